@@ -1,0 +1,21 @@
+# Shared by scripts/test and scripts/run.
+
+# Debian packages the build needs; only the missing ones are installed.
+KESTO_PACKAGES=(cmake ninja-build g++ pkg-config ccache ca-certificates
+  libssl-dev libcurl4-openssl-dev libsqlite3-dev libicu-dev libexpat1-dev
+  nlohmann-json3-dev libcpp-httplib-dev libpng-dev libjpeg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_packages() {
+  local missing=()
+  for p in "${KESTO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "== installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
