@@ -1,0 +1,167 @@
+#include "foundation/MontgomeryPower.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kesto::MontgomeryPower {
+
+namespace {
+
+using u64 = uint64_t;
+using u128 = unsigned __int128;
+
+std::vector<u64> toWords(const BIGINT* a, size_t words) {
+    std::vector<u64> out(words, 0);
+    for (int32_t i = 0; i < a->length && static_cast<size_t>(i / 4) < words; ++i)
+        out[static_cast<size_t>(i / 4)] |= static_cast<u64>(a->digits[i]) << (16 * (i % 4));
+    return out;
+}
+
+// -m^-1 mod 2^64 for odd m, by Newton's iteration (each step doubles the
+// number of correct low bits; m is its own inverse to 3 bits).
+u64 negativeInverse(u64 m) {
+    u64 inv = m;
+    for (int i = 0; i < 5; ++i) inv *= 2 - m * inv;
+    return ~inv + 1;
+}
+
+class Montgomery {
+public:
+    explicit Montgomery(const BIGINT* modulus)
+        : n_((static_cast<size_t>(modulus->length) + 3) / 4),
+          m_(toWords(modulus, n_)),
+          n0_(negativeInverse(m_[0])),
+          scratch_(n_ + 2) {}
+
+    size_t words() const { return n_; }
+
+    // r = a * b / 2^(64n) mod m, for a, b < m; r may alias a or b.
+    void multiply(u64* r, const u64* a, const u64* b) {
+        const size_t n = n_;
+        const u64* m = m_.data();
+        u64* t = scratch_.data();
+        std::fill(t, t + n + 2, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const u64 bi = b[i];
+            u64 carry = 0;
+            for (size_t j = 0; j < n; ++j) {
+                const u128 p = static_cast<u128>(a[j]) * bi + t[j] + carry;
+                t[j] = static_cast<u64>(p);
+                carry = static_cast<u64>(p >> 64);
+            }
+            u128 s = static_cast<u128>(t[n]) + carry;
+            t[n] = static_cast<u64>(s);
+            t[n + 1] = static_cast<u64>(s >> 64);
+
+            const u64 q = t[0] * n0_;
+            u128 p = static_cast<u128>(q) * m[0] + t[0];
+            carry = static_cast<u64>(p >> 64);
+            for (size_t j = 1; j < n; ++j) {
+                p = static_cast<u128>(q) * m[j] + t[j] + carry;
+                t[j - 1] = static_cast<u64>(p);
+                carry = static_cast<u64>(p >> 64);
+            }
+            s = static_cast<u128>(t[n]) + carry;
+            t[n - 1] = static_cast<u64>(s);
+            t[n] = t[n + 1] + static_cast<u64>(s >> 64);
+        }
+        // t < 2m: subtract m and keep the difference unless it went below zero,
+        // choosing by mask rather than by branch.
+        u64 borrow = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const u128 d = static_cast<u128>(t[j]) - m[j] - borrow;
+            r[j] = static_cast<u64>(d);
+            borrow = static_cast<u64>(d >> 64) & 1;
+        }
+        const u64 keepT = 0 - static_cast<u64>(t[n] < borrow);
+        for (size_t j = 0; j < n; ++j) r[j] = (t[j] & keepT) | (r[j] & ~keepT);
+    }
+
+private:
+    size_t n_;
+    std::vector<u64> m_;
+    u64 n0_;
+    std::vector<u64> scratch_;
+};
+
+int windowBits(int64_t exponentBits) {
+    if (exponentBits <= 24) return 2;
+    if (exponentBits <= 96) return 3;
+    if (exponentBits <= 640) return 4;
+    if (exponentBits <= 1800) return 5;
+    return 6;
+}
+
+unsigned exponentWindow(const BIGINT* e, int64_t from, int width) {
+    unsigned v = 0;
+    for (int k = width - 1; k >= 0; --k) {
+        const int64_t bit = from + k;
+        v <<= 1;
+        if (bit / 16 < e->length) v |= (e->digits[bit / 16] >> (bit % 16)) & 1;
+    }
+    return v;
+}
+
+}  // namespace
+
+void modPow(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
+    Montgomery mont(m);
+    const size_t n = mont.words();
+
+    // The base reduced below m, and R^2 mod m (R = 2^(64n)) to enter the
+    // Montgomery form.
+    BIGINT base;
+    bigint_copy(&base, a, 0);
+    base.sign = 0;
+    BIGINT modulus;
+    bigint_copy(&modulus, m, 0);
+    modulus.sign = 0;
+    if (bigint_compare_magnitude(&base, &modulus) >= 0) bigint_divmod(&base, &modulus, nullptr, &base);
+    BIGINT one, rSquared;
+    bigint_set_uint32(&one, 1, 0);
+    bigint_shift_left(&rSquared, &one, static_cast<int32_t>(128 * n));
+    bigint_divmod(&rSquared, &modulus, nullptr, &rSquared);
+
+    const std::vector<u64> r2 = toWords(&rSquared, n);
+    const int64_t bits = bigint_bit_length(e);
+    const int width = windowBits(bits);
+    const size_t entries = size_t{1} << width;
+
+    // table[k] = base^k in Montgomery form.
+    std::vector<u64> table(entries * n, 0);
+    std::vector<u64> unit(n, 0);
+    unit[0] = 1;
+    mont.multiply(&table[0], unit.data(), r2.data());
+    const std::vector<u64> b = toWords(&base, n);
+    mont.multiply(&table[n], b.data(), r2.data());
+    for (size_t k = 2; k < entries; ++k) mont.multiply(&table[k * n], &table[(k - 1) * n], &table[n]);
+
+    std::vector<u64> acc(n), chosen(n);
+    auto select = [&](unsigned index) {
+        std::fill(chosen.begin(), chosen.end(), 0);
+        for (size_t k = 0; k < entries; ++k) {
+            const u64 mask = 0 - static_cast<u64>(k == index);
+            const u64* entry = &table[k * n];
+            for (size_t j = 0; j < n; ++j) chosen[j] |= entry[j] & mask;
+        }
+    };
+
+    const int64_t windows = (bits + width - 1) / width;
+    select(exponentWindow(e, (windows - 1) * width, width));
+    acc = chosen;
+    for (int64_t w = windows - 2; w >= 0; --w) {
+        for (int k = 0; k < width; ++k) mont.multiply(acc.data(), acc.data(), acc.data());
+        select(exponentWindow(e, w * width, width));
+        mont.multiply(acc.data(), acc.data(), chosen.data());
+    }
+    mont.multiply(acc.data(), acc.data(), unit.data());
+
+    BIGINT out;
+    bigint_resize(&out, static_cast<int32_t>(4 * n), false);
+    for (size_t i = 0; i < 4 * n; ++i) out.digits[i] = static_cast<uint16_t>(acc[i / 4] >> (16 * (i % 4)));
+    bigint_normalize(&out, false);
+    *x = std::move(out);
+}
+
+}  // namespace kesto::MontgomeryPower
