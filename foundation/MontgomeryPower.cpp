@@ -26,48 +26,69 @@ u64 negativeInverse(u64 m) {
     return ~inv + 1;
 }
 
+// Words is the modulus's word count when fixed at compile time (the key
+// agreement's 1024- and 2048-bit groups), so that the loops unroll; 0 for any size.
+template <size_t Words>
 class Montgomery {
 public:
     explicit Montgomery(const BIGINT* modulus)
-        : n_((static_cast<size_t>(modulus->length) + 3) / 4),
+        : n_(Words ? Words : (static_cast<size_t>(modulus->length) + 3) / 4),
           m_(toWords(modulus, n_)),
           n0_(negativeInverse(m_[0])),
-          scratch_(n_ + 2) {}
+          scratch_(n_ + 1),
+          wide_(2 * n_ + 1) {}
 
-    size_t words() const { return n_; }
+    size_t words() const { return Words ? Words : n_; }
 
-    // r = a * b / 2^(64n) mod m, for a, b < m; r may alias a or b.
+    // r = a * b / 2^(64n) mod m, for a, b < m; r may alias a or b. The
+    // product and the multiples of m that clear its low words are summed
+    // column by column in a three-word accumulator that stays in registers.
     void multiply(u64* r, const u64* a, const u64* b) {
-        const size_t n = n_;
+        const size_t n = words();
         const u64* m = m_.data();
-        u64* t = scratch_.data();
-        std::fill(t, t + n + 2, 0);
+        u64* q = scratch_.data();
+        u64 t0 = 0, t1 = 0, t2 = 0;
         for (size_t i = 0; i < n; ++i) {
-            const u64 bi = b[i];
-            u64 carry = 0;
-            for (size_t j = 0; j < n; ++j) {
-                const u128 p = static_cast<u128>(a[j]) * bi + t[j] + carry;
-                t[j] = static_cast<u64>(p);
-                carry = static_cast<u64>(p >> 64);
+            for (size_t j = 0; j < i; ++j) {
+                accumulate(t0, t1, t2, a[j], b[i - j]);
+                accumulate(t0, t1, t2, q[j], m[i - j]);
             }
-            u128 s = static_cast<u128>(t[n]) + carry;
-            t[n] = static_cast<u64>(s);
-            t[n + 1] = static_cast<u64>(s >> 64);
-
-            const u64 q = t[0] * n0_;
-            u128 p = static_cast<u128>(q) * m[0] + t[0];
-            carry = static_cast<u64>(p >> 64);
-            for (size_t j = 1; j < n; ++j) {
-                p = static_cast<u128>(q) * m[j] + t[j] + carry;
-                t[j - 1] = static_cast<u64>(p);
-                carry = static_cast<u64>(p >> 64);
-            }
-            s = static_cast<u128>(t[n]) + carry;
-            t[n - 1] = static_cast<u64>(s);
-            t[n] = t[n + 1] + static_cast<u64>(s >> 64);
+            accumulate(t0, t1, t2, a[i], b[0]);
+            q[i] = t0 * n0_;
+            accumulate(t0, t1, t2, q[i], m[0]);
+            t0 = t1;
+            t1 = t2;
+            t2 = 0;
         }
-        // t < 2m: subtract m and keep the difference unless it went below zero,
-        // choosing by mask rather than by branch.
+        u64* out = wide_.data();
+        for (size_t i = n; i < 2 * n; ++i) {
+            for (size_t j = i - n + 1; j < n; ++j) {
+                accumulate(t0, t1, t2, a[j], b[i - j]);
+                accumulate(t0, t1, t2, q[j], m[i - j]);
+            }
+            out[i - n] = t0;
+            t0 = t1;
+            t1 = t2;
+            t2 = 0;
+        }
+        out[n] = t0;
+        finish(r, out);
+    }
+
+private:
+    static inline void accumulate(u64& t0, u64& t1, u64& t2, u64 x, u64 y) {
+        const u128 p = static_cast<u128>(x) * y;
+        const u128 sum = ((static_cast<u128>(t1) << 64) | t0) + p;
+        t2 += sum < p;
+        t0 = static_cast<u64>(sum);
+        t1 = static_cast<u64>(sum >> 64);
+    }
+
+    // t (n + 1 words) is below 2m: subtract m and keep the difference unless
+    // it went below zero, choosing by mask rather than by branch.
+    void finish(u64* r, const u64* t) {
+        const size_t n = words();
+        const u64* m = m_.data();
         u64 borrow = 0;
         for (size_t j = 0; j < n; ++j) {
             const u128 d = static_cast<u128>(t[j]) - m[j] - borrow;
@@ -78,11 +99,11 @@ public:
         for (size_t j = 0; j < n; ++j) r[j] = (t[j] & keepT) | (r[j] & ~keepT);
     }
 
-private:
     size_t n_;
     std::vector<u64> m_;
     u64 n0_;
     std::vector<u64> scratch_;
+    std::vector<u64> wide_;
 };
 
 int windowBits(int64_t exponentBits) {
@@ -103,10 +124,9 @@ unsigned exponentWindow(const BIGINT* e, int64_t from, int width) {
     return v;
 }
 
-}  // namespace
-
-void modPow(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
-    Montgomery mont(m);
+template <size_t Words>
+void power(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
+    Montgomery<Words> mont(m);
     const size_t n = mont.words();
 
     // The base reduced below m, and R^2 mod m (R = 2^(64n)) to enter the
@@ -162,6 +182,16 @@ void modPow(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
     for (size_t i = 0; i < 4 * n; ++i) out.digits[i] = static_cast<uint16_t>(acc[i / 4] >> (16 * (i % 4)));
     bigint_normalize(&out, false);
     *x = std::move(out);
+}
+
+}  // namespace
+
+void modPow(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
+    switch ((static_cast<size_t>(m->length) + 3) / 4) {
+        case 16: power<16>(x, a, e, m); break;
+        case 32: power<32>(x, a, e, m); break;
+        default: power<0>(x, a, e, m); break;
+    }
 }
 
 }  // namespace kesto::MontgomeryPower
