@@ -21,6 +21,7 @@ namespace {
 
 // -1: no failure; otherwise the WriteStage value.
 std::atomic<int> failingStage{-1};
+std::atomic<bool> keepAsideFails{false};
 
 bool failsAt(WriteStage stage) { return failingStage.load() == static_cast<int>(stage); }
 
@@ -94,6 +95,7 @@ std::optional<std::string> readText(const Path& path) {
 }
 
 std::optional<Path> keepAside(const Path& path) {
+    if (keepAsideFails.load()) return std::nullopt;
     const double now = Clock::current()->now();
     const std::time_t seconds = static_cast<std::time_t>(std::floor(now));
     std::tm utc{};
@@ -167,6 +169,8 @@ bool setModificationDate(const Path& path, double secondsSince1970) {
     times[1].tv_nsec = static_cast<long>((secondsSince1970 - whole) * 1e9);
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
+
+void setKeepAsideFailureForTests(bool fail) { keepAsideFails.store(fail); }
 
 void setWriteFailureForTests(std::optional<WriteStage> stage) {
     failingStage.store(stage ? static_cast<int>(*stage) : -1);

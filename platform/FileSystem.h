@@ -61,5 +61,7 @@ enum class WriteStage { writing, syncing, renaming };
 // Makes every atomic write fail at `stage` until cleared with nullopt; a write
 // failed at `renaming` has fully written its temporary file but never installs it.
 void setWriteFailureForTests(std::optional<WriteStage> stage);
+// Makes every keepAside fail (as when the folder cannot be changed) until cleared.
+void setKeepAsideFailureForTests(bool fail);
 
 }  // namespace platform::FileSystem
