@@ -1,43 +1,13 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
 namespace {
-
-// Writes the whole text to a temporary file next to `path`, flushes it to
-// disk and renames it over `path`, so the file is either the old one or the
-// new one, never a torn mix.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    std::error_code error;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    const std::filesystem::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::mutex& standardMutex() {
     static std::mutex mutex;
@@ -86,16 +56,12 @@ void UserDefaults::resetStandard() { setStandard(nullptr); }
 void UserDefaults::load() {
     std::lock_guard lock(mutex_);
     const std::filesystem::path& file = *path_;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return;
+    if (!FileSystem::exists(file)) return;
     std::string problem;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    if (in) contents << in.rdbuf();
-    if (!in || in.bad()) {
+    if (const auto contents = FileSystem::readText(file); !contents) {
         problem = "cannot read the defaults file";
     } else {
-        const auto result = PropertyList::read(contents.str());
+        const auto result = PropertyList::read(*contents);
         if (result.ok() && result.value->isObject()) {
             values_ = *result.value;
             return;
@@ -104,17 +70,13 @@ void UserDefaults::load() {
                               : "the defaults file is malformed: " + result.error->message;
     }
     // Keep the unreadable file for inspection under a name nothing writes to.
-    std::filesystem::path aside = file.string() + ".malformed";
-    for (int n = 2; std::filesystem::exists(aside, error); ++n)
-        aside = file.string() + ".malformed-" + std::to_string(n);
-    std::filesystem::rename(file, aside, error);
-    if (error) {
-        openProblem_ = problem + "; it could not be moved aside (" + error.message() +
-                       "), so changes stay in memory";
+    const auto aside = FileSystem::keepAside(file);
+    if (!aside) {
+        openProblem_ = problem + "; it could not be moved aside, so changes stay in memory";
         return;
     }
-    keptAside_ = aside;
-    openProblem_ = problem + "; kept as " + aside.filename().string();
+    keptAside_ = *aside;
+    openProblem_ = problem + "; kept as " + aside->filename().string();
 }
 
 bool UserDefaults::saveLocked() {
@@ -125,7 +87,8 @@ bool UserDefaults::saveLocked() {
         return false;
     }
     const auto text = PropertyList::write(values_);
-    if (!text || !writeFileAtomically(*path_, *text)) {
+    if (!text || !FileSystem::createDirectories(path_->parent_path()) ||
+        !FileSystem::writeAtomically(*path_, *text, 0600)) {
         dirty_ = true;
         return false;
     }

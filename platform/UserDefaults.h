@@ -9,8 +9,8 @@
 //   synchronize(); synchronize() retries a write that failed and reports
 //   whether the file now holds every value.
 // Opening a file that cannot be read as a dictionary property list does not
-// lose it: the file is moved aside to "<name>.malformed" (or
-// "<name>.malformed-2", ...), the problem is reported by openProblem(), and
+// lose it: the file is moved aside (FileSystem::keepAside, "<name>.corrupt-<time>"),
+// the problem is reported by openProblem(), and
 // the store starts empty. Nothing is ever written over an unread file.
 //
 // standard() is the process-wide instance the app uses; setStandard()

@@ -140,8 +140,8 @@ TEST_F(UserDefaultsTest, MalformedFileIsKeptAsideAndReported) {
     }
     // A second unreadable file does not replace the first kept copy.
     ASSERT_EQ(keptAside.size(), 2u);
-    EXPECT_EQ(keptAside[0].filename(), "Kesto.plist.malformed");
-    EXPECT_EQ(keptAside[1].filename(), "Kesto.plist.malformed-2");
+    EXPECT_NE(keptAside[0], keptAside[1]);
+    for (const auto& path : keptAside) EXPECT_EQ(path.filename().string().rfind("Kesto.plist.corrupt-", 0), 0u);
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteIsReportedBySynchronize) {
