@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "foundation/Utils/DeviceAndText.h"
-#include "foundation/Utils/ValueReading.h"
+#include "platform/Value.h"
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
 #include "platform/RegularExpression.h"
 #include "platform/TextCompare.h"
 
@@ -124,7 +126,7 @@ bool ValidationClass::validateMobileNumber(const Text& text) {
 
 bool ValidationClass::isValidSSN(const Text& text) {
     if (!text) return false;
-    if (Utils::intValue(*text) == 0) return false;
+    if (platform::Value::intValueOfText(*text) == 0) return false;
     if (Utils::convertNSStringToNSArray(*text).size() <= 10) return false;
     const std::string trimmed = platform::TextCompare::trimWhitespaceAndNewlines(*text);
     const auto d = Utils::convertNSStringToNSArray(trimmed);
@@ -154,9 +156,15 @@ int64_t ValidationClass::modulusEleven(int64_t x) {
     return rest == 0 ? 0 : 11 - rest;
 }
 
+int ValidationClass::daysBetweenDate(double a, double b) {
+    const auto calendar = platform::Calendar::make(platform::Clock::localTimeZoneId(), Utils::currentLocaleIdentifier());
+    if (!calendar) return 0;
+    return calendar->daysBetween(a, b);
+}
+
 bool ValidationClass::isValidAccountNumber(const Text& text) {
     if (!text) return false;
-    if (Utils::intValue(*text) == 0) return false;
+    if (platform::Value::intValueOfText(*text) == 0) return false;
     const std::string trimmed = platform::TextCompare::trimWhitespaceAndNewlines(*text);
     if (!isAllDigits(trimmed)) return false;
     const auto c = Utils::convertNSStringToNSArray(trimmed);
