@@ -224,7 +224,10 @@ struct DecimalAccess {
         std::string out = d.negative_ && d.mantissa_ != 0 ? "-" : "";
         if (exponent >= 0) {
             out += digits + Digits(static_cast<size_t>(exponent), '0');
-            if (minPlaces > 0) out += "." + Digits(static_cast<size_t>(minPlaces), '0');
+            if (minPlaces > 0) {
+                out += '.';
+                out.append(static_cast<size_t>(minPlaces), '0');
+            }
             return out;
         }
         const size_t places = static_cast<size_t>(-exponent);
@@ -371,9 +374,11 @@ std::string Decimal::toFixedString(int places, Rounding mode) const {
 
 double Decimal::toDouble() const {
     if (nan_) return std::numeric_limits<double>::quiet_NaN();
-    const std::string text = (negative_ ? "-" : "") + DecimalAccess::digitsOf(*this) + "e" +
-                             std::to_string(exponent_);
     if (mantissa_ == 0) return 0.0;
+    std::string text = negative_ ? "-" : "";
+    text += DecimalAccess::digitsOf(*this);
+    text += 'e';
+    text += std::to_string(exponent_);
     double out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);
     return out;
