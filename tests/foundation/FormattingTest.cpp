@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "foundation/DeviceFacts.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/Dates.h"
 #include "foundation/Utils/DeviceAndText.h"
 #include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Resources.h"
 #include "platform/VirtualClock.h"
 
@@ -22,7 +22,7 @@ Decimal dec(const char* text) { return Decimal::fromString(text); }
 class DeviceLocaleTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        DeviceFacts::resetDeviceFacts();
+        platform::DeviceInfo::resetForTests();
         platform::Clock::resetForTests();
     }
 };
@@ -46,7 +46,7 @@ TEST_F(DeviceLocaleTest, RequestAmountsAreTheSameInEveryLocale) {
         {"", "NaN"},
     };
     for (const char* locale : {"nb_NO", "en_US", "de_DE"}) {
-        DeviceFacts::setLocaleIdentifier(locale);
+        platform::DeviceInfo::current().setLocaleIdentifier(locale);
         for (const auto& c : cases) {
             EXPECT_EQ(Utils::convertStringToTwoDigit(c.amount), c.expected)
                 << locale << " " << c.amount.value_or("(nil)");
@@ -76,7 +76,7 @@ TEST_F(DeviceLocaleTest, DisplayAmounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.number.toString());
-        DeviceFacts::setLocaleIdentifier(c.locale);
+        platform::DeviceInfo::current().setLocaleIdentifier(c.locale);
         EXPECT_EQ(Utils::convertCurrencyToLocale(c.number), c.currency);
         EXPECT_EQ(Utils::convertCurrencyToLocaleWithoutFraction(c.number), c.withoutFraction);
         EXPECT_EQ(Utils::convertDecimalToTwoDigit(c.number), c.twoDigit);
@@ -124,7 +124,7 @@ protected:
     void SetUp() override {
         platform::Clock::setLocalTimeZoneId("Europe/Oslo");
         platform::Clock::setCurrent(clock);
-        DeviceFacts::setLocaleIdentifier("nb_NO");
+        platform::DeviceInfo::current().setLocaleIdentifier("nb_NO");
     }
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>(kAprilFirst);
 };
@@ -174,7 +174,7 @@ TEST_F(DeviceLocaleTest, LanguageCodeAndUptime) {
         std::string code;
     } cases[] = {{{"nb-NO", "en-US"}, "nb"}, {{"en"}, "en"}, {{"zh-Hans-CN"}, "zh"}, {{}, "en"}, {{"-NO"}, "en"}};
     for (const auto& c : cases) {
-        DeviceFacts::setPreferredLanguages(c.languages);
+        platform::DeviceInfo::current().setPreferredLanguages(c.languages);
         EXPECT_EQ(Utils::getCurrentLanguageCode(), c.code);
     }
 

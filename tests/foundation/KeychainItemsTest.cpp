@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/DeviceFacts.h"
 #include "foundation/KeychainItemWrapper.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
+#include "platform/DeviceInfo.h"
+#include "platform/InMemoryKeychainStore.h"
 
 namespace kesto {
 namespace {
@@ -17,21 +18,31 @@ struct RecordingSink : Utils::MobileNumberSink {
 class KeychainFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        KeychainBackend::setCurrent(keychain);
-        DeviceFacts::setVendorIdentifier("0A1B2C3D-0000-4000-8000-00000000ABCD");
+        platform::Keychain::setShared(keychain);
+        platform::DeviceInfo::current().setIdentifierForVendor("0A1B2C3D-0000-4000-8000-00000000ABCD");
         Utils::setMobileNumberSink(sink);
     }
     void TearDown() override {
-        KeychainBackend::setCurrent(nullptr);
-        DeviceFacts::resetDeviceFacts();
+        platform::Keychain::resetForTests();
+        platform::DeviceInfo::resetForTests();
         Utils::setMobileNumberSink({});
     }
+    std::optional<platform::KeychainItem> find(const std::string& item) const {
+        platform::KeychainAttributes query;
+        query.generic = item;
+        return keychain->copyMatching(query).item;
+    }
     std::string account(const std::string& item) const {
-        const auto* record = keychain->find(item);
-        return record ? record->account : "<missing>";
+        const auto found = find(item);
+        return found ? found->account : "<missing>";
+    }
+    void failWrites(bool fail) {
+        using Op = platform::InMemoryKeychainStore::Operation;
+        const auto status = fail ? std::optional(platform::KeychainStatus::ioError) : std::nullopt;
+        for (const Op op : {Op::add, Op::update, Op::remove}) keychain->setFailure(op, status);
     }
 
-    std::shared_ptr<MemoryKeychainBackend> keychain = std::make_shared<MemoryKeychainBackend>();
+    std::shared_ptr<platform::InMemoryKeychainStore> keychain = std::make_shared<platform::InMemoryKeychainStore>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
 };
 
@@ -72,18 +83,18 @@ TEST_F(KeychainFixture, MobileNumberItem) {
 TEST_F(KeychainFixture, AnUnchangedValueIsWrittenOnce) {
     EXPECT_TRUE(Utils::setNotificationTokenInKeychain("ab12cd"));
     EXPECT_TRUE(Utils::setNotificationTokenInKeychain("ab12cd"));
-    EXPECT_EQ(keychain->writeCount(), 1);
+    EXPECT_EQ(keychain->writeCount(), 1u);
     EXPECT_TRUE(Utils::setNotificationTokenInKeychain("ef34"));
-    EXPECT_EQ(keychain->writeCount(), 2);  // an update of the existing item
+    EXPECT_EQ(keychain->writeCount(), 2u);  // an update of the existing item
     EXPECT_EQ(Utils::getNotificationTokenFromKeychain(), "ef34");
 
     // "" on a missing item: the empty copy already holds "", so nothing is written.
     EXPECT_TRUE(Utils::setLockScreenToken(""));
-    EXPECT_EQ(keychain->writeCount(), 2);
+    EXPECT_EQ(keychain->writeCount(), 2u);
     EXPECT_EQ(account("QEL_DATA_SECURE_LOCKSCREEN"), "<missing>");
     // nil is ignored.
     EXPECT_TRUE(Utils::setLockScreenToken(std::nullopt));
-    EXPECT_EQ(keychain->writeCount(), 2);
+    EXPECT_EQ(keychain->writeCount(), 2u);
 }
 
 TEST_F(KeychainFixture, LockScreenTokenReadsNullFormsAsEmpty) {
@@ -103,7 +114,7 @@ TEST_F(KeychainFixture, TouchIdTokenIsBoundToTheVendorId) {
     EXPECT_EQ(account("TOUCHID_TOKEN_KEY"), "touch-token");
 
     // A reinstall changes the vendor id: the token is dropped.
-    DeviceFacts::setVendorIdentifier("FFFFFFFF-0000-4000-8000-000000000001");
+    platform::DeviceInfo::current().setIdentifierForVendor("FFFFFFFF-0000-4000-8000-000000000001");
     EXPECT_EQ(Utils::getTouchIdTokenFromKeychain(), "");
     EXPECT_EQ(account("TOUCHID_TOKEN_KEY"), "<missing>");
 
@@ -131,7 +142,7 @@ TEST_F(KeychainFixture, FailedWritesAreReportedAndLeaveTheItemAsItWas) {
     ASSERT_TRUE(Utils::setMobileNumberInKeychain("91234567"));
     ASSERT_TRUE(Utils::setTouchIdTokenInKeychain("touch-token"));
     sink->numbers.clear();
-    keychain->setFailWrites(true);
+    failWrites(true);
 
     EXPECT_FALSE(Utils::setMobileNumberInKeychain("41234567"));
     EXPECT_TRUE(sink->numbers.empty()) << "the profile is not told about a number the keychain refused";
@@ -146,12 +157,12 @@ TEST_F(KeychainFixture, FailedWritesAreReportedAndLeaveTheItemAsItWas) {
     EXPECT_FALSE(wrapper.resetKeychainItem());
     EXPECT_EQ(wrapper.objectForKey(KeychainItemWrapper::Attribute::Account), "91234567+QEL_MOBILE_NUMBER");
 
-    keychain->setFailWrites(false);
+    failWrites(false);
     EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "91234567");
     EXPECT_EQ(Utils::getTouchIdTokenFromKeychain(), "touch-token");
 
     // A failed look-up reads as a missing item.
-    keychain->setFailLookups(true);
+    keychain->setFailure(platform::InMemoryKeychainStore::Operation::copyMatching, platform::KeychainStatus::ioError);
     EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
     EXPECT_FALSE(Utils::setNotificationTokenInKeychain("abc"));
 }
@@ -164,33 +175,23 @@ TEST_F(KeychainFixture, WrapperFormsAndCopy) {
     EXPECT_EQ(fresh.objectForKey(KeychainItemWrapper::Attribute::ValueData), "");
 
     EXPECT_TRUE(fresh.setObject(Text{"secret value"}, KeychainItemWrapper::Attribute::ValueData));
-    EXPECT_EQ(keychain->find("NOTIFICATION_TOKEN")->valueData, bytesOf("secret value"));
+    EXPECT_EQ(find("NOTIFICATION_TOKEN")->data, bytesOf("secret value"));
     KeychainItemWrapper again("NOTIFICATION_TOKEN", std::nullopt);
     EXPECT_EQ(again.objectForKey(KeychainItemWrapper::Attribute::ValueData), "secret value");
 
     KeychainItemWrapper::ItemData data;
     data.account = "acct";
     data.valueData = "blå";
-    const KeychainRecord record = KeychainItemWrapper::dictionaryToSecItemFormat(data);
-    EXPECT_EQ(record.account, "acct");
-    EXPECT_EQ(record.valueData, bytesOf("blå"));
-    EXPECT_EQ(again.secItemFormatToDictionary(record).valueData, Text{"blå"});
-    EXPECT_EQ(again.secItemFormatToDictionary(KeychainRecord{"a", "", "", {0xFF}}).valueData, std::nullopt);
-}
-
-TEST(DeviceIdentifier, VendorIdIsStableForTheProcessAndShapedLikeAUuid) {
-    DeviceFacts::resetDeviceFacts();
-    const std::string id = deviceIdentifier::deviceVendorIdentifier();
-    EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(id, deviceIdentifier::deviceVendorIdentifier());
-    for (size_t i = 0; i < id.size(); ++i) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            EXPECT_EQ(id[i], '-');
-        } else {
-            EXPECT_TRUE((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'A' && id[i] <= 'F')) << id;
-        }
-    }
-    DeviceFacts::resetDeviceFacts();
+    const platform::KeychainAttributes attributes = KeychainItemWrapper::dictionaryToSecItemFormat(data);
+    EXPECT_EQ(attributes.account, std::optional<std::string>("acct"));
+    EXPECT_EQ(attributes.data, bytesOf("blå"));
+    platform::KeychainItem item;
+    item.account = "acct";
+    item.data = bytesOf("blå");
+    EXPECT_EQ(again.secItemFormatToDictionary(item).valueData, Text{"blå"});
+    EXPECT_EQ(again.secItemFormatToDictionary(item).account, "acct");
+    item.data = {0xFF};
+    EXPECT_EQ(again.secItemFormatToDictionary(item).valueData, std::nullopt);
 }
 
 }  // namespace
