@@ -120,7 +120,8 @@ struct Transfer {
 };
 
 std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
     return text.substr(start);
@@ -165,7 +166,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         return length;
     }
     bool hasLocation = false;
-    for (const auto& header : transfer->blockHeaders) hasLocation |= headerNameEquals(header.first, "Location");
+    for (const auto& header : transfer->blockHeaders)
+        hasLocation |= headerNameEquals(header.first, "Location");
     if (hasLocation && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
         // The redirect is followed; its own answer is not the caller's.
         transfer->skippingRedirectBody = true;
@@ -196,14 +198,14 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->task->cancelled) return 1;  // stop the transfer; nobody listens any more
+    if (transfer->task->cancelled) return 1;                     // stop the transfer; nobody listens any more
     if (uploadNow < transfer->uploaded) transfer->uploaded = 0;  // a redirect sends the body again
     if (uploadNow > transfer->uploaded) {
         const int64_t written = uploadNow - transfer->uploaded;
         transfer->uploaded = uploadNow;
-        transfer->task->deliver(
-            [written, uploadNow, uploadTotal](UrlDelegate& d) { d.didSendBodyData(written, uploadNow, uploadTotal); },
-            false);
+        transfer->task->deliver([written, uploadNow, uploadTotal](
+                                    UrlDelegate& d) { d.didSendBodyData(written, uploadNow, uploadTotal); },
+                                false);
     }
     return 0;
 }
@@ -217,9 +219,9 @@ int onVerifyPeer(X509_STORE_CTX* context, void* user) {
                                                            X509_STORE_CTX_get0_untrusted(context), host);
     TrustChallenge challenge{host, std::move(evaluation.chain), evaluation.result};
     const TrustDisposition answer = transfer->task->askTrust(challenge);
-    const bool accepted = answer == TrustDisposition::useCredential ||
-                          (answer == TrustDisposition::performDefaultHandling &&
-                           evaluation.result == TrustResult::unspecified);
+    const bool accepted =
+        answer == TrustDisposition::useCredential ||
+        (answer == TrustDisposition::performDefaultHandling && evaluation.result == TrustResult::unspecified);
     if (accepted) {
         X509_STORE_CTX_set_error(context, X509_V_OK);
         return 1;
@@ -284,7 +286,8 @@ struct CurlTransport::Worker {
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
         UrlError error;
         error.code = errorCodeFor(result, osErrno, transfer.trustRefused);
-        error.description = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
+        error.description =
+            transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
         transfer.task->deliver([error](UrlDelegate& d) { d.didFailWithError(error); }, true);
     }
 
@@ -344,6 +347,7 @@ void TaskState::cancel() {
 
 CurlTransport::CurlTransport(CurlTransportConfig config) : worker_(std::make_shared<Worker>()) {
     acquireCurl();
+    if (!config.post) config.post = mainLoopPoster();
     if (!config.trust) config.trust = TrustStore::create(true, {});
     worker_->config = std::move(config);
     worker_->multi = curl_multi_init();
@@ -367,7 +371,8 @@ CurlTransport::~CurlTransport() {
     releaseCurl();
 }
 
-std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request, std::shared_ptr<UrlDelegate> delegate) {
+std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
+                                              std::shared_ptr<UrlDelegate> delegate) {
     auto task = std::make_shared<TaskState>();
     task->post = worker_->config.post;
     task->worker = worker_;
@@ -379,8 +384,11 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request, std::sh
     transfer->body = request.body;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr || !transfer->trust) {
-        task->deliver([](UrlDelegate& d) { d.didFailWithError({UrlErrorCode::unknown, "cannot start the request"}); },
-                      true);
+        task->deliver(
+            [](UrlDelegate& d) {
+                d.didFailWithError({UrlErrorCode::unknown, "cannot start the request"});
+            },
+            true);
         return task;
     }
     CURL* easy = transfer->easy;
@@ -399,13 +407,11 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request, std::sh
     } else if (method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        if (method != "POST" || !request.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.empty() ? "" : transfer->body.data());
-        } else {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
-        }
+        static const char emptyBody[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         transfer->body.empty() ? static_cast<const void*>(emptyBody)
+                                                : static_cast<const void*>(transfer->body.data()));
         if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 

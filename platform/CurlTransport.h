@@ -21,7 +21,7 @@
 namespace platform {
 
 struct CurlTransportConfig {
-    MainPoster post;  // where callbacks are delivered; required
+    MainPoster post;                    // where callbacks are delivered; empty: the shared main loop
     std::shared_ptr<TrustStore> trust;  // nullptr: the machine's authorities only
     // "host:port:address" entries that bypass name resolution (curl's
     // resolve list), so that loopback servers can be reached by host name.

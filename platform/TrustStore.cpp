@@ -17,7 +17,7 @@ bool isIpLiteral(const std::string& host) {
 }
 
 struct StackOwner {
-    STACK_OF(X509)* stack = nullptr;
+    STACK_OF(X509) * stack = nullptr;
     ~StackOwner() {
         if (stack != nullptr) sk_X509_pop_free(stack, X509_free);
     }

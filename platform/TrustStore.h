@@ -42,7 +42,8 @@ public:
     // name check), for use as a TLS server certificate.
     TrustEvaluation evaluate(X509* leaf, STACK_OF(X509) * presented, const std::string& host) const;
     // The same for a chain given as DER, leaf first.
-    TrustEvaluation evaluate(const std::vector<std::vector<uint8_t>>& chainDer, const std::string& host) const;
+    TrustEvaluation evaluate(const std::vector<std::vector<uint8_t>>& chainDer,
+                             const std::string& host) const;
 
 private:
     explicit TrustStore(X509_STORE* store) : store_(store) {}

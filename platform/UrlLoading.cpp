@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+
+#include "platform/MainLoop.h"
 
 namespace platform {
 
 bool headerNameEquals(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -41,6 +45,10 @@ std::optional<std::string> UrlRequest::valueForHeader(const std::string& name) c
 
 std::optional<std::string> UrlResponse::valueForHeader(const std::string& name) const {
     return findHeader(headers, name);
+}
+
+MainPoster mainLoopPoster() {
+    return [](std::function<void()> task) { MainLoop::mainShared()->postFromAnyThread(std::move(task)); };
 }
 
 }  // namespace platform

@@ -147,7 +147,8 @@ void HttpsServer::clearRequests() {
     requests_.clear();
 }
 
-void HttpsServer::answer(const RecordedRequest& request, int& status, std::string& body, std::string& contentType,
+void HttpsServer::answer(const RecordedRequest& request, int& status, std::string& body,
+                         std::string& contentType,
                          std::vector<std::pair<std::string, std::string>>& headers) {
     Handler handler;
     ScriptedReply reply;

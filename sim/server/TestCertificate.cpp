@@ -44,7 +44,8 @@ std::shared_ptr<TestCertificate> TestCertificate::issue(const Options& options) 
     return make(options, this);
 }
 
-std::shared_ptr<TestCertificate> TestCertificate::make(const Options& options, const TestCertificate* issuer) {
+std::shared_ptr<TestCertificate> TestCertificate::make(const Options& options,
+                                                       const TestCertificate* issuer) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* certificate = X509_new();
     if (key == nullptr || certificate == nullptr) {
@@ -63,16 +64,21 @@ std::shared_ptr<TestCertificate> TestCertificate::make(const Options& options, c
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
                                    reinterpret_cast<const unsigned char*>(options.commonName.c_str()), -1, -1,
                                    0) == 1 &&
-        X509_set_issuer_name(certificate, issuer != nullptr ? X509_get_subject_name(issuer->certificate_)
-                                                            : name) == 1;
+        X509_set_issuer_name(certificate,
+                             issuer != nullptr ? X509_get_subject_name(issuer->certificate_) : name) == 1;
     if (!named) return nullptr;
 
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer != nullptr ? issuer->certificate_ : certificate, certificate, nullptr,
                    nullptr, 0);
     std::string alternativeNames;
-    for (const auto& dns : options.dnsNames) alternativeNames += (alternativeNames.empty() ? "" : ",") + ("DNS:" + dns);
-    for (const auto& ip : options.ipAddresses) alternativeNames += (alternativeNames.empty() ? "" : ",") + ("IP:" + ip);
+    auto addName = [&alternativeNames](const char* kind, const std::string& value) {
+        if (!alternativeNames.empty()) alternativeNames.push_back(',');
+        alternativeNames.append(kind);
+        alternativeNames.append(value);
+    };
+    for (const auto& dns : options.dnsNames) addName("DNS:", dns);
+    for (const auto& ip : options.ipAddresses) addName("IP:", ip);
     bool extended = addExtension(certificate, &context, NID_basic_constraints,
                                  options.isAuthority ? "critical,CA:TRUE" : "critical,CA:FALSE") &&
                     addExtension(certificate, &context, NID_key_usage,
