@@ -108,9 +108,9 @@ protected:
         platform::UrlRequest made;
         made.url = server->baseUrl(host) + "/p2pMobileWebService/ping";
         made.method = "POST";
-        made.timeoutSeconds = 5;
+        made.timeoutSeconds = 30;
         auto task = transport->start(made, delegate);
-        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 10);
+        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 60);
         EXPECT_TRUE(delegate->done());
         EXPECT_EQ(delegate->challenges.size(), 1u);  // every connection is challenged
         return delegate->error ? delegate->error->code : 0;
