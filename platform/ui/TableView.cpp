@@ -318,10 +318,9 @@ bool TableView::userSelectRow(IndexPath indexPath) {
     }
     auto d = delegate_.lock();
     if (d) {
-        if (auto answer = d->willSelectRowAtIndexPath(*this, indexPath)) {
-            if (!*answer) return false;
-            indexPath = **answer;
-        }
+        const auto answer = d->willSelectRowAtIndexPath(*this, indexPath);
+        if (!answer) return false;
+        indexPath = *answer;
     }
     const auto previous = selected_;
     if (previous && *previous != indexPath) {

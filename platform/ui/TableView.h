@@ -7,8 +7,8 @@
 // never given a height shows every row.
 //
 // Delegate methods whose absence matters answer std::optional: nullopt means
-// "not implemented" and the table's own value applies (row height, header
-// height, will-select).
+// "not implemented" and the table's own value applies (row and header
+// heights).
 
 #include <functional>
 #include <map>
@@ -51,10 +51,8 @@ public:
     virtual std::optional<double> heightForFooterInSection(TableView&, int) { return std::nullopt; }
     virtual std::shared_ptr<View> viewForHeaderInSection(TableView&, int) { return nullptr; }
     virtual std::shared_ptr<View> viewForFooterInSection(TableView&, int) { return nullptr; }
-    // nullopt: not implemented (the row is selected as is).
-    virtual std::optional<std::optional<IndexPath>> willSelectRowAtIndexPath(TableView&, IndexPath) {
-        return std::nullopt;
-    }
+    // The row to select instead, or nullopt to refuse; by default the row itself.
+    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath indexPath) { return indexPath; }
     virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
     virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
