@@ -19,6 +19,9 @@ namespace platform::ui {
 class WebView;
 
 struct WebRequest {
+    WebRequest() = default;
+    WebRequest(std::string address) : url(std::move(address)) {}
+
     std::string url;
     std::string httpMethod = "GET";
     std::vector<std::pair<std::string, std::string>> headers;  // in the order set
