@@ -1,6 +1,7 @@
 // Certificate pinning over real TLS on loopback: the pin file written from
 // the shipped certificates, the check on every road, the one-way switch to the
 // older set, and the public web host.
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,10 +41,6 @@ protected:
     void SetUp() override {
         platform::MainLoop::resetMain();
         kesto::BackendHosts::resetForTesting();
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("kesto-pins-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "resources");
         platform::Resources::setMainFolder(folder / "resources");
         platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
@@ -71,7 +68,6 @@ protected:
         platform::Sandbox::resetForTests();
         platform::Resources::resetMain();
         platform::MainLoop::resetMain();
-        std::filesystem::remove_all(folder);
     }
 
     void shipCertificates(const std::shared_ptr<TestCertificate>& current,
@@ -116,7 +112,8 @@ protected:
         return delegate->error ? delegate->error->code : 0;
     }
 
-    std::filesystem::path folder;
+    platform::testing::TemporaryFolder temporary{"kesto-pins"};
+    std::filesystem::path folder = temporary.path();
     std::shared_ptr<RecordingAppDelegate> app;
     std::unique_ptr<HttpsServer> server;
     std::unique_ptr<platform::CurlTransport> transport;

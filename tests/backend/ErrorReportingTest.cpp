@@ -1,5 +1,6 @@
 // The error table and the newer road's error reporter: texts by code, the
 // four action codes, and the completion rules of ErrorHandler.
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,10 +22,6 @@ using kesto::testing::RecordingAppDelegate;
 class ErrorReportingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("kesto-errors-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         platform::Resources::setMainFolder(folder);
         kesto::Utils::resetSessionValues();
         app = RecordingAppDelegate::install();
@@ -33,14 +30,14 @@ protected:
         kesto::AppDelegateServices::setShared(nullptr);
         platform::Resources::resetMain();
         kesto::Utils::resetSessionValues();
-        std::filesystem::remove_all(folder);
     }
     void writeTexts(const std::string& text) {
         std::ofstream(folder / "Localizable.strings") << text;
         platform::Resources::setMainFolder(folder);  // drops what was read before
     }
 
-    std::filesystem::path folder;
+    platform::testing::TemporaryFolder temporary{"kesto-errors"};
+    std::filesystem::path folder = temporary.path();
     std::shared_ptr<RecordingAppDelegate> app;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualClock.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,15 +17,13 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kesto-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = temporary.path();
     }
     void TearDown() override {
         fsys::setWriteFailureForTests(std::nullopt);
         platform::Clock::resetForTests();
-        std::filesystem::remove_all(dir);
     }
+    platform::testing::TemporaryFolder temporary{"kesto-fs"};
     std::filesystem::path dir;
 };
 

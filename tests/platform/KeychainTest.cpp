@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/InMemoryKeychainStore.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,17 +41,15 @@ KeychainAttributes byGeneric(const std::string& generic) {
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kesto-keychain-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = temporary.path();
         path = dir / "keychain" / "keychain.json";
     }
     void TearDown() override {
         platform::FileSystem::setWriteFailureForTests(std::nullopt);
         platform::FileSystem::setKeepAsideFailureForTests(false);
         Keychain::resetForTests();
-        std::filesystem::remove_all(dir);
     }
+    platform::testing::TemporaryFolder temporary{"kesto-keychain"};
     std::filesystem::path dir;
     std::filesystem::path path;
 };

@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,7 +74,8 @@ TEST(PropertyList, ReadsFilesAsWrittenByHand) {
     EXPECT_EQ(result.value->get("Real")->doubleValue(), -1500.0);
     EXPECT_EQ(*result.value->get("Empty"), Value(""));
 
-    const std::string path = ::testing::TempDir() + "/kesto-plist-read.plist";
+    const platform::testing::TemporaryFolder folder{"kesto-plist"};
+    const std::string path = folder / "read.plist";
     std::ofstream(path) << xml;
     EXPECT_EQ(*PropertyList::readFile(path).value, *result.value);
     std::remove(path.c_str());

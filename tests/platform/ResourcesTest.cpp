@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,20 +13,14 @@ using platform::Resources;
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("kesto-resources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
     void TearDown() override {
         Resources::resetMain();
-        fs::remove_all(folder_);
     }
     void write(const std::string& name, const std::string& contents) {
         std::ofstream(folder_ / name, std::ios::binary) << contents;
     }
-    fs::path folder_;
+    platform::testing::TemporaryFolder temporary_{"kesto-resources"};
+    fs::path folder_ = temporary_.path();
 };
 
 TEST_F(ResourcesTest, ShippedFolderNamesTheAppAndAnswersMissingKeysWithTheKey) {

@@ -3,6 +3,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/FileSystem.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,17 +31,15 @@ bool isRandomUuid(const std::string& s) {
 class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kesto-sandbox-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = temporary.path();
         Sandbox::setCurrent(Sandbox::create(dir / "app"));
         DeviceInfo::resetForTests();
     }
     void TearDown() override {
         Sandbox::resetForTests();
         DeviceInfo::resetForTests();
-        std::filesystem::remove_all(dir);
     }
+    platform::testing::TemporaryFolder temporary{"kesto-sandbox"};
     std::filesystem::path dir;
 };
 

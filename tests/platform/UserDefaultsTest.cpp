@@ -2,6 +2,7 @@
 
 #include "platform/PropertyList.h"
 
+#include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,16 +25,13 @@ std::string readAll(const fs::path& path) {
 class UserDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("kesto-defaults-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
         file_ = UserDefaults::fileInLibrary(folder_ / "Library");
     }
     void TearDown() override {
         UserDefaults::resetStandard();
-        fs::remove_all(folder_);
     }
-    fs::path folder_;
+    platform::testing::TemporaryFolder temporary_{"kesto-defaults"};
+    fs::path folder_ = temporary_.path();
     fs::path file_;
 };
 
