@@ -1,5 +1,7 @@
 #include "backend/SBJsonParser.h"
 
+#include "platform/Unicode.h"
+
 #include <cstdio>
 
 namespace kesto {
@@ -17,23 +19,6 @@ std::string hexByte(unsigned value) {
     return text;
 }
 
-void appendUtf8(char32_t code, std::string& out) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0 when it is broken.
 size_t utf8SequenceLength(std::string_view text, size_t at) {
@@ -280,7 +265,7 @@ bool SBJsonParser::scanRestOfString(std::string& out) {
                 case 'u': {
                     char32_t code = 0;
                     if (!scanUnicodeChar(code)) return false;
-                    appendUtf8(code, out);
+                    platform::Unicode::appendUtf8(out, code);
                     break;
                 }
                 default:

@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include "platform/Unicode.h"
+
 #include "platform/PropertyList.h"
 
 #include <fstream>
@@ -13,18 +15,6 @@ namespace platform {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Reads `"key" = "value";` entries. Stops at the first malformed entry and
 // says where; the entries before it are kept.
@@ -113,7 +103,7 @@ private:
                     else if (h >= 'A' && h <= 'F') cp |= static_cast<char32_t>(h - 'A' + 10);
                     else return std::nullopt;
                 }
-                appendUtf8(out, cp);
+                Unicode::appendUtf8(out, cp);
                 break;
             }
             default: out += e;

@@ -1,0 +1,19 @@
+#pragma once
+// UTF-8 and UTF-16 conversions. Texts are kept as UTF-8 while the app counts
+// and edits them in UTF-16 units, as the phone platform does. Invalid
+// sequences read as U+FFFD, one byte at a time; lone surrogates write as U+FFFD.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::Unicode {
+
+// Decodes the sequence at `i` and moves `i` past it.
+char32_t decodeUtf8(std::string_view text, size_t& i);
+void appendUtf8(std::string& out, char32_t codePoint);
+size_t utf16Length(std::string_view text);
+std::u16string toUtf16(std::string_view text);
+std::string fromUtf16(std::u16string_view text);
+
+}  // namespace platform::Unicode
