@@ -21,6 +21,8 @@ struct CalendarComponents {
     int second = 0;
     int weekday = 0;     // 1 = Sunday .. 7 = Saturday
     int weekOfYear = 0;  // by the locale's week rules
+
+    bool operator==(const CalendarComponents&) const = default;
 };
 
 // Which units a difference is counted in. A unit left out is folded into the
@@ -38,6 +40,8 @@ struct CalendarDifference {
     int months = 0;
     int weeks = 0;
     int days = 0;
+
+    bool operator==(const CalendarDifference&) const = default;
 };
 
 class Calendar {

@@ -1,5 +1,6 @@
 #include "foundation/Utils/DeviceAndText.h"
 
+#include "foundation/DeviceFacts.h"
 #include "platform/Clock.h"
 
 namespace kesto::Utils {
@@ -22,6 +23,15 @@ size_t sequenceLength(const std::string& text, size_t at) {
 }
 
 }  // namespace
+
+std::string getCurrentLanguageCode() {
+    const auto languages = DeviceFacts::preferredLanguages();
+    if (languages.empty()) return "en";
+    const std::string code = languages.front().substr(0, languages.front().find('-'));
+    return code.empty() ? "en" : code;
+}
+
+std::string currentLocaleIdentifier() { return DeviceFacts::localeIdentifier(); }
 
 double systemUpTime() {
     const auto uptime = platform::Clock::current()->uptime();
