@@ -386,8 +386,12 @@ void AppDelegateExtension::startProcessPayment() {
     hideLoader();
     auto presenter = keyWindowRoot();
     if (!presenter) return;
-    if (auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController())) {
-        if (auto visible = presentedNav->visibleViewController()) presenter = visible;
+    if (auto presented = presenter->presentedViewController()) {
+        auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+        auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
+        // A root that already presents another kind of screen cannot present
+        // again: that screen presents the payment instead.
+        presenter = visible ? visible : presented;
     }
     const int navigation = isScreenFromPasscodeScreen_ ? 5 : 8;
     std::shared_ptr<ui::ViewController> screen;

@@ -474,13 +474,14 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         const char* name;
         bool p2p;
         bool fromPasscode;
-        bool presenterIsPresentedNav;
+        int presented;  // 0 nothing, 1 a navigation controller, 2 a plain screen
     };
     const Case cases[] = {
-        {"person-to-person from outside", true, false, false},
-        {"person-to-person after the PIN screen", true, true, false},
-        {"merchant from outside", false, false, false},
-        {"merchant over a presented navigation", false, true, true},
+        {"person-to-person from outside", true, false, 0},
+        {"person-to-person after the PIN screen", true, true, 0},
+        {"merchant from outside", false, false, 0},
+        {"merchant over a presented navigation", false, true, 1},
+        {"merchant over a presented plain screen", false, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,10 +489,14 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         auto base = std::make_shared<ui::ViewController>();
         setRoot(base);
         std::shared_ptr<ui::ViewController> presenter = base;
-        if (c.presenterIsPresentedNav) {
+        if (c.presented == 1) {
             auto visible = std::make_shared<ui::ViewController>();
             base->presentViewController(ui::NavigationController::withRoot(visible), false);
             presenter = visible;
+        } else if (c.presented == 2) {
+            auto plain = std::make_shared<ui::ViewController>();
+            base->presentViewController(plain, false);
+            presenter = plain;
         }
         manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
