@@ -2,8 +2,9 @@
 
 #include "shell/ShellBridges.h"
 
-#include "foundation/DeviceFacts.h"
-#include "foundation/KeychainBackend.h"
+#include "platform/DeviceInfo.h"
+#include "platform/InMemoryKeychainStore.h"
+#include "platform/Keychain.h"
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/Resources.h"
@@ -57,11 +58,11 @@ void ShellFixture::TearDown() {
 
 void ShellFixture::resetPlatformForTests() {
     Utils::resetSessionValues();
-    KeychainBackend::setCurrent(std::make_shared<MemoryKeychainBackend>());
+    platform::Keychain::setShared(std::make_shared<platform::InMemoryKeychainStore>());
     platform::UserDefaults::setStandard(platform::UserDefaults::inMemory());
     // No texts table: every text reads as its key.
     platform::Resources::setMainFolder(KESTO_TEST_DATA_DIR "/shell/no-resources");
-    DeviceFacts::resetDeviceFacts();
+    platform::DeviceInfo::resetForTests();
     ui::Screen::reset();
 }
 
