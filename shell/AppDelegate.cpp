@@ -8,6 +8,7 @@
 #include "shell/widgets/AlertView.h"
 
 #include "backend/Reachability.h"
+#include "backend/Utils/ErrorMessages.h"
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
@@ -250,7 +251,7 @@ void AppDelegate::removeUserDetailsFromDevice() {
     auto nav = ui::NavigationController::withRoot(walkthrough);
     removeNavigationBarDefaultLine(nav);
     if (window()) window()->setRootViewController(nav);
-    customAlert("", bridge::getErrorMessage(4002).value_or(""), bridge::localized("OK_BUTTON_TEXT"));
+    customAlert("", Utils::getErrorMessage(4002).value_or(""), bridge::localized("OK_BUTTON_TEXT"));
 }
 
 // ---------------------------------------------------------------- BankID
@@ -280,7 +281,7 @@ void AppDelegate::setupBankIDForMobile(bool bankIdMobile, std::shared_ptr<ui::Vi
             AppDelegateExtension::sharedManager()->hideLoader();
             self->removeApplicationBO();
             if (code != 0) {
-                bridge::showErrorMessage(code);
+                Utils::showErrorMessage(code);
                 return;
             }
             self->navigateBankIdAutheicationPageWithScreenDetail(screenDetails, delegate, url, presenter);

@@ -7,6 +7,8 @@
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
+#include "backend/Utils/ErrorMessages.h"
+
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
@@ -430,7 +432,7 @@ void AppDelegateExtension::navigateToHomeScreen() {
 void AppDelegateExtension::showErrorInWebservice(int code, const std::string& message) {
     hideLoader();
     if (message.empty()) {
-        bridge::showErrorMessage(code);
+        Utils::showErrorMessage(code);
         navigateToHomeScreen();
     } else if (code == 1003 || code == 1031) {
         makeExternalPaymentNil();

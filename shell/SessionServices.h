@@ -48,16 +48,6 @@ public:
     virtual void updateNotificationToken(const std::string& token, std::function<void(int code)> block) = 0;
 };
 
-// The error-code table: the text of a code (nil for the BankID alert of 1026) and
-// showing the error of a code, which itself runs the forced logouts of 1003, 1031
-// and 4060.
-class ErrorReporting {
-public:
-    virtual ~ErrorReporting() = default;
-    virtual std::optional<std::string> getErrorMessage(int code) = 0;
-    virtual void showErrorMessage(int code) = 0;
-};
-
 // The watch link's operations that the shell calls.
 class WatchLink {
 public:

@@ -1,7 +1,5 @@
 #include "shell/ShellBridges.h"
 
-#include "shell/ShellServices.h"
-
 #include "foundation/Utils/DeviceAndText.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
@@ -49,15 +47,6 @@ void setMobileNumberInKeychain(const std::string& number) { Utils::setMobileNumb
 void setMobileNumber(const std::string& number) { Utils::setMobileNumber(number); }
 
 void resetTouchIdTokenInKeyChain() { Utils::resetTouchIdTokenInKeyChain(); }
-
-std::optional<std::string> getErrorMessage(int32_t code) {
-    auto errors = ShellServices::shared().errorReporting;
-    return errors ? errors->getErrorMessage(code) : std::nullopt;
-}
-
-void showErrorMessage(int32_t code) {
-    if (auto errors = ShellServices::shared().errorReporting) errors->showErrorMessage(code);
-}
 
 double systemUpTime() { return Utils::systemUpTime(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The few lower-layer operations the shell calls (texts by key, user defaults,
-// session values and keychain items, the error table, the device uptime), gathered
+// session values and keychain items, the device uptime), gathered
 // in one family so that the shell's code reads in the app's own terms. Main thread
 // only.
 
@@ -30,11 +30,6 @@ std::string getMobileNumberFromKeychain();
 void setMobileNumberInKeychain(const std::string& number);
 void setMobileNumber(const std::string& number);
 void resetTouchIdTokenInKeyChain();
-
-// The error table: the text of a code (nil for the BankID action of 1026), and
-// showing the error of a code (with the forced logouts of 1003, 1031 and 4060).
-std::optional<std::string> getErrorMessage(int32_t code);
-void showErrorMessage(int32_t code);
 
 // Seconds since the device booted; -1 when it cannot be read.
 double systemUpTime();

@@ -92,12 +92,6 @@ void FakeApplicationCalls::answerTokenUpdate(int code) {
     if (block) block(code);
 }
 
-std::optional<std::string> FakeErrorReporting::getErrorMessage(int code) {
-    log_->add("errors.getErrorMessage " + std::to_string(code));
-    if (code == 1026) return std::nullopt;
-    return "ERROR_CODE_" + std::to_string(code);
-}
-
 void FakeP2pPushHandler::processTransaction(bool keepOpenFlows) {
     log_->add("p2p.processTransaction " + flag(keepOpenFlows));
 }
@@ -135,7 +129,6 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     auto log = fakes->log;
     fakes->profile = std::make_shared<FakeCustomerProfile>(log);
     fakes->sessionChain = std::make_shared<FakeSessionChain>(log);
-    fakes->errors = std::make_shared<FakeErrorReporting>(log);
     fakes->watch = std::make_shared<FakeWatchLink>(log);
     fakes->p2p = std::make_shared<FakeP2pPushHandler>(log);
     fakes->interApp = std::make_shared<FakeInterAppCoordinator>(log);
@@ -145,7 +138,6 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     auto& services = ShellServices::shared();
     services.customerProfile = fakes->profile;
     services.sessionChain = fakes->sessionChain;
-    services.errorReporting = fakes->errors;
     services.watchLink = fakes->watch;
     services.p2pPushHandler = fakes->p2p;
     services.interAppCoordinator = fakes->interApp;

@@ -81,16 +81,6 @@ private:
     std::function<void(int)> tokenUpdate_;
 };
 
-class FakeErrorReporting : public ErrorReporting {
-public:
-    explicit FakeErrorReporting(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    std::optional<std::string> getErrorMessage(int code) override;
-    void showErrorMessage(int code) override { log_->add("errors.showErrorMessage " + std::to_string(code)); }
-
-private:
-    std::shared_ptr<CallLog> log_;
-};
-
 class FakeWatchLink : public WatchLink {
 public:
     explicit FakeWatchLink(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
@@ -182,7 +172,6 @@ struct InstalledFakes {
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::shared_ptr<FakeCustomerProfile> profile;
     std::shared_ptr<FakeSessionChain> sessionChain;
-    std::shared_ptr<FakeErrorReporting> errors;
     std::shared_ptr<FakeWatchLink> watch;
     std::shared_ptr<FakeP2pPushHandler> p2p;
     std::shared_ptr<FakeInterAppCoordinator> interApp;

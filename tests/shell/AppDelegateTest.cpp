@@ -221,8 +221,8 @@ TEST_F(AppDelegateTest, UserDetailsRemovedShowsWalkthroughAndTheErrorText) {
     auto alert = app->sharedAlertView();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "");
+    // The error table's text of 4002 (texts read as their keys here).
     EXPECT_EQ(alert->message(), "ERROR_CODE_4002");
-    EXPECT_TRUE(log->contains("errors.getErrorMessage 4002"));
 }
 
 // ---------------------------------------------------------------- alert buttons
@@ -337,7 +337,12 @@ TEST_F(AppDelegateTest, BankIdPageFailureShowsTheErrorAndPresentsNothing) {
     setRoot(presenter);
     app->setupBankIDForMobile(false, presenter, 3, app);
     fakes->lastApplicationCalls()->answerBankId("", 4011);
-    EXPECT_TRUE(log->contains("errors.showErrorMessage 4011"));
+    // The error table shows its text of the code in the app-wide alert.
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->title(), "ERROR_TEXT");
+    EXPECT_EQ(alert->message(), "ERROR_CODE_4011");
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_FALSE(overlayShown());
 }

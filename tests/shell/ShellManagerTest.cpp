@@ -421,19 +421,24 @@ struct FunnelCase {
     std::string message;
     std::vector<std::string> expectedLog;
     bool home;        // "gotoHome" posted (the flag was set)
-    bool loggedOut;   // a forced logout ran directly
+    bool loggedOut;   // a forced logout ran
     bool serviceDown;
+    // The alert left on screen: its tag and message ("" for none).
+    int alertTag;
+    std::string alertMessage;
 };
 
 TEST_F(ShellManagerTest, ErrorFunnelTable) {
     const FunnelCase cases[] = {
-        {"empty message: the error table", 4011, "", {"errors.showErrorMessage 4011"}, true, false, false},
-        {"empty message, 1031: the table logs out itself", 1031, "", {"errors.showErrorMessage 1031"}, true, false,
-         false},
-        {"message, 1031", 1031, "m", {"profile.reset"}, false, true, false},
-        {"message, 1003", 1003, "m", {"profile.reset"}, false, true, false},
-        {"message, 4060", 4060, "m", {}, false, false, true},
-        {"message, other code", 4011, "m", {}, true, false, false},
+        {"empty message: the error table's text", 4011, "", {}, true, false, false, 0, "ERROR_CODE_4011"},
+        {"empty message, 1031: the error table logs out", 1031, "", {"profile.reset"}, true, true, false,
+         AppDelegate::kOtherDeviceAlertTag, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
+        {"empty message, 4060: the error table shows the service-down screen", 4060, "", {}, true, true, true, 0, ""},
+        {"message, 1031", 1031, "m", {"profile.reset"}, false, true, false, AppDelegate::kOtherDeviceAlertTag,
+         "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
+        {"message, 1003", 1003, "m", {"profile.reset"}, false, true, false, 0, "SESSION_EXPIRED"},
+        {"message, 4060", 4060, "m", {}, false, true, true, 0, ""},
+        {"message, other code", 4011, "m", {}, true, false, false, 1, "m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,15 +458,16 @@ TEST_F(ShellManagerTest, ErrorFunnelTable) {
         EXPECT_EQ(std::count(names.begin(), names.end(), "gotoHome"), c.home ? 1 : 0);
         EXPECT_EQ(manager->isScreenFromPasscodeScreen(), !c.home);
         EXPECT_EQ(app->isKestoDown(), c.serviceDown);
-        if (c.loggedOut) {
-            EXPECT_FALSE(app->isUserLogin());
-        }
-        if (c.message == "m" && c.code == 4011) {
-            auto alert = app->sharedAlertView();
+        EXPECT_EQ(app->isUserLogin(), !c.loggedOut);
+        EXPECT_EQ(dynamic_cast<FakeServiceDownScreen*>(app->topViewController().get()) != nullptr, c.serviceDown);
+        auto alert = app->sharedAlertView();
+        if (c.alertMessage.empty()) {
+            EXPECT_TRUE(alert == nullptr || !alert->isVisible());
+        } else {
             ASSERT_NE(alert, nullptr);
-            EXPECT_EQ(alert->title(), "ERROR_TEXT");
-            EXPECT_EQ(alert->message(), "m");
-            EXPECT_EQ(alert->tag(), 1);
+            EXPECT_TRUE(alert->isVisible());
+            EXPECT_EQ(alert->tag(), c.alertTag);
+            EXPECT_EQ(alert->message(), c.alertMessage);
         }
         TearDown();
     }
