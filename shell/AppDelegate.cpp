@@ -45,6 +45,7 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() {
     auto& center = platform::NotificationCenter::defaultCenter();
     if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
+    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
     if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
     if (serverReachability_) serverReachability_->stopNotifier();
 }

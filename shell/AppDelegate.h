@@ -5,8 +5,11 @@
 // scale factors, the one alert and action sheet on screen, the push token, the
 // keyboard height), chooses the first screen, runs the forced logouts that service
 // codes trigger, shows the app-wide one-button alert and answers the alerts whose
-// delegate it is. Launch and lifecycle handlers are added to the same class by the
-// lifecycle code.
+// delegate it is. It answers the platform's launch and lifecycle events: the launch
+// sets up the shell and opens the session, the launch image and the task-switcher
+// cover hide the screen while the session opens or while the app is in the
+// background, and becoming active decides whether the session is opened again and
+// whether the idle time is checked (AppDelegateLifecycle.cpp).
 //
 // It is also what the back-end layer reaches for the pinning flags, the app-wide
 // alerts and the forced logouts (registered with it when the shared instance is
@@ -16,6 +19,7 @@
 // window, the shared alert and action sheet, the waiting payments and the last PIN
 // screen it made. Screens hold it weakly where they keep it. Main thread only.
 
+#include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
@@ -171,6 +175,29 @@ public:
     // The store page of a forced update.
     void setAppDownloadURL(std::string url) { appDownloadURL_ = std::move(url); }
 
+    // ---- launch and lifecycle
+    bool didFinishLaunchingWithOptions(platform::ui::Application& application,
+                                       const platform::Value& launchOptions) override;
+    void applicationWillResignActive(platform::ui::Application& application) override;
+    void applicationDidEnterBackground(platform::ui::Application& application) override;
+    void applicationWillEnterForeground(platform::ui::Application& application) override;
+    void applicationDidBecomeActive(platform::ui::Application& application) override;
+    void applicationWillTerminate(platform::ui::Application& application) override;
+    // Custom keyboards are refused everywhere in the app.
+    bool shouldAllowExtensionPointIdentifier(platform::ui::Application& application,
+                                             const std::string& identifier) override;
+    // The launch image with the loading overlay, over the root screen.
+    void addDefaultProcessingImage();
+    // A copy of the launch image behind everything in the window.
+    void adddefaultBackGroundImage();
+    // Hides the loading overlay and takes the launch image off the root screen.
+    void removeDefaultProcessingImage();
+    // Starts the device's location updates (20 m apart) into currentCoordinate.
+    void updateMyLocation();
+    std::shared_ptr<ApplicationBMOAccess> applicationBMO() const { return applicationBMO_; }
+    // The phone side of the watch link was activated at launch.
+    bool watchKitSession() const { return watchKitSession_; }
+
     // ---- operations
     // Walks the key window's views and asks each to resign first responder.
     static void globalResignFirstResponder();
@@ -255,6 +282,7 @@ private:
     bool isOlderCertificate_ = false;
     bool isCertificatePinningSuccess_ = false;
     bool isLuanchedApp_ = false;
+    bool watchKitSession_ = false;
 
     std::shared_ptr<platform::ui::NavigationController> navigationController_;
     std::shared_ptr<platform::ui::View> currentTextField_;
@@ -284,6 +312,8 @@ private:
     // the launch is in progress.
     std::optional<std::string> launchURL_;
     platform::NotificationCenter::Token keyboardDidShowToken_ = 0;
+    platform::NotificationCenter::Token keyboardDidHideToken_ = 0;
+    std::shared_ptr<ApplicationBMOAccess> applicationBMO_;
     std::shared_ptr<Reachability> serverReachability_;
     platform::NotificationCenter::Token reachabilityToken_ = 0;
 };

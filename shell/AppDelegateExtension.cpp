@@ -510,6 +510,34 @@ void AppDelegateExtension::updateNotificationToken() {
 
 // ---------------------------------------------------------------- launch values
 
+void AppDelegateExtension::intilizeLruChache() {
+    if (auto cache = services().pictureCache) cache->intilizeLruChache();
+}
+
+void AppDelegateExtension::registerForNotification() {
+    ui::NotificationAction reject;
+    reject.identifier = "REJECT_ACTION";
+    reject.title = bridge::localized("REJECT_TEXT");
+    reject.activationMode = 0;
+    reject.destructive = true;
+    reject.authenticationRequired = false;
+    ui::NotificationAction accept;
+    accept.identifier = "ACCEPT_ACTION";
+    accept.title = bridge::localized("ACCEPT_TEXT");
+    accept.activationMode = 0;
+    accept.destructive = false;
+    accept.authenticationRequired = false;
+
+    ui::UserNotificationSettings settings;
+    settings.types = ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert;
+    settings.categories = {
+        {"REQUEST_PAYMENT_FLOW", {reject, accept}},
+        {"INVOICE_REQUEST_PAYMENT", {accept}},
+        {"INVOICE_REMINDER", {accept}},
+    };
+    ui::Application::shared()->registerUserNotificationSettings(settings);
+}
+
 void AppDelegateExtension::getFrameOfscreenSize(ui::Application& application) {
     application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
     const double height = ui::Screen::applicationFrame().size.height + 20;

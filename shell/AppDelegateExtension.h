@@ -88,6 +88,11 @@ public:
     bool holdsApplicationLayer() const { return static_cast<bool>(blApplication_); }
 
     // ---- launch values and small services
+    // The picture disk-cache index, built once at launch.
+    void intilizeLruChache();
+    // Registers for pushes: badge, sound and alert, with the accept and reject
+    // buttons of the payment and invoice categories.
+    void registerForNotification();
     // Light status bar, then the screen-size table into the application delegate.
     void getFrameOfscreenSize(platform::ui::Application& application);
     // The 25 frames of the pull-to-refresh animation.

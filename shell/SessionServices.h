@@ -52,6 +52,13 @@ public:
 class WatchLink {
 public:
     virtual ~WatchLink() = default;
+    // When the phone supports watch sessions: keeps the default session with the
+    // application delegate as its delegate and activates it; answers whether it
+    // is supported.
+    virtual bool activateWatchSession() = 0;
+    // Clears the watch data kept on the phone when the watch app was removed or
+    // reinstalled (on every becoming active).
+    virtual void removeDataFromIwatch() = 0;
     // The watch asked for a log-on: it replaces the common logout on the idle check.
     virtual void showPasscodeScreenWhenapplicationLoginIwatch() = 0;
 };

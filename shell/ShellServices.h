@@ -1,11 +1,13 @@
 #pragma once
 // The services the shell calls in the rest of the app: the lower layers it reaches
 // through interfaces (customer profile, session chain, application business
-// object) and the later subsystems (push handlers, inter-app coordinator, in-app
-// payment state, watch link). The app installs the real ones at start-up; tests
+// objects, picture cache, location) and the later subsystems (push handlers,
+// inter-app coordinator, in-app payment state, watch link, analytics). The app installs the real ones at start-up; tests
 // install recording fakes. A service that is not installed is simply not called.
 // One process-wide instance, reset between tests. Main thread only.
 
+#include "shell/AnalyticsServices.h"
+#include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/SessionServices.h"
@@ -22,6 +24,11 @@ struct ShellServices {
     // answer).
     std::function<std::shared_ptr<ApplicationCalls>()> makeApplicationCalls;
     std::shared_ptr<WatchLink> watchLink;
+    std::shared_ptr<PictureCacheIndex> pictureCache;
+    // Makes the app-wide application business object (once, at launch).
+    std::function<std::shared_ptr<ApplicationBMOAccess>()> makeApplicationBMO;
+    std::shared_ptr<LocationUpdates> location;
+    std::shared_ptr<AnalyticsServices> analytics;
     std::shared_ptr<P2pPushHandler> p2pPushHandler;
     std::shared_ptr<InterAppCoordinator> interAppCoordinator;
     std::shared_ptr<InAppPaymentState> inAppPaymentState;

@@ -42,6 +42,9 @@ inline constexpr const char* kLaunchOptionsURLKey = "UIApplicationLaunchOptionsU
 inline constexpr const char* kLaunchOptionsSourceApplicationKey = "UIApplicationLaunchOptionsSourceApplicationKey";
 inline constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 inline constexpr const char* kLaunchOptionsAnnotationKey = "UIApplicationLaunchOptionsAnnotationKey";
+// The extension point of custom keyboards (asked of the delegate's
+// shouldAllowExtensionPointIdentifier).
+inline constexpr const char* kKeyboardExtensionPointIdentifier = "UIApplicationKeyboardExtensionPointIdentifier";
 
 class Application : public std::enable_shared_from_this<Application> {
 public:

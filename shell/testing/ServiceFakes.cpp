@@ -92,6 +92,20 @@ void FakeApplicationCalls::answerTokenUpdate(int code) {
     if (block) block(code);
 }
 
+void FakeLocationUpdates::startUpdatingLocation(double distanceFilter, std::function<void(double, double)> onUpdate) {
+    log_->add("location.start " + std::to_string(static_cast<int>(distanceFilter)));
+    onUpdate_ = std::move(onUpdate);
+}
+
+void FakeLocationUpdates::moveTo(double latitude, double longitude) {
+    if (onUpdate_) onUpdate_(latitude, longitude);
+}
+
+void FakeAnalytics::trackEvent(const std::shared_ptr<AnalyticsEvent>& event) {
+    auto* known = dynamic_cast<const Event*>(event.get());
+    log_->add("analytics.trackEvent " + (known ? known->name : std::string("(unknown)")));
+}
+
 void FakeP2pPushHandler::processTransaction(bool keepOpenFlows) {
     log_->add("p2p.processTransaction " + flag(keepOpenFlows));
 }
@@ -130,6 +144,9 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     fakes->profile = std::make_shared<FakeCustomerProfile>(log);
     fakes->sessionChain = std::make_shared<FakeSessionChain>(log);
     fakes->watch = std::make_shared<FakeWatchLink>(log);
+    fakes->pictures = std::make_shared<FakePictureCache>(log);
+    fakes->location = std::make_shared<FakeLocationUpdates>(log);
+    fakes->analytics = std::make_shared<FakeAnalytics>(log);
     fakes->p2p = std::make_shared<FakeP2pPushHandler>(log);
     fakes->interApp = std::make_shared<FakeInterAppCoordinator>(log);
     fakes->inApp = std::make_shared<FakeInAppPaymentState>(log);
@@ -139,6 +156,13 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     services.customerProfile = fakes->profile;
     services.sessionChain = fakes->sessionChain;
     services.watchLink = fakes->watch;
+    services.pictureCache = fakes->pictures;
+    services.location = fakes->location;
+    services.analytics = fakes->analytics;
+    services.makeApplicationBMO = [log]() -> std::shared_ptr<ApplicationBMOAccess> {
+        log->add("bmo.make");
+        return std::make_shared<FakeApplicationBMO>();
+    };
     services.p2pPushHandler = fakes->p2p;
     services.interAppCoordinator = fakes->interApp;
     services.inAppPaymentState = fakes->inApp;

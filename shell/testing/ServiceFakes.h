@@ -85,6 +85,50 @@ class FakeWatchLink : public WatchLink {
 public:
     explicit FakeWatchLink(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void showPasscodeScreenWhenapplicationLoginIwatch() override { log_->add("watch.showPasscodeScreen"); }
+    bool activateWatchSession() override {
+        log_->add("watch.activateSession");
+        return supported;
+    }
+    void removeDataFromIwatch() override { log_->add("watch.removeDataFromIwatch"); }
+    bool supported = true;
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakePictureCache : public PictureCacheIndex {
+public:
+    explicit FakePictureCache(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void intilizeLruChache() override { log_->add("pictures.intilizeLruChache"); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeApplicationBMO : public ApplicationBMOAccess {};
+
+// Records each start and hands positions to the app when the test moves the device.
+class FakeLocationUpdates : public LocationUpdates {
+public:
+    explicit FakeLocationUpdates(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void startUpdatingLocation(double distanceFilter, std::function<void(double, double)> onUpdate) override;
+    void moveTo(double latitude, double longitude);
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::function<void(double, double)> onUpdate_;
+};
+
+// The analytics library: makes the app-exit event and records what is tracked.
+class FakeAnalytics : public AnalyticsServices {
+public:
+    struct Event : AnalyticsEvent {
+        explicit Event(std::string name) : name(std::move(name)) {}
+        std::string name;
+    };
+    explicit FakeAnalytics(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    std::shared_ptr<AnalyticsEvent> eventForAppExit() override { return std::make_shared<Event>("app exit"); }
+    void trackEvent(const std::shared_ptr<AnalyticsEvent>& event) override;
 
 private:
     std::shared_ptr<CallLog> log_;
@@ -173,6 +217,9 @@ struct InstalledFakes {
     std::shared_ptr<FakeCustomerProfile> profile;
     std::shared_ptr<FakeSessionChain> sessionChain;
     std::shared_ptr<FakeWatchLink> watch;
+    std::shared_ptr<FakePictureCache> pictures;
+    std::shared_ptr<FakeLocationUpdates> location;
+    std::shared_ptr<FakeAnalytics> analytics;
     std::shared_ptr<FakeP2pPushHandler> p2p;
     std::shared_ptr<FakeInterAppCoordinator> interApp;
     std::shared_ptr<FakeInAppPaymentState> inApp;

@@ -1,0 +1,272 @@
+// The application delegate's launch and lifecycle handlers, and the launch image.
+#include "shell/AppDelegate.h"
+
+#include "shell/AppDelegateExtension.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellScreens.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+
+#include "backend/ISPCertificatePinning.h"
+#include "backend/SSLPinsTestUtility.h"
+
+#include "platform/DeviceInfo.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cctype>
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Compares version texts the way the platform's numeric search does: runs of
+// digits by their value, everything else character by character.
+int compareNumerically(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    size_t j = 0;
+    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            size_t endA = i;
+            size_t endB = j;
+            while (endA < a.size() && isDigit(a[endA])) ++endA;
+            while (endB < b.size() && isDigit(b[endB])) ++endB;
+            // Leading zeros do not count; then the longer run is the larger number.
+            while (i + 1 < endA && a[i] == '0') ++i;
+            while (j + 1 < endB && b[j] == '0') ++j;
+            const int byLength = static_cast<int>(endA - i) - static_cast<int>(endB - j);
+            if (byLength != 0) return byLength < 0 ? -1 : 1;
+            const int byDigits = a.compare(i, endA - i, b, j, endB - j);
+            if (byDigits != 0) return byDigits < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+ui::ImagePtr launchImage() {
+    return ui::Image::named(Utils::isIphone4or4s() ? "Default.png" : "splashScreen");
+}
+
+void openSession(bool indicator, std::function<void()> completion) {
+    if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(indicator, std::move(completion));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- launch
+
+bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const platform::Value& launchOptions) {
+    // No navigation bar draws a background or a hairline of its own.
+    auto& bar = ui::Appearance::shared().navigationBar;
+    bar.backgroundImage = ui::Image::withSize(ui::Size{0, 0});
+    bar.shadowImage = ui::Image::withSize(ui::Size{0, 0});
+    if (compareNumerically(platform::DeviceInfo::current().systemVersion(), "8.0") >= 0) bar.translucent = false;
+
+    application.cancelAllLocalNotifications();
+
+    if (auto url = launchOptions.get(ui::kLaunchOptionsURLKey)) {
+        auto source = launchOptions.get(ui::kLaunchOptionsSourceApplicationKey);
+        openLaunchURL(url->describe(), source ? source->describe() : "");
+    }
+
+    auto manager = AppDelegateExtension::sharedManager();
+    manager->intilizeLruChache();
+    manager->getFrameOfscreenSize(application);
+
+    configureReachability();
+
+    auto& services = ShellServices::shared();
+    applicationBMO_ = services.makeApplicationBMO ? services.makeApplicationBMO() : nullptr;
+    sharedActionSheet_ = nullptr;
+
+    if (auto watch = services.watchLink) watchKitSession_ = watch->activateWatchSession();
+
+    isP2bRequired_ = false;
+    isLuanchedApp_ = false;
+    isLoginFromWatch_ = false;
+    isKestoDown_ = false;
+    isUserLogin_ = false;
+
+    ISPCertificatePinning::setupSSLPinsUsingDictionnary(SSLPinsTestUtility::setupTestSSLPinsDictionnary());
+
+    isFromBackGround_ = false;
+
+    if (application.offersUserNotificationSettings()) {
+        manager->registerForNotification();
+    } else {
+        application.registerForRemoteNotificationTypes(ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound |
+                                                       ui::UserNotificationTypeAlert);
+    }
+
+    navigationController_ =
+        window() ? std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController()) : nullptr;
+
+    addKeyboardDidShowNotification();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    keyboardDidHideToken_ = center.addObserver(this, ui::kKeyboardDidHideNotification, nullptr,
+                                               [weakSelf](const platform::Notification& n) {
+                                                   if (auto self = weakSelf.lock()) self->keyboardDidHide(n);
+                                               });
+
+    if (window()) window()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+
+    addDefaultProcessingImage();
+    adddefaultBackGroundImage();
+
+    // The first screen is chosen when the chain's configuration step answers.
+    isFromApplicationLunch_ = true;
+    openSession(true, [weakSelf] {
+        if (auto self = weakSelf.lock()) self->setIsFromApplicationLunch(false);
+    });
+
+    updateMyLocation();
+    return true;
+}
+
+bool AppDelegate::shouldAllowExtensionPointIdentifier(ui::Application& /*application*/,
+                                                      const std::string& identifier) {
+    return identifier != ui::kKeyboardExtensionPointIdentifier;
+}
+
+// ---------------------------------------------------------------- launch image
+
+void AppDelegate::addDefaultProcessingImage() {
+    Utils::showActivityIndicator(true, bridge::localized("Loading..."));
+    if (!window()) return;
+    auto root = window()->rootViewController();
+    if (!root) return;
+    auto image = std::make_shared<ui::ImageView>(window()->frame());
+    image->setTag(kCoverImageTag);
+    image->setImage(launchImage());
+    root->view()->addSubview(image);
+}
+
+void AppDelegate::adddefaultBackGroundImage() {
+    if (!window()) return;
+    // No tag: the window never shows bare between screens.
+    auto image = std::make_shared<ui::ImageView>(window()->frame());
+    image->setImage(launchImage());
+    window()->addSubview(image);
+    window()->sendSubviewToBack(image);
+}
+
+void AppDelegate::removeDefaultProcessingImage() {
+    Utils::showActivityIndicator(false, bridge::localized("Loading..."));
+    if (!window()) return;
+    auto root = window()->rootViewController();
+    if (!root) return;
+    // Only the first one: the root's view holds no other.
+    if (auto image = root->view()->subviewWithTag(kCoverImageTag)) image->removeFromSuperview();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void AppDelegate::applicationWillResignActive(ui::Application& /*application*/) {
+    isFromBackGround_ = true;
+    isActivitTimeOut_ = false;
+    if (!window()) return;
+    if (!windowBGView_) {
+        const ui::Rect frame = window()->frame();
+        windowBGView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, frame.size});
+        windowBGView_->setBackgroundColor(ui::Color::black());
+        windowBGView_->setAlpha(0.5);
+    }
+    window()->addSubview(windowBGView_);
+}
+
+void AppDelegate::applicationDidEnterBackground(ui::Application& /*application*/) {
+    isApplicationDidEnterBackGround_ = true;
+    isApplicationOnForeGround_ = false;
+    isFromBackGround_ = true;
+    if (isUserLogin_) {
+        isActivitTimeOut_ = true;
+        platform::NotificationCenter::defaultCenter().post("Stop Inactivity Timer");
+    }
+    // The service-down screen has nothing to hide.
+    if (!isKestoDown_) showDefaultimage();
+}
+
+void AppDelegate::applicationWillEnterForeground(ui::Application& /*application*/) {
+    isApplicationOnForeGround_ = false;
+}
+
+void AppDelegate::applicationDidBecomeActive(ui::Application& application) {
+    application.setApplicationIconBadgeNumber(0);
+    isApplicationOnForeGround_ = true;
+    if (windowBGView_) windowBGView_->removeFromSuperview();
+
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    if (dynamic_cast<ServiceDownScreen*>(topViewController().get())) {
+        // Leaving the service-down screen: it goes, and the session is opened again
+        // whether or not the service is back. The screen hangs off the window's
+        // current root, which is no longer the launch's navigation controller once
+        // a first screen was chosen.
+        auto root = window() ? window()->rootViewController() : navigationController_;
+        if (root) root->dismissViewControllerAnimated(true);
+        openSession(true, [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->isKestoDown_ = false;
+            self->applicationFirstLaunchActivity();
+        });
+        return;
+    }
+
+    platform::MainLoop::main().post([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        if (self->isLuanchedApp_) {
+            // A session that was opened stays in use.
+            self->removeSpalshImage();
+        } else if (self->isApplicationDidEnterBackGround_) {
+            // The first screen was never chosen: the whole chain runs again.
+            self->removeSpalshImage();
+            openSession(true, [weakSelf] {
+                if (auto again = weakSelf.lock()) again->setIsFromApplicationLunch(false);
+            });
+        }
+        if (!self->isFromApplicationLunch_) AppDelegateExtension::sharedManager()->chekInActivityLogout();
+        self->isApplicationDidEnterBackGround_ = false;
+    });
+    if (auto watch = ShellServices::shared().watchLink) watch->removeDataFromIwatch();
+}
+
+void AppDelegate::applicationWillTerminate(ui::Application& /*application*/) {
+    // Responses are never cached on this platform, so no URL cache is left to empty.
+    if (auto analytics = ShellServices::shared().analytics) analytics->trackEvent(analytics->eventForAppExit());
+}
+
+// ---------------------------------------------------------------- location
+
+void AppDelegate::updateMyLocation() {
+    auto location = ShellServices::shared().location;
+    if (!location) return;
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    location->startUpdatingLocation(20, [weakSelf](double latitude, double longitude) {
+        if (auto self = weakSelf.lock()) self->currentCoordinate_ = Coordinate{latitude, longitude};
+    });
+}
+
+}  // namespace kesto

@@ -1,0 +1,35 @@
+#include "shell/AppMain.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/InActivityLogout.h"
+#include "shell/KestoDownViewController.h"
+#include "shell/OnboardingServices.h"
+#include "shell/ShellScreens.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+
+namespace kesto::AppMain {
+
+namespace ui = platform::ui;
+
+void registerShellScenes() {
+    ui::Storyboard::registerScene(kMainStoryboard, kRootNavigationController, [] {
+        auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        nav->setNavigationBarHidden(true, false);
+        return nav;
+    });
+    ui::Storyboard::setInitialScene(kMainStoryboard, kRootNavigationController);
+    ui::Storyboard::registerScene(kMainStoryboard, kKestoDownViewController,
+                                  [] { return std::make_shared<KestoDownViewController>(); });
+}
+
+std::shared_ptr<InActivityLogout> installApplication() {
+    auto application = std::make_shared<InActivityLogout>();
+    ui::Application::install(application);
+    application->setDelegate(AppDelegate::shared());
+    return application;
+}
+
+}  // namespace kesto::AppMain

@@ -1,0 +1,29 @@
+#pragma once
+// The app's process entry in one place: the storyboard scenes the shell provides,
+// the application object (InActivityLogout, so the idle timer sees every touch)
+// with the application delegate as its delegate, and the services the shell
+// reaches in the layers below. The device simulator and the launch tests start the
+// app through here and then drive its lifecycle (platform::ui::LifecycleDriver).
+// Main thread only.
+
+#include <memory>
+
+namespace kesto {
+
+class InActivityLogout;
+
+namespace AppMain {
+
+// Identifier of the main storyboard's first scene: a navigation controller over
+// an empty screen, which the launch image covers until the first screen is chosen.
+inline constexpr const char* kRootNavigationController = "RootNavigationController";
+
+// Registers the shell's own scenes of "MainStoryboard" (the first scene and the
+// service-down screen "KestoDownViewController").
+void registerShellScenes();
+// Installs InActivityLogout as the process's application with the shared
+// application delegate as its delegate; answers the application.
+std::shared_ptr<InActivityLogout> installApplication();
+
+}  // namespace AppMain
+}  // namespace kesto

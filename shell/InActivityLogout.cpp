@@ -1,0 +1,69 @@
+#include "shell/InActivityLogout.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
+
+#include "platform/MainLoop.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+InActivityLogout::~InActivityLogout() {
+    if (idleTimer_) idleTimer_->invalidate();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (resetToken_ != 0) center.removeObserver(resetToken_);
+    if (stopToken_ != 0) center.removeObserver(stopToken_);
+}
+
+void InActivityLogout::sendEvent(const ui::Event& event) {
+    if (!hasNotification_) {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
+        resetToken_ = center.addObserver(this, "Inactivity Logout", nullptr, [weakSelf](const platform::Notification&) {
+            if (auto self = weakSelf.lock()) self->resetTimer();
+        });
+        stopToken_ = center.addObserver(this, "Stop Inactivity Timer", nullptr,
+                                        [weakSelf](const platform::Notification&) {
+                                            if (auto self = weakSelf.lock()) self->stopTimer();
+                                        });
+        hasNotification_ = true;
+    }
+    // The delivery may drop the last outside reference to the application.
+    auto keep = shared_from_this();
+    Application::sendEvent(event);
+    if (!idleTimer_) resetTimer();
+    // The platform hands over one touch of the event (its first here); only a
+    // touch that begins restarts the period, so a long scroll does not.
+    if (event.type == ui::Event::Type::Touches && !event.touches.empty() &&
+        event.touches.front().phase == ui::TouchPhase::Began) {
+        resetTimer();
+    }
+}
+
+void InActivityLogout::resetTimer() {
+    if (idleTimer_) idleTimer_->invalidate();
+    idleTimer_.reset();
+    AppDelegate::shared()->setStartTime(bridge::systemUpTime());
+    std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
+    idleTimer_ = platform::MainLoop::main().scheduleTimer(
+        static_cast<double>(bridge::getInActivityTimeoutPeriod()), false, [weakSelf] {
+            if (auto self = weakSelf.lock()) self->idleTimerExceeded();
+        });
+}
+
+void InActivityLogout::stopTimer() {
+    if (idleTimer_) idleTimer_->invalidate();
+}
+
+void InActivityLogout::idleTimerExceeded() {
+    auto delegate = AppDelegate::shared();
+    if (!delegate->isActivitTimeOut()) return;
+    delegate->setIsActivitTimeOut(false);
+    auto manager = AppDelegateExtension::sharedManager();
+    manager->removeUIPopUpOnLogout();
+    manager->logoutDueToInactivityLogout();
+}
+
+}  // namespace kesto

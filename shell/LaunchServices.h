@@ -1,0 +1,40 @@
+#pragma once
+// What the launch starts in other parts of the app besides the session: the
+// picture disk-cache index, the app-wide application business object, and the
+// device's location updates. Each is reached through ShellServices, where the app
+// installs the real one and tests a recording fake; one that is not installed is
+// not called. Main thread only.
+
+#include <functional>
+#include <memory>
+
+namespace kesto {
+
+// The picture loader's disk cache.
+class PictureCacheIndex {
+public:
+    virtual ~PictureCacheIndex() = default;
+    // Builds the index of the cached pictures from the cache folder (once, at
+    // launch).
+    virtual void intilizeLruChache() = 0;
+};
+
+// The app-wide business object of unread counts and the invoice opt-in; the
+// application delegate holds the one made at launch.
+class ApplicationBMOAccess {
+public:
+    virtual ~ApplicationBMOAccess() = default;
+};
+
+// The device's location manager.
+class LocationUpdates {
+public:
+    virtual ~LocationUpdates() = default;
+    // Asks for permission while in use (where the platform asks for it), sets the
+    // best accuracy and `distanceFilter` metres, and starts updates; each new
+    // position is handed to `onUpdate` on the main thread. Failures are dropped.
+    virtual void startUpdatingLocation(double distanceFilter,
+                                       std::function<void(double latitude, double longitude)> onUpdate) = 0;
+};
+
+}  // namespace kesto
