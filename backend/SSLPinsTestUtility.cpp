@@ -1,0 +1,33 @@
+#include "backend/SSLPinsTestUtility.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "backend/AppDelegateServices.h"
+#include "backend/BackendHosts.h"
+#include "platform/Resources.h"
+
+namespace kesto::SSLPinsTestUtility {
+
+using platform::Value;
+
+std::optional<std::vector<uint8_t>> loadCertificateFromFile(const std::string& name) {
+    const auto path = platform::Resources::main().pathForResource(name, "der");
+    if (!path) return std::nullopt;
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<Value> setupTestSSLPinsDictionnary() {
+    const auto app = AppDelegateServices::shared();
+    const bool older = app && app->isOlderCertificate();
+    const std::string& host = BackendHosts::restHost();
+    auto certificate = loadCertificateFromFile(older ? host + "_older" : host);
+    if (!certificate) return std::nullopt;
+    return Value::object({{host, Value::array({Value::fromBytes(std::move(*certificate))})}});
+}
+
+}  // namespace kesto::SSLPinsTestUtility

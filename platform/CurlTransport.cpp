@@ -1,0 +1,505 @@
+#include "platform/CurlTransport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// libcurl's global state is shared by every transport in the process: set up
+// by the first, torn down by the last.
+std::mutex gGlobalMutex;
+int gGlobalUsers = 0;
+
+void acquireCurl() {
+    std::lock_guard lock(gGlobalMutex);
+    if (gGlobalUsers++ == 0) curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+void releaseCurl() {
+    std::lock_guard lock(gGlobalMutex);
+    if (--gGlobalUsers == 0) curl_global_cleanup();
+}
+
+// One request as both threads see it. The delegate and `ended` belong to the
+// main thread; the challenge hand-over is guarded by the mutex.
+class TaskState final : public UrlTask, public std::enable_shared_from_this<TaskState> {
+public:
+    MainPoster post;
+    std::weak_ptr<CurlTransport::Worker> worker;
+    std::shared_ptr<UrlDelegate> delegate;  // main thread only
+    bool ended = false;                     // main thread only
+    std::atomic<bool> cancelled{false};
+
+    void cancel() override;
+
+    // Stops the task without asking the worker to drop it (the worker is
+    // going away). Main thread.
+    void abandon() {
+        markCancelled();
+        delegate.reset();
+    }
+
+    // Worker thread: puts the challenge to the delegate on the main loop and
+    // waits for its answer. A cancelled task answers "cancel".
+    TrustDisposition askTrust(const TrustChallenge& challenge) {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled) return TrustDisposition::cancelChallenge;
+            answer_.reset();
+        }
+        auto self = shared_from_this();
+        post([self, challenge] {
+            TrustDisposition disposition = TrustDisposition::cancelChallenge;
+            if (!self->cancelled && !self->ended) {
+                if (auto held = self->delegate) disposition = held->didReceiveTrustChallenge(challenge);
+            }
+            std::lock_guard lock(self->mutex_);
+            self->answer_ = disposition;
+            self->answered_.notify_all();
+        });
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] { return answer_.has_value() || cancelled.load(); });
+        return answer_.value_or(TrustDisposition::cancelChallenge);
+    }
+
+    // Hands a callback to the main loop; it runs only while the task is
+    // neither cancelled nor ended. A terminal callback ends the task and lets
+    // go of the delegate.
+    void deliver(std::function<void(UrlDelegate&)> call, bool terminal) {
+        auto self = shared_from_this();
+        post([self, call = std::move(call), terminal] {
+            if (self->cancelled || self->ended) return;
+            auto held = self->delegate;
+            if (terminal) {
+                self->ended = true;
+                self->delegate.reset();
+            }
+            if (held) call(*held);
+        });
+    }
+
+private:
+    void markCancelled() {
+        std::lock_guard lock(mutex_);
+        cancelled = true;
+        answered_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::optional<TrustDisposition> answer_;
+};
+
+struct Transfer {
+    std::shared_ptr<TaskState> task;
+    std::shared_ptr<TrustStore> trust;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_slist* resolve = nullptr;
+    std::vector<uint8_t> body;
+    HeaderList blockHeaders;
+    bool skippingRedirectBody = false;
+    bool responseDelivered = false;
+    bool trustRefused = false;
+    curl_off_t uploaded = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+        curl_slist_free_all(resolve);
+    }
+};
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return text.substr(start);
+}
+
+std::string hostOfCurrentUrl(CURL* easy) {
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective == nullptr) return {};
+    std::string host;
+    CURLU* url = curl_url();
+    char* part = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, effective, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(url);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    const std::string line = trimmed(std::string(data, length));
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer->blockHeaders.clear();
+        return length;
+    }
+    if (!line.empty()) {
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            transfer->blockHeaders.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+        }
+        return length;
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 100 && status < 200) {  // an interim answer; the real one follows
+        transfer->blockHeaders.clear();
+        return length;
+    }
+    bool hasLocation = false;
+    for (const auto& header : transfer->blockHeaders)
+        hasLocation |= headerNameEquals(header.first, "Location");
+    if (hasLocation && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        // The redirect is followed; its own answer is not the caller's.
+        transfer->skippingRedirectBody = true;
+        transfer->blockHeaders.clear();
+        return length;
+    }
+    transfer->skippingRedirectBody = false;
+    UrlResponse response;
+    char* effective = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective != nullptr) response.url = effective;
+    response.statusCode = static_cast<int>(status);
+    response.headers = std::move(transfer->blockHeaders);
+    transfer->blockHeaders.clear();
+    transfer->responseDelivered = true;
+    transfer->task->deliver([response](UrlDelegate& d) { d.didReceiveResponse(response); }, false);
+    return length;
+}
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer->skippingRedirectBody || length == 0) return length;
+    std::vector<uint8_t> chunk(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
+    transfer->task->deliver([chunk = std::move(chunk)](UrlDelegate& d) { d.didReceiveData(chunk); }, false);
+    return length;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->task->cancelled) return 1;                     // stop the transfer; nobody listens any more
+    if (uploadNow < transfer->uploaded) transfer->uploaded = 0;  // a redirect sends the body again
+    if (uploadNow > transfer->uploaded) {
+        const int64_t written = uploadNow - transfer->uploaded;
+        transfer->uploaded = uploadNow;
+        transfer->task->deliver([written, uploadNow, uploadTotal](
+                                    UrlDelegate& d) { d.didSendBodyData(written, uploadNow, uploadTotal); },
+                                false);
+    }
+    return 0;
+}
+
+// Replaces OpenSSL's own chain check for the connection: the system
+// evaluation and the delegate's answer decide together.
+int onVerifyPeer(X509_STORE_CTX* context, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string host = hostOfCurrentUrl(transfer->easy);
+    TrustEvaluation evaluation = transfer->trust->evaluate(X509_STORE_CTX_get0_cert(context),
+                                                           X509_STORE_CTX_get0_untrusted(context), host);
+    TrustChallenge challenge{host, std::move(evaluation.chain), evaluation.result};
+    const TrustDisposition answer = transfer->task->askTrust(challenge);
+    const bool accepted =
+        answer == TrustDisposition::useCredential ||
+        (answer == TrustDisposition::performDefaultHandling && evaluation.result == TrustResult::unspecified);
+    if (accepted) {
+        X509_STORE_CTX_set_error(context, X509_V_OK);
+        return 1;
+    }
+    transfer->trustRefused = answer == TrustDisposition::cancelChallenge;
+    X509_STORE_CTX_set_error(context, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
+CURLcode onSslContext(CURL*, void* sslContext, void* user) {
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    SSL_CTX_set_cert_verify_callback(context, onVerifyPeer, user);
+    // A resumed session skips the certificate check, so none is kept.
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_options(context, SSL_OP_NO_TICKET);
+    return CURLE_OK;
+}
+
+}  // namespace
+
+struct CurlTransport::Worker {
+    CurlTransportConfig config;
+    CURLM* multi = nullptr;
+    std::thread thread;
+
+    std::mutex mutex;
+    bool stopping = false;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<std::shared_ptr<TaskState>> drops;
+    std::vector<std::weak_ptr<TaskState>> tasks;
+
+    std::vector<std::unique_ptr<Transfer>> running;  // worker thread only
+
+    ~Worker() {
+        incoming.clear();
+        if (multi != nullptr) curl_multi_cleanup(multi);
+    }
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    void remove(std::vector<std::unique_ptr<Transfer>>::iterator position) {
+        curl_multi_remove_handle(multi, (*position)->easy);
+        running.erase(position);
+    }
+
+    void finish(Transfer& transfer, CURLcode result) {
+        if (result == CURLE_OK) {
+            if (!transfer.responseDelivered) {
+                long status = 0;
+                curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+                UrlResponse response;
+                response.statusCode = static_cast<int>(status);
+                char* effective = nullptr;
+                curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
+                if (effective != nullptr) response.url = effective;
+                transfer.task->deliver([response](UrlDelegate& d) { d.didReceiveResponse(response); }, false);
+            }
+            transfer.task->deliver([](UrlDelegate& d) { d.didFinishLoading(); }, true);
+            return;
+        }
+        long osErrno = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
+        UrlError error;
+        error.code = errorCodeFor(result, osErrno, transfer.trustRefused);
+        error.description =
+            transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
+        transfer.task->deliver([error](UrlDelegate& d) { d.didFailWithError(error); }, true);
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> added;
+            std::vector<std::shared_ptr<TaskState>> dropped;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                added.swap(incoming);
+                dropped.swap(drops);
+            }
+            for (auto& transfer : added) {
+                if (transfer->task->cancelled) continue;
+                curl_multi_add_handle(multi, transfer->easy);
+                running.push_back(std::move(transfer));
+            }
+            for (const auto& task : dropped) {
+                for (auto it = running.begin(); it != running.end(); ++it) {
+                    if ((*it)->task == task) {
+                        remove(it);
+                        break;
+                    }
+                }
+            }
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                for (auto it = running.begin(); it != running.end(); ++it) {
+                    if ((*it)->easy == message->easy_handle) {
+                        finish(**it, message->data.result);
+                        remove(it);
+                        break;
+                    }
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        while (!running.empty()) remove(running.begin());
+    }
+};
+
+void TaskState::cancel() {
+    if (cancelled.exchange(true)) return;
+    abandon();
+    if (auto held = worker.lock()) {
+        {
+            std::lock_guard lock(held->mutex);
+            held->drops.push_back(shared_from_this());
+        }
+        held->wake();
+    }
+}
+
+CurlTransport::CurlTransport(CurlTransportConfig config) : worker_(std::make_shared<Worker>()) {
+    acquireCurl();
+    if (!config.post) config.post = mainLoopPoster();
+    if (!config.trust) config.trust = TrustStore::create(true, {});
+    worker_->config = std::move(config);
+    worker_->multi = curl_multi_init();
+    worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
+}
+
+CurlTransport::~CurlTransport() {
+    std::vector<std::shared_ptr<TaskState>> live;
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->stopping = true;
+        for (auto& weak : worker_->tasks) {
+            if (auto task = weak.lock()) live.push_back(std::move(task));
+        }
+        worker_->tasks.clear();
+    }
+    for (auto& task : live) task->abandon();
+    worker_->wake();
+    worker_->thread.join();
+    worker_.reset();
+    releaseCurl();
+}
+
+std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
+                                              std::shared_ptr<UrlDelegate> delegate) {
+    auto task = std::make_shared<TaskState>();
+    task->post = worker_->config.post;
+    task->worker = worker_;
+    task->delegate = std::move(delegate);
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->task = task;
+    transfer->trust = worker_->config.trust;
+    transfer->body = request.body;
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr || !transfer->trust) {
+        task->deliver(
+            [](UrlDelegate& d) {
+                d.didFailWithError({UrlErrorCode::unknown, "cannot start the request"});
+            },
+            true);
+        return task;
+    }
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+
+    const std::string& method = request.method;
+    if (method == "GET" && request.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        static const char emptyBody[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         transfer->body.empty() ? static_cast<const void*>(emptyBody)
+                                                : static_cast<const void*>(transfer->body.data()));
+        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    bool hasExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        hasExpect |= headerNameEquals(name, "Expect");
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    }
+    if (!hasExpect) transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    if (request.timeoutSeconds > 0) {
+        const long milliseconds = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
+    }
+    for (const auto& entry : worker_->config.resolve) {
+        transfer->resolve = curl_slist_append(transfer->resolve, entry.c_str());
+    }
+    if (transfer->resolve != nullptr) curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer->resolve);
+
+    // Every connection is checked: verification on, no session resumption,
+    // no reuse of a connection that an earlier check let through.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.get());
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+
+    {
+        std::lock_guard lock(worker_->mutex);
+        std::erase_if(worker_->tasks, [](const auto& weak) { return weak.expired(); });
+        worker_->tasks.push_back(task);
+        worker_->incoming.push_back(std::move(transfer));
+    }
+    worker_->wake();
+    return task;
+}
+
+int CurlTransport::errorCodeFor(int curlCode, long osErrno, bool trustRefused) {
+    if (curlCode == CURLE_OK) return 0;
+    if (trustRefused) return UrlErrorCode::userCancelledAuthentication;
+    switch (curlCode) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return UrlErrorCode::timedOut;
+        case CURLE_URL_MALFORMAT:
+            return UrlErrorCode::badUrl;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return UrlErrorCode::unsupportedUrl;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return UrlErrorCode::cannotFindHost;
+        case CURLE_COULDNT_CONNECT:
+            return osErrno == ENETUNREACH || osErrno == ENETDOWN ? UrlErrorCode::notConnectedToInternet
+                                                                 : UrlErrorCode::cannotConnectToHost;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return UrlErrorCode::serverCertificateUntrusted;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+            return UrlErrorCode::secureConnectionFailed;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+            return UrlErrorCode::networkConnectionLost;
+        default:
+            return UrlErrorCode::unknown;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The production UrlTransport: libcurl (OpenSSL build) driven by one worker
+// thread through a multi handle. Callbacks hop to the main loop through the
+// configured poster.
+//
+// Trust: every TLS connection is evaluated against the configured TrustStore
+// and the result is put to the delegate as a server-trust challenge (on the
+// main loop; the handshake waits for the answer). So that no request can
+// slip past that check, peer verification stays on, TLS sessions are never
+// resumed and no connection is reused: each request opens a fresh one.
+//
+// The transport owns its worker; destroying it cancels whatever still runs
+// (without callbacks) and joins the worker.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TrustStore.h"
+#include "platform/UrlLoading.h"
+
+namespace platform {
+
+struct CurlTransportConfig {
+    MainPoster post;                    // where callbacks are delivered; empty: the shared main loop
+    std::shared_ptr<TrustStore> trust;  // nullptr: the machine's authorities only
+    // "host:port:address" entries that bypass name resolution (curl's
+    // resolve list), so that loopback servers can be reached by host name.
+    std::vector<std::string> resolve;
+};
+
+class CurlTransport final : public UrlTransport {
+public:
+    explicit CurlTransport(CurlTransportConfig config);
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    std::shared_ptr<UrlTask> start(const UrlRequest& request, std::shared_ptr<UrlDelegate> delegate) override;
+
+    // The platform failure code for a libcurl result. `osErrno` is the
+    // system error of the failed connect (CURLINFO_OS_ERRNO), and
+    // `trustRefused` tells whether the server-trust challenge was refused.
+    static int errorCodeFor(int curlCode, long osErrno, bool trustRefused);
+
+    struct Worker;
+
+private:
+    std::shared_ptr<Worker> worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,323 @@
+#include "platform/MainLoop.h"
+
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <stdexcept>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+struct SharedLoop {
+    std::mutex mutex;
+    std::shared_ptr<MainLoop> loop;
+};
+
+SharedLoop& sharedLoop() {
+    static SharedLoop s;
+    return s;
+}
+
+}  // namespace
+
+MainLoop::MainLoop(std::shared_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : Clock::current()), thread_(std::this_thread::get_id()) {}
+
+MainLoop::~MainLoop() { close(); }
+
+MainLoop& MainLoop::main() { return *mainShared(); }
+
+std::shared_ptr<MainLoop> MainLoop::mainShared() {
+    auto& s = sharedLoop();
+    std::lock_guard lock(s.mutex);
+    if (!s.loop) s.loop = std::make_shared<MainLoop>();
+    return s.loop;
+}
+
+void MainLoop::resetMain(std::shared_ptr<Clock> clock) {
+    auto fresh = std::make_shared<MainLoop>(std::move(clock));
+    std::shared_ptr<MainLoop> old;
+    {
+        auto& s = sharedLoop();
+        std::lock_guard lock(s.mutex);
+        old = std::exchange(s.loop, std::move(fresh));
+    }
+    // Other threads may still hold the old loop; closing it releases their waits.
+    if (old) old->close();
+}
+
+bool MainLoop::isMainThread() {
+    std::shared_ptr<MainLoop> loop;
+    {
+        auto& s = sharedLoop();
+        std::lock_guard lock(s.mutex);
+        loop = s.loop;
+    }
+    return loop && loop->isLoopThread();
+}
+
+bool MainLoop::isLoopThread() const { return thread_.load() == std::this_thread::get_id(); }
+
+void MainLoop::bindToCurrentThread() { thread_.store(std::this_thread::get_id()); }
+
+void MainLoop::post(Task task) {
+    if (!task) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+void MainLoop::postFromAnyThread(Task task) { post(std::move(task)); }
+
+std::shared_ptr<Timer> MainLoop::postAfter(double seconds, Task task) {
+    return addTimer(seconds, false, [task = std::move(task)](Timer&) {
+        if (task) task();
+    });
+}
+
+std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
+    return addTimer(interval, repeats, std::move(callback));
+}
+
+std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Task callback) {
+    return addTimer(interval, repeats, [callback = std::move(callback)](Timer&) {
+        if (callback) callback();
+    });
+}
+
+std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback) {
+    if (!(interval > minimumInterval)) interval = minimumInterval;  // also catches NaN
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock(mutex_);
+        timer.reset(new Timer(clock_->loopTime() + interval, interval, repeats, nextSequence_++,
+                              std::move(callback)));
+        if (closed_) {
+            timer->invalidate();
+            return timer;
+        }
+        timers_.push_back(timer);
+    }
+    wake_.notify_all();
+    return timer;
+}
+
+bool MainLoop::invokeAndWait(Task task) {
+    if (!task) return true;
+    if (isLoopThread()) {
+        task();
+        return true;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        // If the task is dropped unrun (the loop closed), the promise goes with it
+        // and the wait below ends with a broken promise.
+        tasks_.push_back([task = std::move(task), done]() mutable {
+            task();
+            done->set_value();
+        });
+    }
+    wake_.notify_all();
+    try {
+        finished.get();
+        return true;
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
+size_t MainLoop::drainTasks() {
+    size_t count = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty()) return count;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+        ++count;
+    }
+}
+
+std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
+    std::vector<std::shared_ptr<Timer>> dropped;
+    std::shared_ptr<Timer> best;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = timers_.begin(); it != timers_.end();) {
+            if (!(*it)->isValid()) {
+                dropped.push_back(std::move(*it));
+                it = timers_.erase(it);
+                continue;
+            }
+            const auto& t = *it;
+            if (t->fireDate() <= limit &&
+                (!best || t->fireDate() < best->fireDate() ||
+                 (t->fireDate() == best->fireDate() && t->sequence_ < best->sequence_))) {
+                best = t;
+            }
+            ++it;
+        }
+    }
+    // Invalidated timers let go of what their callbacks hold, outside the lock
+    // (a destructor there may post). A callback that is running is not here: it
+    // was moved out while it runs.
+    for (auto& t : dropped) t->callback_ = nullptr;
+    return best;
+}
+
+size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
+    if (!timer->isValid() || !timer->callback_) return 0;
+    if (timer->repeats_) {
+        const double now = clock_->loopTime();
+        double next = timer->fireDate() + timer->interval_;
+        if (next <= now) {
+            // Firings missed while the loop was busy are skipped, not caught up.
+            next += timer->interval_ * (std::floor((now - next) / timer->interval_) + 1.0);
+        }
+        timer->fireDate_.store(next);
+    }
+    auto callback = std::move(timer->callback_);
+    timer->callback_ = nullptr;
+    callback(*timer);
+    if (!timer->repeats_) timer->invalidate();
+    if (timer->isValid()) timer->callback_ = std::move(callback);
+    return 1;
+}
+
+size_t MainLoop::runUntilIdle() {
+    size_t count = 0;
+    for (;;) {
+        count += drainTasks();
+        auto timer = nextDueTimer(clock_->loopTime());
+        if (!timer) {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty()) return count;
+            continue;
+        }
+        count += fireTimer(timer);
+    }
+}
+
+size_t MainLoop::advance(double seconds) {
+    auto clock = std::dynamic_pointer_cast<VirtualClock>(clock_);
+    if (!clock) throw std::logic_error("MainLoop::advance needs a VirtualClock");
+    if (!(seconds >= 0.0)) throw std::invalid_argument("MainLoop::advance: time cannot go back");
+    const double target = clock->loopTime() + seconds;
+    size_t count = drainTasks();
+    while (auto timer = nextDueTimer(target)) {
+        const double now = clock->loopTime();
+        if (timer->fireDate() > now) clock->advance(timer->fireDate() - now);
+        count += fireTimer(timer);
+        count += drainTasks();
+    }
+    const double now = clock->loopTime();
+    if (target > now) clock->advance(target - now);
+    return count + runUntilIdle();
+}
+
+bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds) {
+    bindToCurrentThread();
+    using Steady = std::chrono::steady_clock;
+    // Capped at about three years so the deadline stays representable.
+    const double limit = std::clamp(maxWallSeconds, 0.0, 1e8);
+    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                              std::chrono::duration<double>(limit));
+    for (;;) {
+        runUntilIdle();
+        if (done && done()) return true;
+        std::unique_lock lock(mutex_);
+        if (stopRequested_) {
+            stopRequested_ = false;
+            lock.unlock();
+            return done && done();
+        }
+        if (!tasks_.empty()) continue;
+        const auto now = Steady::now();
+        if (now >= deadline) {
+            lock.unlock();
+            return done && done();
+        }
+        auto wakeAt = deadline;
+        if (!clock_->isVirtual()) {
+            std::optional<double> next;
+            for (const auto& t : timers_) {
+                if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
+            }
+            if (next) {
+                const double wait = std::max(0.0, *next - clock_->loopTime());
+                const auto at = now + std::chrono::duration_cast<Steady::duration>(
+                                          std::chrono::duration<double>(wait));
+                if (at < wakeAt) wakeAt = at;
+            }
+        }
+        wake_.wait_until(lock, wakeAt);
+    }
+}
+
+void MainLoop::run() {
+    runUntil(nullptr, 1e8);
+}
+
+void MainLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+size_t MainLoop::pendingTaskCount() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+size_t MainLoop::activeTimerCount() const {
+    std::lock_guard lock(mutex_);
+    size_t count = 0;
+    for (const auto& t : timers_) count += t->isValid() ? 1 : 0;
+    return count;
+}
+
+std::optional<double> MainLoop::nextFireDate() const {
+    std::lock_guard lock(mutex_);
+    std::optional<double> next;
+    for (const auto& t : timers_) {
+        if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
+    }
+    return next;
+}
+
+void MainLoop::close() {
+    std::deque<Task> tasks;
+    std::vector<std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        tasks.swap(tasks_);
+        timers.swap(timers_);
+    }
+    for (auto& t : timers) {
+        t->invalidate();
+        t->callback_ = nullptr;
+    }
+    wake_.notify_all();
+    // `tasks` and `timers` are destroyed here, outside the lock; dropping a task of
+    // invokeAndWait releases the thread waiting for it.
+}
+
+}  // namespace platform

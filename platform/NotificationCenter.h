@@ -1,0 +1,73 @@
+#pragma once
+// Broadcasts named notifications inside the process. Observers register for a name
+// and optionally one sender (nullptr: any sender), under an opaque owner pointer
+// (usually the observing object's `this`); registration answers a token. Delivery is
+// synchronous, on the posting thread, in registration order. Removing observers and
+// adding new ones while a post is being delivered is safe: a removed observer is not
+// called later in that post, an added one is first called by the next post.
+// The centre holds its handlers strongly; an owner removes itself (by owner or
+// token) before it goes away. Every post is logged for tests (name, sender, user
+// info). The default centre is shared and resettable between tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Value;
+
+struct Notification {
+    std::string name;
+    const void* sender = nullptr;              // opaque; nullptr when posted without one
+    std::shared_ptr<const Value> userInfo;     // an object value, or nullptr (none)
+};
+
+class NotificationCenter {
+public:
+    using Token = uint64_t;  // 0 is never issued
+    using Handler = std::function<void(const Notification&)>;
+
+    NotificationCenter() = default;
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    // Registers `handler` for `name`, posted by `sender` (nullptr: by anyone).
+    Token addObserver(const void* owner, std::string name, const void* sender, Handler handler);
+    // Removes one registration; unknown tokens are ignored.
+    void removeObserver(Token token);
+    // Removes every registration of `owner`.
+    void removeObserver(const void* owner);
+    // Removes the registrations of `owner` for `name`; with a sender, only those
+    // registered for that sender.
+    void removeObserver(const void* owner, const std::string& name, const void* sender = nullptr);
+
+    void post(const std::string& name, const void* sender = nullptr,
+              std::shared_ptr<const Value> userInfo = nullptr);
+
+    // Registrations currently listening to `name` (any sender).
+    size_t observerCount(const std::string& name) const;
+    size_t observerCount() const;
+    // Every post since creation or clearPosts(), oldest first.
+    std::vector<Notification> posts() const;
+    // The names of the posts, oldest first.
+    std::vector<std::string> postedNames() const;
+    void clearPosts();
+
+    static NotificationCenter& defaultCenter();
+    // Replaces the default centre by an empty one.
+    static void resetDefaultCenter();
+
+private:
+    struct Observer;
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Observer>> observers_;  // registration order
+    std::vector<Notification> log_;
+    Token nextToken_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// The app's shipped resource folder: files looked up by name and extension,
+// the app's info values (Info.plist: display name, short version, ...) and
+// texts by key from "<table>.strings" files ("Localizable" by default).
+//
+// Texts files hold lines of the form
+//     "KEY" = "English text";
+// with /* */ and // comments; inside quotes \" \\ \n \t and \uXXXX are
+// escapes. A key missing from the table answers the key itself.
+//
+// Resources::main() is the process-wide instance. Its folder is the build's
+// KESTO_RESOURCE_DIR unless setMainFolder() points it elsewhere (tests, the
+// device simulator); resetMain() restores the default and drops everything
+// cached. The main instance itself never moves, so references to it stay valid. Files are read once, on first use, and the instance is safe to use
+// from any thread. A missing or malformed Info.plist or texts file leaves
+// those values empty (texts answer their keys) and is reported in problems().
+
+#include "platform/Value.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path folder);
+
+    static Resources& main();
+    static void setMainFolder(std::filesystem::path folder);
+    static void resetMain();
+    static std::filesystem::path defaultFolder();
+
+    std::filesystem::path folder() const;
+    // Points this instance at another folder and drops everything cached.
+    void setFolder(std::filesystem::path folder);
+
+    // The path of "<name>.<extension>" (or "<name>" when the extension is
+    // empty) in the folder, or nullopt when no such file exists.
+    std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view extension) const;
+
+    // A value of Info.plist, nullopt when absent.
+    std::optional<Value> infoValue(std::string_view key) const;
+    // "CFBundleDisplayName" and "CFBundleShortVersionString" as text ("" when absent).
+    std::string displayName() const;
+    std::string shortVersion() const;
+
+    // The text for `key` in the table, or the key itself when missing.
+    std::string text(std::string_view key, std::string_view table = "Localizable") const;
+
+    // Problems met while reading the folder's files, for logs and tests.
+    std::vector<std::string> problems() const;
+
+private:
+    using Table = std::map<std::string, std::string, std::less<>>;
+
+    const Table& tableLocked(std::string_view name) const;
+
+    std::filesystem::path folder_;
+    mutable std::mutex mutex_;
+    mutable std::optional<Value> info_;
+    mutable std::map<std::string, Table, std::less<>> tables_;
+    mutable std::vector<std::string> problems_;
+};
+
+}  // namespace platform

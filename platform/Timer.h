@@ -1,0 +1,48 @@
+#pragma once
+// A one-shot or repeating timer on the main loop. Timers are made only by
+// MainLoop::scheduleTimer (or postAfter) and handed out as shared_ptr; the loop
+// keeps a valid timer alive until it is invalidated, so a caller may drop its
+// reference and the timer still fires. A one-shot timer stays valid while its
+// callback runs and is invalidated right after; a repeating timer keeps firing once
+// per interval until invalidate(). The fire date is in loop time (Clock::loopTime).
+// Read and invalidated on the main thread; isValid() may be asked from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class MainLoop;
+
+class Timer {
+public:
+    using Callback = std::function<void(Timer&)>;
+
+    // Stops the timer for good: it never fires again (also when invalidated from
+    // inside another callback that runs at the same loop time).
+    void invalidate();
+    bool isValid() const { return valid_.load(); }
+    // Loop time of the next firing.
+    double fireDate() const { return fireDate_.load(); }
+    // Seconds between firings (the scheduled interval after the minimum is applied).
+    double timeInterval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+private:
+    friend class MainLoop;
+    Timer(double fireDate, double interval, bool repeats, uint64_t sequence, Callback callback);
+
+    std::atomic<bool> valid_{true};
+    std::atomic<double> fireDate_;
+    const double interval_;
+    const bool repeats_;
+    const uint64_t sequence_;  // scheduling order; breaks ties between equal fire dates
+    Callback callback_;        // touched only by the loop thread
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// A clock that stands still until it is moved: tests and scripted device runs use
+// it so that timers, idle periods and dates are exact and nothing sleeps.
+// advance() moves the wall clock, the uptime and the loop time together (time
+// passes); setNow() moves only the wall clock (the user changed the date);
+// setUptimeAvailable(false) makes the uptime unreadable. Safe to read from any
+// thread; moved by the thread that owns the test.
+
+#include "platform/Clock.h"
+
+#include <mutex>
+
+namespace platform {
+
+class VirtualClock final : public Clock {
+public:
+    // Starts at the given wall time and uptime (defaults: 2017-01-02 10:00:00 UTC,
+    // one hour after boot) with loop time 0.
+    explicit VirtualClock(double wallNow = 1483351200.0, double uptime = 3600.0);
+
+    double now() const override;
+    std::optional<double> uptime() const override;
+    double loopTime() const override;
+    bool isVirtual() const override { return true; }
+
+    // Time passes: wall clock, uptime and loop time all move by `seconds` (>= 0).
+    void advance(double seconds);
+    // Sets the wall clock alone.
+    void setNow(double wallNow);
+    // Sets the uptime alone.
+    void setUptime(double uptime);
+    // When false, uptime() answers nullopt as a failed boot-time read does.
+    void setUptimeAvailable(bool available);
+
+private:
+    mutable std::mutex mutex_;
+    double wall_;
+    double uptime_;
+    double loop_ = 0.0;
+    bool uptimeAvailable_ = true;
+};
+
+}  // namespace platform

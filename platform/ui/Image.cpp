@@ -1,0 +1,50 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+ImagePtr Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    return ImageRegistry::shared().lookup(name);
+}
+
+ImagePtr Image::withSize(Size size, double scale) { return std::make_shared<Image>("", size, scale); }
+
+ImagePtr Image::withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale) {
+    auto image = std::make_shared<Image>("", Size{pixelWidth / scale, pixelHeight / scale}, scale);
+    image->pixels_ = std::move(rgba);
+    return image;
+}
+
+ImagePtr Image::resizable(EdgeInsets caps) const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->capInsets_ = caps;
+    return copy;
+}
+
+namespace {
+std::unique_ptr<ImageRegistry>& registrySlot() {
+    static std::unique_ptr<ImageRegistry> registry = std::make_unique<ImageRegistry>();
+    return registry;
+}
+}  // namespace
+
+ImageRegistry& ImageRegistry::shared() { return *registrySlot(); }
+void ImageRegistry::reset() { registrySlot() = std::make_unique<ImageRegistry>(); }
+
+void ImageRegistry::add(const std::string& name, Size size, double scale) {
+    std::erase_if(images_, [&](const ImagePtr& i) { return i->name() == name; });
+    images_.push_back(std::make_shared<Image>(name, size, scale));
+}
+
+ImagePtr ImageRegistry::lookup(const std::string& name) {
+    for (const auto& image : images_) {
+        if (image->name() == name) return image;
+    }
+    ImagePtr loaded = loader_ ? loader_(name) : nullptr;
+    if (!loaded && std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
+    return loaded;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,74 @@
+#pragma once
+// An image: either a named resource ("sad_smiley", "back") or pixels made at
+// run time, with its size in points and its scale. Images are immutable and
+// shared (ImagePtr); nil is a null pointer. Named images come from the
+// ImageRegistry, which the resources layer fills (name -> size) or serves
+// through a loader; an unknown name answers nil and is remembered so tests can
+// list what a screen asked for and did not find.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform::ui {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+public:
+    // A named resource image; nil for "" and for names the registry does not know.
+    static ImagePtr named(const std::string& name);
+    // An image made at run time with the given size in points.
+    static ImagePtr withSize(Size size, double scale = 1.0);
+    // Pixels (RGBA, 4 bytes each, row by row) of width x height pixels.
+    static ImagePtr withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1.0);
+
+    Image(std::string name, Size size, double scale) : name_(std::move(name)), size_(size), scale_(scale) {}
+
+    const std::string& name() const { return name_; }
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return static_cast<int>(size_.width * scale_); }
+    int pixelHeight() const { return static_cast<int>(size_.height * scale_); }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Cap insets of a stretchable image; nullopt for a plain image.
+    const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
+    // A stretchable copy with the given cap insets.
+    ImagePtr resizable(EdgeInsets caps) const;
+
+private:
+    std::string name_;
+    Size size_;
+    double scale_ = 1.0;
+    std::vector<uint8_t> pixels_;
+    std::optional<EdgeInsets> capInsets_;
+};
+
+// Where named images come from. Process-wide; reset between tests.
+class ImageRegistry {
+public:
+    using Loader = std::function<ImagePtr(const std::string& name)>;
+
+    static ImageRegistry& shared();
+    static void reset();
+
+    void add(const std::string& name, Size size, double scale = 1.0);
+    // Asked for names that were not added; may answer nil.
+    void setLoader(Loader loader) { loader_ = std::move(loader); }
+    ImagePtr lookup(const std::string& name);
+    // Names asked for and not found, in the order first asked.
+    const std::vector<std::string>& missingNames() const { return missing_; }
+
+private:
+    std::vector<ImagePtr> images_;
+    Loader loader_;
+    std::vector<std::string> missing_;
+};
+
+}  // namespace platform::ui

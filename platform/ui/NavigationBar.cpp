@@ -1,0 +1,108 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Screen.h"
+
+namespace platform::ui {
+
+NavigationBar::NavigationBar()
+    : View(Rect{0, Screen::kStatusBarHeight, Screen::mainBounds().width(), 44}),
+      background_(std::make_shared<View>(Rect{0, -Screen::kStatusBarHeight, Screen::mainBounds().width(), 64})),
+      hairline_(std::make_shared<ImageView>()),
+      titleLabel_(std::make_shared<Label>()) {
+    const auto& look = Appearance::shared().navigationBar;
+    barTintColor_ = look.barTintColor;
+    if (look.tintColor) setTintColor(look.tintColor);
+    if (look.translucent) translucent_ = *look.translucent;
+    titleTextAttributes_ = look.titleTextAttributes;
+    if (look.backgroundImage) backgroundImage_ = *look.backgroundImage;
+    if (look.shadowImage) shadowImage_ = *look.shadowImage;
+    hairline_->setFrame(Rect{0, 64, frame().width(), 0.5});
+    background_->addSubview(hairline_);
+    background_->setUserInteractionEnabled(false);
+    titleLabel_->setFont(Font::boldSystemFont(17));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+}
+
+void NavigationBar::setTitleTextAttributes(std::optional<TextAttributes> a) {
+    titleTextAttributes_ = std::move(a);
+    if (titleTextAttributes_ && titleTextAttributes_->font) titleLabel_->setFont(*titleTextAttributes_->font);
+    if (titleTextAttributes_ && titleTextAttributes_->foregroundColor) {
+        titleLabel_->setTextColor(*titleTextAttributes_->foregroundColor);
+    }
+}
+
+bool NavigationBar::hairlineVisible() const {
+    if (!hairline_->superview() || hairline_->isHidden() || !hairline_->isDescendantOfView(*this)) return false;
+    // A custom background together with a custom shadow image replaces the hairline.
+    return !(backgroundImage_ && shadowImage_);
+}
+
+void NavigationBar::showItem(const std::shared_ptr<NavigationItem>& item, std::optional<std::string> backTitle,
+                             std::function<void()> onBack) {
+    if (auto old = item_.lock(); old && old != item) old->setChangeListener(nullptr);
+    item_ = item;
+    backTitle_ = std::move(backTitle);
+    onBack_ = std::move(onBack);
+    if (item) {
+        std::weak_ptr<NavigationBar> weak = std::static_pointer_cast<NavigationBar>(shared_from_this());
+        item->setChangeListener([weak] {
+            if (auto bar = weak.lock()) bar->rebuild();
+        });
+    }
+    rebuild();
+}
+
+void NavigationBar::rebuild() {
+    for (auto& v : itemViews_) v->removeFromSuperview();
+    itemViews_.clear();
+    backItem_.reset();
+    if (background_->superview().get() != this) insertSubview(background_, 0);
+    auto item = item_.lock();
+    if (!item) return;
+    const double width = frame().width();
+    double left = 8;
+    auto place = [&](const std::shared_ptr<View>& v, bool atLeft) {
+        if (!v) return;
+        Rect f = v->frame();
+        if (f.width() <= 0 || f.height() <= 0) f.size = {44, 44};
+        f.origin = {atLeft ? left : width - 8 - f.width(), (44 - f.height()) / 2};
+        if (atLeft) left += f.width() + 8;
+        v->setFrame(f);
+        addSubview(v);
+        itemViews_.push_back(v);
+    };
+    const bool showBack = backTitle_ && !item->hidesBackButton() &&
+                          (item->leftBarButtonItems().empty() || item->leftItemsSupplementBackButton());
+    if (showBack) {
+        std::string title = *backTitle_;
+        if (title.empty()) title = "Back";
+        backItem_ = std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, [onBack = onBack_](BarButtonItem&) {
+            if (onBack) onBack();
+        });
+        place(backItem_->makeBarView(), true);
+    }
+    for (const auto& i : item->leftBarButtonItems()) place(i->makeBarView(), true);
+    if (item->titleView()) {
+        auto tv = item->titleView();
+        Rect f = tv->frame();
+        f.origin = {(width - f.width()) / 2, (44 - f.height()) / 2};
+        tv->setFrame(f);
+        addSubview(tv);
+        itemViews_.push_back(tv);
+    } else {
+        titleLabel_->setText(item->title());
+        titleLabel_->setFrame(Rect{width / 4, 0, width / 2, 44});
+        addSubview(titleLabel_);
+        itemViews_.push_back(titleLabel_);
+    }
+    auto rights = item->rightBarButtonItems();
+    for (const auto& i : rights) {
+        auto v = i->makeBarView();
+        place(v, false);
+    }
+}
+
+std::string NavigationBar::dumpLine() const { return "navigation bar"; }
+
+}  // namespace platform::ui

@@ -1,0 +1,16 @@
+#pragma once
+// The main screen as the UI kit sees it: its bounds in points and its scale.
+// Read from the device facts, so a test that picks a screen height sees every
+// new window and screen use it.
+
+#include "platform/ui/Geometry.h"
+
+namespace platform::ui::Screen {
+
+Rect mainBounds();
+double scale();
+// The application frame: the screen below the 20-point status bar.
+Rect applicationFrame();
+inline constexpr double kStatusBarHeight = 20;
+
+}  // namespace platform::ui::Screen

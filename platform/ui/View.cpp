@@ -1,0 +1,249 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/ui/TypeName.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+namespace {
+std::weak_ptr<View>& firstResponderSlot() {
+    static std::weak_ptr<View> slot;
+    return slot;
+}
+}  // namespace
+
+void View::setFrame(Rect frame) {
+    if (frame.size != frame_.size) needsLayout_ = true;
+    frame_ = frame;
+}
+
+void View::setBounds(Rect bounds) {
+    boundsOrigin_ = bounds.origin;
+    if (bounds.size != frame_.size) {
+        // The size changes around the centre, as on the platform.
+        const Point c = center();
+        frame_ = Rect{c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height()};
+        needsLayout_ = true;
+    }
+}
+
+void View::setCenter(Point c) {
+    frame_.origin = {c.x - frame_.width() / 2, c.y - frame_.height() / 2};
+}
+
+void View::detachFromSuperview() {
+    if (auto parent = superview_.lock()) {
+        auto& siblings = parent->subviews_;
+        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                      [this](const std::shared_ptr<View>& v) { return v.get() == this; }),
+                       siblings.end());
+    }
+    superview_.reset();
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size() + 1); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this) return;
+    auto keep = view;
+    const bool hadWindow = view->window() != nullptr;
+    const bool sameParent = view->superview_.lock().get() == this;
+    view->detachFromSuperview();
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->superview_ = weak_from_this();
+    needsLayout_ = true;
+    if (!sameParent) view->didMoveToSuperview();
+    if (hadWindow != (view->window() != nullptr)) view->notifyMovedToWindow();
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) {
+        addSubview(view);
+        return;
+    }
+    auto index = static_cast<std::size_t>(it - subviews_.begin());
+    if (view->superview_.lock().get() == this) {
+        auto own = std::find(subviews_.begin(), subviews_.end(), view);
+        if (own != subviews_.end() && own < it) --index;
+    }
+    insertSubview(view, index);
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) {
+        addSubview(view);
+        return;
+    }
+    auto index = static_cast<std::size_t>(it - subviews_.begin()) + 1;
+    if (view->superview_.lock().get() == this) {
+        auto own = std::find(subviews_.begin(), subviews_.end(), view);
+        if (own != subviews_.end() && own < it) --index;
+    }
+    insertSubview(view, index);
+}
+
+void View::removeFromSuperview() {
+    auto keep = shared_from_this();
+    const bool hadWindow = window() != nullptr;
+    if (hadWindow && isFirstResponder()) resignFirstResponder();
+    if (hadWindow) {
+        if (auto responder = currentFirstResponder(); responder && responder->isDescendantOfView(*this)) {
+            responder->resignFirstResponder();
+        }
+    }
+    const bool had = superview_.lock() != nullptr;
+    detachFromSuperview();
+    if (had) didMoveToSuperview();
+    if (hadWindow) notifyMovedToWindow();
+}
+
+void View::notifyMovedToWindow() {
+    didMoveToWindow();
+    const auto children = subviews_;
+    for (const auto& child : children) child->notifyMovedToWindow();
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    subviews_.erase(it);
+    subviews_.push_back(view);
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    subviews_.erase(it);
+    subviews_.insert(subviews_.begin(), view);
+}
+
+bool View::isDescendantOfView(const View& ancestor) const {
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        if (v == &ancestor) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Window> View::window() const {
+    std::shared_ptr<View> v = std::const_pointer_cast<View>(shared_from_this());
+    while (v) {
+        if (auto w = std::dynamic_pointer_cast<Window>(v)) return w;
+        v = v->superview();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+    if (tag_ == tag) return shared_from_this();
+    for (const auto& child : subviews_) {
+        if (auto found = child->viewWithTag(tag)) return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<View> View::subviewWithTag(int tag) const {
+    for (const auto& child : subviews_) {
+        if (child->tag() == tag) return child;
+    }
+    return nullptr;
+}
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    const auto children = subviews_;
+    for (const auto& child : children) child->layoutIfNeeded();
+}
+
+void View::sizeToFit() {
+    const Size s = sizeThatFits(frame_.size);
+    setFrame(Rect{frame_.origin, s});
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+    if (!g) return;
+    if (auto old = g->view_.lock()) old->removeGestureRecognizer(g);
+    gestures_.push_back(g);
+    g->view_ = weak_from_this();
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+    auto it = std::find(gestures_.begin(), gestures_.end(), g);
+    if (it == gestures_.end()) return;
+    g->view_.reset();
+    gestures_.erase(it);
+}
+
+bool View::becomeFirstResponder() {
+    if (!canBecomeFirstResponder()) return false;
+    auto current = currentFirstResponder();
+    if (current.get() == this) return true;
+    if (current && !current->resignFirstResponder()) return false;
+    firstResponderSlot() = weak_from_this();
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    if (isFirstResponder()) firstResponderSlot().reset();
+    return true;
+}
+
+bool View::isFirstResponder() const { return firstResponderSlot().lock().get() == this; }
+
+std::shared_ptr<View> View::currentFirstResponder() { return firstResponderSlot().lock(); }
+
+bool View::endEditing(bool force) {
+    auto current = currentFirstResponder();
+    if (!current || !current->isDescendantOfView(*this)) return true;
+    const bool resigned = current->resignFirstResponder();
+    if (!resigned && force) {
+        firstResponderSlot().reset();
+        return true;
+    }
+    return resigned;
+}
+
+bool View::acceptsTouches(std::string* reason) const {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    const View* last = nullptr;
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        const std::string who = v == this ? "the view" : "its ancestor " + v->typeName();
+        if (v->hidden_) return fail(who + " is hidden");
+        if (v->alpha_ <= 0.01) return fail(who + " is transparent (alpha " + std::to_string(v->alpha_) + ")");
+        if (!v->userInteractionEnabled_) {
+            const bool isWindow = dynamic_cast<const Window*>(v) != nullptr;
+            return fail(isWindow ? "the window does not accept touches" : who + " does not accept touches");
+        }
+        last = v;
+    }
+    if (!last || !dynamic_cast<const Window*>(last)) return fail("the view is not in a window");
+    return true;
+}
+
+std::string View::typeName() const { return readableTypeName(typeid(*this)); }
+
+std::string quoteForDump(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '"') {
+            out += "\\\"";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,270 @@
+#pragma once
+// The headless view: a node of the view tree holding exactly the state the
+// screens set and read (frame, colours, tag, visibility, layer styling,
+// subviews), with no drawing. A view owns its subviews (shared) and points to
+// its superview and to the controller whose root view it is weakly. Views are
+// always made with std::make_shared. Everything runs on the main thread.
+//
+// Class operations of the platform's view live here too: the animation block
+// (`animateWithDuration`), which applies its changes at once and runs the
+// completion on the main loop when the duration has passed.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/GestureRecognizer.h"
+
+namespace platform::ui {
+
+class Window;
+class ViewController;
+
+// A layer animation or transition added to a layer, recorded as given.
+struct LayerAnimation {
+    std::string kind;     // "basic", "keyframe" or "transition"
+    std::string keyPath;  // e.g. "position", "transform.rotation"
+    double duration = 0;
+    double repeatCount = 0;
+    bool autoreverses = false;
+    std::vector<double> fromValue;
+    std::vector<double> toValue;
+    std::string type;     // transition type, e.g. "push", "fade"
+    std::string subtype;  // transition subtype, e.g. "fromRight"
+    std::string timingFunction;
+};
+
+// The styling the screens set on a view's layer.
+struct Layer {
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    std::optional<Color> borderColor;
+    bool masksToBounds = false;
+    double zPosition = 0;
+    std::optional<Color> shadowColor;
+    double shadowOpacity = 0;
+    double shadowRadius = 3;
+    Size shadowOffset{0, -3};
+    bool shouldRasterize = false;
+    double rasterizationScale = 1;
+    // Added animations by key (a later one with the same key replaces it).
+    std::map<std::string, LayerAnimation> animations;
+
+    void addAnimation(LayerAnimation a, const std::string& key) { animations[key] = std::move(a); }
+    void removeAllAnimations() { animations.clear(); }
+};
+
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+
+// Animation options the screens pass; recorded only.
+enum AnimationOptions : unsigned {
+    AnimationOptionNone = 0,
+    AnimationOptionAllowUserInteraction = 1u << 1,
+    AnimationOptionBeginFromCurrentState = 1u << 2,
+    AnimationOptionRepeat = 1u << 3,
+    AnimationOptionAutoreverse = 1u << 4,
+    AnimationOptionCurveEaseInOut = 0u << 16,
+    AnimationOptionCurveEaseIn = 1u << 16,
+    AnimationOptionCurveEaseOut = 2u << 16,
+    AnimationOptionCurveLinear = 3u << 16,
+    AnimationOptionTransitionFlipFromLeft = 1u << 20,
+    AnimationOptionTransitionCrossDissolve = 5u << 20,
+};
+
+// One animation block as it was asked for.
+struct AnimationRecord {
+    double duration = 0;
+    double delay = 0;
+    unsigned options = 0;
+    // The virtual time (seconds) at which the completion is due.
+    double completionDue = 0;
+};
+
+class View : public std::enable_shared_from_this<View> {
+public:
+    View() = default;
+    explicit View(Rect frame) : frame_(frame) {}
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Geometry. The frame is in the superview's coordinates; the bounds keep
+    // their origin (the scroll offset of scroll views) and follow the size.
+    Rect frame() const { return frame_; }
+    virtual void setFrame(Rect frame);
+    Rect bounds() const { return Rect{boundsOrigin_, frame_.size}; }
+    void setBounds(Rect bounds);
+    Point center() const { return {frame_.midX(), frame_.midY()}; }
+    void setCenter(Point c);
+    const Transform& transform() const { return transform_; }
+    void setTransform(Transform t) { transform_ = t; }
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double a) { alpha_ = a; }
+    bool isHidden() const { return hidden_; }
+    virtual void setHidden(bool h) { hidden_ = h; }
+    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<Color> c) { backgroundColor_ = c; }
+    const std::optional<Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<Color> c) { tintColor_ = c; }
+    bool clipsToBounds() const { return layer_.masksToBounds; }
+    void setClipsToBounds(bool c) { layer_.masksToBounds = c; }
+    bool userInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
+    bool exclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool e) { exclusiveTouch_ = e; }
+    bool multipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool e) { multipleTouchEnabled_ = e; }
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode m) { contentMode_ = m; }
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string l) { accessibilityLabel_ = std::move(l); }
+    Layer& layer() { return layer_; }
+    const Layer& layer() const { return layer_; }
+
+    // The tree.
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    // Adding a view that has another superview moves it; adding it again to
+    // the same superview brings it to the front.
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+    void insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const std::shared_ptr<View>& view);
+    void sendSubviewToBack(const std::shared_ptr<View>& view);
+    bool isDescendantOfView(const View& ancestor) const;
+    // The window holding this view, or null when it is not in one.
+    std::shared_ptr<Window> window() const;
+    // The first view with `tag`, depth first, this view first.
+    std::shared_ptr<View> viewWithTag(int tag);
+    // The first direct subview with `tag`.
+    std::shared_ptr<View> subviewWithTag(int tag) const;
+    // The controller whose root view this is, if any.
+    std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
+
+    // Layout: the kit has no layout engine. A view marked as needing layout
+    // runs layoutSubviews on the next layoutIfNeeded (controllers run one
+    // after will-appear; tables load their rows in it).
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out this view (when marked) and then its subviews.
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    virtual Size sizeThatFits(Size) const { return frame_.size; }
+    void sizeToFit();
+    void setNeedsDisplay() { ++displayRequests_; }
+    int displayRequests() const { return displayRequests_; }
+
+    // Gestures.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+
+    // Touch handling, called by the application's event delivery with the
+    // touches on this view. The base does nothing.
+    virtual void touchesBegan(const Touch&) {}
+    virtual void touchesMoved(const Touch&) {}
+    virtual void touchesEnded(const Touch&) {}
+    virtual void touchesCancelled(const Touch&) {}
+
+    // First responder (text input). Only one view is first responder.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static std::shared_ptr<View> currentFirstResponder();
+    // Resigns the first responder inside this view's subtree.
+    bool endEditing(bool force);
+
+    // Whether a person could touch this view now: it and every ancestor are
+    // shown (not hidden, alpha above 0.01) and accept touches, and the window
+    // does. `reason` (optional) tells why not.
+    bool acceptsTouches(std::string* reason = nullptr) const;
+
+    // The type name used in text dumps ("Label", "PasscodeField").
+    std::string typeName() const;
+    // One line describing this view for the text dump, or "" when the view
+    // shows nothing worth reading by itself (plain containers).
+    virtual std::string dumpLine() const { return ""; }
+
+    // --- animation blocks -------------------------------------------------
+    // The changes of `animations` apply at once; the block is recorded and
+    // `completion(true)` runs on the main loop at now + delay + duration.
+    static void animateWithDuration(double duration, double delay, unsigned options,
+                                    const std::function<void()>& animations,
+                                    std::function<void(bool finished)> completion);
+    static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                    std::function<void(bool finished)> completion = nullptr);
+    static void transitionWithView(const std::shared_ptr<View>& view, double duration, unsigned options,
+                                   const std::function<void()>& animations,
+                                   std::function<void(bool finished)> completion);
+    // Every animation block since the last reset, oldest first.
+    static const std::vector<AnimationRecord>& animationLog();
+    static void resetAnimationLog();
+
+protected:
+    // Called after the view moved into or out of a window.
+    virtual void didMoveToWindow() {}
+    virtual void didMoveToSuperview() {}
+
+private:
+    friend class ViewController;
+    void detachFromSuperview();
+    void notifyMovedToWindow();
+
+    Rect frame_;
+    Point boundsOrigin_;
+    Transform transform_;
+    int tag_ = 0;
+    double alpha_ = 1;
+    bool hidden_ = false;
+    std::optional<Color> backgroundColor_;
+    std::optional<Color> tintColor_;
+    bool userInteractionEnabled_ = true;
+    bool exclusiveTouch_ = false;
+    bool multipleTouchEnabled_ = false;
+    unsigned autoresizingMask_ = 0;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
+    std::string accessibilityIdentifier_;
+    std::string accessibilityLabel_;
+    Layer layer_;
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<ViewController> viewController_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
+    bool needsLayout_ = true;
+    int displayRequests_ = 0;
+};
+
+// Quotes text for dumps: "text" with new lines shown as \n.
+std::string quoteForDump(const std::string& text);
+
+}  // namespace platform::ui

@@ -1,0 +1,175 @@
+#include "sim/server/HttpsServer.h"
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <cctype>
+
+namespace kesto::sim {
+
+namespace {
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (sameName(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+HttpsServer::HttpsServer(ServerIdentity identity) : identity_(std::move(identity)) {}
+
+HttpsServer::~HttpsServer() { stop(); }
+
+int HttpsServer::selectCertificate(SSL* ssl, void* self) {
+    auto* server = static_cast<HttpsServer*>(self);
+    ServerIdentity identity;
+    {
+        std::lock_guard lock(server->mutex_);
+        identity = server->identity_;
+        ++server->handshakes_;
+    }
+    if (!identity.leaf) return 0;
+    if (SSL_use_certificate(ssl, identity.leaf->certificate()) != 1 ||
+        SSL_use_PrivateKey(ssl, identity.leaf->key()) != 1 || SSL_clear_chain_certs(ssl) != 1) {
+        return 0;
+    }
+    for (const auto& extra : identity.chain) {
+        if (SSL_add1_chain_cert(ssl, extra->certificate()) != 1) return 0;
+    }
+    return 1;
+}
+
+bool HttpsServer::start() {
+    if (server_) return true;
+    server_ = std::make_unique<httplib::SSLServer>([this](SSL_CTX& context) {
+        SSL_CTX_set_cert_cb(&context, &HttpsServer::selectCertificate, this);
+        return true;
+    });
+    if (!server_->is_valid()) {
+        server_.reset();
+        return false;
+    }
+    // Without these a request costs ~40 ms (Nagle) and stopping waits for
+    // idle connections for the default five seconds.
+    server_->set_tcp_nodelay(true);
+    server_->set_keep_alive_timeout(1);
+    auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
+        RecordedRequest request;
+        request.method = in.method;
+        request.path = in.path;
+        request.body = in.body;
+        for (const auto& [name, value] : in.headers) request.headers.emplace_back(name, value);
+        int status = 200;
+        std::string body;
+        std::string contentType;
+        std::vector<std::pair<std::string, std::string>> headers;
+        answer(request, status, body, contentType, headers);
+        out.status = status;
+        for (const auto& [name, value] : headers) out.set_header(name, value);
+        out.set_content(body, contentType);
+    };
+    server_->Get(R"(.*)", dispatch);
+    server_->Post(R"(.*)", dispatch);
+    server_->Put(R"(.*)", dispatch);
+    server_->Delete(R"(.*)", dispatch);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        server_.reset();
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = false;
+    }
+    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() before the server runs would be lost and leave listen() running.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void HttpsServer::stop() {
+    if (!server_) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    stopping_.notify_all();
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+std::string HttpsServer::baseUrl(const std::string& host) const {
+    return "https://" + host + ":" + std::to_string(port_);
+}
+
+void HttpsServer::setIdentity(ServerIdentity identity) {
+    std::lock_guard lock(mutex_);
+    identity_ = std::move(identity);
+}
+
+int HttpsServer::handshakeCount() const {
+    std::lock_guard lock(mutex_);
+    return handshakes_;
+}
+
+void HttpsServer::setReply(const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(mutex_);
+    replies_[path] = std::move(reply);
+}
+
+void HttpsServer::setDefaultReply(ScriptedReply reply) {
+    std::lock_guard lock(mutex_);
+    defaultReply_ = std::move(reply);
+}
+
+void HttpsServer::setHandler(Handler handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+std::vector<RecordedRequest> HttpsServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void HttpsServer::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void HttpsServer::answer(const RecordedRequest& request, int& status, std::string& body,
+                         std::string& contentType,
+                         std::vector<std::pair<std::string, std::string>>& headers) {
+    Handler handler;
+    ScriptedReply reply;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        handler = handler_;
+        const auto found = replies_.find(request.path);
+        reply = found != replies_.end() ? found->second : defaultReply_;
+    }
+    if (handler) {
+        if (auto handled = handler(request)) reply = std::move(*handled);
+    }
+    if (reply.delay.count() > 0) {
+        std::unique_lock lock(mutex_);
+        stopping_.wait_for(lock, reply.delay, [this] { return stopRequested_; });
+    }
+    status = reply.status;
+    body = std::move(reply.body);
+    contentType = std::move(reply.contentType);
+    headers = std::move(reply.headers);
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,100 @@
+#pragma once
+// The back-end double's loopback HTTPS server: listens on 127.0.0.1 on a free
+// port and answers every request with a scripted reply (status, body,
+// headers, delay). The certificate it presents can be changed between
+// connections, so a test can serve a wrong or another certificate.
+//
+// The server owns its listening thread; stop() (or the destructor) ends
+// pending delays at once and joins it. Scripting and reading the record are
+// safe from any thread.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sim/server/TestCertificate.h"
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace kesto::sim {
+
+// The certificate a server presents, and the certificates it sends after it.
+struct ServerIdentity {
+    std::shared_ptr<TestCertificate> leaf;
+    std::vector<std::shared_ptr<TestCertificate>> chain;
+};
+
+struct ScriptedReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json;charset=UTF-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0};
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+class HttpsServer {
+public:
+    // Answers a request, or nullopt to fall back to the path table.
+    using Handler = std::function<std::optional<ScriptedReply>(const RecordedRequest&)>;
+
+    explicit HttpsServer(ServerIdentity identity);
+    ~HttpsServer();
+    HttpsServer(const HttpsServer&) = delete;
+    HttpsServer& operator=(const HttpsServer&) = delete;
+
+    // Binds a free loopback port and starts answering; false when it cannot.
+    bool start();
+    void stop();
+    int port() const { return port_; }
+    // "https://<host>:<port>"
+    std::string baseUrl(const std::string& host = "localhost") const;
+
+    // Connections made from now on present this identity.
+    void setIdentity(ServerIdentity identity);
+    // TLS handshakes in which the server presented a certificate.
+    int handshakeCount() const;
+
+    void setReply(const std::string& path, ScriptedReply reply);
+    void setDefaultReply(ScriptedReply reply);
+    void setHandler(Handler handler);
+    std::vector<RecordedRequest> requests() const;
+    void clearRequests();
+
+private:
+    void answer(const RecordedRequest& request, int& status, std::string& body, std::string& contentType,
+                std::vector<std::pair<std::string, std::string>>& headers);
+    static int selectCertificate(struct ssl_st* ssl, void* self);
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stopRequested_ = false;
+    ServerIdentity identity_;
+    int handshakes_ = 0;
+    std::map<std::string, ScriptedReply> replies_;
+    ScriptedReply defaultReply_{404, "", "text/plain", {}, std::chrono::milliseconds(0)};
+    Handler handler_;
+    std::vector<RecordedRequest> requests_;
+
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace kesto::sim

@@ -1,0 +1,90 @@
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Resources;
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("kesto-resources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        Resources::resetMain();
+        fs::remove_all(folder_);
+    }
+    void write(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    fs::path folder_;
+};
+
+TEST_F(ResourcesTest, ShippedFolderNamesTheAppAndAnswersMissingKeysWithTheKey) {
+    Resources& main = Resources::main();
+    EXPECT_EQ(main.folder(), Resources::defaultFolder());
+    EXPECT_EQ(main.displayName(), "Kesto");
+    EXPECT_FALSE(main.shortVersion().empty());
+    EXPECT_EQ(main.text("OK"), "OK");
+    EXPECT_EQ(main.text("NO_SUCH_KEY_ANYWHERE"), "NO_SUCH_KEY_ANYWHERE");
+    EXPECT_EQ(main.text("YOU_SENT_KR_%@", "NoSuchTable"), "YOU_SENT_KR_%@");
+    EXPECT_TRUE(main.pathForResource("Info", "plist").has_value());
+    EXPECT_TRUE(main.problems().size() == 1 && main.problems()[0].find("NoSuchTable") != std::string::npos);
+}
+
+TEST_F(ResourcesTest, ReadsTextsWithEscapesAndCommentsFromAnotherFolder) {
+    write("Localizable.strings",
+          "/* block\n comment */\n"
+          "\"GREETING\" = \"Hei \\\"du\\\"\\n\"; // trailing comment\n"
+          "\"KR\"=\"kr\";\n"
+          "\"UNICODE\" = \"Bj\\u00f8rn \\\\ \\t end\";\n"
+          "\"Loading...\" = \"Loading...\";\n");
+    write("Info.plist",
+          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleDisplayName</key><string>Test App</string>"
+          "<key>CFBundleShortVersionString</key><string>2.5</string></dict></plist>");
+    write("getTutorial.xml", "<rss/>");
+    Resources::setMainFolder(folder_);
+    Resources& main = Resources::main();
+    EXPECT_EQ(main.text("GREETING"), "Hei \"du\"\n");
+    EXPECT_EQ(main.text("KR"), "kr");
+    EXPECT_EQ(main.text("UNICODE"), "Bjørn \\ \t end");
+    EXPECT_EQ(main.text("Loading..."), "Loading...");
+    EXPECT_EQ(main.text("OK"), "OK");
+    EXPECT_EQ(main.displayName(), "Test App");
+    EXPECT_EQ(main.shortVersion(), "2.5");
+    EXPECT_FALSE(main.infoValue("UIApplicationExitsOnSuspend").has_value());
+    EXPECT_EQ(main.pathForResource("getTutorial", "xml"), folder_ / "getTutorial.xml");
+    EXPECT_EQ(main.pathForResource("getTutorial.xml", ""), folder_ / "getTutorial.xml");
+    EXPECT_FALSE(main.pathForResource("getTutorial", "json").has_value());
+    EXPECT_FALSE(main.pathForResource("", "xml").has_value());
+    EXPECT_TRUE(main.problems().empty());
+
+    // Back to the shipped folder: the cached texts of the other folder are gone.
+    Resources::resetMain();
+    EXPECT_EQ(main.text("GREETING"), "GREETING");
+    EXPECT_EQ(main.displayName(), "Kesto");
+}
+
+TEST_F(ResourcesTest, MalformedFilesAreReportedAndKeysStillAnswer) {
+    write("Localizable.strings", "\"A\" = \"first\";\n\"B\" = \"second\"\n\"C\" = \"third\";\n");
+    write("Info.plist", "<plist><dict><key>CFBundleDisplayName</key></dict></plist>");
+    Resources resources(folder_);
+    EXPECT_EQ(resources.text("A"), "first");
+    EXPECT_EQ(resources.text("B"), "B");
+    EXPECT_EQ(resources.text("C"), "C");
+    EXPECT_EQ(resources.displayName(), "");
+    const auto problems = resources.problems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("line 3"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("Info.plist"), std::string::npos) << problems[1];
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The libcurl transport against the loopback HTTPS double: trust challenges
+// on real TLS, failures and their codes, cancellation, and that every new
+// request is checked again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/CurlTransport.h"
+#include "platform/MainLoop.h"
+#include "platform/testing/RecordingUrlDelegate.h"
+#include "sim/server/HttpsServer.h"
+#include "sim/server/TestPki.h"
+
+namespace {
+
+using platform::CurlTransport;
+using platform::TrustChallenge;
+using platform::TrustDisposition;
+using platform::TrustResult;
+using platform::UrlRequest;
+using platform::testing::RecordingUrlDelegate;
+using kesto::sim::HttpsServer;
+using kesto::sim::ScriptedReply;
+using kesto::sim::TestPki;
+
+const TestPki& pki() { return TestPki::shared(); }
+
+std::shared_ptr<platform::TrustStore> trustWithTestRoot() {
+    static auto trust = platform::TrustStore::create(true, {pki().root->pem()});
+    return trust;
+}
+
+class CurlTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::MainLoop::resetMain();
+        server = std::make_unique<HttpsServer>(pki().identity(pki().restLeaf));
+        ASSERT_TRUE(server->start());
+        server->setDefaultReply({200, "ok", "text/plain", {}, std::chrono::milliseconds(0)});
+        platform::CurlTransportConfig config;
+        config.trust = trustWithTestRoot();
+        const std::string port = std::to_string(server->port());
+        config.resolve = {std::string(TestPki::restHost) + ":" + port + ":127.0.0.1",
+                          std::string(TestPki::publicHost) + ":" + port + ":127.0.0.1"};
+        transport = std::make_unique<CurlTransport>(config);
+    }
+    void TearDown() override {
+        transport.reset();
+        server->stop();
+        platform::MainLoop::resetMain();
+    }
+
+    UrlRequest request(const std::string& path, const std::string& host = TestPki::restHost) const {
+        UrlRequest made;
+        made.url = server->baseUrl(host) + path;
+        made.timeoutSeconds = 5;
+        return made;
+    }
+
+    std::shared_ptr<RecordingUrlDelegate> run(const UrlRequest& made,
+                                              std::function<TrustDisposition(const TrustChallenge&)> answer = {}) {
+        auto delegate = std::make_shared<RecordingUrlDelegate>();
+        delegate->onChallenge = std::move(answer);
+        auto task = transport->start(made, delegate);
+        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 10);
+        return delegate;
+    }
+
+    std::unique_ptr<HttpsServer> server;
+    std::unique_ptr<CurlTransport> transport;
+};
+
+TEST_F(CurlTransportTest, TrustChallengeCarriesTheEvaluationAndItsAnswerDecides) {
+    using Answer = std::optional<TrustDisposition>;  // nullopt: default handling
+    struct Case {
+        const char* name;
+        std::shared_ptr<kesto::sim::TestCertificate> leaf;
+        std::string host;
+        Answer answer;
+        TrustResult expectedTrust;
+        int expectedError;  // 0: answered 200
+    };
+    const std::vector<Case> cases = {
+        {"trusted chain, default handling", pki().restLeaf, TestPki::restHost, std::nullopt, TrustResult::unspecified,
+         0},
+        {"trusted chain, refused by the app", pki().restLeaf, TestPki::restHost, TrustDisposition::cancelChallenge,
+         TrustResult::unspecified, -1012},
+        {"self-signed, default handling", pki().selfSignedRestLeaf, TestPki::restHost, std::nullopt,
+         TrustResult::recoverableTrustFailure, -1202},
+        {"self-signed, refused by the app", pki().selfSignedRestLeaf, TestPki::restHost,
+         TrustDisposition::cancelChallenge, TrustResult::recoverableTrustFailure, -1012},
+        {"self-signed, let through by the app", pki().selfSignedRestLeaf, TestPki::restHost,
+         TrustDisposition::useCredential, TrustResult::recoverableTrustFailure, 0},
+        {"expired, default handling", pki().expiredRestLeaf, TestPki::restHost, std::nullopt,
+         TrustResult::recoverableTrustFailure, -1202},
+        {"certificate for another host", pki().restLeaf, TestPki::publicHost, std::nullopt,
+         TrustResult::recoverableTrustFailure, -1202},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setIdentity(pki().identity(c.leaf));
+        auto delegate = run(request("/ping", c.host), [&](const TrustChallenge&) {
+            return c.answer.value_or(TrustDisposition::performDefaultHandling);
+        });
+        ASSERT_TRUE(delegate->done());
+        ASSERT_EQ(delegate->challenges.size(), 1u);
+        const TrustChallenge& challenge = delegate->challenges[0];
+        EXPECT_EQ(challenge.host, c.host);
+        EXPECT_EQ(challenge.trustResult, c.expectedTrust);
+        ASSERT_FALSE(challenge.certificateChain.empty());
+        EXPECT_EQ(challenge.certificateChain.front(), c.leaf->der());
+        if (c.expectedTrust == TrustResult::unspecified) {
+            // The evaluated chain reaches the anchor even though the server
+            // does not send it.
+            ASSERT_EQ(challenge.certificateChain.size(), 3u);
+            EXPECT_EQ(challenge.certificateChain[1], pki().intermediate->der());
+            EXPECT_EQ(challenge.certificateChain[2], pki().root->der());
+        }
+        if (c.expectedError == 0) {
+            EXPECT_EQ(delegate->events,
+                      (std::vector<std::string>{"challenge " + c.host, "response 200", "data 2", "finish"}));
+            EXPECT_EQ(delegate->body, "ok");
+        } else {
+            ASSERT_TRUE(delegate->error.has_value());
+            EXPECT_EQ(delegate->error->code, c.expectedError);
+            EXPECT_EQ(delegate->events.back(), "fail " + std::to_string(c.expectedError));
+            EXPECT_TRUE(delegate->responses.empty());
+        }
+    }
+}
+
+TEST_F(CurlTransportTest, EveryRequestIsCheckedAgainAfterTheCertificateChanges) {
+    const auto pinned = pki().restLeaf->der();
+    auto pinCheck = [&](const TrustChallenge& challenge) {
+        for (const auto& der : challenge.certificateChain) {
+            if (der == pinned) return TrustDisposition::useCredential;
+        }
+        return TrustDisposition::cancelChallenge;
+    };
+    auto first = run(request("/a"), pinCheck);
+    EXPECT_TRUE(first->finished);
+    server->setIdentity(pki().identity(pki().otherRestLeaf));
+    auto second = run(request("/b"), pinCheck);
+    ASSERT_TRUE(second->error.has_value());
+    EXPECT_EQ(second->error->code, -1012);
+    server->setIdentity(pki().identity(pki().restLeaf));
+    auto third = run(request("/c"), pinCheck);
+    EXPECT_TRUE(third->finished);
+    EXPECT_EQ(server->handshakeCount(), 3);
+    ASSERT_EQ(second->challenges.size(), 1u);
+    EXPECT_EQ(second->challenges[0].certificateChain.front(), pki().otherRestLeaf->der());
+    EXPECT_EQ(server->requests().size(), 2u);  // the refused one never sent its request
+}
+
+TEST_F(CurlTransportTest, FailuresMapToThePlatformCodes) {
+    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(3000)});
+    auto slow = request("/slow");
+    slow.timeoutSeconds = 0.3;
+    const auto started = std::chrono::steady_clock::now();
+    auto timedOut = run(slow);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(timedOut->error.has_value());
+    EXPECT_EQ(timedOut->error->code, -1001);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+
+    HttpsServer closed(pki().identity(pki().restLeaf));
+    ASSERT_TRUE(closed.start());
+    const std::string closedUrl = closed.baseUrl("127.0.0.1") + "/x";
+    closed.stop();  // the port is now free and refuses connections
+    UrlRequest refused;
+    refused.url = closedUrl;
+    refused.timeoutSeconds = 5;
+    auto cannotConnect = run(refused);
+    ASSERT_TRUE(cannotConnect->error.has_value());
+    EXPECT_EQ(cannotConnect->error->code, -1004);
+
+    struct Row {
+        int curlCode;
+        long osErrno;
+        bool trustRefused;
+        int expected;
+    };
+    for (const Row& row : std::vector<Row>{{28, 0, false, -1001},
+                                           {7, 111, false, -1004},
+                                           {7, 101, false, -1009},
+                                           {7, 100, false, -1009},
+                                           {6, 0, false, -1003},
+                                           {60, 0, true, -1012},
+                                           {35, 0, true, -1012},
+                                           {60, 0, false, -1202},
+                                           {35, 0, false, -1200},
+                                           {3, 0, false, -1000},
+                                           {56, 0, false, -1005},
+                                           {0, 0, false, 0}}) {
+        EXPECT_EQ(CurlTransport::errorCodeFor(row.curlCode, row.osErrno, row.trustRefused), row.expected)
+            << "curl code " << row.curlCode;
+    }
+}
+
+TEST_F(CurlTransportTest, AnswersCarryStatusHeadersAndBodyAndFollowRedirects) {
+    server->setHandler([](const kesto::sim::RecordedRequest& in) -> std::optional<ScriptedReply> {
+        if (in.path == "/echo") {
+            return ScriptedReply{201, in.method + ":" + in.body, "text/plain", {{"X-Kesto", "yes"}}, {}};
+        }
+        if (in.path == "/moved") return ScriptedReply{302, "old body", "text/plain", {{"Location", "/final"}}, {}};
+        if (in.path == "/final") return ScriptedReply{500, "{\"errorCode\":\"x\"}", "application/json", {}, {}};
+        return std::nullopt;
+    });
+    auto post = request("/echo");
+    post.method = "POST";
+    const std::string text = "{\"name\":\"\xc3\x86r\xc3\xb8\"}";
+    post.body.assign(text.begin(), text.end());
+    post.setValue("application/json; charset=UTF-8", "Content-Type");
+    auto echoed = run(post);
+    ASSERT_TRUE(echoed->finished);
+    ASSERT_EQ(echoed->responses.size(), 1u);
+    EXPECT_EQ(echoed->responses[0].statusCode, 201);
+    EXPECT_EQ(echoed->responses[0].valueForHeader("x-kesto"), "yes");
+    EXPECT_EQ(echoed->body, "POST:" + text);
+    EXPECT_NE(std::find(echoed->events.begin(), echoed->events.end(),
+                        "sent " + std::to_string(text.size()) + "/" + std::to_string(text.size())),
+              echoed->events.end());
+    const auto recorded = server->requests().back();
+    EXPECT_EQ(recorded.header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(recorded.header("Content-Length"), std::to_string(text.size()));
+
+    auto redirected = run(request("/moved"));
+    ASSERT_TRUE(redirected->finished);
+    ASSERT_EQ(redirected->responses.size(), 1u);  // the redirect itself is not an answer
+    EXPECT_EQ(redirected->responses[0].statusCode, 500);
+    EXPECT_EQ(redirected->responses[0].url, server->baseUrl(TestPki::restHost) + "/final");
+    EXPECT_EQ(redirected->body, "{\"errorCode\":\"x\"}");
+}
+
+TEST_F(CurlTransportTest, CancelledRequestsCallNothingMore) {
+    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(300)});
+    // Cancelled at once.
+    auto early = std::make_shared<RecordingUrlDelegate>();
+    transport->start(request("/slow"), early)->cancel();
+    // Cancelled from inside its own response callback.
+    auto inside = std::make_shared<RecordingUrlDelegate>();
+    std::shared_ptr<platform::UrlTask> insideTask;
+    inside->afterEvent = [&](const std::string& event) {
+        if (event == "response 200") insideTask->cancel();
+    };
+    insideTask = transport->start(request("/slow"), inside);
+    // Cancelled while its trust challenge waits on the main loop.
+    auto waiting = std::make_shared<RecordingUrlDelegate>();
+    std::weak_ptr<RecordingUrlDelegate> weakWaiting = waiting;
+    auto waitingTask = transport->start(request("/slow"), waiting);
+    // A request that goes on normally shows when the others would have ended.
+    auto witness = std::make_shared<RecordingUrlDelegate>();
+    transport->start(request("/slow"), witness);
+
+    bool cancelledWaiting = false;
+    platform::MainLoop::main().runUntil(
+        [&] {
+            if (!cancelledWaiting) {
+                waitingTask->cancel();
+                cancelledWaiting = true;
+            }
+            return witness->done();
+        },
+        10);
+    waitingTask.reset();
+    waiting.reset();
+    platform::MainLoop::main().runUntil([] { return false; }, 0.5);  // let anything stray arrive
+    EXPECT_TRUE(witness->finished);
+    EXPECT_TRUE(early->events.empty());
+    EXPECT_EQ(inside->events, (std::vector<std::string>{"challenge " + std::string(TestPki::restHost), "response 200"}));
+    EXPECT_TRUE(weakWaiting.expired());  // the transport let go of the delegate
+}
+
+TEST_F(CurlTransportTest, DestroyingTheTransportDropsWhatRuns) {
+    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(2000)});
+    auto delegate = std::make_shared<RecordingUrlDelegate>();
+    std::weak_ptr<RecordingUrlDelegate> weak = delegate;
+    auto task = transport->start(request("/slow"), delegate);
+    delegate.reset();
+    // The loop wakes only for posts, so it is run in short slices while the
+    // server receives the request.
+    for (int slice = 0; slice < 500 && server->requests().empty(); ++slice) {
+        platform::MainLoop::main().runUntil([] { return false; }, 0.01);
+    }
+    ASSERT_EQ(server->requests().size(), 1u);
+    const auto started = std::chrono::steady_clock::now();
+    transport.reset();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(weak.expired());
+    task->cancel();  // harmless after the transport is gone
+    platform::MainLoop::main().runUntilIdle();
+}
+
+}  // namespace
