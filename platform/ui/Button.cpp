@@ -109,9 +109,9 @@ std::string Button::dumpLine() const {
     std::string line = "button";
     const std::string title = currentTitle();
     if (!title.empty()) {
-        line += " " + quoteForDump(title);
+        line.append(" ").append(quoteForDump(title));
     } else if (auto image = currentImage(); image && !image->name().empty()) {
-        line += " image " + quoteForDump(image->name());
+        line.append(" image ").append(quoteForDump(image->name()));
     }
     if (!isEnabled()) line += " (disabled)";
     if (isSelected()) line += " (selected)";

@@ -26,8 +26,11 @@ bool GestureRecognizer::recognize(GestureState state) {
     return true;
 }
 
-bool TapGestureRecognizer::recognizesTouchSequence(const Touch&, const Touch& ended) const {
-    return ended.tapCount >= taps_;
+bool TapGestureRecognizer::recognizesTouchSequence(const Touch& began, const Touch& ended) const {
+    // A finger that travelled is a swipe or a drag, not a tap.
+    const double dx = ended.location.x - began.location.x;
+    const double dy = ended.location.y - began.location.y;
+    return ended.tapCount >= taps_ && dx * dx + dy * dy < 10 * 10;
 }
 
 bool SwipeGestureRecognizer::recognizesTouchSequence(const Touch& began, const Touch& ended) const {

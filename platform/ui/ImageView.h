@@ -12,7 +12,9 @@ namespace platform::ui {
 
 class ImageView : public View {
 public:
-    using View::View;
+    // Image views do not take touches unless told to.
+    ImageView() { setUserInteractionEnabled(false); }
+    explicit ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
     // Sized to the image, like the platform's initialiser with an image.
     explicit ImageView(ImagePtr image);
 

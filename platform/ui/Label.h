@@ -13,7 +13,9 @@ namespace platform::ui {
 
 class Label : public View {
 public:
-    using View::View;
+    // Labels do not take touches unless told to (touches go to the view below).
+    Label() { setUserInteractionEnabled(false); }
+    explicit Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
     const std::string& text() const { return text_; }
     virtual void setText(std::string text);

@@ -14,3 +14,10 @@ Rect applicationFrame();
 inline constexpr double kStatusBarHeight = 20;
 
 }  // namespace platform::ui::Screen
+
+namespace platform::ui::Screen {
+// Chooses the screen (tests and the device simulator); reset() restores the
+// default 320 x 568 points at scale 2.
+void configure(Size size, double scale);
+void reset();
+}  // namespace platform::ui::Screen

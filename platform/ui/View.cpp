@@ -181,6 +181,19 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) 
     gestures_.erase(it);
 }
 
+void View::touchesBegan(const Touch& t) {
+    if (auto s = superview()) s->touchesBegan(t);
+}
+void View::touchesMoved(const Touch& t) {
+    if (auto s = superview()) s->touchesMoved(t);
+}
+void View::touchesEnded(const Touch& t) {
+    if (auto s = superview()) s->touchesEnded(t);
+}
+void View::touchesCancelled(const Touch& t) {
+    if (auto s = superview()) s->touchesCancelled(t);
+}
+
 bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
     auto current = currentFirstResponder();

@@ -189,11 +189,12 @@ public:
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
 
     // Touch handling, called by the application's event delivery with the
-    // touches on this view. The base does nothing.
-    virtual void touchesBegan(const Touch&) {}
-    virtual void touchesMoved(const Touch&) {}
-    virtual void touchesEnded(const Touch&) {}
-    virtual void touchesCancelled(const Touch&) {}
+    // touches on this view. The base passes them on to the superview, as the
+    // responder chain does.
+    virtual void touchesBegan(const Touch& t);
+    virtual void touchesMoved(const Touch& t);
+    virtual void touchesEnded(const Touch& t);
+    virtual void touchesCancelled(const Touch& t);
 
     // First responder (text input). Only one view is first responder.
     virtual bool canBecomeFirstResponder() const { return false; }

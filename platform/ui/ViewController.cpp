@@ -170,7 +170,15 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     std::vector<std::shared_ptr<ViewController>> chain;
     for (auto c = base->presented_; c; c = c->presented_) chain.push_back(c);
     auto baseView = base->view();
-    auto window = chain.front()->viewIfLoaded() ? chain.front()->viewIfLoaded()->window() : nullptr;
+    // The lowest presented view still in the window (covered ones were taken out).
+    std::shared_ptr<View> anchor;
+    for (const auto& c : chain) {
+        if (auto v = c->viewIfLoaded(); v && v->window()) {
+            anchor = v;
+            break;
+        }
+    }
+    auto window = anchor ? anchor->window() : nullptr;
     base->lastTransitionAnimated_ = animated;
 
     const bool baseOffScreen = base->appearance_ == AppearanceState::Disappeared;
@@ -180,10 +188,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         if ((*it)->appearance_ == AppearanceState::Appeared) leaving.push_back(*it);
     }
     for (auto& c : leaving) c->beginAppearanceTransition(false, animated);
-    if (baseOffScreen && window) {
-        auto firstView = chain.front()->viewIfLoaded();
-        window->insertSubviewBelow(baseView, firstView);
-    }
+    if (baseOffScreen && window) window->insertSubviewBelow(baseView, anchor);
     if (baseOffScreen && baseView->window()) base->beginAppearanceTransition(true, animated);
     for (auto& c : leaving) c->endAppearanceTransition();
     for (auto& c : chain) {

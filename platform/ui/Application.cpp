@@ -1,0 +1,112 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+
+#include "platform/MainLoop.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+namespace {
+std::shared_ptr<Application>& slot() {
+    static std::shared_ptr<Application> application;
+    return application;
+}
+}  // namespace
+
+std::shared_ptr<Application> Application::shared() {
+    if (!slot()) slot() = std::make_shared<Application>();
+    return slot();
+}
+
+void Application::install(std::shared_ptr<Application> application) { slot() = std::move(application); }
+
+void Application::reset() { slot().reset(); }
+
+void Application::makeWindowKey(const std::shared_ptr<Window>& window) {
+    if (!window) return;
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+    keyWindow_ = window;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle s, bool) { statusBarStyle_ = s; }
+
+bool Application::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    return canOpenURL(url);
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+    if (url.empty()) return false;
+    if (auto it = urlAnswers_.find(url); it != urlAnswers_.end()) return it->second;
+    return opensByDefault_;
+}
+
+void Application::registerUserNotificationSettings(const UserNotificationSettings& settings) {
+    registeredSettings_.push_back(settings);
+    std::weak_ptr<Application> weak = weak_from_this();
+    MainLoop::main().post([weak, settings] {
+        auto app = weak.lock();
+        if (!app) return;
+        if (auto d = app->delegate()) d->didRegisterUserNotificationSettings(*app, settings);
+    });
+}
+
+void Application::cancelAllLocalNotifications() {
+    scheduled_.clear();
+    ++cancelAllCount_;
+}
+
+void Application::sendEvent(const Event& event) {
+    if (event.type != Event::Type::Touches) return;
+    auto keep = shared_from_this();
+    for (const auto& touch : event.touches) deliverTouch(touch);
+}
+
+void Application::deliverTouch(const Touch& touch) {
+    auto view = touch.view.lock();
+    if (!view) return;
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            began_[view.get()] = touch;
+            view->touchesBegan(touch);
+            return;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            view->touchesMoved(touch);
+            return;
+        case TouchPhase::Cancelled:
+            began_.erase(view.get());
+            view->touchesCancelled(touch);
+            return;
+        case TouchPhase::Ended:
+            break;
+    }
+    Touch start = touch;
+    if (auto it = began_.find(view.get()); it != began_.end()) {
+        start = it->second;
+        began_.erase(it);
+    }
+    // A control's own action wins over its ancestors' recognisers; other
+    // views let the nearest recogniser that knows the gesture take it.
+    const bool isControl = std::dynamic_pointer_cast<Control>(view) != nullptr;
+    bool cancelled = false;
+    bool recognized = false;
+    for (auto v = view; v && !recognized; v = isControl ? nullptr : v->superview()) {
+        const auto gestures = v->gestureRecognizers();
+        for (const auto& g : gestures) {
+            if (!g->enabled() || !g->recognizesTouchSequence(start, touch)) continue;
+            if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, touch)) continue;
+            g->setLocation(touch.location);
+            if (g->recognize(GestureState::Ended)) {
+                recognized = true;
+                cancelled = g->cancelsTouchesInView();
+                break;
+            }
+        }
+    }
+    if (!cancelled) view->touchesEnded(touch);
+}
+
+}  // namespace platform::ui

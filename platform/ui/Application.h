@@ -1,0 +1,128 @@
+#pragma once
+// The application object: one per process (shared()), holding the delegate,
+// the windows in order and the key window, the application state, the icon
+// badge number, the status-bar style, the URLs asked to open (the answer is
+// scriptable), notification registrations and scheduled local notifications.
+// Every touch goes through sendEvent, which a subclass may override to see
+// all touches (it must call the base to deliver them). install() puts an
+// application (or subclass) in place; reset() drops it between tests.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/LocalNotification.h"
+
+namespace platform::ui {
+
+class Window;
+class View;
+
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+enum class StatusBarStyle { Default = 0, LightContent = 1 };
+
+// Names of the notifications the application posts, after the matching
+// delegate call (the sender is the application).
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+// Keys of the launch options.
+inline constexpr const char* kLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
+inline constexpr const char* kLaunchOptionsSourceApplicationKey = "UIApplicationLaunchOptionsSourceApplicationKey";
+inline constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+inline constexpr const char* kLaunchOptionsAnnotationKey = "UIApplicationLaunchOptionsAnnotationKey";
+
+class Application : public std::enable_shared_from_this<Application> {
+public:
+    Application() = default;
+    virtual ~Application() = default;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The process's application; a plain Application is made on first use.
+    static std::shared_ptr<Application> shared();
+    static void install(std::shared_ptr<Application> application);
+    static void reset();
+
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
+
+    // Windows in the order they were first made key or visible.
+    const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    void makeWindowKey(const std::shared_ptr<Window>& window);
+
+    ApplicationState applicationState() const { return state_; }
+    void setApplicationState(ApplicationState s) { state_ = s; }
+    long applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(long n) { badge_ = n; }
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle s, bool animated = false);
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
+
+    // URL opening: every request is recorded; the answer is scripted per URL
+    // (setCanOpenURL) with a default for the rest (setOpensURLsByDefault).
+    bool openURL(const std::string& url);
+    bool canOpenURL(const std::string& url) const;
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setCanOpenURL(const std::string& url, bool answer) { urlAnswers_[url] = answer; }
+    void setOpensURLsByDefault(bool answer) { opensByDefault_ = answer; }
+
+    // Notification registration. Whether the newer settings registration is
+    // offered (system version 8 and later) is a device fact tests can set.
+    bool offersUserNotificationSettings() const { return offersSettings_; }
+    void setOffersUserNotificationSettings(bool o) { offersSettings_ = o; }
+    // Recorded; the delegate hears back on the main loop.
+    void registerUserNotificationSettings(const UserNotificationSettings& settings);
+    const std::vector<UserNotificationSettings>& registeredSettings() const { return registeredSettings_; }
+    void registerForRemoteNotifications() { ++remoteRegistrations_; }
+    void registerForRemoteNotificationTypes(unsigned types) { legacyRegistrations_.push_back(types); }
+    int remoteNotificationRegistrations() const { return remoteRegistrations_; }
+    const std::vector<unsigned>& remoteNotificationTypeRegistrations() const { return legacyRegistrations_; }
+
+    // Local notifications waiting to be delivered, in scheduling order.
+    void scheduleLocalNotification(const LocalNotification& n) { scheduled_.push_back(n); }
+    const std::vector<LocalNotification>& scheduledLocalNotifications() const { return scheduled_; }
+    void cancelAllLocalNotifications();
+    int cancelAllCount() const { return cancelAllCount_; }
+
+    // Event delivery: hands each touch to its view (controls, cells and gesture
+    // recognisers react to it). Override to watch touches; call the base.
+    virtual void sendEvent(const Event& event);
+
+private:
+    void deliverTouch(const Touch& touch);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    std::vector<std::shared_ptr<Window>> windows_;
+    std::weak_ptr<Window> keyWindow_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    long badge_ = 0;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
+    std::vector<std::string> openedURLs_;
+    std::map<std::string, bool> urlAnswers_;
+    bool opensByDefault_ = true;
+    bool offersSettings_ = true;
+    std::vector<UserNotificationSettings> registeredSettings_;
+    int remoteRegistrations_ = 0;
+    std::vector<unsigned> legacyRegistrations_;
+    std::vector<LocalNotification> scheduled_;
+    int cancelAllCount_ = 0;
+    // Where each touch sequence began, by view, for swipes.
+    std::map<const View*, Touch> began_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,52 @@
+#include "platform/ui/SearchBar.h"
+
+namespace platform::ui {
+
+bool SearchBar::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->searchBarShouldBeginEditing(*this)) return false;
+    if (!View::becomeFirstResponder()) return false;
+    if (auto d = delegate_.lock()) d->searchBarTextDidBeginEditing(*this);
+    return true;
+}
+
+bool SearchBar::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keep = shared_from_this();
+    View::resignFirstResponder();
+    if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
+    return true;
+}
+
+bool SearchBar::replaceText(TextRange range, const std::string& text) {
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
+    auto changed = Utf16::replace(text_, range, text);
+    if (!changed) return false;
+    text_ = std::move(*changed);
+    if (auto d = delegate_.lock()) d->textDidChange(*this, text_);
+    return true;
+}
+
+bool SearchBar::insertText(const std::string& text) { return replaceText({Utf16::length(text_), 0}, text); }
+
+bool SearchBar::deleteBackward() {
+    if (text_.empty()) return false;
+    return replaceText(Utf16::lastCharacter(text_), "");
+}
+
+void SearchBar::searchButtonClicked() {
+    if (auto d = delegate_.lock()) d->searchBarSearchButtonClicked(*this);
+}
+
+void SearchBar::cancelButtonClicked() {
+    if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
+}
+
+std::string SearchBar::dumpLine() const {
+    if (!text_.empty()) return "search " + quoteForDump(text_);
+    return placeholder_.empty() ? "search" : "search placeholder " + quoteForDump(placeholder_);
+}
+
+}  // namespace platform::ui

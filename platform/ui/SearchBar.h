@@ -1,0 +1,66 @@
+#pragma once
+// A search bar: its text and placeholder, a weak delegate that may refuse a
+// change and hears every change, and the search and cancel buttons. Typing
+// goes through the delegate like a text field's.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Utf16.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+class SearchBar;
+
+class SearchBarDelegate {
+public:
+    virtual ~SearchBarDelegate() = default;
+    virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
+    virtual void searchBarTextDidBeginEditing(SearchBar&) {}
+    virtual void searchBarTextDidEndEditing(SearchBar&) {}
+    virtual bool shouldChangeTextInRange(SearchBar&, TextRange, const std::string&) { return true; }
+    virtual void textDidChange(SearchBar&, const std::string&) {}
+    virtual void searchBarSearchButtonClicked(SearchBar&) {}
+    virtual void searchBarCancelButtonClicked(SearchBar&) {}
+};
+
+class SearchBar : public View {
+public:
+    using View::View;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+    bool showsCancelButton() const { return showsCancel_; }
+    void setShowsCancelButton(bool s, bool animated = false) {
+        (void)animated;
+        showsCancel_ = s;
+    }
+    void setDelegate(std::weak_ptr<SearchBarDelegate> d) { delegate_ = std::move(d); }
+
+    bool canBecomeFirstResponder() const override { return true; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool insertText(const std::string& text);
+    bool replaceText(TextRange range, const std::string& text);
+    bool deleteBackward();
+    void searchButtonClicked();
+    void cancelButtonClicked();
+    virtual bool canPerformAction(const std::string& action) const {
+        (void)action;
+        return true;
+    }
+
+    void touchesEnded(const Touch&) override { becomeFirstResponder(); }
+    std::string dumpLine() const override;
+
+private:
+    std::string text_;
+    std::string placeholder_;
+    bool showsCancel_ = false;
+    std::weak_ptr<SearchBarDelegate> delegate_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,99 @@
+#include "platform/ui/TableViewCell.h"
+
+#include "platform/ui/TableView.h"
+
+namespace platform::ui {
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View(Rect{0, 0, 320, 44}),
+      style_(style),
+      reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(std::make_shared<View>(Rect{0, 0, 320, 44})) {}
+
+// The content view joins the cell on first use: a view cannot take subviews
+// while it is being made.
+std::shared_ptr<View> TableViewCell::contentView() {
+    if (contentView_->superview().get() != this) insertSubview(contentView_, 0);
+    return contentView_;
+}
+
+std::shared_ptr<Label> TableViewCell::textLabel() {
+    contentView();
+    if (!textLabel_) {
+        textLabel_ = std::make_shared<Label>(Rect{15, 0, contentView_->frame().width() - 30, contentView_->frame().height()});
+        contentView_->addSubview(textLabel_);
+    }
+    return textLabel_;
+}
+
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
+    if (style_ == TableViewCellStyle::Default) return nullptr;
+    contentView();
+    if (!detailTextLabel_) {
+        detailTextLabel_ = std::make_shared<Label>(Rect{15, 22, contentView_->frame().width() - 30, 20});
+        detailTextLabel_->setFont(Font::systemFont(12));
+        contentView_->addSubview(detailTextLabel_);
+    }
+    return detailTextLabel_;
+}
+
+std::shared_ptr<ImageView> TableViewCell::imageView() {
+    contentView();
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>(Rect{0, 0, 44, 44});
+        contentView_->insertSubview(imageView_, 0);
+    }
+    return imageView_;
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
+    if (accessoryView_) accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(v);
+    if (accessoryView_) addSubview(accessoryView_);
+}
+
+void TableViewCell::setSelected(bool selected, bool) { selected_ = selected; }
+void TableViewCell::setHighlighted(bool highlighted, bool) { highlighted_ = highlighted; }
+
+void TableViewCell::touchesBegan(const Touch&) { setHighlighted(true); }
+void TableViewCell::touchesCancelled(const Touch&) { setHighlighted(false); }
+
+void TableViewCell::touchesEnded(const Touch&) {
+    setHighlighted(false);
+    auto table = table_.lock();
+    if (!table) return;
+    if (auto ip = table->indexPathForCell(*this)) table->userSelectRow(*ip);
+}
+
+std::string TableViewCell::dumpLine() const {
+    auto table = table_.lock();
+    std::string line = "row";
+    if (table) {
+        if (auto ip = table->indexPathForCell(*this)) {
+            line.append(" ").append(std::to_string(ip->section)).append(".").append(std::to_string(ip->row));
+        }
+    }
+    if (selected_) line.append(" (selected)");
+    return line;
+}
+
+TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)
+    : View(Rect{0, 0, 320, 22}),
+      reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(std::make_shared<View>(Rect{0, 0, 320, 22})) {}
+
+std::shared_ptr<View> TableViewHeaderFooterView::contentView() {
+    if (contentView_->superview().get() != this) insertSubview(contentView_, 0);
+    return contentView_;
+}
+
+std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() {
+    contentView();
+    if (!textLabel_) {
+        textLabel_ = std::make_shared<Label>(Rect{15, 0, 290, 22});
+        contentView_->addSubview(textLabel_);
+    }
+    return textLabel_;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,102 @@
+#pragma once
+// A table row's cell: content view with the style's labels and image view,
+// accessory, selection state and style, reuse identifier. A touch that ends on
+// a cell selects its row in the table. Also the reusable header and footer
+// view of a section.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+class TableView;
+
+enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
+enum class TableViewCellAccessory { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
+enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+
+class TableViewCell : public View {
+public:
+    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = "");
+
+    TableViewCellStyle style() const { return style_; }
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    // Where a cell's own subviews go (first in the cell's subviews).
+    std::shared_ptr<View> contentView();
+    // The style's labels and image view, made on first use.
+    std::shared_ptr<Label> textLabel();
+    std::shared_ptr<Label> detailTextLabel();
+    std::shared_ptr<ImageView> imageView();
+
+    TableViewCellAccessory accessoryType() const { return accessoryType_; }
+    void setAccessoryType(TableViewCellAccessory a) { accessoryType_ = a; }
+    const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
+    void setAccessoryView(std::shared_ptr<View> v);
+    TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
+    const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<View> v) { backgroundView_ = std::move(v); }
+    const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
+    void setSelectedBackgroundView(std::shared_ptr<View> v) { selectedBackgroundView_ = std::move(v); }
+    EdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(EdgeInsets i) { separatorInset_ = i; }
+    EdgeInsets layoutMargins() const { return layoutMargins_; }
+    void setLayoutMargins(EdgeInsets i) { layoutMargins_ = i; }
+
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected, bool animated = false);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted, bool animated = false);
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing, bool animated = false) {
+        (void)animated;
+        editing_ = editing;
+    }
+    // Called before the table hands the cell out again.
+    virtual void prepareForReuse() {}
+
+    void touchesBegan(const Touch&) override;
+    void touchesEnded(const Touch&) override;
+    void touchesCancelled(const Touch&) override;
+    std::string dumpLine() const override;
+
+private:
+    friend class TableView;
+    TableViewCellStyle style_;
+    std::string reuseIdentifier_;
+    std::shared_ptr<View> contentView_;
+    std::shared_ptr<Label> textLabel_;
+    std::shared_ptr<Label> detailTextLabel_;
+    std::shared_ptr<ImageView> imageView_;
+    TableViewCellAccessory accessoryType_ = TableViewCellAccessory::None;
+    std::shared_ptr<View> accessoryView_;
+    TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
+    std::shared_ptr<View> backgroundView_;
+    std::shared_ptr<View> selectedBackgroundView_;
+    EdgeInsets separatorInset_{0, 15, 0, 0};
+    EdgeInsets layoutMargins_{8, 8, 8, 8};
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool editing_ = false;
+    std::weak_ptr<TableView> table_;
+};
+
+class TableViewHeaderFooterView : public View {
+public:
+    explicit TableViewHeaderFooterView(std::string reuseIdentifier = "");
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    std::shared_ptr<View> contentView();
+    std::shared_ptr<Label> textLabel();
+    virtual void prepareForReuse() {}
+
+private:
+    std::string reuseIdentifier_;
+    std::shared_ptr<View> contentView_;
+    std::shared_ptr<Label> textLabel_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,128 @@
+#pragma once
+// A text field: text, placeholder, font and colours, keyboard settings, left
+// and right views, a weak delegate that may refuse to begin or end editing,
+// a change, a clear or a return, and first-responder state. Typing goes
+// through the delegate exactly as the platform's keyboard does: each change
+// is offered as (range in UTF-16 units, replacement) and applied only when
+// the delegate answers yes; then editing-changed is sent. Setting the text by
+// code asks nobody.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Utf16.h"
+
+namespace platform::ui {
+
+class TextField;
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual bool shouldChangeCharactersInRange(TextField&, TextRange, const std::string&) { return true; }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress, DecimalPad };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+class TextField : public Control {
+public:
+    TextField();
+    explicit TextField(Rect frame);
+
+    const std::string& text() const { return text_; }
+    virtual void setText(std::string t) { text_ = std::move(t); }
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+    const Font& font() const { return font_; }
+    void setFont(Font f) { font_ = std::move(f); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(Color c) { textColor_ = c; }
+    int textAlignment() const { return textAlignment_; }
+    void setTextAlignment(int a) { textAlignment_ = a; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
+    int returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(int r) { returnKeyType_ = r; }
+    int autocorrectionType() const { return autocorrectionType_; }
+    void setAutocorrectionType(int a) { autocorrectionType_ = a; }
+    int autocapitalizationType() const { return autocapitalizationType_; }
+    void setAutocapitalizationType(int a) { autocapitalizationType_ = a; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s) { secure_ = s; }
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode m) { clearButtonMode_ = m; }
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int b) { borderStyle_ = b; }
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> v) { leftView_ = std::move(v); }
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode m) { leftViewMode_ = m; }
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> v) { rightView_ = std::move(v); }
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode m) { rightViewMode_ = m; }
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+    bool isEditing() const { return isFirstResponder(); }
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // Keyboard input at the end of the text (the cursor stays at the end).
+    // Each answers whether the change was applied.
+    bool insertText(const std::string& text);
+    // Replaces `range` (paste over a selection, autocorrection).
+    bool replaceText(TextRange range, const std::string& text);
+    // Backspace: offers the last character for deletion; nothing happens on
+    // an empty field. Subclasses may report deletes on an empty field.
+    virtual bool deleteBackward();
+    // The clear button.
+    bool clear();
+    // The return key: asks the delegate and sends editing-did-end-on-exit.
+    bool returnKey();
+    // Whether the edit menu may offer `action` ("paste:", "copy:", ...).
+    virtual bool canPerformAction(const std::string& action) const {
+        (void)action;
+        return true;
+    }
+
+    // A touch on an enabled field makes it first responder.
+    void touchesEnded(const Touch&) override;
+    std::string dumpLine() const override;
+
+private:
+    std::string text_;
+    std::string placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    int textAlignment_ = 0;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    int returnKeyType_ = 0;
+    int autocorrectionType_ = 0;
+    int autocapitalizationType_ = 0;
+    bool secure_ = false;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    int borderStyle_ = 0;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> inputAccessoryView_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+};
+
+}  // namespace platform::ui

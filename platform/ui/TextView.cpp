@@ -1,0 +1,54 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/NotificationCenter.h"
+
+namespace platform::ui {
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!View::becomeFirstResponder()) return false;
+    if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
+    View::resignFirstResponder();
+    if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+bool TextView::replaceText(TextRange range, const std::string& text) {
+    if (!editable_) return false;
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
+    auto changed = Utf16::replace(text_, range, text);
+    if (!changed) return false;
+    setText(std::move(*changed));
+    if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+    return true;
+}
+
+bool TextView::insertText(const std::string& text) { return replaceText({Utf16::length(text_), 0}, text); }
+
+bool TextView::deleteBackward() {
+    if (text_.empty()) return false;
+    return replaceText(Utf16::lastCharacter(text_), "");
+}
+
+void TextView::touchesEnded(const Touch&) {
+    if (editable_) becomeFirstResponder();
+}
+
+std::string TextView::dumpLine() const {
+    if (text_.empty()) return "";
+    return "text " + quoteForDump(text_);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,28 @@
+#include "platform/ui/UiState.h"
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+void resetUiState() {
+    if (auto responder = View::currentFirstResponder()) responder->View::resignFirstResponder();
+    Application::reset();
+    AlertCenter::reset();
+    Storyboard::reset();
+    Appearance::reset();
+    ImageRegistry::reset();
+    MenuController::reset();
+    Keyboard::reset();
+    View::resetAnimationLog();
+    Screen::reset();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,85 @@
+#include "platform/ui/WebView.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/MainLoop.h"
+
+namespace platform::ui {
+
+namespace {
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+std::string WebRequest::header(const std::string& name) const {
+    for (const auto& [k, v] : headers) {
+        if (sameName(k, name)) return v;
+    }
+    return "";
+}
+
+void WebRequest::setValue(const std::string& value, const std::string& name) {
+    std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
+    headers.emplace_back(name, value);
+}
+
+std::shared_ptr<ScrollView> WebView::scrollView() {
+    if (!scrollView_) {
+        scrollView_ = std::make_shared<ScrollView>(bounds());
+        insertSubview(scrollView_, 0);
+    }
+    return scrollView_;
+}
+
+void WebView::loadRequest(const WebRequest& request) {
+    requested_.push_back(request);
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    MainLoop::main().post([weak, request] {
+        if (auto self = weak.lock()) self->navigate(request, WebViewNavigationType::Other);
+    });
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    html_ = html;
+    WebRequest request;
+    request.url = baseURL.empty() ? "about:blank" : baseURL;
+    loadRequest(request);
+}
+
+bool WebView::navigate(const WebRequest& request, WebViewNavigationType type) {
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
+    current_ = request;
+    loading_ = true;
+    if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
+    return true;
+}
+
+bool WebView::finishLoad() {
+    if (!loading_) return false;
+    auto keep = shared_from_this();
+    loading_ = false;
+    if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+    return true;
+}
+
+bool WebView::failLoad(const WebError& error) {
+    if (!loading_) return false;
+    auto keep = shared_from_this();
+    loading_ = false;
+    if (auto d = delegate_.lock()) d->didFailLoadWithError(*this, error);
+    return true;
+}
+
+std::string WebView::dumpLine() const {
+    std::string line = "web page";
+    if (current_) line.append(" ").append(quoteForDump(current_->url));
+    if (loading_) line.append(" (loading)");
+    return line;
+}
+
+}  // namespace platform::ui

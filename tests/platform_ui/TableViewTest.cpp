@@ -1,0 +1,137 @@
+// Tables: rows through the data source, cell reuse while scrolling,
+// selection by touch and by code, swipe-to-delete.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTestEnvironment;
+
+class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::string> rows;
+    std::shared_ptr<TableView> table;
+    std::vector<std::string> calls;
+    bool refuseRowTwo = false;
+    int cellsMade = 0;
+
+    void viewDidLoad() override {
+        table = std::make_shared<TableView>(Rect{0, 0, 320, 220});  // room for five 44-point rows
+        table->setDataSource(sharedAs<TableViewDataSource>());
+        table->setDelegate(sharedAs<TableViewDelegate>());
+        table->registerCellFactory("cell", [this](const std::string& id) {
+            ++cellsMade;
+            return std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+        });
+        view()->addSubview(table);
+    }
+    int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(rows.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath ip) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("cell", ip);
+        cell->textLabel()->setText(rows[static_cast<std::size_t>(ip.row)]);
+        return cell;
+    }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath ip) override {
+        if (refuseRowTwo && ip.row == 2) return std::nullopt;
+        return ip;
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath ip) override { calls.push_back("select " + std::to_string(ip.row)); }
+    void didDeselectRowAtIndexPath(TableView&, IndexPath ip) override {
+        calls.push_back("deselect " + std::to_string(ip.row));
+    }
+    bool canEditRowAtIndexPath(TableView&, IndexPath ip) override { return ip.row != 0; }
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath ip) override {
+        rows.erase(rows.begin() + ip.row);
+        t.deleteRowsAtIndexPaths({ip});
+    }
+};
+
+std::shared_ptr<ListScreen> showList(int count) {
+    auto screen = std::make_shared<ListScreen>();
+    for (int i = 0; i < count; ++i) screen->rows.push_back("Row " + std::to_string(i));
+    testing::show(screen);
+    return screen;
+}
+
+TEST(TableViewTest, OnlyVisibleRowsGetCellsAndScrolledOutCellsAreReused) {
+    UiTestEnvironment env;
+    auto screen = showList(20);
+    auto& table = *screen->table;
+    EXPECT_EQ(table.visibleCells().size(), 5u);
+    EXPECT_EQ(screen->cellsMade, 5);
+    EXPECT_EQ(table.contentSize().height, 20 * 44);
+
+    table.setContentOffset({0, 44 * 10});  // rows 10..14
+    const auto visible = table.indexPathsForVisibleRows();
+    ASSERT_EQ(visible.size(), 5u);
+    EXPECT_EQ(visible.front().row, 10);
+    EXPECT_EQ(screen->cellsMade, 5) << "new rows must reuse the cells that scrolled out";
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 12})->textLabel()->text(), "Row 12");
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(table.cellRequests(), 10);
+
+    table.reloadData();
+    EXPECT_EQ(table.visibleCells().size(), 5u);
+    EXPECT_EQ(screen->cellsMade, 5);
+    EXPECT_EQ(table.cellRequests(), 15);
+}
+
+TEST(TableViewTest, TouchingRowsSelectsThemAndTellsTheDelegate) {
+    UiTestEnvironment env;
+    auto screen = showList(4);
+    ASSERT_TRUE(testing::tapRow(screen->table, {0, 1}));
+    ASSERT_TRUE(testing::tap(testing::findByText<Label>("Row 3")));  // a touch on the row's label
+    screen->refuseRowTwo = true;
+    ASSERT_TRUE(testing::tapRow(screen->table, {0, 2}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"select 1", "deselect 1", "select 3"}));
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (IndexPath{0, 3}));
+    EXPECT_TRUE(screen->table->cellForRowAtIndexPath({0, 3})->isSelected());
+    EXPECT_FALSE(screen->table->cellForRowAtIndexPath({0, 1})->isSelected());
+
+    // By code: no delegate calls.
+    screen->table->deselectRowAtIndexPath({0, 3}, true);
+    screen->table->selectRowAtIndexPath(IndexPath{0, 0}, false, TableViewScrollPosition::None);
+    EXPECT_EQ(screen->calls.size(), 3u);
+    EXPECT_TRUE(screen->table->cellForRowAtIndexPath({0, 0})->isSelected());
+
+    screen->table->setAllowsSelection(false);
+    ASSERT_TRUE(testing::tapRow(screen->table, {0, 1}));
+    EXPECT_EQ(screen->calls.size(), 3u);
+}
+
+TEST(TableViewTest, TappingARowOutOfSightScrollsToItFirst) {
+    UiTestEnvironment env;
+    auto screen = showList(30);
+    ASSERT_TRUE(testing::tapRow(screen->table, {0, 25}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"select 25"});
+    EXPECT_GT(screen->table->contentOffset().y, 0);
+    EXPECT_FALSE(testing::tapRow(screen->table, {0, 30}));
+}
+
+TEST(TableViewTest, SwipeDeleteAsksTheDataSource) {
+    UiTestEnvironment env;
+    auto screen = showList(3);
+    EXPECT_FALSE(screen->table->userDeleteRow({0, 0}));  // row 0 cannot be edited
+    EXPECT_TRUE(screen->table->userDeleteRow({0, 1}));
+    EXPECT_EQ(screen->table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(screen->table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "Row 2");
+}
+
+TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {
+    UiTestEnvironment env;
+    TableView table;
+    EXPECT_EQ(table.dequeueReusableCellWithIdentifier("none"), nullptr);
+    try {
+        table.dequeueReusableCellWithIdentifier("tableCellIndifier", IndexPath{0, 0});
+        FAIL() << "expected UnknownIdentifier";
+    } catch (const UnknownIdentifier& e) {
+        EXPECT_STREQ(e.what(), "No cell is registered for the reuse identifier \"tableCellIndifier\"");
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui

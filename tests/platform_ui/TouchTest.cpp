@@ -1,0 +1,111 @@
+// Touch delivery: which taps land, the application's event hook, gestures.
+#include <gtest/gtest.h>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTestEnvironment;
+
+struct Fixture {
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<View> panel = std::make_shared<View>(Rect{0, 0, 320, 200});
+    std::shared_ptr<Button> button = std::make_shared<Button>(Rect{10, 10, 100, 44});
+    std::shared_ptr<Window> window;
+    int taps = 0;
+
+    Fixture() {
+        screen->view()->addSubview(panel);
+        panel->addSubview(button);
+        button->setTitle("Pay", ControlStateNormal);
+        button->addTarget([this](Control&) { ++taps; }, ControlEventTouchUpInside);
+        window = testing::show(screen);
+    }
+};
+
+TEST(TouchTest, ATapReachesAButtonOnlyWhenEverythingAboveItTakesTouches) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> setUp;
+        bool lands;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](Fixture&) {}, true, ""},
+        {"full-window loader turns the window's touches off",
+         [](Fixture& f) {
+             auto loader = std::make_shared<View>(f.window->bounds());
+             f.window->addSubview(loader);
+             f.window->setUserInteractionEnabled(false);
+         },
+         false, "the window does not accept touches"},
+        {"ancestor refuses touches", [](Fixture& f) { f.panel->setUserInteractionEnabled(false); }, false,
+         "its ancestor View does not accept touches"},
+        {"ancestor hidden", [](Fixture& f) { f.panel->setHidden(true); }, false, "its ancestor View is hidden"},
+        {"button transparent", [](Fixture& f) { f.button->setAlpha(0); }, false, "the view is transparent"},
+        {"button out of the window", [](Fixture& f) { f.panel->removeFromSuperview(); }, false,
+         "the view is not in a window"},
+        {"alert in front", [](Fixture&) { AlertView::make("Wait", "", {}, "OK")->show(); }, false,
+         "an alert is in front"},
+        {"button disabled", [](Fixture& f) { f.button->setEnabled(false); }, false, "disabled Button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        Fixture f;
+        c.setUp(f);
+        const auto result = testing::tap(f.button);
+        EXPECT_EQ(static_cast<bool>(result), c.lands);
+        EXPECT_EQ(f.taps, c.lands ? 1 : 0);
+        EXPECT_NE(std::string(result.message()).find(c.reason), std::string::npos) << result.message();
+    }
+}
+
+TEST(TouchTest, EveryTouchPassesThroughTheApplicationsEventHook) {
+    UiTestEnvironment env;
+    struct WatchingApplication : Application {
+        std::vector<TouchPhase> phases;
+        void sendEvent(const Event& event) override {
+            for (const auto& t : event.touches) phases.push_back(t.phase);
+            Application::sendEvent(event);
+        }
+    };
+    auto app = std::make_shared<WatchingApplication>();
+    Application::install(app);
+    Fixture f;
+    ASSERT_TRUE(testing::tap(f.button));
+    ASSERT_TRUE(testing::swipe(f.panel, SwipeDirection::Left));
+    EXPECT_EQ(app->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began,
+                                                    TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_EQ(f.taps, 1);
+}
+
+TEST(TouchTest, GesturesRecogniseOnTheViewOrItsAncestorsButControlsKeepTheirTaps) {
+    UiTestEnvironment env;
+    Fixture f;
+    int panelTaps = 0, swipesLeft = 0;
+    f.panel->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++panelTaps; }));
+    auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { ++swipesLeft; });
+    swipe->setDirection(SwipeDirection::Left);
+    f.panel->addGestureRecognizer(swipe);
+    auto label = std::make_shared<Label>(Rect{0, 100, 320, 20});
+    label->setText("Tap me");
+    f.panel->addSubview(label);
+
+    ASSERT_TRUE(testing::tap(label));  // lands on the panel: labels take no touches
+    EXPECT_EQ(panelTaps, 1);
+    ASSERT_TRUE(testing::tap(f.button));  // the button's action wins over the panel's tap
+    EXPECT_EQ(panelTaps, 1);
+    EXPECT_EQ(f.taps, 1);
+    ASSERT_TRUE(testing::swipe(f.panel, SwipeDirection::Right));
+    EXPECT_EQ(swipesLeft, 0);
+    ASSERT_TRUE(testing::swipe(f.panel, SwipeDirection::Left));
+    EXPECT_EQ(swipesLeft, 1);
+}
+
+}  // namespace
+}  // namespace platform::ui

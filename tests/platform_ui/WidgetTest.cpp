@@ -1,0 +1,183 @@
+// Tab badges, web-view navigation decisions, animations on the virtual clock,
+// text entry through delegates, and the navigation bar.
+#include <gtest/gtest.h>
+
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTestEnvironment;
+
+TEST(TabBarItemTest, TheBadgeViewExistsOnlyWhileABadgeValueIsSet) {
+    UiTestEnvironment env;
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({std::make_shared<ViewController>(), std::make_shared<ViewController>()});
+    testing::show(tabs);
+    auto item = tabs->tabBar()->items()[1];
+    ASSERT_TRUE(item->view());
+    EXPECT_EQ(item->badgeView(), nullptr);
+
+    item->setBadgeValue("3 ");
+    auto badge = item->badgeView();
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->label()->text(), "3 ");
+    EXPECT_GE(badge->frame().width(), 18);
+    EXPECT_GE(badge->frame().height(), 18);
+    // A screen's own label on the badge stays while the value changes.
+    auto own = std::make_shared<Label>();
+    own->setTag(99);
+    badge->addSubview(own);
+    item->setBadgeValue("12");
+    EXPECT_EQ(item->badgeView(), badge);
+    EXPECT_EQ(badge->viewWithTag(99), own);
+
+    item->setBadgeValue(std::nullopt);
+    EXPECT_EQ(item->badgeView(), nullptr);
+    EXPECT_EQ(badge->superview(), nullptr);
+    // A value set before the item is in a bar shows once it is.
+    auto later = std::make_shared<ViewController>();
+    later->tabBarItem()->setBadgeValue("1");
+    EXPECT_EQ(later->tabBarItem()->badgeView(), nullptr);
+    tabs->setViewControllers({later});
+    ASSERT_TRUE(later->tabBarItem()->badgeView());
+}
+
+struct PageDelegate : WebViewDelegate {
+    std::vector<std::string> calls;
+    bool shouldStartLoadWithRequest(WebView&, const WebRequest& r, WebViewNavigationType) override {
+        calls.push_back("should " + r.url);
+        return r.url.rfind("js2ios://", 0) != 0;
+    }
+    void webViewDidStartLoad(WebView& w) override { calls.push_back("start " + w.currentRequest()->url); }
+    void webViewDidFinishLoad(WebView&) override { calls.push_back("finish"); }
+    void didFailLoadWithError(WebView&, const WebError& e) override { calls.push_back("fail " + std::to_string(e.code)); }
+};
+
+TEST(WebViewTest, ARefusedNavigationNeverStarts) {
+    UiTestEnvironment env;
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+    auto delegate = std::make_shared<PageDelegate>();
+    web->setDelegate(delegate);
+    WebRequest request{"https://bank.example/3ds"};
+    request.setValue("appVersion=1", "Cookie");
+    web->loadRequest(request);
+    EXPECT_TRUE(delegate->calls.empty()) << "the load starts on the next turn of the main loop";
+    env.runUntilIdle();
+    ASSERT_TRUE(web->finishLoad());
+
+    EXPECT_FALSE(web->navigate({"js2ios://done?status=OK"}));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->currentRequest()->url, "https://bank.example/3ds");
+    EXPECT_FALSE(web->finishLoad()) << "nothing is loading after a refusal";
+
+    EXPECT_TRUE(web->navigate({"https://shop.example/return?responseCode=OK"}));
+    ASSERT_TRUE(web->failLoad({-1009, "NSURLErrorDomain", "offline"}));
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{"should https://bank.example/3ds", "start https://bank.example/3ds", "finish",
+                                        "should js2ios://done?status=OK",
+                                        "should https://shop.example/return?responseCode=OK",
+                                        "start https://shop.example/return?responseCode=OK", "fail -1009"}));
+    ASSERT_EQ(web->requestedLoads().size(), 1u);
+    EXPECT_EQ(web->requestedLoads()[0].header("cookie"), "appVersion=1");
+}
+
+TEST(AnimationTest, ChangesApplyAtOnceAndTheCompletionRunsAtNowPlusTheDuration) {
+    UiTestEnvironment env;
+    env.advance(3);  // the loop's time is not zero
+    auto banner = std::make_shared<View>(Rect{0, -54, 320, 54});
+    std::vector<std::string> done;
+    View::animateWithDuration(0.5, 0, AnimationOptionCurveEaseOut, [&] { banner->setFrame(Rect{0, 20, 320, 54}); },
+                              [&](bool finished) { done.push_back(finished ? "down" : "down cut"); });
+    View::animateWithDuration(0.35, 0.1, AnimationOptionNone, [] {}, [&](bool) { done.push_back("up"); });
+    EXPECT_EQ(banner->frame().y(), 20);
+    env.runUntilIdle();
+    EXPECT_TRUE(done.empty());
+    env.advance(0.44);
+    EXPECT_TRUE(done.empty());
+    env.advance(0.02);  // past 0.1 delay + 0.35
+    EXPECT_EQ(done, std::vector<std::string>{"up"});
+    env.advance(0.03);  // 0.49: not yet
+    EXPECT_EQ(done, std::vector<std::string>{"up"});
+    env.advance(0.02);
+    EXPECT_EQ(done, (std::vector<std::string>{"up", "down"}));
+    const auto& log = View::animationLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_DOUBLE_EQ(log[0].duration, 0.5);
+    EXPECT_EQ(log[0].options, AnimationOptionCurveEaseOut);
+    EXPECT_DOUBLE_EQ(log[0].completionDue, 3.5);
+    EXPECT_DOUBLE_EQ(log[1].completionDue, 3.45);
+}
+
+struct DigitsOnly : TextFieldDelegate {
+    std::vector<std::string> offers;
+    bool shouldChangeCharactersInRange(TextField&, TextRange r, const std::string& s) override {
+        offers.push_back(std::to_string(r.location) + "," + std::to_string(r.length) + " \"" + s + "\"");
+        return s.empty() || (s[0] >= '0' && s[0] <= '9');
+    }
+};
+
+TEST(TextFieldTest, TypingGoesThroughTheDelegateWithUtf16Ranges) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<ViewController>();
+    auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+    auto delegate = std::make_shared<DigitsOnly>();
+    field->setDelegate(delegate);
+    int changes = 0;
+    field->addTarget([&](Control&) { ++changes; }, ControlEventEditingChanged);
+    screen->view()->addSubview(field);
+    testing::show(screen);
+
+    ASSERT_TRUE(testing::typeText(field, "1a2"));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(changes, 2);
+    field->setText("é😀");  // by code: nobody is asked
+    testing::pressDelete(field, 1);
+    EXPECT_EQ(field->text(), "é");
+    testing::pressDelete(field, 2);  // the second press finds the field empty
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(delegate->offers,
+              (std::vector<std::string>{"0,0 \"1\"", "1,0 \"a\"", "1,0 \"2\"", "1,2 \"\"", "0,1 \"\""}));
+}
+
+TEST(NavigationBarTest, TheBarShowsTheTopScreensItemsAndABackButton) {
+    UiTestEnvironment env;
+    auto first = std::make_shared<ViewController>();
+    first->setTitle("Home");
+    auto nav = NavigationController::withRoot(first);
+    testing::show(nav);
+    EXPECT_EQ(nav->navigationBar()->backItem(), nullptr);
+    EXPECT_TRUE(nav->navigationBar()->hairlineVisible());
+
+    auto second = std::make_shared<ViewController>();
+    int saves = 0;
+    second->navigationItem().setRightBarButtonItem(
+        std::make_shared<BarButtonItem>("Save", BarButtonItemStyle::Done, [&](BarButtonItem&) { ++saves; }));
+    nav->pushViewController(second, true);
+    ASSERT_TRUE(testing::tap(second->navigationItem().rightBarButtonItem()));
+    EXPECT_EQ(saves, 1);
+    second->navigationItem().rightBarButtonItem()->setEnabled(false);
+    EXPECT_FALSE(testing::tap(second->navigationItem().rightBarButtonItem()));
+    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(nav->navigationBar()->backItem());
+    EXPECT_EQ(nav->navigationBar()->backItem()->title(), "Home");
+
+    second->navigationItem().setHidesBackButton(true);
+    EXPECT_FALSE(testing::tapBack(nav));
+    second->navigationItem().setHidesBackButton(false);
+    ASSERT_TRUE(testing::tapBack(nav));
+    EXPECT_EQ(nav->topViewController(), first);
+    EXPECT_TRUE(nav->lastStackChangeAnimated());
+
+    // An empty background and shadow image hide the hairline.
+    nav->navigationBar()->setBackgroundImage(Image::withSize({}));
+    nav->navigationBar()->setShadowImage(Image::withSize({}));
+    EXPECT_FALSE(nav->navigationBar()->hairlineVisible());
+}
+
+}  // namespace
+}  // namespace platform::ui
