@@ -5,17 +5,23 @@
 namespace kesto {
 
 KeychainItemWrapper::KeychainItemWrapper(const std::string& identifier, const Text& accessGroup,
-                                         std::shared_ptr<KeychainBackend> backend)
-    : backend_(std::move(backend)), genericPasswordQuery_{identifier, accessGroup} {
-    KeychainRecord found;
-    if (backend_->copyMatching(identifier, found) == KeychainStatus::Success) {
-        keychainItemData_ = secItemFormatToDictionary(found);
+                                         std::shared_ptr<platform::Keychain> keychain)
+    : keychain_(std::move(keychain)), genericPasswordQuery_{identifier, accessGroup} {
+    const platform::KeychainResult found = keychain_->copyMatching(query());
+    if (found.status == platform::KeychainStatus::ok && found.item) {
+        keychainItemData_ = secItemFormatToDictionary(*found.item);
     } else {
         keychainItemData_ = ItemData{};
         keychainItemData_.valueData = "";
     }
     keychainItemData_.generic = identifier;
     keychainItemData_.accessGroup = accessGroup;
+}
+
+platform::KeychainAttributes KeychainItemWrapper::query() const {
+    platform::KeychainAttributes q;
+    q.generic = genericPasswordQuery_.generic;
+    return q;
 }
 
 bool KeychainItemWrapper::setObject(const Text& object, Attribute key) {
@@ -50,8 +56,8 @@ std::string KeychainItemWrapper::objectForKey(Attribute key) const {
 }
 
 bool KeychainItemWrapper::resetKeychainItem() {
-    const KeychainStatus status = backend_->remove(genericPasswordQuery_.generic);
-    if (status == KeychainStatus::Failure) return false;
+    const platform::KeychainStatus status = keychain_->remove(query());
+    if (status != platform::KeychainStatus::ok && status != platform::KeychainStatus::itemNotFound) return false;
     keychainItemData_.account.clear();
     keychainItemData_.label.clear();
     keychainItemData_.description.clear();
@@ -60,32 +66,36 @@ bool KeychainItemWrapper::resetKeychainItem() {
 }
 
 bool KeychainItemWrapper::writeToKeychain() {
-    KeychainRecord existing;
-    const KeychainStatus found = backend_->copyMatching(genericPasswordQuery_.generic, existing);
-    const KeychainRecord record = dictionaryToSecItemFormat(keychainItemData_);
-    switch (found) {
-        case KeychainStatus::Success:
-            return backend_->update(genericPasswordQuery_.generic, record) == KeychainStatus::Success;
-        case KeychainStatus::ItemNotFound:
-            return backend_->add(genericPasswordQuery_.generic, record) == KeychainStatus::Success;
-        case KeychainStatus::Failure:
-            break;
+    const platform::KeychainResult found = keychain_->copyMatching(query());
+    const platform::KeychainAttributes attributes = dictionaryToSecItemFormat(keychainItemData_);
+    switch (found.status) {
+        case platform::KeychainStatus::ok:
+            return keychain_->update(query(), attributes) == platform::KeychainStatus::ok;
+        case platform::KeychainStatus::itemNotFound:
+            return keychain_->add(attributes) == platform::KeychainStatus::ok;
+        default:
+            return false;
     }
-    return false;
 }
 
-KeychainRecord KeychainItemWrapper::dictionaryToSecItemFormat(const ItemData& data) {
-    return KeychainRecord{data.account, data.label, data.description, bytesOf(data.valueData.value_or(""))};
+platform::KeychainAttributes KeychainItemWrapper::dictionaryToSecItemFormat(const ItemData& data) {
+    platform::KeychainAttributes attributes;
+    attributes.generic = data.generic;
+    attributes.account = data.account;
+    attributes.label = data.label;
+    attributes.description = data.description;
+    attributes.data = bytesOf(data.valueData.value_or(""));
+    return attributes;
 }
 
-KeychainItemWrapper::ItemData KeychainItemWrapper::secItemFormatToDictionary(const KeychainRecord& record) const {
+KeychainItemWrapper::ItemData KeychainItemWrapper::secItemFormatToDictionary(const platform::KeychainItem& item) const {
     ItemData data;
     data.generic = genericPasswordQuery_.generic;
     data.accessGroup = genericPasswordQuery_.accessGroup;
-    data.account = record.account;
-    data.label = record.label;
-    data.description = record.description;
-    data.valueData = ServiceValueConverter::toString(record.valueData);
+    data.account = item.account;
+    data.label = item.label;
+    data.description = item.description;
+    data.valueData = ServiceValueConverter::toString(item.data);
     return data;
 }
 

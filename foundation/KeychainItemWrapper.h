@@ -3,7 +3,7 @@
 // attribute). The wrapper keeps a copy of the item as it last read or wrote it
 // (value data held as text) and writes through to the keychain backend on
 // every change. Made afresh for each single read or write and dropped at once;
-// it shares the process-wide backend. Main thread only.
+// it shares the process-wide keychain. Main thread only.
 //
 // Unlike a bare keychain call, every write here reports whether the keychain
 // took it, and the copy keeps its old value when it did not.
@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/KeychainBackend.h"
 #include "foundation/Types.h"
+#include "platform/Keychain.h"
 
 namespace kesto {
 
@@ -38,7 +38,7 @@ public:
     // Looks the item up; a missing item (or a failed look-up) gives an empty
     // copy carrying only the identifier.
     KeychainItemWrapper(const std::string& identifier, const Text& accessGroup,
-                        std::shared_ptr<KeychainBackend> backend = KeychainBackend::current());
+                        std::shared_ptr<platform::Keychain> keychain = platform::Keychain::shared());
 
     // Writes one attribute through to the keychain. nil is ignored and a value
     // equal to the copy's is not written again; both answer true. false when
@@ -52,14 +52,16 @@ public:
     bool writeToKeychain();
 
     // The keychain form of a copy (value data as UTF-8 bytes) and back.
-    static KeychainRecord dictionaryToSecItemFormat(const ItemData& data);
-    ItemData secItemFormatToDictionary(const KeychainRecord& record) const;
+    static platform::KeychainAttributes dictionaryToSecItemFormat(const ItemData& data);
+    ItemData secItemFormatToDictionary(const platform::KeychainItem& item) const;
 
     const ItemData& keychainItemData() const { return keychainItemData_; }
     const GenericPasswordQuery& genericPasswordQuery() const { return genericPasswordQuery_; }
 
 private:
-    std::shared_ptr<KeychainBackend> backend_;
+    platform::KeychainAttributes query() const;
+
+    std::shared_ptr<platform::Keychain> keychain_;
     GenericPasswordQuery genericPasswordQuery_;
     ItemData keychainItemData_;
 };

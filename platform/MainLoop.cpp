@@ -114,6 +114,10 @@ std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::
 bool MainLoop::invokeAndWait(Task task) {
     if (!task) return true;
     if (isLoopThread()) {
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_) return false;
+        }
         task();
         return true;
     }
@@ -122,9 +126,9 @@ bool MainLoop::invokeAndWait(Task task) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;
-        // If the task is dropped unrun (the loop closed), the promise goes with it
-        // and the wait below ends with a broken promise.
-        tasks_.push_back([task = std::move(task), done]() mutable {
+        // The task holds the only reference to the promise: if it is dropped unrun
+        // (the loop closed), the promise goes with it and the wait below ends.
+        tasks_.push_back([task = std::move(task), done = std::move(done)]() mutable {
             task();
             done->set_value();
         });

@@ -90,7 +90,8 @@ public:
     // Real-time mode: runs the loop until `done` answers true, stop() is called, or
     // `maxWallSeconds` of real time have passed; sleeps in between until the next
     // timer (system clock) or a post from another thread. On a virtual clock only
-    // posts wake it (time does not move by itself). Answers done().
+    // posts wake it (time does not move by itself). `done` is asked after each turn,
+    // so it should read state that loop work changes. Answers done().
     bool runUntil(const std::function<bool()>& done, double maxWallSeconds);
     // Runs until stop().
     void run();

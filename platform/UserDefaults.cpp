@@ -66,6 +66,10 @@ std::shared_ptr<UserDefaults> UserDefaults::atPath(std::filesystem::path path) {
     return defaults;
 }
 
+std::filesystem::path UserDefaults::fileInLibrary(const std::filesystem::path& libraryFolder) {
+    return libraryFolder / "Preferences" / "Kesto.plist";
+}
+
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
     std::lock_guard lock(standardMutex());
     if (!standardSlot()) standardSlot() = inMemory();

@@ -37,6 +37,10 @@ public:
     // change; the folder is created when missing).
     static std::shared_ptr<UserDefaults> atPath(std::filesystem::path path);
 
+    // Where the app keeps its defaults inside the sandbox's Library folder:
+    // "<library>/Preferences/Kesto.plist".
+    static std::filesystem::path fileInLibrary(const std::filesystem::path& libraryFolder);
+
     static std::shared_ptr<UserDefaults> standard();
     static void setStandard(std::shared_ptr<UserDefaults> defaults);
     static void resetStandard();

@@ -1,6 +1,6 @@
 #include "foundation/Utils/DeviceAndText.h"
 
-#include "foundation/DeviceFacts.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Clock.h"
 
 namespace kesto::Utils {
@@ -25,13 +25,13 @@ size_t sequenceLength(const std::string& text, size_t at) {
 }  // namespace
 
 std::string getCurrentLanguageCode() {
-    const auto languages = DeviceFacts::preferredLanguages();
+    const auto languages = platform::DeviceInfo::current().preferredLanguages();
     if (languages.empty()) return "en";
     const std::string code = languages.front().substr(0, languages.front().find('-'));
     return code.empty() ? "en" : code;
 }
 
-std::string currentLocaleIdentifier() { return DeviceFacts::localeIdentifier(); }
+std::string currentLocaleIdentifier() { return platform::DeviceInfo::current().localeIdentifier(); }
 
 double systemUpTime() {
     const auto uptime = platform::Clock::current()->uptime();

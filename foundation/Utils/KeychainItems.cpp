@@ -1,10 +1,11 @@
 #include "foundation/Utils/KeychainItems.h"
 
-#include "foundation/DeviceFacts.h"
 #include "foundation/KeychainItemWrapper.h"
 #include "foundation/Utils/DataKey.h"
+#include "platform/DeviceInfo.h"
 
-namespace kesto::Utils {
+namespace kesto {
+namespace Utils {
 
 namespace {
 
@@ -96,4 +97,8 @@ bool storeDeviceID() { return writeAccount(kDeviceIdItem, deviceIdentifier::devi
 
 std::string getDeviceID() { return readAccount(kDeviceIdItem); }
 
-}  // namespace kesto::Utils
+}  // namespace Utils
+
+std::string deviceIdentifier::deviceVendorIdentifier() { return platform::DeviceInfo::current().identifierForVendor(); }
+
+}  // namespace kesto

@@ -17,7 +17,16 @@
 
 #include "foundation/Types.h"
 
-namespace kesto::Utils {
+namespace kesto {
+
+namespace deviceIdentifier {
+// The current device's vendor identifier (36 upper-case hexadecimal characters
+// with hyphens): the id the Touch ID token is bound to and the "deviceID" the
+// server gets.
+std::string deviceVendorIdentifier();
+}  // namespace deviceIdentifier
+
+namespace Utils {
 
 // Writes the number ("(null)" for nil) followed by "+QEL_MOBILE_NUMBER", then
 // hands the number to the registered mobile-number sink ("" for the
@@ -61,4 +70,5 @@ public:
 };
 void setMobileNumberSink(std::weak_ptr<MobileNumberSink> sink);
 
-}  // namespace kesto::Utils
+}  // namespace Utils
+}  // namespace kesto

@@ -27,7 +27,7 @@ protected:
         folder_ = fs::path(::testing::TempDir()) /
                   ("kesto-defaults-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
-        file_ = folder_ / "Library" / "Preferences" / "Kesto.plist";
+        file_ = UserDefaults::fileInLibrary(folder_ / "Library");
     }
     void TearDown() override {
         UserDefaults::resetStandard();

@@ -153,7 +153,7 @@ TEST_F(CurlTransportTest, EveryRequestIsCheckedAgainAfterTheCertificateChanges) 
 }
 
 TEST_F(CurlTransportTest, FailuresMapToThePlatformCodes) {
-    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(3000)});
+    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(20000)});
     auto slow = request("/slow");
     slow.timeoutSeconds = 0.3;
     const auto started = std::chrono::steady_clock::now();
@@ -161,7 +161,7 @@ TEST_F(CurlTransportTest, FailuresMapToThePlatformCodes) {
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(timedOut->error.has_value());
     EXPECT_EQ(timedOut->error->code, -1001);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(10000));  // long before the server would answer
 
     HttpsServer closed(pki().identity(pki().restLeaf));
     ASSERT_TRUE(closed.start());

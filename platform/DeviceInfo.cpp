@@ -1,0 +1,151 @@
+#include "platform/DeviceInfo.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Sandbox.h"
+#include "platform/SecureRandom.h"
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<DeviceInfo>& instance() {
+    static std::unique_ptr<DeviceInfo> info;
+    return info;
+}
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+bool isUuidText(const std::string& s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (s[i] != '-') return false;
+        } else if (!std::isxdigit(static_cast<unsigned char>(s[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A random (version 4) UUID in upper case.
+std::string makeUuid() {
+    std::vector<uint8_t> b(16);
+    if (auto bytes = SecureRandom::bytes(16)) {
+        b = *bytes;
+    } else {
+        // Not a secret: when the secure source is down, any unpredictable source will do.
+        std::random_device device;
+        for (auto& byte : b) byte = static_cast<uint8_t>(device());
+    }
+    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+    char text[37];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return text;
+}
+
+}  // namespace
+
+const std::vector<DeviceInfo::Screen>& DeviceInfo::knownScreens() {
+    static const std::vector<Screen> screens = {
+        {320, 480, 2.0}, {320, 568, 2.0}, {375, 667, 2.0}, {414, 736, 3.0}};
+    return screens;
+}
+
+DeviceInfo& DeviceInfo::current() {
+    std::lock_guard lock(instanceMutex());
+    auto& info = instance();
+    if (!info) info.reset(new DeviceInfo());
+    return *info;
+}
+
+void DeviceInfo::resetForTests() {
+    std::lock_guard lock(instanceMutex());
+    instance().reset(new DeviceInfo());
+}
+
+std::string DeviceInfo::identifierForVendor() {
+    std::lock_guard lock(mutex_);
+    if (vendorOverride_) return *vendorOverride_;
+    const auto sandbox = Sandbox::current();
+    const auto file = sandbox->library() / vendorIdentifierFileName;
+    if (auto stored = FileSystem::readText(file)) {
+        while (!stored->empty() && std::isspace(static_cast<unsigned char>(stored->back()))) stored->pop_back();
+        if (isUuidText(*stored)) return *stored;
+    }
+    if (unsavedVendorRoot_ == sandbox->root().string()) return unsavedVendorId_;
+    // A missing or damaged file: this install gets a new identifier.
+    std::string fresh = makeUuid();
+    sandbox->ensureFolders();
+    if (!FileSystem::writeAtomically(file, fresh + "\n", 0600)) {
+        // Keep it for this process, so the app sees one identifier per run.
+        unsavedVendorRoot_ = sandbox->root().string();
+        unsavedVendorId_ = fresh;
+    }
+    return fresh;
+}
+
+void DeviceInfo::setIdentifierForVendor(std::optional<std::string> identifier) {
+    std::lock_guard lock(mutex_);
+    vendorOverride_ = std::move(identifier);
+}
+
+std::string DeviceInfo::systemVersion() const {
+    std::lock_guard lock(mutex_);
+    return systemVersion_;
+}
+
+void DeviceInfo::setSystemVersion(std::string version) {
+    std::lock_guard lock(mutex_);
+    systemVersion_ = std::move(version);
+}
+
+std::string DeviceInfo::model() const {
+    std::lock_guard lock(mutex_);
+    return model_;
+}
+
+void DeviceInfo::setModel(std::string model) {
+    std::lock_guard lock(mutex_);
+    model_ = std::move(model);
+}
+
+DeviceInfo::Screen DeviceInfo::screen() const {
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+void DeviceInfo::setScreen(Screen screen) {
+    std::lock_guard lock(mutex_);
+    screen_ = screen;
+}
+
+std::vector<std::string> DeviceInfo::preferredLanguages() const {
+    std::lock_guard lock(mutex_);
+    return languages_;
+}
+
+void DeviceInfo::setPreferredLanguages(std::vector<std::string> languages) {
+    std::lock_guard lock(mutex_);
+    languages_ = std::move(languages);
+}
+
+std::string DeviceInfo::localeIdentifier() const {
+    std::lock_guard lock(mutex_);
+    return locale_;
+}
+
+void DeviceInfo::setLocaleIdentifier(std::string locale) {
+    std::lock_guard lock(mutex_);
+    locale_ = std::move(locale);
+}
+
+}  // namespace platform

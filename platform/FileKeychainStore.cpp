@@ -1,0 +1,240 @@
+#include "platform/FileKeychainStore.h"
+
+#include "platform/FileSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <variant>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFormat = "kesto-keychain";
+constexpr int kVersion = 1;
+constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string encodeBase64(const std::vector<uint8_t>& data) {
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (i < data.size()) {
+        uint32_t v = uint32_t{data[i]} << 16;
+        if (i + 1 < data.size()) v |= uint32_t{data[i + 1]} << 8;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += i + 1 < data.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Strict: whole groups of four, padding only at the end, no other characters.
+std::optional<std::vector<uint8_t>> decodeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int pad = (text[i + 3] == '=') + (text[i + 2] == '=');
+        if (pad > 0 && !last) return std::nullopt;
+        if (text[i + 2] == '=' && text[i + 3] != '=') return std::nullopt;
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            int d = 0;
+            if (c == '=' && k >= 4 - pad) {
+                d = 0;
+            } else {
+                d = value(c);
+                if (d < 0) return std::nullopt;
+            }
+            v = (v << 6) | static_cast<uint32_t>(d);
+        }
+        out.push_back(static_cast<uint8_t>(v >> 16));
+        if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
+        if (pad < 1) out.push_back(static_cast<uint8_t>(v));
+    }
+    return out;
+}
+
+std::string serialise(const std::vector<KeychainItem>& items) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& item : items) {
+        list.push_back({{"service", item.service},
+                        {"account", item.account},
+                        {"label", item.label},
+                        {"description", item.description},
+                        {"generic", item.generic},
+                        {"data", encodeBase64(item.data)}});
+    }
+    nlohmann::ordered_json doc = {{"format", kFormat}, {"version", kVersion}, {"items", std::move(list)}};
+    return doc.dump(2) + "\n";
+}
+
+// The items, or the reason the text is not a keychain file. The reason never
+// quotes the file, which holds secrets.
+std::variant<std::vector<KeychainItem>, std::string> parse(const std::string& text) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return "not JSON (error at byte " + std::to_string(e.byte) + ")";
+    }
+    if (!doc.is_object() || doc.value("format", "") != kFormat) return std::string("not a keychain file");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion)
+        return std::string("unknown keychain file version");
+    if (!doc.contains("items") || !doc["items"].is_array()) return std::string("no item list");
+    KeychainItemList list;
+    size_t index = 0;
+    for (const auto& entry : doc["items"]) {
+        const std::string where = "item " + std::to_string(index++);
+        if (!entry.is_object()) return where + " is not an object";
+        KeychainAttributes a;
+        for (auto [name, field] : {std::pair{"service", &a.service}, std::pair{"account", &a.account},
+                                   std::pair{"label", &a.label}, std::pair{"description", &a.description},
+                                   std::pair{"generic", &a.generic}}) {
+            auto it = entry.find(name);
+            if (it == entry.end() || !it->is_string()) return where + " has no text \"" + name + "\"";
+            *field = it->get<std::string>();
+        }
+        auto data = entry.find("data");
+        if (data == entry.end() || !data->is_string()) return where + " has no text \"data\"";
+        a.data = decodeBase64(data->get<std::string>());
+        if (!a.data) return where + " has data that is not base64";
+        if (list.add(a) != KeychainStatus::ok) return where + " repeats a service and account";
+    }
+    return list.items();
+}
+
+std::filesystem::path dataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
+}
+
+}  // namespace
+
+std::shared_ptr<FileKeychainStore> FileKeychainStore::open(Path path) {
+    std::shared_ptr<FileKeychainStore> store(new FileKeychainStore(std::move(path)));
+    store->load();
+    return store;
+}
+
+FileKeychainStore::Path FileKeychainStore::defaultPath() {
+    if (const char* path = std::getenv("KESTO_KEYCHAIN_PATH"); path && *path) return path;
+    return dataHome() / "kesto" / "keychain" / "keychain.json";
+}
+
+void FileKeychainStore::load() {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        usable_ = false;
+        openProblem_ = "the keychain file could not be looked at (" + ec.message() + ")";
+        return;
+    }
+    if (!std::filesystem::exists(status)) return;  // a first start: no items yet
+
+    std::string problem;
+    if (auto text = FileSystem::readText(path_)) {
+        auto parsed = parse(*text);
+        if (auto* items = std::get_if<std::vector<KeychainItem>>(&parsed)) {
+            items_ = KeychainItemList(std::move(*items));
+            ::chmod(path_.c_str(), 0600);  // someone may have widened it
+            return;
+        }
+        problem = std::get<std::string>(parsed);
+    } else {
+        problem = "not readable";
+    }
+    keptAside_ = FileSystem::keepAside(path_);
+    if (keptAside_) {
+        openProblem_ = "the keychain file was unreadable (" + problem + "); kept as " +
+                       keptAside_->filename().string() + ", starting empty";
+    } else {
+        usable_ = false;
+        openProblem_ = "the keychain file was unreadable (" + problem +
+                       ") and could not be moved aside; the keychain is unavailable";
+    }
+}
+
+KeychainStatus FileKeychainStore::commit(KeychainItemList next) {
+    const auto folder = path_.parent_path();
+    if (!folder.empty() && !FileSystem::isDirectory(folder)) {
+        if (!FileSystem::createDirectories(folder)) return KeychainStatus::ioError;
+        ::chmod(folder.c_str(), 0700);
+    }
+    if (!FileSystem::writeAtomically(path_, serialise(next.items()), 0600)) return KeychainStatus::ioError;
+    items_ = std::move(next);
+    return KeychainStatus::ok;
+}
+
+KeychainStatus FileKeychainStore::add(const KeychainAttributes& attributes) {
+    std::lock_guard lock(mutex_);
+    if (!usable_) return KeychainStatus::ioError;
+    KeychainItemList next = items_;
+    const auto status = next.add(attributes);
+    return status == KeychainStatus::ok ? commit(std::move(next)) : status;
+}
+
+KeychainResult FileKeychainStore::copyMatching(const KeychainAttributes& query) {
+    std::lock_guard lock(mutex_);
+    if (!usable_) return {KeychainStatus::ioError, std::nullopt};
+    return items_.copyMatching(query);
+}
+
+KeychainStatus FileKeychainStore::update(const KeychainAttributes& query, const KeychainAttributes& changes) {
+    std::lock_guard lock(mutex_);
+    if (!usable_) return KeychainStatus::ioError;
+    KeychainItemList next = items_;
+    const auto status = next.update(query, changes);
+    return status == KeychainStatus::ok ? commit(std::move(next)) : status;
+}
+
+KeychainStatus FileKeychainStore::remove(const KeychainAttributes& query) {
+    std::lock_guard lock(mutex_);
+    if (!usable_) return KeychainStatus::ioError;
+    KeychainItemList next = items_;
+    const auto status = next.remove(query);
+    return status == KeychainStatus::ok ? commit(std::move(next)) : status;
+}
+
+std::vector<KeychainItem> FileKeychainStore::allItems() {
+    std::lock_guard lock(mutex_);
+    return items_.items();
+}
+
+std::optional<std::string> FileKeychainStore::openProblem() const {
+    std::lock_guard lock(mutex_);
+    return openProblem_;
+}
+
+std::optional<FileKeychainStore::Path> FileKeychainStore::keptAsidePath() const {
+    std::lock_guard lock(mutex_);
+    return keptAside_;
+}
+
+bool FileKeychainStore::isUsable() const {
+    std::lock_guard lock(mutex_);
+    return usable_;
+}
+
+}  // namespace platform

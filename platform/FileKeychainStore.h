@@ -1,0 +1,65 @@
+#pragma once
+// The production keychain: items kept in one file outside the app's sandbox, so
+// they survive a reinstall. The file is private to the user (mode 0600, its folder
+// 0700) and every change replaces it atomically; a change that cannot be written
+// answers ioError and leaves both the file and the items as they were.
+//
+// File format (UTF-8 JSON):
+//   {"format": "kesto-keychain", "version": 1,
+//    "items": [{"service": "...", "account": "...", "label": "...",
+//               "description": "...", "generic": "...", "data": "<base64>"}, ...]}
+// Items are in the order added; "data" is standard base64 with padding. Every
+// field must be present and be text.
+//
+// A file that cannot be read or is not in this form is never written over: at
+// opening it is renamed aside ("keychain.json.corrupt-<time>"), the store starts
+// empty and openProblem() says what happened (never with item contents). If it
+// cannot even be moved, the store refuses every operation with ioError.
+// Thread-safe.
+
+#include "platform/Keychain.h"
+#include "platform/KeychainItemList.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace platform {
+
+class FileKeychainStore final : public Keychain {
+public:
+    using Path = std::filesystem::path;
+
+    static std::shared_ptr<FileKeychainStore> open(Path path);
+    // $KESTO_KEYCHAIN_PATH when set; else "kesto/keychain/keychain.json" under
+    // $XDG_DATA_HOME (default ~/.local/share), beside, not inside, the sandbox.
+    static Path defaultPath();
+
+    KeychainStatus add(const KeychainAttributes& attributes) override;
+    KeychainResult copyMatching(const KeychainAttributes& query) override;
+    KeychainStatus update(const KeychainAttributes& query, const KeychainAttributes& changes) override;
+    KeychainStatus remove(const KeychainAttributes& query) override;
+    std::vector<KeychainItem> allItems() override;
+
+    const Path& path() const { return path_; }
+    // What was wrong with the file found at opening, if anything.
+    std::optional<std::string> openProblem() const;
+    // Where that file was moved to.
+    std::optional<Path> keptAsidePath() const;
+    // False when an unreadable file could not be moved aside.
+    bool isUsable() const;
+
+private:
+    explicit FileKeychainStore(Path path) : path_(std::move(path)) {}
+    void load();
+    // Writes `next` and adopts it; ioError (nothing adopted) when writing failed.
+    KeychainStatus commit(KeychainItemList next);
+
+    const Path path_;
+    mutable std::mutex mutex_;
+    KeychainItemList items_;
+    bool usable_ = true;
+    std::optional<std::string> openProblem_;
+    std::optional<Path> keptAside_;
+};
+
+}  // namespace platform

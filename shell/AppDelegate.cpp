@@ -1,0 +1,410 @@
+#include "shell/AppDelegate.h"
+
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellScreens.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::shared_ptr<AppDelegate>& sharedSlot() {
+    static std::shared_ptr<AppDelegate> instance;
+    return instance;
+}
+
+const char* const kLaunchedFirstTimeKey = "Application Launched First Time";
+const char* const kSwitchKey = "switchKey";
+const char* const kRegisterForNotificationsKey = "Application Regster for Notifications";
+const char* const kRegisterForNotificationsValue = "RegisterforNotificaions";
+const char* const kNoNumberPlaceholder = "123456789";
+
+}  // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() {
+    if (keyboardDidShowToken_ != 0) platform::NotificationCenter::defaultCenter().removeObserver(keyboardDidShowToken_);
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_shared<AppDelegate>();
+    return slot;
+}
+
+void AppDelegate::resetForTests() { sharedSlot().reset(); }
+
+void AppDelegate::setIsFromApplicationLunch(bool v) {
+    isFromApplicationLunch_ = v;
+    // Once the launch is over, a URL equal to the launch URL is a new request.
+    if (!v) launchURL_.reset();
+}
+
+// ---------------------------------------------------------------- first screen
+
+std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
+    auto walkthrough = Utils::getViewControllerObjectFromStoryBoard(kDemoViewController);
+    return ui::NavigationController::withRoot(walkthrough);
+}
+
+void AppDelegate::applicationFirstLaunchActivity() {
+    isLuanchedApp_ = true;
+    isUserLogin_ = false;
+    isBankIdRequired_ = false;
+
+    const std::string launched = bridge::userDefaultText(kLaunchedFirstTimeKey);
+    if (launched.empty()) {
+        // First use on this device: any number left in the keychain by an earlier
+        // install must read as no number.
+        clearStoredData();
+        bridge::setMobileNumberInKeychain(kNoNumberPlaceholder);
+        if (window()) window()->setRootViewController(makeWalkthroughRoot());
+        return;
+    }
+
+    std::string number = bridge::getMobileNumberFromKeychain();
+    auto profile = ShellServices::shared().customerProfile;
+    if (profile) {
+        profile->setStrUserMobileNumber(number);
+        if (profile->strUserMobileNumber() == kNoNumberPlaceholder || profile->strUserMobileNumber().empty()) {
+            profile->setStrUserMobileNumber("");
+        }
+        number = profile->strUserMobileNumber();
+    } else if (number == kNoNumberPlaceholder) {
+        number.clear();
+    }
+
+    if (number.empty()) {
+        clearStoredData();
+        if (window()) window()->setRootViewController(makeWalkthroughRoot());
+        return;
+    }
+
+    auto rootNav = window() ? std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController())
+                           : nullptr;
+    if (rootNav) {
+        auto visible = rootNav->visibleViewController();
+        if (auto* pin = dynamic_cast<PasscodeScreen*>(visible.get())) {
+            pin->setSelectScreen(kPasscodeSelectScreenLogOn);
+            pin->updatePasscodeScreen();
+            return;
+        }
+    }
+    auto pin = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
+    pinScreen_ = pin;
+    auto nav = ui::NavigationController::withRoot(pin);
+    removeNavigationBarDefaultLine(nav);
+    if (auto* screen = dynamic_cast<PasscodeScreen*>(pin.get())) screen->setSelectScreen(kPasscodeSelectScreenLogOn);
+    if (window()) window()->setRootViewController(nav);
+}
+
+void AppDelegate::clearStoredData() {
+    bridge::resetTouchIdTokenInKeyChain();
+    bridge::setUserDefaultBool(kSwitchKey, false);
+}
+
+// ---------------------------------------------------------------- alerts
+
+void AppDelegate::customAlert(const std::string& title, const std::string& message, const std::string& button) {
+    auto alert = ui::AlertView::make(title, message, {}, button, {});
+    sharedAlertView_ = alert;
+    alert->show();
+}
+
+void AppDelegate::showAlertForNewDeviceLogin() {
+    isLoginFromNewDevice_ = false;
+    auto alert = ui::AlertView::make(bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_HEADING"),
+                                     bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT"),
+                                     weak_from_this(), bridge::localized("CANCEL_BUTTON_TEXT"),
+                                     {bridge::localized("OK_BUTTON_TEXT")});
+    alert->setTag(kNewDeviceAlertTag);
+    sharedAlertView_ = alert;
+    alert->show();
+}
+
+void AppDelegate::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    const int tag = alert.tag();
+    auto otherDeviceButton = [this] {
+        isPhoneDeactivated_ = false;
+        if (auto* pin = dynamic_cast<PasscodeScreen*>(pinScreen_.get())) pin->callTouchID();
+    };
+    if (tag == kForcedUpdateAlertTag) {
+        if (buttonIndex == 1) {
+            moveToAppStore();
+            otherDeviceButton();
+        }
+    } else if (tag == kNewDeviceAlertTag) {
+        if (buttonIndex == 1) {
+            bridge::setUserDefaultText(kRegisterForNotificationsKey, kRegisterForNotificationsValue);
+            updateNotificationToken();
+            platform::NotificationCenter::defaultCenter().post("bankidAuthetication");
+        }
+    } else if (tag == kBankIdFor1026AlertTag) {
+        if (buttonIndex == 0) {
+            bridge::setBankidAuthReqFor1026(false);
+        } else if (buttonIndex == 1 || buttonIndex == 2) {
+            auto presenter = window() ? window()->rootViewController() : nullptr;
+            setupBankIDForMobile(buttonIndex == 1, presenter, 3, weak_from_this());
+        }
+    } else if (tag == kOtherDeviceAlertTag) {
+        otherDeviceButton();
+    }
+}
+
+void AppDelegate::moveToAppStore() {
+    if (!ui::Application::shared()->openURL(appDownloadURL_)) {
+        customAlert(bridge::localized("ERROR_TEXT"), bridge::localized("SERVER_ERROR_MESSAGE"),
+                    bridge::localized("OK_BUTTON_TEXT"));
+    }
+}
+
+void AppDelegate::updateNotificationToken() { AppDelegateExtension::sharedManager()->updateNotificationToken(); }
+
+// ---------------------------------------------------------------- forced logouts
+
+void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
+    auto manager = AppDelegateExtension::sharedManager();
+    // The overlay blocks every touch on the window; the alert below must stay usable.
+    manager->hideLoader();
+    manager->makeExternalPaymentNil();
+    if (otherDevice) {
+        isUserLogin_ = false;
+        isPhoneDeactivated_ = true;
+        auto alert = ui::AlertView::make(bridge::localized("LOGGED_ON_ANOTHER_DEVICE_HEADING"),
+                                         bridge::localized("LOGGED_ON_ANOTHER_DEVICE_TEXT"), weak_from_this(),
+                                         bridge::localized("OK_BUTTON_TEXT"), {});
+        sharedAlertView_ = alert;
+        alert->setTag(kOtherDeviceAlertTag);
+        alert->show();
+    } else {
+        customAlert("", bridge::localized("SESSION_EXPIRED"), bridge::localized("OK_BUTTON_TEXT"));
+    }
+    isUserLogin_ = false;
+    manager->logoutApplication();
+}
+
+void AppDelegate::logoutAppDueToServerDown() {
+    auto manager = AppDelegateExtension::sharedManager();
+    // Hidden first: the service-down screen's only button must take touches.
+    manager->hideLoader();
+    manager->makeExternalPaymentNil();
+    bridge::setDeviceTokenId("");
+    auto serviceDown = Utils::getViewControllerObjectFromStoryBoard(kKestoDownViewController);
+    auto top = topViewController();
+    if (windowBGView_) windowBGView_->removeFromSuperview();
+    // A second service-down answer does not stack a second screen on the first.
+    const bool alreadyShown = dynamic_cast<ServiceDownScreen*>(top.get()) != nullptr;
+    if (top && !alreadyShown) top->presentViewController(serviceDown, true);
+    isKestoDown_ = true;
+    isUserLogin_ = false;
+}
+
+void AppDelegate::removeUserDetailsFromDevice() {
+    AppDelegateExtension::sharedManager()->hideLoader();
+    bridge::setMobileNumberInKeychain("");
+    bridge::setMobileNumber("");
+    auto walkthrough = Utils::getViewControllerObjectFromStoryBoard(kDemoViewController);
+    auto nav = ui::NavigationController::withRoot(walkthrough);
+    removeNavigationBarDefaultLine(nav);
+    if (window()) window()->setRootViewController(nav);
+    customAlert("", bridge::getErrorMessage(4002).value_or(""), bridge::localized("OK_BUTTON_TEXT"));
+}
+
+// ---------------------------------------------------------------- BankID
+
+void AppDelegate::initilizeApplicationBO() {
+    if (objApplicationBL_) return;
+    auto& make = ShellServices::shared().makeApplicationCalls;
+    if (make) objApplicationBL_ = make();
+}
+
+void AppDelegate::removeApplicationBO() { objApplicationBL_.reset(); }
+
+void AppDelegate::setupBankIDForMobile(bool bankIdMobile, std::shared_ptr<ui::ViewController> presenter,
+                                       int screenDetails, std::weak_ptr<bankIDValidationDelegate> delegate) {
+    AppDelegateExtension::sharedManager()->showLoader();
+    initilizeApplicationBO();
+    auto calls = objApplicationBL_;
+    if (!calls) {
+        AppDelegateExtension::sharedManager()->hideLoader();
+        return;
+    }
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    calls->getbankidAndbankIdMobileAuthetication(
+        bankIdMobile, [weakSelf, presenter, screenDetails, delegate](const std::string& url, int code) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            AppDelegateExtension::sharedManager()->hideLoader();
+            self->removeApplicationBO();
+            if (code != 0) {
+                bridge::showErrorMessage(code);
+                return;
+            }
+            self->navigateBankIdAutheicationPageWithScreenDetail(screenDetails, delegate, url, presenter);
+        });
+}
+
+void AppDelegate::navigateBankIdAutheicationPageWithScreenDetail(int screenDetails,
+                                                                 std::weak_ptr<bankIDValidationDelegate> delegate,
+                                                                 const std::string& bankIdUrl,
+                                                                 std::shared_ptr<ui::ViewController> presenter) {
+    auto page = Utils::getViewControllerObjectFromStoryBoard(kBankIDValidationViewController);
+    if (auto* bankId = dynamic_cast<BankIDValidationScreen*>(page.get())) {
+        bankId->setBankIdUrl(bankIdUrl);
+        bankId->setDelegate(std::move(delegate));
+        bankId->setBankIDScreenDetails(screenDetails);
+    }
+    auto nav = ui::NavigationController::withRoot(page);
+    removeNavigationBarDefaultLine(nav);
+    if (presenter) presenter->presentViewController(nav, true);
+}
+
+void AppDelegate::bankIDValidationCompletedWithSuccess(bool success, bool /*clickOnCancelButton*/) {
+    bridge::setBankIDStatus(success ? 1 : 0);
+    if (!success) return;
+    platform::NotificationCenter::defaultCenter().post("BankID_Notification");
+    isPhoneDeactivated_ = false;
+    if (auto* pin = dynamic_cast<PasscodeScreen*>(pinScreen_.get())) pin->callTouchID();
+}
+
+// ---------------------------------------------------------------- screens
+
+void AppDelegate::removeNavigationBarDefaultLine(const std::shared_ptr<ui::NavigationController>& /*nav*/) {
+    auto& bar = ui::Appearance::shared().navigationBar;
+    bar.backgroundImage = ui::Image::withSize(ui::Size{0, 0});
+    bar.shadowImage = ui::Image::withSize(ui::Size{0, 0});
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::topViewController() const {
+    auto key = ui::Application::shared()->keyWindow();
+    return topViewController(key ? key->rootViewController() : nullptr);
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::topViewController(const std::shared_ptr<ui::ViewController>& screen) {
+    if (!screen) return nullptr;
+    auto presented = screen->presentedViewController();
+    if (!presented) return screen;
+    // Only the plain navigation controller is looked into; a subclass counts as a
+    // screen of its own.
+    if (typeid(*presented) == typeid(ui::NavigationController)) {
+        auto nav = std::static_pointer_cast<ui::NavigationController>(presented);
+        auto stack = nav->viewControllers();
+        return topViewController(stack.empty() ? presented : stack.back());
+    }
+    return topViewController(presented);
+}
+
+void AppDelegate::globalResignFirstResponder() {
+    auto key = ui::Application::shared()->keyWindow();
+    if (!key) return;
+    struct Walk {
+        static void visit(const std::shared_ptr<ui::View>& view) {
+            for (const auto& sub : view->subviews()) {
+                sub->resignFirstResponder();
+                visit(sub);
+            }
+        }
+    };
+    Walk::visit(key);
+}
+
+// ---------------------------------------------------------------- reachability, keyboard
+
+void AppDelegate::updateInterfaceWithReachability(int status) {
+    if (status == 1 || status == 2) {
+        IsInterNetAvailbaleOrnot_ = true;
+    } else if (status == 0) {
+        IsInterNetAvailbaleOrnot_ = false;
+    }
+}
+
+void AppDelegate::addKeyboardDidShowNotification() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    keyboardDidShowToken_ = center.addObserver(this, ui::kKeyboardDidShowNotification, nullptr,
+                                               [weakSelf](const platform::Notification& n) {
+                                                   if (auto self = weakSelf.lock()) self->keyboardDidShow(n);
+                                               });
+}
+
+void AppDelegate::removeKeyboardDidShowNotification() {
+    if (keyboardDidShowToken_ == 0) return;
+    platform::NotificationCenter::defaultCenter().removeObserver(keyboardDidShowToken_);
+    keyboardDidShowToken_ = 0;
+}
+
+void AppDelegate::keyboardDidShow(const platform::Notification& notification) {
+    const ui::Rect frame =
+        ui::Keyboard::frameFromUserInfo(notification.userInfo.get(), ui::kKeyboardFrameBeginUserInfoKey)
+            .value_or(ui::Rect{});
+    sizeKeyboard_ = frame.size;
+    if (HeightOfkeyBoard_ == 0) HeightOfkeyBoard_ = static_cast<float>(frame.size.height);
+}
+
+void AppDelegate::keyboardDidHide(const platform::Notification& /*notification*/) {}
+
+// ---------------------------------------------------------------- cover image
+
+void AppDelegate::showDefaultimage() {
+    removeSpalshImage();
+    auto windows = ui::Application::shared()->windows();
+    if (windows.empty()) return;
+    const ui::Rect frame = window() ? window()->frame() : windows.back()->frame();
+    auto cover = std::make_shared<ui::ImageView>(frame);
+    cover->setTag(kCoverImageTag);
+    cover->setImage(ui::Image::named(iPhoneType_ == std::optional<std::string>("iPhone4s")
+                                         ? "iPhone4_multitask image.jpg"
+                                         : "multitask image.jpg"));
+    windows.back()->addSubview(cover);
+}
+
+void AppDelegate::removeSpalshImage() {
+    auto windows = ui::Application::shared()->windows();
+    if (windows.empty()) return;
+    auto cover = windows.back()->viewWithTag(kCoverImageTag);
+    if (window()) window()->setUserInteractionEnabled(true);
+    if (cover) cover->removeFromSuperview();
+}
+
+// ---------------------------------------------------------------- URLs
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
+    if (isFromApplicationLunch_ && launchURL_ && *launchURL_ == url) {
+        // The launch already passed this URL on.
+        launchURL_.reset();
+        return true;
+    }
+    // Any other URL reaches the merchant flow even while the launch is still
+    // waiting (an offline launch can wait long), so the merchant app gets an answer.
+    AppDelegateExtension::sharedManager()->openURLProcessingforInapp(url, sourceApplication);
+    return true;
+}
+
+bool AppDelegate::openURL(ui::Application& /*application*/, const std::string& url,
+                          const std::optional<std::string>& sourceApplication, const platform::Value& /*annotation*/) {
+    return openURL(url, sourceApplication.value_or(""));
+}
+
+void AppDelegate::openLaunchURL(const std::string& url, const std::string& sourceApplication) {
+    launchURL_ = url;
+    AppDelegateExtension::sharedManager()->openURLProcessingforInapp(url, sourceApplication);
+}
+
+}  // namespace kesto

@@ -1,0 +1,272 @@
+#pragma once
+// The application delegate: the one object that lives for the whole process and
+// that every screen reaches. It keeps the process-wide state (who is logged in,
+// whether the idle-time logout is armed, the waiting outside payments, the screen
+// scale factors, the one alert and action sheet on screen, the push token, the
+// keyboard height), chooses the first screen, runs the forced logouts that service
+// codes trigger, shows the app-wide one-button alert and answers the alerts whose
+// delegate it is. Launch and lifecycle handlers are added to the same class by the
+// lifecycle code.
+//
+// Ownership: one shared instance (shared()), reset between tests. It owns the
+// window, the shared alert and action sheet, the waiting payments and the last PIN
+// screen it made. Screens hold it weakly where they keep it. Main thread only.
+
+#include "shell/MerchantServices.h"
+#include "shell/OnboardingServices.h"
+#include "shell/PersonToPersonServices.h"
+#include "shell/SessionServices.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+class ActionSheet;
+class NavigationController;
+class View;
+class ViewController;
+class Window;
+}  // namespace platform::ui
+
+namespace kesto {
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate>,
+                    public platform::ui::ApplicationDelegate,
+                    public bankIDValidationDelegate,
+                    public platform::ui::AlertViewDelegate {
+public:
+    // Alert tags the application delegate answers.
+    static constexpr int kForcedUpdateAlertTag = 100101;
+    static constexpr int kOtherDeviceAlertTag = 100104;
+    static constexpr int kBankIdFor1026AlertTag = 1026;
+    // Our own choice, apart from every other tag answered here.
+    static constexpr int kNewDeviceAlertTag = 100105;
+    // The launch image and the task-switcher cover carry this view tag.
+    static constexpr int kCoverImageTag = 100103;
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    static std::shared_ptr<AppDelegate> shared();
+    // Drops the shared instance; the next shared() makes a fresh one.
+    static void resetForTests();
+
+    // ---- process-wide flags
+    bool isActivitTimeOut() const { return isActivitTimeOut_; }
+    void setIsActivitTimeOut(bool v) { isActivitTimeOut_ = v; }
+    bool isFromBackGround() const { return isFromBackGround_; }
+    void setIsFromBackGround(bool v) { isFromBackGround_ = v; }
+    bool isKestoDown() const { return isKestoDown_; }
+    void setIsKestoDown(bool v) { isKestoDown_ = v; }
+    bool isPhoneDeactivated() const { return isPhoneDeactivated_; }
+    void setIsPhoneDeactivated(bool v) { isPhoneDeactivated_ = v; }
+    bool isLoginFromNewDevice() const { return isLoginFromNewDevice_; }
+    void setIsLoginFromNewDevice(bool v) { isLoginFromNewDevice_ = v; }
+    bool isBankIdRequired() const { return isBankIdRequired_; }
+    void setIsBankIdRequired(bool v) { isBankIdRequired_ = v; }
+    bool isLoginFromWatch() const { return isLoginFromWatch_; }
+    void setIsLoginFromWatch(bool v) { isLoginFromWatch_ = v; }
+    bool applicationIsActiveIwatch() const { return applicationIsActiveIwatch_; }
+    void setApplicationIsActiveIwatch(bool v) { applicationIsActiveIwatch_ = v; }
+    bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
+    void setIsFromApplicationLunch(bool v);
+    bool isP2bRequired() const { return isP2bRequired_; }
+    void setIsP2bRequired(bool v) { isP2bRequired_ = v; }
+    bool isUserLogin() const { return isUserLogin_; }
+    void setIsUserLogin(bool v) { isUserLogin_ = v; }
+    bool isAppNewDownload() const { return isAppNewDownload_; }
+    void setIsAppNewDownload(bool v) { isAppNewDownload_ = v; }
+    bool IsInterNetAvailbaleOrnot() const { return IsInterNetAvailbaleOrnot_; }
+    void setIsInterNetAvailbaleOrnot(bool v) { IsInterNetAvailbaleOrnot_ = v; }
+    bool isApplicationOnForeGround() const { return isApplicationOnForeGround_; }
+    void setIsApplicationOnForeGround(bool v) { isApplicationOnForeGround_ = v; }
+    bool isRefreshRequiredForPurchaseList() const { return isRefreshRequiredForPurchaseList_; }
+    void setIsRefreshRequiredForPurchaseList(bool v) { isRefreshRequiredForPurchaseList_ = v; }
+    bool isRefreshRequiredForArchivedInvoice() const { return isRefreshRequiredForArchivedInvoice_; }
+    void setIsRefreshRequiredForArchivedInvoice(bool v) { isRefreshRequiredForArchivedInvoice_ = v; }
+    bool isApplicationDidEnterBackGround() const { return isApplicationDidEnterBackGround_; }
+    void setIsApplicationDidEnterBackGround(bool v) { isApplicationDidEnterBackGround_ = v; }
+    bool isOlderCertificate() const { return isOlderCertificate_; }
+    void setIsOlderCertificate(bool v) { isOlderCertificate_ = v; }
+    bool isCertificatePinningSuccess() const { return isCertificatePinningSuccess_; }
+    void setIsCertificatePinningSuccess(bool v) { isCertificatePinningSuccess_ = v; }
+    // The first screen has been chosen at least once.
+    bool isLuanchedApp() const { return isLuanchedApp_; }
+    void setIsLuanchedApp(bool v) { isLuanchedApp_ = v; }
+
+    // ---- windows, screens, alerts (the main window is the platform delegate's window())
+    std::shared_ptr<platform::ui::NavigationController> navigationController() const { return navigationController_; }
+    void setNavigationController(std::shared_ptr<platform::ui::NavigationController> nav) {
+        navigationController_ = std::move(nav);
+    }
+    std::shared_ptr<platform::ui::View> currentTextField() const { return currentTextField_; }
+    void setCurrentTextField(std::shared_ptr<platform::ui::View> v) { currentTextField_ = std::move(v); }
+    std::shared_ptr<platform::ui::View> currentView() const { return currentView_; }
+    void setCurrentView(std::shared_ptr<platform::ui::View> v) { currentView_ = std::move(v); }
+    std::shared_ptr<platform::ui::AlertView> sharedAlertView() const { return sharedAlertView_; }
+    void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) { sharedAlertView_ = std::move(alert); }
+    std::shared_ptr<platform::ui::ActionSheet> sharedActionSheet() const { return sharedActionSheet_; }
+    void setSharedActionSheet(std::shared_ptr<platform::ui::ActionSheet> sheet) {
+        sharedActionSheet_ = std::move(sheet);
+    }
+    // The dimming view laid over the window while the app is inactive.
+    std::shared_ptr<platform::ui::View> windowBGView() const { return windowBGView_; }
+    void setWindowBGView(std::shared_ptr<platform::ui::View> view) { windowBGView_ = std::move(view); }
+    // The last PIN screen the first-screen choice made.
+    std::shared_ptr<platform::ui::ViewController> pinScreen() const { return pinScreen_; }
+
+    // ---- keyboard, screen table
+    platform::ui::Size sizeKeyboard() const { return sizeKeyboard_; }
+    void setSizeKeyboard(platform::ui::Size size) { sizeKeyboard_ = size; }
+    float HeightOfkeyBoard() const { return HeightOfkeyBoard_; }
+    void setHeightOfkeyBoard(float height) { HeightOfkeyBoard_ = height; }
+    // "iPhone4s", "iPhone5s" or nil.
+    std::optional<std::string> iPhoneType() const { return iPhoneType_; }
+    void setIPhoneType(std::optional<std::string> type) { iPhoneType_ = std::move(type); }
+    float ratioHeight() const { return ratioHeight_; }
+    void setRatioHeight(float v) { ratioHeight_ = v; }
+    float ratioWidth() const { return ratioWidth_; }
+    void setRatioWidth(float v) { ratioWidth_ = v; }
+
+    // ---- times (device uptime, seconds)
+    double startTime() const { return startTime_; }
+    void setStartTime(double t) { startTime_ = t; }
+    double endTime() const { return endTime_; }
+    void setEndTime(double t) { endTime_ = t; }
+
+    // ---- waiting outside payments
+    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return objExternalPaymentRequest_; }
+    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) {
+        objExternalPaymentRequest_ = std::move(p);
+    }
+    std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const { return objExternalPaymentP2p_; }
+    void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) { objExternalPaymentP2p_ = std::move(p); }
+
+    // ---- other values
+    std::string strDeviceToken() const { return strDeviceToken_; }
+    void setStrDeviceToken(std::string token) { strDeviceToken_ = std::move(token); }
+    std::string strReceiptValidationTime() const { return strReceiptValidationTime_; }
+    void setStrReceiptValidationTime(std::string v) { strReceiptValidationTime_ = std::move(v); }
+    struct Coordinate {
+        double latitude = 0;
+        double longitude = 0;
+    };
+    Coordinate currentCoordinate() const { return currentCoordinate_; }
+    void setCurrentCoordinate(Coordinate c) { currentCoordinate_ = c; }
+    // The store page of a forced update.
+    void setAppDownloadURL(std::string url) { appDownloadURL_ = std::move(url); }
+
+    // ---- operations
+    // Walks the key window's views and asks each to resign first responder.
+    static void globalResignFirstResponder();
+    // Chooses and installs the first screen: walkthrough or PIN log-on.
+    void applicationFirstLaunchActivity();
+    // Deletes the Touch ID token and clears the pending Touch ID notice.
+    void clearStoredData();
+    // The app-wide one-button alert (no delegate; the button is the cancel button).
+    void customAlert(const std::string& title, const std::string& message, const std::string& button);
+    // Code 1031 (YES: used on another device) or 1003 (NO: session expired).
+    void logoutAppDueToOtherDevice(bool otherDevice);
+    // Code 4060: the service-down screen.
+    void logoutAppDueToServerDown();
+    // Code 4002 in the log-on reply.
+    void removeUserDetailsFromDevice();
+    // alertView:clickedButtonAtIndex: of the alerts whose delegate it is.
+    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    void moveToAppStore();
+    void showAlertForNewDeviceLogin();
+    void updateNotificationToken();
+    std::string getDevicetoken() const { return strDeviceToken_; }
+    void setupBankIDForMobile(bool bankIdMobile, std::shared_ptr<platform::ui::ViewController> presenter,
+                              int screenDetails, std::weak_ptr<bankIDValidationDelegate> delegate);
+    void navigateBankIdAutheicationPageWithScreenDetail(int screenDetails,
+                                                        std::weak_ptr<bankIDValidationDelegate> delegate,
+                                                        const std::string& bankIdUrl,
+                                                        std::shared_ptr<platform::ui::ViewController> presenter);
+    void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
+    void initilizeApplicationBO();
+    void removeApplicationBO();
+    bool holdsApplicationBO() const { return static_cast<bool>(objApplicationBL_); }
+    // No navigation bar of the app draws its bottom hairline (the argument is unused).
+    static void removeNavigationBarDefaultLine(const std::shared_ptr<platform::ui::NavigationController>& nav);
+    std::shared_ptr<platform::ui::ViewController> topViewController() const;
+    static std::shared_ptr<platform::ui::ViewController> topViewController(
+        const std::shared_ptr<platform::ui::ViewController>& screen);
+    // Network status: 1 or 2 reachable, 0 not, anything else leaves the flag.
+    void updateInterfaceWithReachability(int status);
+    void addKeyboardDidShowNotification();
+    void removeKeyboardDidShowNotification();
+    void keyboardDidShow(const platform::Notification& notification);
+    void keyboardDidHide(const platform::Notification& notification);
+    // The cover laid over the app while it is in the background.
+    void showDefaultimage();
+    void removeSpalshImage();
+    // A URL opened by another app; always answers true.
+    bool openURL(const std::string& url, const std::string& sourceApplication);
+    bool openURL(platform::ui::Application& application, const std::string& url,
+                 const std::optional<std::string>& sourceApplication, const platform::Value& annotation) override;
+    // The launch passes its own URL on through here, so that the platform's second
+    // delivery of the same URL is not handled twice.
+    void openLaunchURL(const std::string& url, const std::string& sourceApplication);
+
+private:
+    std::shared_ptr<platform::ui::ViewController> makeWalkthroughRoot();
+
+    bool isActivitTimeOut_ = false;
+    bool isFromBackGround_ = false;
+    bool isKestoDown_ = false;
+    bool isPhoneDeactivated_ = false;
+    bool isLoginFromNewDevice_ = false;
+    bool isBankIdRequired_ = false;
+    bool isLoginFromWatch_ = false;
+    bool applicationIsActiveIwatch_ = false;
+    bool isFromApplicationLunch_ = false;
+    bool isP2bRequired_ = false;
+    bool isUserLogin_ = false;
+    bool isAppNewDownload_ = false;
+    bool IsInterNetAvailbaleOrnot_ = false;
+    bool isApplicationOnForeGround_ = false;
+    bool isRefreshRequiredForPurchaseList_ = false;
+    bool isRefreshRequiredForArchivedInvoice_ = false;
+    bool isApplicationDidEnterBackGround_ = false;
+    bool isOlderCertificate_ = false;
+    bool isCertificatePinningSuccess_ = false;
+    bool isLuanchedApp_ = false;
+
+    std::shared_ptr<platform::ui::NavigationController> navigationController_;
+    std::shared_ptr<platform::ui::View> currentTextField_;
+    std::shared_ptr<platform::ui::View> currentView_;
+    std::shared_ptr<platform::ui::AlertView> sharedAlertView_;
+    std::shared_ptr<platform::ui::ActionSheet> sharedActionSheet_;
+    std::shared_ptr<platform::ui::View> windowBGView_;
+    std::shared_ptr<platform::ui::ViewController> pinScreen_;
+
+    platform::ui::Size sizeKeyboard_{};
+    float HeightOfkeyBoard_ = 0;
+    std::optional<std::string> iPhoneType_;
+    float ratioHeight_ = 0;
+    float ratioWidth_ = 0;
+    double startTime_ = 0;
+    double endTime_ = 0;
+
+    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest_;
+    std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p_;
+
+    std::string strDeviceToken_;
+    std::string strReceiptValidationTime_;
+    Coordinate currentCoordinate_;
+    std::string appDownloadURL_;
+    std::shared_ptr<ApplicationCalls> objApplicationBL_;
+    // The URL the launch passed on itself; ignored once when it comes again while
+    // the launch is in progress.
+    std::optional<std::string> launchURL_;
+    platform::NotificationCenter::Token keyboardDidShowToken_ = 0;
+};
+
+}  // namespace kesto

@@ -1,0 +1,535 @@
+#include "shell/AppDelegateExtension.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellScreens.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::shared_ptr<AppDelegateExtension>& sharedSlot() {
+    static std::shared_ptr<AppDelegateExtension> instance;
+    return instance;
+}
+
+const char* const kRegisterForNotificationsKey = "Application Regster for Notifications";
+const char* const kRegisterForNotificationsValue = "RegisterforNotificaions";
+
+void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
+
+ShellServices& services() { return ShellServices::shared(); }
+
+// The waiting merchant request when it is an in-app request opened by another app.
+std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() {
+    auto request = app()->objExternalPaymentRequest();
+    return request && request->enumTypeOfMerchant() == kMerchantTypeInApp ? request : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> keyWindowRoot() {
+    auto key = ui::Application::shared()->keyWindow();
+    return key ? key->rootViewController() : nullptr;
+}
+
+}  // namespace
+
+AppDelegateExtension::AppDelegateExtension() = default;
+
+AppDelegateExtension::~AppDelegateExtension() {
+    if (inAppTransactionTimer_) inAppTransactionTimer_->invalidate();
+}
+
+std::shared_ptr<AppDelegateExtension> AppDelegateExtension::sharedManager() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_shared<AppDelegateExtension>();
+    return slot;
+}
+
+void AppDelegateExtension::resetForTests() { sharedSlot().reset(); }
+
+// ---------------------------------------------------------------- common logout
+
+void AppDelegateExtension::logoutApplication() {
+    if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
+    app()->setIsActivitTimeOut(false);
+
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(keyWindowRoot())) {
+        auto visible = nav->visibleViewController();
+        if (dynamic_cast<HomeTabBarScreen*>(visible.get())) {
+            auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(visible);
+            hidekeyBoard(tabs ? tabs->selectedViewController() : nullptr);
+        } else {
+            hidekeyBoard(visible);
+        }
+    }
+    post("removeNotification");
+
+    // The rest runs after the caller's current work (an alert answer, a URL open).
+    auto self = shared_from_this();
+    platform::MainLoop::main().post([self] {
+        auto delegate = app();
+        delegate->setIsUserLogin(false);
+        self->showLoader();
+        self->initililizeWebservice();
+        delegate->applicationFirstLaunchActivity();
+
+        auto finish = [self] {
+            self->hideLoader();
+            self->removeApplicationlayer();
+            app()->setIsUserLogin(false);
+            bridge::setDeviceTokenId("");
+            // The merchant app's request can still be validated after the next log-on.
+            auto request = waitingInAppRequest();
+            if (request && !request->isValidateMerchant()) self->getUnAuthTokenForInapp();
+        };
+        auto calls = self->blApplication_;
+        if (!bridge::getTokenID().empty() && calls) {
+            calls->logOutApplication([finish](int /*code*/) { finish(); });
+        } else {
+            // No token, so no back-end logout and no answer to wait for: the same
+            // ending runs now, and the overlay does not stay over the window.
+            finish();
+        }
+    });
+}
+
+void AppDelegateExtension::logoutDueToInactivityLogout() {
+    if (!app()->isUserLogin()) return;
+    post("hidekeyBoardValue");
+    checkConditionForExternalPayment();
+    app()->setIsUserLogin(false);
+    logoutApplication();
+}
+
+void AppDelegateExtension::checkConditionForExternalPayment() {
+    auto p2p = app()->objExternalPaymentP2p();
+    auto request = app()->objExternalPaymentRequest();
+    if (!p2p && !request) return;
+    const bool underWay = (p2p && p2p->isPaymentProcess()) ||
+                          (request && (request->isPaymentProcess() || request->isPaymentProcessStatus()));
+    if (underWay) makeExternalPaymentNil();
+}
+
+void AppDelegateExtension::makeExternalPaymentNil() {
+    app()->setObjExternalPaymentRequest(nullptr);
+    app()->setObjExternalPaymentP2p(nullptr);
+}
+
+float AppDelegateExtension::timeDifferenceForInacityLogout() {
+    auto delegate = app();
+    delegate->setEndTime(bridge::systemUpTime());
+    return static_cast<float>(delegate->endTime()) - static_cast<float>(delegate->startTime());
+}
+
+// ---------------------------------------------------------------- idle check on return
+
+void AppDelegateExtension::chekInActivityLogout() {
+    auto delegate = app();
+    if (delegate->isUserLogin()) {
+        delegate->setIsActivitTimeOut(true);
+        const float elapsed = timeDifferenceForInacityLogout();
+        const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
+        if (elapsed < period && !delegate->isLoginFromWatch()) {
+            delegate->setIsActivitTimeOut(true);
+            post("Inactivity Logout");
+            auto p2p = delegate->objExternalPaymentP2p();
+            auto request = delegate->objExternalPaymentRequest();
+            if (p2p) {
+                if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
+            } else if (request) {
+                if (!request->isPaymentProcess()) processPaymentForExternalApplication();
+            } else {
+                chekInActivityLogoutForInappPayment(elapsed);
+            }
+            return;
+        }
+
+        post("hidekeyBoardValue");
+        if (auto request = waitingInAppRequest()) {
+            if (request->isPaymentProcess() || request->isValidateMerchant()) {
+                // The request is dropped with the session, so the merchant app is told
+                // of the time-out now, whether or not its own limit has passed yet;
+                // otherwise it would never hear back.
+                inAppTransactionTimeout();
+                makeExternalPaymentNil();
+            }
+        } else {
+            checkConditionForExternalPayment();
+        }
+        if (delegate->isLoginFromWatch()) {
+            if (auto watch = services().watchLink) watch->showPasscodeScreenWhenapplicationLoginIwatch();
+            return;
+        }
+        removeUIPopUpOnLogout();
+        logoutApplication();
+        return;
+    }
+
+    auto request = waitingInAppRequest();
+    if (!bridge::getTokenID().empty()) {
+        if (!request) return;
+        if (request->isValidateMerchant()) {
+            chekInActivityLogoutForInappPayment(timeDifferenceForInacityLogout());
+        } else if (auto chain = services().sessionChain) {
+            chain->getRequestToken(false, false, [] {
+                if (auto coordinator = ShellServices::shared().interAppCoordinator) coordinator->validateMerchantId();
+            });
+        }
+        return;
+    }
+    if (!delegate->isFromApplicationLunch() && request && !request->isValidateMerchant()) getUnAuthTokenForInapp();
+}
+
+void AppDelegateExtension::chekInActivityLogoutForInappPayment(float elapsed) {
+    auto request = waitingInAppRequest();
+    if (!request || !(request->isPaymentProcess() || request->isValidateMerchant())) return;
+    auto state = services().inAppPaymentState;
+    const int limit = state ? state->inAppTransactionTimeout() : 0;
+    if (elapsed >= static_cast<float>(limit)) inAppTransactionTimeout();
+}
+
+// ---------------------------------------------------------------- in-app time limit
+
+void AppDelegateExtension::startInAppTransactionTimer() {
+    auto state = services().inAppPaymentState;
+    const int limit = state ? state->inAppTransactionTimeout() : 0;
+    invalidateTimer();
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    inAppTransactionTimer_ = platform::MainLoop::main().scheduleTimer(static_cast<double>(limit), false, [weakSelf] {
+        if (auto self = weakSelf.lock()) self->inAppTransactionTimeout();
+    });
+}
+
+void AppDelegateExtension::invalidateTimer() {
+    if (!inAppTransactionTimer_) return;
+    inAppTransactionTimer_->invalidate();
+    inAppTransactionTimer_.reset();
+}
+
+void AppDelegateExtension::inAppTransactionTimeout() {
+    invalidateTimer();
+    if (!waitingInAppRequest()) return;
+    if (auto coordinator = services().interAppCoordinator) coordinator->handleInAppTransactionTimeout();
+    auto delegate = app();
+    if (delegate->isUserLogin() &&
+        timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
+        !delegate->isLoginFromWatch()) {
+        post("timeOut");
+    }
+}
+
+// ---------------------------------------------------------------- resuming payments
+
+void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
+    isScreenFromPasscodeScreen_ = true;
+    if (app()->objExternalPaymentP2p() || app()->objExternalPaymentRequest()) getUserDetailsBeforePayment();
+}
+
+void AppDelegateExtension::getUserDetailsBeforePayment() {
+    showLoader();
+    if (!app()->IsInterNetAvailbaleOrnot()) {
+        makeExternalPaymentNil();
+        // The overlay must not stay over the window, and the user learns why the
+        // payment did not open.
+        hideLoader();
+        app()->customAlert(bridge::localized("ERROR_TEXT"), bridge::localized("NETWORK_NOT_AVAILABLE"),
+                           bridge::localized("OK_BUTTON_TEXT"));
+        return;
+    }
+    auto profile = services().customerProfile;
+    if (!profile) {
+        hideLoader();
+        return;
+    }
+    auto self = shared_from_this();
+    profile->getUserdetailfromWebservice([self](int code) {
+        if (code != 0) {
+            self->hideLoader();
+            self->showErrorInWebservice(code, "");
+            return;
+        }
+        auto delegate = app();
+        delegate->setIsActivitTimeOut(true);
+        post("Inactivity Logout");
+        if (delegate->objExternalPaymentP2p()) {
+            if (auto handler = services().p2pPushHandler) handler->getUserDetailsResponceWithStatusP2P(0);
+            return;
+        }
+        auto request = delegate->objExternalPaymentRequest();
+        if (!request) return;
+        switch (request->enumTypeOfMerchant()) {
+            case kMerchantTypeInApp:
+                if (auto coordinator = services().interAppCoordinator) coordinator->getUserDetailsResponceWithStatusInapp(0);
+                break;
+            case kMerchantTypeWebShop:
+            case kMerchantTypeInvoice:
+            case kMerchantTypePaymentRequest:
+                if (auto handler = services().merchantPushHandler) handler->getUserDetailsResponceWithStatusEcom(0);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void AppDelegateExtension::processPaymentForExternalApplication() {
+    auto request = app()->objExternalPaymentRequest();
+    if (!request) return;
+    switch (request->enumTypeOfMerchant()) {
+        case kMerchantTypeInApp:
+            startInAppTransactionTimer();
+            if (auto coordinator = services().interAppCoordinator) coordinator->getTransactionDetailForPayment(false);
+            break;
+        case kMerchantTypeWebShop:
+        case kMerchantTypeInvoice:
+        case kMerchantTypePaymentRequest:
+            if (auto handler = services().merchantPushHandler) handler->getTransactionDetailForPayment(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void AppDelegateExtension::processPaymentForExternalApplicationP2p() {
+    if (!app()->objExternalPaymentP2p()) return;
+    if (auto handler = services().p2pPushHandler) handler->processTransaction(false);
+}
+
+void AppDelegateExtension::validateMerchantForInappAfterUnuthKey() {
+    if (!waitingInAppRequest()) return;
+    startInAppTransactionTimer();
+    if (auto coordinator = services().interAppCoordinator) coordinator->validateMerchantId();
+}
+
+void AppDelegateExtension::getUnAuthTokenForInapp() {
+    showLoader();
+    auto chain = services().sessionChain;
+    if (!chain) {
+        hideLoader();
+        return;
+    }
+    auto self = shared_from_this();
+    chain->getRequestToken(true, true, [self] { self->hideLoader(); });
+}
+
+void AppDelegateExtension::dismissPreviousPayment() {
+    auto root = keyWindowRoot();
+    if (!root) return;
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
+    if (!nav) {
+        if (dynamic_cast<MerchantPayScreen*>(root.get())) root->dismissViewControllerAnimated(false);
+        return;
+    }
+    auto top = nav->topViewController();
+    if (dynamic_cast<MerchantPayScreen*>(top.get()) || dynamic_cast<MerchantPaymentDetailScreen*>(top.get())) {
+        for (const auto& screen : nav->viewControllers()) {
+            if (dynamic_cast<HomeTabBarScreen*>(screen.get())) {
+                nav->popToViewController(screen, false);
+                break;
+            }
+        }
+    }
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+    if (!presented) return;
+    for (const auto& screen : presented->viewControllers()) {
+        if (auto* picker = dynamic_cast<ContactPickerScreen*>(screen.get())) {
+            picker->cancelButtonClickedToHomeViewController();
+            return;
+        }
+        if (auto* amount = dynamic_cast<AmountScreen*>(screen.get())) {
+            amount->disMissViewControllerForNewPaymnet();
+            return;
+        }
+        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) {
+            auto payment = pay->transactionInProcess();
+            if (payment && payment->enumAplicationNavigation() == 5) {
+                screen->dismissViewControllerAnimated(false);
+            } else {
+                pay->dismissViewController();
+            }
+            return;
+        }
+        if (auto* preview = dynamic_cast<PreviewScreen*>(screen.get())) {
+            preview->dismissViewController();
+            return;
+        }
+    }
+}
+
+void AppDelegateExtension::startProcessPayment() {
+    hideLoader();
+    auto presenter = keyWindowRoot();
+    if (!presenter) return;
+    if (auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController())) {
+        if (auto visible = presentedNav->visibleViewController()) presenter = visible;
+    }
+    const int navigation = isScreenFromPasscodeScreen_ ? 5 : 8;
+    std::shared_ptr<ui::ViewController> screen;
+    if (auto p2p = app()->objExternalPaymentP2p()) {
+        screen = Utils::getViewControllerObjectFromStoryBoard(kInitiatePaymentViewController);
+        p2p->setEnumAplicationNavigation(navigation);
+        p2p->setPaymentType(5);
+        if (auto* amount = dynamic_cast<AmountScreen*>(screen.get())) {
+            amount->setObjSeletedUser(p2p);
+            amount->setTransactionProcess(0);
+        }
+    } else if (auto request = app()->objExternalPaymentRequest()) {
+        screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
+        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
+        request->setEnumAplicationNavigation(navigation);
+    } else {
+        return;
+    }
+    auto nav = ui::NavigationController::withRoot(screen);
+    nav->setNavigationBarHidden(false, false);
+    AppDelegate::removeNavigationBarDefaultLine(nav);
+    presenter->presentViewController(nav, true);
+}
+
+void AppDelegateExtension::navigateToHomeScreen() {
+    hideLoader();
+    makeExternalPaymentNil();
+    if (isScreenFromPasscodeScreen_) {
+        post("gotoHome");
+        isScreenFromPasscodeScreen_ = false;
+    }
+}
+
+// ---------------------------------------------------------------- alerts, loader
+
+void AppDelegateExtension::showErrorInWebservice(int code, const std::string& message) {
+    hideLoader();
+    if (message.empty()) {
+        bridge::showErrorMessage(code);
+        navigateToHomeScreen();
+    } else if (code == 1003 || code == 1031) {
+        makeExternalPaymentNil();
+        app()->logoutAppDueToOtherDevice(code == 1031);
+    } else if (code == 4060) {
+        makeExternalPaymentNil();
+        app()->logoutAppDueToServerDown();
+    } else {
+        showAlert("", message, 1);
+        navigateToHomeScreen();
+    }
+}
+
+void AppDelegateExtension::showAlert(const std::string& /*title*/, const std::string& message, int tag) {
+    auto alert = ui::AlertView::make(bridge::localized("ERROR_TEXT"), message, weak_from_this(),
+                                     bridge::localized("OK_BUTTON_TEXT"), {});
+    app()->setSharedAlertView(alert);
+    alert->setTag(tag);
+    alert->show();
+}
+
+void AppDelegateExtension::clickedButtonAtIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/) {}
+
+void AppDelegateExtension::showLoader() {
+    Utils::showActivityIndicator(true, bridge::localized("Loading..."));
+}
+
+void AppDelegateExtension::hideLoader() {
+    Utils::showActivityIndicator(false, bridge::localized("Loading..."));
+}
+
+void AppDelegateExtension::hidekeyBoard(const std::shared_ptr<ui::ViewController>& screen) {
+    if (auto* hiding = dynamic_cast<KeyboardHiding*>(screen.get())) hiding->hideKeyBoard();
+}
+
+void AppDelegateExtension::removeUIPopUpOnLogout() {
+    auto delegate = app();
+    if (auto alert = delegate->sharedAlertView()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    if (auto sheet = delegate->sharedActionSheet()) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+}
+
+void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
+    auto self = shared_from_this();
+    platform::MainLoop::main().post([self, url, sourceApplication] {
+        self->removeUIPopUpOnLogout();
+        if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
+        if (auto coordinator = services().interAppCoordinator) coordinator->handleOpenUrl(url);
+    });
+}
+
+// ---------------------------------------------------------------- business object
+
+void AppDelegateExtension::initililizeWebservice() {
+    if (blApplication_) return;
+    auto& make = services().makeApplicationCalls;
+    if (make) blApplication_ = make();
+}
+
+void AppDelegateExtension::removeApplicationlayer() { blApplication_.reset(); }
+
+void AppDelegateExtension::updateNotificationToken() {
+    if (bridge::userDefaultText(kRegisterForNotificationsKey).empty()) return;
+    if (bridge::getTokenID().empty()) return;
+    initililizeWebservice();
+    auto calls = blApplication_;
+    if (!calls) return;
+    auto self = shared_from_this();
+    calls->updateNotificationToken(app()->strDeviceToken(), [self](int code) {
+        // A failed upload is tried again the next time.
+        bridge::setUserDefaultText(kRegisterForNotificationsKey, code == 0 ? "" : kRegisterForNotificationsValue);
+        bridge::synchronizeUserDefaults();
+        self->removeApplicationlayer();
+    });
+}
+
+// ---------------------------------------------------------------- launch values
+
+void AppDelegateExtension::getFrameOfscreenSize(ui::Application& application) {
+    application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    const double height = ui::Screen::applicationFrame().size.height + 20;
+    auto delegate = app();
+    struct Row {
+        double height;
+        float ratioHeight;
+        float ratioWidth;
+        float keyboard;
+        const char* type;
+    };
+    static const Row rows[] = {
+        {480, 1.0f, 1.0f, 236, "iPhone4s"},
+        {568, 1.18f, 1.0f, 236, "iPhone5s"},
+        {667, 1.38f, 1.17f, 246, nullptr},
+        {736, 1.53f, 1.29f, 256, nullptr},
+    };
+    for (const auto& row : rows) {
+        if (height == row.height) {
+            delegate->setRatioHeight(row.ratioHeight);
+            delegate->setRatioWidth(row.ratioWidth);
+            delegate->setHeightOfkeyBoard(row.keyboard);
+            if (row.type) delegate->setIPhoneType(std::string(row.type));
+            return;
+        }
+    }
+    delegate->setRatioHeight(1.0f);
+    delegate->setRatioWidth(1.0f);
+}
+
+std::vector<ui::ImagePtr> AppDelegateExtension::getAnimationImage() const {
+    std::vector<ui::ImagePtr> images;
+    images.reserve(25);
+    for (int i = 1; i <= 25; ++i) images.push_back(ui::Image::named("morph_shape_" + std::to_string(i)));
+    return images;
+}
+
+}  // namespace kesto

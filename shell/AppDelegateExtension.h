@@ -1,0 +1,104 @@
+#pragma once
+// The shell manager: the process-wide companion of the application delegate. It
+// owns the work shared around the session's edges: the common logout every logout
+// path ends in and the idle-time logout; the idle check when the app becomes active
+// again; resuming a payment that another app or a push started once the user has
+// logged on; the in-app payment time limit; the loading overlay, the alert and
+// error funnel and the return home; the screen-size table read at launch.
+//
+// The inter-app coordinator and the two push handlers derive from this class and
+// keep shared instances of their own; they call these operations on themselves
+// (and answer the buttons of the alerts they show through showAlert).
+//
+// Ownership: sharedManager() is made on first use and kept for the process (reset
+// between tests). It holds the in-app timer and, while a back-end logout or token
+// upload runs, one application business object. Main thread only.
+
+#include "platform/Timer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+class Application;
+class ViewController;
+}  // namespace platform::ui
+
+namespace kesto {
+
+class ApplicationCalls;
+
+class AppDelegateExtension : public std::enable_shared_from_this<AppDelegateExtension>,
+                             public platform::ui::AlertViewDelegate {
+public:
+    AppDelegateExtension();
+    ~AppDelegateExtension() override;
+
+    static std::shared_ptr<AppDelegateExtension> sharedManager();
+    static void resetForTests();
+
+    bool isScreenFromPasscodeScreen() const { return isScreenFromPasscodeScreen_; }
+    void setIsScreenFromPasscodeScreen(bool v) { isScreenFromPasscodeScreen_ = v; }
+    std::shared_ptr<platform::Timer> inAppTransactionTimer() const { return inAppTransactionTimer_; }
+
+    // ---- logouts and the idle check
+    void logoutApplication();
+    void logoutDueToInactivityLogout();
+    void chekInActivityLogout();
+    // Seconds since the last touch, in single precision; also records endTime.
+    float timeDifferenceForInacityLogout();
+    void chekInActivityLogoutForInappPayment(float elapsed);
+    void checkConditionForExternalPayment();
+    void makeExternalPaymentNil();
+
+    // ---- resuming a waiting payment
+    void checkForInAppInstoreEcomP2bNotification();
+    void getUserDetailsBeforePayment();
+    void processPaymentForExternalApplication();
+    void processPaymentForExternalApplicationP2p();
+    void validateMerchantForInappAfterUnuthKey();
+    void getUnAuthTokenForInapp();
+    void dismissPreviousPayment();
+    void startProcessPayment();
+    void navigateToHomeScreen();
+
+    // ---- alerts, loader, keyboard
+    void showErrorInWebservice(int code, const std::string& message);
+    // Title "ERROR_TEXT" (the title argument is not used), the receiver as delegate.
+    void showAlert(const std::string& title, const std::string& message, int tag);
+    // The shell manager answers no button; the inter-app coordinator does.
+    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    void showLoader();
+    void hideLoader();
+    void hidekeyBoard(const std::shared_ptr<platform::ui::ViewController>& screen);
+    void removeUIPopUpOnLogout();
+    void openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication);
+
+    // ---- in-app time limit
+    void startInAppTransactionTimer();
+    void inAppTransactionTimeout();
+    void invalidateTimer();
+
+    // ---- application business object
+    void initililizeWebservice();
+    void removeApplicationlayer();
+    bool holdsApplicationLayer() const { return static_cast<bool>(blApplication_); }
+
+    // ---- launch values and small services
+    // Light status bar, then the screen-size table into the application delegate.
+    void getFrameOfscreenSize(platform::ui::Application& application);
+    // The 25 frames of the pull-to-refresh animation.
+    std::vector<platform::ui::ImagePtr> getAnimationImage() const;
+    // Uploads the push token when an upload is due.
+    void updateNotificationToken();
+
+private:
+    bool isScreenFromPasscodeScreen_ = false;
+    std::shared_ptr<platform::Timer> inAppTransactionTimer_;
+    std::shared_ptr<ApplicationCalls> blApplication_;
+};
+
+}  // namespace kesto

@@ -1,0 +1,82 @@
+#pragma once
+// What the shell uses of the merchant payments: the waiting merchant request (a
+// merchant payment model), the inter-app coordinator and the in-app payment state
+// for requests that other apps open by URL, the merchant push handler, and the
+// merchant pay and detail screens. Screens adopt their interface next to their
+// screen base and are found with dynamic_cast. Main thread only.
+
+#include <memory>
+#include <string>
+
+namespace kesto {
+
+inline constexpr const char* kP2bProcessPaymentViewController = "P2bProcessPaymentViewController";
+
+// Merchant kinds the shell tells apart.
+inline constexpr int kMerchantTypeInApp = 3;
+inline constexpr int kMerchantTypeWebShop = 4;
+inline constexpr int kMerchantTypeInvoice = 6;
+inline constexpr int kMerchantTypePaymentRequest = 7;
+
+// The merchant payment started from outside the app and not yet finished.
+class ExternalMerchantPayment {
+public:
+    virtual ~ExternalMerchantPayment() = default;
+    // The merchant's kind: 1 till, 3 in-app, 4 web shop, 6 invoice, 7 payment request.
+    virtual int enumTypeOfMerchant() const = 0;
+    // A payment for it is under way.
+    virtual bool isPaymentProcess() const = 0;
+    // Its pay screen is being prepared or shown.
+    virtual bool isPaymentProcessStatus() const = 0;
+    // The merchant app's request was validated by the back end.
+    virtual bool isValidateMerchant() const = 0;
+    virtual int enumAplicationNavigation() const = 0;
+    virtual void setEnumAplicationNavigation(int value) = 0;
+};
+
+// The inter-app payment coordinator's shared instance.
+class InterAppCoordinator {
+public:
+    virtual ~InterAppCoordinator() = default;
+    // Parses and checks a merchant app's payment URL (making the waiting request).
+    virtual void handleOpenUrl(const std::string& url) = 0;
+    virtual void validateMerchantId() = 0;
+    virtual void getUserDetailsResponceWithStatusInapp(int code) = 0;
+    virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;
+    // Answers the merchant app through its fallback URL with the time-out status.
+    virtual void handleInAppTransactionTimeout() = 0;
+};
+
+// The one in-app payment state.
+class InAppPaymentState {
+public:
+    virtual ~InAppPaymentState() = default;
+    virtual void setAppIdentifierString(const std::string& identifier) = 0;
+    // The in-app payment time limit in seconds.
+    virtual int inAppTransactionTimeout() const = 0;
+};
+
+// The merchant push handler's shared instance.
+class MerchantPushHandler {
+public:
+    virtual ~MerchantPushHandler() = default;
+    virtual void getUserDetailsResponceWithStatusEcom(int code) = 0;
+    virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;
+};
+
+// The merchant pay screen (identifier "P2bProcessPaymentViewController").
+class MerchantPayScreen {
+public:
+    virtual ~MerchantPayScreen() = default;
+    virtual void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> payment) = 0;
+    virtual std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const = 0;
+    virtual void dismissViewController() = 0;
+};
+
+// The merchant payment detail screen; the shell only recognises it.
+class MerchantPaymentDetailScreen {
+public:
+    virtual ~MerchantPaymentDetailScreen() = default;
+};
+
+}  // namespace kesto

@@ -1,0 +1,69 @@
+#pragma once
+// What the shell calls of the session around it: the customer profile, the
+// session chain's steps, the application business object that sends the back-end
+// logout, the BankID page request and the push-token upload, and the watch link.
+// The application business object keeps itself alive while its request runs and
+// moves a block out before calling it, so the caller may drop the object inside
+// the block. Each is reached through ShellServices, where the app installs the real one and
+// tests a recording fake. Answers arrive on the main thread, possibly before the
+// call returns (an offline request completes at once).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kesto {
+
+// The shared customer profile.
+class CustomerProfileAccess {
+public:
+    virtual ~CustomerProfileAccess() = default;
+    // Resets the profile after a logout.
+    virtual void makeCustomerProfileobjectNilAfterlogout() = 0;
+    virtual std::string strUserMobileNumber() const = 0;
+    virtual void setStrUserMobileNumber(const std::string& number) = 0;
+    // Refreshes the user details; the block gets 0 on success, else the failure code.
+    virtual void getUserdetailfromWebservice(std::function<void(int code)> block) = 0;
+};
+
+// The session chain's entry points. A completion takes no arguments and runs only
+// after a good token reply.
+class SessionChainAccess {
+public:
+    virtual ~SessionChainAccess() = default;
+    virtual void openChannelforDHA(bool indicator, std::function<void()> completion) = 0;
+    virtual void getRequestToken(bool configure, bool indicator, std::function<void()> completion) = 0;
+};
+
+// One application business object: made on demand and dropped after its answer.
+// Each block gets 0 on success or the failure code.
+class ApplicationCalls {
+public:
+    virtual ~ApplicationCalls() = default;
+    virtual void logOutApplication(std::function<void(int code)> block) = 0;
+    // The BankID page address (on mobile or not).
+    virtual void getbankidAndbankIdMobileAuthetication(bool bankIdMobile,
+                                                       std::function<void(const std::string& url, int code)> block) = 0;
+    virtual void updateNotificationToken(const std::string& token, std::function<void(int code)> block) = 0;
+};
+
+// The error-code table: the text of a code (nil for the BankID alert of 1026) and
+// showing the error of a code, which itself runs the forced logouts of 1003, 1031
+// and 4060.
+class ErrorReporting {
+public:
+    virtual ~ErrorReporting() = default;
+    virtual std::optional<std::string> getErrorMessage(int code) = 0;
+    virtual void showErrorMessage(int code) = 0;
+};
+
+// The watch link's operations that the shell calls.
+class WatchLink {
+public:
+    virtual ~WatchLink() = default;
+    // The watch asked for a log-on: it replaces the common logout on the idle check.
+    virtual void showPasscodeScreenWhenapplicationLoginIwatch() = 0;
+};
+
+}  // namespace kesto

@@ -1,0 +1,42 @@
+#pragma once
+// The few lower-layer operations the shell calls (texts by key, user defaults,
+// session values and keychain items, the error table, the device uptime), gathered
+// in one family so that the shell's code reads in the app's own terms. Main thread
+// only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kesto::bridge {
+
+// The localised text of a key (the key itself when the table lacks it).
+std::string localized(const std::string& key);
+
+// User defaults: a text value ("" when absent or not a text), flags.
+std::string userDefaultText(const std::string& key);
+void setUserDefaultText(const std::string& key, const std::string& value);
+void setUserDefaultBool(const std::string& key, bool value);
+std::optional<bool> userDefaultBool(const std::string& key);
+void synchronizeUserDefaults();
+
+// Session values and keychain items.
+std::string getTokenID();
+void setDeviceTokenId(const std::string& token);
+int32_t getInActivityTimeoutPeriod();
+void setBankidAuthReqFor1026(bool required);
+void setBankIDStatus(int32_t status);
+std::string getMobileNumberFromKeychain();
+void setMobileNumberInKeychain(const std::string& number);
+void setMobileNumber(const std::string& number);
+void resetTouchIdTokenInKeyChain();
+
+// The error table: the text of a code (nil for the BankID action of 1026), and
+// showing the error of a code (with the forced logouts of 1003, 1031 and 4060).
+std::optional<std::string> getErrorMessage(int32_t code);
+void showErrorMessage(int32_t code);
+
+// Seconds since the device booted; -1 when it cannot be read.
+double systemUpTime();
+
+}  // namespace kesto::bridge

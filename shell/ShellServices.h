@@ -1,0 +1,36 @@
+#pragma once
+// The services the shell calls in the rest of the app: the lower layers it reaches
+// through interfaces (customer profile, session chain, application business
+// object, error table) and the later subsystems (push handlers, inter-app coordinator, in-app
+// payment state, watch link). The app installs the real ones at start-up; tests
+// install recording fakes. A service that is not installed is simply not called.
+// One process-wide instance, reset between tests. Main thread only.
+
+#include "shell/MerchantServices.h"
+#include "shell/PersonToPersonServices.h"
+#include "shell/SessionServices.h"
+
+#include <functional>
+#include <memory>
+
+namespace kesto {
+
+struct ShellServices {
+    std::shared_ptr<CustomerProfileAccess> customerProfile;
+    std::shared_ptr<SessionChainAccess> sessionChain;
+    // Makes a new application business object (one per request, dropped after the
+    // answer).
+    std::function<std::shared_ptr<ApplicationCalls>()> makeApplicationCalls;
+    std::shared_ptr<ErrorReporting> errorReporting;
+    std::shared_ptr<WatchLink> watchLink;
+    std::shared_ptr<P2pPushHandler> p2pPushHandler;
+    std::shared_ptr<InterAppCoordinator> interAppCoordinator;
+    std::shared_ptr<InAppPaymentState> inAppPaymentState;
+    std::shared_ptr<MerchantPushHandler> merchantPushHandler;
+
+    static ShellServices& shared();
+    // Drops every installed service.
+    static void resetForTests();
+};
+
+}  // namespace kesto

@@ -1,0 +1,164 @@
+#include "shell/testing/ServiceFakes.h"
+
+#include <algorithm>
+
+namespace kesto::testing {
+
+namespace {
+std::string flag(bool value) { return value ? "YES" : "NO"; }
+}  // namespace
+
+bool CallLog::inOrder(const std::vector<std::string>& wanted) const {
+    size_t next = 0;
+    for (const auto& entry : entries_) {
+        if (next < wanted.size() && entry == wanted[next]) ++next;
+    }
+    return next == wanted.size();
+}
+
+bool CallLog::contains(const std::string& entry) const { return count(entry) > 0; }
+
+size_t CallLog::count(const std::string& entry) const {
+    return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry));
+}
+
+void FakeCustomerProfile::makeCustomerProfileobjectNilAfterlogout() {
+    log_->add("profile.reset");
+    number_.clear();
+}
+
+void FakeCustomerProfile::getUserdetailfromWebservice(std::function<void(int code)> block) {
+    log_->add("profile.getUserdetail");
+    if (immediateAnswer) {
+        if (block) block(*immediateAnswer);
+        return;
+    }
+    pending_ = std::move(block);
+}
+
+void FakeCustomerProfile::answerUserDetails(int code) {
+    auto block = std::move(pending_);
+    pending_ = nullptr;
+    if (block) block(code);
+}
+
+void FakeSessionChain::openChannelforDHA(bool indicator, std::function<void()> completion) {
+    log_->add("chain.openChannel " + flag(indicator));
+    pending_ = std::move(completion);
+}
+
+void FakeSessionChain::getRequestToken(bool configure, bool indicator, std::function<void()> completion) {
+    log_->add("chain.getRequestToken " + flag(configure) + " " + flag(indicator));
+    pending_ = std::move(completion);
+}
+
+void FakeSessionChain::complete() {
+    auto completion = std::move(pending_);
+    pending_ = nullptr;
+    if (completion) completion();
+}
+
+void FakeApplicationCalls::logOutApplication(std::function<void(int code)> block) {
+    log_->add("bl.logOutApplication");
+    logout_ = std::move(block);
+}
+
+void FakeApplicationCalls::getbankidAndbankIdMobileAuthetication(
+    bool bankIdMobile, std::function<void(const std::string&, int)> block) {
+    log_->add("bl.getBankIdUrl " + flag(bankIdMobile));
+    bankId_ = std::move(block);
+}
+
+void FakeApplicationCalls::updateNotificationToken(const std::string& token, std::function<void(int code)> block) {
+    log_->add("bl.updateNotificationToken " + token);
+    tokenUpdate_ = std::move(block);
+}
+
+void FakeApplicationCalls::answerLogout(int code) {
+    auto block = std::move(logout_);
+    logout_ = nullptr;
+    if (block) block(code);
+}
+
+void FakeApplicationCalls::answerBankId(const std::string& url, int code) {
+    auto block = std::move(bankId_);
+    bankId_ = nullptr;
+    if (block) block(url, code);
+}
+
+void FakeApplicationCalls::answerTokenUpdate(int code) {
+    auto block = std::move(tokenUpdate_);
+    tokenUpdate_ = nullptr;
+    if (block) block(code);
+}
+
+std::optional<std::string> FakeErrorReporting::getErrorMessage(int code) {
+    log_->add("errors.getErrorMessage " + std::to_string(code));
+    if (code == 1026) return std::nullopt;
+    return "ERROR_CODE_" + std::to_string(code);
+}
+
+void FakeP2pPushHandler::processTransaction(bool keepOpenFlows) {
+    log_->add("p2p.processTransaction " + flag(keepOpenFlows));
+}
+
+void FakeP2pPushHandler::getUserDetailsResponceWithStatusP2P(int code) {
+    log_->add("p2p.getUserDetailsResponce " + std::to_string(code));
+}
+
+void FakeInterAppCoordinator::getUserDetailsResponceWithStatusInapp(int code) {
+    log_->add("interApp.getUserDetailsResponce " + std::to_string(code));
+}
+
+void FakeInterAppCoordinator::getTransactionDetailForPayment(bool keepOpenFlows) {
+    log_->add("interApp.getTransactionDetailForPayment " + flag(keepOpenFlows));
+}
+
+void FakeInAppPaymentState::setAppIdentifierString(const std::string& identifier) {
+    log_->add("inApp.setAppIdentifierString " + identifier);
+}
+
+void FakeMerchantPushHandler::getUserDetailsResponceWithStatusEcom(int code) {
+    log_->add("merchantPush.getUserDetailsResponce " + std::to_string(code));
+}
+
+void FakeMerchantPushHandler::getTransactionDetailForPayment(bool keepOpenFlows) {
+    log_->add("merchantPush.getTransactionDetailForPayment " + flag(keepOpenFlows));
+}
+
+std::shared_ptr<FakeApplicationCalls> InstalledFakes::lastApplicationCalls() const {
+    return applicationCalls.empty() ? nullptr : applicationCalls.back();
+}
+
+std::shared_ptr<InstalledFakes> InstalledFakes::install() {
+    auto fakes = std::make_shared<InstalledFakes>();
+    auto log = fakes->log;
+    fakes->profile = std::make_shared<FakeCustomerProfile>(log);
+    fakes->sessionChain = std::make_shared<FakeSessionChain>(log);
+    fakes->errors = std::make_shared<FakeErrorReporting>(log);
+    fakes->watch = std::make_shared<FakeWatchLink>(log);
+    fakes->p2p = std::make_shared<FakeP2pPushHandler>(log);
+    fakes->interApp = std::make_shared<FakeInterAppCoordinator>(log);
+    fakes->inApp = std::make_shared<FakeInAppPaymentState>(log);
+    fakes->merchantPush = std::make_shared<FakeMerchantPushHandler>(log);
+
+    auto& services = ShellServices::shared();
+    services.customerProfile = fakes->profile;
+    services.sessionChain = fakes->sessionChain;
+    services.errorReporting = fakes->errors;
+    services.watchLink = fakes->watch;
+    services.p2pPushHandler = fakes->p2p;
+    services.interAppCoordinator = fakes->interApp;
+    services.inAppPaymentState = fakes->inApp;
+    services.merchantPushHandler = fakes->merchantPush;
+    std::weak_ptr<InstalledFakes> weak = fakes;
+    services.makeApplicationCalls = [weak, log]() -> std::shared_ptr<ApplicationCalls> {
+        auto made = std::make_shared<FakeApplicationCalls>(log);
+        log->add("bl.make");
+        if (auto owner = weak.lock()) owner->applicationCalls.push_back(made);
+        return made;
+    };
+    return fakes;
+}
+
+}  // namespace kesto::testing

@@ -1,0 +1,199 @@
+#pragma once
+// Recording fakes of the services the shell calls (ShellServices). Every fake
+// writes what it was asked into one shared CallLog, so a test can check the order
+// of calls across services. Answers that the real service gives later (the user
+// details, the back-end logout, the BankID page address, a token) are held until
+// the test releases them. Test-only.
+
+#include "shell/ShellServices.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kesto::testing {
+
+class CallLog {
+public:
+    void add(std::string entry) { entries_.push_back(std::move(entry)); }
+    const std::vector<std::string>& entries() const { return entries_; }
+    void clear() { entries_.clear(); }
+    // True when `entries` appear in this order (other entries may lie between).
+    bool inOrder(const std::vector<std::string>& entries) const;
+    bool contains(const std::string& entry) const;
+    size_t count(const std::string& entry) const;
+
+private:
+    std::vector<std::string> entries_;
+};
+
+class FakeCustomerProfile : public CustomerProfileAccess {
+public:
+    explicit FakeCustomerProfile(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void makeCustomerProfileobjectNilAfterlogout() override;
+    std::string strUserMobileNumber() const override { return number_; }
+    void setStrUserMobileNumber(const std::string& number) override { number_ = number; }
+    void getUserdetailfromWebservice(std::function<void(int code)> block) override;
+
+    // When set, the user-details answer comes at once with this code.
+    std::optional<int> immediateAnswer;
+    // Answers the held user-details request.
+    void answerUserDetails(int code);
+    bool userDetailsPending() const { return static_cast<bool>(pending_); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::string number_;
+    std::function<void(int)> pending_;
+};
+
+class FakeSessionChain : public SessionChainAccess {
+public:
+    explicit FakeSessionChain(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void openChannelforDHA(bool indicator, std::function<void()> completion) override;
+    void getRequestToken(bool configure, bool indicator, std::function<void()> completion) override;
+    // Completes the last step that was started.
+    void complete();
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::function<void()> pending_;
+};
+
+class FakeApplicationCalls : public ApplicationCalls {
+public:
+    explicit FakeApplicationCalls(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void logOutApplication(std::function<void(int code)> block) override;
+    void getbankidAndbankIdMobileAuthetication(bool bankIdMobile,
+                                               std::function<void(const std::string&, int)> block) override;
+    void updateNotificationToken(const std::string& token, std::function<void(int code)> block) override;
+
+    void answerLogout(int code);
+    void answerBankId(const std::string& url, int code);
+    void answerTokenUpdate(int code);
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::function<void(int)> logout_;
+    std::function<void(const std::string&, int)> bankId_;
+    std::function<void(int)> tokenUpdate_;
+};
+
+class FakeErrorReporting : public ErrorReporting {
+public:
+    explicit FakeErrorReporting(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    std::optional<std::string> getErrorMessage(int code) override;
+    void showErrorMessage(int code) override { log_->add("errors.showErrorMessage " + std::to_string(code)); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeWatchLink : public WatchLink {
+public:
+    explicit FakeWatchLink(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void showPasscodeScreenWhenapplicationLoginIwatch() override { log_->add("watch.showPasscodeScreen"); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeP2pPushHandler : public P2pPushHandler {
+public:
+    explicit FakeP2pPushHandler(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void processTransaction(bool keepOpenFlows) override;
+    void getUserDetailsResponceWithStatusP2P(int code) override;
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeInterAppCoordinator : public InterAppCoordinator {
+public:
+    explicit FakeInterAppCoordinator(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void handleOpenUrl(const std::string& url) override { log_->add("interApp.handleOpenUrl " + url); }
+    void validateMerchantId() override { log_->add("interApp.validateMerchantId"); }
+    void getUserDetailsResponceWithStatusInapp(int code) override;
+    void getTransactionDetailForPayment(bool keepOpenFlows) override;
+    void handleInAppTransactionTimeout() override { log_->add("interApp.handleInAppTransactionTimeout"); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeInAppPaymentState : public InAppPaymentState {
+public:
+    explicit FakeInAppPaymentState(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void setAppIdentifierString(const std::string& identifier) override;
+    int inAppTransactionTimeout() const override { return timeout; }
+    int timeout = 300;
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeMerchantPushHandler : public MerchantPushHandler {
+public:
+    explicit FakeMerchantPushHandler(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void getUserDetailsResponceWithStatusEcom(int code) override;
+    void getTransactionDetailForPayment(bool keepOpenFlows) override;
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeExternalP2pPayment : public ExternalP2pPayment {
+public:
+    bool isPaymentProcess() const override { return paymentProcess; }
+    int enumAplicationNavigation() const override { return navigation; }
+    void setEnumAplicationNavigation(int value) override { navigation = value; }
+    int paymentType() const override { return type; }
+    void setPaymentType(int value) override { type = value; }
+    bool paymentProcess = false;
+    int navigation = 0;
+    int type = 0;
+};
+
+class FakeExternalMerchantPayment : public ExternalMerchantPayment {
+public:
+    explicit FakeExternalMerchantPayment(int kind = kMerchantTypeInApp) : kind(kind) {}
+    ~FakeExternalMerchantPayment() override {
+        if (onRelease) onRelease();
+    }
+    int enumTypeOfMerchant() const override { return kind; }
+    bool isPaymentProcess() const override { return paymentProcess; }
+    bool isPaymentProcessStatus() const override { return paymentProcessStatus; }
+    bool isValidateMerchant() const override { return validateMerchant; }
+    int enumAplicationNavigation() const override { return navigation; }
+    void setEnumAplicationNavigation(int value) override { navigation = value; }
+    int kind;
+    // Runs when the last holder lets go of the request.
+    std::function<void()> onRelease;
+    bool paymentProcess = false;
+    bool paymentProcessStatus = false;
+    bool validateMerchant = false;
+    int navigation = 0;
+};
+
+// All fakes, installed into ShellServices over one log.
+struct InstalledFakes {
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    std::shared_ptr<FakeCustomerProfile> profile;
+    std::shared_ptr<FakeSessionChain> sessionChain;
+    std::shared_ptr<FakeErrorReporting> errors;
+    std::shared_ptr<FakeWatchLink> watch;
+    std::shared_ptr<FakeP2pPushHandler> p2p;
+    std::shared_ptr<FakeInterAppCoordinator> interApp;
+    std::shared_ptr<FakeInAppPaymentState> inApp;
+    std::shared_ptr<FakeMerchantPushHandler> merchantPush;
+    // Every application business object made, in order.
+    std::vector<std::shared_ptr<FakeApplicationCalls>> applicationCalls;
+
+    // The last application business object made (nullptr when none).
+    std::shared_ptr<FakeApplicationCalls> lastApplicationCalls() const;
+    static std::shared_ptr<InstalledFakes> install();
+};
+
+}  // namespace kesto::testing

@@ -1,0 +1,81 @@
+#include "shell/widgets/AlertView.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+std::shared_ptr<AlertView> AlertView::make(const std::optional<std::string>& title,
+                                           const std::optional<std::string>& message,
+                                           const std::optional<std::string>& cancelButtonTitle,
+                                           const std::vector<std::string>& otherButtonTitles) {
+    auto wrapper = std::make_shared<AlertView>();
+    std::vector<std::string> first;
+    if (!otherButtonTitles.empty()) first.push_back(otherButtonTitles.front());
+    auto alert = ui::AlertView::make(title.value_or(""), message.value_or(""), wrapper, cancelButtonTitle, first);
+    AppDelegate::shared()->setSharedAlertView(alert);
+    for (size_t i = 1; i < otherButtonTitles.size(); ++i) alert->addButtonWithTitle(otherButtonTitles[i]);
+    wrapper->activeAlert_ = AppDelegate::shared()->sharedAlertView();
+    return wrapper;
+}
+
+std::shared_ptr<AlertView> AlertView::makeWithType(int type, const std::optional<std::string>& message,
+                                                   const std::optional<std::string>& title, bool fromResource) {
+    std::optional<std::string> shownTitle = title;
+    std::optional<std::string> shownMessage = message;
+    if (fromResource) {
+        shownTitle = title ? std::optional<std::string>(bridge::localized(*title)) : std::nullopt;
+        shownMessage = message ? std::optional<std::string>(bridge::localized(*message)) : std::nullopt;
+        if (!shownTitle || shownTitle->empty()) shownTitle = bridge::localized("ALERT_TITLE_TEXT");
+        if (!shownMessage || shownMessage->empty()) shownMessage = bridge::localized("SERVER_PROCESSING_ERROR");
+    }
+    std::string cancel = bridge::localized("OK_BUTTON_TEXT");
+    std::vector<std::string> others;
+    if (type == 2) {
+        cancel = bridge::localized("YES_TEXT");
+        others.push_back(bridge::localized("NO_TEXT"));
+    } else if (type != 0) {
+        others.push_back(bridge::localized("CANCEL_BUTTON_TEXT"));
+    }
+    return make(shownTitle, shownMessage, cancel, others);
+}
+
+std::shared_ptr<AlertView> AlertView::makeWithType(int type, const std::optional<std::string>& message,
+                                                   bool fromResource) {
+    std::optional<std::string> shownMessage = message;
+    if (fromResource && message) shownMessage = bridge::localized(*message);
+    return makeWithType(type, shownMessage, bridge::localized("ERROR_TEXT"), fromResource);
+}
+
+void AlertView::showWithDismissHandler(DismissHandler handler) {
+    activeDismissHandler_ = std::move(handler);
+    selfStrongReference_ = shared_from_this();
+    if (activeAlert_) activeAlert_->show();
+}
+
+void AlertView::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    // Keep this object alive until the end of the call, even though it drops its
+    // own reference below.
+    auto keep = shared_from_this();
+    auto handler = std::move(activeDismissHandler_);
+    activeDismissHandler_ = nullptr;
+    if (handler) handler(buttonIndex, alert.buttonTitleAtIndex(buttonIndex).value_or(""));
+    release();
+}
+
+void AlertView::didDismissWithButtonIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/) {
+    // Dismissed without a button (a logout cleared the screen): the flow the alert
+    // belonged to has ended, so the block is dropped unrun and nothing leaks.
+    auto keep = shared_from_this();
+    activeDismissHandler_ = nullptr;
+    release();
+}
+
+void AlertView::release() {
+    activeAlert_.reset();
+    selfStrongReference_.reset();
+}
+
+}  // namespace kesto

@@ -1,0 +1,58 @@
+#pragma once
+// An alert with a completion block instead of a delegate. After showing it keeps
+// itself alive until a button is pressed, so the caller need not hold it; the block
+// runs once with the button's index and title, then the alert, the block and the
+// self-reference are released. The alert shown is stored as the application
+// delegate's shared alert, so that logouts can dismiss it; dismissed that way, no
+// button was pressed: the block does not run, and the object lets go of itself.
+// Main thread only.
+
+#include "platform/ui/AlertView.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kesto {
+
+class AlertView : public std::enable_shared_from_this<AlertView>, public platform::ui::AlertViewDelegate {
+public:
+    using DismissHandler = std::function<void(int buttonIndex, const std::string& buttonTitle)>;
+
+    // Title, message, cancel title and other titles, as given.
+    static std::shared_ptr<AlertView> make(const std::optional<std::string>& title,
+                                           const std::optional<std::string>& message,
+                                           const std::optional<std::string>& cancelButtonTitle,
+                                           const std::vector<std::string>& otherButtonTitles);
+    // Buttons by type: 0 "OK_BUTTON_TEXT"; 2 "YES_TEXT" and "NO_TEXT"; any other
+    // "OK_BUTTON_TEXT" and "CANCEL_BUTTON_TEXT". With fromResource the title and
+    // message are keys; an empty or missing text becomes "ALERT_TITLE_TEXT" or
+    // "SERVER_PROCESSING_ERROR".
+    static std::shared_ptr<AlertView> makeWithType(int type, const std::optional<std::string>& message,
+                                                   const std::optional<std::string>& title, bool fromResource);
+    // The same with the title "ERROR_TEXT".
+    static std::shared_ptr<AlertView> makeWithType(int type, const std::optional<std::string>& message,
+                                                   bool fromResource);
+
+    void showWithDismissHandler(DismissHandler handler);
+
+    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    void didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+
+    std::shared_ptr<platform::ui::AlertView> activeAlert() const { return activeAlert_; }
+    // True while the alert keeps itself alive.
+    bool holdsItself() const { return static_cast<bool>(selfStrongReference_); }
+
+    AlertView() = default;
+
+private:
+    void release();
+
+    DismissHandler activeDismissHandler_;
+    std::shared_ptr<platform::ui::AlertView> activeAlert_;
+    std::shared_ptr<AlertView> selfStrongReference_;
+};
+
+}  // namespace kesto

@@ -1,0 +1,27 @@
+#pragma once
+// Base of the app's table cells, with the label and image factories they use to
+// build their rows in code. Main thread only.
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+#include <string>
+
+namespace kesto {
+
+class BaseTableViewCell : public platform::ui::TableViewCell {
+public:
+    explicit BaseTableViewCell(const std::string& reuseIdentifier = "")
+        : TableViewCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {}
+
+    std::shared_ptr<platform::ui::Label> CreatAlableWithFrame(platform::ui::Rect frame, const std::string& title,
+                                                              platform::ui::TextAlignment alignment,
+                                                              platform::ui::Color textColor,
+                                                              platform::ui::Font font) const;
+    // A new image view with that frame.
+    std::shared_ptr<platform::ui::ImageView> createImage(platform::ui::Rect frame) const;
+};
+
+}  // namespace kesto

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "foundation/ServiceValueConverter.h"
+#include "foundation/Utils/Amounts.h"
+#include "foundation/Utils/Dates.h"
+#include "foundation/Utils/DeviceAndText.h"
+#include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Resources.h"
+#include "platform/VirtualClock.h"
+
+namespace kesto {
+namespace {
+
+using platform::Decimal;
+
+const std::string kNbsp = "\u00A0";
+const std::string kMinus = "\u2212";
+
+Decimal dec(const char* text) { return Decimal::fromString(text); }
+
+class DeviceLocaleTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        platform::DeviceInfo::resetForTests();
+        platform::Clock::resetForTests();
+    }
+};
+
+TEST_F(DeviceLocaleTest, RequestAmountsAreTheSameInEveryLocale) {
+    const struct {
+        Text amount;
+        std::string expected;
+    } cases[] = {
+        {"1234.5", "1234.50"},
+        {std::nullopt, "0.00"},
+        {"0", "0.00"},
+        {"-1234.5", "-1234.50"},  // ASCII minus, never U+2212
+        {"1234567.891", "1234567.89"},
+        {"1.005", "1.00"},  // half to even, as the platform formatter rounds
+        {"1.015", "1.02"},
+        {"0.29", "0.29"},
+        {"  12 ", "12.00"},
+        {"abc", "NaN"},
+        {"12,5", "NaN"},  // never read with a decimal comma
+        {"", "NaN"},
+    };
+    for (const char* locale : {"nb_NO", "en_US", "de_DE"}) {
+        platform::DeviceInfo::current().setLocaleIdentifier(locale);
+        for (const auto& c : cases) {
+            EXPECT_EQ(Utils::convertStringToTwoDigit(c.amount), c.expected)
+                << locale << " " << c.amount.value_or("(nil)");
+        }
+        EXPECT_EQ(ServiceValueConverter::convertOerAmountToDecimal("123456"), "1234,56") << locale;
+        EXPECT_EQ(ServiceValueConverter::convertOerAmountToDecimal("-5"), "-0,05") << locale;
+    }
+}
+
+TEST_F(DeviceLocaleTest, DisplayAmounts) {
+    const struct {
+        const char* locale;
+        Decimal number;
+        std::string currency;        // convertCurrencyToLocale: always nb_NO
+        std::string withoutFraction;  // convertCurrencyToLocaleWithoutFraction: always nb_NO
+        std::string twoDigit;        // convertDecimalToTwoDigit: the device's grouping, "." as point
+    } cases[] = {
+        {"nb_NO", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1" + kNbsp + "234.50"},
+        {"en_US", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1,234.50"},
+        {"de_DE", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1.234.50"},
+        {"nb_NO", dec("0"), "0,00", "0", "0.00"},
+        {"en_US", dec("1234"), "1" + kNbsp + "234,00", "1" + kNbsp + "234", "1,234.00"},
+        {"nb_NO", dec("1.2345"), "1,234", "1,234", "1.23"},  // at most 3 fraction digits
+        {"en_US", dec("-1234.5"), kMinus + "1" + kNbsp + "234,50", kMinus + "1" + kNbsp + "234,5", "-1,234.50"},
+        {"de_DE", dec("1234567.891"), "1" + kNbsp + "234" + kNbsp + "567,891", "1" + kNbsp + "234" + kNbsp + "567,891",
+         "1.234.567.89"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.number.toString());
+        platform::DeviceInfo::current().setLocaleIdentifier(c.locale);
+        EXPECT_EQ(Utils::convertCurrencyToLocale(c.number), c.currency);
+        EXPECT_EQ(Utils::convertCurrencyToLocaleWithoutFraction(c.number), c.withoutFraction);
+        EXPECT_EQ(Utils::convertDecimalToTwoDigit(c.number), c.twoDigit);
+    }
+}
+
+TEST(Amounts, SpacesDecimalsAndComparisons) {
+    const struct {
+        Text text;
+        bool expected;
+    } spaces[] = {{"1 234", false}, {"1234", true}, {"1" + kNbsp + "234", true}, {"", true}, {std::nullopt, false}};
+    for (const auto& c : spaces) EXPECT_EQ(Utils::isNonBreakingSpaceExist(c.text), c.expected) << c.text.value_or("(nil)");
+
+    const struct {
+        Text text;
+        std::string expected;
+    } decimals[] = {{"12.349", "12.34"}, {"12.3", "12.3"}, {"-12.341", "-12.35"}, {"7", "7"},
+                    {"abc", "NaN"},       {std::nullopt, "NaN"}};
+    for (const auto& c : decimals) {
+        EXPECT_EQ(Utils::convertStringToDecimal(c.text).toString(), c.expected) << c.text.value_or("(nil)");
+    }
+
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } comparisons[] = {{"1.10", "1.1", 0}, {"2", "10", -1}, {"10", "2", 1}, {"-0.01", "0", -1}};
+    for (const auto& c : comparisons) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        const Decimal a = dec(c.a), b = dec(c.b);
+        EXPECT_EQ(Utils::compareFirstNumber(a, b), c.order);
+        EXPECT_EQ(Utils::isFirstNumber_EqualsToSecondNumber(a, b), c.order == 0);
+        EXPECT_EQ(Utils::isFirstNumber_greaterThanSecondNumber(a, b), c.order > 0);
+        EXPECT_EQ(Utils::isFirstNumber_greaterThanOrEqualToSecondNumber(a, b), c.order >= 0);
+        EXPECT_EQ(Utils::isFirstNumber_lessThanSecondNumber(a, b), c.order < 0);
+        EXPECT_EQ(Utils::isFirstNumber_lessThanOrEqualToSecondNumber(a, b), c.order <= 0);
+    }
+}
+
+// 2015-04-01 10:00 in Oslo (UTC+2, summer time).
+constexpr double kAprilFirst = 1427875200.0;
+
+class RelativeDateTest : public DeviceLocaleTest {
+protected:
+    void SetUp() override {
+        platform::Clock::setLocalTimeZoneId("Europe/Oslo");
+        platform::Clock::setCurrent(clock);
+        platform::DeviceInfo::current().setLocaleIdentifier("nb_NO");
+    }
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>(kAprilFirst);
+};
+
+TEST_F(RelativeDateTest, TodayYesterdayOrTheDate) {
+    const std::string today = platform::Resources::main().text("TODAY_TEXT");
+    const std::string yesterday = platform::Resources::main().text("YESTERDAY_TEXT");
+    const struct {
+        double now;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {kAprilFirst, "01.04.2015 08:00:00", today},
+        {kAprilFirst, "01.04.2015 23:59:59", today},
+        {kAprilFirst, "05.04.2015 12:00:00", today},  // a later date reads as today
+        {kAprilFirst, "31.03.2015 23:59:00", yesterday},  // across the month boundary
+        {kAprilFirst, "31.03.2015 00:00:00", yesterday},
+        {kAprilFirst, "30.03.2015 12:00:00", "30.03.2015"},
+        {kAprilFirst, "29.03.2015 12:00:00", "29.03.2015"},
+        {kAprilFirst, "01.04.2014 10:00:00", "01.04.2014"},
+        {kAprilFirst, "31.03.2014 10:00:00", "31.03.2014"},  // a year and a day back
+        {1451642400.0, "31.12.2015 18:00:00", yesterday},  // 2016-01-01 11:00 Oslo: across the year boundary
+        {1451642400.0, "30.12.2015 18:00:00", "30.12.2015"},
+        {kAprilFirst, "not a date", ""},
+        {kAprilFirst, "31.02.2015 10:00:00", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        clock->setNow(c.now);
+        EXPECT_EQ(Utils::relativeDateStringForDate(c.text, "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"), c.expected);
+    }
+    EXPECT_EQ(Utils::relativeDateStringForDate(std::nullopt, "dd.MM.yyyy", "dd.MM.yyyy"), "");
+}
+
+TEST_F(RelativeDateTest, ServerDatesUseEnglishNames) {
+    const auto date = Utils::dateFromString("12 Mar 2015 10:15", "dd MMM yyyy HH:mm");
+    ASSERT_TRUE(date);
+    EXPECT_DOUBLE_EQ(*date, 1426151700.0);  // 09:15 UTC
+    EXPECT_EQ(Utils::relativeDateStringForDate(*date, "EEEE d MMMM yyyy, HH:mm"), Text{"Thursday 12 March 2015, 10:15"});
+    EXPECT_EQ(Utils::dateFromString("12 mars 2015 10:15", "dd MMM yyyy HH:mm"), std::nullopt);
+    EXPECT_EQ(Utils::dateFromString(std::nullopt, "dd MMM yyyy"), std::nullopt);
+}
+
+TEST_F(DeviceLocaleTest, LanguageCodeAndUptime) {
+    const struct {
+        std::vector<std::string> languages;
+        std::string code;
+    } cases[] = {{{"nb-NO", "en-US"}, "nb"}, {{"en"}, "en"}, {{"zh-Hans-CN"}, "zh"}, {{}, "en"}, {{"-NO"}, "en"}};
+    for (const auto& c : cases) {
+        platform::DeviceInfo::current().setPreferredLanguages(c.languages);
+        EXPECT_EQ(Utils::getCurrentLanguageCode(), c.code);
+    }
+
+    auto clock = std::make_shared<platform::VirtualClock>(kAprilFirst, 3600.5);
+    platform::Clock::setCurrent(clock);
+    EXPECT_DOUBLE_EQ(Utils::systemUpTime(), 3600.5);
+    clock->advance(10);
+    EXPECT_DOUBLE_EQ(Utils::systemUpTime(), 3610.5);
+    clock->setUptimeAvailable(false);
+    EXPECT_DOUBLE_EQ(Utils::systemUpTime(), -1.0);
+}
+
+TEST(DeviceAndText, CharactersOfAText) {
+    EXPECT_TRUE(Utils::convertNSStringToNSArray("").empty());
+    EXPECT_EQ(Utils::convertNSStringToNSArray("Åb1 ø"), (std::vector<std::string>{"Å", "b", "1", " ", "ø"}));
+    EXPECT_EQ(Utils::convertNSStringToNSArray("a\xFF" "b"), (std::vector<std::string>{"a", "\xFF", "b"}));
+    EXPECT_EQ(Utils::convertNSStringToNSArray("\xC3"), (std::vector<std::string>{"\xC3"}));
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,99 @@
+#include "platform/Clock.h"
+
+#include "platform/SystemClock.h"
+#include "platform/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+using platform::Clock;
+using platform::VirtualClock;
+
+namespace {
+
+// Restores TZ after a test changes it.
+class ScopedTz {
+public:
+    ScopedTz() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    }
+    ~ScopedTz() {
+        if (saved_) {
+            ::setenv("TZ", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        Clock::resetForTests();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(Clock, LocalTimeZoneComesFromInjectionThenTzThenTheSystemThenOslo) {
+    ScopedTz restore;
+    // What the machine itself names, for the cases where TZ names no zone.
+    std::string systemZone = "Europe/Oslo";
+    std::error_code ec;
+    auto link = std::filesystem::read_symlink("/etc/localtime", ec).string();
+    if (auto pos = link.rfind("zoneinfo/"); !ec && pos != std::string::npos) systemZone = link.substr(pos + 9);
+
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"America/New_York", "America/New_York"},
+        {":Asia/Tokyo", "Asia/Tokyo"},
+        {"/usr/share/zoneinfo/Europe/Stockholm", "Europe/Stockholm"},
+        {"UTC", "UTC"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", systemZone},  // a rule, not a zone name
+        {"", systemZone},
+    };
+    for (const auto& [tz, expected] : cases) {
+        SCOPED_TRACE(tz);
+        ::setenv("TZ", tz, 1);
+        EXPECT_EQ(Clock::localTimeZoneId(), expected);
+    }
+    Clock::setLocalTimeZoneId("Europe/Oslo");
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(Clock::localTimeZoneId(), "Europe/Oslo");
+    Clock::setLocalTimeZoneId(std::nullopt);
+    EXPECT_EQ(Clock::localTimeZoneId(), "Asia/Tokyo");
+}
+
+TEST(Clock, VirtualClockMovesOnlyWhenTold) {
+    auto clock = std::make_shared<VirtualClock>(1000.0, 50.0);
+    Clock::setCurrent(clock);
+    EXPECT_EQ(Clock::current(), clock);
+    clock->advance(2.5);
+    EXPECT_DOUBLE_EQ(clock->now(), 1002.5);
+    EXPECT_DOUBLE_EQ(*clock->uptime(), 52.5);
+    EXPECT_DOUBLE_EQ(clock->loopTime(), 2.5);
+
+    clock->setNow(0.0);  // the user changes the date: uptime and loop time keep going
+    clock->setUptime(7.0);
+    EXPECT_DOUBLE_EQ(clock->now(), 0.0);
+    EXPECT_DOUBLE_EQ(*clock->uptime(), 7.0);
+    EXPECT_DOUBLE_EQ(clock->loopTime(), 2.5);
+
+    clock->setUptimeAvailable(false);
+    EXPECT_FALSE(clock->uptime().has_value());
+    EXPECT_THROW(clock->advance(-1.0), std::invalid_argument);
+
+    Clock::resetForTests();
+    EXPECT_FALSE(Clock::current()->isVirtual());
+}
+
+TEST(Clock, SystemClockReadsTheMachine) {
+    platform::SystemClock clock;
+    const double wall = static_cast<double>(std::time(nullptr));
+    EXPECT_NEAR(clock.now(), wall, 2.0);
+    auto up = clock.uptime();
+    ASSERT_TRUE(up.has_value());
+    EXPECT_GT(*up, 0.0);
+    const double a = clock.loopTime();
+    const double b = clock.loopTime();
+    EXPECT_LE(a, b);
+}
+
+}  // namespace

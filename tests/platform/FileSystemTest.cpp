@@ -1,0 +1,97 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace fsys = platform::FileSystem;
+using platform::FileSystem::WriteStage;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kesto-fs-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        fsys::setWriteFailureForTests(std::nullopt);
+        platform::Clock::resetForTests();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(FileSystemTest, AnInterruptedAtomicWriteLeavesTheOldFileWhole) {
+    const auto file = dir / "PersistedConfig.plist";
+    ASSERT_TRUE(fsys::writeAtomically(file, std::string_view("old contents")));
+    for (auto stage : {WriteStage::writing, WriteStage::syncing, WriteStage::renaming}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        fsys::setWriteFailureForTests(stage);
+        EXPECT_FALSE(fsys::writeAtomically(file, std::string_view("new contents that never land")));
+        EXPECT_EQ(fsys::readText(file), "old contents");
+        // No half-written temporary file is left in the folder.
+        EXPECT_EQ(fsys::contentsOfDirectory(dir), (std::vector<std::string>{"PersistedConfig.plist"}));
+    }
+    fsys::setWriteFailureForTests(std::nullopt);
+    ASSERT_TRUE(fsys::writeAtomically(file, std::vector<uint8_t>{0, 1, 2, 255}, 0600));
+    EXPECT_EQ(fsys::readAll(file), (std::vector<uint8_t>{0, 1, 2, 255}));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A missing folder is a failure, not a crash, and creates nothing.
+    EXPECT_FALSE(fsys::writeAtomically(dir / "missing" / "a.txt", std::string_view("x")));
+    EXPECT_FALSE(fsys::exists(dir / "missing"));
+}
+
+TEST_F(FileSystemTest, KeepAsideRenamesWithATimestampAndNeverReusesAName) {
+    platform::Clock::setCurrent(std::make_shared<platform::VirtualClock>(1483351200.5));  // 2017-01-02 10:00:00Z
+    const auto store = dir / "keychain.json";
+    const auto first = dir / "keychain.json.corrupt-20170102T100000Z";
+    const std::vector<std::pair<std::string, std::filesystem::path>> rounds = {
+        {"first", first},
+        {"second", dir / "keychain.json.corrupt-20170102T100000Z-2"},
+        {"third", dir / "keychain.json.corrupt-20170102T100000Z-3"},
+    };
+    for (const auto& [contents, expected] : rounds) {
+        ASSERT_TRUE(fsys::writeAtomically(store, std::string_view(contents)));
+        EXPECT_EQ(fsys::keepAside(store), expected);
+        EXPECT_FALSE(fsys::exists(store));
+        EXPECT_EQ(fsys::readText(expected), contents);
+    }
+    EXPECT_FALSE(fsys::keepAside(dir / "no-such-file").has_value());
+}
+
+TEST_F(FileSystemTest, FileManagerOperations) {
+    EXPECT_FALSE(fsys::readAll(dir / "absent").has_value());
+    EXPECT_FALSE(fsys::readAll(dir).has_value());  // a folder is not a file
+    ASSERT_TRUE(fsys::createDirectories(dir / "a" / "b"));
+    ASSERT_TRUE(fsys::writeAtomically(dir / "a" / "b" / "x.png", std::string_view("12345")));
+    ASSERT_TRUE(fsys::writeAtomically(dir / "a" / "w.png", std::string_view("")));
+    EXPECT_EQ(fsys::contentsOfDirectory(dir / "a"), (std::vector<std::string>{"b", "w.png"}));
+    EXPECT_FALSE(fsys::contentsOfDirectory(dir / "nope").has_value());
+
+    ASSERT_TRUE(fsys::setModificationDate(dir / "a" / "b" / "x.png", 1400000000.25));
+    auto attrs = fsys::attributes(dir / "a" / "b" / "x.png");
+    ASSERT_TRUE(attrs);
+    EXPECT_EQ(attrs->size, 5u);
+    EXPECT_NEAR(attrs->modificationDate, 1400000000.25, 1e-6);
+    EXPECT_FALSE(attrs->isDirectory);
+    EXPECT_TRUE(fsys::attributes(dir / "a")->isDirectory);
+
+    EXPECT_FALSE(fsys::moveItem(dir / "a" / "w.png", dir / "a" / "b" / "x.png"));  // target exists
+    EXPECT_TRUE(fsys::moveItem(dir / "a" / "w.png", dir / "moved.png"));
+    EXPECT_TRUE(fsys::exists(dir / "moved.png"));
+    EXPECT_TRUE(fsys::removeItem(dir / "a"));
+    EXPECT_FALSE(fsys::exists(dir / "a"));
+    EXPECT_TRUE(fsys::removeItem(dir / "a"));  // nothing there: nothing left
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "platform/NotificationCenter.h"
+
+#include "platform/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::Value;
+
+namespace {
+
+// Three observers "a", "b", "c" (owners ownerA..C) listen to "ping"; "a" does
+// something during delivery. Then "ping" is posted twice.
+struct DuringPostCase {
+    const char* name;
+    std::function<void(NotificationCenter&, std::map<std::string, NotificationCenter::Token>&,
+                       std::vector<std::string>& calls, const void* const owners[3])>
+        actionOfA;
+    std::vector<std::string> firstPost;
+    std::vector<std::string> secondPost;
+};
+
+TEST(NotificationCenter, RemovalAndAdditionDuringAPostAreSafe) {
+    int ownerA = 0, ownerB = 0, ownerC = 0;
+    const void* const owners[3] = {&ownerA, &ownerB, &ownerC};
+    const std::vector<DuringPostCase> cases = {
+        {"nothing happens", [](auto&, auto&, auto&, auto) {}, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a removes b by token",
+         [](NotificationCenter& nc, auto& tokens, auto&, auto) { nc.removeObserver(tokens["b"]); },
+         {"a", "c"},
+         {"a", "c"}},
+        {"a removes the owner of c",
+         [](NotificationCenter& nc, auto&, auto&, const void* const o[3]) { nc.removeObserver(o[2]); },
+         {"a", "b"},
+         {"a", "b"}},
+        {"a removes itself",
+         [](NotificationCenter& nc, auto& tokens, auto&, auto) { nc.removeObserver(tokens["a"]); },
+         {"a", "b", "c"},
+         {"b", "c"}},
+        {"a removes everyone, itself included",
+         [](NotificationCenter& nc, auto&, auto&, const void* const o[3]) {
+             for (int i = 0; i < 3; ++i) nc.removeObserver(o[i], "ping");
+         },
+         {"a"},
+         {}},
+        {"a adds d once: d hears only the next post",
+         [](NotificationCenter& nc, auto& tokens, std::vector<std::string>& calls, const void* const o[3]) {
+             if (tokens.count("d")) return;
+             tokens["d"] = nc.addObserver(o[0], "ping", nullptr,
+                                          [&calls](const Notification&) { calls.push_back("d"); });
+         },
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationCenter nc;
+        std::map<std::string, NotificationCenter::Token> tokens;
+        std::vector<std::string> calls;
+        tokens["a"] = nc.addObserver(owners[0], "ping", nullptr, [&](const Notification&) {
+            calls.push_back("a");
+            c.actionOfA(nc, tokens, calls, owners);
+        });
+        tokens["b"] = nc.addObserver(owners[1], "ping", nullptr,
+                                     [&](const Notification&) { calls.push_back("b"); });
+        tokens["c"] = nc.addObserver(owners[2], "ping", nullptr,
+                                     [&](const Notification&) { calls.push_back("c"); });
+        nc.post("ping");
+        EXPECT_EQ(calls, c.firstPost);
+        calls.clear();
+        nc.post("ping");
+        EXPECT_EQ(calls, c.secondPost);
+    }
+}
+
+TEST(NotificationCenter, DeliversByNameAndSender) {
+    NotificationCenter nc;
+    int owner = 0, senderX = 0, senderY = 0;
+    std::vector<std::string> calls;
+    nc.addObserver(&owner, "updateCard", nullptr, [&](const Notification& n) {
+        calls.push_back(n.sender == &senderX ? "any<-x" : n.sender == &senderY ? "any<-y" : "any<-none");
+    });
+    nc.addObserver(&owner, "updateCard", &senderX, [&](const Notification&) { calls.push_back("x-only"); });
+    nc.addObserver(&owner, "UpdateCard", nullptr, [&](const Notification&) { calls.push_back("other case"); });
+
+    nc.post("updateCard", &senderX);
+    nc.post("updateCard", &senderY);
+    nc.post("updateCard");
+    EXPECT_EQ(calls, (std::vector<std::string>{"any<-x", "x-only", "any<-y", "any<-none"}));
+
+    // Removing by owner and name with a sender leaves the observer for any sender.
+    calls.clear();
+    nc.removeObserver(&owner, "updateCard", &senderX);
+    EXPECT_EQ(nc.observerCount("updateCard"), 1u);
+    nc.post("updateCard", &senderX);
+    EXPECT_EQ(calls, (std::vector<std::string>{"any<-x"}));
+
+    nc.removeObserver(&owner);
+    EXPECT_EQ(nc.observerCount(), 0u);
+    nc.removeObserver(NotificationCenter::Token{999});  // unknown: ignored
+}
+
+TEST(NotificationCenter, LogsEveryPostWithItsUserInfo) {
+    NotificationCenter nc;
+    int sender = 0;
+    Value info = Value::object({{"url", Value("https://example.invalid/a.png")}, {"status", Value(404)}});
+    std::shared_ptr<const Value> seen;
+    nc.addObserver(nullptr, "AsyncImageLoadDidFail", nullptr,
+                   [&](const Notification& n) { seen = n.userInfo; });
+    nc.post("AsyncImageLoadDidFail", &sender, std::make_shared<const Value>(info));
+    nc.post("gotoHome");  // no observer: still logged
+
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, info);
+    const auto posts = nc.posts();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].name, "AsyncImageLoadDidFail");
+    EXPECT_EQ(posts[0].sender, &sender);
+    ASSERT_TRUE(posts[0].userInfo);
+    EXPECT_EQ(*posts[0].userInfo, info);
+    EXPECT_EQ(posts[1].sender, nullptr);
+    EXPECT_FALSE(posts[1].userInfo);
+    EXPECT_EQ(nc.postedNames(), (std::vector<std::string>{"AsyncImageLoadDidFail", "gotoHome"}));
+    nc.clearPosts();
+    EXPECT_TRUE(nc.posts().empty());
+}
+
+TEST(NotificationCenter, DefaultCenterIsResettable) {
+    int owner = 0;
+    auto& first = NotificationCenter::defaultCenter();
+    first.addObserver(&owner, "timeOut", nullptr, [](const Notification&) {});
+    first.post("timeOut");
+    EXPECT_EQ(&first, &NotificationCenter::defaultCenter());
+    NotificationCenter::resetDefaultCenter();
+    auto& fresh = NotificationCenter::defaultCenter();
+    EXPECT_EQ(fresh.observerCount("timeOut"), 0u);
+    EXPECT_TRUE(fresh.posts().empty());
+}
+
+}  // namespace

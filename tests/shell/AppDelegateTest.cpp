@@ -1,0 +1,496 @@
+// The application delegate: first screen, forced logouts, the alerts it answers,
+// BankID set-up, screen look-up, keyboard, reachability, cover image and URLs.
+
+#include "ShellFixture.h"
+
+#include "shell/ShellBridges.h"
+
+#include "foundation/Utils/KeychainItems.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Storyboard.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+using AppDelegateTest = ShellFixture;
+
+// ---------------------------------------------------------------- first screen
+
+struct FirstScreenCase {
+    const char* name;
+    std::optional<std::string> launchedDefault;  // "Application Launched First Time"
+    std::optional<std::string> keychainNumber;   // nullopt: no item
+    bool walkthrough;                            // else the PIN screen in log-on mode
+    std::string keychainAfter;                   // what getMobileNumberFromKeychain answers after
+    bool touchIdTokenCleared;
+};
+
+TEST_F(AppDelegateTest, FirstScreenFollowsTheFirstLaunchMarkerAndTheStoredNumber) {
+    const FirstScreenCase cases[] = {
+        {"first launch, no number", std::nullopt, std::nullopt, true, "", true},
+        {"first launch, number left by an earlier install", std::nullopt, "98765432", true, "", true},
+        {"marker empty counts as first launch", "", "98765432", true, "", true},
+        {"set up, placeholder number", "Already Launched First", "123456789", true, "", true},
+        {"set up, no number item", "Already Launched First", std::nullopt, true, "", true},
+        {"set up, stored number", "Already Launched First", "98765432", false, "98765432", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.launchedDefault) bridge::setUserDefaultText("Application Launched First Time", *c.launchedDefault);
+        if (c.keychainNumber) Utils::setMobileNumberInKeychain(*c.keychainNumber);
+        Utils::setTouchIdTokenInKeychain("touch-token");
+        bridge::setUserDefaultBool("switchKey", true);
+        app->setIsUserLogin(true);
+        app->setIsBankIdRequired(true);
+
+        app->applicationFirstLaunchActivity();
+
+        EXPECT_TRUE(app->isLuanchedApp());
+        EXPECT_FALSE(app->isUserLogin());
+        EXPECT_FALSE(app->isBankIdRequired());
+        auto screen = rootScreen();
+        if (c.walkthrough) {
+            EXPECT_NE(dynamic_cast<FakeWalkthroughScreen*>(screen.get()), nullptr);
+            EXPECT_EQ(fakes->profile->strUserMobileNumber(), "");
+        } else {
+            auto* pin = dynamic_cast<FakePasscodeScreen*>(screen.get());
+            ASSERT_NE(pin, nullptr);
+            EXPECT_EQ(pin->selectScreen(), 2);
+            EXPECT_EQ(app->pinScreen(), screen);
+            EXPECT_EQ(fakes->profile->strUserMobileNumber(), "98765432");
+        }
+        EXPECT_EQ(Utils::getMobileNumberFromKeychain(), c.keychainAfter);
+        EXPECT_EQ(Utils::getTouchIdTokenFromKeychain().empty(), c.touchIdTokenCleared);
+        EXPECT_EQ(bridge::userDefaultBool("switchKey").value_or(true), !c.touchIdTokenCleared);
+        TearDown();
+    }
+}
+
+TEST_F(AppDelegateTest, FirstLaunchStoresThePlaceholderNumber) {
+    Utils::setMobileNumberInKeychain("98765432");
+    app->applicationFirstLaunchActivity();
+    // The placeholder is what is stored; it reads back as no number.
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    app->applicationFirstLaunchActivity();
+    EXPECT_NE(dynamic_cast<FakeWalkthroughScreen*>(rootScreen().get()), nullptr);
+}
+
+TEST_F(AppDelegateTest, ExistingPinScreenIsReusedInLogOnMode) {
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    auto pin = std::make_shared<FakePasscodeScreen>(log);
+    pin->setSelectScreen(1);
+    auto nav = ui::NavigationController::withRoot(pin);
+    setRoot(nav);
+
+    app->applicationFirstLaunchActivity();
+
+    EXPECT_EQ(root(), nav);
+    EXPECT_EQ(pin->selectScreen(), 2);
+    EXPECT_EQ(log->count("pin.updatePasscodeScreen"), 1u);
+    // No new PIN screen was made, so none is remembered.
+    EXPECT_EQ(app->pinScreen(), nullptr);
+}
+
+// ---------------------------------------------------------------- forced logouts
+
+TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut) {
+    logIn();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    // The alert is shown only after the waiting payment is gone.
+    size_t alertsShownWhenDropped = 99;
+    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+    request->onRelease = [&] { alertsShownWhenDropped = ui::AlertCenter::shared().shown().size(); };
+    app->setObjExternalPaymentRequest(std::move(request));
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    auto presented = std::make_shared<ui::ViewController>();
+    auto home = ui::NavigationController::withRoot(std::make_shared<FakeHomeTabBar>());
+    setRoot(home);
+    home->presentViewController(presented, false);
+    Utils::showActivityIndicator(true, "");
+
+    app->logoutAppDueToOtherDevice(true);
+
+    EXPECT_EQ(alertsShownWhenDropped, 0u);
+    EXPECT_EQ(ui::AlertCenter::shared().shown().size(), 1u);
+    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_FALSE(overlayShown());
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), AppDelegate::kOtherDeviceAlertTag);
+    EXPECT_EQ(alert->title(), "LOGGED_ON_ANOTHER_DEVICE_HEADING");
+    EXPECT_EQ(alert->message(), "LOGGED_ON_ANOTHER_DEVICE_TEXT");
+    EXPECT_TRUE(app->isPhoneDeactivated());
+    EXPECT_FALSE(app->isUserLogin());
+    // The common logout's first half ran now, its second half on the next turn.
+    EXPECT_TRUE(log->contains("profile.reset"));
+    EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
+    EXPECT_EQ(root(), home);
+
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_NE(dynamic_cast<FakePasscodeScreen*>(rootScreen().get()), nullptr);
+    // What was on screen went with the old root.
+    const auto chain = ui::testing::visibleChain();
+    EXPECT_EQ(std::find(chain.begin(), chain.end(), presented), chain.end());
+    EXPECT_TRUE(log->inOrder({"profile.reset", "bl.make", "bl.logOutApplication"}));
+}
+
+TEST_F(AppDelegateTest, SessionExpiredShowsUntitledAlertAndKeepsPhoneActive) {
+    logIn();
+    app->logoutAppDueToOtherDevice(false);
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "SESSION_EXPIRED");
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK_BUTTON_TEXT");
+    EXPECT_FALSE(app->isPhoneDeactivated());
+    EXPECT_FALSE(app->isUserLogin());
+}
+
+TEST_F(AppDelegateTest, ServiceDownIsPresentedOnceAndTakesTouches) {
+    logIn();
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>());
+    auto home = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    setRoot(home);
+    Utils::showActivityIndicator(true, "");
+
+    app->logoutAppDueToServerDown();
+
+    auto top = app->topViewController();
+    EXPECT_NE(dynamic_cast<FakeServiceDownScreen*>(top.get()), nullptr);
+    EXPECT_TRUE(app->isKestoDown());
+    EXPECT_FALSE(app->isUserLogin());
+    EXPECT_EQ(bridge::getTokenID(), "");
+    EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+    // The overlay is gone, so the service-down screen's button can be tapped.
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(window->userInteractionEnabled());
+    // Root unchanged: this path does not run the common logout.
+    EXPECT_EQ(root(), home);
+    EXPECT_FALSE(log->contains("profile.reset"));
+
+    for (bool withDimming : {false, true}) {
+        SCOPED_TRACE(withDimming ? "with the dimming view" : "without the dimming view");
+        if (withDimming) {
+            auto dimming = std::make_shared<ui::View>(window->frame());
+            window->addSubview(dimming);
+            app->setWindowBGView(dimming);
+        }
+        app->logoutAppDueToServerDown();
+        EXPECT_EQ(app->topViewController(), top);
+        EXPECT_EQ(top->presentedViewController(), nullptr);
+        if (withDimming) {
+            EXPECT_EQ(app->windowBGView()->superview(), nullptr);
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, UserDetailsRemovedShowsWalkthroughAndTheErrorText) {
+    logIn();
+    Utils::setMobileNumberInKeychain("98765432");
+    setRoot(ui::NavigationController::withRoot(std::make_shared<FakePasscodeScreen>(log)));
+    Utils::showActivityIndicator(true, "");
+
+    app->removeUserDetailsFromDevice();
+
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+    EXPECT_NE(dynamic_cast<FakeWalkthroughScreen*>(rootScreen().get()), nullptr);
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "ERROR_CODE_4002");
+    EXPECT_TRUE(log->contains("errors.getErrorMessage 4002"));
+}
+
+// ---------------------------------------------------------------- alert buttons
+
+struct AlertButtonCase {
+    const char* name;
+    int tag;
+    int button;
+    std::vector<std::string> expectedLog;  // in order; empty: nothing is called
+    bool phoneDeactivatedAfter;            // starts YES
+    bool registerDefaultSet;
+    bool bankIdFlagCleared;
+    bool storeOpened;
+};
+
+TEST_F(AppDelegateTest, AlertButtonTable) {
+    const AlertButtonCase cases[] = {
+        {"forced update, update now", 100101, 1, {"pin.callTouchID"}, false, false, false, true},
+        {"forced update, cancel", 100101, 0, {}, true, false, false, false},
+        {"new device, move", AppDelegate::kNewDeviceAlertTag, 1, {"bl.make", "bl.updateNotificationToken ab12"},
+         true, true, false, false},
+        {"new device, cancel", AppDelegate::kNewDeviceAlertTag, 0, {}, true, false, false, false},
+        {"1026 cancel", 1026, 0, {}, true, false, true, false},
+        {"1026 BankID on mobile", 1026, 1, {"bl.make", "bl.getBankIdUrl YES"}, true, false, false, false},
+        {"1026 BankID", 1026, 2, {"bl.make", "bl.getBankIdUrl NO"}, true, false, false, false},
+        {"1026 unknown button", 1026, 3, {}, true, false, false, false},
+        {"other device, OK", 100104, 0, {"pin.callTouchID"}, false, false, false, false},
+        {"unknown tag", 4711, 1, {}, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+        Utils::setMobileNumberInKeychain("98765432");
+        app->applicationFirstLaunchActivity();  // makes the PIN screen
+        Utils::setDeviceTokenId("token");
+        app->setStrDeviceToken("ab12");
+        app->setIsPhoneDeactivated(true);
+        app->setAppDownloadURL("https://store.example/app");
+        Utils::setBankidAuthReqFor1026(true);
+        log->clear();
+        auto alert = ui::AlertView::make("t", "m", app, std::string("CANCEL_BUTTON_TEXT"), {"a", "b", "c"});
+        alert->setTag(c.tag);
+        alert->show();
+
+        alert->clickButtonAtIndex(c.button);
+
+        EXPECT_EQ(log->entries(), c.expectedLog);
+        EXPECT_EQ(app->isPhoneDeactivated(), c.phoneDeactivatedAfter);
+        EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"),
+                  c.registerDefaultSet ? "RegisterforNotificaions" : "");
+        const auto names = posted();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "bankidAuthetication"), c.registerDefaultSet ? 1 : 0);
+        EXPECT_EQ(Utils::getBankidAuthReqFor1026(), !c.bankIdFlagCleared);
+        EXPECT_EQ(ui::Application::shared()->openedURLs().size(), c.storeOpened ? 1u : 0u);
+        TearDown();
+    }
+}
+
+TEST_F(AppDelegateTest, RefusedStorePageShowsServerError) {
+    app->setAppDownloadURL("https://store.example/app");
+    ui::Application::shared()->setOpensURLsByDefault(false);
+    app->moveToAppStore();
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "ERROR_TEXT");
+    EXPECT_EQ(alert->message(), "SERVER_ERROR_MESSAGE");
+}
+
+TEST_F(AppDelegateTest, NewDeviceAlertClearsTheFlagAndOffersTheMove) {
+    app->setIsLoginFromNewDevice(true);
+    app->showAlertForNewDeviceLogin();
+    EXPECT_FALSE(app->isLoginFromNewDevice());
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), AppDelegate::kNewDeviceAlertTag);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "CANCEL_BUTTON_TEXT");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "OK_BUTTON_TEXT");
+}
+
+// ---------------------------------------------------------------- BankID
+
+TEST_F(AppDelegateTest, BankIdPageIsPresentedWithTheAnsweredAddress) {
+    auto presenter = std::make_shared<ui::ViewController>();
+    setRoot(presenter);
+    auto delegate = std::make_shared<FakeBankIDScreen>();  // any BankID delegate will do
+    struct Recorder : bankIDValidationDelegate {
+        void bankIDValidationCompletedWithSuccess(bool, bool) override {}
+    };
+    auto recorder = std::make_shared<Recorder>();
+
+    app->setupBankIDForMobile(true, presenter, 2, recorder);
+    EXPECT_TRUE(overlayShown());
+    ASSERT_NE(fakes->lastApplicationCalls(), nullptr);
+    EXPECT_TRUE(app->holdsApplicationBO());
+
+    fakes->lastApplicationCalls()->answerBankId("https://bankid.example/page", 0);
+
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(app->holdsApplicationBO());
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    auto* page = dynamic_cast<FakeBankIDScreen*>(nav->viewControllers().front().get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->bankIdUrl, "https://bankid.example/page");
+    EXPECT_EQ(page->screenDetails, 2);
+    EXPECT_EQ(page->delegate.lock(), recorder);
+}
+
+TEST_F(AppDelegateTest, BankIdPageFailureShowsTheErrorAndPresentsNothing) {
+    auto presenter = std::make_shared<ui::ViewController>();
+    setRoot(presenter);
+    app->setupBankIDForMobile(false, presenter, 3, app);
+    fakes->lastApplicationCalls()->answerBankId("", 4011);
+    EXPECT_TRUE(log->contains("errors.showErrorMessage 4011"));
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_FALSE(overlayShown());
+}
+
+TEST_F(AppDelegateTest, BankIdResultStoresStatusAndOnSuccessReactivates) {
+    for (bool success : {false, true}) {
+        SCOPED_TRACE(success ? "success" : "failure");
+        SetUp();
+        bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+        Utils::setMobileNumberInKeychain("98765432");
+        app->applicationFirstLaunchActivity();
+        app->setIsPhoneDeactivated(true);
+        Utils::setBankIDStatus(7);
+        log->clear();
+
+        app->bankIDValidationCompletedWithSuccess(success, false);
+
+        EXPECT_EQ(Utils::getBankIDStatus(), success ? 1 : 0);
+        EXPECT_EQ(app->isPhoneDeactivated(), !success);
+        EXPECT_EQ(log->count("pin.callTouchID"), success ? 1u : 0u);
+        const auto names = posted();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "BankID_Notification"), success ? 1 : 0);
+        TearDown();
+    }
+}
+
+// ---------------------------------------------------------------- top screen
+
+TEST_F(AppDelegateTest, TopViewControllerLooksIntoPresentedNavigationControllersOnly) {
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    EXPECT_EQ(app->topViewController(), base);
+
+    auto first = std::make_shared<ui::ViewController>();
+    auto second = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(first);
+    nav->pushViewController(second, false);
+    base->presentViewController(nav, false);
+    EXPECT_EQ(app->topViewController(), second);
+
+    auto modal = std::make_shared<ui::ViewController>();
+    second->presentViewController(modal, false);
+    EXPECT_EQ(app->topViewController(), modal);
+
+    // A navigation controller subclass is a screen of its own.
+    class OwnNavigation : public ui::NavigationController {};
+    auto own = std::make_shared<OwnNavigation>();
+    own->setViewControllers({std::make_shared<ui::ViewController>()});
+    modal->presentViewController(own, false);
+    EXPECT_NE(dynamic_cast<OwnNavigation*>(app->topViewController().get()), nullptr);
+}
+
+// ---------------------------------------------------------------- keyboard, reachability
+
+TEST_F(AppDelegateTest, KeyboardHeightIsTakenOnlyWhenTheScreenTableLeftItZero) {
+    struct Case {
+        double screenHeight;
+        float expectedHeight;
+    };
+    const Case cases[] = {{480, 236}, {568, 236}, {667, 246}, {736, 256}, {1024, 216}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenHeight);
+        SetUp();
+        setScreenHeight(c.screenHeight);
+        manager->getFrameOfscreenSize(*ui::Application::shared());
+        app->addKeyboardDidShowNotification();
+        postKeyboard(ui::Rect{{0, 0}, {320, 216}});
+        postKeyboard(ui::Rect{{0, 0}, {320, 260}});
+        EXPECT_FLOAT_EQ(app->HeightOfkeyBoard(), c.expectedHeight);
+        EXPECT_EQ(app->sizeKeyboard().height, 260);
+        TearDown();
+    }
+}
+
+TEST_F(AppDelegateTest, KeyboardObserverCanBeRemovedAndReadded) {
+    app->addKeyboardDidShowNotification();
+    app->removeKeyboardDidShowNotification();
+    postKeyboard(ui::Rect{{0, 0}, {320, 216}});
+    EXPECT_EQ(app->sizeKeyboard().height, 0);
+    app->addKeyboardDidShowNotification();
+    app->addKeyboardDidShowNotification();  // once, not twice
+    postKeyboard(ui::Rect{{0, 0}, {320, 216}});
+    EXPECT_EQ(app->sizeKeyboard().height, 216);
+    EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(ui::kKeyboardDidShowNotification), 1u);
+}
+
+TEST_F(AppDelegateTest, ReachabilityStatusTable) {
+    struct Case {
+        bool before;
+        int status;
+        bool after;
+    };
+    const Case cases[] = {{false, 1, true}, {false, 2, true}, {true, 0, false},
+                          {true, 3, true},  {false, 3, false}, {true, -1, true}};
+    for (const auto& c : cases) {
+        app->setIsInterNetAvailbaleOrnot(c.before);
+        app->updateInterfaceWithReachability(c.status);
+        EXPECT_EQ(app->IsInterNetAvailbaleOrnot(), c.after) << c.status;
+    }
+}
+
+// ---------------------------------------------------------------- cover image, URLs
+
+TEST_F(AppDelegateTest, CoverImageIsLaidOnceAndRemovedAgain) {
+    for (const char* type : {"iPhone4s", "other"}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        if (std::string(type) == "iPhone4s") app->setIPhoneType(std::string("iPhone4s"));
+        app->showDefaultimage();
+        app->showDefaultimage();
+        int covers = 0;
+        std::shared_ptr<ui::ImageView> cover;
+        for (const auto& v : window->subviews()) {
+            if (v->tag() == AppDelegate::kCoverImageTag) {
+                ++covers;
+                cover = std::dynamic_pointer_cast<ui::ImageView>(v);
+            }
+        }
+        EXPECT_EQ(covers, 1);
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->frame(), window->frame());
+        window->setUserInteractionEnabled(false);
+        app->removeSpalshImage();
+        EXPECT_EQ(window->viewWithTag(AppDelegate::kCoverImageTag), nullptr);
+        EXPECT_TRUE(window->userInteractionEnabled());
+        TearDown();
+    }
+}
+
+TEST_F(AppDelegateTest, UrlDuringLaunchIsPassedOnUnlessItIsTheLaunchUrl) {
+    app->setIsFromApplicationLunch(true);
+    app->openLaunchURL("merchant://pay?a=1", "com.shop");
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("interApp.handleOpenUrl merchant://pay?a=1"), 1u);
+
+    // The platform delivers the launch URL a second time: not handled twice.
+    EXPECT_TRUE(app->openURL("merchant://pay?a=1", "com.shop"));
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("interApp.handleOpenUrl merchant://pay?a=1"), 1u);
+
+    // A later request from a merchant app while the (offline) launch still waits
+    // reaches the merchant flow, so the merchant app gets its answer.
+    EXPECT_TRUE(app->openURL("merchant://pay?a=2", "com.other"));
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(log->inOrder({"inApp.setAppIdentifierString com.other", "interApp.handleOpenUrl merchant://pay?a=2"}));
+
+    // After the launch the same URL as the launch one is a new request.
+    app->setIsFromApplicationLunch(false);
+    app->openURL("merchant://pay?a=1", "com.shop");
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("interApp.handleOpenUrl merchant://pay?a=1"), 2u);
+}
+
+TEST_F(AppDelegateTest, CustomAlertIsTheSharedOneButtonAlert) {
+    app->customAlert("T", "M", "B");
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->title(), "T");
+    EXPECT_EQ(alert->message(), "M");
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "B");
+}
+
+}  // namespace
+}  // namespace kesto::testing

@@ -1,0 +1,104 @@
+#include "ShellFixture.h"
+
+#include "shell/ShellBridges.h"
+
+#include "foundation/DeviceFacts.h"
+#include "foundation/KeychainBackend.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/Resources.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+
+namespace kesto::testing {
+
+namespace ui = platform::ui;
+
+void ShellFixture::SetUp() {
+    // Table tests set up afresh per case: the old environment goes first.
+    environment.reset();
+    environment = std::make_unique<ui::testing::UiTestEnvironment>();
+    clock = &environment->clock();
+    resetPlatformForTests();
+    ShellServices::resetForTests();
+    AppDelegate::resetForTests();
+    AppDelegateExtension::resetForTests();
+    Utils::resetLoadingOverlayForTests();
+
+    fakes = InstalledFakes::install();
+    log = fakes->log;
+    registerFakeScreens(log);
+    app = AppDelegate::shared();
+    ui::Application::shared()->setDelegate(app);
+    manager = AppDelegateExtension::sharedManager();
+    window = std::make_shared<ui::Window>(ui::Screen::mainBounds());
+    window->makeKeyAndVisible();
+    app->setWindow(window);
+    setRoot(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+    platform::NotificationCenter::defaultCenter().clearPosts();
+}
+
+void ShellFixture::TearDown() {
+    app.reset();
+    manager.reset();
+    window.reset();
+    fakes.reset();
+    log.reset();
+    ShellServices::resetForTests();
+    AppDelegate::resetForTests();
+    AppDelegateExtension::resetForTests();
+    Utils::resetLoadingOverlayForTests();
+    resetPlatformForTests();
+    clock = nullptr;
+    environment.reset();
+}
+
+void ShellFixture::resetPlatformForTests() {
+    Utils::resetSessionValues();
+    KeychainBackend::setCurrent(std::make_shared<MemoryKeychainBackend>());
+    platform::UserDefaults::setStandard(platform::UserDefaults::inMemory());
+    // No texts table: every text reads as its key.
+    platform::Resources::setMainFolder(KESTO_TEST_DATA_DIR "/shell/no-resources");
+    DeviceFacts::resetDeviceFacts();
+    ui::Screen::reset();
+}
+
+void ShellFixture::logIn(int periodMinutes) {
+    Utils::setDeviceTokenId("token");
+    Utils::setInactivityTimeoutPeriod(periodMinutes);
+    app->setIsUserLogin(true);
+}
+
+void ShellFixture::setRoot(std::shared_ptr<ui::ViewController> root) { window->setRootViewController(std::move(root)); }
+
+std::shared_ptr<ui::ViewController> ShellFixture::root() const { return window->rootViewController(); }
+
+std::shared_ptr<ui::ViewController> ShellFixture::rootScreen() const {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root());
+    if (!nav || nav->viewControllers().empty()) return nullptr;
+    return nav->viewControllers().front();
+}
+
+bool ShellFixture::overlayShown() const { return Utils::loadingOverlayViews().dimming != nullptr; }
+
+void ShellFixture::setScreenHeight(double height) {
+    const double width = height <= 568 ? 320 : (height == 667 ? 375 : 414);
+    ui::Screen::configure(ui::Size{width, height}, 2);
+}
+
+void ShellFixture::postKeyboard(ui::Rect beginFrame) {
+    auto info = platform::Value::object();
+    info.set(ui::kKeyboardFrameBeginUserInfoKey, ui::Keyboard::frameValue(beginFrame));
+    platform::NotificationCenter::defaultCenter().post(ui::kKeyboardDidShowNotification, nullptr,
+                                                       std::make_shared<const platform::Value>(info));
+}
+
+void ShellFixture::post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+std::vector<std::string> ShellFixture::posted() const {
+    return platform::NotificationCenter::defaultCenter().postedNames();
+}
+
+}  // namespace kesto::testing

@@ -1,0 +1,771 @@
+// The shell manager: common logout, idle check on return, in-app time limit,
+// resuming waiting payments, the error funnel, closing and presenting payment
+// screens, the loading overlay, the screen table and the small utilities.
+
+#include "ShellFixture.h"
+
+#include "shell/ShellBridges.h"
+#include "shell/ShellUtilities.h"
+
+#include "foundation/Utils/KeychainItems.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+using ShellManagerTest = ShellFixture;
+
+// ---------------------------------------------------------------- common logout
+
+TEST_F(ShellManagerTest, LogoutRunsItsFirstHalfNowAndTheRestOnTheNextTurn) {
+    logIn();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    auto tabs = std::make_shared<FakeHomeTabBar>();
+    auto people = std::make_shared<FakeKeyboardScreen>(log, "people");
+    tabs->setViewControllers({people});
+    auto home = ui::NavigationController::withRoot(tabs);
+    setRoot(home);
+    app->setIsActivitTimeOut(true);
+
+    manager->logoutApplication();
+
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"profile.reset", "people.hideKeyBoard"}));
+    EXPECT_FALSE(app->isActivitTimeOut());
+    EXPECT_TRUE(app->isUserLogin());  // the deferred half clears it
+    EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
+    EXPECT_EQ(root(), home);
+
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(app->isUserLogin());
+    EXPECT_NE(dynamic_cast<FakePasscodeScreen*>(rootScreen().get()), nullptr);
+    EXPECT_TRUE(log->inOrder({"bl.make", "bl.logOutApplication"}));
+    // The overlay stays until the back-end logout answers, whatever it answers.
+    EXPECT_TRUE(overlayShown());
+    EXPECT_TRUE(manager->holdsApplicationLayer());
+
+    fakes->lastApplicationCalls()->answerLogout(4011);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(manager->holdsApplicationLayer());
+    EXPECT_EQ(bridge::getTokenID(), "");
+    EXPECT_FALSE(log->contains("chain.getRequestToken YES YES"));
+}
+
+TEST_F(ShellManagerTest, LogoutHandsKeyboardHidingToTheVisibleScreen) {
+    auto screen = std::make_shared<FakeKeyboardScreen>(log, "visible");
+    setRoot(ui::NavigationController::withRoot(screen));
+    manager->logoutApplication();
+    EXPECT_TRUE(log->contains("visible.hideKeyBoard"));
+}
+
+TEST_F(ShellManagerTest, LogoutWithoutTokenHidesTheOverlayAtOnce) {
+    logIn();
+    Utils::setDeviceTokenId("");
+    manager->logoutApplication();
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(log->contains("bl.logOutApplication"));
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(window->userInteractionEnabled());
+    EXPECT_FALSE(manager->holdsApplicationLayer());
+}
+
+TEST_F(ShellManagerTest, LogoutRenewsTheTokenForAnUnvalidatedInAppRequest) {
+    struct Case {
+        const char* name;
+        bool validated;
+        bool tokenHeld;
+        bool renews;
+    };
+    const Case cases[] = {
+        {"unvalidated, token held", false, true, true},
+        {"validated", true, true, false},
+        {"unvalidated, no token", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        logIn();
+        if (!c.tokenHeld) Utils::setDeviceTokenId("");
+        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp);
+        request->validateMerchant = c.validated;
+        app->setObjExternalPaymentRequest(request);
+        manager->logoutApplication();
+        platform::MainLoop::main().runUntilIdle();
+        if (c.tokenHeld) fakes->lastApplicationCalls()->answerLogout(0);
+        EXPECT_EQ(log->contains("chain.getRequestToken YES YES"), c.renews);
+        // The token step shows the overlay and its completion hides it.
+        EXPECT_EQ(overlayShown(), c.renews);
+        fakes->sessionChain->complete();
+        EXPECT_FALSE(overlayShown());
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, IdleLogoutOnlyForALoggedInUserAndDropsPaymentsUnderWay) {
+    manager->logoutDueToInactivityLogout();
+    EXPECT_TRUE(log->entries().empty());
+    EXPECT_TRUE(posted().empty());
+
+    logIn();
+    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInvoice);
+    request->paymentProcessStatus = true;
+    app->setObjExternalPaymentRequest(request);
+    manager->logoutDueToInactivityLogout();
+    EXPECT_EQ(posted(), (std::vector<std::string>{"hidekeyBoardValue", "removeNotification"}));
+    EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+    EXPECT_FALSE(app->isUserLogin());
+}
+
+TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
+    struct Case {
+        const char* name;
+        bool p2pProcess;
+        bool merchantProcess;
+        bool merchantStatus;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"nothing under way", false, false, false, false},
+        {"person-to-person under way", true, false, false, true},
+        {"merchant payment under way", false, true, false, true},
+        {"merchant pay screen open", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p2p = std::make_shared<FakeExternalP2pPayment>();
+        p2p->paymentProcess = c.p2pProcess;
+        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+        request->paymentProcess = c.merchantProcess;
+        request->paymentProcessStatus = c.merchantStatus;
+        app->setObjExternalPaymentP2p(p2p);
+        app->setObjExternalPaymentRequest(request);
+        manager->checkConditionForExternalPayment();
+        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.dropped);
+        EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.dropped);
+    }
+}
+
+// ---------------------------------------------------------------- idle check on return
+
+struct IdleCase {
+    const char* name;
+    double awaySeconds;  // since the last touch; the period is 300 s
+    bool watchLogOn;
+    // waiting payment: 0 none, 1 person-to-person, else the merchant kind
+    int waiting;
+    bool underWay;
+    bool validated;
+    std::vector<std::string> expectedLog;
+    std::vector<std::string> expectedPosts;
+    bool stillLoggedIn;
+    bool paymentKept;
+};
+
+TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
+    const IdleCase cases[] = {
+        {"within the period", 120, false, 0, false, false, {}, {"Inactivity Logout"}, true, true},
+        {"exactly the period ends the session", 300, false, 0, false, false, {"profile.reset"},
+         {"hidekeyBoardValue", "removeNotification"}, false, true},
+        {"within, watch log-on pending", 120, true, 0, false, false, {"watch.showPasscodeScreen"},
+         {"hidekeyBoardValue"}, true, true},
+        {"within, person-to-person resumes", 120, false, 1, false, false, {"p2p.processTransaction NO"},
+         {"Inactivity Logout"}, true, true},
+        {"within, person-to-person under way", 120, false, 1, true, false, {}, {"Inactivity Logout"}, true, true},
+        {"within, web shop resumes", 120, false, kMerchantTypeWebShop, false, false,
+         {"merchantPush.getTransactionDetailForPayment NO"}, {"Inactivity Logout"}, true, true},
+        {"within, merchant under way: nothing resumed or dropped", 120, false, kMerchantTypeWebShop, true, false, {},
+         {"Inactivity Logout"}, true, true},
+        {"within, in-app resumes with its timer", 120, false, kMerchantTypeInApp, false, false,
+         {"interApp.getTransactionDetailForPayment NO"}, {"Inactivity Logout"}, true, true},
+        {"after, web shop not under way survives", 400, false, kMerchantTypeWebShop, false, false, {"profile.reset"},
+         {"hidekeyBoardValue", "removeNotification"}, false, true},
+        {"after, validated in-app older than its limit", 400, false, kMerchantTypeInApp, false, true,
+         {"interApp.handleInAppTransactionTimeout", "profile.reset"}, {"hidekeyBoardValue", "removeNotification"},
+         false, false},
+        {"after, unvalidated in-app is left", 400, false, kMerchantTypeInApp, false, false, {"profile.reset"},
+         {"hidekeyBoardValue", "removeNotification"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        logIn(5);
+        fakes->inApp->timeout = 350;
+        app->setStartTime(bridge::systemUpTime());
+        app->setIsLoginFromWatch(c.watchLogOn);
+        if (c.waiting == 1) {
+            auto p2p = std::make_shared<FakeExternalP2pPayment>();
+            p2p->paymentProcess = c.underWay;
+            app->setObjExternalPaymentP2p(p2p);
+        } else if (c.waiting != 0) {
+            auto request = std::make_shared<FakeExternalMerchantPayment>(c.waiting);
+            request->paymentProcess = c.underWay;
+            request->validateMerchant = c.validated;
+            app->setObjExternalPaymentRequest(request);
+        }
+        const bool hadPayment = app->objExternalPaymentP2p() || app->objExternalPaymentRequest();
+        clock->advance(c.awaySeconds);
+
+        manager->chekInActivityLogout();
+
+        EXPECT_EQ(log->entries(), c.expectedLog);
+        EXPECT_EQ(posted(), c.expectedPosts);
+        EXPECT_TRUE(app->isActivitTimeOut() || !c.stillLoggedIn);
+        platform::MainLoop::main().runUntilIdle();  // the common logout's second half
+        EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
+        if (hadPayment) {
+            EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
+        }
+        EXPECT_DOUBLE_EQ(app->endTime(), bridge::systemUpTime());
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
+    // Validated in-app request, idle period over, its own time limit not yet:
+    // dropping it answers the merchant app with the time-out all the same.
+    logIn(5);
+    fakes->inApp->timeout = 900;
+    app->setStartTime(bridge::systemUpTime());
+    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp);
+    request->validateMerchant = true;
+    app->setObjExternalPaymentRequest(request);
+    manager->startInAppTransactionTimer();
+    clock->advance(400);
+
+    manager->chekInActivityLogout();
+
+    EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+    EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+    EXPECT_EQ(manager->inAppTransactionTimer(), nullptr);
+    // No second answer when the old timer's moment comes.
+    platform::MainLoop::main().advance(1000);
+    EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+}
+
+TEST_F(ShellManagerTest, IdleCheckWhileLoggedOutOnlyRevivesAnInAppRequest) {
+    struct Case {
+        const char* name;
+        bool token;
+        bool launching;
+        int kind;  // 0: no request
+        bool validated;
+        std::vector<std::string> expectedLog;
+    };
+    const Case cases[] = {
+        {"token, no request", true, false, 0, false, {}},
+        {"token, unvalidated in-app", true, false, kMerchantTypeInApp, false, {"chain.getRequestToken NO NO"}},
+        {"token, validated in-app within its limit", true, false, kMerchantTypeInApp, true, {}},
+        {"token, web shop", true, false, kMerchantTypeWebShop, false, {}},
+        {"no token, unvalidated in-app", false, false, kMerchantTypeInApp, false, {"chain.getRequestToken YES YES"}},
+        {"no token, launch in progress", false, true, kMerchantTypeInApp, false, {}},
+        {"no token, validated in-app", false, false, kMerchantTypeInApp, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.token) Utils::setDeviceTokenId("token");
+        app->setIsFromApplicationLunch(c.launching);
+        app->setStartTime(bridge::systemUpTime());
+        if (c.kind != 0) {
+            auto request = std::make_shared<FakeExternalMerchantPayment>(c.kind);
+            request->validateMerchant = c.validated;
+            app->setObjExternalPaymentRequest(request);
+        }
+        manager->chekInActivityLogout();
+        EXPECT_EQ(log->entries(), c.expectedLog);
+        EXPECT_FALSE(app->isUserLogin());
+        if (c.token && c.kind == kMerchantTypeInApp && !c.validated) {
+            fakes->sessionChain->complete();
+            EXPECT_TRUE(log->contains("interApp.validateMerchantId"));
+        }
+        TearDown();
+    }
+}
+
+// ---------------------------------------------------------------- in-app time limit
+
+TEST_F(ShellManagerTest, InAppTimerReportsTheTimeOutAndClosesThePayScreenWithinThePeriod) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        double idleBeforeFire;  // seconds since the last touch when the timer fires
+        bool watch;
+        bool timeOutPosted;
+    };
+    const Case cases[] = {
+        {"logged in, recent touch", true, 0, false, true},
+        {"logged out", false, 0, false, false},
+        {"watch log-on pending", true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.loggedIn) logIn(10);
+        app->setIsLoginFromWatch(c.watch);
+        fakes->inApp->timeout = 120;
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+        manager->startInAppTransactionTimer();
+        platform::MainLoop::main().advance(119);
+        EXPECT_TRUE(log->entries().empty());
+        app->setStartTime(bridge::systemUpTime());
+        platform::MainLoop::main().advance(1);
+        EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+        const auto names = posted();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "timeOut"), c.timeOutPosted ? 1 : 0);
+        EXPECT_EQ(manager->inAppTransactionTimer(), nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, InAppTimerIsReplacedByEveryStartAndSilentWithoutAnInAppRequest) {
+    fakes->inApp->timeout = 60;
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    manager->startInAppTransactionTimer();
+    platform::MainLoop::main().advance(40);
+    manager->startInAppTransactionTimer();  // restarts the limit
+    platform::MainLoop::main().advance(40);
+    EXPECT_TRUE(log->entries().empty());
+    platform::MainLoop::main().advance(20);
+    EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+    manager->startInAppTransactionTimer();
+    platform::MainLoop::main().advance(60);
+    EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+}
+
+TEST_F(ShellManagerTest, ValidatingAfterTheTokenStartsTheTimerOnlyForInApp) {
+    manager->validateMerchantForInappAfterUnuthKey();
+    EXPECT_TRUE(log->entries().empty());
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    manager->validateMerchantForInappAfterUnuthKey();
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"interApp.validateMerchantId"});
+    ASSERT_NE(manager->inAppTransactionTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(manager->inAppTransactionTimer()->timeInterval(), 300);
+}
+
+// ---------------------------------------------------------------- resuming payments
+
+TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
+    struct Case {
+        const char* name;
+        int waiting;  // 1 person-to-person, else merchant kind
+        std::string handedTo;
+    };
+    const Case cases[] = {
+        {"person-to-person", 1, "p2p.getUserDetailsResponce 0"},
+        {"in-app", kMerchantTypeInApp, "interApp.getUserDetailsResponce 0"},
+        {"web shop", kMerchantTypeWebShop, "merchantPush.getUserDetailsResponce 0"},
+        {"invoice", kMerchantTypeInvoice, "merchantPush.getUserDetailsResponce 0"},
+        {"payment request", kMerchantTypePaymentRequest, "merchantPush.getUserDetailsResponce 0"},
+        {"kind 5", 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        app->setIsInterNetAvailbaleOrnot(true);
+        if (c.waiting == 1) {
+            app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+            // Person-to-person is looked at first even with a merchant request set.
+            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+        } else {
+            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
+        }
+        manager->checkForInAppInstoreEcomP2bNotification();
+        EXPECT_TRUE(manager->isScreenFromPasscodeScreen());
+        EXPECT_TRUE(overlayShown());
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"profile.getUserdetail"});
+
+        fakes->profile->answerUserDetails(0);
+        std::vector<std::string> expected{"profile.getUserdetail"};
+        if (!c.handedTo.empty()) expected.push_back(c.handedTo);
+        EXPECT_EQ(log->entries(), expected);
+        EXPECT_TRUE(app->isActivitTimeOut());
+        EXPECT_EQ(posted(), std::vector<std::string>{"Inactivity Logout"});
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, ResumeOfflineDropsThePaymentHidesTheOverlayAndSaysWhy) {
+    app->setIsInterNetAvailbaleOrnot(false);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+    manager->checkForInAppInstoreEcomP2bNotification();
+    EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(window->userInteractionEnabled());
+    EXPECT_FALSE(log->contains("profile.getUserdetail"));
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "NETWORK_NOT_AVAILABLE");
+}
+
+TEST_F(ShellManagerTest, ResumeWithoutWaitingPaymentOnlySetsTheFlag) {
+    manager->checkForInAppInstoreEcomP2bNotification();
+    EXPECT_TRUE(manager->isScreenFromPasscodeScreen());
+    EXPECT_TRUE(log->entries().empty());
+    EXPECT_FALSE(overlayShown());
+}
+
+struct FunnelCase {
+    const char* name;
+    int code;
+    std::string message;
+    std::vector<std::string> expectedLog;
+    bool home;        // "gotoHome" posted (the flag was set)
+    bool loggedOut;   // a forced logout ran directly
+    bool serviceDown;
+};
+
+TEST_F(ShellManagerTest, ErrorFunnelTable) {
+    const FunnelCase cases[] = {
+        {"empty message: the error table", 4011, "", {"errors.showErrorMessage 4011"}, true, false, false},
+        {"empty message, 1031: the table logs out itself", 1031, "", {"errors.showErrorMessage 1031"}, true, false,
+         false},
+        {"message, 1031", 1031, "m", {"profile.reset"}, false, true, false},
+        {"message, 1003", 1003, "m", {"profile.reset"}, false, true, false},
+        {"message, 4060", 4060, "m", {}, false, false, true},
+        {"message, other code", 4011, "m", {}, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        logIn();
+        setRoot(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+        manager->setIsScreenFromPasscodeScreen(true);
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+        Utils::showActivityIndicator(true, "");
+
+        manager->showErrorInWebservice(c.code, c.message);
+
+        EXPECT_EQ(log->entries(), c.expectedLog);
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+        const auto names = posted();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "gotoHome"), c.home ? 1 : 0);
+        EXPECT_EQ(manager->isScreenFromPasscodeScreen(), !c.home);
+        EXPECT_EQ(app->isKestoDown(), c.serviceDown);
+        if (c.loggedOut) {
+            EXPECT_FALSE(app->isUserLogin());
+        }
+        if (c.message == "m" && c.code == 4011) {
+            auto alert = app->sharedAlertView();
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->title(), "ERROR_TEXT");
+            EXPECT_EQ(alert->message(), "m");
+            EXPECT_EQ(alert->tag(), 1);
+        }
+        TearDown();
+    }
+}
+
+// ---------------------------------------------------------------- payment screens
+
+TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPayment) {
+    struct Case {
+        const char* name;
+        bool p2p;
+        bool fromPasscode;
+        bool presenterIsPresentedNav;
+    };
+    const Case cases[] = {
+        {"person-to-person from outside", true, false, false},
+        {"person-to-person after the PIN screen", true, true, false},
+        {"merchant from outside", false, false, false},
+        {"merchant over a presented navigation", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto base = std::make_shared<ui::ViewController>();
+        setRoot(base);
+        std::shared_ptr<ui::ViewController> presenter = base;
+        if (c.presenterIsPresentedNav) {
+            auto visible = std::make_shared<ui::ViewController>();
+            base->presentViewController(ui::NavigationController::withRoot(visible), false);
+            presenter = visible;
+        }
+        manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
+        auto p2p = std::make_shared<FakeExternalP2pPayment>();
+        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+        if (c.p2p) app->setObjExternalPaymentP2p(p2p);
+        app->setObjExternalPaymentRequest(request);
+        Utils::showActivityIndicator(true, "");
+
+        manager->startProcessPayment();
+
+        EXPECT_FALSE(overlayShown());
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
+        ASSERT_NE(nav, nullptr);
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+        // A screen inside a navigation controller presents from that controller.
+        auto outermost = presenter->navigationController() ? std::static_pointer_cast<ui::ViewController>(
+                                                                 presenter->navigationController())
+                                                           : presenter;
+        EXPECT_TRUE(outermost->lastTransitionAnimated());
+        const int navigation = c.fromPasscode ? 5 : 8;
+        if (c.p2p) {
+            auto* amount = dynamic_cast<FakeAmountScreen*>(nav->viewControllers().front().get());
+            ASSERT_NE(amount, nullptr);
+            EXPECT_EQ(amount->user, p2p);
+            EXPECT_EQ(amount->transactionProcess, 0);
+            EXPECT_EQ(p2p->navigation, navigation);
+            EXPECT_EQ(p2p->type, 5);
+        } else {
+            auto* pay = dynamic_cast<FakeMerchantPayScreen*>(nav->viewControllers().front().get());
+            ASSERT_NE(pay, nullptr);
+            EXPECT_EQ(pay->payment, request);
+            EXPECT_EQ(request->navigation, navigation);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, DismissPreviousPaymentClosesTheFirstOpenPaymentScreen) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<CallLog>)> makeScreen;
+        int payNavigation;
+        std::string expected;  // log entry, or "dismissed" for a plain dismissal
+    };
+    const Case cases[] = {
+        {"contact picker", [](auto l) { return std::make_shared<FakeContactPickerScreen>(l); }, 0,
+         "contacts.cancelToHome"},
+        {"amount screen", [](auto l) { return std::make_shared<FakeAmountScreen>(l); }, 0,
+         "amount.disMissViewControllerForNewPaymnet"},
+        {"pay screen", [](auto l) { return std::make_shared<FakeMerchantPayScreen>(l); }, 8, "pay.dismissViewController"},
+        {"pay screen back to home", [](auto l) { return std::make_shared<FakeMerchantPayScreen>(l); }, 5, "dismissed"},
+        {"preview", [](auto l) { return std::make_shared<FakePreviewScreen>(l); }, 0, "preview.dismissViewController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto tabs = std::make_shared<FakeHomeTabBar>();
+        auto home = ui::NavigationController::withRoot(tabs);
+        home->pushViewController(std::make_shared<ui::ViewController>(), false);
+        home->pushViewController(std::make_shared<FakeMerchantDetailScreen>(), false);
+        setRoot(home);
+        auto screen = c.makeScreen(log);
+        if (auto* pay = dynamic_cast<FakeMerchantPayScreen*>(screen.get())) {
+            auto payment = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+            payment->navigation = c.payNavigation;
+            pay->payment = payment;
+        }
+        auto presented = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        presented->pushViewController(screen, false);
+        // A second payment screen later on the stack is not reached.
+        presented->pushViewController(std::make_shared<FakePreviewScreen>(log), false);
+        home->presentViewController(presented, false);
+
+        manager->dismissPreviousPayment();
+
+        EXPECT_EQ(home->topViewController(), tabs);
+        EXPECT_FALSE(home->lastStackChangeAnimated());
+        if (c.expected == "dismissed") {
+            EXPECT_TRUE(log->entries().empty());
+            EXPECT_EQ(home->presentedViewController(), nullptr);
+        } else {
+            EXPECT_EQ(log->entries(), std::vector<std::string>{c.expected});
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ShellManagerTest, DismissPreviousPaymentOnAPayScreenRoot) {
+    auto pay = std::make_shared<FakeMerchantPayScreen>(log);
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    base->presentViewController(std::make_shared<ui::ViewController>(), false);
+    setRoot(pay);
+    pay->presentViewController(std::make_shared<ui::ViewController>(), false);
+    manager->dismissPreviousPayment();
+    EXPECT_EQ(pay->presentedViewController(), nullptr);
+    EXPECT_TRUE(log->entries().empty());
+}
+
+TEST_F(ShellManagerTest, NavigateHomeDropsPaymentsAndPostsOnlyAfterThePinScreen) {
+    for (bool fromPasscode : {false, true}) {
+        SCOPED_TRACE(fromPasscode);
+        SetUp();
+        manager->setIsScreenFromPasscodeScreen(fromPasscode);
+        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        Utils::showActivityIndicator(true, "");
+        manager->navigateToHomeScreen();
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+        EXPECT_EQ(posted(), fromPasscode ? std::vector<std::string>{"gotoHome"} : std::vector<std::string>{});
+        EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
+        TearDown();
+    }
+}
+
+// ---------------------------------------------------------------- alerts and URL opens
+
+TEST_F(ShellManagerTest, PopUpsAreDismissedWithTheirCancelButtonWithoutAClick) {
+    struct Delegate : ui::AlertViewDelegate {
+        int clicks = 0;
+        void clickedButtonAtIndex(ui::AlertView&, int) override { ++clicks; }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    auto alert = ui::AlertView::make("t", "m", delegate, std::string("Cancel"), {"Go"});
+    app->setSharedAlertView(alert);
+    alert->show();
+    auto sheet = std::make_shared<ui::ActionSheet>("s", std::weak_ptr<ui::ActionSheetDelegate>{},
+                                                   std::string("Cancel"), std::nullopt,
+                                                   std::vector<std::string>{"One"});
+    app->setSharedActionSheet(sheet);
+    sheet->show();
+
+    manager->removeUIPopUpOnLogout();
+
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(delegate->clicks, 0);
+}
+
+TEST_F(ShellManagerTest, OpenedUrlIsHandledOnTheNextTurnAfterClearingPopUps) {
+    app->customAlert("t", "m", "OK");
+    auto alert = app->sharedAlertView();
+    manager->openURLProcessingforInapp("merchant://pay", "com.shop");
+    EXPECT_TRUE(log->entries().empty());
+    EXPECT_TRUE(alert->isVisible());
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"inApp.setAppIdentifierString com.shop",
+                                                        "interApp.handleOpenUrl merchant://pay"}));
+}
+
+TEST_F(ShellManagerTest, TokenUploadOnlyWhenDueAndWithASession) {
+    struct Case {
+        const char* name;
+        std::string due;
+        bool token;
+        int answer;
+        bool sent;
+        std::string dueAfter;
+    };
+    const Case cases[] = {
+        {"not due", "", true, 0, false, ""},
+        {"due, no session", "RegisterforNotificaions", false, 0, false, "RegisterforNotificaions"},
+        {"due, success", "RegisterforNotificaions", true, 0, true, ""},
+        {"due, failure retries later", "RegisterforNotificaions", true, 4011, true, "RegisterforNotificaions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bridge::setUserDefaultText("Application Regster for Notifications", c.due);
+        if (c.token) Utils::setDeviceTokenId("token");
+        app->setStrDeviceToken("a1b2c3d4");
+        app->updateNotificationToken();
+        EXPECT_EQ(log->contains("bl.updateNotificationToken a1b2c3d4"), c.sent);
+        if (c.sent) fakes->lastApplicationCalls()->answerTokenUpdate(c.answer);
+        EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"), c.dueAfter);
+        EXPECT_FALSE(manager->holdsApplicationLayer());
+        TearDown();
+    }
+}
+
+// ---------------------------------------------------------------- overlay
+
+TEST_F(ShellManagerTest, LoadingOverlayIsOneAndBlocksTouchesWhileShown) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{{10, 10}, {100, 40}});
+    int taps = 0;
+    button->addTarget([&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+    auto screen = std::make_shared<ui::ViewController>();
+    setRoot(screen);
+    screen->view()->addSubview(button);
+
+    manager->showLoader();
+    manager->showLoader();
+    int dimmingViews = 0;
+    for (const auto& v : window->subviews()) {
+        if (v == Utils::loadingOverlayViews().dimming) ++dimmingViews;
+    }
+    EXPECT_EQ(window->subviews().size(), 4u);  // the root's view and one overlay
+    EXPECT_EQ(dimmingViews, 1);
+    auto views = Utils::loadingOverlayViews();
+    EXPECT_EQ(views.label->text(), "Loading...");
+    EXPECT_EQ(views.label->frame().size, (ui::Size{100, 50}));
+    EXPECT_EQ(views.dimming->frame(), (ui::Rect{{0, 0}, window->frame().size}));
+    EXPECT_DOUBLE_EQ(views.dimming->alpha(), 0.5);
+    EXPECT_EQ(views.indicator->center(), (ui::Point{window->frame().size.width / 2, window->frame().size.height / 2 - 40}));
+    EXPECT_TRUE(views.indicator->isAnimating());
+    EXPECT_FALSE(ui::testing::tap(button));
+    EXPECT_EQ(taps, 0);
+
+    manager->hideLoader();
+    EXPECT_EQ(window->subviews().size(), 1u);
+    EXPECT_FALSE(views.indicator->isAnimating());
+    EXPECT_TRUE(ui::testing::tap(button));
+    EXPECT_EQ(taps, 1);
+}
+
+// ---------------------------------------------------------------- launch values, utilities
+
+TEST_F(ShellManagerTest, ScreenTableForTheFourScreenHeights) {
+    struct Case {
+        double height;
+        float ratioHeight;
+        float ratioWidth;
+        float keyboard;
+        std::optional<std::string> type;
+    };
+    const Case cases[] = {
+        {480, 1.0f, 1.0f, 236, "iPhone4s"}, {568, 1.18f, 1.0f, 236, "iPhone5s"},
+        {667, 1.38f, 1.17f, 246, std::nullopt}, {736, 1.53f, 1.29f, 256, std::nullopt},
+        {1024, 1.0f, 1.0f, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        SetUp();
+        setScreenHeight(c.height);
+        manager->getFrameOfscreenSize(*ui::Application::shared());
+        EXPECT_EQ(ui::Application::shared()->statusBarStyle(), ui::StatusBarStyle::LightContent);
+        // Stored in single precision: 1.18 is the nearest float.
+        EXPECT_EQ(app->ratioHeight(), c.ratioHeight);
+        EXPECT_EQ(app->ratioWidth(), c.ratioWidth);
+        EXPECT_EQ(app->HeightOfkeyBoard(), c.keyboard);
+        EXPECT_EQ(app->iPhoneType(), c.type);
+        EXPECT_EQ(Utils::isIphone4or4s(), c.height == 480);
+        TearDown();
+    }
+    EXPECT_NE(static_cast<double>(1.18f), 1.18);
+}
+
+TEST_F(ShellManagerTest, CheckOnlyNumbersTable) {
+    struct Case {
+        const char* text;
+        bool digits;
+    };
+    const Case cases[] = {{"", true},       {"0123", true},  {"12a", false}, {" 1", false},
+                          {"1.5", false},   {"-1", false},   {"\xd9\xa3", true} /* ARABIC-INDIC THREE */,
+                          {"\xff", false} /* not UTF-8 */};
+    for (const auto& c : cases) EXPECT_EQ(Utils::checkOnlyNumbers(c.text), c.digits) << c.text;
+}
+
+TEST_F(ShellManagerTest, AnimationImagesAreTheTwentyFiveShapesInOrder) {
+    for (int i = 1; i <= 25; ++i) ui::ImageRegistry::shared().add("morph_shape_" + std::to_string(i), {30, 30});
+    auto images = manager->getAnimationImage();
+    ASSERT_EQ(images.size(), 25u);
+    EXPECT_EQ(images.front()->name(), "morph_shape_1");
+    EXPECT_EQ(images[9]->name(), "morph_shape_10");
+    EXPECT_EQ(images.back()->name(), "morph_shape_25");
+}
+
+TEST_F(ShellManagerTest, ElapsedTimeIsMeasuredInSinglePrecisionFromTheLastTouch) {
+    app->setStartTime(bridge::systemUpTime());
+    clock->advance(12.25);
+    EXPECT_FLOAT_EQ(manager->timeDifferenceForInacityLogout(), 12.25f);
+    EXPECT_DOUBLE_EQ(app->endTime(), bridge::systemUpTime());
+}
+
+}  // namespace
+}  // namespace kesto::testing
