@@ -10,8 +10,8 @@
 #include "backend/RequestTokenParser.h"
 #include "backend/SessionHost.h"
 #include "backend/UtilityServiceAccess.h"
+#include "backend/Utils/NetworkStatus.h"
 #include "foundation/BigInteger.h"
-#include "foundation/DeviceFacts.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -107,8 +107,7 @@ void SessionChain::openChannelforDHA(bool indicator, Completion block) {
         getRequestToken(true, indicator, std::move(block));
         return;
     }
-    auto host = SessionHost::shared();
-    if (!host || !host->isReachableOnNetWork()) {
+    if (!Utils::isReachableOnNetWork()) {
         offlineFailure();
         return;
     }
@@ -196,8 +195,7 @@ void SessionChain::finalizeChannelwithCnonce(const Text& cnonce, Completion bloc
 }
 
 void SessionChain::finalizeChannelWithBlock(bool indicator, const Text& cnonce, Completion block) {
-    auto host = SessionHost::shared();
-    if (!host || !host->isReachableOnNetWork()) {
+    if (!Utils::isReachableOnNetWork()) {
         pendingChannelKey_.reset();
         offlineFailure();
         return;
@@ -237,8 +235,7 @@ void SessionChain::finalizeAnswered(bool indicator, Completion block, const Resp
 void SessionChain::getRequestToken(bool configure, Completion block) { getRequestToken(configure, true, std::move(block)); }
 
 void SessionChain::getRequestToken(bool configure, bool indicator, Completion block) {
-    auto host = SessionHost::shared();
-    if (!host || !host->isReachableOnNetWork()) {
+    if (!Utils::isReachableOnNetWork()) {
         offlineFailure();
         return;
     }

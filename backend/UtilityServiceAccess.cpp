@@ -1,15 +1,13 @@
 #include "backend/UtilityServiceAccess.h"
 
-#include <sys/utsname.h>
-
 #include "backend/SBJSON.h"
 #include "backend/Utils/JsonTemplate.h"
 #include "backend/Utils/ServiceRequest.h"
-#include "foundation/DeviceFacts.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/DeviceAndText.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
+#include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
 #include "platform/Value.h"
 
@@ -19,11 +17,6 @@ using platform::Value;
 using Utils::fillJsonTemplate;
 
 namespace {
-
-std::optional<std::string>& systemVersionOverride() {
-    static std::optional<std::string> version;
-    return version;
-}
 
 Text languageCode() { return Utils::getCurrentLanguageCode(); }
 
@@ -39,17 +32,6 @@ std::optional<std::string> writeAll(std::initializer_list<std::pair<const char*,
 }
 
 }  // namespace
-
-std::string UtilityServiceAccess::deviceSystemVersion() {
-    if (systemVersionOverride()) return *systemVersionOverride();
-    struct utsname name {};
-    if (uname(&name) == 0) return name.release;
-    return "";
-}
-
-void UtilityServiceAccess::setDeviceSystemVersion(std::optional<std::string> version) {
-    systemVersionOverride() = std::move(version);
-}
 
 void UtilityServiceAccess::runWithLoader(const std::string& url, const std::string& body, Completion completion) {
     setRequest(Utils::createPostRequestForURLString(url, body));
@@ -115,7 +97,7 @@ void UtilityServiceAccess::loginP2PForTokenID(const Text& tokenId, const Text& p
                                               const Text& deviceId, const Text& /*email*/, const Text& mobileNumber,
                                               const Text& encryptionKey, const Text& notificationToken,
                                               bool isForTerms, const Text& touchToken, Completion completionBlock) {
-    const Text deviceOS = deviceSystemVersion();
+    const Text deviceOS = platform::DeviceInfo::current().systemVersion();
     const Text platformName = std::string("iOS");
     const Text language = languageCode();
     const Text touch = touchToken && !touchToken->empty() ? *touchToken : std::string();

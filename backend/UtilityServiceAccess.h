@@ -49,11 +49,6 @@ public:
     // Sends nothing: answers from the resource "getTutorial.xml" one second later.
     void getTutorialDataForURL(const Text& url, Completion completionBlock);
 
-    // The device's system version text ("deviceOS" of the log-on): the
-    // kernel release unless set (tests, the device simulator).
-    static std::string deviceSystemVersion();
-    static void setDeviceSystemVersion(std::optional<std::string> version);
-
 private:
     void runWithLoader(const std::string& url, const std::string& body, Completion completion);
     void runGated(const std::string& url, const std::optional<std::string>& body, Completion completion);

@@ -12,7 +12,6 @@ namespace kesto::testing {
 class RecordingSessionHost : public SessionHost {
 public:
     bool internetFlag = true;   // IsInterNetAvailbaleOrnot
-    bool reachable = true;      // isReachableOnNetWork
     bool appNewDownload = false;
     bool launchedApp = false;
     bool p2bRequired = false;
@@ -35,7 +34,6 @@ public:
 
     void showActivityIndicator(bool show, const std::string& message) override;
     bool IsInterNetAvailbaleOrnot() const override { return internetFlag; }
-    bool isReachableOnNetWork() override { return reachable; }
     void showErrorMessage(int code) override;
     bool isAppNewDownload() const override { return appNewDownload; }
     void setIsAppNewDownload(bool value) override { appNewDownload = value; }

@@ -67,7 +67,7 @@ TEST_F(OlderRequestRoadTest, RequestBuilderMakesTheOnePostForm) {
     } cases[] = {
         {"https://h/p2pMobileWebService/a", R"({"k":"v"})", "https://h/p2pMobileWebService/a", "9"},
         // Non-ASCII text counts its UTF-8 bytes, not its characters.
-        {"https://h/p2pMobileWebService/a", "{\"name\":\"\xC3\x86r\xC3\xB8\"}", "https://h/p2pMobileWebService/a", "15"},
+        {"https://h/p2pMobileWebService/a", "{\"name\":\"\xC3\x86r\xC3\xB8\"}", "https://h/p2pMobileWebService/a", "16"},
         {"https://h/p w/\xC3\xA6?q={x}", "", "https://h/p%20w/%C3%A6?q=%7Bx%7D", "0"},
     };
     for (const auto& c : cases) {
@@ -271,6 +271,7 @@ protected:
     Answer runToEnd(std::shared_ptr<ConnectionUtility> call, double wallSeconds = 10) {
         Answer answer;
         bool finished = false;
+        const size_t alertsBefore = env.host->eventsStartingWith("showErrorMessage").size();
         auto record = recordInto(answer);
         call->executeRequest(
             [&](const std::optional<UrlResponse>& r, const Text& b, const std::optional<UrlError>& e) {
@@ -279,7 +280,8 @@ protected:
             },
             nullptr);
         platform::MainLoop::main().runUntil(
-            [&] { return finished || env.host->eventsStartingWith("showErrorMessage").size() > 0; }, wallSeconds);
+            [&] { return finished || env.host->eventsStartingWith("showErrorMessage").size() > alertsBefore; },
+            wallSeconds);
         return answer;
     }
 

@@ -11,17 +11,20 @@
 #include "backend/AppDelegateServices.h"
 #include "backend/BackendHosts.h"
 #include "backend/ConnectionUtility.h"
+#include "backend/Reachability.h"
 #include "backend/SessionHost.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "backend/testing/RecordingSessionHost.h"
-#include "foundation/DeviceFacts.h"
-#include "foundation/KeychainBackend.h"
 #include "foundation/Utils/SessionValues.h"
+#include "platform/DeviceInfo.h"
+#include "platform/InMemoryKeychainStore.h"
+#include "platform/Keychain.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/SecureRandom.h"
 #include "platform/VirtualClock.h"
+#include "platform/testing/FakeNetworkReachability.h"
 #include "sim/server/InProcessTransport.h"
 #include "sim/server/SessionBackend.h"
 
@@ -33,7 +36,8 @@ struct SessionTestEnvironment {
     std::shared_ptr<RecordingAppDelegate> app;
     std::shared_ptr<sim::SessionBackend> backend;
     std::shared_ptr<sim::InProcessTransport> transport;
-    std::shared_ptr<MemoryKeychainBackend> keychain;
+    std::shared_ptr<platform::InMemoryKeychainStore> keychain;
+    std::shared_ptr<platform::testing::FakeNetworkReachability> network;
 
     void setUp(sim::DiffieHellmanGroup group = sim::DiffieHellmanGroup::modp768()) {
         clock = std::make_shared<platform::VirtualClock>();
@@ -42,11 +46,15 @@ struct SessionTestEnvironment {
         BackendHosts::resetForTesting();
         Utils::setRestServicePort(std::nullopt);
         Utils::resetSessionValues();
-        DeviceFacts::resetDeviceFacts();
-        DeviceFacts::setVendorIdentifier("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
-        DeviceFacts::setPreferredLanguages({"nb-NO"});
-        keychain = std::make_shared<MemoryKeychainBackend>();
-        KeychainBackend::setCurrent(keychain);
+        platform::DeviceInfo::resetForTests();
+        platform::DeviceInfo::current().setIdentifierForVendor("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+        platform::DeviceInfo::current().setPreferredLanguages({"nb-NO"});
+        platform::DeviceInfo::current().setSystemVersion("10.3");
+        keychain = std::make_shared<platform::InMemoryKeychainStore>();
+        platform::Keychain::setShared(keychain);
+        network = std::make_shared<platform::testing::FakeNetworkReachability>();
+        setNetwork(true);
+        Reachability::setProviderFactory([network = network](const platform::ReachabilityTarget&) { return network; });
         host = RecordingSessionHost::install();
         app = RecordingAppDelegate::install();
         backend = std::make_shared<sim::SessionBackend>(std::move(group));
@@ -56,14 +64,20 @@ struct SessionTestEnvironment {
 
     void tearDown() {
         ConnectionUtility::setTransport(nullptr);
+        Reachability::setProviderFactory(nullptr);
         SessionHost::setShared(nullptr);
         AppDelegateServices::setShared(nullptr);
-        KeychainBackend::setCurrent(nullptr);
+        platform::Keychain::resetForTests();
         platform::SecureRandom::setSource(nullptr);
         Utils::resetSessionValues();
-        DeviceFacts::resetDeviceFacts();
+        platform::DeviceInfo::resetForTests();
         platform::Resources::resetMain();
         platform::MainLoop::resetMain();
+    }
+
+    // The network as the reachability test reads it.
+    void setNetwork(bool reachable) {
+        network->setFlags(reachable ? platform::ReachabilityFlag::reachable : 0u);
     }
 
     // Runs everything posted so far, and what that posts, without moving time.
