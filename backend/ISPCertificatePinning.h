@@ -21,9 +21,7 @@ bool setupSSLPinsUsingDictionnary(const std::optional<platform::Value>& pins);
 bool verifyPinnedCertificateForTrust(const platform::TrustChallenge* trust,
                                      const std::optional<std::string>& domain);
 
-// Where the pin file lives: "<Library folder>/SSLPins.plist". The Library
-// folder is "$HOME/Library" unless set (the app's sandbox, a test folder).
+// Where the pin file lives: "~/Library/SSLPins.plist" in the app's sandbox.
 std::filesystem::path pinFilePath();
-void setLibraryFolder(std::optional<std::filesystem::path> folder);
 
 }  // namespace kesto::ISPCertificatePinning

@@ -5,6 +5,9 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
+#include "shell/widgets/AlertView.h"
+
+#include "backend/Reachability.h"
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
@@ -39,16 +42,25 @@ const char* const kNoNumberPlaceholder = "123456789";
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
-    if (keyboardDidShowToken_ != 0) platform::NotificationCenter::defaultCenter().removeObserver(keyboardDidShowToken_);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
+    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
+    if (serverReachability_) serverReachability_->stopNotifier();
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_shared<AppDelegate>();
+    if (!slot) {
+        slot = std::make_shared<AppDelegate>();
+        AppDelegateServices::setShared(slot);
+    }
     return slot;
 }
 
-void AppDelegate::resetForTests() { sharedSlot().reset(); }
+void AppDelegate::resetForTests() {
+    if (sharedSlot()) AppDelegateServices::setShared(nullptr);
+    sharedSlot().reset();
+}
 
 void AppDelegate::setIsFromApplicationLunch(bool v) {
     isFromApplicationLunch_ = v;
@@ -125,6 +137,21 @@ void AppDelegate::customAlert(const std::string& title, const std::string& messa
     auto alert = ui::AlertView::make(title, message, {}, button, {});
     sharedAlertView_ = alert;
     alert->show();
+}
+
+void AppDelegate::showAlert(const AppAlert& alert) {
+    auto shown = ui::AlertView::make(alert.title.value_or(""), alert.message, weak_from_this(), alert.cancelButton,
+                                     alert.otherButtons);
+    sharedAlertView_ = shown;
+    shown->setTag(alert.tag);
+    shown->show();
+}
+
+void AppDelegate::showErrorAlert(const std::string& message, bool fromResource, std::function<void()> onDismiss) {
+    auto alert = AlertView::makeWithType(0, message, fromResource);
+    alert->showWithDismissHandler([onDismiss = std::move(onDismiss)](int, const std::string&) {
+        if (onDismiss) onDismiss();
+    });
 }
 
 void AppDelegate::showAlertForNewDeviceLogin() {
@@ -325,6 +352,29 @@ void AppDelegate::globalResignFirstResponder() {
 }
 
 // ---------------------------------------------------------------- reachability, keyboard
+
+void AppDelegate::configureReachability() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    reachabilityToken_ = center.addObserver(this, kReachabilityChangedNotification, nullptr,
+                                            [weakSelf](const platform::Notification& n) {
+                                                if (auto self = weakSelf.lock()) self->reachabilityChanged(n);
+                                            });
+    if (serverReachability_) serverReachability_->stopNotifier();
+    serverReachability_ = Reachability::reachabilityForInternetConnection();
+    if (!serverReachability_) return;
+    serverReachability_->startNotifier();
+    updateInterfaceWithReachability(serverReachability_->currentReachabilityStatus());
+}
+
+void AppDelegate::reachabilityChanged(const platform::Notification& notification) {
+    // Only the app's own monitor is read: a change posted by another object may
+    // arrive after that object is gone.
+    if (serverReachability_ && notification.sender == serverReachability_.get()) {
+        updateInterfaceWithReachability(serverReachability_->currentReachabilityStatus());
+    }
+}
 
 void AppDelegate::updateInterfaceWithReachability(int status) {
     if (status == 1 || status == 2) {

@@ -8,6 +8,10 @@
 // delegate it is. Launch and lifecycle handlers are added to the same class by the
 // lifecycle code.
 //
+// It is also what the back-end layer reaches for the pinning flags, the app-wide
+// alerts and the forced logouts (registered with it when the shared instance is
+// made).
+//
 // Ownership: one shared instance (shared()), reset between tests. It owns the
 // window, the shared alert and action sheet, the waiting payments and the last PIN
 // screen it made. Screens hold it weakly where they keep it. Main thread only.
@@ -16,6 +20,8 @@
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/SessionServices.h"
+
+#include "backend/AppDelegateServices.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -36,8 +42,11 @@ class Window;
 
 namespace kesto {
 
+class Reachability;
+
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>,
                     public platform::ui::ApplicationDelegate,
+                    public AppDelegateServices,
                     public bankIDValidationDelegate,
                     public platform::ui::AlertViewDelegate {
 public:
@@ -92,10 +101,10 @@ public:
     void setIsRefreshRequiredForArchivedInvoice(bool v) { isRefreshRequiredForArchivedInvoice_ = v; }
     bool isApplicationDidEnterBackGround() const { return isApplicationDidEnterBackGround_; }
     void setIsApplicationDidEnterBackGround(bool v) { isApplicationDidEnterBackGround_ = v; }
-    bool isOlderCertificate() const { return isOlderCertificate_; }
-    void setIsOlderCertificate(bool v) { isOlderCertificate_ = v; }
-    bool isCertificatePinningSuccess() const { return isCertificatePinningSuccess_; }
-    void setIsCertificatePinningSuccess(bool v) { isCertificatePinningSuccess_ = v; }
+    bool isOlderCertificate() const override { return isOlderCertificate_; }
+    void setIsOlderCertificate(bool v) override { isOlderCertificate_ = v; }
+    bool isCertificatePinningSuccess() const override { return isCertificatePinningSuccess_; }
+    void setIsCertificatePinningSuccess(bool v) override { isCertificatePinningSuccess_ = v; }
     // The first screen has been chosen at least once.
     bool isLuanchedApp() const { return isLuanchedApp_; }
     void setIsLuanchedApp(bool v) { isLuanchedApp_ = v; }
@@ -170,11 +179,15 @@ public:
     // Deletes the Touch ID token and clears the pending Touch ID notice.
     void clearStoredData();
     // The app-wide one-button alert (no delegate; the button is the cancel button).
-    void customAlert(const std::string& title, const std::string& message, const std::string& button);
+    void customAlert(const std::string& title, const std::string& message, const std::string& button) override;
+    // An alert answered here by its tag, stored as the shared alert and shown.
+    void showAlert(const AppAlert& alert) override;
+    // The error alert widget (type 0); `onDismiss` runs when the user dismisses it.
+    void showErrorAlert(const std::string& message, bool fromResource, std::function<void()> onDismiss) override;
     // Code 1031 (YES: used on another device) or 1003 (NO: session expired).
-    void logoutAppDueToOtherDevice(bool otherDevice);
+    void logoutAppDueToOtherDevice(bool otherDevice) override;
     // Code 4060: the service-down screen.
-    void logoutAppDueToServerDown();
+    void logoutAppDueToServerDown() override;
     // Code 4002 in the log-on reply.
     void removeUserDetailsFromDevice();
     // alertView:clickedButtonAtIndex: of the alerts whose delegate it is.
@@ -198,8 +211,12 @@ public:
     std::shared_ptr<platform::ui::ViewController> topViewController() const;
     static std::shared_ptr<platform::ui::ViewController> topViewController(
         const std::shared_ptr<platform::ui::ViewController>& screen);
+    // The app's long-lived internet monitor and the flag that follows it.
+    void configureReachability();
+    void reachabilityChanged(const platform::Notification& notification);
     // Network status: 1 or 2 reachable, 0 not, anything else leaves the flag.
     void updateInterfaceWithReachability(int status);
+    std::shared_ptr<Reachability> serverReachability() const { return serverReachability_; }
     void addKeyboardDidShowNotification();
     void removeKeyboardDidShowNotification();
     void keyboardDidShow(const platform::Notification& notification);
@@ -267,6 +284,8 @@ private:
     // the launch is in progress.
     std::optional<std::string> launchURL_;
     platform::NotificationCenter::Token keyboardDidShowToken_ = 0;
+    std::shared_ptr<Reachability> serverReachability_;
+    platform::NotificationCenter::Token reachabilityToken_ = 0;
 };
 
 }  // namespace kesto

@@ -4,16 +4,22 @@
 
 namespace platform::ui {
 
-namespace {
-std::string num(double v) {
+std::string describe(const Point& p) {
     std::ostringstream out;
-    out << v;
+    out << "{" << p.x << ", " << p.y << "}";
     return out.str();
 }
-}  // namespace
 
-std::string describe(const Point& p) { return "{" + num(p.x) + ", " + num(p.y) + "}"; }
-std::string describe(const Size& s) { return "{" + num(s.width) + ", " + num(s.height) + "}"; }
-std::string describe(const Rect& r) { return "{" + describe(r.origin) + ", " + describe(r.size) + "}"; }
+std::string describe(const Size& s) {
+    std::ostringstream out;
+    out << "{" << s.width << ", " << s.height << "}";
+    return out.str();
+}
+
+std::string describe(const Rect& r) {
+    std::ostringstream out;
+    out << "{" << describe(r.origin) << ", " << describe(r.size) << "}";
+    return out.str();
+}
 
 }  // namespace platform::ui

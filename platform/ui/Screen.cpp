@@ -1,25 +1,23 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/DeviceInfo.h"
+
 namespace platform::ui::Screen {
 
-namespace {
-struct State {
-    Size size{320, 568};
-    double scale = 2;
-};
-State& state() {
-    static State s;
-    return s;
+Rect mainBounds() {
+    const auto s = DeviceInfo::current().screen();
+    return Rect{0, 0, s.width, s.height};
 }
-}  // namespace
 
-Rect mainBounds() { return Rect{{0, 0}, state().size}; }
-double scale() { return state().scale; }
+double scale() { return DeviceInfo::current().screen().scale; }
+
 Rect applicationFrame() {
-    const Size s = state().size;
-    return Rect{0, kStatusBarHeight, s.width, s.height - kStatusBarHeight};
+    const Rect b = mainBounds();
+    return Rect{0, kStatusBarHeight, b.width(), b.height() - kStatusBarHeight};
 }
-void configure(Size size, double scale) { state() = State{size, scale}; }
-void reset() { state() = State{}; }
+
+void configure(Size size, double scale) { DeviceInfo::current().setScreen({size.width, size.height, scale}); }
+
+void reset() { DeviceInfo::current().setScreen({}); }
 
 }  // namespace platform::ui::Screen

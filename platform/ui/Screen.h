@@ -1,7 +1,7 @@
 #pragma once
-// The main screen as the UI kit sees it: its bounds in points and its scale.
-// Read from the device facts, so a test that picks a screen height sees every
-// new window and screen use it.
+// The main screen as the UI kit sees it: its bounds in points and its scale,
+// read from the device facts (DeviceInfo), so a test or the simulator that
+// picks a screen sees every new window and screen use it.
 
 #include "platform/ui/Geometry.h"
 
@@ -16,8 +16,8 @@ inline constexpr double kStatusBarHeight = 20;
 }  // namespace platform::ui::Screen
 
 namespace platform::ui::Screen {
-// Chooses the screen (tests and the device simulator); reset() restores the
-// default 320 x 568 points at scale 2.
+// Chooses the screen in the device facts; reset() restores the default
+// 320 x 568 points at scale 2.
 void configure(Size size, double scale);
 void reset();
 }  // namespace platform::ui::Screen

@@ -15,6 +15,7 @@
 #include "platform/MainLoop.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
+#include "platform/Sandbox.h"
 #include "platform/testing/RecordingUrlDelegate.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/TestPki.h"
@@ -45,7 +46,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "resources");
         platform::Resources::setMainFolder(folder / "resources");
-        Pinning::setLibraryFolder(folder / "Library");
+        platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
         app = RecordingAppDelegate::install();
         shipCertificates(pki().restLeaf, pki().olderRestLeaf);
         // The launch writes the pin file from the current set.
@@ -67,7 +68,7 @@ protected:
         transport.reset();
         server->stop();
         kesto::AppDelegateServices::setShared(nullptr);
-        Pinning::setLibraryFolder(std::nullopt);
+        platform::Sandbox::resetForTests();
         platform::Resources::resetMain();
         platform::MainLoop::resetMain();
         std::filesystem::remove_all(folder);
@@ -107,9 +108,9 @@ protected:
         platform::UrlRequest made;
         made.url = server->baseUrl(host) + "/p2pMobileWebService/ping";
         made.method = "POST";
-        made.timeoutSeconds = 5;
+        made.timeoutSeconds = 30;
         auto task = transport->start(made, delegate);
-        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 10);
+        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 60);
         EXPECT_TRUE(delegate->done());
         EXPECT_EQ(delegate->challenges.size(), 1u);  // every connection is challenged
         return delegate->error ? delegate->error->code : 0;

@@ -6,13 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sys/stat.h>
 
 using platform::DeviceInfo;
 using platform::Sandbox;
 
 namespace {
+
+// Upper-case text of a random (version 4, variant 10) UUID.
+bool isRandomUuid(const std::string& s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return s[14] == '4' && (s[19] == '8' || s[19] == '9' || s[19] == 'A' || s[19] == 'B');
+}
 
 class SandboxTest : public ::testing::Test {
 protected:
@@ -53,9 +66,8 @@ TEST_F(SandboxTest, LaysOutTheAppFoldersUnderItsRoot) {
 }
 
 TEST_F(SandboxTest, VendorIdentifierIsKeptForTheInstallAndChangesOnReinstall) {
-    const std::regex uuid("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     const std::string first = DeviceInfo::current().identifierForVendor();
-    EXPECT_TRUE(std::regex_match(first, uuid)) << first;
+    EXPECT_TRUE(isRandomUuid(first)) << first;
     EXPECT_EQ(DeviceInfo::current().identifierForVendor(), first);
 
     // A new process on the same install reads the same identifier.
@@ -67,20 +79,21 @@ TEST_F(SandboxTest, VendorIdentifierIsKeptForTheInstallAndChangesOnReinstall) {
     Sandbox::setCurrent(Sandbox::create(dir / "app"));
     DeviceInfo::resetForTests();
     const std::string second = DeviceInfo::current().identifierForVendor();
-    EXPECT_TRUE(std::regex_match(second, uuid));
+    EXPECT_TRUE(isRandomUuid(second)) << second;
     EXPECT_NE(second, first);
 
     // A damaged identifier file counts as none.
     ASSERT_TRUE(platform::FileSystem::writeAtomically(
         Sandbox::current()->library() / DeviceInfo::vendorIdentifierFileName, std::string_view("garbage")));
     const std::string third = DeviceInfo::current().identifierForVendor();
-    EXPECT_TRUE(std::regex_match(third, uuid));
+    EXPECT_TRUE(isRandomUuid(third)) << third;
     EXPECT_NE(third, second);
 
     DeviceInfo::current().setIdentifierForVendor("11111111-2222-4333-8444-555555555555");
     EXPECT_EQ(DeviceInfo::current().identifierForVendor(), "11111111-2222-4333-8444-555555555555");
     DeviceInfo::current().setIdentifierForVendor(std::nullopt);
     EXPECT_EQ(DeviceInfo::current().identifierForVendor(), third);
+    EXPECT_FALSE(isRandomUuid("11111111-2222-1333-8444-555555555555"));  // the check itself bites
 }
 
 TEST_F(SandboxTest, DeviceFactsAreInjectableAndReset) {

@@ -135,3 +135,57 @@ TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {
 
 }  // namespace
 }  // namespace platform::ui
+
+#include "platform/ui/CollectionView.h"
+
+namespace platform::ui {
+namespace {
+
+class Cards : public ViewController, public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    std::shared_ptr<CollectionView> collection;
+    std::vector<int> selected;
+    int cellsMade = 0;
+    void viewDidLoad() override {
+        collection = std::make_shared<CollectionView>(Rect{0, 0, 320, 200});
+        collection->setScrollDirection(ScrollDirection::Horizontal);
+        collection->setMinimumLineSpacing(0);
+        collection->setPagingEnabled(true);
+        collection->registerCellFactory("infocardCell", [this](const std::string& id) {
+            ++cellsMade;
+            return std::make_shared<CollectionViewCell>(id);
+        });
+        collection->setDataSource(sharedAs<CollectionViewDataSource>());
+        collection->setDelegate(sharedAs<CollectionViewDelegate>());
+        view()->addSubview(collection);
+    }
+    int numberOfItemsInSection(CollectionView&, int) override { return 5; }
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& c, IndexPath ip) override {
+        auto cell = c.dequeueReusableCellWithReuseIdentifier("infocardCell", ip);
+        cell->setTag(ip.row + 1);
+        return cell;
+    }
+    std::optional<Size> sizeForItemAtIndexPath(CollectionView&, IndexPath) override { return Size{320, 200}; }
+    void didSelectItemAtIndexPath(CollectionView&, IndexPath ip) override { selected.push_back(ip.row); }
+};
+
+TEST(CollectionViewTest, APagedCarouselShowsOnePageAtATimeAndReusesItsCells) {
+    testing::UiTestEnvironment env;
+    auto cards = std::make_shared<Cards>();
+    testing::show(cards);
+    auto& collection = *cards->collection;
+    EXPECT_EQ(collection.contentSize().width, 5 * 320);
+    EXPECT_EQ(collection.indexPathsForVisibleItems(), std::vector<IndexPath>{(IndexPath{0, 0})});
+
+    ASSERT_TRUE(collection.drag({640, 0}));
+    EXPECT_EQ(collection.indexPathsForVisibleItems(), std::vector<IndexPath>{(IndexPath{0, 2})});
+    EXPECT_EQ(cards->cellsMade, 1);
+    EXPECT_EQ(collection.frameForItemAtIndexPath({0, 4}), (Rect{1280, 0, 320, 200}));
+
+    ASSERT_TRUE(testing::tap(testing::findByTag<CollectionViewCell>(3)));
+    EXPECT_EQ(cards->selected, std::vector<int>{2});
+    EXPECT_TRUE(collection.cellForItemAtIndexPath({0, 2})->isSelected());
+}
+
+}  // namespace
+}  // namespace platform::ui

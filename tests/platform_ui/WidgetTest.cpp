@@ -4,6 +4,7 @@
 
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -177,6 +178,24 @@ TEST(NavigationBarTest, TheBarShowsTheTopScreensItemsAndABackButton) {
     nav->navigationBar()->setBackgroundImage(Image::withSize({}));
     nav->navigationBar()->setShadowImage(Image::withSize({}));
     EXPECT_FALSE(nav->navigationBar()->hairlineVisible());
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST(ScreenTest, NewWindowsAndScreensTakeTheChosenScreenSize) {
+    testing::UiTestEnvironment env;
+    for (Size size : {Size{320, 480}, Size{375, 667}, Size{414, 736}}) {
+        Screen::configure(size, 3);
+        auto screen = std::make_shared<ViewController>();
+        auto window = testing::show(screen);
+        EXPECT_EQ(window->frame().size, size);
+        EXPECT_EQ(screen->view()->frame().size, size);
+        EXPECT_EQ(Screen::applicationFrame().height(), size.height - 20);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "shell/ShellBridges.h"
 
+#include "backend/AppDelegateServices.h"
+#include "backend/Reachability.h"
+
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
@@ -12,6 +15,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/testing/FakeNetworkReachability.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 
 namespace kesto::testing {
@@ -173,9 +178,14 @@ TEST_F(AppDelegateTest, ServiceDownIsPresentedOnceAndTakesTouches) {
     EXPECT_FALSE(app->isUserLogin());
     EXPECT_EQ(bridge::getTokenID(), "");
     EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
-    // The overlay is gone, so the service-down screen's button can be tapped.
+    // The overlay is gone, so the service-down screen's only button takes a tap.
     EXPECT_FALSE(overlayShown());
-    EXPECT_TRUE(window->userInteractionEnabled());
+    auto button = std::make_shared<ui::Button>(ui::Rect{{25, 400}, {270, 45}});
+    int taps = 0;
+    button->addTarget([&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+    top->view()->addSubview(button);
+    EXPECT_TRUE(ui::testing::tap(button));
+    EXPECT_EQ(taps, 1);
     // Root unchanged: this path does not run the common logout.
     EXPECT_EQ(root(), home);
     EXPECT_FALSE(log->contains("profile.reset"));
@@ -426,6 +436,59 @@ TEST_F(AppDelegateTest, ReachabilityStatusTable) {
         app->updateInterfaceWithReachability(c.status);
         EXPECT_EQ(app->IsInterNetAvailbaleOrnot(), c.after) << c.status;
     }
+}
+
+TEST_F(AppDelegateTest, ReachabilityMonitorKeepsTheFlagCurrent) {
+    auto provider = std::make_shared<platform::testing::FakeNetworkReachability>();
+    provider->setFlags(2u);  // reachable
+    Reachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+
+    app->configureReachability();
+    EXPECT_TRUE(app->IsInterNetAvailbaleOrnot());
+    EXPECT_TRUE(provider->monitoring());
+
+    provider->change(0u);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(app->IsInterNetAvailbaleOrnot());
+
+    // Configuring again observes once, not twice.
+    app->configureReachability();
+    EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(kReachabilityChangedNotification), 1u);
+    provider->change(2u);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(app->IsInterNetAvailbaleOrnot());
+    Reachability::setProviderFactory(nullptr);
+}
+
+// ---------------------------------------------------------------- what the back end asks of the delegate
+
+TEST_F(AppDelegateTest, BackEndReachesTheDelegateForAlertsAndFlags) {
+    auto services = AppDelegateServices::shared();
+    ASSERT_EQ(services, app);
+    services->setIsOlderCertificate(true);
+    EXPECT_TRUE(app->isOlderCertificate());
+
+    services->showAlert(AppAlert{std::nullopt, "ERROR_CODE_1026", "CANCEL_BUTTON_TEXT",
+                                 {"BANKID_MOBILE_SCREEN_TITLE", "BANKID_SCREEN_TITLE"}, 1026});
+    auto alert = app->sharedAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), 1026);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->numberOfButtons(), 3);
+    alert->clickButtonAtIndex(1);  // answered here: the BankID page is asked for on mobile
+    EXPECT_TRUE(log->contains("bl.getBankIdUrl YES"));
+
+    int dismissed = 0;
+    services->showErrorAlert("ERROR_CODE_4011", true, [&] { ++dismissed; });
+    auto error = app->sharedAlertView();
+    EXPECT_EQ(error->title(), "ERROR_TEXT");
+    EXPECT_EQ(error->message(), "ERROR_CODE_4011");
+    EXPECT_EQ(dismissed, 0);
+    error->clickButtonAtIndex(0);
+    EXPECT_EQ(dismissed, 1);
+
+    AppDelegate::resetForTests();
+    EXPECT_EQ(AppDelegateServices::shared(), nullptr);
 }
 
 // ---------------------------------------------------------------- cover image, URLs

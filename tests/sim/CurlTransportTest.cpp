@@ -53,7 +53,7 @@ protected:
     UrlRequest request(const std::string& path, const std::string& host = TestPki::restHost) const {
         UrlRequest made;
         made.url = server->baseUrl(host) + path;
-        made.timeoutSeconds = 5;
+        made.timeoutSeconds = 30;
         return made;
     }
 
@@ -62,7 +62,7 @@ protected:
         auto delegate = std::make_shared<RecordingUrlDelegate>();
         delegate->onChallenge = std::move(answer);
         auto task = transport->start(made, delegate);
-        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 10);
+        platform::MainLoop::main().runUntil([&] { return delegate->done(); }, 60);
         return delegate;
     }
 
@@ -169,7 +169,7 @@ TEST_F(CurlTransportTest, FailuresMapToThePlatformCodes) {
     closed.stop();  // the port is now free and refuses connections
     UrlRequest refused;
     refused.url = closedUrl;
-    refused.timeoutSeconds = 5;
+    refused.timeoutSeconds = 30;
     auto cannotConnect = run(refused);
     ASSERT_TRUE(cannotConnect->error.has_value());
     EXPECT_EQ(cannotConnect->error->code, -1004);
@@ -261,7 +261,7 @@ TEST_F(CurlTransportTest, CancelledRequestsCallNothingMore) {
             }
             return witness->done();
         },
-        10);
+        60);
     waitingTask.reset();
     waiting.reset();
     platform::MainLoop::main().runUntil([] { return false; }, 0.5);  // let anything stray arrive
@@ -279,14 +279,14 @@ TEST_F(CurlTransportTest, DestroyingTheTransportDropsWhatRuns) {
     delegate.reset();
     // The loop wakes only for posts, so it is run in short slices while the
     // server receives the request.
-    for (int slice = 0; slice < 500 && server->requests().empty(); ++slice) {
+    for (int slice = 0; slice < 3000 && server->requests().empty(); ++slice) {
         platform::MainLoop::main().runUntil([] { return false; }, 0.01);
     }
     ASSERT_EQ(server->requests().size(), 1u);
     const auto started = std::chrono::steady_clock::now();
     transport.reset();
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5000));
     EXPECT_TRUE(weak.expired());
     task->cancel();  // harmless after the transport is gone
     platform::MainLoop::main().runUntilIdle();

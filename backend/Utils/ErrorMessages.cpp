@@ -1,0 +1,111 @@
+#include "backend/Utils/ErrorMessages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "backend/AppDelegateServices.h"
+#include "foundation/Utils/SessionValues.h"
+#include "platform/Resources.h"
+
+namespace kesto::Utils {
+
+namespace {
+
+// The service codes with a text of their own, "ERROR_CODE_<code>".
+constexpr std::array<int32_t, 114> codesWithOwnKey = {
+    1004, 1005, 1006, 1007, 1008, 1009, 1023, 1024, 1025,  1027,  1101,  1102,  1103, 1104, 2005, 2006, 2009,
+    2011, 2013, 2014, 2015, 2017, 2018, 3001, 3004, 3005,  3006,  3007,  4002,  4008, 4011, 4014, 4017, 4021,
+    4033, 4034, 4038, 4039, 4041, 4042, 4044, 4045, 4046,  4051,  4053,  4054,  4057, 4059, 4061, 4062, 6001,
+    6002, 6003, 6004, 6005, 6006, 6013, 7000, 7004, 8002,  8003,  8005,  8007,  8008, 8009, 8010, 8011, 8012,
+    8013, 8014, 8015, 8016, 8017, 8018, 8019, 8020, 8022,  9110,  9112,  9113,  9114, 9115, 9116, 9117, 9118,
+    9119, 9121, 9122, 9123, 9124, 9125, 9126, 9127, 9128,  9129,  9135,  9136,  9137, 9142, 9143, 9144, 9146,
+    9147, 9156, 9157, 9158, 9159, 9160, 9161, 9162, 10002, 10003, 10005, 10006,
+};
+
+std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
+
+bool isServerStatus(int32_t code) {
+    return (code >= 300 && code <= 304) || (code >= 400 && code <= 415) || (code >= 500 && code <= 505);
+}
+
+}  // namespace
+
+std::optional<std::string> errorMessageKey(int32_t code) {
+    switch (code) {
+        case 1029:
+            return "BANK_ID_AUTHENTICATION_FAILED";
+        case 4000:
+            return "PIN_NOT_VALID";
+        case 4007:
+            return "NAME_ERROR_MESSAGE_CODE";
+        case 10001:
+            return "LOYALTY_IS_ALREADY_ADDED";
+        case 123456789:
+            return "NETWORK_NOT_AVAILABLE";
+        case -1012:
+            return "CERTIFICATE_ERROR_TEXT";
+        case -1001:
+            return "TRANSACTION_REQUEST_TIMEOUT_TEXT";
+        case 1003:
+        case 1031:
+        case 4060:
+            return std::string();
+        case 1026:
+            return std::nullopt;
+        default:
+            break;
+    }
+    if (isServerStatus(code)) return "SERVER_PROCESSING_ERROR";
+    if (std::find(codesWithOwnKey.begin(), codesWithOwnKey.end(), code) != codesWithOwnKey.end()) {
+        return "ERROR_CODE_" + std::to_string(code);
+    }
+    return "ERROR_CODE_1024";
+}
+
+void showBankIdAlertFor1026() {
+    setBankidAuthReqFor1026(true);
+    if (auto app = AppDelegateServices::shared()) {
+        AppAlert alert;
+        alert.message = localized("ERROR_CODE_1026");
+        alert.cancelButton = localized("CANCEL_BUTTON_TEXT");
+        alert.otherButtons = {localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE")};
+        alert.tag = 1026;
+        app->showAlert(alert);
+    }
+    setIsBankIDAuthenticated(true);
+}
+
+std::optional<std::string> getErrorMessage(int32_t code) {
+    auto app = AppDelegateServices::shared();
+    switch (code) {
+        case 1003:
+        case 1031:
+            if (app) app->logoutAppDueToOtherDevice(code == 1031);
+            return std::string();
+        case 4060:
+            if (app) app->logoutAppDueToServerDown();
+            return std::string();
+        case 1026:
+            showBankIdAlertFor1026();
+            return std::nullopt;
+        default:
+            return localized(*errorMessageKey(code));
+    }
+}
+
+void showErrorMessage(int32_t code) {
+    if (code == 8787) return;  // an unreadable reply is silent
+    auto app = AppDelegateServices::shared();
+    if (code == 4060) {
+        if (app) app->logoutAppDueToServerDown();
+        return;
+    }
+    const auto text = getErrorMessage(code);
+    if (!text || text->empty() || !app) return;
+    // The text is looked up once more, which leaves a text that is not a key as it is.
+    app->customAlert(localized("ERROR_TEXT"), localized(*text), localized("OK_BUTTON_TEXT"));
+}
+
+std::string getHTTPErrorCodeString(int32_t /*status*/) { return localized("SERVER_PROCESSING_ERROR"); }
+
+}  // namespace kesto::Utils
