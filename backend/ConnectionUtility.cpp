@@ -6,6 +6,7 @@
 #include "backend/AppDelegateServices.h"
 #include "backend/ServerTrustPolicy.h"
 #include "backend/SessionHost.h"
+#include "backend/Utils/ErrorMessages.h"
 #include "foundation/ServiceValueConverter.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
@@ -87,7 +88,10 @@ bool ConnectionUtility::executeRequest(Completion completion, SendProgress progr
     onCompletion_ = std::move(completion);
     onDidSendData_ = std::move(progress);
     if (isActivityIndicatorRequired_) showLoader(true);
-    return startConnection();
+    if (startConnection()) return true;
+    // No connection could be made: nothing will come to take the loader away.
+    if (isActivityIndicatorRequired_) showLoader(false);
+    return false;
 }
 
 bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendProgress progress) {
@@ -194,7 +198,7 @@ void ConnectionUtility::failed(uint64_t exchange, const UrlError& error) {
                                !(app && app->isCertificatePinningSuccess());
     if (pinningFailed) {
         // A rejected certificate is reported here, once, and to nobody else.
-        if (auto host = SessionHost::shared()) host->showErrorMessage(error.code);
+        Utils::showErrorMessage(error.code);
         return;
     }
     if (onCompletion_) {

@@ -10,6 +10,7 @@
 #include "backend/RequestTokenParser.h"
 #include "backend/SessionHost.h"
 #include "backend/UtilityServiceAccess.h"
+#include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
@@ -75,7 +76,7 @@ void SessionChain::transportFailure(const Response& response, const Error& error
         SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
     } else if (auto app = AppDelegateServices::shared()) {
         // The error's own description, else the text for the HTTP status.
-        const std::string message = error ? error->description : localized("SERVER_PROCESSING_ERROR");
+        const std::string message = error ? error->description : Utils::getHTTPErrorCodeString(status);
         app->customAlert(localized("ERROR_TEXT"), message, localized("OK_BUTTON_TEXT"));
     }
 }
@@ -83,8 +84,8 @@ void SessionChain::transportFailure(const Response& response, const Error& error
 void SessionChain::serviceCodeFailure(int32_t code) const {
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(code, "");
-    } else if (auto host = SessionHost::shared()) {
-        host->showErrorMessage(code);
+    } else {
+        Utils::showErrorMessage(code);
     }
 }
 

@@ -2,8 +2,7 @@
 // What the older request road, the session chain and its reply readers ask of
 // the app around them, beyond the flags and alerts of AppDelegateServices:
 // the shell manager's loading overlay, the application delegate's reachability
-// flag and start-up state, the error table's reporter, the
-// inter-app payment coordinator and in-app payment state, the first-screen
+// flag and start-up state, the inter-app payment coordinator and in-app payment state, the first-screen
 // hooks and the watch link. The app shell implements it and registers it at
 // launch; tests register a recording fake. With none registered the loader
 // and hooks go nowhere and flags read NO.
@@ -26,9 +25,6 @@ public:
     virtual void showActivityIndicator(bool show, const std::string& message) = 0;
     // The application delegate's long-lived reachability flag.
     virtual bool IsInterNetAvailbaleOrnot() const = 0;
-    // The error table's reporter (`showErrorMessage:`): the message of a code,
-    // or the action a code stands for.
-    virtual void showErrorMessage(int code) = 0;
 
     // Start-up state of the application delegate.
     virtual bool isAppNewDownload() const = 0;

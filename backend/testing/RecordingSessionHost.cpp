@@ -20,8 +20,6 @@ void RecordingSessionHost::showActivityIndicator(bool show, const std::string&) 
     events.push_back(show ? "loader 1" : "loader 0");
 }
 
-void RecordingSessionHost::showErrorMessage(int code) { events.push_back("showErrorMessage " + std::to_string(code)); }
-
 void RecordingSessionHost::checkErrorForInapp(int code, const std::string& message) {
     events.push_back("checkErrorForInapp " + std::to_string(code) + "|" + message);
 }

@@ -20,7 +20,7 @@ public:
     std::optional<int> merchantType;  // the waiting merchant payment's kind
     int inAppTransactionTimeout = 0;
     int loaderDepth = 0;  // shows minus hides
-    // "loader 1", "loader 0", "showErrorMessage <code>", "checkErrorForInapp <code>|<message>",
+    // "loader 1", "loader 0", "checkErrorForInapp <code>|<message>",
     // "setInAppTransactionTimeout <s>", "removeDefaultProcessingImage",
     // "validateMerchantForInappAfterUnuthKey", "applicationFirstLaunchActivity", "watch <dataType>"
     std::vector<std::string> events;
@@ -34,7 +34,6 @@ public:
 
     void showActivityIndicator(bool show, const std::string& message) override;
     bool IsInterNetAvailbaleOrnot() const override { return internetFlag; }
-    void showErrorMessage(int code) override;
     bool isAppNewDownload() const override { return appNewDownload; }
     void setIsAppNewDownload(bool value) override { appNewDownload = value; }
     void setAppDownloadURL(const std::string& url) override { appDownloadURL = url; }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "backend/ISPCertificatePinning.h"
+#include "platform/Sandbox.h"
 #include "platform/CurlTransport.h"
 #include "platform/testing/FakeUrlTransport.h"
 #include "sim/server/HttpsServer.h"
@@ -23,6 +24,7 @@ using platform::UrlError;
 using platform::UrlResponse;
 using platform::testing::FakeReply;
 using platform::testing::FakeUrlTransport;
+using kesto::testing::SessionTestEnvironment;
 
 struct Answer {
     int calls = 0;
@@ -142,6 +144,15 @@ TEST_F(OlderRequestRoadTest, AnswerArrivesOnTheMainLoopWithTheLoaderAroundIt) {
     }
 }
 
+TEST_F(OlderRequestRoadTest, RunThatCannotStartLeavesNoLoaderBehind) {
+    ConnectionUtility::setTransport(nullptr);
+    Answer answer;
+    EXPECT_FALSE(runner()->executeRequest(recordInto(answer), nullptr));
+    env.run();
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_EQ(env.host->events, (std::vector<std::string>{"loader 1", "loader 0"}));
+}
+
 TEST_F(OlderRequestRoadTest, GatedRunAnswersOfflineAtOnceAndSendsNothing) {
     fake->setDefaultReply(FakeReply::body(200, "{}"));
     env.host->internetFlag = false;
@@ -191,16 +202,17 @@ TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate
         int code;
         bool pinningSucceeded;
         bool completionCalled;
-        std::vector<std::string> hostEvents;
+        std::vector<std::string> shown;  // the error table's report
     } cases[] = {
-        {"refused certificate", -1012, false, false, {"loader 1", "loader 0", "showErrorMessage -1012"}},
-        {"cancelled after a good pin", -1012, true, true, {"loader 1", "loader 0"}},
-        {"time-out", -1001, false, true, {"loader 1", "loader 0"}},
-        {"no connection", -1004, false, true, {"loader 1", "loader 0"}},
+        {"refused certificate", -1012, false, false, SessionTestEnvironment::shown(-1012)},
+        {"cancelled after a good pin", -1012, true, true, {}},
+        {"time-out", -1001, false, true, {}},
+        {"no connection", -1004, false, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.host->events.clear();
+        env.app->events.clear();
         env.app->pinningSuccess = c.pinningSucceeded;
         fake->setDefaultReply(FakeReply::failure(c.code));
         Answer answer;
@@ -213,7 +225,8 @@ TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate
             EXPECT_FALSE(answer.response);
             EXPECT_FALSE(answer.body);
         }
-        EXPECT_EQ(env.host->events, c.hostEvents);
+        EXPECT_EQ(env.host->events, (std::vector<std::string>{"loader 1", "loader 0"}));
+        EXPECT_EQ(env.app->events, c.shown);
     }
 }
 
@@ -247,7 +260,7 @@ protected:
         platform::MainLoop::resetMain();  // real time: libcurl works on a thread
         folder = std::filesystem::temp_directory_path() / "kesto-older-road-tls";
         std::filesystem::remove_all(folder);
-        kesto::ISPCertificatePinning::setLibraryFolder(folder);
+        platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
         const auto& pki = kesto::sim::TestPki::shared();
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{kesto::sim::TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
@@ -263,15 +276,22 @@ protected:
     void TearDown() override {
         ConnectionUtility::setTransport(nullptr);
         server->stop();
-        kesto::ISPCertificatePinning::setLibraryFolder(std::nullopt);
+        platform::Sandbox::resetForTests();
         std::filesystem::remove_all(folder);
         env.tearDown();
+    }
+
+    std::vector<std::string> alerts() const {
+        std::vector<std::string> found;
+        for (const auto& event : env.app->events)
+            if (event.rfind("customAlert", 0) == 0) found.push_back(event);
+        return found;
     }
 
     Answer runToEnd(std::shared_ptr<ConnectionUtility> call, double wallSeconds = 10) {
         Answer answer;
         bool finished = false;
-        const size_t alertsBefore = env.host->eventsStartingWith("showErrorMessage").size();
+        const size_t alertsBefore = alerts().size();
         auto record = recordInto(answer);
         call->executeRequest(
             [&](const std::optional<UrlResponse>& r, const Text& b, const std::optional<UrlError>& e) {
@@ -280,7 +300,7 @@ protected:
             },
             nullptr);
         platform::MainLoop::main().runUntil(
-            [&] { return finished || env.host->eventsStartingWith("showErrorMessage").size() > alertsBefore; },
+            [&] { return finished || alerts().size() > alertsBefore; },
             wallSeconds);
         return answer;
     }
@@ -307,7 +327,7 @@ TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefused
     server->setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().otherRestLeaf));
     auto refused = runToEnd(std::make_shared<ConnectionUtility>(kesto::Utils::createPostRequestForURLString(url, "{}")));
     EXPECT_EQ(refused.calls, 0);
-    EXPECT_EQ(env.host->eventsStartingWith("showErrorMessage"), (std::vector<std::string>{"showErrorMessage -1012"}));
+    EXPECT_EQ(alerts(), SessionTestEnvironment::shown(-1012));
     EXPECT_EQ(server->requests().size(), 1u);  // nothing was sent to it
 
     server->setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().restLeaf));

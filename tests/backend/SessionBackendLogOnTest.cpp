@@ -95,7 +95,7 @@ TEST_F(SessionBackendLogOnTest, DataKeyWrappedUnderAnotherKeyDoesNotUnwrap) {
     const auto record = env.backend->records().back();
     EXPECT_EQ(record.endpointKey, "REQUEST_UNAUTHORIZED_TOKEN_URL");
     EXPECT_EQ(record.problems, (std::vector<std::string>{"data key does not unwrap under the channel key"}));
-    EXPECT_EQ(env.host->eventsStartingWith("showErrorMessage"), (std::vector<std::string>{"showErrorMessage 1024"}));
+    EXPECT_EQ(env.reported(), kesto::testing::SessionTestEnvironment::shown(1024));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backend/ISPCertificatePinning.h"
+#include "platform/Sandbox.h"
 #include "backend/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
@@ -28,7 +29,7 @@ protected:
         platform::MainLoop::resetMain();  // real time: the transport works on its own thread
         folder = std::filesystem::temp_directory_path() / "kesto-session-end-to-end";
         std::filesystem::remove_all(folder);
-        kesto::ISPCertificatePinning::setLibraryFolder(folder);
+        platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
         const auto& pki = TestPki::shared();
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         kesto::ConnectionUtility::setTransport(nullptr);
         server->stop();
-        kesto::ISPCertificatePinning::setLibraryFolder(std::nullopt);
+        platform::Sandbox::resetForTests();
         std::filesystem::remove_all(folder);
         env.tearDown();
     }

@@ -47,13 +47,7 @@ protected:
     }
     void TearDown() override { env.tearDown(); }
 
-    std::vector<std::string> failureEvents() const {
-        std::vector<std::string> found;
-        for (const auto& event : env.host->events)
-            if (event.rfind("showErrorMessage", 0) == 0 || event.rfind("checkErrorForInapp", 0) == 0)
-                found.push_back(event);
-        return found;
-    }
+    static std::vector<std::string> shown(int code) { return kesto::testing::SessionTestEnvironment::shown(code); }
 
     kesto::testing::SessionTestEnvironment env;
     std::shared_ptr<SessionChain> chain;
@@ -112,8 +106,7 @@ TEST_F(SessionChainTest, WholeRunAgreesTheKeysFetchesTheConfigurationAndChoosesT
     EXPECT_EQ(last, (std::vector<std::string>{"removeDefaultProcessingImage", "watch InactivityLogout",
                                               "applicationFirstLaunchActivity"}));
     EXPECT_EQ(env.host->loaderDepth, 0);
-    EXPECT_TRUE(failureEvents().empty());
-    EXPECT_TRUE(env.app->events.empty());
+    EXPECT_TRUE(env.reported().empty());
 
     // A second run in the same process starts at the token step, with a new data key.
     const auto firstDataKey = kesto::Utils::getRandomKey();
@@ -186,6 +179,7 @@ TEST_F(SessionChainTest, ConfigurationReplies) {
         env.host->inAppTransactionTimeout = 0;
         env.host->p2bRequired = c.p2bBefore;
         env.host->events.clear();
+        env.app->events.clear();
         Value configuration = SessionBackend::defaultConfiguration();
         for (const auto& [key, value] : c.changes.entries()) configuration.set(key, value);
         for (const auto& key : c.removed) configuration.remove(key);
@@ -198,13 +192,13 @@ TEST_F(SessionChainTest, ConfigurationReplies) {
         // The merchant switch is written while reading, whatever the code.
         EXPECT_EQ(env.host->p2bRequired, c.p2b);
         if (c.succeeds) {
-            EXPECT_TRUE(failureEvents().empty());
+            EXPECT_TRUE(env.reported().empty());
             EXPECT_EQ(env.host->inAppTransactionTimeout, c.inAppSeconds);
             EXPECT_EQ(kesto::Utils::getInActivityTimeoutPeriod(), c.idleSeconds);
             EXPECT_EQ(kesto::Utils::getFaqURL(), "https://www.kesto.test/faq");
             EXPECT_EQ(env.host->eventsStartingWith("removeDefaultProcessingImage").size(), 1u);
         } else {
-            EXPECT_EQ(failureEvents(), (std::vector<std::string>{"showErrorMessage " + std::to_string(c.failureCode)}));
+            EXPECT_EQ(env.reported(), shown(c.failureCode));
             EXPECT_EQ(env.host->inAppTransactionTimeout, 0);
             EXPECT_EQ(kesto::Utils::getInActivityTimeoutPeriod(), 0);
             EXPECT_FALSE(kesto::Utils::getFaqURL());
@@ -227,8 +221,8 @@ struct FailureCase {
     std::function<void(kesto::testing::SessionTestEnvironment&)> arrange;
     bool merchantWaiting;
     std::vector<std::string> requests;      // endpoint keys the double received
-    std::vector<std::string> failures;      // showErrorMessage / checkErrorForInapp
-    std::vector<std::string> appEvents;     // alerts of the application delegate
+    std::vector<std::string> failures;      // "showErrorMessage <code>" (the error table) or the coordinator's report
+    std::vector<std::string> appEvents;     // other alerts of the application delegate
     bool tokenStored;
 };
 
@@ -355,8 +349,16 @@ TEST_F(SessionChainTest, FailuresStopTheChainAndAreReportedOnce) {
         chain->openChannelforDHA([&] { ++completions; });
         env.run();
         EXPECT_EQ(env.backend->endpointKeys(), c.requests);
-        EXPECT_EQ(failureEvents(), c.failures);
-        EXPECT_EQ(env.app->events, c.appEvents);
+        std::vector<std::string> expected;
+        for (const auto& report : c.failures)
+            if (report.rfind("checkErrorForInapp", 0) == 0) expected.push_back(report);
+        expected.insert(expected.end(), c.appEvents.begin(), c.appEvents.end());
+        for (const auto& report : c.failures) {
+            if (report.rfind("showErrorMessage ", 0) != 0) continue;
+            const auto table = shown(std::stoi(report.substr(17)));
+            expected.insert(expected.end(), table.begin(), table.end());
+        }
+        EXPECT_EQ(env.reported(), expected);
         EXPECT_EQ(kesto::Utils::getTokenID().has_value(), c.tokenStored);
         EXPECT_EQ(completions, c.tokenStored ? 1 : 0);
         EXPECT_TRUE(env.host->eventsStartingWith("applicationFirstLaunchActivity").empty());
@@ -393,7 +395,7 @@ TEST_F(SessionChainTest, ChannelKeyIsKeptOnlyOnceTheServerConfirmedIt) {
     }());
     chain->openChannelforDHA(nullptr);
     env.run();
-    EXPECT_EQ(failureEvents(), (std::vector<std::string>{"showErrorMessage 4011"}));
+    EXPECT_EQ(env.reported(), shown(4011));
     EXPECT_FALSE(kesto::Utils::getSHA512EncryptedKey());
     EXPECT_FALSE(chain->pendingChannelKey());
 

@@ -13,6 +13,7 @@
 #include "backend/ConnectionUtility.h"
 #include "backend/Reachability.h"
 #include "backend/SessionHost.h"
+#include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "backend/testing/RecordingSessionHost.h"
@@ -78,6 +79,25 @@ struct SessionTestEnvironment {
     // The network as the reachability test reads it.
     void setNetwork(bool reachable) {
         network->setFlags(reachable ? platform::ReachabilityFlag::reachable : 0u);
+    }
+
+    // What the application delegate records when the error table shows `code`:
+    // nothing for an unreadable reply, the logout for 1031 and 1003, else the
+    // one-button alert with the table's text.
+    static std::vector<std::string> shown(int code) {
+        if (code == 8787) return {};
+        if (code == 1031 || code == 1003) return {std::string("logoutOtherDevice ") + (code == 1031 ? "1" : "0")};
+        const auto& texts = platform::Resources::main();
+        return {"customAlert " + texts.text("ERROR_TEXT") + "|" + texts.text(Utils::errorMessageKey(code).value_or("")) +
+                "|" + texts.text("OK_BUTTON_TEXT")};
+    }
+
+    // Every failure report: the inter-app coordinator's, then the application
+    // delegate's alerts and logouts.
+    std::vector<std::string> reported() const {
+        std::vector<std::string> found = host->eventsStartingWith("checkErrorForInapp");
+        found.insert(found.end(), app->events.begin(), app->events.end());
+        return found;
     }
 
     // Runs everything posted so far, and what that posts, without moving time.
