@@ -90,7 +90,12 @@ void AppDelegateExtension::logoutApplication() {
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
 
-        auto finish = [self] {
+        // The answer block lives in the business object this manager holds: it
+        // refers back weakly, so an unanswered request leaves no cycle.
+        std::weak_ptr<AppDelegateExtension> weakSelf = self;
+        auto finish = [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) return;
             self->hideLoader();
             self->removeApplicationlayer();
             app()->setIsUserLogin(false);
@@ -258,8 +263,10 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
         hideLoader();
         return;
     }
-    auto self = shared_from_this();
-    profile->getUserdetailfromWebservice([self](int code) {
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    profile->getUserdetailfromWebservice([weakSelf](int code) {
+        auto self = weakSelf.lock();
+        if (!self) return;
         if (code != 0) {
             self->hideLoader();
             self->showErrorInWebservice(code, "");
@@ -325,8 +332,10 @@ void AppDelegateExtension::getUnAuthTokenForInapp() {
         hideLoader();
         return;
     }
-    auto self = shared_from_this();
-    chain->getRequestToken(true, true, [self] { self->hideLoader(); });
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    chain->getRequestToken(true, true, [weakSelf] {
+        if (auto self = weakSelf.lock()) self->hideLoader();
+    });
 }
 
 void AppDelegateExtension::dismissPreviousPayment() {
@@ -484,12 +493,12 @@ void AppDelegateExtension::updateNotificationToken() {
     initililizeWebservice();
     auto calls = blApplication_;
     if (!calls) return;
-    auto self = shared_from_this();
-    calls->updateNotificationToken(app()->strDeviceToken(), [self](int code) {
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    calls->updateNotificationToken(app()->strDeviceToken(), [weakSelf](int code) {
         // A failed upload is tried again the next time.
         bridge::setUserDefaultText(kRegisterForNotificationsKey, code == 0 ? "" : kRegisterForNotificationsValue);
         bridge::synchronizeUserDefaults();
-        self->removeApplicationlayer();
+        if (auto self = weakSelf.lock()) self->removeApplicationlayer();
     });
 }
 

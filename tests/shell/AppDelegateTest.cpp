@@ -18,6 +18,7 @@
 #include "platform/testing/FakeNetworkReachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextField.h"
 
 namespace kesto::testing {
 namespace {
@@ -387,6 +388,18 @@ TEST_F(AppDelegateTest, TopViewControllerLooksIntoPresentedNavigationControllers
     own->setViewControllers({std::make_shared<ui::ViewController>()});
     modal->presentViewController(own, false);
     EXPECT_NE(dynamic_cast<OwnNavigation*>(app->topViewController().get()), nullptr);
+}
+
+TEST_F(AppDelegateTest, GlobalResignFirstResponderReachesNestedFields) {
+    auto screen = std::make_shared<ui::ViewController>();
+    setRoot(screen);
+    auto container = std::make_shared<ui::View>(ui::Rect{{0, 0}, {320, 200}});
+    auto field = std::make_shared<ui::TextField>(ui::Rect{{10, 10}, {200, 30}});
+    container->addSubview(field);
+    screen->view()->addSubview(container);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    AppDelegate::globalResignFirstResponder();
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 // ---------------------------------------------------------------- keyboard, reachability
