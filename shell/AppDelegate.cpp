@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "shell/AppDelegateExtension.h"
+#include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
@@ -55,12 +56,16 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
     if (!slot) {
         slot = std::make_shared<AppDelegate>();
         AppDelegateServices::setShared(slot);
+        SessionHost::setShared(slot);
     }
     return slot;
 }
 
 void AppDelegate::resetForTests() {
-    if (sharedSlot()) AppDelegateServices::setShared(nullptr);
+    if (sharedSlot()) {
+        AppDelegateServices::setShared(nullptr);
+        SessionHost::setShared(nullptr);
+    }
     sharedSlot().reset();
 }
 
@@ -68,6 +73,33 @@ void AppDelegate::setIsFromApplicationLunch(bool v) {
     isFromApplicationLunch_ = v;
     // Once the launch is over, a URL equal to the launch URL is a new request.
     if (!v) launchURL_.reset();
+}
+
+// ---------------------------------------------------------------- the session chain's side
+
+void AppDelegate::showActivityIndicator(bool show, const std::string& message) {
+    Utils::showActivityIndicator(show, message);
+}
+
+std::optional<int> AppDelegate::externalPaymentRequestMerchantType() const {
+    if (!objExternalPaymentRequest_) return std::nullopt;
+    return objExternalPaymentRequest_->enumTypeOfMerchant();
+}
+
+void AppDelegate::checkErrorForInapp(int code, const std::string& message) {
+    if (auto coordinator = ShellServices::shared().interAppCoordinator) coordinator->checkErrorForInapp(code, message);
+}
+
+void AppDelegate::setInAppTransactionTimeout(int seconds) {
+    if (auto state = ShellServices::shared().inAppPaymentState) state->setInAppTransactionTimeout(seconds);
+}
+
+void AppDelegate::validateMerchantForInappAfterUnuthKey() {
+    AppDelegateExtension::sharedManager()->validateMerchantForInappAfterUnuthKey();
+}
+
+void AppDelegate::checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) {
+    if (auto watch = ShellServices::shared().watchLink) watch->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
 }
 
 // ---------------------------------------------------------------- first screen

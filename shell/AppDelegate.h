@@ -12,8 +12,9 @@
 // whether the idle time is checked (AppDelegateLifecycle.cpp).
 //
 // It is also what the back-end layer reaches for the pinning flags, the app-wide
-// alerts and the forced logouts (registered with it when the shared instance is
-// made).
+// alerts and the forced logouts, and what the session chain reaches for the loader,
+// the start-up state and its closing actions (registered with both when the shared
+// instance is made).
 //
 // Ownership: one shared instance (shared()), reset between tests. It owns the
 // window, the shared alert and action sheet, the waiting payments and the last PIN
@@ -26,6 +27,7 @@
 #include "shell/SessionServices.h"
 
 #include "backend/AppDelegateServices.h"
+#include "backend/SessionHost.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -51,6 +53,7 @@ class Reachability;
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>,
                     public platform::ui::ApplicationDelegate,
                     public AppDelegateServices,
+                    public SessionHost,
                     public bankIDValidationDelegate,
                     public platform::ui::AlertViewDelegate {
 public:
@@ -90,12 +93,12 @@ public:
     bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
     void setIsFromApplicationLunch(bool v);
     bool isP2bRequired() const { return isP2bRequired_; }
-    void setIsP2bRequired(bool v) { isP2bRequired_ = v; }
+    void setIsP2bRequired(bool v) override { isP2bRequired_ = v; }
     bool isUserLogin() const { return isUserLogin_; }
     void setIsUserLogin(bool v) { isUserLogin_ = v; }
-    bool isAppNewDownload() const { return isAppNewDownload_; }
-    void setIsAppNewDownload(bool v) { isAppNewDownload_ = v; }
-    bool IsInterNetAvailbaleOrnot() const { return IsInterNetAvailbaleOrnot_; }
+    bool isAppNewDownload() const override { return isAppNewDownload_; }
+    void setIsAppNewDownload(bool v) override { isAppNewDownload_ = v; }
+    bool IsInterNetAvailbaleOrnot() const override { return IsInterNetAvailbaleOrnot_; }
     void setIsInterNetAvailbaleOrnot(bool v) { IsInterNetAvailbaleOrnot_ = v; }
     bool isApplicationOnForeGround() const { return isApplicationOnForeGround_; }
     void setIsApplicationOnForeGround(bool v) { isApplicationOnForeGround_ = v; }
@@ -110,7 +113,7 @@ public:
     bool isCertificatePinningSuccess() const override { return isCertificatePinningSuccess_; }
     void setIsCertificatePinningSuccess(bool v) override { isCertificatePinningSuccess_ = v; }
     // The first screen has been chosen at least once.
-    bool isLuanchedApp() const { return isLuanchedApp_; }
+    bool isLuanchedApp() const override { return isLuanchedApp_; }
     void setIsLuanchedApp(bool v) { isLuanchedApp_ = v; }
 
     // ---- windows, screens, alerts (the main window is the platform delegate's window())
@@ -165,7 +168,7 @@ public:
     std::string strDeviceToken() const { return strDeviceToken_; }
     void setStrDeviceToken(std::string token) { strDeviceToken_ = std::move(token); }
     std::string strReceiptValidationTime() const { return strReceiptValidationTime_; }
-    void setStrReceiptValidationTime(std::string v) { strReceiptValidationTime_ = std::move(v); }
+    void setStrReceiptValidationTime(const std::string& v) override { strReceiptValidationTime_ = v; }
     struct Coordinate {
         double latitude = 0;
         double longitude = 0;
@@ -173,7 +176,7 @@ public:
     Coordinate currentCoordinate() const { return currentCoordinate_; }
     void setCurrentCoordinate(Coordinate c) { currentCoordinate_ = c; }
     // The store page of a forced update.
-    void setAppDownloadURL(std::string url) { appDownloadURL_ = std::move(url); }
+    void setAppDownloadURL(const std::string& url) override { appDownloadURL_ = url; }
 
     // ---- launch and lifecycle
     bool didFinishLaunchingWithOptions(platform::ui::Application& application,
@@ -191,18 +194,28 @@ public:
     // A copy of the launch image behind everything in the window.
     void adddefaultBackGroundImage();
     // Hides the loading overlay and takes the launch image off the root screen.
-    void removeDefaultProcessingImage();
+    void removeDefaultProcessingImage() override;
     // Starts the device's location updates (20 m apart) into currentCoordinate.
     void updateMyLocation();
     std::shared_ptr<ApplicationBMOAccess> applicationBMO() const { return applicationBMO_; }
     // The phone side of the watch link was activated at launch.
     bool watchKitSession() const { return watchKitSession_; }
 
+    // ---- what the session chain asks of the app
+    void showActivityIndicator(bool show, const std::string& message) override;
+    std::optional<int> externalPaymentRequestMerchantType() const override;
+    // To the inter-app coordinator and the in-app payment state.
+    void checkErrorForInapp(int code, const std::string& message) override;
+    void setInAppTransactionTimeout(int seconds) override;
+    // To the shell manager and the watch link.
+    void validateMerchantForInappAfterUnuthKey() override;
+    void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) override;
+
     // ---- operations
     // Walks the key window's views and asks each to resign first responder.
     static void globalResignFirstResponder();
     // Chooses and installs the first screen: walkthrough or PIN log-on.
-    void applicationFirstLaunchActivity();
+    void applicationFirstLaunchActivity() override;
     // Deletes the Touch ID token and clears the pending Touch ID notice.
     void clearStoredData();
     // The app-wide one-button alert (no delegate; the button is the cancel button).

@@ -1,10 +1,12 @@
 #include "shell/AppMain.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/OnboardingServices.h"
 #include "shell/ShellScreens.h"
+#include "shell/ShellServices.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -30,6 +32,11 @@ std::shared_ptr<InActivityLogout> installApplication() {
     ui::Application::install(application);
     application->setDelegate(AppDelegate::shared());
     return application;
+}
+
+void installBackendServices() {
+    AppDelegate::shared();
+    ShellServices::shared().sessionChain = std::make_shared<BackendSessionChain>();
 }
 
 }  // namespace kesto::AppMain

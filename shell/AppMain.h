@@ -24,6 +24,9 @@ void registerShellScenes();
 // Installs InActivityLogout as the process's application with the shared
 // application delegate as its delegate; answers the application.
 std::shared_ptr<InActivityLogout> installApplication();
+// Installs the back end's session chain as the shell's session chain (the
+// application delegate registers itself with the back end when it is made).
+void installBackendServices();
 
 }  // namespace AppMain
 }  // namespace kesto

@@ -45,6 +45,8 @@ public:
     virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;
     // Answers the merchant app through its fallback URL with the time-out status.
     virtual void handleInAppTransactionTimeout() = 0;
+    // A failure while a merchant app waits: answered to that app instead of the user.
+    virtual void checkErrorForInapp(int code, const std::string& message) = 0;
 };
 
 // The one in-app payment state.
@@ -54,6 +56,7 @@ public:
     virtual void setAppIdentifierString(const std::string& identifier) = 0;
     // The in-app payment time limit in seconds.
     virtual int inAppTransactionTimeout() const = 0;
+    virtual void setInAppTransactionTimeout(int seconds) = 0;
 };
 
 // The merchant push handler's shared instance.

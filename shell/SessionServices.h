@@ -8,6 +8,8 @@
 // tests a recording fake. Answers arrive on the main thread, possibly before the
 // call returns (an offline request completes at once).
 
+#include "platform/Value.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +61,9 @@ public:
     // Clears the watch data kept on the phone when the watch app was removed or
     // reinstalled (on every becoming active).
     virtual void removeDataFromIwatch() = 0;
+    // Sends a message (a property-list object keyed "dataType") to the watch when
+    // it is reachable, else queues it.
+    virtual void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) = 0;
     // The watch asked for a log-on: it replaces the common logout on the idle check.
     virtual void showPasscodeScreenWhenapplicationLoginIwatch() = 0;
 };

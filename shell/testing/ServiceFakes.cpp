@@ -92,6 +92,15 @@ void FakeApplicationCalls::answerTokenUpdate(int code) {
     if (block) block(code);
 }
 
+void FakeWatchLink::checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) {
+    auto type = message.get("dataType");
+    log_->add("watch.send " + (type ? type->describe() : std::string("(none)")));
+}
+
+void FakeInterAppCoordinator::checkErrorForInapp(int code, const std::string& message) {
+    log_->add("interApp.checkErrorForInapp " + std::to_string(code) + " " + message);
+}
+
 void FakeLocationUpdates::startUpdatingLocation(double distanceFilter, std::function<void(double, double)> onUpdate) {
     log_->add("location.start " + std::to_string(static_cast<int>(distanceFilter)));
     onUpdate_ = std::move(onUpdate);

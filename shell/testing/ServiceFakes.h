@@ -90,6 +90,7 @@ public:
         return supported;
     }
     void removeDataFromIwatch() override { log_->add("watch.removeDataFromIwatch"); }
+    void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) override;
     bool supported = true;
 
 private:
@@ -152,6 +153,7 @@ public:
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
     void handleInAppTransactionTimeout() override { log_->add("interApp.handleInAppTransactionTimeout"); }
+    void checkErrorForInapp(int code, const std::string& message) override;
 
 private:
     std::shared_ptr<CallLog> log_;
@@ -162,6 +164,7 @@ public:
     explicit FakeInAppPaymentState(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void setAppIdentifierString(const std::string& identifier) override;
     int inAppTransactionTimeout() const override { return timeout; }
+    void setInAppTransactionTimeout(int seconds) override { timeout = seconds; }
     int timeout = 300;
 
 private:

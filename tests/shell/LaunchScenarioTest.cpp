@@ -1,0 +1,295 @@
+// The app started as on the device against the back-end double: the real session
+// chain over the in-process transport on the virtual clock, and one launch over
+// loopback HTTPS with the app's pin check.
+#include "LaunchFixture.h"
+
+#include "shell/KestoDownViewController.h"
+#include "shell/ShellBridges.h"
+
+#include "backend/BackendHosts.h"
+#include "backend/ConnectionUtility.h"
+#include "backend/ISPCertificatePinning.h"
+#include "backend/Reachability.h"
+#include "backend/Utils/ServiceRequest.h"
+#include "foundation/Utils/KeychainItems.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/Clock.h"
+#include "platform/CurlTransport.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Resources.h"
+#include "platform/Sandbox.h"
+#include "platform/testing/FakeNetworkReachability.h"
+#include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
+
+#include "sim/server/HttpsServer.h"
+#include "sim/server/InProcessTransport.h"
+#include "sim/server/SessionBackend.h"
+#include "sim/server/SessionBackendServer.h"
+#include "sim/server/TestPki.h"
+
+#include <fstream>
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+using sim::SessionBackend;
+
+class LaunchScenarioTest : public LaunchFixture {
+protected:
+    void SetUp() override {
+        LaunchFixture::SetUp();
+        // The endpoint paths the app ships, and no texts: every text reads as its key.
+        resources = std::make_unique<platform::testing::TemporaryFolder>("kesto-launch-resources");
+        std::filesystem::copy_file(platform::Resources::defaultFolder() / "ServiceURL.plist",
+                                   resources->path() / "ServiceURL.plist");
+        platform::Resources::setMainFolder(resources->path());
+        platform::DeviceInfo::current().setIdentifierForVendor("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+        network = std::make_shared<platform::testing::FakeNetworkReachability>();
+        setNetwork(true);
+        Reachability::setProviderFactory([network = network](const platform::ReachabilityTarget&) { return network; });
+        backend = std::make_shared<SessionBackend>(sim::DiffieHellmanGroup::modp768());
+        ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
+        AppMain::installBackendServices();
+    }
+    void TearDown() override {
+        ConnectionUtility::setTransport(nullptr);
+        Reachability::setProviderFactory(nullptr);
+        BackendHosts::resetForTesting();
+        Utils::setRestServicePort(std::nullopt);
+        LaunchFixture::TearDown();
+        resources.reset();
+    }
+
+    void setNetwork(bool reachable) { network->setFlags(reachable ? platform::ReachabilityFlag::reachable : 0u); }
+    void returningUser() {
+        bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+        Utils::setMobileNumberInKeychain("98765432");
+    }
+    void fault(const std::string& endpoint, int code, bool once) {
+        SessionBackend::Fault f;
+        f.errorCode = platform::Value(std::to_string(code));
+        f.once = once;
+        backend->setFault(endpoint, f);
+    }
+    bool launchImageShown() const { return coverCount(root()->view()) == 1; }
+    std::shared_ptr<FakePasscodeScreen> pinScreen() const {
+        return std::dynamic_pointer_cast<FakePasscodeScreen>(rootScreen());
+    }
+    std::shared_ptr<FakeWalkthroughScreen> walkthrough() const {
+        return std::dynamic_pointer_cast<FakeWalkthroughScreen>(rootScreen());
+    }
+    std::vector<std::string> frontAlertMessages() const {
+        std::vector<std::string> out;
+        for (const auto& alert : ui::AlertCenter::shared().visible()) out.push_back(alert->message());
+        return out;
+    }
+
+    static const std::vector<std::string>& fullChain() {
+        static const std::vector<std::string> keys{"OPEN_CHANNEL_FOR_DHA_URL", "FINALIZE_CHANNEL_FOR_DHA_URL",
+                                                   "REQUEST_UNAUTHORIZED_TOKEN_URL", "GET_CONFIG_PARAMETERS_URL"};
+        return keys;
+    }
+
+    std::unique_ptr<platform::testing::TemporaryFolder> resources;
+    std::shared_ptr<platform::testing::FakeNetworkReachability> network;
+    std::shared_ptr<SessionBackend> backend;
+};
+
+TEST_F(LaunchScenarioTest, ColdLaunchChoosesTheFirstScreenOnlyWhenTheConfigurationAnswers) {
+    for (bool returning : {false, true}) {
+        SCOPED_TRACE(returning ? "returning user" : "fresh install");
+        SetUp();
+        if (returning) returningUser();
+        SessionBackend::Fault slowConfiguration;
+        slowConfiguration.delay = std::chrono::milliseconds(5000);
+        backend->setFault("GET_CONFIG_PARAMETERS_URL", slowConfiguration);
+
+        launch();
+        environment->runUntilIdle();
+
+        // Channel, key agreement and token are done; the configuration is still
+        // on its way, so the launch image and the loader stay.
+        EXPECT_EQ(backend->endpointKeys(), fullChain());
+        EXPECT_FALSE(app->isFromApplicationLunch());
+        EXPECT_FALSE(app->isLuanchedApp());
+        EXPECT_TRUE(launchImageShown());
+        EXPECT_TRUE(overlayShown());
+        EXPECT_EQ(walkthrough(), nullptr);
+        EXPECT_EQ(pinScreen(), nullptr);
+
+        environment->advance(5);
+
+        EXPECT_TRUE(app->isLuanchedApp());
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(Utils::getInActivityTimeoutPeriod(), 300);
+        EXPECT_EQ(log->entries().back(), "watch.send InactivityLogout");
+        if (returning) {
+            ASSERT_NE(pinScreen(), nullptr);
+            EXPECT_EQ(pinScreen()->selectScreen(), kPasscodeSelectScreenLogOn);
+        } else {
+            EXPECT_NE(walkthrough(), nullptr);
+            EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+        }
+        for (const auto& record : backend->records()) EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
+        EXPECT_TRUE(frontAlertMessages().empty());
+        TearDown();
+    }
+}
+
+TEST_F(LaunchScenarioTest, OfflineLaunchKeepsTheLaunchImageUntilTheReturnFromTheBackground) {
+    setNetwork(false);
+    launch();
+    environment->runUntilIdle();
+
+    EXPECT_TRUE(backend->records().empty());
+    EXPECT_EQ(frontAlertMessages(), std::vector<std::string>{"NETWORK_NOT_AVAILABLE"});
+    EXPECT_TRUE(launchImageShown());
+    EXPECT_TRUE(overlayShown());
+    EXPECT_TRUE(app->isFromApplicationLunch());
+
+    // Coming back without the network changes nothing but the cover.
+    ui::testing::answerAlert(0);
+    driver->enterBackground();
+    driver->enterForeground();
+    environment->runUntilIdle();
+    EXPECT_TRUE(backend->records().empty());
+    EXPECT_EQ(frontAlertMessages(), std::vector<std::string>{"NETWORK_NOT_AVAILABLE"});
+    EXPECT_EQ(walkthrough(), nullptr);
+
+    // With the network back, the return runs the whole chain again.
+    ui::testing::answerAlert(0);
+    driver->enterBackground();
+    setNetwork(true);
+    driver->enterForeground();
+    environment->runUntilIdle();
+    EXPECT_EQ(backend->endpointKeys(), fullChain());
+    EXPECT_NE(walkthrough(), nullptr);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(app->isFromApplicationLunch());
+    EXPECT_EQ(coverCount(window), 0);
+
+    // Once the first screen was chosen, a return does not open the session again.
+    backend->clearRecords();
+    driver->enterBackground();
+    driver->enterForeground();
+    environment->runUntilIdle();
+    EXPECT_TRUE(backend->records().empty());
+}
+
+TEST_F(LaunchScenarioTest, ServiceDownScreenIsLeftByReturningAndTheChainRunsAgain) {
+    for (bool stillDown : {false, true}) {
+        SCOPED_TRACE(stillDown ? "service still down" : "service back");
+        SetUp();
+        returningUser();
+        fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 4060, !stillDown);
+
+        launch();
+        environment->runUntilIdle();
+
+        auto serviceDown = std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController());
+        ASSERT_NE(serviceDown, nullptr);
+        EXPECT_TRUE(app->isKestoDown());
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(Utils::getTokenID().value_or(""), "");
+
+        // The button opens the public page in another app; no cover meanwhile.
+        EXPECT_TRUE(ui::testing::tap(serviceDown->btnNavigation()));
+        driver->enterBackground();
+        EXPECT_EQ(coverCount(window), 0);
+        backend->clearRecords();
+        driver->enterForeground();
+        environment->runUntilIdle();
+
+        // The channel key is kept: the chain starts again from the token.
+        EXPECT_EQ(backend->endpointKeys().front(), "REQUEST_UNAUTHORIZED_TOKEN_URL");
+        if (stillDown) {
+            EXPECT_NE(std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController()), nullptr);
+            EXPECT_NE(serviceDown, app->topViewController());
+            EXPECT_TRUE(app->isKestoDown());
+        } else {
+            EXPECT_EQ(backend->endpointKeys(),
+                      (std::vector<std::string>{"REQUEST_UNAUTHORIZED_TOKEN_URL", "GET_CONFIG_PARAMETERS_URL"}));
+            EXPECT_FALSE(app->isKestoDown());
+            ASSERT_NE(pinScreen(), nullptr);
+            EXPECT_EQ(app->topViewController(), root());
+            EXPECT_FALSE(overlayShown());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(LaunchScenarioTest, IdleTimeOutUsesTheConfiguredMinutes) {
+    returningUser();
+    launch();
+    environment->runUntilIdle();
+    ASSERT_NE(pinScreen(), nullptr);
+    // The log-on screen's part: logged in, the idle logout armed.
+    app->setIsUserLogin(true);
+    app->setIsActivitTimeOut(true);
+    touch(ui::TouchPhase::Began);
+    log->clear();
+
+    environment->advance(299);
+    EXPECT_TRUE(app->isUserLogin());
+    touch(ui::TouchPhase::Began);
+    environment->advance(299);
+    EXPECT_TRUE(app->isUserLogin());
+    environment->advance(1);
+
+    EXPECT_FALSE(app->isUserLogin());
+    EXPECT_TRUE(log->inOrder({"profile.reset", "bl.make", "bl.logOutApplication"}));
+    ASSERT_NE(pinScreen(), nullptr);
+}
+
+// ---------------------------------------------------------------- loopback HTTPS
+
+TEST_F(LaunchScenarioTest, LaunchOverLoopbackHttpsWithThePinnedCertificate) {
+    // Real time: the transport works on its own thread.
+    platform::Clock::resetForTests();
+    platform::MainLoop::resetMain();
+    platform::testing::TemporaryFolder folder("kesto-launch-https");
+    platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
+
+    // The app's shipped certificate for the REST host is the double's.
+    const auto& pki = sim::TestPki::shared();
+    std::filesystem::create_directories(folder / "resources");
+    std::filesystem::copy_file(resources->path() / "ServiceURL.plist", folder / "resources" / "ServiceURL.plist");
+    {
+        const auto der = pki.restLeaf->der();
+        std::ofstream out(folder / "resources" / (std::string(sim::TestPki::restHost) + ".der"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(der.data()), static_cast<std::streamsize>(der.size()));
+    }
+    platform::Resources::setMainFolder(folder / "resources");
+
+    backend = std::make_shared<SessionBackend>(sim::DiffieHellmanGroup::modp2048());
+    sim::HttpsServer server(pki.identity(pki.restLeaf));
+    sim::serveSessionBackend(server, backend);
+    ASSERT_TRUE(server.start());
+    platform::CurlTransportConfig config;
+    config.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    config.resolve = {std::string(sim::TestPki::restHost) + ":" + std::to_string(server.port()) + ":127.0.0.1"};
+    ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
+    Utils::setRestServicePort(server.port());
+
+    launch();
+    platform::MainLoop::main().runUntil(
+        [&] { return walkthrough() != nullptr || !ui::AlertCenter::shared().visible().empty(); }, 60);
+
+    ASSERT_NE(walkthrough(), nullptr) << ui::testing::dump();
+    EXPECT_EQ(backend->endpointKeys(), fullChain());
+    for (const auto& record : backend->records()) EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
+    EXPECT_TRUE(app->isCertificatePinningSuccess());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(std::filesystem::exists(ISPCertificatePinning::pinFilePath()));
+
+    ConnectionUtility::setTransport(nullptr);
+    server.stop();
+    platform::Sandbox::resetForTests();
+}
+
+}  // namespace
+}  // namespace kesto::testing
