@@ -8,6 +8,7 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -25,6 +26,15 @@ void registerShellScenes() {
     ui::Storyboard::setInitialScene(kMainStoryboard, kRootNavigationController);
     ui::Storyboard::registerScene(kMainStoryboard, kKestoDownViewController,
                                   [] { return std::make_shared<KestoDownViewController>(); });
+}
+
+void registerShellImages() {
+    auto& images = ui::ImageRegistry::shared();
+    images.add("Default.png", {320, 480});
+    images.add("splashScreen", {320, 568});
+    images.add("iPhone4_multitask image.jpg", {320, 480});
+    images.add("multitask image.jpg", {320, 568});
+    images.add("sad_smiley", {64, 64});
 }
 
 std::shared_ptr<InActivityLogout> installApplication() {

@@ -21,6 +21,9 @@ inline constexpr const char* kRootNavigationController = "RootNavigationControll
 // Registers the shell's own scenes of "MainStoryboard" (the first scene and the
 // service-down screen "KestoDownViewController").
 void registerShellScenes();
+// Registers the pictures the shell shows by name: the launch images, the
+// task-switcher covers and the service-down screen's sad face.
+void registerShellImages();
 // Installs InActivityLogout as the process's application with the shared
 // application delegate as its delegate; answers the application.
 std::shared_ptr<InActivityLogout> installApplication();

@@ -1,17 +1,58 @@
-// Runs the app on the headless platform and prints what it does.
-#include <cstdio>
-#include <cstring>
+// Runs the app on the simulated device against the back-end double and prints
+// every screen it shows. Exits 0 once the scenario's screens were all shown.
+#include "sim/device/DeviceRun.h"
 
-#include "platform/SecureRandom.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs(
+        "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS]\n"
+        "  --scenario  fresh-install (default): a new install shows the walkthrough\n"
+        "              returning-user: a stored mobile number shows the PIN screen to log on\n"
+        "              service-down: the back end answers 4060, the service-down screen shows;\n"
+        "                            the user leaves and returns, the session opens again\n"
+        "              network-off: no network at launch, the launch image stays with an alert;\n"
+        "                           the network returns while the app is away\n"
+        "              idle-timeout: a logged-on user who stops touching is logged out after the\n"
+        "                            configured idle period (simulated time)\n"
+        "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
+        "  --patience  longest wait for one screen, in seconds (default 60)\n",
+        out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    kesto::sim::DeviceOptions options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: kesto-device");
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
             return 0;
+        } else if (arg == "--scenario" && hasValue) {
+            auto scenario = kesto::sim::DeviceRun::scenarioNamed(argv[++i]);
+            if (!scenario) {
+                std::fprintf(stderr, "kesto-device: unknown scenario %s\n", argv[i]);
+                usage(stderr);
+                return 2;
+            }
+            options.scenario = *scenario;
+        } else if (arg == "--install" && hasValue) {
+            options.installFolder = argv[++i];
+        } else if (arg == "--patience" && hasValue) {
+            options.patience = std::strtod(argv[++i], nullptr);
+            if (!(options.patience > 0)) options.patience = 60;
+        } else {
+            std::fprintf(stderr, "kesto-device: unknown argument %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
         }
     }
-    const auto probe = platform::SecureRandom::bytes(16);
-    std::printf("kesto-device: platform started (secure random %s)\n", probe ? "ready" : "unavailable");
-    return probe ? 0 : 1;
+    kesto::sim::DeviceRun run(options);
+    return run.run();
 }

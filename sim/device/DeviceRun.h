@@ -1,0 +1,89 @@
+#pragma once
+// One run of the app on the simulated device: a 320 x 568 phone with its own
+// sandbox and keychain (a fresh install in a temporary folder unless a folder is
+// given), the back-end double on loopback HTTPS presenting the certificate the
+// app pins, the app started through its entry (AppMain) and driven through a
+// scenario. Every screen the app shows is printed as the UI kit's text dump.
+//
+// The run owns the server, the folders it made and the app's process-wide state
+// for its lifetime. Main thread only.
+
+#include "sim/server/HttpsServer.h"
+#include "sim/server/SessionBackend.h"
+
+#include "platform/ui/LifecycleDriver.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class VirtualClock;
+namespace ui {
+class View;
+}
+}  // namespace platform
+
+namespace kesto::sim {
+
+class SwitchableNetwork;
+
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout };
+
+struct DeviceOptions {
+    Scenario scenario = Scenario::FreshInstall;
+    // Where the install lives; empty: a temporary folder removed afterwards.
+    std::filesystem::path installFolder;
+    // Longest wait for any one screen, in seconds of real time.
+    double patience = 60;
+};
+
+class DeviceRun {
+public:
+    explicit DeviceRun(DeviceOptions options, std::FILE* out = stdout);
+    ~DeviceRun();
+    DeviceRun(const DeviceRun&) = delete;
+    DeviceRun& operator=(const DeviceRun&) = delete;
+
+    // Runs the scenario; 0 when every screen it waits for was shown.
+    int run();
+
+    static std::optional<Scenario> scenarioNamed(const std::string& name);
+    static const char* nameOf(Scenario scenario);
+
+private:
+    bool setUp();
+    void tearDown();
+    // Runs the main loop until `shown` answers true, printing each new screen.
+    bool waitFor(const std::string& what, const std::function<bool()>& shown);
+    // Prints the screen when it changed since the last print.
+    void printIfChanged();
+    void note(const std::string& line);
+    // A finger on `view`: a touch that begins and one that ends, through the
+    // application's event delivery.
+    void tap(const std::shared_ptr<platform::ui::View>& view);
+
+    bool firstScreenIs(const char* kind) const;
+    bool freshInstall();
+    bool returningUser();
+    bool serviceDown();
+    bool networkOff();
+    bool idleTimeout();
+
+    DeviceOptions options_;
+    std::FILE* out_;
+    std::filesystem::path folder_;
+    bool ownsFolder_ = false;
+    std::shared_ptr<platform::VirtualClock> clock_;
+    std::shared_ptr<SessionBackend> backend_;
+    std::unique_ptr<HttpsServer> server_;
+    std::shared_ptr<SwitchableNetwork> network_;
+    std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    std::string lastScreen_;
+    int screens_ = 0;
+};
+
+}  // namespace kesto::sim
