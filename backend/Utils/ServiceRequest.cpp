@@ -1,0 +1,71 @@
+#include "backend/Utils/ServiceRequest.h"
+
+#include "backend/BackendHosts.h"
+#include "platform/PropertyList.h"
+#include "platform/Resources.h"
+
+namespace kesto::Utils {
+
+namespace {
+
+std::optional<int>& restPort() {
+    static std::optional<int> port;
+    return port;
+}
+
+std::string baseWithPath(const char* servicePath) {
+    std::string base = "https://" + BackendHosts::restHost();
+    if (restPort()) base += ":" + std::to_string(*restPort());
+    base += "/";
+    base += servicePath;
+    return base;
+}
+
+}  // namespace
+
+std::string getP2PBaseURL() { return baseWithPath("p2pMobileWebService/"); }
+std::string getP2BBaseURL() { return baseWithPath("p2bMobileWebService/"); }
+void setRestServicePort(std::optional<int> port) { restPort() = port; }
+
+std::string getURLFromPlistForKey(const std::string& key) {
+    std::string path = "(null)";
+    if (auto file = platform::Resources::main().pathForResource("ServiceURL", "plist")) {
+        auto list = platform::PropertyList::readFile(*file);
+        if (list.ok()) {
+            if (const auto* entry = list.value->find(key); entry && entry->isText()) path = *entry->asText();
+        }
+    }
+    return getP2PBaseURL() + path;
+}
+
+std::string addPercentEscapes(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool escape = c <= 0x20 || c >= 0x7F || c == '"' || c == '%' || c == '<' || c == '>' ||
+                            c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}';
+        if (escape) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+platform::UrlRequest createPostRequestForURLString(const std::string& urlText, const std::string& body) {
+    platform::UrlRequest request;
+    request.url = addPercentEscapes(urlText);
+    request.timeoutSeconds = 60.0;
+    request.method = "POST";
+    request.setValue(platform::Resources::main().displayName(), "User-Agent");
+    request.setValue(std::to_string(body.size()), "Content-Length");
+    request.setValue("application/json; charset=UTF-8", "Content-Type");
+    request.body.assign(body.begin(), body.end());
+    return request;
+}
+
+}  // namespace kesto::Utils

@@ -1,0 +1,27 @@
+#pragma once
+// How the card reply parsers read the card fields of a reply element into a
+// CardInfoBO: every value through the parser base's null rule, the number
+// deciphered with the session data key, the flags YES for the text "true" in
+// any letter case. Used by GetAllPaymentSourceParser, GetCardInfoParser and
+// UpdateCreditCardParser only.
+#include "backend/BaseParser.h"
+#include "model/CardInfoBO.h"
+
+namespace kesto {
+
+class CardReplyFields : public BaseParser {
+public:
+    using BaseParser::Reply;
+
+    static void readNumber(CardInfoBO& card, const Reply& element);
+    static void readId(CardInfoBO& card, const Reply& element);
+    static void readCVV(CardInfoBO& card, const Reply& element);
+    static void readFlags(CardInfoBO& card, const Reply& element);
+
+    using BaseParser::field;
+    using BaseParser::intAsText;
+    using BaseParser::intDirect;
+    using BaseParser::readBody;
+};
+
+}  // namespace kesto

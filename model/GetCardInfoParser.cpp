@@ -1,0 +1,26 @@
+#include "model/GetCardInfoParser.h"
+
+#include "model/CardReplyFields.h"
+
+namespace kesto {
+
+int32_t GetCardInfoParser::parseJSONResponse(const Text& body) {
+    using F = CardReplyFields;
+    try {
+        const Reply reply = F::readBody(body);
+        const int32_t code = F::intAsText(F::field(reply, "errorCode"));
+        objCardDetail_ = std::make_shared<CardInfoBO>();
+        objCardDetail_->strCardType = textNullSafe(F::field(reply, "paymentCardType"));
+        F::readNumber(*objCardDetail_, reply);
+        objCardDetail_->strExpYear = textNullSafe(F::field(reply, "paymentCardExpiryYear"));
+        objCardDetail_->strExpMonth = textNullSafe(F::field(reply, "paymentCardExpiryMonth"));
+        F::readId(*objCardDetail_, reply);
+        return code;
+    } catch (const std::exception&) {
+        statusCode_ = kUnreadableReply;
+        objCardDetail_.reset();
+        return kUnreadableReply;
+    }
+}
+
+}  // namespace kesto
