@@ -1,0 +1,31 @@
+#include "shell/ViewUtilities.h"
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace kesto::Utils {
+
+namespace ui = platform::ui;
+
+ui::Size getSizeOftheString(const std::optional<std::string>& text, const ui::Font& font, ui::Size size) {
+    return ui::TextMeasure::boundingSize(text.value_or(""), font, size);
+}
+
+ui::ImagePtr captureScreen(ui::ScrollView& scrollView) {
+    const double scale = ui::Screen::scale() > 1.5 ? 2.0 : 1.0;
+    const ui::Point savedOffset = scrollView.contentOffset();
+    const ui::Rect savedFrame = scrollView.frame();
+    const ui::Size content = scrollView.contentSize();
+
+    scrollView.setContentOffset(ui::Point{0, 0});
+    scrollView.setFrame(ui::Rect{ui::Point{0, 0}, content});
+    auto image = ui::renderView(scrollView, scale);
+
+    scrollView.setContentOffset(savedOffset);
+    scrollView.setFrame(savedFrame);
+    return image;
+}
+
+}  // namespace kesto::Utils

@@ -1,0 +1,29 @@
+#pragma once
+// Class-level utilities that measure and capture views: the size a text takes
+// in a font, and an image of a scroll view's whole content (receipts are shared
+// as such an image). Main thread only.
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+class ScrollView;
+}
+
+namespace kesto::Utils {
+
+// The bounding size of the text in `font` within `size`, wrapped at word
+// boundaries, the last visible line truncated; nil text measures as "".
+platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, const platform::ui::Font& font,
+                                      platform::ui::Size size);
+
+// An image of the scroll view's whole content: scale 2 when the main screen's
+// scale is above 1.5, else 1. The view's offset and frame are as before
+// afterwards.
+platform::ui::ImagePtr captureScreen(platform::ui::ScrollView& scrollView);
+
+}  // namespace kesto::Utils
