@@ -11,6 +11,8 @@
 #include "backend/Reachability.h"
 #include "backend/Utils/ErrorMessages.h"
 
+#include "foundation/HmacSha512.h"
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -159,6 +161,24 @@ void AppDelegate::applicationFirstLaunchActivity() {
     if (auto* screen = dynamic_cast<PasscodeScreen*>(pin.get())) screen->setSelectScreen(kPasscodeSelectScreenLogOn);
     if (window()) window()->setRootViewController(nav);
 }
+
+Bytes AppDelegate::doHmacSha512ToData(const Bytes& message, const Bytes& keyData) const {
+    return HmacSha512::doHmacSha512ToData(message, keyData);
+}
+
+Bytes AppDelegate::doHmacSha512ToData(const Bytes& message, const std::string& key) const {
+    return HmacSha512::doHmacSha512ToData(message, key);
+}
+
+std::string AppDelegate::doHmacSha512ToString(const Bytes& message, const Bytes& keyData) const {
+    return HmacSha512::doHmacSha512ToString(message, keyData);
+}
+
+std::string AppDelegate::doHmacSha512ToString(const Bytes& message, const std::string& key) const {
+    return HmacSha512::doHmacSha512ToString(message, key);
+}
+
+std::string AppDelegate::convertHMACToString(const Bytes& mac) const { return HmacSha512::convertHMACToString(mac); }
 
 void AppDelegate::clearStoredData() {
     bridge::resetTouchIdTokenInKeyChain();

@@ -29,6 +29,8 @@
 #include "backend/AppDelegateServices.h"
 #include "backend/SessionHost.h"
 
+#include "foundation/Types.h"
+
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -218,6 +220,14 @@ public:
     void applicationFirstLaunchActivity() override;
     // Deletes the Touch ID token and clears the pending Touch ID notice.
     void clearStoredData();
+    // The Touch ID log-on and set-up MACs (HMAC-SHA512): the message first, the key
+    // second, as key bytes or as a key text's UTF-8 bytes; the text forms are Base64
+    // (88 characters). Nothing here is logged.
+    Bytes doHmacSha512ToData(const Bytes& message, const Bytes& keyData) const;
+    Bytes doHmacSha512ToData(const Bytes& message, const std::string& key) const;
+    std::string doHmacSha512ToString(const Bytes& message, const Bytes& keyData) const;
+    std::string doHmacSha512ToString(const Bytes& message, const std::string& key) const;
+    std::string convertHMACToString(const Bytes& mac) const;
     // The app-wide one-button alert (no delegate; the button is the cancel button).
     void customAlert(const std::string& title, const std::string& message, const std::string& button) override;
     // An alert answered here by its tag, stored as the shared alert and shown.

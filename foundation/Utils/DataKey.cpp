@@ -64,9 +64,9 @@ Text decryptData(const Text& base64) {
 // bytes). It is kept exactly as the stored PIN item was written, in this one
 // place; it offers no secrecy, so nothing may call it for a PIN.
 Text encryptStringold(const Text& text) {
-    if (!text) return std::nullopt;
+    // nil has no bytes, like "": one block of padding, as the data-key pair does.
     return TFLEncodeDecode::encodeByBase64(
-        TFLEncryptDecrypt::AES128EncryptWith256KeyOld(getIV(), bytesOf(*text), ivBytes()));
+        TFLEncryptDecrypt::AES128EncryptWith256KeyOld(getIV(), bytesOf(text.value_or("")), ivBytes()));
 }
 
 Text decryptStringOld(const Text& base64) {

@@ -37,7 +37,7 @@ Text decryptData(const Text& base64);
 
 // The string-key cipher, kept only for the PIN keychain item (which nothing
 // writes): its key is the public IV text, so it protects nothing and must never
-// be used for a PIN or any other secret.
+// be used for a PIN or any other secret. nil counts as "" (one block of padding).
 Text encryptStringold(const Text& text);
 Text decryptStringOld(const Text& base64);
 

@@ -253,7 +253,11 @@ TEST_F(SessionFixture, NoKeyIsStoredOrSentWhenRandomBytesOrTheChannelKeyFail) {
 TEST_F(SessionFixture, StringKeyCipherRoundTripsUnderTheIvText) {
     EXPECT_EQ(Utils::encryptStringold("1234"), Text{"VRBYpLlhkOvjKDQVENIxZA=="});
     EXPECT_EQ(Utils::decryptStringOld("VRBYpLlhkOvjKDQVENIxZA=="), Text{"1234"});
-    EXPECT_EQ(Utils::encryptStringold(std::nullopt), std::nullopt);
+    // nil and "" both encipher no bytes: one block of padding, as the data-key pair.
+    for (const Text& empty : {Text{}, Text{""}}) {
+        EXPECT_EQ(Utils::encryptStringold(empty), Text{"P49UVTPQ4ulfhmXp/po8bA=="}) << empty.has_value();
+    }
+    EXPECT_EQ(Utils::decryptStringOld("P49UVTPQ4ulfhmXp/po8bA=="), Text{""});
     EXPECT_EQ(Utils::decryptStringOld(std::nullopt), std::nullopt);
     EXPECT_EQ(Utils::decryptStringOld("QUFBQQ=="), std::nullopt);  // not whole blocks
     EXPECT_EQ(Utils::getIV(), "mxqzrvkwtlpjyhsn");

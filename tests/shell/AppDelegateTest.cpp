@@ -573,5 +573,23 @@ TEST_F(AppDelegateTest, CustomAlertIsTheSharedOneButtonAlert) {
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "B");
 }
 
+// ---------------------------------------------------------------- Touch ID MACs
+
+TEST_F(AppDelegateTest, HmacOperationsTakeTheMessageFirstAndTheKeySecond) {
+    // Published HMAC-SHA512 vector: key "Jefe", message "what do ya want for nothing?".
+    const std::string macBase64 =
+        "Fkt6e/z4GeLjlfvnO1bgo4e9ZCIugx/WECcM1+olBVSXWL91wFqZSm0DT2X48Ob9yuqxo01Ka0tjbgcKOLznNw==";
+    const Bytes message = bytesOf("what do ya want for nothing?");
+    const Bytes key = bytesOf("Jefe");
+    const Bytes mac = app->doHmacSha512ToData(message, key);
+    ASSERT_EQ(mac.size(), 64u);
+    EXPECT_EQ(app->convertHMACToString(mac), macBase64);
+    EXPECT_EQ(app->doHmacSha512ToData(message, std::string("Jefe")), mac);
+    EXPECT_EQ(app->doHmacSha512ToString(message, key), macBase64);
+    EXPECT_EQ(app->doHmacSha512ToString(message, std::string("Jefe")), macBase64);
+    // Swapping message and key gives another MAC.
+    EXPECT_NE(app->doHmacSha512ToData(key, message), mac);
+}
+
 }  // namespace
 }  // namespace kesto::testing
