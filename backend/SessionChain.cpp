@@ -30,16 +30,25 @@ using platform::Value;
 namespace {
 
 constexpr int32_t kSuccess = 9000;
+static_assert(SessionChain::kMaximumLength == 8192, "kMaximumDigits is the digit count of 2^8192");
 
 std::string localized(std::string_view key) { return platform::Resources::main().text(key); }
 
 std::string deviceId() { return deviceIdentifier::deviceVendorIdentifier(); }
 
-// p, g or B as the server sent them, read back from the session values.
+// The most decimal digits a number of kMaximumLength bits can have.
+constexpr size_t kMaximumDigits = 2467;
+
+// p, g or B as the server sent them, read back from the session values. A
+// text with more digits than the largest allowed prime is refused before it is
+// read: reading takes time that grows with the square of its length, and a
+// reply must not be able to hold the app up.
 BigInteger::Ptr readDecimal(const Text& text) {
     if (!text || text->empty()) return nullptr;
     for (char c : *text)
         if (c < '0' || c > '9') return nullptr;
+    const size_t firstDigit = std::min(text->find_first_not_of('0'), text->size());
+    if (text->size() - firstDigit > kMaximumDigits) return nullptr;
     return BigInteger::bigintWithString(text, 10);
 }
 

@@ -394,7 +394,10 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request is never redirected to cleartext: the body (the session
+    // token among it) would travel unencrypted and past the server-trust check.
+    const bool secure = request.url.size() >= 8 && headerNameEquals(request.url.substr(0, 8), "https://");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);

@@ -7,7 +7,9 @@
 // and the result is put to the delegate as a server-trust challenge (on the
 // main loop; the handshake waits for the answer). So that no request can
 // slip past that check, peer verification stays on, TLS sessions are never
-// resumed and no connection is reused: each request opens a fresh one.
+// resumed and no connection is reused: each request opens a fresh one. A
+// redirect's new connection is checked under its own host, and an https
+// request is never redirected to cleartext.
 //
 // The transport owns its worker; destroying it cancels whatever still runs
 // (without callbacks) and joins the worker.

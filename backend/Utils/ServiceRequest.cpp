@@ -14,9 +14,13 @@ std::optional<int>& restPort() {
 }
 
 std::string baseWithPath(const char* servicePath) {
-    std::string base = "https://" + BackendHosts::restHost();
-    if (restPort()) base += ":" + std::to_string(*restPort());
-    base += "/";
+    std::string base = "https://";
+    base += BackendHosts::restHost();
+    if (restPort()) {
+        base += ':';
+        base += std::to_string(*restPort());
+    }
+    base += '/';
     base += servicePath;
     return base;
 }

@@ -4,6 +4,8 @@
 // failures at every step.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "backend/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
@@ -424,6 +426,27 @@ TEST_F(SessionChainTest, ExponentSizeFollowsTheIntegerRule) {
         ASSERT_TRUE(x);
         EXPECT_EQ(x->bitCount(), c.bits);
         EXPECT_TRUE(kesto::Utils::getTokenID());
+    }
+}
+
+TEST_F(SessionChainTest, OverlongKeyAgreementValuesAreRefusedWithoutReadingThem) {
+    // Far more digits than an 8192-bit prime has. Reading such a text as a big
+    // integer takes time growing with the square of its length (many seconds
+    // here), during which the app would not answer; it is refused at once.
+    const std::string overlong(1000000, '7');
+    for (const char* key : {"modulo", "primitiveRootModulo", "publicKey"}) {
+        SCOPED_TRACE(key);
+        env.tearDown();
+        env.setUp();
+        chain = std::make_shared<SessionChain>();
+        env.backend->setFault(kOpen, fields({{key, base64Of(overlong)}}));
+        const auto started = std::chrono::steady_clock::now();
+        chain->openChannelforDHA(nullptr);
+        env.run();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(env.backend->endpointKeys(), (std::vector<std::string>{kOpen}));
+        EXPECT_EQ(env.reported(), shown(8787));
+        EXPECT_FALSE(chain->pendingChannelKey());
     }
 }
 

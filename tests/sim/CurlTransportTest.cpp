@@ -3,6 +3,11 @@
 // request is checked again.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "platform/CurlTransport.h"
@@ -230,6 +235,85 @@ TEST_F(CurlTransportTest, AnswersCarryStatusHeadersAndBodyAndFollowRedirects) {
     EXPECT_EQ(redirected->responses[0].statusCode, 500);
     EXPECT_EQ(redirected->responses[0].url, server->baseUrl(TestPki::restHost) + "/final");
     EXPECT_EQ(redirected->body, "{\"errorCode\":\"x\"}");
+}
+
+// A plain TCP listener on loopback that nobody serves: whether a client
+// connected shows in its backlog without any thread accepting.
+class PlainListener {
+public:
+    PlainListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~PlainListener() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    bool someoneConnected() const {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) return false;
+        ::close(client);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(CurlTransportTest, RedirectsAreCheckedForTheirOwnHostAndNeverLeaveHttps) {
+    PlainListener plain;
+    ASSERT_NE(plain.port(), 0);
+    const std::string otherHost = server->baseUrl(TestPki::publicHost) + "/final";
+    const std::string cleartext = "http://127.0.0.1:" + std::to_string(plain.port()) + "/steal";
+    server->setHandler([&](const kesto::sim::RecordedRequest& in) -> std::optional<ScriptedReply> {
+        if (in.path == "/to-other-host") return ScriptedReply{307, "", "text/plain", {{"Location", otherHost}}, {}};
+        if (in.path == "/to-cleartext") return ScriptedReply{307, "", "text/plain", {{"Location", cleartext}}, {}};
+        if (in.path == "/final") return ScriptedReply{200, "final", "text/plain", {}, {}};
+        return std::nullopt;
+    });
+    // The app's check lets only the REST host through.
+    auto restOnly = [](const TrustChallenge& challenge) {
+        return challenge.host == TestPki::restHost ? TrustDisposition::useCredential
+                                                   : TrustDisposition::cancelChallenge;
+    };
+    struct Case {
+        const char* path;
+        std::vector<std::string> challengedHosts;
+        int expectedError;
+    };
+    const std::vector<Case> cases = {
+        // The new host's connection is put to the app's check under its own name.
+        {"/to-other-host", {TestPki::restHost, TestPki::publicHost}, -1012},
+        // A redirect to cleartext would carry the body past every check.
+        {"/to-cleartext", {TestPki::restHost}, -1002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server->clearRequests();
+        auto post = request(c.path);
+        post.method = "POST";
+        post.timeoutSeconds = 5;
+        const std::string secret = "{\"tokenID\":\"secret\"}";
+        post.body.assign(secret.begin(), secret.end());
+        auto delegate = run(post, restOnly);
+        ASSERT_TRUE(delegate->done());
+        std::vector<std::string> hosts;
+        for (const auto& challenge : delegate->challenges) hosts.push_back(challenge.host);
+        EXPECT_EQ(hosts, c.challengedHosts);
+        ASSERT_TRUE(delegate->error.has_value());
+        EXPECT_EQ(delegate->error->code, c.expectedError);
+        EXPECT_TRUE(delegate->responses.empty());
+        ASSERT_EQ(server->requests().size(), 1u);  // the redirected request never went out
+        EXPECT_FALSE(plain.someoneConnected());
+    }
 }
 
 TEST_F(CurlTransportTest, CancelledRequestsCallNothingMore) {
