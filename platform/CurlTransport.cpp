@@ -141,6 +141,9 @@ std::string hostOfCurrentUrl(CURL* easy) {
     }
     curl_url_cleanup(url);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    // Host names are case-insensitive; pins and hosts are kept in lower case.
+    for (char& c : host)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return host;
 }
 

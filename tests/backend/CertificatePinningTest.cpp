@@ -152,6 +152,13 @@ TEST_F(CertificatePinningTest, ChainMustBeTrustedAndHoldAPinnedCertificate) {
     }
 }
 
+TEST_F(CertificatePinningTest, HostNamesMatchTheirPinsWhateverTheirCase) {
+    server->setIdentity(pki().identity(pki().restLeaf));
+    EXPECT_EQ(request(Road::newer, "REST.Kesto.TEST"), 0);
+    EXPECT_TRUE(app->pinningSuccess);
+    EXPECT_FALSE(app->olderCertificate);
+}
+
 TEST_F(CertificatePinningTest, SwitchToTheOlderSetIsOneWay) {
     // The server moved to the older certificate: the first check fails the
     // current pin, switches, and passes.
