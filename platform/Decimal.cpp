@@ -211,6 +211,11 @@ struct DecimalAccess {
     }
 
     static Decimal rounded(const Decimal& d, int scale, Decimal::Rounding mode) {
+        // Every stored value lies below 10^(maxExponent + 2 × maxDigits) and at or above
+        // 10^minExponent, so scales past these bounds all give the same result; the
+        // clamp keeps -scale defined and the padding small.
+        scale = std::clamp(scale, -(Decimal::maxExponent + 2 * Decimal::maxDigits + 2),
+                           Decimal::maxDigits - Decimal::minExponent);
         if (d.nan_ || d.mantissa_ == 0 || d.exponent_ >= -scale) return d;
         const Digits kept = roundAt(d.negative_, digitsOf(d), d.exponent_, -scale, mode);
         return make(d.negative_, kept, -scale);
@@ -359,8 +364,9 @@ Decimal Decimal::operator-() const { return DecimalAccess::withNegative(*this, !
 
 Decimal Decimal::multipliedByPowerOf10(int power) const {
     if (nan_ || mantissa_ == 0) return *this;
+    // The power is clamped before the sum so an extreme one cannot overflow.
     return DecimalAccess::make(negative_, DecimalAccess::digitsOf(*this),
-                               std::clamp(exponent_ + power, -100000, 100000));
+                               exponent_ + std::clamp(power, -100000, 100000));
 }
 
 Decimal Decimal::rounded(int scale, Rounding mode) const { return DecimalAccess::rounded(*this, scale, mode); }

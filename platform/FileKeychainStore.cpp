@@ -75,7 +75,8 @@ std::optional<std::vector<uint8_t>> decodeBase64(const std::string& text) {
     return out;
 }
 
-std::string serialise(const std::vector<KeychainItem>& items) {
+// nullopt when an attribute is not valid UTF-8 (JSON cannot hold it).
+std::optional<std::string> serialise(const std::vector<KeychainItem>& items) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& item : items) {
         list.push_back({{"service", item.service},
@@ -86,20 +87,27 @@ std::string serialise(const std::vector<KeychainItem>& items) {
                         {"data", encodeBase64(item.data)}});
     }
     nlohmann::ordered_json doc = {{"format", kFormat}, {"version", kVersion}, {"items", std::move(list)}};
-    return doc.dump(2) + "\n";
+    try {
+        return doc.dump(2) + "\n";
+    } catch (const nlohmann::json::type_error&) {
+        return std::nullopt;
+    }
 }
 
 // The items, or the reason the text is not a keychain file. The reason never
 // quotes the file, which holds secrets.
-std::variant<std::vector<KeychainItem>, std::string> parse(const std::string& text) {
+std::variant<std::vector<KeychainItem>, std::string> parseDocument(const std::string& text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         return "not JSON (error at byte " + std::to_string(e.byte) + ")";
     }
-    if (!doc.is_object() || doc.value("format", "") != kFormat) return std::string("not a keychain file");
-    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion)
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (!doc.is_object() || format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
+        return std::string("not a keychain file");
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() || version->get<int64_t>() != kVersion)
         return std::string("unknown keychain file version");
     if (!doc.contains("items") || !doc["items"].is_array()) return std::string("no item list");
     KeychainItemList list;
@@ -122,6 +130,16 @@ std::variant<std::vector<KeychainItem>, std::string> parse(const std::string& te
         if (list.add(a) != KeychainStatus::ok) return where + " repeats a service and account";
     }
     return list.items();
+}
+
+std::variant<std::vector<KeychainItem>, std::string> parse(const std::string& text) {
+    // Every shape is checked before it is read; this only keeps a reading fault
+    // from escaping as an exception (the message would not be ours to show).
+    try {
+        return parseDocument(text);
+    } catch (const nlohmann::json::exception&) {
+        return std::string("not a keychain file");
+    }
 }
 
 std::filesystem::path dataHome() {
@@ -182,7 +200,8 @@ KeychainStatus FileKeychainStore::commit(KeychainItemList next) {
         if (!FileSystem::createDirectories(folder)) return KeychainStatus::ioError;
         ::chmod(folder.c_str(), 0700);
     }
-    if (!FileSystem::writeAtomically(path_, serialise(next.items()), 0600)) return KeychainStatus::ioError;
+    const auto text = serialise(next.items());
+    if (!text || !FileSystem::writeAtomically(path_, *text, 0600)) return KeychainStatus::ioError;
     items_ = std::move(next);
     return KeychainStatus::ok;
 }

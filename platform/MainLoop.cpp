@@ -169,7 +169,9 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
                 continue;
             }
             const auto& t = *it;
-            if (t->fireDate() <= limit &&
+            // A timer whose callback is running is not due again until it returns,
+            // also when that callback drains the loop itself.
+            if (!t->firing_ && t->fireDate() <= limit &&
                 (!best || t->fireDate() < best->fireDate() ||
                  (t->fireDate() == best->fireDate() && t->sequence_ < best->sequence_))) {
                 best = t;
@@ -185,7 +187,7 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
 }
 
 size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
-    if (!timer->isValid() || !timer->callback_) return 0;
+    if (!timer->isValid() || timer->firing_) return 0;
     if (timer->repeats_) {
         const double now = clock_->loopTime();
         double next = timer->fireDate() + timer->interval_;
@@ -197,10 +199,20 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
     }
     auto callback = std::move(timer->callback_);
     timer->callback_ = nullptr;
-    callback(*timer);
+    // A timer without a callback still fires (it does nothing), so it is used up
+    // or rescheduled like any other and never stays due for ever.
+    const bool ran = static_cast<bool>(callback);
+    if (ran) {
+        struct Firing {
+            Timer& timer;
+            explicit Firing(Timer& t) : timer(t) { timer.firing_ = true; }
+            ~Firing() { timer.firing_ = false; }
+        } firing(*timer);
+        callback(*timer);
+    }
     if (!timer->repeats_) timer->invalidate();
     if (timer->isValid()) timer->callback_ = std::move(callback);
-    return 1;
+    return ran ? 1 : 0;
 }
 
 size_t MainLoop::runUntilIdle() {

@@ -123,6 +123,9 @@ std::optional<double> parseDate(const std::string& text) {
     return static_cast<double>(timegm(&parts));
 }
 
+// Dates the four-digit year form can hold: 0001-01-01 to 9999-12-31 (UTC).
+bool writableDate(double seconds) { return seconds >= -62135596800.0 && seconds < 253402300800.0; }
+
 std::string formatDate(double seconds) {
     const auto whole = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
@@ -352,7 +355,13 @@ bool writeValue(std::string& out, const Value& value, size_t depth, std::string*
         out += "</string>\n";
         return true;
     case Value::Kind::Bytes: out += join({"<data>", encodeBase64(*value.asBytes()), "</data>\n"}); return true;
-    case Value::Kind::Date: out += join({"<date>", formatDate(*value.asDate()), "</date>\n"}); return true;
+    case Value::Kind::Date:
+        if (!writableDate(*value.asDate())) {  // also NaN and the infinities
+            if (whyNot) *whyNot = "a date outside the years 1 to 9999";
+            return false;
+        }
+        out += join({"<date>", formatDate(*value.asDate()), "</date>\n"});
+        return true;
     case Value::Kind::Array:
         if (value.count() == 0) {
             out += "<array/>\n";

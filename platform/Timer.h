@@ -43,6 +43,8 @@ private:
     const bool repeats_;
     const uint64_t sequence_;  // scheduling order; breaks ties between equal fire dates
     Callback callback_;        // touched only by the loop thread
+    bool firing_ = false;      // its callback is running (loop thread only); a loop
+                               // drained from inside that callback skips it
 };
 
 }  // namespace platform

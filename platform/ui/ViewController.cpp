@@ -131,6 +131,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
                      controller->typeName().c_str());
         return;
     }
+    // A screen that is already presented, presents, or is the presenter itself
+    // would close the chain into a loop.
+    if (controller->presented_ || controller->presenting_.lock() || controller->outermost() == presenter) {
+        std::fprintf(stderr, "warning: %s is already in a presentation chain; it is not presented again\n",
+                     controller->typeName().c_str());
+        return;
+    }
     auto presenterView = presenter->viewIfLoaded();
     auto window = presenterView ? presenterView->window() : nullptr;
     if (!window) {

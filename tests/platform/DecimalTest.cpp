@@ -96,7 +96,7 @@ TEST(Decimal, RoundsToAScaleInEachMode) {
         const char* value;
         int scale;
         R mode;
-        const char* result;
+        std::string result;
     };
     const Case cases[] = {
         {"1.239", 2, R::Down, "1.23"},
@@ -122,6 +122,14 @@ TEST(Decimal, RoundsToAScaleInEachMode) {
         {"0.004", 2, R::Plain, "0"},
         {"0.004", 2, R::Up, "0.01"},
         {"-0.004", 2, R::Down, "-0.01"},
+        // Scales far outside the number's range.
+        {"5", -2147483647 - 1, R::Plain, "0"},
+        {"5", -1000000000, R::Down, "0"},
+        {"5", -1000000000, R::Up, "NaN"},  // 10^1000000000 is out of range
+        {"-5", -1000000000, R::Down, "NaN"},
+        {"5e160", -162, R::Plain, "0"},
+        {"5e160", -161, R::Plain, "1" + std::string(161, '0')},
+        {"1.5", 2147483647, R::Down, "1.5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(d(c.value).rounded(c.scale, c.mode).toString(), c.result)
@@ -171,6 +179,8 @@ TEST(Decimal, ConvertsFromIntegersDoublesAndToIntegers) {
     EXPECT_EQ(d("-1e30").truncatedInt64(), INT64_MIN);
     EXPECT_EQ(d("0.999").truncatedInt64(), 0);
     EXPECT_EQ(d("5e3").multipliedByPowerOf10(-5).toString(), "0.05");
+    EXPECT_TRUE(d("5").multipliedByPowerOf10(2147483647).isNaN());  // out of range, no overflow
+    EXPECT_TRUE(d("5").multipliedByPowerOf10(-2147483647 - 1).isZero());
 }
 
 }  // namespace

@@ -196,6 +196,10 @@ TEST_F(FileKeychainTest, AFailedWriteAnswersIoErrorAndChangesNothing) {
     EXPECT_EQ(kc->add(item("DEVICE_ID", "id")), KeychainStatus::ioError);
     EXPECT_EQ(kc->remove(byGeneric("QEL_DATA")), KeychainStatus::ioError);
     platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    // Text the file cannot hold (not UTF-8) is refused the same way, not thrown.
+    EXPECT_EQ(kc->add(item("DEVICE_ID", "\xff\xfe")), KeychainStatus::ioError);
+    changes.account = "\xc3";
+    EXPECT_EQ(kc->update(byGeneric("QEL_DATA"), changes), KeychainStatus::ioError);
 
     EXPECT_EQ(platform::FileSystem::readText(path), before);
     ASSERT_EQ(kc->allItems().size(), 1u);  // memory and file agree
@@ -212,6 +216,10 @@ TEST_F(FileKeychainTest, AnUnreadableFileIsKeptAsideAndReportedWithoutItsContent
         {"empty file", ""},
         {"another format", R"({"format":"other","version":1,"items":[]})"},
         {"unknown version", R"({"format":"kesto-keychain","version":2,"items":[]})"},
+        {"format not text", R"({"format":5,"version":1,"items":[]})"},
+        {"version not a number", R"({"format":"kesto-keychain","version":"1","items":[]})"},
+        {"version past 32 bits", R"({"format":"kesto-keychain","version":4294967297,"items":[]})"},
+        {"not UTF-8", "{\"format\":\"kesto-keychain\",\"version\":1,\"items\":[],\"x\":\"\xff\"}"},
         {"data not base64", R"({"format":"kesto-keychain","version":1,"items":[{"service":"","account":"a","label":"","description":"","generic":"G","data":"A*E="}]})"},
         {"field missing", R"({"format":"kesto-keychain","version":1,"items":[{"service":"","account":"a","label":"","generic":"G","data":""}]})"},
         {"field not text", R"({"format":"kesto-keychain","version":1,"items":[{"service":"","account":5,"label":"","description":"","generic":"G","data":""}]})"},

@@ -139,6 +139,35 @@ TEST_F(MainLoopTest, FiresDueWorkInTheRightOrder) {
          },
          2.0,
          {"A@1000", "A-later@1250", "B@1500"}},
+        {"a callback that drains the loop itself is not fired again from inside",
+         [&](MainLoop& l, Log& log, Timers&) {
+             l.scheduleTimer(1.0, false, [&l, &log] {
+                 log.push_back(at("A", l.clock()->loopTime()));
+                 l.post([&l, &log] { log.push_back(at("A-post", l.clock()->loopTime())); });
+                 l.runUntilIdle();
+             });
+             l.scheduleTimer(1.0, false, record(l, log, "B"));
+         },
+         2.0,
+         {"A@1000", "A-post@1000", "B@1000"}},
+        {"a repeating timer that moves time inside its callback is not re-entered",
+         [&](MainLoop& l, Log& log, Timers&) {
+             auto count = std::make_shared<int>(0);
+             l.scheduleTimer(1.0, true, [&l, &log, count] {
+                 log.push_back(at("R", l.clock()->loopTime()));
+                 if (++*count == 1) l.advance(1.5);
+             });
+         },
+         3.0,
+         {"R@1000", "R@2500", "R@3000"}},
+        {"a timer with no callback is used up like any other",
+         [&](MainLoop& l, Log& log, Timers&) {
+             l.scheduleTimer(1.0, false, Timer::Callback{});
+             l.scheduleTimer(0.5, true, Timer::Callback{});
+             l.scheduleTimer(2.0, false, record(l, log, "B"));
+         },
+         2.0,
+         {"B@2000"}},
         {"nothing past the end of the advance fires",
          [&](MainLoop& l, Log& log, Timers&) {
              l.scheduleTimer(1.0, false, record(l, log, "A"));

@@ -3,6 +3,7 @@
 #include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -139,6 +140,9 @@ TEST(PropertyList, RefusesValuesItCannotHold) {
         {Value::object({{"k", Value::null()}}), "null"},
         {Value::array({std::string("bell\x07")}), "control character"},
         {Value::object({{std::string("\xc3"), 1}}), "UTF-8"},
+        {Value::fromDate(std::nan("")), "date outside"},
+        {Value::fromDate(1e300), "date outside"},
+        {Value::fromDate(253402300800.0), "date outside"},  // year 10000
     };
     for (const Case& c : cases) {
         std::string whyNot;
@@ -147,6 +151,11 @@ TEST(PropertyList, RefusesValuesItCannotHold) {
         EXPECT_FALSE(PropertyList::isPropertyListValue(c.value));
     }
     EXPECT_TRUE(PropertyList::isPropertyListValue(Value::object({{"k", "v"}})));
+    // The last second of year 9999 still reads back.
+    const auto last = PropertyList::write(Value::array({Value::fromDate(253402300799.0)}));
+    ASSERT_TRUE(last.has_value());
+    EXPECT_NE(last->find("9999-12-31T23:59:59Z"), std::string::npos) << *last;
+    EXPECT_EQ(*PropertyList::read(*last).value->elementAt(0)->asDate(), 253402300799.0);
 }
 
 }  // namespace

@@ -174,6 +174,20 @@ TEST_F(ControllerTest, APresenterThatIsBusyOrOffScreenIgnoresTheRequest) {
     EXPECT_FALSE(completed);
     EXPECT_EQ(testing::visibleChain().size(), 2u);
 
+    // A screen already in the chain (or the presenter itself) is not presented again.
+    auto p1 = std::dynamic_pointer_cast<Screen>(root->presentedViewController());
+    ASSERT_TRUE(p1);
+    for (const auto& again : std::vector<std::shared_ptr<ViewController>>{p1, root}) {
+        p1->presentViewController(again, false, [&] { completed = true; });
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(p1->presentedViewController(), nullptr);
+        EXPECT_EQ(testing::visibleChain().size(), 2u);
+    }
+    bool dismissed = false;
+    root->dismissViewControllerAnimated(false, [&] { dismissed = true; });  // ends: no loop was made
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
     auto loose = screen("Loose");  // in no window
     loose->presentViewController(screen("P3"), false, [&] { completed = true; });
     EXPECT_FALSE(completed);
