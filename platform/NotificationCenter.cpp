@@ -78,7 +78,7 @@ void NotificationCenter::post(const std::string& name, const void* sender,
     }
     // The snapshot keeps each handler alive while it runs, even if it removes itself.
     for (const auto& o : targets) {
-        if (o->active) o->handler(note);
+        if (o->active && o->handler) o->handler(note);
     }
 }
 

@@ -146,7 +146,10 @@ void Resources::setFolder(std::filesystem::path folder) {
 
 std::optional<std::filesystem::path> Resources::pathForResource(std::string_view name,
                                                                 std::string_view extension) const {
-    if (name.empty()) return std::nullopt;
+    // A resource is a file of the resource folder itself, never a path that
+    // climbs out of it.
+    if (name.empty() || name.find('/') != std::string_view::npos || extension.find('/') != std::string_view::npos)
+        return std::nullopt;
     std::string file(name);
     if (!extension.empty()) {
         file += '.';

@@ -37,11 +37,6 @@ std::shared_ptr<RandomSource>& currentSource() {
 
 namespace SecureRandom {
 
-RandomSource& source() {
-    std::lock_guard lock(sourceMutex);
-    return *currentSource();
-}
-
 void setSource(std::shared_ptr<RandomSource> source) {
     std::lock_guard lock(sourceMutex);
     currentSource() = source ? std::move(source) : std::make_shared<SystemRandomSource>();

@@ -43,8 +43,6 @@ public:
 };
 
 namespace SecureRandom {
-// The current process-wide source.
-RandomSource& source();
 // Replaces the source (nullptr restores the system source).
 void setSource(std::shared_ptr<RandomSource> source);
 // `count` random bytes, or nullopt when the source failed.

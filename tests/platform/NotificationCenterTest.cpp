@@ -88,6 +88,7 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
     });
     nc.addObserver(&owner, "updateCard", &senderX, [&](const Notification&) { calls.push_back("x-only"); });
     nc.addObserver(&owner, "UpdateCard", nullptr, [&](const Notification&) { calls.push_back("other case"); });
+    nc.addObserver(&owner, "updateCard", nullptr, nullptr);  // no handler: heard by nobody, breaks nothing
 
     nc.post("updateCard", &senderX);
     nc.post("updateCard", &senderY);
@@ -97,7 +98,7 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
     // Removing by owner and name with a sender leaves the observer for any sender.
     calls.clear();
     nc.removeObserver(&owner, "updateCard", &senderX);
-    EXPECT_EQ(nc.observerCount("updateCard"), 1u);
+    EXPECT_EQ(nc.observerCount("updateCard"), 2u);
     nc.post("updateCard", &senderX);
     EXPECT_EQ(calls, (std::vector<std::string>{"any<-x"}));
 

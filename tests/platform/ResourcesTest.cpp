@@ -60,6 +60,12 @@ TEST_F(ResourcesTest, ReadsTextsWithEscapesAndCommentsFromAnotherFolder) {
     EXPECT_EQ(main.pathForResource("getTutorial.xml", ""), folder_ / "getTutorial.xml");
     EXPECT_FALSE(main.pathForResource("getTutorial", "json").has_value());
     EXPECT_FALSE(main.pathForResource("", "xml").has_value());
+    // A name is a file of the folder itself, never a path (which could climb
+    // out of it with "..").
+    fs::create_directories(folder_ / "sub");
+    write("sub/Info.plist", "<plist><dict/></plist>");
+    EXPECT_FALSE(main.pathForResource("sub/Info", "plist").has_value());
+    EXPECT_FALSE(main.pathForResource("../" + folder_.filename().string() + "/getTutorial", "xml").has_value());
     EXPECT_TRUE(main.problems().empty());
 
     // Back to the shipped folder: the cached texts of the other folder are gone.
