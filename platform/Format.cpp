@@ -139,7 +139,7 @@ void writeInteger(std::string& out, const Spec& spec, const Number& n) {
 
 void writeFloating(std::string& out, const Spec& spec, const Number& n) {
     const char c = spec.conversion;
-    const int precision = spec.precision >= 0 ? spec.precision : 6;
+    int precision = spec.precision >= 0 ? spec.precision : 6;
     const bool upper = c == 'F' || c == 'E' || c == 'G';
     if (n.kind == Number::Exact && (c == 'f' || c == 'F')) {
         std::string text = n.d.isNaN() ? "nan" : n.d.toFixedString(precision, Decimal::Rounding::Plain);
@@ -162,14 +162,19 @@ void writeFloating(std::string& out, const Spec& spec, const Number& n) {
     if (std::isnan(value) || std::isinf(value)) {
         digits = std::isnan(value) ? "nan" : "inf";
     } else {
-        char buffer[512];
+        // A double has at most 309 integer digits and needs no more than 1074
+        // decimals to be exact; a larger precision only adds zeros nobody asked for.
+        precision = std::min(precision, 1074);
+        std::vector<char> storage(static_cast<size_t>(precision) + 340);
+        char* buffer = storage.data();
+        const size_t bufferSize = storage.size();
         std::to_chars_result r{};
         if (c == 'f' || c == 'F') {
-            r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision);
+            r = std::to_chars(buffer, buffer + bufferSize, magnitude, std::chars_format::fixed, precision);
         } else if (c == 'e' || c == 'E') {
-            r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision);
+            r = std::to_chars(buffer, buffer + bufferSize, magnitude, std::chars_format::scientific, precision);
         } else {
-            r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general,
+            r = std::to_chars(buffer, buffer + bufferSize, magnitude, std::chars_format::general,
                               precision == 0 ? 1 : precision);
         }
         digits.assign(buffer, r.ec == std::errc() ? r.ptr : buffer);

@@ -72,6 +72,7 @@ void NotificationCenter::post(const std::string& name, const void* sender,
     {
         std::lock_guard lock(mutex_);
         log_.push_back(note);
+        if (log_.size() > kPostLogLimit) log_.pop_front();
         for (const auto& o : observers_) {
             if (o->name == name && (o->sender == nullptr || o->sender == sender)) targets.push_back(o);
         }
@@ -95,7 +96,7 @@ size_t NotificationCenter::observerCount() const {
 
 std::vector<Notification> NotificationCenter::posts() const {
     std::lock_guard lock(mutex_);
-    return log_;
+    return {log_.begin(), log_.end()};
 }
 
 std::vector<std::string> NotificationCenter::postedNames() const {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,11 +53,14 @@ public:
     // Registrations currently listening to `name` (any sender).
     size_t observerCount(const std::string& name) const;
     size_t observerCount() const;
-    // Every post since creation or clearPosts(), oldest first.
+    // The posts since creation or clearPosts(), oldest first; only the latest
+    // kPostLogLimit are kept, so a long-running app does not grow without end.
     std::vector<Notification> posts() const;
     // The names of the posts, oldest first.
     std::vector<std::string> postedNames() const;
     void clearPosts();
+
+    static constexpr size_t kPostLogLimit = 1000;
 
     static NotificationCenter& defaultCenter();
     // Replaces the default centre by an empty one.
@@ -66,7 +70,7 @@ private:
     struct Observer;
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Observer>> observers_;  // registration order
-    std::vector<Notification> log_;
+    std::deque<Notification> log_;
     Token nextToken_ = 1;
 };
 

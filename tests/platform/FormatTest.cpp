@@ -38,6 +38,8 @@ TEST(Format, SpecifiersTheAppUses) {
         {format("%.2f", 1.005), "1.00"},
         {format("%.2f", -0.001), "-0.00"},
         {format("%0.2lf", 123.456), "123.46"},
+        {format("%.600f", 1e300).substr(0, 6), "100000"},  // past any fixed buffer
+        {std::to_string(format("%.600f", 1e300).size()), "902"},
         {format("%.0f", 2.5), "2"},
         {format("%2.0f", 7.0), " 7"},
         {format("%4.2f", 3.14159), "3.14"},

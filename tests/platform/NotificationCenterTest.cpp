@@ -130,6 +130,13 @@ TEST(NotificationCenter, LogsEveryPostWithItsUserInfo) {
     EXPECT_EQ(nc.postedNames(), (std::vector<std::string>{"AsyncImageLoadDidFail", "gotoHome"}));
     nc.clearPosts();
     EXPECT_TRUE(nc.posts().empty());
+
+    // Only the latest posts are kept.
+    for (size_t i = 0; i <= NotificationCenter::kPostLogLimit; ++i) nc.post("tick" + std::to_string(i));
+    const auto kept = nc.postedNames();
+    ASSERT_EQ(kept.size(), NotificationCenter::kPostLogLimit);
+    EXPECT_EQ(kept.front(), "tick1");
+    EXPECT_EQ(kept.back(), "tick" + std::to_string(NotificationCenter::kPostLogLimit));
 }
 
 TEST(NotificationCenter, DefaultCenterIsResettable) {
