@@ -585,6 +585,13 @@ void AppDelegateExtension::getFrameOfscreenSize(ui::Application& application) {
     delegate->setRatioWidth(1.0f);
 }
 
+bool AppDelegateExtension::checkLocationPermission() const {
+    auto location = services().location;
+    if (!location || !location->locationServicesEnabled()) return false;
+    const int status = location->authorizationStatus();
+    return status == 3 || status == 4;
+}
+
 std::vector<ui::ImagePtr> AppDelegateExtension::getAnimationImage() const {
     std::vector<ui::ImagePtr> images;
     images.reserve(25);

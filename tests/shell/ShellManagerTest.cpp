@@ -788,6 +788,26 @@ TEST_F(ShellManagerTest, CheckOnlyNumbersTable) {
     for (const auto& c : cases) EXPECT_EQ(Utils::checkOnlyNumbers(c.text), c.digits) << c.text;
 }
 
+TEST_F(ShellManagerTest, LocationPermissionNeedsServicesOnAndAlwaysOrWhileInUse) {
+    struct Case {
+        bool servicesOn;
+        int status;
+        bool permitted;
+    };
+    const Case cases[] = {
+        {true, 0, false}, {true, 1, false}, {true, 2, false}, {true, 3, true},
+        {true, 4, true},  {true, 5, false}, {false, 3, false}, {false, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.servicesOn) + " " + std::to_string(c.status));
+        fakes->location->servicesEnabled = c.servicesOn;
+        fakes->location->status = c.status;
+        EXPECT_EQ(manager->checkLocationPermission(), c.permitted);
+    }
+    ShellServices::shared().location = nullptr;
+    EXPECT_FALSE(manager->checkLocationPermission());
+}
+
 TEST_F(ShellManagerTest, AnimationImagesAreTheTwentyFiveShapesInOrder) {
     for (int i = 1; i <= 25; ++i) ui::ImageRegistry::shared().add("morph_shape_" + std::to_string(i), {30, 30});
     auto images = manager->getAnimationImage();
