@@ -8,6 +8,7 @@
 #include "shell/ShellUtilities.h"
 
 #include "backend/Utils/ErrorMessages.h"
+#include "backend/Utils/NetworkStatus.h"
 
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -277,24 +278,36 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
         auto delegate = app();
         delegate->setIsActivitTimeOut(true);
         post("Inactivity Logout");
+        // The handler that takes the payment over hides the overlay when its screen
+        // is shown; when none takes it (the payment went meanwhile, or its kind has
+        // no handler), the overlay must not stay over the window.
+        bool handedOver = false;
         if (delegate->objExternalPaymentP2p()) {
-            if (auto handler = services().p2pPushHandler) handler->getUserDetailsResponceWithStatusP2P(0);
-            return;
+            if (auto handler = services().p2pPushHandler) {
+                handler->getUserDetailsResponceWithStatusP2P(0);
+                handedOver = true;
+            }
+        } else if (auto request = delegate->objExternalPaymentRequest()) {
+            switch (request->enumTypeOfMerchant()) {
+                case kMerchantTypeInApp:
+                    if (auto coordinator = services().interAppCoordinator) {
+                        coordinator->getUserDetailsResponceWithStatusInapp(0);
+                        handedOver = true;
+                    }
+                    break;
+                case kMerchantTypeWebShop:
+                case kMerchantTypeInvoice:
+                case kMerchantTypePaymentRequest:
+                    if (auto handler = services().merchantPushHandler) {
+                        handler->getUserDetailsResponceWithStatusEcom(0);
+                        handedOver = true;
+                    }
+                    break;
+                default:
+                    break;
+            }
         }
-        auto request = delegate->objExternalPaymentRequest();
-        if (!request) return;
-        switch (request->enumTypeOfMerchant()) {
-            case kMerchantTypeInApp:
-                if (auto coordinator = services().interAppCoordinator) coordinator->getUserDetailsResponceWithStatusInapp(0);
-                break;
-            case kMerchantTypeWebShop:
-            case kMerchantTypeInvoice:
-            case kMerchantTypePaymentRequest:
-                if (auto handler = services().merchantPushHandler) handler->getUserDetailsResponceWithStatusEcom(0);
-                break;
-            default:
-                break;
-        }
+        if (!handedOver) self->hideLoader();
     });
 }
 
@@ -334,10 +347,14 @@ void AppDelegateExtension::getUnAuthTokenForInapp() {
         hideLoader();
         return;
     }
+    // Without a network the token step stops at once with its network alert and
+    // never completes, so nothing else would take the overlay away.
+    const bool reachable = Utils::isReachableOnNetWork();
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     chain->getRequestToken(true, true, [weakSelf] {
         if (auto self = weakSelf.lock()) self->hideLoader();
     });
+    if (!reachable) hideLoader();
 }
 
 void AppDelegateExtension::dismissPreviousPayment() {
@@ -566,6 +583,13 @@ void AppDelegateExtension::getFrameOfscreenSize(ui::Application& application) {
     }
     delegate->setRatioHeight(1.0f);
     delegate->setRatioWidth(1.0f);
+}
+
+bool AppDelegateExtension::checkLocationPermission() const {
+    auto location = services().location;
+    if (!location || !location->locationServicesEnabled()) return false;
+    const int status = location->authorizationStatus();
+    return status == 3 || status == 4;
 }
 
 std::vector<ui::ImagePtr> AppDelegateExtension::getAnimationImage() const {

@@ -99,6 +99,8 @@ public:
     std::vector<platform::ui::ImagePtr> getAnimationImage() const;
     // Uploads the push token when an upload is due.
     void updateNotificationToken();
+    // Location services are on and the app may use them (always or while in use).
+    bool checkLocationPermission() const;
 
 private:
     bool isScreenFromPasscodeScreen_ = false;

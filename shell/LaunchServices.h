@@ -35,6 +35,11 @@ public:
     // position is handed to `onUpdate` on the main thread. Failures are dropped.
     virtual void startUpdatingLocation(double distanceFilter,
                                        std::function<void(double latitude, double longitude)> onUpdate) = 0;
+    // Whether the device's location services are on.
+    virtual bool locationServicesEnabled() const { return false; }
+    // The app's permission: 0 not asked yet, 1 restricted, 2 denied, 3 always,
+    // 4 while in use.
+    virtual int authorizationStatus() const { return 0; }
 };
 
 }  // namespace kesto

@@ -114,6 +114,11 @@ public:
     explicit FakeLocationUpdates(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void startUpdatingLocation(double distanceFilter, std::function<void(double, double)> onUpdate) override;
     void moveTo(double latitude, double longitude);
+    bool locationServicesEnabled() const override { return servicesEnabled; }
+    int authorizationStatus() const override { return status; }
+
+    bool servicesEnabled = false;
+    int status = 0;
 
 private:
     std::shared_ptr<CallLog> log_;

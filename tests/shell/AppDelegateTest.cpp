@@ -153,7 +153,11 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
 
 TEST_F(AppDelegateTest, SessionExpiredShowsUntitledAlertAndKeepsPhoneActive) {
     logIn();
+    Utils::showActivityIndicator(true, "");
     app->logoutAppDueToOtherDevice(false);
+    // The overlay would keep every touch off the window behind the alert.
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(window->userInteractionEnabled());
     auto alert = app->sharedAlertView();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "");

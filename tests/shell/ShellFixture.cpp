@@ -2,6 +2,8 @@
 
 #include "shell/ShellBridges.h"
 
+#include "backend/Reachability.h"
+
 #include "platform/DeviceInfo.h"
 #include "platform/InMemoryKeychainStore.h"
 #include "platform/Keychain.h"
@@ -28,6 +30,11 @@ void ShellFixture::SetUp() {
     AppDelegateExtension::resetForTests();
     Utils::resetLoadingOverlayForTests();
 
+    network = std::make_shared<platform::testing::FakeNetworkReachability>();
+    network->setFlags(2u);  // reachable
+    Reachability::setProviderFactory(
+        [network = network](const platform::ReachabilityTarget&) { return network; });
+
     fakes = InstalledFakes::install();
     log = fakes->log;
     registerFakeScreens(log);
@@ -47,6 +54,8 @@ void ShellFixture::TearDown() {
     window.reset();
     fakes.reset();
     log.reset();
+    Reachability::setProviderFactory(nullptr);
+    network.reset();
     ShellServices::resetForTests();
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();

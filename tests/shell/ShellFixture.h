@@ -16,6 +16,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/testing/FakeNetworkReachability.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ protected:
     std::shared_ptr<AppDelegate> app;
     std::shared_ptr<AppDelegateExtension> manager;
     std::shared_ptr<platform::ui::Window> window;
+    // The network as every reachability object sees it: reachable unless a test
+    // changes it (never the machine's own network).
+    std::shared_ptr<platform::testing::FakeNetworkReachability> network;
 };
 
 }  // namespace kesto::testing

@@ -110,6 +110,25 @@ TEST_F(ShellManagerTest, LogoutRenewsTheTokenForAnUnvalidatedInAppRequest) {
     }
 }
 
+TEST_F(ShellManagerTest, TokenStepWithoutNetworkDoesNotLeaveTheOverlay) {
+    // The token step stops at once without a network (it shows the network alert
+    // itself) and never completes.
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "reachable" : "offline");
+        SetUp();
+        network->setFlags(reachable ? 2u : 0u);
+        manager->getUnAuthTokenForInapp();
+        EXPECT_TRUE(log->contains("chain.getRequestToken YES YES"));
+        EXPECT_EQ(overlayShown(), reachable);
+        EXPECT_EQ(window->userInteractionEnabled(), !reachable);
+        if (reachable) {
+            fakes->sessionChain->complete();
+            EXPECT_FALSE(overlayShown());
+        }
+        TearDown();
+    }
+}
+
 TEST_F(ShellManagerTest, IdleLogoutOnlyForALoggedInUserAndDropsPaymentsUnderWay) {
     manager->logoutDueToInactivityLogout();
     EXPECT_TRUE(log->entries().empty());
@@ -360,7 +379,10 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
         const char* name;
         int waiting;  // 1 person-to-person, else merchant kind
         std::string handedTo;
+        bool droppedWhileAsking = false;  // a logout or an error dropped the payment meanwhile
     };
+    // A handler that takes the payment over keeps the overlay until its screen
+    // shows; when none takes it, the overlay goes with the answer.
     const Case cases[] = {
         {"person-to-person", 1, "p2p.getUserDetailsResponce 0"},
         {"in-app", kMerchantTypeInApp, "interApp.getUserDetailsResponce 0"},
@@ -368,6 +390,7 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
         {"invoice", kMerchantTypeInvoice, "merchantPush.getUserDetailsResponce 0"},
         {"payment request", kMerchantTypePaymentRequest, "merchantPush.getUserDetailsResponce 0"},
         {"kind 5", 5, ""},
+        {"dropped while asking", kMerchantTypeWebShop, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,10 +408,13 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
         EXPECT_TRUE(overlayShown());
         EXPECT_EQ(log->entries(), std::vector<std::string>{"profile.getUserdetail"});
 
+        if (c.droppedWhileAsking) manager->makeExternalPaymentNil();
         fakes->profile->answerUserDetails(0);
         std::vector<std::string> expected{"profile.getUserdetail"};
         if (!c.handedTo.empty()) expected.push_back(c.handedTo);
         EXPECT_EQ(log->entries(), expected);
+        EXPECT_EQ(overlayShown(), !c.handedTo.empty());
+        EXPECT_EQ(window->userInteractionEnabled(), c.handedTo.empty());
         EXPECT_TRUE(app->isActivitTimeOut());
         EXPECT_EQ(posted(), std::vector<std::string>{"Inactivity Logout"});
         TearDown();
@@ -760,6 +786,26 @@ TEST_F(ShellManagerTest, CheckOnlyNumbersTable) {
                           {"1.5", false},   {"-1", false},   {"\xd9\xa3", true} /* ARABIC-INDIC THREE */,
                           {"\xff", false} /* not UTF-8 */};
     for (const auto& c : cases) EXPECT_EQ(Utils::checkOnlyNumbers(c.text), c.digits) << c.text;
+}
+
+TEST_F(ShellManagerTest, LocationPermissionNeedsServicesOnAndAlwaysOrWhileInUse) {
+    struct Case {
+        bool servicesOn;
+        int status;
+        bool permitted;
+    };
+    const Case cases[] = {
+        {true, 0, false}, {true, 1, false}, {true, 2, false}, {true, 3, true},
+        {true, 4, true},  {true, 5, false}, {false, 3, false}, {false, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.servicesOn) + " " + std::to_string(c.status));
+        fakes->location->servicesEnabled = c.servicesOn;
+        fakes->location->status = c.status;
+        EXPECT_EQ(manager->checkLocationPermission(), c.permitted);
+    }
+    ShellServices::shared().location = nullptr;
+    EXPECT_FALSE(manager->checkLocationPermission());
 }
 
 TEST_F(ShellManagerTest, AnimationImagesAreTheTwentyFiveShapesInOrder) {
