@@ -1,5 +1,7 @@
 #include "foundation/Base64.h"
 
+#include "platform/Base64.h"
+
 #include <array>
 #include <cstring>
 
@@ -22,22 +24,7 @@ const std::array<uint8_t, 128>& decodingTable() {
 
 void Base64::initialize() { (void)decodingTable(); }
 
-std::string Base64::encode(const uint8_t* bytes, size_t length) {
-    std::string out;
-    if (bytes == nullptr) length = 0;
-    out.reserve((length + 2) / 3 * 4);
-    for (size_t i = 0; i < length; i += 3) {
-        const size_t n = length - i < 3 ? length - i : 3;
-        uint32_t v = uint32_t{bytes[i]} << 16;
-        if (n > 1) v |= uint32_t{bytes[i + 1]} << 8;
-        if (n > 2) v |= bytes[i + 2];
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += n > 1 ? kAlphabet[(v >> 6) & 63] : '=';
-        out += n > 2 ? kAlphabet[v & 63] : '=';
-    }
-    return out;
-}
+std::string Base64::encode(const uint8_t* bytes, size_t length) { return platform::Base64::encode(bytes, length); }
 
 std::string Base64::encode(const Bytes& data) { return encode(data.data(), data.size()); }
 

@@ -1,5 +1,6 @@
 #include "platform/FileKeychainStore.h"
 
+#include "platform/Base64.h"
 #include "platform/FileSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -14,67 +15,6 @@ namespace {
 
 constexpr const char* kFormat = "kesto-keychain";
 constexpr int kVersion = 1;
-constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string encodeBase64(const std::vector<uint8_t>& data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i < data.size()) {
-        uint32_t v = uint32_t{data[i]} << 16;
-        if (i + 1 < data.size()) v |= uint32_t{data[i + 1]} << 8;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < data.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Strict: whole groups of four, padding only at the end, no other characters.
-std::optional<std::vector<uint8_t>> decodeBase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const int pad = (text[i + 3] == '=') + (text[i + 2] == '=');
-        if (pad > 0 && !last) return std::nullopt;
-        if (text[i + 2] == '=' && text[i + 3] != '=') return std::nullopt;
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + k];
-            int d = 0;
-            if (c == '=' && k >= 4 - pad) {
-                d = 0;
-            } else {
-                d = value(c);
-                if (d < 0) return std::nullopt;
-            }
-            v = (v << 6) | static_cast<uint32_t>(d);
-        }
-        out.push_back(static_cast<uint8_t>(v >> 16));
-        if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
-        if (pad < 1) out.push_back(static_cast<uint8_t>(v));
-    }
-    return out;
-}
-
 // nullopt when an attribute is not valid UTF-8 (JSON cannot hold it).
 std::optional<std::string> serialise(const std::vector<KeychainItem>& items) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -84,7 +24,7 @@ std::optional<std::string> serialise(const std::vector<KeychainItem>& items) {
                         {"label", item.label},
                         {"description", item.description},
                         {"generic", item.generic},
-                        {"data", encodeBase64(item.data)}});
+                        {"data", Base64::encode(item.data)}});
     }
     nlohmann::ordered_json doc = {{"format", kFormat}, {"version", kVersion}, {"items", std::move(list)}};
     try {
@@ -125,7 +65,7 @@ std::variant<std::vector<KeychainItem>, std::string> parseDocument(const std::st
         }
         auto data = entry.find("data");
         if (data == entry.end() || !data->is_string()) return where + " has no text \"data\"";
-        a.data = decodeBase64(data->get<std::string>());
+        a.data = Base64::decode(data->get<std::string>());
         if (!a.data) return where + " has data that is not base64";
         if (list.add(a) != KeychainStatus::ok) return where + " repeats a service and account";
     }

@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/Base64.h"
+
 #include <expat.h>
 
 #include <cmath>
@@ -20,51 +22,6 @@ namespace {
 std::string join(std::initializer_list<std::string_view> parts) {
     std::string out;
     for (std::string_view part : parts) out.append(part);
-    return out;
-}
-
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string encodeBase64(const Value::Bytes& bytes) {
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
-                           (i + 2 < bytes.size() ? uint32_t{bytes[i + 2]} : 0);
-        out += kBase64[(n >> 18) & 63];
-        out += kBase64[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
-    }
-    return out;
-}
-
-// White space is skipped; anything else outside the alphabet, or padding in
-// the wrong place, is an error.
-std::optional<Value::Bytes> decodeBase64(std::string_view text) {
-    Value::Bytes out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    int padding = 0;
-    size_t symbols = 0;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '=') {
-            ++padding;
-            ++symbols;
-            continue;
-        }
-        if (padding > 0) return std::nullopt;
-        const char* p = std::char_traits<char>::find(kBase64, 64, c);
-        if (!p) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<uint32_t>(p - kBase64);
-        bits += 6;
-        ++symbols;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((buffer >> bits) & 0xFF));
-        }
-    }
-    if (padding > 2 || symbols % 4 != 0) return std::nullopt;
     return out;
 }
 
@@ -252,7 +209,7 @@ private:
             return fail(join({"not a real number: \"", content, "\""})), std::nullopt;
         }
         if (tag == "data") {
-            if (auto v = decodeBase64(content)) return Value::fromBytes(std::move(*v));
+            if (auto v = Base64::decode(content, /*skipWhitespace=*/true)) return Value::fromBytes(std::move(*v));
             return fail("data is not valid Base64"), std::nullopt;
         }
         if (auto v = parseDate(content)) return Value::fromDate(*v);
@@ -354,7 +311,7 @@ bool writeValue(std::string& out, const Value& value, size_t depth, std::string*
         appendEscaped(out, *value.asText());
         out += "</string>\n";
         return true;
-    case Value::Kind::Bytes: out += join({"<data>", encodeBase64(*value.asBytes()), "</data>\n"}); return true;
+    case Value::Kind::Bytes: out += join({"<data>", Base64::encode(*value.asBytes()), "</data>\n"}); return true;
     case Value::Kind::Date:
         if (!writableDate(*value.asDate())) {  // also NaN and the infinities
             if (whyNot) *whyNot = "a date outside the years 1 to 9999";
