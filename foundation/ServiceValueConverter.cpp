@@ -5,6 +5,7 @@
 #include "foundation/Utils/Amounts.h"
 #include "platform/RegularExpression.h"
 #include "platform/TextCompare.h"
+#include "platform/Unicode.h"
 
 namespace kesto::ServiceValueConverter {
 
@@ -12,41 +13,6 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-bool isValidUtf8(const Bytes& bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const uint8_t b = bytes[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size()) return false;  // cut short
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 // The leading number of a text as a decimal text, read the way the platform
@@ -153,15 +119,16 @@ int getAccountStatus(const std::optional<platform::Value>& value) {
 
 Text toStringWithEncoding(const std::optional<Bytes>& data, StringEncoding encoding) {
     if (!data) return std::nullopt;
+    std::string text(data->begin(), data->end());
     switch (encoding) {
         case StringEncoding::UTF8:
-            if (!isValidUtf8(*data)) return std::nullopt;
+            if (!platform::Unicode::isValidUtf8(text)) return std::nullopt;
             break;
         case StringEncoding::ASCII:
             if (std::any_of(data->begin(), data->end(), [](uint8_t b) { return b >= 0x80; })) return std::nullopt;
             break;
     }
-    return std::string(data->begin(), data->end());
+    return text;
 }
 
 Text toString(const std::optional<Bytes>& data) { return toStringWithEncoding(data, StringEncoding::UTF8); }

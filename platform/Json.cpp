@@ -1,5 +1,7 @@
 #include "platform/Json.h"
 
+#include "platform/Unicode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -84,38 +86,8 @@ private:
     std::vector<Open> stack_;
 };
 
-bool validUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        size_t length;
-        char32_t cp;
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2, cp = b0 & 0x1F;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3, cp = b0 & 0x0F;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4, cp = b0 & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
 bool writeText(std::string& out, std::string_view text) {
-    if (!validUtf8(text)) return false;
+    if (!Unicode::isValidUtf8(text)) return false;
     static const char hex[] = "0123456789abcdef";
     out += '"';
     for (char c : text) {

@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/Base64.h"
+#include "platform/Unicode.h"
 
 #include <expat.h>
 
@@ -238,30 +239,15 @@ private:
 
 bool validXmlText(std::string_view text, std::string* whyNot) {
     for (size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            if (b0 < 0x20 && b0 != '\t' && b0 != '\n' && b0 != '\r') {
-                if (whyNot) *whyNot = "text holds a control character";
-                return false;
-            }
-            ++i;
-            continue;
+        const auto cp = Unicode::decodeUtf8Strictly(text, i);
+        if (cp && *cp < 0x20 && *cp != '\t' && *cp != '\n' && *cp != '\r') {
+            if (whyNot) *whyNot = "text holds a control character";
+            return false;
         }
-        size_t length = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-        char32_t cp = length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-        bool ok = length != 0 && i + length <= text.size();
-        for (size_t k = 1; ok && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            ok = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE ||
-            cp == 0xFFFF) {
+        if (!cp || *cp == 0xFFFE || *cp == 0xFFFF) {
             if (whyNot) *whyNot = "text is not valid UTF-8";
             return false;
         }
-        i += length;
     }
     return true;
 }

@@ -2,14 +2,14 @@
 
 namespace platform::Unicode {
 
-char32_t decodeUtf8(std::string_view text, size_t& i) {
+std::optional<char32_t> decodeUtf8Strictly(std::string_view text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
     if (b0 < 0x80) {
         ++i;
         return b0;
     }
-    int length = 0;
+    size_t length = 0;
     char32_t cp = 0;
     char32_t minimum = 0;
     if ((b0 & 0xE0) == 0xC0) {
@@ -19,27 +19,30 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
     } else if ((b0 & 0xF8) == 0xF0) {
         length = 4, cp = b0 & 0x07, minimum = 0x10000;
     } else {
-        ++i;
-        return 0xFFFD;
+        return std::nullopt;
     }
-    if (i + static_cast<size_t>(length) > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + static_cast<size_t>(k));
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
+    if (i + length > text.size()) return std::nullopt;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) return std::nullopt;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += static_cast<size_t>(length);
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    i += length;
     return cp;
+}
+
+char32_t decodeUtf8(std::string_view text, size_t& i) {
+    if (const auto cp = decodeUtf8Strictly(text, i)) return *cp;
+    ++i;
+    return 0xFFFD;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        if (!decodeUtf8Strictly(text, i)) return false;
+    }
+    return true;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -4,6 +4,7 @@
 // sequences read as U+FFFD, one byte at a time; lone surrogates write as U+FFFD.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace platform::Unicode {
 
 // Decodes the sequence at `i` and moves `i` past it.
 char32_t decodeUtf8(std::string_view text, size_t& i);
+// The same, but nullopt (and `i` unchanged) when the bytes at `i` are not
+// UTF-8: a stray or cut-short sequence, an overlong form, a surrogate, or a
+// value past U+10FFFF.
+std::optional<char32_t> decodeUtf8Strictly(std::string_view text, size_t& i);
+bool isValidUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
 size_t utf16Length(std::string_view text);
 std::u16string toUtf16(std::string_view text);
