@@ -1,29 +1,19 @@
 #include "platform/ui/WebView.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/MainLoop.h"
+#include "platform/UrlLoading.h"
 
 namespace platform::ui {
 
-namespace {
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
-
 std::string WebRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (sameName(k, name)) return v;
+        if (headerNameEquals(k, name)) return v;
     }
     return "";
 }
 
 void WebRequest::setValue(const std::string& value, const std::string& name) {
-    std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
+    std::erase_if(headers, [&](const auto& h) { return headerNameEquals(h.first, name); });
     headers.emplace_back(name, value);
 }
 
