@@ -82,12 +82,6 @@ std::variant<std::vector<KeychainItem>, std::string> parse(const std::string& te
     }
 }
 
-std::filesystem::path dataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-}
-
 }  // namespace
 
 std::shared_ptr<FileKeychainStore> FileKeychainStore::open(Path path) {
@@ -98,7 +92,7 @@ std::shared_ptr<FileKeychainStore> FileKeychainStore::open(Path path) {
 
 FileKeychainStore::Path FileKeychainStore::defaultPath() {
     if (const char* path = std::getenv("KESTO_KEYCHAIN_PATH"); path && *path) return path;
-    return dataHome() / "kesto" / "keychain" / "keychain.json";
+    return FileSystem::userDataFolder() / "kesto" / "keychain" / "keychain.json";
 }
 
 void FileKeychainStore::load() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
@@ -109,6 +110,12 @@ std::optional<Path> keepAside(const Path& path) {
     fs::rename(path, aside, ec);
     if (ec) return std::nullopt;
     return aside;
+}
+
+Path userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return Path(home && *home ? home : "/tmp") / ".local" / "share";
 }
 
 bool exists(const Path& path) {

@@ -36,6 +36,10 @@ std::optional<std::string> readText(const Path& path);
 // Answers the new path, or nullopt when the rename failed.
 std::optional<Path> keepAside(const Path& path);
 
+// The user's own data folder: $XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share. The sandbox and the keychain file both live under it.
+Path userDataFolder();
+
 bool exists(const Path& path);
 bool isDirectory(const Path& path);
 // Creates the folder and its parents; true when it exists afterwards.

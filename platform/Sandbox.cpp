@@ -20,12 +20,6 @@ CurrentSandbox& currentState() {
     return s;
 }
 
-std::filesystem::path dataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-}
-
 }  // namespace
 
 std::shared_ptr<Sandbox> Sandbox::create(Path root) {
@@ -69,7 +63,7 @@ void Sandbox::resetForTests() { setCurrent(nullptr); }
 
 Sandbox::Path Sandbox::defaultRoot() {
     if (const char* root = std::getenv("KESTO_SANDBOX_ROOT"); root && *root) return root;
-    return dataHome() / "kesto" / "sandbox";
+    return FileSystem::userDataFolder() / "kesto" / "sandbox";
 }
 
 }  // namespace platform

@@ -93,4 +93,32 @@ TEST_F(FileSystemTest, FileManagerOperations) {
     EXPECT_TRUE(fsys::removeItem(dir / "a"));  // nothing there: nothing left
 }
 
+// The sandbox and the keychain file are both placed under the user's data
+// folder; the environment decides where that is.
+TEST(UserDataFolder, FollowsXdgDataHomeOnlyWhenItIsAbsolute) {
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+
+    ::setenv("HOME", "/home/kari", 1);
+    ::setenv("XDG_DATA_HOME", "/data/kari", 1);
+    EXPECT_EQ(fsys::userDataFolder(), "/data/kari");
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(fsys::userDataFolder(), "/home/kari/.local/share");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(fsys::userDataFolder(), "/home/kari/.local/share");
+    ::unsetenv("HOME");
+    EXPECT_EQ(fsys::userDataFolder(), "/tmp/.local/share");
+
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
 }  // namespace
