@@ -1,17 +1,16 @@
 #include "platform/PropertyList.h"
 
 #include "platform/Base64.h"
+#include "platform/FileSystem.h"
 #include "platform/Unicode.h"
 
 #include <expat.h>
 
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <initializer_list>
 #include <locale.h>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -375,20 +374,13 @@ PropertyList::ReadResult PropertyList::read(std::string_view xml) {
 }
 
 PropertyList::ReadResult PropertyList::readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ReadResult result;
-        result.error = Error{join({"cannot open ", path.string()}), 0};
-        return result;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
+    const auto contents = FileSystem::readText(path);
+    if (!contents) {
         ReadResult result;
         result.error = Error{join({"cannot read ", path.string()}), 0};
         return result;
     }
-    return read(contents.str());
+    return read(*contents);
 }
 
 std::optional<std::string> PropertyList::write(const Value& value, std::string* whyNot) {

@@ -1,11 +1,8 @@
 #include "platform/Resources.h"
 
-#include "platform/Unicode.h"
-
+#include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
-
-#include <fstream>
-#include <sstream>
+#include "platform/Unicode.h"
 
 #ifndef KESTO_RESOURCE_DIR
 #define KESTO_RESOURCE_DIR "resources"
@@ -14,7 +11,6 @@
 namespace platform {
 
 namespace {
-
 
 // Reads `"key" = "value";` entries. Stops at the first malformed entry and
 // says where; the entries before it are kept.
@@ -190,15 +186,10 @@ const Resources::Table& Resources::tableLocked(std::string_view name) const {
     if (auto it = tables_.find(name); it != tables_.end()) return it->second;
     Table table;
     const std::filesystem::path path = folder_ / (std::string(name) + ".strings");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (const auto text = FileSystem::readText(path); !text) {
         problems_.push_back(path.filename().string() + ": cannot open");
-    } else {
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        const std::string text = contents.str();
-        if (auto problem = StringsParser(text).parse(table))
-            problems_.push_back(path.filename().string() + ": " + *problem);
+    } else if (auto problem = StringsParser(*text).parse(table)) {
+        problems_.push_back(path.filename().string() + ": " + *problem);
     }
     return tables_.emplace(std::string(name), std::move(table)).first->second;
 }
