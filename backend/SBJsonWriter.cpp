@@ -1,5 +1,7 @@
 #include "backend/SBJsonWriter.h"
 
+#include "platform/Unicode.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -87,7 +89,7 @@ bool SBJsonWriter::appendObject(const Value& value, std::string& out) {
     if (sortKeys_) {
         // The platform compares texts by UTF-16 code units.
         std::stable_sort(entries.begin(), entries.end(), [](const Value::Entry* a, const Value::Entry* b) {
-            return Value::toUtf16(a->first) < Value::toUtf16(b->first);
+            return platform::Unicode::toUtf16(a->first) < platform::Unicode::toUtf16(b->first);
         });
     }
     bool first = true;

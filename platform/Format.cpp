@@ -1,5 +1,7 @@
 #include "platform/Format.h"
 
+#include "platform/Unicode.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -194,7 +196,7 @@ void writeText(std::string& out, const Spec& spec, std::string text) {
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         text.resize(cut);
     }
-    const size_t length = Value::utf16Length(text);
+    const size_t length = Unicode::utf16Length(text);
     pad(out, text, spec, length);
 }
 
@@ -274,7 +276,7 @@ std::string formatArgs(std::string_view templateText, std::span<const FormatArg>
             std::string text;
             if (n.kind == Number::Signed || n.kind == Number::Unsigned) {
                 const auto code = static_cast<char32_t>(n.kind == Number::Signed ? static_cast<uint64_t>(n.s) : n.u);
-                text = Value::fromUtf16(std::u16string(1, static_cast<char16_t>(code)));
+                text = Unicode::fromUtf16(std::u16string(1, static_cast<char16_t>(code)));
             } else {
                 text = describeArg(data);
             }

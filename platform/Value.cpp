@@ -1,7 +1,5 @@
 #include "platform/Value.h"
 
-#include "platform/Unicode.h"
-
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -535,9 +533,6 @@ void Value::removeAll() {
     else mutableEntries("removeAllObjects").clear();
 }
 
-size_t Value::utf16Length(std::string_view text) { return Unicode::utf16Length(text); }
-std::u16string Value::toUtf16(std::string_view text) { return Unicode::toUtf16(text); }
-std::string Value::fromUtf16(std::u16string_view text) { return Unicode::fromUtf16(text); }
 
 std::string describe(const std::optional<Value>& value) { return value ? value->describe() : "(null)"; }
 std::string describe(const Value* value) { return value ? value->describe() : "(null)"; }

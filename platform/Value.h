@@ -209,13 +209,6 @@ public:
     void removeAt(size_t index);                // index >= count raises IndexOutOfRange
     void removeAll();
 
-    // UTF-16 helpers for text (lengths and limits the platform counts in
-    // UTF-16 code units). Invalid UTF-8 bytes count as one unit each.
-    static size_t utf16Length(std::string_view text);
-    static std::u16string toUtf16(std::string_view text);
-    // Lone surrogates become U+FFFD.
-    static std::string fromUtf16(std::u16string_view text);
-
 private:
     struct DateBox {
         double seconds;

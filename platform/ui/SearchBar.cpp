@@ -1,5 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/Unicode.h"
+
 namespace platform::ui {
 
 bool SearchBar::becomeFirstResponder() {
@@ -29,7 +31,7 @@ bool SearchBar::replaceText(TextRange range, const std::string& text) {
     return true;
 }
 
-bool SearchBar::insertText(const std::string& text) { return replaceText({Utf16::length(text_), 0}, text); }
+bool SearchBar::insertText(const std::string& text) { return replaceText({Unicode::utf16Length(text_), 0}, text); }
 
 bool SearchBar::deleteBackward() {
     if (text_.empty()) return false;

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/Unicode.h"
 #include "platform/ui/Appearance.h"
 
 namespace platform::ui {
@@ -41,7 +42,7 @@ bool TextField::replaceText(TextRange range, const std::string& text) {
     return true;
 }
 
-bool TextField::insertText(const std::string& text) { return replaceText({Utf16::length(text_), 0}, text); }
+bool TextField::insertText(const std::string& text) { return replaceText({Unicode::utf16Length(text_), 0}, text); }
 
 bool TextField::deleteBackward() {
     if (text_.empty()) return false;
@@ -72,7 +73,7 @@ std::string TextField::dumpLine() const {
     std::string line = "field";
     if (!text_.empty()) {
         // Secure entries (PINs, passwords) never reach a dump.
-        line.append(" ").append(secure_ ? quoteForDump(std::string(Utf16::length(text_), '*')) : quoteForDump(text_));
+        line.append(" ").append(secure_ ? quoteForDump(std::string(Unicode::utf16Length(text_), '*')) : quoteForDump(text_));
     } else if (!placeholder_.empty()) {
         line.append(" placeholder ").append(quoteForDump(placeholder_));
     }

@@ -1,8 +1,8 @@
 #include "platform/ui/TextMeasure.h"
 
-#include <algorithm>
+#include "platform/Unicode.h"
 
-#include "platform/ui/Utf16.h"
+#include <algorithm>
 
 namespace platform::ui::TextMeasure {
 
@@ -10,7 +10,7 @@ double characterAdvance(const Font& font) { return font.pointSize * 0.5; }
 double lineHeight(const Font& font) { return font.pointSize * 1.2; }
 
 Size singleLine(const std::string& text, const Font& font) {
-    const auto units = Utf16::fromUtf8(text);
+    const auto units = Unicode::toUtf16(text);
     std::size_t longest = 0, current = 0, lines = 1;
     for (char16_t u : units) {
         if (u == u'\n') {
@@ -27,14 +27,14 @@ Size singleLine(const std::string& text, const Font& font) {
 
 std::vector<std::string> wrap(const std::string& text, const Font& font, double maxWidth) {
     std::vector<std::string> lines;
-    const auto units = Utf16::fromUtf8(text);
+    const auto units = Unicode::toUtf16(text);
     const double advance = characterAdvance(font);
     const std::size_t perLine =
         maxWidth <= 0 || advance <= 0 ? units.size() + 1
                                       : std::max<std::size_t>(1, static_cast<std::size_t>(maxWidth / advance));
     std::u16string line;
     auto flush = [&] {
-        lines.push_back(Utf16::toUtf8(line));
+        lines.push_back(Unicode::fromUtf16(line));
         line.clear();
     };
     std::size_t i = 0;

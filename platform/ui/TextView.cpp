@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/Unicode.h"
 
 namespace platform::ui {
 
@@ -35,7 +36,7 @@ bool TextView::replaceText(TextRange range, const std::string& text) {
     return true;
 }
 
-bool TextView::insertText(const std::string& text) { return replaceText({Utf16::length(text_), 0}, text); }
+bool TextView::insertText(const std::string& text) { return replaceText({Unicode::utf16Length(text_), 0}, text); }
 
 bool TextView::deleteBackward() {
     if (text_.empty()) return false;

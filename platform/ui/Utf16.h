@@ -1,7 +1,7 @@
 #pragma once
 // UTF-16 positions in UTF-8 text. Text edits arrive as ranges counted in
 // UTF-16 units (the platform's string indexes), while the kit stores UTF-8;
-// these helpers convert between the two.
+// these helpers apply such ranges (the conversions are platform::Unicode's).
 
 #include <cstddef>
 #include <optional>
@@ -18,9 +18,6 @@ struct TextRange {
 
 namespace Utf16 {
 
-std::u16string fromUtf8(const std::string& text);
-std::string toUtf8(const std::u16string& text);
-std::size_t length(const std::string& text);
 // The text with `range` replaced; nullopt when the range lies outside it.
 std::optional<std::string> replace(const std::string& text, TextRange range, const std::string& replacement);
 // The range of the last character (one unit, or two for a surrogate pair);

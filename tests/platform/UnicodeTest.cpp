@@ -45,12 +45,26 @@ TEST(Unicode, StrictDecodingStaysPutOnABadSequenceWhileLenientSkipsOneByte) {
     EXPECT_EQ(i, 4u);
 }
 
-TEST(Unicode, CountsAndConvertsUtf16Units) {
-    const std::string text = "a\xC3\xA5\xF0\x9F\x98\x80";  // a, å, U+1F600
-    EXPECT_EQ(platform::Unicode::utf16Length(text), 4u);
-    EXPECT_EQ(platform::Unicode::toUtf16(text), (std::u16string{u'a', 0xE5, 0xD83D, 0xDE00}));
-    EXPECT_EQ(platform::Unicode::fromUtf16(platform::Unicode::toUtf16(text)), text);
-    EXPECT_EQ(platform::Unicode::fromUtf16(std::u16string{0xD83D}), "\xEF\xBF\xBD");  // lone surrogate
+TEST(Unicode, Utf16LengthsCountCodeUnits) {
+    struct Case {
+        const char* text;
+        size_t units;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"Bjørn", 5},
+        {"\xe2\x82\xac", 1},           // euro sign: 3 bytes, 1 unit
+        {"a\xf0\x9f\x98\x80" "b", 4},  // an emoji outside the basic plane: 2 units
+        {"\xff" "a", 2},               // an invalid byte counts as one unit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::Unicode::utf16Length(c.text), c.units) << c.text;
+        EXPECT_EQ(platform::Unicode::toUtf16(c.text).size(), c.units) << c.text;
+    }
+    EXPECT_EQ(platform::Unicode::toUtf16("a\xC3\xA5\xF0\x9F\x98\x80"), (std::u16string{u'a', 0xE5, 0xD83D, 0xDE00}));
+    EXPECT_EQ(platform::Unicode::fromUtf16(platform::Unicode::toUtf16("Bjørn \xf0\x9f\x98\x80")), "Bjørn \xf0\x9f\x98\x80");
+    EXPECT_EQ(platform::Unicode::fromUtf16(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd");  // lone surrogate
 }
 
 }  // namespace

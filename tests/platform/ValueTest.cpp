@@ -246,27 +246,6 @@ TEST(Value, CopiesAreIndependentAndNestedContainersChangeInPlace) {
     EXPECT_EQ(list.count(), 0u);
 }
 
-TEST(Value, Utf16LengthsCountCodeUnits) {
-    struct Case {
-        const char* text;
-        size_t units;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"Bjørn", 5},
-        {"\xe2\x82\xac", 1},           // euro sign: 3 bytes, 1 unit
-        {"a\xf0\x9f\x98\x80" "b", 4},  // an emoji outside the basic plane: 2 units
-        {"\xff" "a", 2},               // an invalid byte counts as one unit
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Value::utf16Length(c.text), c.units) << c.text;
-        EXPECT_EQ(Value::toUtf16(c.text).size(), c.units) << c.text;
-    }
-    EXPECT_EQ(Value::fromUtf16(Value::toUtf16("Bjørn \xf0\x9f\x98\x80")), "Bjørn \xf0\x9f\x98\x80");
-    EXPECT_EQ(Value::fromUtf16(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd");
-}
-
 TEST(Value, ConstructionPicksTheIntendedKind) {
     EXPECT_EQ(Value(1).kind(), Value::Kind::Integer);
     EXPECT_EQ(Value(1u).kind(), Value::Kind::Integer);

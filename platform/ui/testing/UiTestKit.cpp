@@ -1,13 +1,13 @@
 #include "platform/ui/testing/UiTestKit.h"
 
 #include "platform/Clock.h"
+#include "platform/Unicode.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiState.h"
-#include "platform/ui/Utf16.h"
 
 namespace platform::ui::testing {
 
@@ -168,11 +168,11 @@ namespace {
 // One character at a time, as keys are pressed.
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
-    const auto units = Utf16::fromUtf8(text);
+    const auto units = Unicode::toUtf16(text);
     for (std::size_t i = 0; i < units.size(); ++i) {
         std::u16string one(1, units[i]);
         if (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) one.push_back(units[++i]);
-        out.push_back(Utf16::toUtf8(one));
+        out.push_back(Unicode::fromUtf16(one));
     }
     return out;
 }
