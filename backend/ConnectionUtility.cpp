@@ -10,6 +10,7 @@
 #include "foundation/ServiceValueConverter.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/TextCompare.h"
 
 namespace kesto {
 
@@ -157,9 +158,7 @@ void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
 
 bool ConnectionUtility::shouldCacheResponse(const UrlResponse& response) {
     const std::string& url = response.url;
-    std::string scheme = url.substr(0, url.find(':'));
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme != "https";
+    return platform::TextCompare::caseInsensitiveCompare(url.substr(0, url.find(':')), "https") != 0;
 }
 
 void ConnectionUtility::receivedResponse(uint64_t exchange, const UrlResponse& response) {
