@@ -1,13 +1,11 @@
 #include "backend/ConnectionUtility.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "backend/AppDelegateServices.h"
 #include "backend/ServerTrustPolicy.h"
 #include "backend/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/ServiceValueConverter.h"
+#include "platform/FileSystem.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
@@ -139,13 +137,8 @@ void ConnectionUtility::removeAllConnectionWithCallbackNil() {
 
 void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
     Text text;
-    if (auto path = platform::Resources::main().pathForResource(demo.fileName, "xml")) {
-        std::ifstream file(*path, std::ios::binary);
-        if (file) {
-            Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            text = ServiceValueConverter::toString(std::optional<Bytes>(std::move(bytes)));
-        }
-    }
+    if (auto path = platform::Resources::main().pathForResource(demo.fileName, "xml"))
+        text = ServiceValueConverter::toString(platform::FileSystem::readAll(*path));
     UrlResponse response;
     response.url = demo.demoURL.value_or("");
     response.statusCode = 200;
