@@ -1,10 +1,8 @@
 #include "backend/BaseParser.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/TextCompare.h"
 
 namespace kesto {
 
@@ -52,11 +50,7 @@ std::string BaseParser::describeNullSafe(const Reply& value) {
 }
 
 bool BaseParser::isTrueText(const Text& text) {
-    if (!text) return false;
-    std::string lower = *text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "true";
+    return text && platform::TextCompare::lowercased(*text) == "true";
 }
 
 }  // namespace kesto

@@ -1,15 +1,14 @@
 #include "backend/ConnectionUtility.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "backend/AppDelegateServices.h"
 #include "backend/ServerTrustPolicy.h"
 #include "backend/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/ServiceValueConverter.h"
+#include "platform/FileSystem.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/TextCompare.h"
 
 namespace kesto {
 
@@ -138,13 +137,8 @@ void ConnectionUtility::removeAllConnectionWithCallbackNil() {
 
 void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
     Text text;
-    if (auto path = platform::Resources::main().pathForResource(demo.fileName, "xml")) {
-        std::ifstream file(*path, std::ios::binary);
-        if (file) {
-            Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            text = ServiceValueConverter::toString(std::optional<Bytes>(std::move(bytes)));
-        }
-    }
+    if (auto path = platform::Resources::main().pathForResource(demo.fileName, "xml"))
+        text = ServiceValueConverter::toString(platform::FileSystem::readAll(*path));
     UrlResponse response;
     response.url = demo.demoURL.value_or("");
     response.statusCode = 200;
@@ -157,9 +151,7 @@ void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
 
 bool ConnectionUtility::shouldCacheResponse(const UrlResponse& response) {
     const std::string& url = response.url;
-    std::string scheme = url.substr(0, url.find(':'));
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme != "https";
+    return platform::TextCompare::caseInsensitiveCompare(url.substr(0, url.find(':')), "https") != 0;
 }
 
 void ConnectionUtility::receivedResponse(uint64_t exchange, const UrlResponse& response) {

@@ -56,7 +56,6 @@ public:
     const Bytes& data() const { return data_; }
     // The bytes received so far as UTF-8 text; nil when they are not valid UTF-8.
     Text body() const;
-    bool isRunning() const { return connection_ != nullptr; }
     const Completion& onCompletion() const { return onCompletion_; }
     const SendProgress& onDidSendData() const { return onDidSendData_; }
     bool isActivityIndicatorRequired() const { return isActivityIndicatorRequired_; }

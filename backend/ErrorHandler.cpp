@@ -1,10 +1,9 @@
 #include "backend/ErrorHandler.h"
 
-#include <cctype>
-
 #include "backend/AppDelegateServices.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "platform/Resources.h"
+#include "platform/TextCompare.h"
 #include "platform/Value.h"
 
 namespace kesto {
@@ -14,14 +13,7 @@ namespace {
 std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
 
 bool sameCode(const std::string& code, const char* action) {
-    const std::string other(action);
-    if (code.size() != other.size()) return false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(code[i])) !=
-            std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    }
-    return true;
+    return platform::TextCompare::caseInsensitiveCompare(code, action) == 0;
 }
 
 // Makes sure a completion runs once, whatever calls it how often.

@@ -1,10 +1,8 @@
 #include "backend/SSLPinsTestUtility.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "backend/AppDelegateServices.h"
 #include "backend/BackendHosts.h"
+#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 
 namespace kesto::SSLPinsTestUtility {
@@ -14,11 +12,7 @@ using platform::Value;
 std::optional<std::vector<uint8_t>> loadCertificateFromFile(const std::string& name) {
     const auto path = platform::Resources::main().pathForResource(name, "der");
     if (!path) return std::nullopt;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
+    return platform::FileSystem::readAll(*path);
 }
 
 std::optional<Value> setupTestSSLPinsDictionnary() {

@@ -1,19 +1,12 @@
 #include "model/CardInfoBO.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/TextCompare.h"
 
 namespace kesto {
 
 namespace {
-std::string upper(const Text& text) {
-    std::string out = text.value_or("");
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
 platform::ui::ImagePtr logoFor(const Text& type, const char* mastercard, const char* visa) {
-    const std::string brand = upper(type);
+    const std::string brand = platform::TextCompare::uppercased(type.value_or(""));
     if (brand == "MASTERCARD") return platform::ui::Image::named(mastercard);
     if (brand == "VISA") return platform::ui::Image::named(visa);
     return nullptr;

@@ -4,8 +4,11 @@
 
 namespace kesto {
 
-void CardReplyFields::readNumber(CardInfoBO& card, const Reply& element) {
+void CardReplyFields::readCard(CardInfoBO& card, const Reply& element) {
+    card.strCardType = textNullSafe(field(element, "paymentCardType"));
     card.strCardNumber = Utils::decryptData(textNullSafe(field(element, "paymentCardNumber")));
+    card.strExpYear = textNullSafe(field(element, "paymentCardExpiryYear"));
+    card.strExpMonth = textNullSafe(field(element, "paymentCardExpiryMonth"));
 }
 
 void CardReplyFields::readId(CardInfoBO& card, const Reply& element) {

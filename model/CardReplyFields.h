@@ -13,7 +13,8 @@ class CardReplyFields : public BaseParser {
 public:
     using BaseParser::Reply;
 
-    static void readNumber(CardInfoBO& card, const Reply& element);
+    // Type, number and expiry month and year: the fields every card reply has.
+    static void readCard(CardInfoBO& card, const Reply& element);
     static void readId(CardInfoBO& card, const Reply& element);
     static void readCVV(CardInfoBO& card, const Reply& element);
     static void readFlags(CardInfoBO& card, const Reply& element);

@@ -15,11 +15,8 @@ void GetAllPaymentSourceParser::parseJSONResponse(const Text& body) {
         if (!list->isArray()) throw platform::UnrecognisedSelector("countByEnumeratingWithState", platform::Value::kindName(list->kind()));
         for (const auto& element : list->elements()) {
             auto card = std::make_shared<CardInfoBO>();
-            F::readNumber(*card, element);
-            card->strExpYear = textNullSafe(F::field(element, "paymentCardExpiryYear"));
-            card->strExpMonth = textNullSafe(F::field(element, "paymentCardExpiryMonth"));
+            F::readCard(*card, element);
             F::readCVV(*card, element);
-            card->strCardType = textNullSafe(F::field(element, "paymentCardType"));
             F::readId(*card, element);
             F::readFlags(*card, element);
             cardDetailsArray_.push_back(std::move(card));

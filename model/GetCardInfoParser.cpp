@@ -10,10 +10,7 @@ int32_t GetCardInfoParser::parseJSONResponse(const Text& body) {
         const Reply reply = F::readBody(body);
         const int32_t code = F::intAsText(F::field(reply, "errorCode"));
         objCardDetail_ = std::make_shared<CardInfoBO>();
-        objCardDetail_->strCardType = textNullSafe(F::field(reply, "paymentCardType"));
-        F::readNumber(*objCardDetail_, reply);
-        objCardDetail_->strExpYear = textNullSafe(F::field(reply, "paymentCardExpiryYear"));
-        objCardDetail_->strExpMonth = textNullSafe(F::field(reply, "paymentCardExpiryMonth"));
+        F::readCard(*objCardDetail_, reply);
         F::readId(*objCardDetail_, reply);
         return code;
     } catch (const std::exception&) {

@@ -137,11 +137,17 @@ void Resources::setFolder(std::filesystem::path folder) {
     folder_ = std::move(folder);
     info_.reset();
     tables_.clear();
+    propertyLists_.clear();
     problems_.clear();
 }
 
 std::optional<std::filesystem::path> Resources::pathForResource(std::string_view name,
                                                                 std::string_view extension) const {
+    return fileIn(folder(), name, extension);
+}
+
+std::optional<std::filesystem::path> Resources::fileIn(const std::filesystem::path& folder, std::string_view name,
+                                                       std::string_view extension) {
     // A resource is a file of the resource folder itself, never a path that
     // climbs out of it.
     if (name.empty() || name.find('/') != std::string_view::npos || extension.find('/') != std::string_view::npos)
@@ -151,10 +157,24 @@ std::optional<std::filesystem::path> Resources::pathForResource(std::string_view
         file += '.';
         file += extension;
     }
-    std::filesystem::path path = folder() / file;
+    std::filesystem::path path = folder / file;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     return path;
+}
+
+std::optional<Value> Resources::propertyList(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = propertyLists_.find(name); it != propertyLists_.end()) return it->second;
+    std::optional<Value> list;
+    if (auto path = fileIn(folder_, name, "plist")) {
+        auto result = PropertyList::readFile(*path);
+        if (result.ok())
+            list = std::move(result.value);
+        else
+            problems_.push_back(path->filename().string() + ": " + result.error->message);
+    }
+    return propertyLists_.emplace(std::string(name), std::move(list)).first->second;
 }
 
 std::optional<Value> Resources::infoValue(std::string_view key) const {

@@ -45,6 +45,11 @@ public:
     // empty) in the folder, or nullopt when no such file exists.
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view extension) const;
 
+    // The property list "<name>.plist" of the folder, read on first use and
+    // kept until the folder changes; nullopt when there is no such file or it
+    // is not a property list (the latter reported in problems()).
+    std::optional<Value> propertyList(std::string_view name) const;
+
     // A value of Info.plist, nullopt when absent.
     std::optional<Value> infoValue(std::string_view key) const;
     // "CFBundleDisplayName" and "CFBundleShortVersionString" as text ("" when absent).
@@ -61,11 +66,14 @@ private:
     using Table = std::map<std::string, std::string, std::less<>>;
 
     const Table& tableLocked(std::string_view name) const;
+    static std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder, std::string_view name,
+                                                       std::string_view extension);
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
     mutable std::optional<Value> info_;
     mutable std::map<std::string, Table, std::less<>> tables_;
+    mutable std::map<std::string, std::optional<Value>, std::less<>> propertyLists_;
     mutable std::vector<std::string> problems_;
 };
 

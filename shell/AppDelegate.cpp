@@ -210,13 +210,11 @@ void AppDelegate::showErrorAlert(const std::string& message, bool fromResource, 
 
 void AppDelegate::showAlertForNewDeviceLogin() {
     isLoginFromNewDevice_ = false;
-    auto alert = ui::AlertView::make(bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_HEADING"),
-                                     bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT"),
-                                     weak_from_this(), bridge::localized("CANCEL_BUTTON_TEXT"),
-                                     {bridge::localized("OK_BUTTON_TEXT")});
-    alert->setTag(kNewDeviceAlertTag);
-    sharedAlertView_ = alert;
-    alert->show();
+    showAlert(AppAlert{bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_HEADING"),
+                       bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT"),
+                       bridge::localized("CANCEL_BUTTON_TEXT"),
+                       {bridge::localized("OK_BUTTON_TEXT")},
+                       kNewDeviceAlertTag});
 }
 
 void AppDelegate::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
@@ -267,12 +265,11 @@ void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     if (otherDevice) {
         isUserLogin_ = false;
         isPhoneDeactivated_ = true;
-        auto alert = ui::AlertView::make(bridge::localized("LOGGED_ON_ANOTHER_DEVICE_HEADING"),
-                                         bridge::localized("LOGGED_ON_ANOTHER_DEVICE_TEXT"), weak_from_this(),
-                                         bridge::localized("OK_BUTTON_TEXT"), {});
-        sharedAlertView_ = alert;
-        alert->setTag(kOtherDeviceAlertTag);
-        alert->show();
+        showAlert(AppAlert{bridge::localized("LOGGED_ON_ANOTHER_DEVICE_HEADING"),
+                           bridge::localized("LOGGED_ON_ANOTHER_DEVICE_TEXT"),
+                           bridge::localized("OK_BUTTON_TEXT"),
+                           {},
+                           kOtherDeviceAlertTag});
     } else {
         customAlert("", bridge::localized("SESSION_EXPIRED"), bridge::localized("OK_BUTTON_TEXT"));
     }

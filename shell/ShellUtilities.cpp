@@ -3,12 +3,10 @@
 #include "shell/AppDelegate.h"
 #include "shell/OnboardingServices.h"
 
+#include "platform/TextCompare.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace kesto::Utils {
 
@@ -25,17 +23,6 @@ bool isIphone4or4s() {
 
 std::string getDeviceTokenForNotification() { return AppDelegate::shared()->getDevicetoken(); }
 
-bool checkOnlyNumbers(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t offset = 0;
-    while (offset < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, offset, length, c);
-        // A byte sequence that is not UTF-8 is not a digit either.
-        if (c < 0 || u_charType(c) != U_DECIMAL_DIGIT_NUMBER) return false;
-    }
-    return true;
-}
+bool checkOnlyNumbers(const std::string& text) { return platform::TextCompare::isDecimalDigits(text); }
 
 }  // namespace kesto::Utils

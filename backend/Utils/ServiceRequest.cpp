@@ -1,7 +1,6 @@
 #include "backend/Utils/ServiceRequest.h"
 
 #include "backend/BackendHosts.h"
-#include "platform/PropertyList.h"
 #include "platform/Resources.h"
 
 namespace kesto::Utils {
@@ -33,11 +32,8 @@ void setRestServicePort(std::optional<int> port) { restPort() = port; }
 
 std::string getURLFromPlistForKey(const std::string& key) {
     std::string path = "(null)";
-    if (auto file = platform::Resources::main().pathForResource("ServiceURL", "plist")) {
-        auto list = platform::PropertyList::readFile(*file);
-        if (list.ok()) {
-            if (const auto* entry = list.value->find(key); entry && entry->isText()) path = *entry->asText();
-        }
+    if (auto list = platform::Resources::main().propertyList("ServiceURL")) {
+        if (const auto* entry = list->find(key); entry && entry->isText()) path = *entry->asText();
     }
     return getP2PBaseURL() + path;
 }

@@ -41,7 +41,6 @@ public:
     std::optional<int> immediateAnswer;
     // Answers the held user-details request.
     void answerUserDetails(int code);
-    bool userDetailsPending() const { return static_cast<bool>(pending_); }
 
 private:
     std::shared_ptr<CallLog> log_;

@@ -42,8 +42,6 @@ public:
     void didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
     std::shared_ptr<platform::ui::AlertView> activeAlert() const { return activeAlert_; }
-    // True while the alert keeps itself alive.
-    bool holdsItself() const { return static_cast<bool>(selfStrongReference_); }
 
     AlertView() = default;
 

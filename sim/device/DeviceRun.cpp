@@ -22,6 +22,7 @@
 #include "platform/CurlTransport.h"
 #include "platform/DeviceInfo.h"
 #include "platform/FileKeychainStore.h"
+#include "platform/FileSystem.h"
 #include "platform/Keychain.h"
 #include "platform/MainLoop.h"
 #include "platform/NetworkReachability.h"
@@ -40,7 +41,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -98,12 +98,6 @@ bool walkthroughShown() {
 bool logOnScreenShown() {
     auto pin = pinScreen();
     return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && settled();
-}
-
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
 }
 
 }  // namespace
@@ -169,7 +163,7 @@ bool DeviceRun::setUp() {
     std::filesystem::copy(platform::Resources::defaultFolder(), resources,
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
                           error);
-    if (error || !writeFile(resources / (std::string(TestPki::restHost) + ".der"), pki.restLeaf->der())) {
+    if (error || !platform::FileSystem::writeAtomically(resources / (std::string(TestPki::restHost) + ".der"), pki.restLeaf->der())) {
         note("cannot write the app's resources");
         return false;
     }

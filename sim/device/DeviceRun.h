@@ -66,7 +66,6 @@ private:
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
 
-    bool firstScreenIs(const char* kind) const;
     bool freshInstall();
     bool returningUser();
     bool serviceDown();

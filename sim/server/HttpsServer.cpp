@@ -3,24 +3,13 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
-#include <cctype>
+#include "platform/TextCompare.h"
 
 namespace kesto::sim {
 
-namespace {
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
-        if (sameName(key, name)) return value;
+        if (platform::TextCompare::caseInsensitiveCompare(key, name) == 0) return value;
     }
     return std::nullopt;
 }

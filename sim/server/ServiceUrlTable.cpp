@@ -1,16 +1,13 @@
 #include "sim/server/ServiceUrlTable.h"
 
-#include "platform/PropertyList.h"
 #include "platform/Resources.h"
 
 namespace kesto::sim {
 
 ServiceUrlTable::ServiceUrlTable() {
-    auto file = platform::Resources::main().pathForResource("ServiceURL", "plist");
-    if (!file) return;
-    auto list = platform::PropertyList::readFile(*file);
-    if (!list.ok()) return;
-    for (const auto& [key, value] : list.value->entries())
+    auto list = platform::Resources::main().propertyList("ServiceURL");
+    if (!list) return;
+    for (const auto& [key, value] : list->entries())
         if (const auto* path = value.asText()) paths_[key] = *path;
 }
 

@@ -193,11 +193,6 @@ std::optional<SessionBackend::Bytes> SessionBackend::dataKeyFor(const std::strin
     return found->second;
 }
 
-std::optional<std::string> SessionBackend::authorisedToken() const {
-    std::lock_guard lock(mutex_);
-    return authorisedToken_;
-}
-
 Value SessionBackend::failure(Record& record, const std::string& code, const std::string& problem) {
     record.problems.push_back(problem);
     return Value::object({{"errorCode", code}});
@@ -389,7 +384,6 @@ Value SessionBackend::logOn(Record& record) {
     if (!accepted) return failure(record, "4000", "wrong PIN");
     const std::string authorised = newToken();
     dataKeys_[authorised] = *nextKey;
-    authorisedToken_ = authorised;
     return Value::object({
         {"errorCode", "9000"},
         {"tokenID", authorised},
@@ -403,7 +397,6 @@ Value SessionBackend::logOn(Record& record) {
 Value SessionBackend::logOut(Record& record) {
     const auto token = textField(record.json, "tokenID");
     if (!token || !dataKeys_.count(*token)) return failure(record, "1003", "unknown token");
-    if (authorisedToken_ == token) authorisedToken_.reset();
     return Value::object({{"errorCode", "9000"}});
 }
 

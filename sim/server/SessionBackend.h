@@ -93,8 +93,6 @@ public:
     // The channel key agreed with a device, and the data key of a token.
     std::optional<Bytes> channelKeyFor(const std::string& deviceId) const;
     std::optional<Bytes> dataKeyFor(const std::string& token) const;
-    // The token the last good log-on issued.
-    std::optional<std::string> authorisedToken() const;
 
     static platform::Value defaultConfiguration();
 
@@ -119,7 +117,6 @@ private:
     std::map<std::string, Fault> faults_;
     std::vector<User> users_;
     platform::Value configuration_;
-    std::optional<std::string> authorisedToken_;
     std::vector<Record> records_;
     uint64_t tokenCounter_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "backend/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "platform/CurlTransport.h"
 #include "platform/testing/FakeUrlTransport.h"
 #include "sim/server/HttpsServer.h"
@@ -258,9 +259,8 @@ protected:
         env.setUp();
         env.clock.reset();
         platform::MainLoop::resetMain();  // real time: libcurl works on a thread
-        folder = std::filesystem::temp_directory_path() / "kesto-older-road-tls";
-        std::filesystem::remove_all(folder);
-        platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
+        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-older-road-tls");
+        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
         const auto& pki = kesto::sim::TestPki::shared();
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{kesto::sim::TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
@@ -277,7 +277,7 @@ protected:
         ConnectionUtility::setTransport(nullptr);
         server->stop();
         platform::Sandbox::resetForTests();
-        std::filesystem::remove_all(folder);
+        folder.reset();
         env.tearDown();
     }
 
@@ -306,7 +306,7 @@ protected:
     }
 
     kesto::testing::SessionTestEnvironment env;
-    std::filesystem::path folder;
+    std::unique_ptr<platform::testing::TemporaryFolder> folder;
     std::unique_ptr<kesto::sim::HttpsServer> server;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/testing/FakeNetworkReachability.h"
+#include "platform/testing/TemporaryFolder.h"
 
 namespace {
 
@@ -176,8 +177,8 @@ TEST_F(ReachabilityTest, OneOffTestAndTheNetworkAlert) {
         SCOPED_TRACE(row.flags);
         nextFlags = row.flags;
         app->events.clear();
-        const auto texts = std::filesystem::temp_directory_path() / "kesto-no-texts";
-        platform::Resources::setMainFolder(texts);
+        const platform::testing::TemporaryFolder texts("kesto-no-texts");
+        platform::Resources::setMainFolder(texts.path());
         EXPECT_EQ(kesto::Utils::isReachableOnNetWork(), row.reachable);
         kesto::Utils::checkNetworkConnection();
         EXPECT_EQ(app->events, row.events);

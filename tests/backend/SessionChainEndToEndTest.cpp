@@ -7,6 +7,7 @@
 
 #include "backend/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "backend/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
@@ -27,9 +28,8 @@ protected:
         env.setUp(kesto::sim::DiffieHellmanGroup::modp2048());
         env.clock.reset();
         platform::MainLoop::resetMain();  // real time: the transport works on its own thread
-        folder = std::filesystem::temp_directory_path() / "kesto-session-end-to-end";
-        std::filesystem::remove_all(folder);
-        platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));
+        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-session-end-to-end");
+        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
         const auto& pki = TestPki::shared();
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
@@ -46,7 +46,7 @@ protected:
         kesto::ConnectionUtility::setTransport(nullptr);
         server->stop();
         platform::Sandbox::resetForTests();
-        std::filesystem::remove_all(folder);
+        folder.reset();
         env.tearDown();
     }
 
@@ -55,7 +55,7 @@ protected:
     void runChain(const std::function<bool()>& done) { platform::MainLoop::main().runUntil(done, 60); }
 
     kesto::testing::SessionTestEnvironment env;
-    std::filesystem::path folder;
+    std::unique_ptr<platform::testing::TemporaryFolder> folder;
     std::unique_ptr<kesto::sim::HttpsServer> server;
 };
 

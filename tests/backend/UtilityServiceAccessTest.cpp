@@ -13,6 +13,7 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "platform/Json.h"
 #include "platform/testing/FakeUrlTransport.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "SessionTestSupport.h"
 
 namespace {
@@ -232,10 +233,9 @@ TEST_F(UtilityServiceAccessTest, GatedCallsAndBodiesThatMissAValue) {
 }
 
 TEST_F(UtilityServiceAccessTest, TutorialAnswersLocallyAfterOneSecond) {
-    const auto folder = std::filesystem::temp_directory_path() / "kesto-tutorial-resources";
-    std::filesystem::create_directories(folder);
+    const platform::testing::TemporaryFolder folder("kesto-tutorial-resources");
     std::ofstream(folder / "getTutorial.xml") << "<feed><item>1</item></feed>";
-    platform::Resources::setMainFolder(folder);
+    platform::Resources::setMainFolder(folder.path());
     env.host->internetFlag = false;
 
     Outcome outcome;
@@ -260,7 +260,6 @@ TEST_F(UtilityServiceAccessTest, TutorialAnswersLocallyAfterOneSecond) {
     EXPECT_EQ(response->valueForHeader("Server"), "Apache-Coyote/1.1");
     EXPECT_TRUE(fake->requests().empty());
     EXPECT_TRUE(env.host->events.empty());  // no loader
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

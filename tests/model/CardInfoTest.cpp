@@ -119,7 +119,10 @@ TEST_F(CardInfoTest, OneCardsDetailsAndTheCardUpdate) {
     kesto::GetCardInfoParser details;
     EXPECT_EQ(details.parseJSONResponse(body), 9000);
     ASSERT_TRUE(details.objCardDetail());
+    EXPECT_EQ(details.objCardDetail()->strCardType, "MASTERCARD");
     EXPECT_EQ(details.objCardDetail()->strCardNumber, "5500000000000004");
+    EXPECT_EQ(details.objCardDetail()->strExpYear, "28");
+    EXPECT_EQ(details.objCardDetail()->strExpMonth, "11");
     EXPECT_EQ(details.objCardDetail()->strCardId, "c-9");
     EXPECT_EQ(details.statusCode(), 0);  // written only when reading raises
 
@@ -131,6 +134,8 @@ TEST_F(CardInfoTest, OneCardsDetailsAndTheCardUpdate) {
     EXPECT_EQ(update.parseJSONResponse(body), 9000);
     ASSERT_TRUE(update.objCardDetail());
     EXPECT_EQ(update.objCardDetail()->strCardType, "MASTERCARD");
+    EXPECT_EQ(update.objCardDetail()->strCardNumber, "5500000000000004");
+    EXPECT_EQ(update.objCardDetail()->strExpYear, "28");
     EXPECT_EQ(update.objCardDetail()->strExpMonth, "11");
     EXPECT_FALSE(update.objCardDetail()->strCardId);  // this answer's id is not read
 

@@ -88,4 +88,29 @@ TEST_F(ResourcesTest, MalformedFilesAreReportedAndKeysStillAnswer) {
     EXPECT_NE(problems[1].find("Info.plist"), std::string::npos) << problems[1];
 }
 
+TEST_F(ResourcesTest, PropertyListsAreReadOnceUntilTheFolderChanges) {
+    const std::string first =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>login</key><string>v1/login</string></dict></plist>";
+    write("Endpoints.plist", first);
+    write("Broken.plist", "<plist><dict><key>login</key></dict></plist>");
+    Resources resources(folder_);
+    auto list = resources.propertyList("Endpoints");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->get("login"), platform::Value("v1/login"));
+
+    // A later change of the file is not seen: the list was read once.
+    write("Endpoints.plist", "<plist><dict><key>login</key><string>v2/login</string></dict></plist>");
+    EXPECT_EQ(resources.propertyList("Endpoints")->get("login"), platform::Value("v1/login"));
+    // Pointing the instance at a folder (even the same one) reads it again.
+    resources.setFolder(folder_);
+    EXPECT_EQ(resources.propertyList("Endpoints")->get("login"), platform::Value("v2/login"));
+
+    EXPECT_FALSE(resources.propertyList("Missing").has_value());
+    EXPECT_FALSE(resources.propertyList("../Endpoints").has_value());
+    EXPECT_FALSE(resources.propertyList("Broken").has_value());
+    const auto problems = resources.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Broken.plist"), std::string::npos) << problems[0];
+}
+
 }  // namespace
