@@ -207,7 +207,13 @@ std::optional<SessionBackend::Bytes> SessionBackend::unwrap(const Bytes& key, co
     return plain.bytes;
 }
 
-std::string SessionBackend::newToken() { return "T" + std::to_string(++tokenCounter_) + "-" + randomHex(16); }
+std::string SessionBackend::newToken() {
+    std::string token = "T";
+    token += std::to_string(++tokenCounter_);
+    token += '-';
+    token += randomHex(16);
+    return token;
+}
 
 SessionBackend::Reply SessionBackend::handle(const std::string& path, const std::string& body) {
     std::lock_guard lock(mutex_);

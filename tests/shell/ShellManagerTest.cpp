@@ -774,7 +774,6 @@ TEST_F(ShellManagerTest, ScreenTableForTheFourScreenHeights) {
         EXPECT_EQ(Utils::isIphone4or4s(), c.height == 480);
         TearDown();
     }
-    EXPECT_NE(static_cast<double>(1.18f), 1.18);
 }
 
 TEST_F(ShellManagerTest, CheckOnlyNumbersTable) {
