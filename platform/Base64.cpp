@@ -17,6 +17,8 @@ int valueOf(char c) {
 
 }  // namespace
 
+bool isAlphabet(char c) { return valueOf(c) >= 0; }
+
 std::string encode(const uint8_t* bytes, size_t length) {
     std::string out;
     if (bytes == nullptr) return out;

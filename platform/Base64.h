@@ -13,6 +13,9 @@ namespace platform::Base64 {
 std::string encode(const uint8_t* bytes, size_t length);
 std::string encode(const std::vector<uint8_t>& bytes);
 
+// YES for the 64 characters of the alphabet ("=" is padding, not one of them).
+bool isAlphabet(char c);
+
 // Strict: whole groups of four, at most two "=" and only at the end, nothing
 // outside the alphabet. With `skipWhitespace`, spaces, tabs and line breaks
 // anywhere are passed over first (as property lists lay their data out).
