@@ -21,7 +21,7 @@ void setRestHost(std::string host) { rest() = std::move(host); }
 const std::string& publicWebHost() { return publicWeb(); }
 void setPublicWebHost(std::string host) { publicWeb() = std::move(host); }
 
-void resetForTesting() {
+void resetForTests() {
     rest() = defaultRestHost;
     publicWeb() = defaultPublicWebHost;
 }

@@ -2,7 +2,7 @@
 // The deployment values every road names: the back end's REST host (in front
 // of "p2pMobileWebService/" and "p2bMobileWebService/", and the host the app
 // pins) and the bank's public web host. Set once at launch (or by a test);
-// resetForTesting() restores the defaults, which are the names the back-end
+// resetForTests() restores the defaults, which are the names the back-end
 // double's certificates carry. Main thread only.
 #include <string>
 
@@ -12,6 +12,6 @@ const std::string& restHost();
 void setRestHost(std::string host);
 const std::string& publicWebHost();
 void setPublicWebHost(std::string host);
-void resetForTesting();
+void resetForTests();
 
 }  // namespace kesto::BackendHosts

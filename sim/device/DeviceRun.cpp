@@ -1,35 +1,29 @@
 #include "sim/device/DeviceRun.h"
 
-#include "sim/device/PlaceholderScreens.h"
-#include "sim/server/SessionBackendServer.h"
+#include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
+#include "app/AppEnvironment.h"
+#include "app/AppMain.h"
+#include "app/PlaceholderScreens.h"
+#include "app/SimulatedNetwork.h"
+
 #include "shell/AppDelegate.h"
-#include "shell/AppMain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/OnboardingServices.h"
 
-#include "backend/BackendHosts.h"
 #include "backend/ConnectionUtility.h"
-#include "backend/Reachability.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
-#include "platform/Clock.h"
 #include "platform/CurlTransport.h"
-#include "platform/DeviceInfo.h"
-#include "platform/FileKeychainStore.h"
 #include "platform/FileSystem.h"
-#include "platform/Keychain.h"
 #include "platform/MainLoop.h"
-#include "platform/NetworkReachability.h"
 #include "platform/Resources.h"
-#include "platform/Sandbox.h"
 #include "platform/UserDefaults.h"
-#include "platform/VirtualClock.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -39,33 +33,11 @@
 #include "platform/ui/TextDump.h"
 #include "platform/ui/Window.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
 #include <system_error>
 
 namespace kesto::sim {
 
 namespace ui = platform::ui;
-
-// The phone's network as the reachability test reads it; switched by the run.
-class SwitchableNetwork final : public platform::NetworkReachabilityProvider {
-public:
-    void setReachable(bool reachable) {
-        std::lock_guard lock(mutex_);
-        reachable_ = reachable;
-    }
-    std::optional<uint32_t> flags() override {
-        std::lock_guard lock(mutex_);
-        return reachable_ ? platform::ReachabilityFlag::reachable : 0u;
-    }
-    bool start(std::function<void(uint32_t)>) override { return true; }
-    void stop() override {}
-
-private:
-    std::mutex mutex_;
-    bool reachable_ = true;
-};
 
 namespace {
 
@@ -126,39 +98,27 @@ void DeviceRun::note(const std::string& line) {
 }
 
 bool DeviceRun::setUp() {
-    std::error_code error;
-    if (options_.installFolder.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-device-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            note("cannot make a temporary folder");
-            return false;
-        }
-        folder_ = pattern;
-        ownsFolder_ = true;
-    } else {
-        folder_ = options_.installFolder;
-        std::filesystem::create_directories(folder_, error);
+    // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
+    // files in the install folder. The loop runs in real time; the idle
+    // scenario lets the idle period pass at once on a virtual clock.
+    AppEnvironment::Options environment;
+    environment.virtualClock = options_.scenario == Scenario::IdleTimeout;
+    environment.stores = AppEnvironment::Stores::Files;
+    environment.installFolder = options_.installFolder;
+    environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
+    try {
+        environment_ = std::make_unique<AppEnvironment>(environment);
+    } catch (const std::exception& problem) {
+        note(problem.what());
+        return false;
     }
-
-    // Time: the loop runs in real time; the idle scenario lets the idle period
-    // pass at once on a clock of its own.
-    if (options_.scenario == Scenario::IdleTimeout) {
-        clock_ = std::make_shared<platform::VirtualClock>();
-        platform::Clock::setCurrent(clock_);
-    }
-    platform::MainLoop::resetMain();
-
-    // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain.
-    platform::DeviceInfo::current().setScreen(platform::DeviceInfo::Screen{320, 568, 2});
-    auto sandbox = platform::Sandbox::create(folder_ / "sandbox");
-    platform::Sandbox::setCurrent(sandbox);
-    platform::UserDefaults::setStandard(platform::UserDefaults::atPath(platform::UserDefaults::fileInLibrary(sandbox->library())));
-    platform::Keychain::setShared(platform::FileKeychainStore::open(folder_ / "keychain" / "keychain.json"));
+    const auto folder = environment_->installFolder();
 
     // The app's resources, with the double's certificate as the one it ships for
     // the REST host.
     const auto& pki = TestPki::shared();
-    const auto resources = folder_ / "resources";
+    const auto resources = folder / "resources";
+    std::error_code error;
     std::filesystem::create_directories(resources, error);
     std::filesystem::copy(platform::Resources::defaultFolder(), resources,
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
@@ -170,9 +130,9 @@ bool DeviceRun::setUp() {
     platform::Resources::setMainFolder(resources);
 
     // The back-end double on loopback HTTPS.
-    backend_ = std::make_shared<SessionBackend>();
+    backend_ = std::make_shared<BackendDouble>();
     server_ = std::make_unique<HttpsServer>(pki.identity(pki.restLeaf));
-    serveSessionBackend(*server_, backend_);
+    serveBackendDouble(*server_, backend_);
     if (!server_->start()) {
         note("the back-end double could not listen on loopback");
         return false;
@@ -182,38 +142,22 @@ bool DeviceRun::setUp() {
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
-    network_ = std::make_shared<SwitchableNetwork>();
-    Reachability::setProviderFactory([network = network_](const platform::ReachabilityTarget&) { return network; });
     note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
-         folder_.string());
+         folder.string());
 
     // The app.
-    AppMain::registerShellScenes();
-    AppMain::registerShellImages();
-    registerPlaceholderScreens();
-    auto application = AppMain::installApplication();
-    AppMain::installBackendServices();
-    driver_ = std::make_unique<ui::LifecycleDriver>(application);
+    driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
     driver_->setMainStoryboardName(kMainStoryboard);
     return true;
 }
 
 void DeviceRun::tearDown() {
     driver_.reset();
+    // The transport goes before the server it talks to.
     ConnectionUtility::setTransport(nullptr);
-    Reachability::setProviderFactory(nullptr);
     if (server_) server_->stop();
     server_.reset();
-    AppDelegate::resetForTests();
-    ui::Application::reset();
-    platform::MainLoop::resetMain();
-    if (clock_) platform::Clock::resetForTests();
-    clock_.reset();
-    if (ownsFolder_) {
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-        ownsFolder_ = false;
-    }
+    environment_.reset();
 }
 
 void DeviceRun::printIfChanged() {
@@ -263,7 +207,7 @@ bool DeviceRun::returningUser() {
 }
 
 bool DeviceRun::serviceDown() {
-    SessionBackend::Fault down;
+    BackendDouble::Fault down;
     down.errorCode = platform::Value("4060");
     down.once = true;
     backend_->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", down);
@@ -284,7 +228,7 @@ bool DeviceRun::serviceDown() {
 }
 
 bool DeviceRun::networkOff() {
-    network_->setReachable(false);
+    environment_->network()->setReachable(false);
     driver_->launch();
     auto alertShown = [] { return !ui::AlertCenter::shared().visible().empty(); };
     if (!waitFor("the network alert over the launch image", alertShown)) return false;
@@ -293,7 +237,7 @@ bool DeviceRun::networkOff() {
     ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
     driver_->enterBackground();
     printIfChanged();
-    network_->setReachable(true);
+    environment_->network()->setReachable(true);
     note("the user returns to the app");
     driver_->enterForeground();
     return waitFor("the walkthrough after the network came back", walkthroughShown);

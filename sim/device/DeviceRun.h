@@ -2,14 +2,16 @@
 // One run of the app on the simulated device: a 320 x 568 phone with its own
 // sandbox and keychain (a fresh install in a temporary folder unless a folder is
 // given), the back-end double on loopback HTTPS presenting the certificate the
-// app pins, the app started through its entry (AppMain) and driven through a
-// scenario. Every screen the app shows is printed as the UI kit's text dump.
+// app pins, the app's process-wide services installed by the scoped
+// environment (AppEnvironment), the app put together by AppMain and driven
+// through a scenario. Every screen the app shows is printed as the UI kit's
+// text dump.
 //
-// The run owns the server, the folders it made and the app's process-wide state
-// for its lifetime. Main thread only.
+// The run owns the server, the environment (and with it the install folder it
+// made) for its lifetime. Main thread only.
 
 #include "sim/server/HttpsServer.h"
-#include "sim/server/SessionBackend.h"
+#include "sim/server/BackendDouble.h"
 
 #include "platform/ui/LifecycleDriver.h"
 
@@ -20,16 +22,15 @@
 #include <optional>
 #include <string>
 
-namespace platform {
-class VirtualClock;
-namespace ui {
+namespace platform::ui {
 class View;
 }
-}  // namespace platform
+
+namespace kesto {
+class AppEnvironment;
+}
 
 namespace kesto::sim {
-
-class SwitchableNetwork;
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout };
 
@@ -74,12 +75,9 @@ private:
 
     DeviceOptions options_;
     std::FILE* out_;
-    std::filesystem::path folder_;
-    bool ownsFolder_ = false;
-    std::shared_ptr<platform::VirtualClock> clock_;
-    std::shared_ptr<SessionBackend> backend_;
+    std::unique_ptr<AppEnvironment> environment_;
+    std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
-    std::shared_ptr<SwitchableNetwork> network_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     std::string lastScreen_;
     int screens_ = 0;

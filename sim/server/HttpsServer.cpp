@@ -128,7 +128,7 @@ void HttpsServer::setHandler(Handler handler) {
 
 std::vector<RecordedRequest> HttpsServer::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return requests_.list();
 }
 
 void HttpsServer::clearRequests() {
@@ -143,7 +143,7 @@ void HttpsServer::answer(const RecordedRequest& request, int& status, std::strin
     ScriptedReply reply;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        requests_.add(request);
         handler = handler_;
         const auto found = replies_.find(request.path);
         reply = found != replies_.end() ? found->second : defaultReply_;

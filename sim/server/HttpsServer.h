@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/server/RecentRecords.h"
 #include "sim/server/TestCertificate.h"
 
 namespace httplib {
@@ -74,6 +75,7 @@ public:
     void setReply(const std::string& path, ScriptedReply reply);
     void setDefaultReply(ScriptedReply reply);
     void setHandler(Handler handler);
+    // The most recent requests, oldest first.
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
 
@@ -90,7 +92,7 @@ private:
     std::map<std::string, ScriptedReply> replies_;
     ScriptedReply defaultReply_{404, "", "text/plain", {}, std::chrono::milliseconds(0)};
     Handler handler_;
-    std::vector<RecordedRequest> requests_;
+    RecentRecords<RecordedRequest> requests_;
 
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;

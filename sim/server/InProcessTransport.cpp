@@ -36,18 +36,18 @@ struct InProcessTransport::Exchange final : platform::UrlTask, std::enable_share
     }
 };
 
-InProcessTransport::InProcessTransport(std::shared_ptr<SessionBackend> backend) : backend_(std::move(backend)) {}
+InProcessTransport::InProcessTransport(std::shared_ptr<BackendDouble> backend) : backend_(std::move(backend)) {}
 
 std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::UrlRequest& request,
                                                              std::shared_ptr<platform::UrlDelegate> delegate) {
-    requests_.push_back(request);
+    requests_.add(request);
     auto exchange = std::make_shared<Exchange>();
     exchange->delegate = std::move(delegate);
     const std::string url = request.url;
     const std::string body(request.body.begin(), request.body.end());
     const double timeout = request.timeoutSeconds;
     exchange->then([backend = backend_, url, body, timeout](Exchange& ex) {
-        const SessionBackend::Reply reply = backend->handle(pathOf(url), body);
+        const Reply reply = backend->handle(pathOf(url), body);
         const double delay = static_cast<double>(reply.delay.count()) / 1000.0;
         auto self = ex.shared_from_this();
         if (delay >= timeout) {

@@ -1,33 +1,34 @@
 #pragma once
 // The back-end double behind the URL transport interface, without sockets or
-// TLS: each request is answered by the SessionBackend on a later turn of the
+// TLS: each request is answered by the BackendDouble on a later turn of the
 // main loop, one callback per turn (answer header, body, end), like the real
 // transport. A reply delayed past the request's time-out fails with -1001
-// after the time-out instead. Records every request it was given.
+// after the time-out instead. Records the most recent requests it was given.
 // Main thread only; shares the backend with whoever made it.
 #include <memory>
 #include <vector>
 
 #include "platform/UrlLoading.h"
-#include "sim/server/SessionBackend.h"
+#include "sim/server/BackendDouble.h"
+#include "sim/server/RecentRecords.h"
 
 namespace kesto::sim {
 
 class InProcessTransport final : public platform::UrlTransport {
 public:
-    explicit InProcessTransport(std::shared_ptr<SessionBackend> backend);
+    explicit InProcessTransport(std::shared_ptr<BackendDouble> backend);
 
     std::shared_ptr<platform::UrlTask> start(const platform::UrlRequest& request,
                                              std::shared_ptr<platform::UrlDelegate> delegate) override;
 
-    const std::vector<platform::UrlRequest>& requests() const { return requests_; }
-    const std::shared_ptr<SessionBackend>& backend() const { return backend_; }
+    std::vector<platform::UrlRequest> requests() const { return requests_.list(); }
+    const std::shared_ptr<BackendDouble>& backend() const { return backend_; }
 
     struct Exchange;
 
 private:
-    std::shared_ptr<SessionBackend> backend_;
-    std::vector<platform::UrlRequest> requests_;
+    std::shared_ptr<BackendDouble> backend_;
+    RecentRecords<platform::UrlRequest> requests_;
 };
 
 }  // namespace kesto::sim

@@ -40,7 +40,7 @@ class CertificatePinningTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::MainLoop::resetMain();
-        kesto::BackendHosts::resetForTesting();
+        kesto::BackendHosts::resetForTests();
         std::filesystem::create_directories(folder / "resources");
         platform::Resources::setMainFolder(folder / "resources");
         platform::Sandbox::setCurrent(platform::Sandbox::create(folder / "sandbox"));

@@ -14,7 +14,7 @@
 namespace {
 
 using kesto::Text;
-using kesto::sim::SessionBackend;
+using kesto::sim::BackendDouble;
 
 class SessionBackendLogOnTest : public ::testing::Test {
 protected:

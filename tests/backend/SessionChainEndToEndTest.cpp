@@ -14,7 +14,7 @@
 #include "foundation/Utils/DataKey.h"
 #include "platform/CurlTransport.h"
 #include "sim/server/HttpsServer.h"
-#include "sim/server/SessionBackendServer.h"
+#include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 #include "SessionTestSupport.h"
 
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
         server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        kesto::sim::serveSessionBackend(*server, env.backend);
+        kesto::sim::serveBackendDouble(*server, env.backend);
         ASSERT_TRUE(server->start());
         platform::CurlTransportConfig config;
         config.trust = platform::TrustStore::create(true, {pki.root->pem()});

@@ -18,7 +18,7 @@ namespace {
 
 using kesto::SessionChain;
 using kesto::Text;
-using kesto::sim::SessionBackend;
+using kesto::sim::BackendDouble;
 using platform::Value;
 
 const std::string kDevice = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
@@ -182,10 +182,10 @@ TEST_F(SessionChainTest, ConfigurationReplies) {
         env.host->p2bRequired = c.p2bBefore;
         env.host->events.clear();
         env.app->events.clear();
-        Value configuration = SessionBackend::defaultConfiguration();
+        Value configuration = BackendDouble::defaultConfiguration();
         for (const auto& [key, value] : c.changes.entries()) configuration.set(key, value);
         for (const auto& key : c.removed) configuration.remove(key);
-        SessionBackend::Fault fault;
+        BackendDouble::Fault fault;
         if (const auto* code = c.changes.find("errorCode")) fault.errorCode = *code;
         env.backend->setConfiguration(configuration);
         env.backend->setFault(kConfig, fault);
@@ -210,7 +210,7 @@ TEST_F(SessionChainTest, ConfigurationReplies) {
     }
 
     // A URL sent as null is stored as the empty text.
-    Value configuration = SessionBackend::defaultConfiguration();
+    Value configuration = BackendDouble::defaultConfiguration();
     configuration.set("privacyURL", Value::null());
     env.backend->setConfiguration(configuration);
     chain->getConfigParams();
@@ -228,21 +228,21 @@ struct FailureCase {
     bool tokenStored;
 };
 
-SessionBackend::Fault status(int code) {
-    SessionBackend::Fault fault;
+BackendDouble::Fault status(int code) {
+    BackendDouble::Fault fault;
     fault.status = code;
     return fault;
 }
 
-SessionBackend::Fault code(const char* value) {
-    SessionBackend::Fault fault;
+BackendDouble::Fault code(const char* value) {
+    BackendDouble::Fault fault;
     fault.errorCode = Value(value);
     return fault;
 }
 
-SessionBackend::Fault fields(std::vector<std::pair<std::string, Value>> set, std::vector<std::string> nulls = {},
+BackendDouble::Fault fields(std::vector<std::pair<std::string, Value>> set, std::vector<std::string> nulls = {},
                              std::vector<std::string> removed = {}) {
-    SessionBackend::Fault fault;
+    BackendDouble::Fault fault;
     fault.setFields = std::move(set);
     fault.nullFields = std::move(nulls);
     fault.removeFields = std::move(removed);
@@ -263,7 +263,7 @@ std::vector<FailureCase> failureCases() {
     const std::string primeMinusOne = kesto::BigInteger::bigintWithString(prime, 10)
                                           ->sub(kesto::BigInteger::bigintWithInt32(1))
                                           ->toRadix(10);
-    auto fault = [](const char* key, SessionBackend::Fault f) {
+    auto fault = [](const char* key, BackendDouble::Fault f) {
         return [key, f](Env& env) { env.backend->setFault(key, f); };
     };
     std::vector<FailureCase> cases;
@@ -302,7 +302,7 @@ std::vector<FailureCase> failureCases() {
                      fault(kToken, fields({{"isNewVersionAvailable", "true"}, {"appDownloadUrl", "https://store.test/kesto"}})),
                      false, {kOpen, kFinalize, kToken}, {}, {"alert 100101"}, false});
     cases.push_back({"reply that is not JSON", [](Env& env) {
-                         SessionBackend::Fault f;
+                         BackendDouble::Fault f;
                          f.rawBody = "<html>busy</html>";
                          env.backend->setFault(kOpen, f);
                      },
@@ -369,7 +369,7 @@ TEST_F(SessionChainTest, FailuresStopTheChainAndAreReportedOnce) {
 }
 
 TEST_F(SessionChainTest, ForcedUpdateStopsEverything) {
-    SessionBackend::Fault f = fields({{"isNewVersionAvailable", "true"}, {"appDownloadUrl", "https://store.test/kesto"}});
+    BackendDouble::Fault f = fields({{"isNewVersionAvailable", "true"}, {"appDownloadUrl", "https://store.test/kesto"}});
     env.backend->setFault(kToken, f);
     int completions = 0;
     chain->openChannelforDHA([&] { ++completions; });
@@ -390,7 +390,7 @@ TEST_F(SessionChainTest, ForcedUpdateStopsEverything) {
 
 TEST_F(SessionChainTest, ChannelKeyIsKeptOnlyOnceTheServerConfirmedIt) {
     env.backend->setFault(kFinalize, [] {
-        SessionBackend::Fault f;
+        BackendDouble::Fault f;
         f.errorCode = Value("4011");
         f.once = true;
         return f;

@@ -1,13 +1,14 @@
 #pragma once
-// The common ground of the older-road and session-chain tests: a main loop on a
-// virtual clock, a memory keychain, empty session values, recording app
-// delegate and session host, and the back-end double behind the in-process
-// transport (the small group, so tests stay fast). Everything is put back in
-// tearDown.
+// The common ground of the older-road and session-chain tests: the app's
+// scoped environment (a main loop on a virtual clock, a memory keychain,
+// empty session values, the test's network), recording app delegate and
+// session host, and the back-end double behind the in-process transport (the
+// small group, so tests stay fast). Everything is put back in tearDown.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppEnvironment.h"
 #include "backend/AppDelegateServices.h"
 #include "backend/BackendHosts.h"
 #include "backend/ConnectionUtility.h"
@@ -26,55 +27,42 @@
 #include "platform/SecureRandom.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/FakeNetworkReachability.h"
+#include "sim/server/BackendDouble.h"
 #include "sim/server/InProcessTransport.h"
-#include "sim/server/SessionBackend.h"
 
 namespace kesto::testing {
 
 struct SessionTestEnvironment {
+    std::unique_ptr<AppEnvironment> environment;
     std::shared_ptr<platform::VirtualClock> clock;
     std::shared_ptr<RecordingSessionHost> host;
     std::shared_ptr<RecordingAppDelegate> app;
-    std::shared_ptr<sim::SessionBackend> backend;
+    std::shared_ptr<sim::BackendDouble> backend;
     std::shared_ptr<sim::InProcessTransport> transport;
     std::shared_ptr<platform::InMemoryKeychainStore> keychain;
     std::shared_ptr<platform::testing::FakeNetworkReachability> network;
 
     void setUp(sim::DiffieHellmanGroup group = sim::DiffieHellmanGroup::modp768()) {
-        clock = std::make_shared<platform::VirtualClock>();
-        platform::MainLoop::resetMain(clock);
-        platform::Resources::resetMain();
-        BackendHosts::resetForTesting();
-        Utils::setRestServicePort(std::nullopt);
-        Utils::resetSessionValues();
-        platform::DeviceInfo::resetForTests();
+        environment.reset();
+        network = std::make_shared<platform::testing::FakeNetworkReachability>();
+        setNetwork(true);
+        backend = std::make_shared<sim::BackendDouble>(std::move(group));
+        transport = std::make_shared<sim::InProcessTransport>(backend);
+        AppEnvironment::Options options;
+        options.network = network;
+        options.transport = transport;
+        environment = std::make_unique<AppEnvironment>(options);
+        clock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
         platform::DeviceInfo::current().setIdentifierForVendor("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         platform::DeviceInfo::current().setPreferredLanguages({"nb-NO"});
         platform::DeviceInfo::current().setSystemVersion("10.3");
         keychain = std::make_shared<platform::InMemoryKeychainStore>();
         platform::Keychain::setShared(keychain);
-        network = std::make_shared<platform::testing::FakeNetworkReachability>();
-        setNetwork(true);
-        Reachability::setProviderFactory([network = network](const platform::ReachabilityTarget&) { return network; });
         host = RecordingSessionHost::install();
         app = RecordingAppDelegate::install();
-        backend = std::make_shared<sim::SessionBackend>(std::move(group));
-        transport = std::make_shared<sim::InProcessTransport>(backend);
-        ConnectionUtility::setTransport(transport);
     }
 
-    void tearDown() {
-        ConnectionUtility::setTransport(nullptr);
-        Reachability::setProviderFactory(nullptr);
-        SessionHost::setShared(nullptr);
-        AppDelegateServices::setShared(nullptr);
-        platform::Keychain::resetForTests();
-        platform::SecureRandom::setSource(nullptr);
-        Utils::resetSessionValues();
-        platform::DeviceInfo::resetForTests();
-        platform::Resources::resetMain();
-        platform::MainLoop::resetMain();
-    }
+    void tearDown() { environment.reset(); }
 
     // The network as the reachability test reads it.
     void setNetwork(bool reachable) {

@@ -3,6 +3,9 @@
 // list, and what an unreadable answer leaves).
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/AppEnvironment.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/SessionValues.h"
@@ -20,17 +23,15 @@ using kesto::Text;
 class CardInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kesto::Utils::resetSessionValues();
+        environment = std::make_unique<kesto::AppEnvironment>();
         kesto::Utils::setRandomKey(kesto::TFLEncodeDecode::encodeByBase64(kesto::Bytes(32, 0x3C)));
-        platform::ui::ImageRegistry::reset();
         for (const char* name : {"logo_mastercard", "logo_visa", "logo_mastercard_small", "logo_visa_small"})
             platform::ui::ImageRegistry::shared().add(name, {40, 24});
     }
-    void TearDown() override {
-        kesto::Utils::resetSessionValues();
-        platform::ui::ImageRegistry::reset();
-    }
+    void TearDown() override { environment.reset(); }
     static std::string cipher(const std::string& number) { return *kesto::Utils::encryptData(number); }
+
+    std::unique_ptr<kesto::AppEnvironment> environment;
 };
 
 TEST_F(CardInfoTest, FreshCardAndBrandLogos) {

@@ -1,11 +1,13 @@
 #pragma once
-// The shell fixture with the app started as on the device: the shell's scenes,
+// The shell fixture with the app started as on the device, put together by
+// AppMain: the shell's scenes (the fakes stand in for screens not built yet),
 // InActivityLogout as the application with the application delegate, and a
 // lifecycle driver whose launch makes the main window from "MainStoryboard".
 
 #include "ShellFixture.h"
 
-#include "shell/AppMain.h"
+#include "app/AppMain.h"
+
 #include "shell/InActivityLogout.h"
 
 #include "platform/ui/LifecycleDriver.h"

@@ -6,10 +6,8 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellBridges.h"
 
-#include "backend/BackendHosts.h"
 #include "backend/ConnectionUtility.h"
 #include "backend/ISPCertificatePinning.h"
-#include "backend/Reachability.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
@@ -26,8 +24,8 @@
 
 #include "sim/server/HttpsServer.h"
 #include "sim/server/InProcessTransport.h"
-#include "sim/server/SessionBackend.h"
-#include "sim/server/SessionBackendServer.h"
+#include "sim/server/BackendDouble.h"
+#include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
 #include <fstream>
@@ -36,7 +34,7 @@ namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
-using sim::SessionBackend;
+using sim::BackendDouble;
 
 class LaunchScenarioTest : public LaunchFixture {
 protected:
@@ -48,18 +46,11 @@ protected:
                                    resources->path() / "ServiceURL.plist");
         platform::Resources::setMainFolder(resources->path());
         platform::DeviceInfo::current().setIdentifierForVendor("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
-        network = std::make_shared<platform::testing::FakeNetworkReachability>();
-        setNetwork(true);
-        Reachability::setProviderFactory([network = network](const platform::ReachabilityTarget&) { return network; });
-        backend = std::make_shared<SessionBackend>(sim::DiffieHellmanGroup::modp768());
+        backend = std::make_shared<BackendDouble>(sim::DiffieHellmanGroup::modp768());
         ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
-        AppMain::installBackendServices();
+        AppMain::installServices();
     }
     void TearDown() override {
-        ConnectionUtility::setTransport(nullptr);
-        Reachability::setProviderFactory(nullptr);
-        BackendHosts::resetForTesting();
-        Utils::setRestServicePort(std::nullopt);
         LaunchFixture::TearDown();
         resources.reset();
     }
@@ -70,7 +61,7 @@ protected:
         Utils::setMobileNumberInKeychain("98765432");
     }
     void fault(const std::string& endpoint, int code, bool once) {
-        SessionBackend::Fault f;
+        BackendDouble::Fault f;
         f.errorCode = platform::Value(std::to_string(code));
         f.once = once;
         backend->setFault(endpoint, f);
@@ -95,8 +86,7 @@ protected:
     }
 
     std::unique_ptr<platform::testing::TemporaryFolder> resources;
-    std::shared_ptr<platform::testing::FakeNetworkReachability> network;
-    std::shared_ptr<SessionBackend> backend;
+    std::shared_ptr<BackendDouble> backend;
 };
 
 TEST_F(LaunchScenarioTest, ColdLaunchChoosesTheFirstScreenOnlyWhenTheConfigurationAnswers) {
@@ -104,7 +94,7 @@ TEST_F(LaunchScenarioTest, ColdLaunchChoosesTheFirstScreenOnlyWhenTheConfigurati
         SCOPED_TRACE(returning ? "returning user" : "fresh install");
         SetUp();
         if (returning) returningUser();
-        SessionBackend::Fault slowConfiguration;
+        BackendDouble::Fault slowConfiguration;
         slowConfiguration.delay = std::chrono::milliseconds(5000);
         backend->setFault("GET_CONFIG_PARAMETERS_URL", slowConfiguration);
 
@@ -265,9 +255,9 @@ TEST_F(LaunchScenarioTest, LaunchOverLoopbackHttpsWithThePinnedCertificate) {
     }
     platform::Resources::setMainFolder(folder / "resources");
 
-    backend = std::make_shared<SessionBackend>(sim::DiffieHellmanGroup::modp2048());
+    backend = std::make_shared<BackendDouble>(sim::DiffieHellmanGroup::modp2048());
     sim::HttpsServer server(pki.identity(pki.restLeaf));
-    sim::serveSessionBackend(server, backend);
+    sim::serveBackendDouble(server, backend);
     ASSERT_TRUE(server.start());
     platform::CurlTransportConfig config;
     config.trust = platform::TrustStore::create(true, {pki.root->pem()});

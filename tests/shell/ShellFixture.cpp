@@ -1,16 +1,7 @@
 #include "ShellFixture.h"
 
-#include "shell/ShellBridges.h"
-
-#include "backend/Reachability.h"
-
-#include "platform/DeviceInfo.h"
-#include "platform/InMemoryKeychainStore.h"
-#include "platform/Keychain.h"
 #include "foundation/Utils/SessionValues.h"
 
-#include "platform/Resources.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -22,18 +13,15 @@ namespace ui = platform::ui;
 void ShellFixture::SetUp() {
     // Table tests set up afresh per case: the old environment goes first.
     environment.reset();
-    environment = std::make_unique<ui::testing::UiTestEnvironment>();
-    clock = &environment->clock();
-    resetPlatformForTests();
-    ShellServices::resetForTests();
-    AppDelegate::resetForTests();
-    AppDelegateExtension::resetForTests();
-    Utils::resetLoadingOverlayForTests();
-
+    // The network as every reachability object sees it: reachable.
     network = std::make_shared<platform::testing::FakeNetworkReachability>();
-    network->setFlags(2u);  // reachable
-    Reachability::setProviderFactory(
-        [network = network](const platform::ReachabilityTarget&) { return network; });
+    network->setFlags(2u);
+    AppEnvironment::Options options;
+    options.network = network;
+    // No texts table: every text reads as its key.
+    options.resourceFolder = KESTO_TEST_DATA_DIR "/shell/no-resources";
+    environment = std::make_unique<AppEnvironment>(options);
+    clock = environment->clock();
 
     fakes = InstalledFakes::install();
     log = fakes->log;
@@ -54,25 +42,9 @@ void ShellFixture::TearDown() {
     window.reset();
     fakes.reset();
     log.reset();
-    Reachability::setProviderFactory(nullptr);
     network.reset();
-    ShellServices::resetForTests();
-    AppDelegate::resetForTests();
-    AppDelegateExtension::resetForTests();
-    Utils::resetLoadingOverlayForTests();
-    resetPlatformForTests();
     clock = nullptr;
     environment.reset();
-}
-
-void ShellFixture::resetPlatformForTests() {
-    Utils::resetSessionValues();
-    platform::Keychain::setShared(std::make_shared<platform::InMemoryKeychainStore>());
-    platform::UserDefaults::setStandard(platform::UserDefaults::inMemory());
-    // No texts table: every text reads as its key.
-    platform::Resources::setMainFolder(KESTO_TEST_DATA_DIR "/shell/no-resources");
-    platform::DeviceInfo::resetForTests();
-    ui::Screen::reset();
 }
 
 void ShellFixture::logIn(int periodMinutes) {

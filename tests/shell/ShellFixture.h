@@ -1,8 +1,11 @@
 #pragma once
-// A fresh shell for every test: a virtual clock under a new main loop, an empty
-// notification centre, a fresh application delegate and shell manager, recording
+// A fresh shell for every test: the app's scoped environment (a virtual clock
+// under a new main loop, an empty notification centre, memory stores, no texts,
+// a fake network), a fresh application delegate and shell manager, recording
 // fakes for every service the shell calls, fake screens registered under their
 // storyboard identifiers, and a key window of the chosen screen size.
+
+#include "app/AppEnvironment.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -44,12 +47,9 @@ protected:
     void setScreenHeight(double height);
     // Posts the keyboard-did-show notification with that begin frame.
     void postKeyboard(platform::ui::Rect beginFrame);
-    // Empties the platform's process-wide stores (application, storyboards,
-    // images, appearance, user defaults, keychain, texts).
-    void resetPlatformForTests();
     std::vector<std::string> posted() const;
 
-    std::unique_ptr<platform::ui::testing::UiTestEnvironment> environment;
+    std::unique_ptr<AppEnvironment> environment;
     platform::VirtualClock* clock = nullptr;
     std::shared_ptr<InstalledFakes> fakes;
     std::shared_ptr<CallLog> log;

@@ -8,12 +8,12 @@
 #include "platform/VirtualClock.h"
 #include "platform/testing/RecordingUrlDelegate.h"
 #include "sim/server/InProcessTransport.h"
-#include "sim/server/SessionBackend.h"
+#include "sim/server/BackendDouble.h"
 #include "sim/server/ServiceUrlTable.h"
 
 namespace {
 
-using kesto::sim::SessionBackend;
+using kesto::sim::BackendDouble;
 using platform::Value;
 
 const std::string kOpenPath = "/p2pMobileWebService/utility/openChannelForDHA";
@@ -33,7 +33,7 @@ TEST(SessionBackendTest, EndpointListIsTheAppsOwn) {
 }
 
 TEST(SessionBackendTest, OpenChannelOffersTheGroupAndFaultsChangeTheAnswer) {
-    SessionBackend backend(kesto::sim::DiffieHellmanGroup::modp768());
+    BackendDouble backend(kesto::sim::DiffieHellmanGroup::modp768());
     const auto normal = backend.handle(kOpenPath, R"({"deviceID":"D1"})");
     EXPECT_EQ(normal.status, 200);
     const Value reply = parsed(normal.body);
@@ -43,15 +43,15 @@ TEST(SessionBackendTest, OpenChannelOffersTheGroupAndFaultsChangeTheAnswer) {
 
     struct Case {
         const char* name;
-        SessionBackend::Fault fault;
+        BackendDouble::Fault fault;
         int status;
         std::string body;  // exact, or "" to check with `check`
         std::function<void(const Value&)> check;
     };
-    SessionBackend::Fault raw;
+    BackendDouble::Fault raw;
     raw.rawBody = "<html>down</html>";
     raw.status = 503;
-    SessionBackend::Fault edited;
+    BackendDouble::Fault edited;
     edited.errorCode = Value(4011);
     edited.nullFields = {"publicKey"};
     edited.removeFields = {"modulo"};
@@ -80,7 +80,7 @@ TEST(SessionBackendTest, OpenChannelOffersTheGroupAndFaultsChangeTheAnswer) {
 
     // A one-time fault is used up by the next request.
     backend.clearFaults();
-    SessionBackend::Fault once;
+    BackendDouble::Fault once;
     once.status = 500;
     once.once = true;
     backend.setFault("OPEN_CHANNEL_FOR_DHA_URL", once);
@@ -89,7 +89,7 @@ TEST(SessionBackendTest, OpenChannelOffersTheGroupAndFaultsChangeTheAnswer) {
 }
 
 TEST(SessionBackendTest, RequestsThatCannotBeRightAreRefusedAndRecorded) {
-    SessionBackend backend(kesto::sim::DiffieHellmanGroup::modp768());
+    BackendDouble backend(kesto::sim::DiffieHellmanGroup::modp768());
     struct Case {
         const char* name;
         std::string path;
@@ -124,7 +124,7 @@ TEST(SessionBackendTest, RequestsThatCannotBeRightAreRefusedAndRecorded) {
 
 TEST(SessionBackendTest, InProcessTransportDeliversOnTheLoopAndTimesOut) {
     platform::MainLoop::resetMain(std::make_shared<platform::VirtualClock>());
-    auto backend = std::make_shared<SessionBackend>(kesto::sim::DiffieHellmanGroup::modp768());
+    auto backend = std::make_shared<BackendDouble>(kesto::sim::DiffieHellmanGroup::modp768());
     kesto::sim::InProcessTransport transport(backend);
     platform::UrlRequest request;
     request.url = "https://rest.kesto.test" + kOpenPath;
@@ -140,7 +140,7 @@ TEST(SessionBackendTest, InProcessTransportDeliversOnTheLoopAndTimesOut) {
     ASSERT_TRUE(delegate->done());
     EXPECT_EQ(parsed(delegate->body).get("errorCode")->describe(), "9000");
 
-    SessionBackend::Fault slow;
+    BackendDouble::Fault slow;
     slow.delay = std::chrono::milliseconds(61000);
     backend->setFault("OPEN_CHANNEL_FOR_DHA_URL", slow);
     auto late = std::make_shared<platform::testing::RecordingUrlDelegate>();

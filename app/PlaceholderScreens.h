@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the walkthrough and the PIN screen, registered under their
-// storyboard identifiers so that the launch has a first screen to show on the
-// simulated device. Each says which screen (and mode) the app asked for.
+// Stand-ins for the screens of subsystems not built yet (the walkthrough and
+// the PIN screen), registered under their storyboard identifiers by AppMain so
+// that the launch has a first screen to show. Each says which screen (and
+// mode) the app asked for.
 
 #include "shell/OnboardingServices.h"
 
@@ -13,7 +14,7 @@ namespace platform::ui {
 class Label;
 }
 
-namespace kesto::sim {
+namespace kesto {
 
 class WalkthroughPlaceholder : public platform::ui::ViewController {
 public:
@@ -34,7 +35,4 @@ private:
     std::shared_ptr<platform::ui::Label> label_;
 };
 
-// Registers both under "MainStoryboard".
-void registerPlaceholderScreens();
-
-}  // namespace kesto::sim
+}  // namespace kesto

@@ -1,11 +1,11 @@
-#include "sim/server/SessionBackendServer.h"
+#include "sim/server/BackendDoubleServer.h"
 
 namespace kesto::sim {
 
-void serveSessionBackend(HttpsServer& server, std::shared_ptr<SessionBackend> backend) {
+void serveBackendDouble(HttpsServer& server, std::shared_ptr<BackendDouble> backend) {
     server.setHandler([backend](const RecordedRequest& request) -> std::optional<ScriptedReply> {
         if (request.method != "POST") return std::nullopt;
-        const SessionBackend::Reply reply = backend->handle(request.path, request.body);
+        const Reply reply = backend->handle(request.path, request.body);
         ScriptedReply scripted;
         scripted.status = reply.status;
         scripted.body = reply.body;

@@ -1,12 +1,11 @@
-#include "sim/device/PlaceholderScreens.h"
+#include "app/PlaceholderScreens.h"
 
 #include "platform/ui/Label.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
 
 #include <string>
 
-namespace kesto::sim {
+namespace kesto {
 
 namespace ui = platform::ui;
 
@@ -45,11 +44,4 @@ void PasscodePlaceholder::describe() {
                     std::to_string(selectScreen_) + " (" + mode + ")");
 }
 
-void registerPlaceholderScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
-                                  [] { return std::make_shared<WalkthroughPlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
-                                  [] { return std::make_shared<PasscodePlaceholder>(); });
-}
-
-}  // namespace kesto::sim
+}  // namespace kesto

@@ -1,10 +1,11 @@
-#include "shell/AppMain.h"
+#include "app/AppMain.h"
+
+#include "app/PlaceholderScreens.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
-#include "shell/OnboardingServices.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 
@@ -28,7 +29,19 @@ void registerShellScenes() {
                                   [] { return std::make_shared<KestoDownViewController>(); });
 }
 
-void registerShellImages() {
+void registerPlaceholderScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
+                                  [] { return std::make_shared<WalkthroughPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
+                                  [] { return std::make_shared<PasscodePlaceholder>(); });
+}
+
+void registerScreens() {
+    registerShellScenes();
+    registerPlaceholderScreens();
+}
+
+void registerImages() {
     auto& images = ui::ImageRegistry::shared();
     images.add("Default.png", {320, 480});
     images.add("splashScreen", {320, 568});
@@ -44,9 +57,17 @@ std::shared_ptr<InActivityLogout> installApplication() {
     return application;
 }
 
-void installBackendServices() {
+void installServices() {
     AppDelegate::shared();
     ShellServices::shared().sessionChain = std::make_shared<BackendSessionChain>();
+}
+
+std::shared_ptr<InActivityLogout> start() {
+    registerScreens();
+    registerImages();
+    auto application = installApplication();
+    installServices();
+    return application;
 }
 
 }  // namespace kesto::AppMain

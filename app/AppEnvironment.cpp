@@ -1,0 +1,147 @@
+#include "app/AppEnvironment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "app/SimulatedNetwork.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellServices.h"
+
+#include "backend/AppDelegateServices.h"
+#include "backend/BackendHosts.h"
+#include "backend/ConnectionUtility.h"
+#include "backend/LoginP2PUserParser.h"
+#include "backend/Reachability.h"
+#include "backend/SessionHost.h"
+#include "backend/Utils/ServiceRequest.h"
+
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/BackgroundExecutor.h"
+#include "platform/Clock.h"
+#include "platform/FileKeychainStore.h"
+#include "platform/InMemoryKeychainStore.h"
+#include "platform/Keychain.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Resources.h"
+#include "platform/Sandbox.h"
+#include "platform/SecureRandom.h"
+#include "platform/UserDefaults.h"
+#include "platform/VirtualClock.h"
+#include "platform/ui/UiState.h"
+
+namespace kesto {
+
+namespace {
+
+bool& environmentAlive() {
+    static bool alive = false;
+    return alive;
+}
+
+// The shared instances of the app's own layers, dropped so the next use makes
+// them afresh. Shell first: its application delegate is the back end's host.
+void resetAppLayers() {
+    ShellServices::resetForTests();
+    AppDelegate::resetForTests();
+    AppDelegateExtension::resetForTests();
+    Utils::resetLoadingOverlayForTests();
+
+    ConnectionUtility::setTransport(nullptr);
+    Reachability::setProviderFactory(nullptr);
+    SessionHost::setShared(nullptr);
+    AppDelegateServices::setShared(nullptr);
+    LockScreenTokenHolder::setShared({});
+    BackendHosts::resetForTests();
+    Utils::setRestServicePort(std::nullopt);
+
+    Utils::resetSessionValues();
+}
+
+}  // namespace
+
+void AppEnvironment::resetProcessState() {
+    resetAppLayers();
+    platform::ui::resetUiState();
+    platform::Resources::resetMain();
+    platform::Keychain::resetForTests();
+    platform::UserDefaults::resetStandard();
+    platform::Sandbox::resetForTests();
+    platform::BackgroundExecutor::resetForTests();
+    platform::SecureRandom::setSource(nullptr);
+    platform::DeviceInfo::resetForTests();
+    platform::NotificationCenter::resetDefaultCenter();
+    platform::Clock::resetForTests();
+    platform::MainLoop::resetMain();
+}
+
+AppEnvironment::AppEnvironment() : AppEnvironment(Options{}) {}
+
+AppEnvironment::AppEnvironment(Options options) {
+    if (environmentAlive()) throw std::logic_error("an AppEnvironment is already installed");
+
+    // The install folder first: nothing is changed when it cannot be made.
+    std::error_code error;
+    if (options.installFolder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "kesto-app-XXXXXX").string();
+        if (error || ::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary install folder");
+        folder_ = pattern;
+        ownsFolder_ = true;
+    } else {
+        folder_ = options.installFolder;
+        std::filesystem::create_directories(folder_, error);
+        if (error) throw std::runtime_error("cannot make the install folder " + folder_.string());
+    }
+    environmentAlive() = true;
+
+    resetProcessState();
+    if (options.virtualClock) {
+        clock_ = std::make_shared<platform::VirtualClock>();
+        platform::Clock::setCurrent(clock_);
+    }
+    platform::MainLoop::resetMain(clock_);
+    if (options.screen) platform::DeviceInfo::current().setScreen(*options.screen);
+
+    auto sandbox = platform::Sandbox::create(folder_ / "sandbox");
+    platform::Sandbox::setCurrent(sandbox);
+    if (options.stores == Stores::Files) {
+        platform::UserDefaults::setStandard(
+            platform::UserDefaults::atPath(platform::UserDefaults::fileInLibrary(sandbox->library())));
+        platform::Keychain::setShared(platform::FileKeychainStore::open(folder_ / "keychain" / "keychain.json"));
+    } else {
+        platform::UserDefaults::setStandard(platform::UserDefaults::inMemory());
+        platform::Keychain::setShared(std::make_shared<platform::InMemoryKeychainStore>());
+    }
+    if (options.resourceFolder) platform::Resources::setMainFolder(*options.resourceFolder);
+
+    std::shared_ptr<platform::NetworkReachabilityProvider> provider = options.network;
+    if (!provider) {
+        network_ = std::make_shared<SimulatedNetwork>();
+        provider = network_;
+    }
+    Reachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+    ConnectionUtility::setTransport(options.transport);
+}
+
+size_t AppEnvironment::runUntilIdle() { return platform::MainLoop::main().runUntilIdle(); }
+
+size_t AppEnvironment::advance(double seconds) { return platform::MainLoop::main().advance(seconds); }
+
+AppEnvironment::~AppEnvironment() {
+    resetProcessState();
+    clock_.reset();
+    if (ownsFolder_) {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    environmentAlive() = false;
+}
+
+}  // namespace kesto

@@ -1,0 +1,46 @@
+#pragma once
+// The one place that puts the whole app together: every subsystem's services
+// installed, every screen registered under its storyboard identifier, the
+// pictures the shell shows by name, and the application object
+// (InActivityLogout, so the idle timer sees every touch) with the application
+// delegate as its delegate. The device simulator starts the app through
+// start(); tests take the pieces they need and put recording fakes in place
+// of the rest. A screen that is not built yet is registered as a placeholder
+// that names the screen the app asked for (PlaceholderScreens.h).
+// Main thread only.
+
+#include <memory>
+
+namespace kesto {
+
+class InActivityLogout;
+
+namespace AppMain {
+
+// Identifier of the main storyboard's first scene: a navigation controller over
+// an empty screen, which the launch image covers until the first screen is chosen.
+inline constexpr const char* kRootNavigationController = "RootNavigationController";
+
+// Registers the shell's own scenes of "MainStoryboard" (the first scene and the
+// service-down screen "KestoDownViewController").
+void registerShellScenes();
+// Registers placeholders for the screens of subsystems not built yet (the
+// walkthrough and the PIN screen).
+void registerPlaceholderScreens();
+// Every scene of "MainStoryboard": the shell's and the placeholders.
+void registerScreens();
+// Registers the pictures the shell shows by name: the launch images, the
+// task-switcher covers and the service-down screen's sad face.
+void registerImages();
+// Installs InActivityLogout as the process's application with the shared
+// application delegate as its delegate; answers the application.
+std::shared_ptr<InActivityLogout> installApplication();
+// Installs every subsystem's services: today the back end's session chain as
+// the shell's session chain (the application delegate registers itself with
+// the back end when it is made).
+void installServices();
+// All of the above: the app as the device starts it, ready for its launch.
+std::shared_ptr<InActivityLogout> start();
+
+}  // namespace AppMain
+}  // namespace kesto

@@ -1,0 +1,21 @@
+#include "app/SimulatedNetwork.h"
+
+namespace kesto {
+
+void SimulatedNetwork::setReachable(bool reachable) {
+    std::lock_guard lock(mutex_);
+    reachable_ = reachable;
+}
+
+bool SimulatedNetwork::reachable() const {
+    std::lock_guard lock(mutex_);
+    return reachable_;
+}
+
+std::optional<uint32_t> SimulatedNetwork::flags() {
+    return reachable() ? platform::ReachabilityFlag::reachable : 0u;
+}
+
+bool SimulatedNetwork::start(std::function<void(uint32_t)>) { return true; }
+
+}  // namespace kesto

@@ -1,0 +1,138 @@
+#include "sim/server/BackendDouble.h"
+
+#include "platform/Json.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+BackendDouble::BackendDouble(DiffieHellmanGroup group)
+    : BackendDouble(World::fromFixture(World::standardFixture()), std::move(group)) {}
+
+BackendDouble::BackendDouble(World world, DiffieHellmanGroup group)
+    : endpoints_(standardEndpoints()), world_(std::move(world)) {
+    world_.session.group = std::move(group);
+}
+
+Value BackendDouble::defaultConfiguration() {
+    static const Value configuration = World::fromFixture(World::standardFixture()).configuration;
+    return configuration;
+}
+
+void BackendDouble::setFault(const std::string& endpointKey, Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_[endpointKey] = std::move(fault);
+}
+
+void BackendDouble::clearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+void BackendDouble::withWorld(const std::function<void(World&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(world_);
+}
+
+void BackendDouble::setConfiguration(Value reply) {
+    std::lock_guard lock(mutex_);
+    world_.configuration = std::move(reply);
+}
+
+Value BackendDouble::configuration() const {
+    std::lock_guard lock(mutex_);
+    return world_.configuration;
+}
+
+void BackendDouble::addUser(User user) {
+    std::lock_guard lock(mutex_);
+    world_.customers.push_back(std::move(user));
+}
+
+std::vector<BackendDouble::Record> BackendDouble::records() const {
+    std::lock_guard lock(mutex_);
+    return records_.list();
+}
+
+std::vector<std::string> BackendDouble::endpointKeys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    for (const auto& record : records_.all()) keys.push_back(record.endpointKey);
+    return keys;
+}
+
+void BackendDouble::clearRecords() {
+    std::lock_guard lock(mutex_);
+    records_.clear();
+}
+
+void BackendDouble::setRecordLimit(size_t limit) {
+    std::lock_guard lock(mutex_);
+    records_.setLimit(limit);
+}
+
+size_t BackendDouble::recordLimit() const {
+    std::lock_guard lock(mutex_);
+    return records_.limit();
+}
+
+std::optional<BackendDouble::Bytes> BackendDouble::channelKeyFor(const std::string& deviceId) const {
+    std::lock_guard lock(mutex_);
+    auto found = world_.session.channels.find(deviceId);
+    if (found == world_.session.channels.end()) return std::nullopt;
+    return found->second.key;
+}
+
+std::optional<BackendDouble::Bytes> BackendDouble::dataKeyFor(const std::string& token) const {
+    std::lock_guard lock(mutex_);
+    auto found = world_.session.dataKeys.find(token);
+    if (found == world_.session.dataKeys.end()) return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::string> BackendDouble::handledEndpoints() const { return endpoints_.keys(); }
+
+BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    Record record;
+    record.path = path;
+    record.body = body;
+    record.endpointKey = endpoints_.urls().keyForPath(path).value_or("");
+    auto parsed = platform::Json::read(std::string_view(body));
+    if (parsed.ok() && parsed.value->isObject()) record.json = parsed.value;
+
+    std::optional<Value> answer;
+    if (const EndpointHandler* handler = endpoints_.find(record.endpointKey)) {
+        EndpointCall call(record, world_);
+        answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
+    }
+
+    Reply reply;
+    if (!answer) {
+        reply.status = 404;
+    } else {
+        applyFault(record.endpointKey, *answer, reply);
+    }
+    record.reply = reply;
+    records_.add(std::move(record));
+    return reply;
+}
+
+void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Reply& reply) {
+    auto fault = faults_.find(endpointKey);
+    if (fault == faults_.end()) {
+        reply.body = platform::Json::write(answer).value_or("");
+        return;
+    }
+    const Fault& f = fault->second;
+    for (const auto& [key, value] : f.setFields) answer.set(key, value);
+    if (f.errorCode) answer.set("errorCode", *f.errorCode);
+    for (const auto& key : f.nullFields) answer.set(key, Value::null());
+    for (const auto& key : f.removeFields) answer.remove(key);
+    if (f.status) reply.status = *f.status;
+    reply.delay = f.delay;
+    reply.body = f.rawBody ? *f.rawBody : platform::Json::write(answer).value_or("");
+    if (f.once) faults_.erase(fault);
+}
+
+}  // namespace kesto::sim

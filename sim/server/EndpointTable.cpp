@@ -1,0 +1,54 @@
+#include "sim/server/EndpointTable.h"
+
+#include <stdexcept>
+
+#include "sim/server/session/SessionEndpoints.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+std::optional<std::string> EndpointCall::text(const char* key) const {
+    const auto* value = body().find(key);
+    if (!value || !value->isText()) return std::nullopt;
+    return *value->asText();
+}
+
+Value EndpointCall::fail(const std::string& code, const std::string& problem) {
+    record.problems.push_back(problem);
+    return Value::object({{"errorCode", code}});
+}
+
+Value EndpointCall::success(std::initializer_list<Value::Entry> fields) {
+    Value reply = Value::object({{"errorCode", "9000"}});
+    for (const auto& [key, value] : fields) reply.set(key, value);
+    return reply;
+}
+
+EndpointTable::EndpointTable() = default;
+
+void EndpointTable::add(const std::string& endpointKey, EndpointHandler handler) {
+    if (!urls_.pathForKey(endpointKey))
+        throw std::invalid_argument("the endpoint list has no key " + endpointKey);
+    if (!handlers_.emplace(endpointKey, std::move(handler)).second)
+        throw std::invalid_argument("a handler for " + endpointKey + " is already registered");
+}
+
+const EndpointHandler* EndpointTable::find(const std::string& endpointKey) const {
+    auto found = handlers_.find(endpointKey);
+    return found == handlers_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> EndpointTable::keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, handler] : handlers_) keys.push_back(key);
+    return keys;
+}
+
+EndpointTable standardEndpoints() {
+    EndpointTable table;
+    registerSessionEndpoints(table);
+    return table;
+}
+
+}  // namespace kesto::sim

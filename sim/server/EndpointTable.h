@@ -1,0 +1,81 @@
+#pragma once
+// How the back-end double answers an endpoint: a handler registered under the
+// endpoint's key from the app's endpoint list ("ServiceURL.plist"), given the
+// request and the shared world, answering the reply object. Each endpoint
+// area registers its handlers from its own folder (sim/server/session/, ...);
+// the table refuses a key the endpoint list does not have, so a misspelled
+// key fails when the double is made instead of answering 404 for ever.
+//
+// Plain values; the double calls handlers under its lock.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Value.h"
+#include "sim/server/ServiceUrlTable.h"
+#include "sim/server/World.h"
+
+namespace kesto::sim {
+
+// What the double sent back.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::chrono::milliseconds delay{0};
+};
+
+// One request as the double saw it.
+struct RequestRecord {
+    std::string endpointKey;  // "" for a path not in the endpoint list
+    std::string path;
+    std::string body;
+    std::optional<platform::Value> json;
+    std::map<std::string, std::string> deciphered;  // "dataKey", "pinNumber", "mobileNumber", ...
+    std::vector<std::string> problems;               // what the checks found wrong
+    std::string logOnTemplate;                       // "plain", "bankId", "termsBankId", "terms"
+    Reply reply;
+};
+
+// One request while a handler answers it. The body is always a JSON object:
+// the double refuses any other body before a handler is called.
+class EndpointCall {
+public:
+    EndpointCall(RequestRecord& record, World& world) : record(record), world(world) {}
+
+    RequestRecord& record;
+    World& world;
+
+    const platform::Value& body() const { return *record.json; }
+    // The text value of `key`; nullopt when missing or of another kind.
+    std::optional<std::string> text(const char* key) const;
+    // Records `problem` and answers the failure reply {"errorCode": code}.
+    platform::Value fail(const std::string& code, const std::string& problem);
+    // {"errorCode": "9000"} followed by `fields`.
+    static platform::Value success(std::initializer_list<platform::Value::Entry> fields = {});
+};
+
+using EndpointHandler = std::function<platform::Value(EndpointCall&)>;
+
+class EndpointTable {
+public:
+    EndpointTable();
+
+    // Throws std::invalid_argument for a key the endpoint list does not name
+    // or one that already has a handler.
+    void add(const std::string& endpointKey, EndpointHandler handler);
+    const EndpointHandler* find(const std::string& endpointKey) const;
+    std::vector<std::string> keys() const;
+    const ServiceUrlTable& urls() const { return urls_; }
+
+private:
+    ServiceUrlTable urls_;
+    std::map<std::string, EndpointHandler> handlers_;
+};
+
+// The table with every area's handlers.
+EndpointTable standardEndpoints();
+
+}  // namespace kesto::sim

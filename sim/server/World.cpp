@@ -1,0 +1,60 @@
+#include "sim/server/World.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Json.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+const Customer* World::customerWithMobileNumber(const std::string& mobileNumber) const {
+    const Customer* found = nullptr;
+    for (const auto& customer : customers)
+        if (customer.mobileNumber == mobileNumber) found = &customer;
+    return found;
+}
+
+const std::filesystem::path& World::standardFixture() {
+    static const std::filesystem::path file = KESTO_SIM_WORLD_FIXTURE;
+    return file;
+}
+
+World World::fromFixture(const std::filesystem::path& file) {
+    auto fail = [&](const std::string& what) {
+        throw std::runtime_error("world fixture " + file.string() + ": " + what);
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail("cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = platform::Json::read(text.str());
+    if (!parsed.ok() || !parsed.value->isObject()) fail("is not a JSON object");
+    const Value& document = *parsed.value;
+
+    World world;
+    if (const auto* configuration = document.find("configuration")) {
+        if (!configuration->isObject()) fail("\"configuration\" is not an object");
+        world.configuration = *configuration;
+    }
+    if (const auto* customers = document.find("customers")) {
+        if (!customers->isArray()) fail("\"customers\" is not an array");
+        for (const auto& entry : customers->elements()) {
+            auto text = [&](const char* key) -> std::string {
+                const auto* value = entry.find(key);
+                if (!value) return "";
+                if (!value->isText()) fail(std::string("a customer's \"") + key + "\" is not text");
+                return *value->asText();
+            };
+            if (!entry.isObject()) fail("a customer is not an object");
+            Customer customer{text("mobileNumber"), text("pin"), text("touchIdToken")};
+            if (customer.mobileNumber.empty()) fail("a customer has no mobile number");
+            world.customers.push_back(std::move(customer));
+        }
+    }
+    return world;
+}
+
+}  // namespace kesto::sim

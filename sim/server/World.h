@@ -1,0 +1,61 @@
+#pragma once
+// The back-end double's one in-memory world: what the bank's service knows,
+// shared by every endpoint handler so that what the app changes through one
+// endpoint shows in the next answer that reads it. A JSON fixture seeds it
+// (sim/server/world.json: the configuration and the customers who can log
+// on); the session part (open key-agreement channels, the data key of each
+// token) starts empty and grows as the app talks to the double.
+//
+// A plain value owned by the BackendDouble, which guards it with its mutex;
+// handlers get it only while they answer.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Value.h"
+#include "sim/server/DiffieHellmanGroup.h"
+
+namespace kesto::sim {
+
+struct Customer {
+    std::string mobileNumber;
+    std::string pin;
+    std::string touchIdToken;  // empty: no fingerprint log-on
+};
+
+// One key-agreement channel: the server's secret exponent and public value
+// (decimal texts) and, once finalized, the channel key.
+struct Channel {
+    std::string secretDecimal;
+    std::string serverPublicDecimal;
+    std::optional<std::vector<uint8_t>> key;
+};
+
+struct SessionState {
+    DiffieHellmanGroup group;
+    std::map<std::string, Channel> channels;                  // device id -> channel
+    std::map<std::string, std::vector<uint8_t>> dataKeys;     // token -> data key
+    uint64_t tokenCounter = 0;
+};
+
+struct World {
+    platform::Value configuration = platform::Value::object();  // without "errorCode"
+    std::vector<Customer> customers;
+    SessionState session;
+
+    // The customer with that mobile number; the one added last wins.
+    const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;
+
+    // Reads a fixture; throws std::runtime_error naming the file and what is
+    // wrong with it, since a double seeded from half a fixture would make
+    // tests pass or fail for the wrong reason.
+    static World fromFixture(const std::filesystem::path& file);
+    // The fixture that ships beside the double.
+    static const std::filesystem::path& standardFixture();
+};
+
+}  // namespace kesto::sim

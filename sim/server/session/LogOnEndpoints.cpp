@@ -1,0 +1,99 @@
+// Log-on (the four body templates, PIN and number deciphered under the
+// token's data key, the next data key unwrapped, PIN or fingerprint checked
+// against the world's customers) and logout.
+#include <utility>
+#include <vector>
+
+#include "platform/Crypto.h"
+#include "sim/server/FieldCipher.h"
+#include "sim/server/session/SessionEndpoints.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+namespace {
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& logOnTemplates() {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> templates = {
+        {"bankId",
+         {"tokenID", "pinNumber", "applicationVersion", "deviceID", "encryptionKey", "deviceOS", "devicePlatform",
+          "mobileNumber", "notificationToken", "forcedBankIDAuthenticated", "languageCode", "touchToken",
+          "isLockScreenTokenRequired"}},
+        {"termsBankId",
+         {"tokenID", "pinNumber", "applicationVersion", "deviceID", "encryptionKey", "deviceOS", "devicePlatform",
+          "mobileNumber", "notificationToken", "isTermsConditionsAccepted", "languageCode",
+          "forcedBankIDAuthenticated", "touchToken", "isLockScreenTokenRequired"}},
+        {"terms",
+         {"tokenID", "pinNumber", "deviceID", "encryptionKey", "deviceOS", "devicePlatform", "mobileNumber",
+          "notificationToken", "isTermsConditionsAccepted", "languageCode", "applicationVersion", "touchToken",
+          "isLockScreenTokenRequired"}},
+        {"plain",
+         {"tokenID", "pinNumber", "applicationVersion", "deviceID", "encryptionKey", "deviceOS", "devicePlatform",
+          "mobileNumber", "notificationToken", "languageCode", "touchToken", "isLockScreenTokenRequired"}},
+    };
+    return templates;
+}
+
+Value logOn(EndpointCall& call) {
+    RequestRecord& record = call.record;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : call.body().entries()) {
+        keys.push_back(key);
+        if (!value.isText()) record.problems.push_back("value of " + key + " is not text");
+    }
+    for (const auto& [name, order] : logOnTemplates())
+        if (order == keys) record.logOnTemplate = name;
+    if (record.logOnTemplate.empty()) return call.fail("1024", "log-on body follows no template");
+    if (!record.problems.empty()) return call.fail("1024", "log-on body has a value that is not text");
+    SessionState& session = call.world.session;
+    auto key = session.dataKeys.find(*call.text("tokenID"));
+    if (key == session.dataKeys.end()) return call.fail("1003", "unknown token");
+    const std::vector<uint8_t> dataKey = key->second;
+    const auto mobile = FieldCipher::decipherText(dataKey, *call.text("mobileNumber"));
+    const auto nextKey = FieldCipher::decipher(dataKey, *call.text("encryptionKey"));
+    if (!mobile) return call.fail("1024", "mobileNumber does not decipher under the token's data key");
+    if (!nextKey || nextKey->size() != 32) return call.fail("1024", "encryptionKey does not unwrap");
+    record.deciphered["mobileNumber"] = *mobile;
+    record.deciphered["encryptionKey"] = FieldCipher::base64(*nextKey);
+    const std::string pinText = *call.text("pinNumber");
+    const std::string touchToken = *call.text("touchToken");
+    const Customer* customer = call.world.customerWithMobileNumber(*mobile);
+    if (!customer) return call.fail("4002", "no such user");
+    bool accepted = false;
+    if (!pinText.empty()) {
+        const auto pin = FieldCipher::decipherText(dataKey, pinText);
+        if (!pin) return call.fail("1024", "pinNumber does not decipher under the token's data key");
+        record.deciphered["pinNumber"] = *pin;
+        accepted = *pin == customer->pin;
+    } else if (!touchToken.empty() && !customer->touchIdToken.empty()) {
+        const auto mac = platform::Crypto::hmacSha512(
+            dataKey, std::vector<uint8_t>(customer->touchIdToken.begin(), customer->touchIdToken.end()));
+        accepted = FieldCipher::base64(mac) == touchToken;
+    }
+    if (!accepted) return call.fail("4000", "wrong PIN");
+    const std::string authorised = newSessionToken(session);
+    session.dataKeys[authorised] = *nextKey;
+    return EndpointCall::success({
+        {"tokenID", authorised},
+        {"isNewDevice", "false"},
+        {"termsUpdated", "false"},
+        {"infoCardId", ""},
+        {"lockScreenToken", FieldCipher::randomHex(16)},
+    });
+}
+
+Value logOut(EndpointCall& call) {
+    const auto token = call.text("tokenID");
+    if (!token || !call.world.session.dataKeys.count(*token)) return call.fail("1003", "unknown token");
+    return EndpointCall::success();
+}
+
+}  // namespace
+
+void registerLogOnEndpoints(EndpointTable& table) {
+    table.add("LOGIN_P2P_USER_URL", logOn);
+    table.add("LOGOUT_P2P_URL", logOut);
+}
+
+}  // namespace kesto::sim
