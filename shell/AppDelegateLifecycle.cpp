@@ -8,8 +8,8 @@
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
-#include "backend/ISPCertificatePinning.h"
-#include "backend/SSLPinsTestUtility.h"
+#include "backend/road/ISPCertificatePinning.h"
+#include "backend/road/SSLPinsTestUtility.h"
 
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "backend/AppDelegateServices.h"
+#include "backend/road/AppDelegateServices.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/Resources.h"
 

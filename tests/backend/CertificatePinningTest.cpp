@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/BackendHosts.h"
-#include "backend/ISPCertificatePinning.h"
-#include "backend/SSLPinsTestUtility.h"
-#include "backend/ServerTrustPolicy.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ISPCertificatePinning.h"
+#include "backend/road/SSLPinsTestUtility.h"
+#include "backend/road/ServerTrustPolicy.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "platform/CurlTransport.h"
 #include "platform/MainLoop.h"

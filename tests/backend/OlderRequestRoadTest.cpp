@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "backend/ISPCertificatePinning.h"
+#include "backend/road/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/CurlTransport.h"

@@ -4,9 +4,9 @@
 // server never agreed.
 #include <gtest/gtest.h>
 
-#include "backend/LoginP2PUserParser.h"
-#include "backend/SessionChain.h"
-#include "backend/UtilityServiceAccess.h"
+#include "backend/session/LoginP2PUserParser.h"
+#include "backend/session/SessionChain.h"
+#include "backend/session/UtilityServiceAccess.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "SessionTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "backend/SessionChain.h"
+#include "backend/session/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"

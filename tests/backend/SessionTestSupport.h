@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/AppDelegateServices.h"
-#include "backend/BackendHosts.h"
-#include "backend/ConnectionUtility.h"
-#include "backend/Reachability.h"
-#include "backend/SessionHost.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/Reachability.h"
+#include "backend/session/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "backend/testing/RecordingAppDelegate.h"

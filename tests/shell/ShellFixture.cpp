@@ -2,7 +2,7 @@
 
 #include "shell/ShellBridges.h"
 
-#include "backend/Reachability.h"
+#include "backend/road/Reachability.h"
 
 #include "platform/DeviceInfo.h"
 #include "platform/InMemoryKeychainStore.h"
