@@ -23,6 +23,8 @@ public:
     using BaseParser::intAsText;
     using BaseParser::intDirect;
     using BaseParser::readBody;
+    using BaseParser::readCodeForm;
+    using BaseParser::readStatusForm;
 };
 
 }  // namespace kesto

@@ -3,17 +3,15 @@
 namespace kesto {
 
 void GetBankNameParser::parseJSONResponse(const Text& body) {
-    try {
-        const Reply reply = readBody(body);
+    // Everything is read before anything is stored: an unreadable answer changes nothing.
+    (void)readReply(body, [&](const Reply& reply) {
         Text code = textNullSafe(field(reply, "errorCode"));
         Text name = textNullSafe(field(reply, "bankName"));
         Text account = textNullSafe(field(reply, "bankAccountNumber"));
         statusCode_ = std::move(code);
         bankName_ = std::move(name);
         bankAccountNumber_ = std::move(account);
-    } catch (const std::exception&) {
-        // An unreadable answer changes nothing.
-    }
+    });
 }
 
 }  // namespace kesto

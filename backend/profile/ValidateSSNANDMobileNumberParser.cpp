@@ -3,15 +3,12 @@
 namespace kesto {
 
 void ValidateSSNANDMobileNumberParser::parseJSONResponse(const Text& body) {
-    try {
-        const Reply reply = readBody(body);
+    readStatusForm(body, statusCode_, [&](const Reply& reply) {
         statusCode_ = intNullSafe(field(reply, "errorCode"));
         firstName_ = textNullSafe(field(reply, "firstName"));
         lastName_ = textNullSafe(field(reply, "lastName"));
         profileId_ = textNullSafe(field(reply, "profileId"));
-    } catch (const std::exception&) {
-        statusCode_ = kUnreadableReply;
-    }
+    });
 }
 
 }  // namespace kesto

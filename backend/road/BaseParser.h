@@ -8,11 +8,15 @@
 // (nil), a reply that is not an object, or a JSON null where an integer is read
 // directly raises, and the parser turns the raise into the code 8787 (the
 // fields read before it keep their values). The helpers here raise exactly in
-// those cases, so each parser reads inside one guard. Main thread only.
+// those cases, and every parser reads through the one skeleton below
+// (readReply and its code and status forms), which holds the guard; a
+// parser says only which fields it reads, how, and what survives a raise.
+// Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/Types.h"
 #include "platform/Value.h"
@@ -33,6 +37,32 @@ public:
 
 protected:
     using Reply = std::optional<platform::Value>;
+
+    // The skeleton: parses the body and hands the reply to `readFields`
+    // inside the guard. Answers false when reading raised; whatever
+    // `readFields` stored before that keeps its value.
+    template <class ReadFields>
+    [[nodiscard]] static bool readReply(const Text& body, ReadFields&& readFields) {
+        try {
+            readFields(readBody(body));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    // Code form: the code `readFields` answers, or 8787 when reading raised.
+    template <class ReadFields>
+    static int32_t readCodeForm(const Text& body, ReadFields&& readFields) {
+        int32_t code = 0;
+        const bool read = readReply(body, [&](const Reply& reply) { code = readFields(reply); });
+        return read ? code : kUnreadableReply;
+    }
+    // Status form: `readFields` stores the code in `statusCode` itself;
+    // 8787 is stored there when reading raised.
+    template <class ReadFields>
+    static void readStatusForm(const Text& body, int32_t& statusCode, ReadFields&& readFields) {
+        if (!readReply(body, std::forward<ReadFields>(readFields))) statusCode = kUnreadableReply;
+    }
 
     // The parsed body: nullopt for an empty body or one that is not JSON;
     // raises for a missing body.

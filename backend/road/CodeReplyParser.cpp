@@ -15,12 +15,7 @@ int32_t CodeReplyParser::readCode(const Reply& value) const {
 }
 
 int32_t CodeReplyParser::parseJSONResponse(const Text& body) {
-    try {
-        const Reply reply = readBody(body);
-        return readCode(field(reply, "errorCode"));
-    } catch (const std::exception&) {
-        return kUnreadableReply;
-    }
+    return readCodeForm(body, [&](const Reply& reply) { return readCode(field(reply, "errorCode")); });
 }
 
 }  // namespace kesto

@@ -1,6 +1,5 @@
 #include "backend/road/ConnectionUtility.h"
 
-#include "backend/road/AppDelegateServices.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/session/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
@@ -21,8 +20,6 @@ std::shared_ptr<platform::UrlTransport>& transportSlot() {
     static std::shared_ptr<platform::UrlTransport> transport;
     return transport;
 }
-
-constexpr const char* kNoNetworkBody = "internetnotAvailable";
 
 }  // namespace
 
@@ -56,7 +53,7 @@ ConnectionUtility::ConnectionUtility(platform::UrlRequest request) : request_(st
 
 ConnectionUtility::~ConnectionUtility() {
     if (connection_) connection_->cancel();
-}
+}  // the loader token, if still held, goes with the runner
 
 std::shared_ptr<platform::UrlTransport> ConnectionUtility::transport() { return transportSlot(); }
 
@@ -65,11 +62,6 @@ void ConnectionUtility::setTransport(std::shared_ptr<platform::UrlTransport> tra
 }
 
 Text ConnectionUtility::body() const { return ServiceValueConverter::toString(std::optional<Bytes>(data_)); }
-
-void ConnectionUtility::showLoader(bool show) const {
-    if (auto host = SessionHost::shared())
-        host->showActivityIndicator(show, platform::Resources::main().text("Loading..."));
-}
 
 bool ConnectionUtility::startConnection() {
     auto transport = transportSlot();
@@ -86,10 +78,10 @@ bool ConnectionUtility::startConnection() {
 bool ConnectionUtility::executeRequest(Completion completion, SendProgress progress) {
     onCompletion_ = std::move(completion);
     onDidSendData_ = std::move(progress);
-    if (isActivityIndicatorRequired_) showLoader(true);
+    if (isActivityIndicatorRequired_) loader_ = LoaderToken::show();
     if (startConnection()) return true;
     // No connection could be made: nothing will come to take the loader away.
-    if (isActivityIndicatorRequired_) showLoader(false);
+    loader_.release();
     return false;
 }
 
@@ -99,26 +91,32 @@ bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendP
     isActivityIndicatorRequired_ = false;
     auto host = SessionHost::shared();
     if (host && host->IsInterNetAvailbaleOrnot()) return startConnection();
-    if (onCompletion_) {
-        auto block = onCompletion_;
-        block(std::nullopt, Text(kNoNetworkBody), std::nullopt);
-    }
+    deliver(CallOutcome::fromTransport(std::nullopt, Text(CallOutcome::kNoNetworkBody), std::nullopt));
     return false;
 }
 
-bool ConnectionUtility::failWithoutSending(Completion completion) {
+void ConnectionUtility::failWithoutSending(Completion completion) {
     onCompletion_ = std::move(completion);
     const uint64_t exchange = ++exchange_;
     // Answered on a later turn, as a refused connection would be; the pending
     // answer keeps the runner alive like a running connection does.
     platform::MainLoop::main().post([runner = shared_from_this(), exchange] {
-        if (runner->exchange_ == exchange && runner->onCompletion_) {
-            auto block = runner->onCompletion_;
-            block(std::nullopt, std::nullopt,
-                  UrlError{kIncompleteRequestErrorCode, platform::Resources::main().text("SERVER_PROCESSING_ERROR")});
-        }
+        if (runner->exchange_ != exchange) return;
+        runner->deliver(CallOutcome::fromTransport(
+            std::nullopt, std::nullopt,
+            UrlError{kIncompleteRequestErrorCode, platform::Resources::main().text("SERVER_PROCESSING_ERROR")}));
     });
-    return false;
+}
+
+void ConnectionUtility::deliver(const CallOutcome& outcome) {
+    if (outcome.kind() == CallOutcome::Kind::certificateRefused) {
+        // A rejected certificate is reported here, once, and to nobody else.
+        Utils::showErrorMessage(CallOutcome::kCertificateRefused);
+        return;
+    }
+    if (!outcome.reachesCaller() || !onCompletion_) return;
+    auto block = onCompletion_;  // the block may replace or drop the runner's own copy
+    block(outcome);
 }
 
 void ConnectionUtility::removeConnection() {
@@ -127,6 +125,7 @@ void ConnectionUtility::removeConnection() {
     data_.clear();
     ++exchange_;  // whatever is still queued for the old exchange is ignored
     if (auto connection = std::move(connection_)) connection->cancel();
+    loader_.release();
 }
 
 void ConnectionUtility::removeAllConnectionWithCallbackNil() {
@@ -146,7 +145,7 @@ void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
                         {"Content-Type", "application/json;charset=UTF-8"},
                         {"Server", "Apache-Coyote/1.1"},
                         {"Via", "HTTP/2 localhost"}};
-    if (demo.completion) demo.completion(response, text, std::nullopt);
+    if (demo.completion) demo.completion(CallOutcome::fromTransport(response, text, std::nullopt));
 }
 
 bool ConnectionUtility::shouldCacheResponse(const UrlResponse& response) {
@@ -174,29 +173,15 @@ void ConnectionUtility::sentData(uint64_t exchange, int64_t written, int64_t tot
 void ConnectionUtility::finished(uint64_t exchange) {
     if (exchange != exchange_) return;
     connection_.reset();
-    if (isActivityIndicatorRequired_) showLoader(false);
-    if (onCompletion_) {
-        auto block = onCompletion_;  // the block may replace or drop the runner's own copy
-        block(response_, body(), std::nullopt);
-    }
+    loader_.release();
+    deliver(CallOutcome::fromTransport(response_, body(), std::nullopt));
 }
 
 void ConnectionUtility::failed(uint64_t exchange, const UrlError& error) {
     if (exchange != exchange_) return;
     connection_.reset();
-    if (isActivityIndicatorRequired_) showLoader(false);
-    auto app = AppDelegateServices::shared();
-    const bool pinningFailed = error.code == platform::UrlErrorCode::userCancelledAuthentication &&
-                               !(app && app->isCertificatePinningSuccess());
-    if (pinningFailed) {
-        // A rejected certificate is reported here, once, and to nobody else.
-        Utils::showErrorMessage(error.code);
-        return;
-    }
-    if (onCompletion_) {
-        auto block = onCompletion_;
-        block(response_, response_ ? body() : Text(), error);
-    }
+    loader_.release();
+    deliver(CallOutcome::fromTransport(response_, response_ ? body() : Text(), error));
 }
 
 }  // namespace kesto

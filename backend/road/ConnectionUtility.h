@@ -3,8 +3,13 @@
 // exchange (request, answer header, body, completion) over the platform's URL
 // transport, shows the app's loader while it runs when asked to, answers the
 // server-trust challenge with the app's pin check and hands the answer to its
-// completion on the main loop. Every service class of this road derives from it
-// and adds only request-building operations.
+// completion on the main loop as one CallOutcome. Every service class of this
+// road derives from it and adds only request-building operations.
+//
+// The loader is a LoaderToken the runner holds while its call runs; it is let
+// go on every path: answer, failure, refused certificate, cancel, and the
+// runner's destruction. The road shows nothing else itself, except the
+// refused-certificate message, which replaces the completion.
 //
 // Ownership: callers make the object with std::make_shared and keep it while
 // the call runs; the running connection also keeps it alive until its last
@@ -18,6 +23,8 @@
 #include <optional>
 #include <string>
 
+#include "backend/road/CallOutcome.h"
+#include "backend/road/LoaderToken.h"
 #include "foundation/Types.h"
 #include "platform/UrlLoading.h"
 
@@ -25,9 +32,9 @@ namespace kesto {
 
 class ConnectionUtility : public std::enable_shared_from_this<ConnectionUtility> {
 public:
-    // (HTTP response or nil, body text or nil, error or nil)
-    using Completion = std::function<void(const std::optional<platform::UrlResponse>& response, const Text& body,
-                                          const std::optional<platform::UrlError>& error)>;
+    // The call's outcome; response(), body() and error() hold the answer as
+    // the transport gave it.
+    using Completion = std::function<void(const CallOutcome& outcome)>;
     // (bytes written, total written, total expected)
     using SendProgress = std::function<void(int64_t, int64_t, int64_t)>;
 
@@ -42,7 +49,7 @@ public:
 
     // The error code of a call that was never sent because its body could not
     // be built whole (a required value was missing).
-    static constexpr int kIncompleteRequestErrorCode = -1;
+    static constexpr int kIncompleteRequestErrorCode = CallOutcome::kIncompleteRequestErrorCode;
 
     ConnectionUtility();
     explicit ConnectionUtility(platform::UrlRequest request);
@@ -62,14 +69,16 @@ public:
     void setIsActivityIndicatorRequired(bool required) { isActivityIndicatorRequired_ = required; }
 
     // Stores the blocks, shows the loader when the indicator flag is set and
-    // starts the connection; YES when it was started. No reachability test.
-    bool executeRequest(Completion completion, SendProgress progress);
+    // starts the connection; YES when it was started. NO means no answer will
+    // ever come (and the loader is already down). No reachability test.
+    [[nodiscard]] bool executeRequest(Completion completion, SendProgress progress);
     // Clears the indicator flag and stores the blocks. Offline (the
     // application delegate's reachability flag NO): sends nothing, calls the
-    // completion at once with (nil, "internetnotAvailable", nil) and answers NO.
-    bool executeRequestwithoutLoader(Completion completion, SendProgress progress);
-    // Drops request, response and data and cancels a running connection; the
-    // blocks stay set but are never called for it.
+    // completion at once with the offline outcome (no response, the body
+    // "internetnotAvailable", no error) and answers NO.
+    [[nodiscard]] bool executeRequestwithoutLoader(Completion completion, SendProgress progress);
+    // Drops request, response and data, cancels a running connection and lets
+    // go of the loader; the blocks stay set but are never called for it.
     void removeConnection();
     // The same, and the blocks are dropped too.
     void removeAllConnectionWithCallbackNil();
@@ -84,16 +93,17 @@ public:
 
 protected:
     // For request bodies that miss a required value: nothing is sent, and the
-    // completion gets a local error (kIncompleteRequestErrorCode) on a later
-    // turn of the main loop. Answers NO.
-    bool failWithoutSending(Completion completion);
+    // completion gets the local-failure outcome (error
+    // kIncompleteRequestErrorCode) on a later turn of the main loop.
+    void failWithoutSending(Completion completion);
+    // Hands `outcome` to the completion, when it reaches the caller at all.
+    void deliver(const CallOutcome& outcome);
 
 private:
     class Delegate;
     friend class Delegate;
 
     bool startConnection();
-    void showLoader(bool show) const;
     // Callbacks of the running exchange `exchange`; stale ones are ignored.
     void receivedResponse(uint64_t exchange, const platform::UrlResponse& response);
     void receivedData(uint64_t exchange, const std::vector<uint8_t>& bytes);
@@ -108,6 +118,7 @@ private:
     Completion onCompletion_;
     SendProgress onDidSendData_;
     bool isActivityIndicatorRequired_ = true;
+    LoaderToken loader_;
     uint64_t exchange_ = 0;
 };
 

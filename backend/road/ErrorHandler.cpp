@@ -1,9 +1,8 @@
 #include "backend/road/ErrorHandler.h"
 
 #include "backend/road/AppDelegateServices.h"
-#include "backend/Utils/ErrorMessages.h"
+#include "backend/road/SessionEndingCodes.h"
 #include "platform/Resources.h"
-#include "platform/TextCompare.h"
 #include "platform/Value.h"
 
 namespace kesto {
@@ -11,10 +10,6 @@ namespace kesto {
 namespace {
 
 std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
-
-bool sameCode(const std::string& code, const char* action) {
-    return platform::TextCompare::caseInsensitiveCompare(code, action) == 0;
-}
 
 // Makes sure a completion runs once, whatever calls it how often.
 ErrorHandler::Completion once(ErrorHandler::Completion completion) {
@@ -64,19 +59,7 @@ void ErrorHandler::handleError(const std::shared_ptr<ResponseInfo>& info, bool o
         return;
     }
     const std::string& code = *info->responseCode();
-    auto app = AppDelegateServices::shared();
-    if (sameCode(code, "1031") || sameCode(code, "1003")) {
-        if (app) app->logoutAppDueToOtherDevice(sameCode(code, "1031"));
-        finish(true);
-        return;
-    }
-    if (sameCode(code, "4060")) {
-        if (app) app->logoutAppDueToServerDown();
-        finish(true);
-        return;
-    }
-    if (sameCode(code, "1026")) {
-        Utils::showBankIdAlertFor1026();
+    if (SessionEndingCodes::perform(SessionEndingCodes::actionFor(code))) {
         finish(true);
         return;
     }

@@ -4,6 +4,7 @@
 #include "backend/road/BackendHosts.h"
 #include "backend/road/ISPCertificatePinning.h"
 #include "backend/road/SSLPinsTestUtility.h"
+#include "platform/TextCompare.h"
 
 namespace kesto::ServerTrustPolicy {
 
@@ -25,11 +26,20 @@ bool isTrustedPublicHost(const TrustChallenge& challenge) {
            challenge.trustResult == TrustResult::unspecified;
 }
 
+// Only the REST host carries pins (the pin set has that one entry). A failed
+// pin test on any other host says nothing about which certificate set the
+// back end uses, so it must never flip the one-way switch: one request to the
+// public web host would otherwise refuse every later back-end connection.
+bool isPinnedHost(const std::string& host) {
+    return platform::TextCompare::caseInsensitiveCompare(host, BackendHosts::restHost()) == 0;
+}
+
 }  // namespace
 
 bool checkServerTrust(const TrustChallenge& challenge) {
     if (challenge.trustResult != TrustResult::unspecified) return false;  // no pin test, no retry
     if (ISPCertificatePinning::verifyPinnedCertificateForTrust(&challenge, challenge.host)) return true;
+    if (!isPinnedHost(challenge.host)) return false;
     auto app = AppDelegateServices::shared();
     if (app && app->isOlderCertificate()) return false;
     if (app) app->setIsOlderCertificate(true);

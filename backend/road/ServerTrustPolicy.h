@@ -2,8 +2,9 @@
 // The answer to a server-trust challenge, the same check on every transport:
 // the system's trust evaluation must be exactly "unspecified" (a valid chain
 // under the system's trust settings), then the chain must hold a certificate
-// pinned for the host. A failed pin test switches once, for the rest of the
-// process, to the older certificate set and tests again.
+// pinned for the host. A failed pin test on the pinned REST host switches
+// once, for the rest of the process, to the older certificate set and tests
+// again; a host without pins never flips that switch.
 //
 // Each transport answers the result in its own way. The bank's public web
 // host has no pin; the older road and the picture loader let it through, but

@@ -5,9 +5,8 @@
 namespace kesto {
 
 int32_t GetConfigParametersParser::parseJSONResponse(const Text& body) {
-    didRaise_ = false;
-    try {
-        const Reply reply = readBody(body);
+    // A raise leaves statusCode as it was and is kept in didRaise().
+    didRaise_ = !readReply(body, [&](const Reply& reply) {
         inActivityTimeOutPeriod_ = intDirect(field(reply, "inactiveTimeOutPeriod"));
         OTPFreezeTime_ = intDirect(field(reply, "otpFreezeTime"));
         faqURL_ = textNullSafe(field(reply, "faqURL"));
@@ -22,16 +21,14 @@ int32_t GetConfigParametersParser::parseJSONResponse(const Text& body) {
         inAppTransactionTimeout_ = inApp < 1 ? 5 : inApp;
         inStoreTransactionTimeout_ = intDirect(field(limits, "INSTORE"));
         eCommerceTransactionTimeout_ = intDirect(field(limits, "ECOMMERCE"));
+        // Written into the application delegate while reading, whatever the code.
         auto host = SessionHost::shared();
         const bool p2bEnabled = describeNullSafe(field(reply, "isP2BEnabled")) == "true";
         if (host) host->setIsP2bRequired(p2bEnabled);
         const std::string receiptTime = describeNullSafe(field(reply, "receiptValidationTime"));
         if (host) host->setStrReceiptValidationTime(receiptTime);
-        return statusCode_;
-    } catch (const std::exception&) {
-        didRaise_ = true;
-        return kUnreadableReply;
-    }
+    });
+    return didRaise_ ? kUnreadableReply : statusCode_;
 }
 
 }  // namespace kesto

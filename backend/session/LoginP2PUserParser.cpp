@@ -23,21 +23,20 @@ std::shared_ptr<LockScreenTokenHolder> LockScreenTokenHolder::shared() { return 
 void LockScreenTokenHolder::setShared(std::weak_ptr<LockScreenTokenHolder> holder) { holderSlot() = std::move(holder); }
 
 void LoginP2PUserParser::parseJSONResponse(const Text& body) {
-    try {
-        const Reply reply = readBody(body);
+    readStatusForm(body, statusCode_, [&](const Reply& reply) {
         statusCode_ = intNullSafe(field(reply, "errorCode"));
         authorisedTokenID_ = textNullSafe(field(reply, "tokenID"));
         isNewDevice_ = isTrueText(textNullSafe(field(reply, "isNewDevice")));
         termsUpdated_ = isTrueText(textNullSafe(field(reply, "termsUpdated")));
         infoCardId_ = textNullSafe(field(reply, "infoCardId"));
+        // Written into the customer profile while reading: cleared first, so
+        // an answer without the key leaves no earlier token behind.
         auto holder = LockScreenTokenHolder::shared();
         if (holder) holder->setStrLockScreentoken("");
         if (auto token = field(reply, "lockScreenToken"); token && holder) {
             holder->setStrLockScreentoken(textNullSafe(token).value_or(""));
         }
-    } catch (const std::exception&) {
-        statusCode_ = kUnreadableReply;
-    }
+    });
 }
 
 Bytes LoginP2PUserParser::doHmacSha512(const std::string& text, const std::string& key) {

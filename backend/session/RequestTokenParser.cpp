@@ -6,8 +6,8 @@
 namespace kesto {
 
 int32_t RequestTokenParser::parseJSONResponse(const Text& body) {
-    try {
-        const Reply reply = readBody(body);
+    // A raise leaves statusCode as it was.
+    return readCodeForm(body, [&](const Reply& reply) {
         tokenID_ = textNullSafe(field(reply, "tokenID"));
         appDownloadURL_ = textNullSafe(field(reply, "appDownloadUrl"));
         if (auto newVersion = field(reply, "isNewVersionAvailable")) {
@@ -16,9 +16,7 @@ int32_t RequestTokenParser::parseJSONResponse(const Text& body) {
         }
         statusCode_ = intNullSafe(field(reply, "errorCode"));
         return statusCode_;
-    } catch (const std::exception&) {
-        return kUnreadableReply;
-    }
+    });
 }
 
 }  // namespace kesto

@@ -67,10 +67,6 @@ bool SessionChain::isMerchantAppWaiting() {
     return host && host->externalPaymentRequestMerchantType() == 3;
 }
 
-bool SessionChain::transportFailed(const Response& response, const Error& error) {
-    return error.has_value() || !response || response->statusCode != 200;
-}
-
 void SessionChain::offlineFailure() const {
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(kNoNetwork, localized("NETWORK_NOT_AVAILABLE"));
@@ -79,12 +75,13 @@ void SessionChain::offlineFailure() const {
     }
 }
 
-void SessionChain::transportFailure(const Response& response, const Error& error) const {
-    const int status = response ? response->statusCode : 0;
+void SessionChain::transportFailure(const CallOutcome& outcome) const {
+    const int status = outcome.httpStatus();
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
     } else if (auto app = AppDelegateServices::shared()) {
         // The error's own description, else the text for the HTTP status.
+        const auto& error = outcome.error();
         const std::string message = error ? error->description : Utils::getHTTPErrorCodeString(status);
         app->customAlert(localized("ERROR_TEXT"), message, localized("OK_BUTTON_TEXT"));
     }
@@ -93,14 +90,28 @@ void SessionChain::transportFailure(const Response& response, const Error& error
 void SessionChain::serviceCodeFailure(int32_t code) const {
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(code, "");
+    } else if (code == kUnusableReply) {
+        // The error table keeps an unreadable reply silent, but here nothing
+        // else would tell the customer why the app stays at its launch image.
+        serverErrorAlert();
     } else {
         Utils::showErrorMessage(code);
     }
 }
 
+void SessionChain::serverErrorAlert() {
+    if (auto app = AppDelegateServices::shared())
+        app->customAlert(localized("ERROR_TEXT"), localized("SERVER_PROCESSING_ERROR"), localized("OK_BUTTON_TEXT"));
+}
+
 void SessionChain::localFailure() const {
-    transportFailure(std::nullopt, platform::UrlError{ConnectionUtility::kIncompleteRequestErrorCode,
-                                                      localized("SERVER_PROCESSING_ERROR")});
+    transportFailure(CallOutcome::fromTransport(
+        std::nullopt, std::nullopt,
+        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, localized("SERVER_PROCESSING_ERROR")}));
+}
+
+void SessionChain::notSent(bool sent) const {
+    if (!sent) localFailure();
 }
 
 void SessionChain::hideLoader() {
@@ -123,22 +134,21 @@ void SessionChain::openChannelforDHA(bool indicator, Completion block) {
     }
     auto service = std::make_shared<UtilityServiceAccess>();
     service->setIsActivityIndicatorRequired(indicator);
-    service->openChannelForDHA(deviceId(), [self = shared_from_this(), block = std::move(block)](
-                                               const Response& response, const Text& body, const Error& error) {
-        self->openChannelAnswered(block, response, body, error);
-    });
+    notSent(service->openChannelForDHA(
+        deviceId(), [self = shared_from_this(), block = std::move(block)](const CallOutcome& answer) {
+            self->openChannelAnswered(block, answer);
+        }));
 }
 
-void SessionChain::openChannelAnswered(Completion block, const Response& response, const Text& body,
-                                       const Error& error) {
-    if (transportFailed(response, error)) {
-        transportFailure(response, error);
+void SessionChain::openChannelAnswered(Completion block, const CallOutcome& answer) {
+    if (!answer.isReplied()) {
+        transportFailure(answer);
         return;
     }
     OpenChannelForDHA parser;
-    const int32_t code = parser.parseJSONResponse(body);
-    if (code != kSuccess) {
-        serviceCodeFailure(code);
+    const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
+    if (!outcome.isSuccess()) {
+        serviceCodeFailure(outcome.replyCode());
         return;
     }
     const auto cnonce = agreeChannelKey(parser.length(), parser.primeNumber(), parser.generator(),
@@ -213,26 +223,26 @@ void SessionChain::finalizeChannelWithBlock(bool indicator, const Text& cnonce, 
     const Text publicKey = TFLEncodeDecode::encodeByBase64(bytesOf(Utils::getKeySharedWithServer().value_or("")));
     auto service = std::make_shared<UtilityServiceAccess>();
     service->setIsActivityIndicatorRequired(indicator);
-    service->finalizeTheChannelForDHA(
+    const bool sent = service->finalizeTheChannelForDHA(
         deviceId(), publicKey, cnonce,
-        [self = shared_from_this(), indicator, block = std::move(block)](const Response& response, const Text& body,
-                                                                         const Error& error) {
-            self->finalizeAnswered(indicator, block, response, body, error);
+        [self = shared_from_this(), indicator, block = std::move(block)](const CallOutcome& answer) {
+            self->finalizeAnswered(indicator, block, answer);
         });
+    if (!sent) pendingChannelKey_.reset();
+    notSent(sent);
 }
 
-void SessionChain::finalizeAnswered(bool indicator, Completion block, const Response& response, const Text& body,
-                                    const Error& error) {
+void SessionChain::finalizeAnswered(bool indicator, Completion block, const CallOutcome& answer) {
     Text channelKey = std::move(pendingChannelKey_);
     pendingChannelKey_.reset();
-    if (transportFailed(response, error)) {
-        transportFailure(response, error);
+    if (!answer.isReplied()) {
+        transportFailure(answer);
         return;
     }
     FinalizeChannelForDHA parser;
-    const int32_t code = parser.parseJSONResponse(body);
-    if (code != kSuccess) {
-        serviceCodeFailure(code);
+    const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
+    if (!outcome.isSuccess()) {
+        serviceCodeFailure(outcome.replyCode());
         return;
     }
     // The server agreed: from now on the key is held for the process.
@@ -256,23 +266,22 @@ void SessionChain::getRequestToken(bool configure, bool indicator, Completion bl
     }
     auto service = std::make_shared<UtilityServiceAccess>();
     service->setIsActivityIndicatorRequired(indicator);
-    service->requestTokenforDeviceID(
+    notSent(service->requestTokenforDeviceID(
         deviceId(), wrappedKey, platform::Resources::main().shortVersion(),
-        [self = shared_from_this(), configure, indicator, block = std::move(block)](
-            const Response& response, const Text& body, const Error& error) {
-            self->tokenAnswered(configure, indicator, block, response, body, error);
-        });
+        [self = shared_from_this(), configure, indicator, block = std::move(block)](const CallOutcome& answer) {
+            self->tokenAnswered(configure, indicator, block, answer);
+        }));
 }
 
-void SessionChain::tokenAnswered(bool configure, bool indicator, Completion block, const Response& response,
-                                 const Text& body, const Error& error) {
-    if (transportFailed(response, error)) {
-        transportFailure(response, error);
+void SessionChain::tokenAnswered(bool configure, bool indicator, Completion block, const CallOutcome& answer) {
+    if (!answer.isReplied()) {
+        transportFailure(answer);
         hideLoader();
         return;
     }
     RequestTokenParser parser;
-    parser.parseJSONResponse(body);
+    // The token step tests statusCode, which stays 0 when reading stops before the code.
+    (void)parser.parseJSONResponse(answer.body());
     auto host = SessionHost::shared();
     if (host && host->isAppNewDownload()) {
         hideLoader();
@@ -320,24 +329,22 @@ void SessionChain::getConfigParams() { getConfigParams(true); }
 void SessionChain::getConfigParams(bool indicator) {
     auto service = std::make_shared<UtilityServiceAccess>();
     service->setIsActivityIndicatorRequired(indicator);
-    service->getConfigParametersForTokenID(
-        Utils::getTokenID(), [self = shared_from_this()](const Response& response, const Text& body,
-                                                         const Error& error) { self->configAnswered(response, body, error); });
+    notSent(service->getConfigParametersForTokenID(
+        Utils::getTokenID(),
+        [self = shared_from_this()](const CallOutcome& answer) { self->configAnswered(answer); }));
 }
 
-void SessionChain::configAnswered(const Response& response, const Text& body, const Error& error) {
-    if (transportFailed(response, error)) {
-        const int status = response ? response->statusCode : 0;
+void SessionChain::configAnswered(const CallOutcome& answer) {
+    if (!answer.isReplied()) {
         if (isMerchantAppWaiting()) {
-            SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
-        } else if (auto app = AppDelegateServices::shared()) {
-            app->customAlert(localized("ERROR_TEXT"), localized("SERVER_PROCESSING_ERROR"),
-                             localized("OK_BUTTON_TEXT"));
+            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), localized("SERVER_PROCESSING_ERROR"));
+        } else {
+            serverErrorAlert();  // in this step the message is always the server error
         }
         return;
     }
     GetConfigParametersParser parser;
-    parser.parseJSONResponse(body);
+    (void)parser.parseJSONResponse(answer.body());
     if (parser.statusCode() != kSuccess || parser.didRaise()) {
         // A reply whose code was good but which could not be read to the end
         // is not a configuration: it fails like an unreadable reply.

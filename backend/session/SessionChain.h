@@ -24,7 +24,7 @@
 #include <string>
 
 #include "foundation/Types.h"
-#include "platform/UrlLoading.h"
+#include "backend/road/CallOutcome.h"
 
 namespace kesto {
 
@@ -66,28 +66,28 @@ public:
     const Text& pendingChannelKey() const { return pendingChannelKey_; }
 
 private:
-    using Response = std::optional<platform::UrlResponse>;
-    using Error = std::optional<platform::UrlError>;
-
-    void openChannelAnswered(Completion block, const Response& response, const Text& body,
-                             const Error& error);
-    void finalizeAnswered(bool indicator, Completion block, const Response& response, const Text& body,
-                          const Error& error);
-    void tokenAnswered(bool configure, bool indicator, Completion block, const Response& response, const Text& body,
-                       const Error& error);
-    void configAnswered(const Response& response, const Text& body, const Error& error);
+    void openChannelAnswered(Completion block, const CallOutcome& answer);
+    void finalizeAnswered(bool indicator, Completion block, const CallOutcome& answer);
+    void tokenAnswered(bool configure, bool indicator, Completion block, const CallOutcome& answer);
+    void configAnswered(const CallOutcome& answer);
     // Steps 5 to 10 of the open-channel answer; the cnonce, or nullopt after
     // reporting a failure.
     std::optional<std::string> agreeChannelKey(int32_t length, const Text& prime, const Text& generator,
                                                const Text& serverKey);
 
     static bool isMerchantAppWaiting();
-    static bool transportFailed(const Response& response, const Error& error);
     void offlineFailure() const;
-    void transportFailure(const Response& response, const Error& error) const;
+    // An error or a status other than 200.
+    void transportFailure(const CallOutcome& outcome) const;
+    // The reply's code is not 9000; an unreadable reply (8787) shows the
+    // server-error alert.
     void serviceCodeFailure(int32_t code) const;
+    static void serverErrorAlert();
     // A step that could not be made locally (no random bytes, no key).
     void localFailure() const;
+    // Reports a step whose request could not be sent at all, which no answer
+    // will ever end.
+    void notSent(bool sent) const;
     static void hideLoader();
     void sendKeyMessageToWatch() const;
 

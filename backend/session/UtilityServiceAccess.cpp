@@ -1,6 +1,7 @@
 #include "backend/session/UtilityServiceAccess.h"
 
 #include "backend/road/SBJSON.h"
+#include "backend/session/SessionHost.h"
 #include "backend/Utils/JsonTemplate.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/DataKey.h"
@@ -33,67 +34,69 @@ std::optional<std::string> writeAll(std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-void UtilityServiceAccess::runWithLoader(const std::string& url, const std::string& body, Completion completion) {
+bool UtilityServiceAccess::runWithLoader(const std::string& url, const std::string& body, Completion completion) {
     setRequest(Utils::createPostRequestForURLString(url, body));
-    executeRequest(std::move(completion), nullptr);
+    return executeRequest(std::move(completion), nullptr);
 }
 
-void UtilityServiceAccess::runGated(const std::string& url, const std::optional<std::string>& body,
+bool UtilityServiceAccess::runGated(const std::string& url, const std::optional<std::string>& body,
                                     Completion completion) {
     if (!body) {
         failWithoutSending(std::move(completion));
-        return;
+        return true;
     }
     setRequest(Utils::createPostRequestForURLString(url, *body));
-    executeRequestwithoutLoader(std::move(completion), nullptr);
+    // Offline, the completion has already heard back.
+    const bool online = SessionHost::shared() && SessionHost::shared()->IsInterNetAvailbaleOrnot();
+    return executeRequestwithoutLoader(std::move(completion), nullptr) || !online;
 }
 
-void UtilityServiceAccess::openChannelForDHA(const Text& deviceId, Completion completionBlock) {
-    runWithLoader(Utils::getURLFromPlistForKey("OPEN_CHANNEL_FOR_DHA_URL"),
+bool UtilityServiceAccess::openChannelForDHA(const Text& deviceId, Completion completionBlock) {
+    return runWithLoader(Utils::getURLFromPlistForKey("OPEN_CHANNEL_FOR_DHA_URL"),
                   fillJsonTemplate(R"({"deviceID":"%@"})", {deviceId}), std::move(completionBlock));
 }
 
-void UtilityServiceAccess::finalizeTheChannelForDHA(const Text& deviceId, const Text& publicKey, const Text& cnonce,
+bool UtilityServiceAccess::finalizeTheChannelForDHA(const Text& deviceId, const Text& publicKey, const Text& cnonce,
                                                     Completion completionBlock) {
-    runWithLoader(Utils::getURLFromPlistForKey("FINALIZE_CHANNEL_FOR_DHA_URL"),
+    return runWithLoader(Utils::getURLFromPlistForKey("FINALIZE_CHANNEL_FOR_DHA_URL"),
                   fillJsonTemplate(R"({"deviceID":"%@","publicKey":"%@","cNonce":"%@"})", {deviceId, publicKey, cnonce}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::requestTokenforDeviceID(const Text& deviceId, const Text& encryptionKey,
+bool UtilityServiceAccess::requestTokenforDeviceID(const Text& deviceId, const Text& encryptionKey,
                                                    const Text& applicationVersion, Completion completionBlock) {
-    runWithLoader(
+    return runWithLoader(
         Utils::getURLFromPlistForKey("REQUEST_UNAUTHORIZED_TOKEN_URL"),
         fillJsonTemplate(R"({"deviceID":"%@","encryptionKey":"%@","applicationVersion":"%@","deviceOS":"iOS"})",
                          {deviceId, encryptionKey, applicationVersion}),
         std::move(completionBlock));
 }
 
-void UtilityServiceAccess::getConfigParametersForTokenID(const Text& tokenId, Completion completionBlock) {
-    runWithLoader(Utils::getURLFromPlistForKey("GET_CONFIG_PARAMETERS_URL"),
+bool UtilityServiceAccess::getConfigParametersForTokenID(const Text& tokenId, Completion completionBlock) {
+    return runWithLoader(Utils::getURLFromPlistForKey("GET_CONFIG_PARAMETERS_URL"),
                   fillJsonTemplate(R"({"tokenID":"%@","languageCode":"%@"})", {tokenId, languageCode()}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::generateOTPforTokenID(const Text& tokenId, const Text& mobileNumber,
+bool UtilityServiceAccess::generateOTPforTokenID(const Text& tokenId, const Text& mobileNumber,
                                                  bool isForProfileReactivation, Completion completionBlock) {
     const std::string body =
         isForProfileReactivation
             ? fillJsonTemplate(R"({"tokenID":"%@","mobileNumber":"%@","profileReactivation":"true"})",
                                {tokenId, mobileNumber})
             : fillJsonTemplate(R"({"tokenID":"%@","mobileNumber":"%@"})", {tokenId, mobileNumber});
-    runWithLoader(Utils::getURLFromPlistForKey("GENERATE_OTP_URL"), body, std::move(completionBlock));
+    return runWithLoader(Utils::getURLFromPlistForKey("GENERATE_OTP_URL"), body, std::move(completionBlock));
 }
 
-void UtilityServiceAccess::validateOTPforTokenID(const Text& tokenId, const Text& otpNumber, const Text& mobileNumber,
+bool UtilityServiceAccess::validateOTPforTokenID(const Text& tokenId, const Text& otpNumber, const Text& mobileNumber,
                                                  Completion completionBlock) {
-    runWithLoader(Utils::getURLFromPlistForKey("VALIDATE_OTP_URL"),
+    return runWithLoader(Utils::getURLFromPlistForKey("VALIDATE_OTP_URL"),
                   fillJsonTemplate(R"({"tokenID":"%@","otpCode":"%@","mobileNumber":"%@"})",
                                    {tokenId, otpNumber, mobileNumber}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::loginP2PForTokenID(const Text& tokenId, const Text& pinNumber, const Text& applVersion,
+bool UtilityServiceAccess::loginP2PForTokenID(const Text& tokenId, const Text& pinNumber, const Text& applVersion,
                                               const Text& deviceId, const Text& /*email*/, const Text& mobileNumber,
                                               const Text& encryptionKey, const Text& notificationToken,
                                               bool isForTerms, const Text& touchToken, Completion completionBlock) {
@@ -136,20 +139,20 @@ void UtilityServiceAccess::loginP2PForTokenID(const Text& tokenId, const Text& p
             {tokenId, pinNumber, applVersion, deviceId, encryptionKey, deviceOS, platformName, mobileNumber,
              notificationToken, language, touch, yes});
     }
-    runWithLoader(Utils::getURLFromPlistForKey("LOGIN_P2P_USER_URL"), body, std::move(completionBlock));
+    return runWithLoader(Utils::getURLFromPlistForKey("LOGIN_P2P_USER_URL"), body, std::move(completionBlock));
 }
 
-void UtilityServiceAccess::logOutP2PForTokenID(const Text& tokenId, Completion completionBlock) {
-    runWithLoader(Utils::getURLFromPlistForKey("LOGOUT_P2P_URL"), fillJsonTemplate(R"({"tokenID":"%@"})", {tokenId}),
+bool UtilityServiceAccess::logOutP2PForTokenID(const Text& tokenId, Completion completionBlock) {
+    return runWithLoader(Utils::getURLFromPlistForKey("LOGOUT_P2P_URL"), fillJsonTemplate(R"({"tokenID":"%@"})", {tokenId}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::getBankOrBankidMobileUrl(bool bankIdMobile, Completion completionBlock) {
+bool UtilityServiceAccess::getBankOrBankidMobileUrl(bool bankIdMobile, Completion completionBlock) {
     std::string number = Utils::getMobileNumberFromKeychain();
     if (number == "123456789") number = Utils::getMobileNumber();
     if (number.empty()) number = Utils::getMobileNumber();
     const Text encrypted = Utils::encryptData(number);
-    runGated(Utils::getP2PBaseURL() + "utility/getBankIdURL",
+    return runGated(Utils::getP2PBaseURL() + "utility/getBankIdURL",
              writeAll({{"tokenID", Utils::getTokenID()},
                        {"devicePlatform", std::string("iOS")},
                        {"bankIdMobile", std::string(bankIdMobile ? "true" : "false")},
@@ -157,30 +160,30 @@ void UtilityServiceAccess::getBankOrBankidMobileUrl(bool bankIdMobile, Completio
              std::move(completionBlock));
 }
 
-void UtilityServiceAccess::validateBankIDURLForTokenID(const Text& tokenId, const Text& responseStatus,
+bool UtilityServiceAccess::validateBankIDURLForTokenID(const Text& tokenId, const Text& responseStatus,
                                                        const Text& mobileNumber, Completion completionBlock) {
     const Text encrypted = Utils::encryptData(mobileNumber);
     if (!encrypted) {  // never send the number's place empty or as "(null)"
         failWithoutSending(std::move(completionBlock));
-        return;
+        return true;
     }
-    runWithLoader(Utils::getURLFromPlistForKey("VALIDATE_BANKID_URL"),
+    return runWithLoader(Utils::getURLFromPlistForKey("VALIDATE_BANKID_URL"),
                   fillJsonTemplate(R"({"tokenID":"%@","responseStatus":"%@","mobileNumber":"%@"})",
                                    {tokenId, responseStatus, encrypted}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::getActiveInfoCardDetailsForTokenID(const Text& tokenId, const Text& /*infoCardId*/,
+bool UtilityServiceAccess::getActiveInfoCardDetailsForTokenID(const Text& tokenId, const Text& /*infoCardId*/,
                                                               Completion completionBlock) {
-    runWithLoader(Utils::getP2PBaseURL() + "login/getActiveInfoCardDetails",
+    return runWithLoader(Utils::getP2PBaseURL() + "login/getActiveInfoCardDetails",
                   fillJsonTemplate(R"({"tokenID":"%@","infoCardId":"%@"})", {tokenId, Utils::getInfoCardId()}),
                   std::move(completionBlock));
 }
 
-void UtilityServiceAccess::updateNotificationToken(const Text& notificationToken, Completion completionBlock) {
+bool UtilityServiceAccess::updateNotificationToken(const Text& notificationToken, Completion completionBlock) {
     const Text token = Utils::getTokenID();
-    if (!token || token->empty()) return;
-    runGated(Utils::getP2PBaseURL() + "login/UpdateNotificationToken",
+    if (!token || token->empty()) return false;
+    return runGated(Utils::getP2PBaseURL() + "login/UpdateNotificationToken",
              writeAll({{"tokenID", token},
                        {"notificationToken", notificationToken},
                        {"deviceID", deviceIdentifier::deviceVendorIdentifier()},
@@ -188,11 +191,12 @@ void UtilityServiceAccess::updateNotificationToken(const Text& notificationToken
              std::move(completionBlock));
 }
 
-void UtilityServiceAccess::getTutorialDataForURL(const Text& /*url*/, Completion completionBlock) {
+bool UtilityServiceAccess::getTutorialDataForURL(const Text& /*url*/, Completion completionBlock) {
     DemoRequest demo{std::move(completionBlock), "getTutorial", std::nullopt};
     platform::MainLoop::main().postAfter(1.0, [self = std::static_pointer_cast<UtilityServiceAccess>(
                                                    shared_from_this()),
                                                demo = std::move(demo)] { self->demoServiceResponse(demo); });
+    return true;
 }
 
 }  // namespace kesto

@@ -7,8 +7,10 @@
 // request and runs it; replies are read by the callers.
 //
 // Callers make a new object per call (std::make_shared), may clear
-// isActivityIndicatorRequired first, and keep it while the call runs.
-// Main thread only.
+// isActivityIndicatorRequired first, and keep it while the call runs. Each
+// operation answers whether its completion will hear back (sent, answered
+// offline, or failing locally on a later turn); NO means nothing was sent and
+// nothing will be called, so the caller must not wait. Main thread only.
 #include <optional>
 #include <string>
 
@@ -20,38 +22,38 @@ class UtilityServiceAccess : public ConnectionUtility {
 public:
     using ConnectionUtility::ConnectionUtility;
 
-    void openChannelForDHA(const Text& deviceId, Completion completionBlock);
-    void finalizeTheChannelForDHA(const Text& deviceId, const Text& publicKey, const Text& cnonce,
+    [[nodiscard]] bool openChannelForDHA(const Text& deviceId, Completion completionBlock);
+    [[nodiscard]] bool finalizeTheChannelForDHA(const Text& deviceId, const Text& publicKey, const Text& cnonce,
                                   Completion completionBlock);
-    void requestTokenforDeviceID(const Text& deviceId, const Text& encryptionKey, const Text& applicationVersion,
+    [[nodiscard]] bool requestTokenforDeviceID(const Text& deviceId, const Text& encryptionKey, const Text& applicationVersion,
                                  Completion completionBlock);
-    void getConfigParametersForTokenID(const Text& tokenId, Completion completionBlock);
-    void generateOTPforTokenID(const Text& tokenId, const Text& mobileNumber, bool isForProfileReactivation,
+    [[nodiscard]] bool getConfigParametersForTokenID(const Text& tokenId, Completion completionBlock);
+    [[nodiscard]] bool generateOTPforTokenID(const Text& tokenId, const Text& mobileNumber, bool isForProfileReactivation,
                                Completion completionBlock);
-    void validateOTPforTokenID(const Text& tokenId, const Text& otpNumber, const Text& mobileNumber,
+    [[nodiscard]] bool validateOTPforTokenID(const Text& tokenId, const Text& otpNumber, const Text& mobileNumber,
                                Completion completionBlock);
     // The e-mail argument is not sent. The body follows one of four templates,
     // chosen by the terms flag and the BankID values of the session.
-    void loginP2PForTokenID(const Text& tokenId, const Text& pinNumber, const Text& applVersion, const Text& deviceId,
+    [[nodiscard]] bool loginP2PForTokenID(const Text& tokenId, const Text& pinNumber, const Text& applVersion, const Text& deviceId,
                             const Text& email, const Text& mobileNumber, const Text& encryptionKey,
                             const Text& notificationToken, bool isForTerms, const Text& touchToken,
                             Completion completionBlock);
-    void logOutP2PForTokenID(const Text& tokenId, Completion completionBlock);
+    [[nodiscard]] bool logOutP2PForTokenID(const Text& tokenId, Completion completionBlock);
     // Gated: offline it answers "internetnotAvailable" at once.
-    void getBankOrBankidMobileUrl(bool bankIdMobile, Completion completionBlock);
-    void validateBankIDURLForTokenID(const Text& tokenId, const Text& responseStatus, const Text& mobileNumber,
+    [[nodiscard]] bool getBankOrBankidMobileUrl(bool bankIdMobile, Completion completionBlock);
+    [[nodiscard]] bool validateBankIDURLForTokenID(const Text& tokenId, const Text& responseStatus, const Text& mobileNumber,
                                      Completion completionBlock);
     // The card id sent is the session's; the argument is not used.
-    void getActiveInfoCardDetailsForTokenID(const Text& tokenId, const Text& infoCardId,
+    [[nodiscard]] bool getActiveInfoCardDetailsForTokenID(const Text& tokenId, const Text& infoCardId,
                                             Completion completionBlock);
     // Gated; without a session token nothing is sent and nothing is called.
-    void updateNotificationToken(const Text& notificationToken, Completion completionBlock);
+    [[nodiscard]] bool updateNotificationToken(const Text& notificationToken, Completion completionBlock);
     // Sends nothing: answers from the resource "getTutorial.xml" one second later.
-    void getTutorialDataForURL(const Text& url, Completion completionBlock);
+    [[nodiscard]] bool getTutorialDataForURL(const Text& url, Completion completionBlock);
 
 private:
-    void runWithLoader(const std::string& url, const std::string& body, Completion completion);
-    void runGated(const std::string& url, const std::optional<std::string>& body, Completion completion);
+    [[nodiscard]] bool runWithLoader(const std::string& url, const std::string& body, Completion completion);
+    [[nodiscard]] bool runGated(const std::string& url, const std::optional<std::string>& body, Completion completion);
 };
 
 }  // namespace kesto
