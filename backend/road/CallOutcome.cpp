@@ -84,7 +84,10 @@ int32_t CallOutcome::code() const {
         case Kind::localFailure:
             break;
     }
-    return response_ ? response_->statusCode : kTransportFailure;
+    // The status of a failed answer; a failure without one (or with a 200
+    // answer cut short) never reads as a status the screens take for success.
+    if (response_ && response_->statusCode != 200) return response_->statusCode;
+    return kTransportFailure;
 }
 
 int32_t CallOutcome::merchantCode() const {

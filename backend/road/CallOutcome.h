@@ -78,10 +78,9 @@ public:
     int32_t replyCode() const { return replyCode_; }
 
     // The code handed to a business object's block: 9000, the service's code,
-    // 8787, 123456789, the HTTP status of a failed answer, -1001 for a
-    // time-out, -1012 for a refused certificate, and 12345678 for any other
-    // failure that brought no HTTP answer (never 0, which screens read as
-    // success).
+    // 8787, 123456789, the HTTP status of an answer other than 200, -1001
+    // for a time-out, -1012 for a refused certificate, and 12345678 for any
+    // other failure (never 0, which screens read as success).
     int32_t code() const;
     // The merchant business objects' code: every transport failure is 12345678.
     int32_t merchantCode() const;

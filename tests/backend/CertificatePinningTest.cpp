@@ -208,6 +208,24 @@ TEST_F(CertificatePinningTest, PublicWebHostNeedsATrustedChain) {
     }
 }
 
+TEST_F(CertificatePinningTest, PublicWebHostNeverFlipsTheSwitchToTheOlderSet) {
+    // The public host has no pin, so its pin test always fails; that must not
+    // move the back end's connections to the older certificate set.
+    for (const Road road : {Road::older, Road::pictures, Road::newer}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        server->setIdentity(pki().identity(pki().publicLeaf));
+        request(road, TestPki::publicHost);
+        EXPECT_FALSE(app->olderCertificate);
+        server->setIdentity(pki().identity(pki().restLeaf));
+        EXPECT_EQ(request(Road::older), 0);
+        EXPECT_TRUE(app->pinningSuccess);
+    }
+    // A failed pin test on the pinned host still switches, once.
+    server->setIdentity(pki().identity(pki().olderRestLeaf));
+    EXPECT_EQ(request(Road::older), 0);
+    EXPECT_TRUE(app->olderCertificate);
+}
+
 TEST_F(CertificatePinningTest, MissingResourcesAndUnreadablePinFiles) {
     // A missing current certificate: no pin set, the writer answers NO and the
     // pin file keeps its content.

@@ -11,6 +11,7 @@
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/BackendHosts.h"
 #include "backend/road/ConnectionUtility.h"
+#include "backend/road/LoaderToken.h"
 #include "backend/road/Reachability.h"
 #include "backend/session/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
@@ -65,6 +66,7 @@ struct SessionTestEnvironment {
 
     void tearDown() {
         ConnectionUtility::setTransport(nullptr);
+        LoaderToken::resetForTests();
         Reachability::setProviderFactory(nullptr);
         SessionHost::setShared(nullptr);
         AppDelegateServices::setShared(nullptr);
