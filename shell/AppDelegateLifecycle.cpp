@@ -107,7 +107,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     isKestoDown_ = false;
     isUserLogin_ = false;
 
-    ISPCertificatePinning::setupSSLPinsUsingDictionnary(SSLPinsTestUtility::setupTestSSLPinsDictionnary());
+    // A pin file that cannot be written keeps its earlier pins; the launch goes
+    // on, and a connection the old pins do not cover is refused by the pin check.
+    [[maybe_unused]] const bool pinsWritten =
+        ISPCertificatePinning::setupSSLPinsUsingDictionnary(SSLPinsTestUtility::setupTestSSLPinsDictionnary());
 
     isFromBackGround_ = false;
 

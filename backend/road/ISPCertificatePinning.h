@@ -15,7 +15,7 @@ namespace kesto::ISPCertificatePinning {
 
 // Writes the pin set to the pin file, atomically. NO for a missing set, one
 // that cannot be written as a property list, or a failed write.
-bool setupSSLPinsUsingDictionnary(const std::optional<platform::Value>& pins);
+[[nodiscard]] bool setupSSLPinsUsingDictionnary(const std::optional<platform::Value>& pins);
 // YES when a certificate pinned for `domain` equals one of the trust's chain.
 // NO for a missing argument, an unreadable pin file, or no pins for the host.
 bool verifyPinnedCertificateForTrust(const platform::TrustChallenge* trust,
