@@ -2,6 +2,7 @@
 
 #include "shell/ShellBridges.h"
 
+#include "backend/road/LoaderToken.h"
 #include "backend/road/Reachability.h"
 
 #include "platform/DeviceInfo.h"
@@ -29,6 +30,7 @@ void ShellFixture::SetUp() {
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     Utils::resetLoadingOverlayForTests();
+    LoaderToken::resetForTests();
 
     network = std::make_shared<platform::testing::FakeNetworkReachability>();
     network->setFlags(2u);  // reachable
@@ -60,6 +62,7 @@ void ShellFixture::TearDown() {
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     Utils::resetLoadingOverlayForTests();
+    LoaderToken::resetForTests();
     resetPlatformForTests();
     clock = nullptr;
     environment.reset();
