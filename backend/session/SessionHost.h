@@ -21,8 +21,8 @@ class SessionHost {
 public:
     virtual ~SessionHost() = default;
 
-    // The loading overlay (`showActivityIndicator:message:`); the roads reach
-    // it only through LoaderToken, so it goes with the last call holding it.
+    // The loading overlay (`showActivityIndicator:message:`): calls hold it
+    // through LoaderToken; an explicit off (NO) removes it at once.
     virtual void showActivityIndicator(bool show, const std::string& message) = 0;
     // The application delegate's long-lived reachability flag.
     virtual bool IsInterNetAvailbaleOrnot() const = 0;
