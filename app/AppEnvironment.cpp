@@ -12,12 +12,13 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellServices.h"
 
-#include "backend/AppDelegateServices.h"
-#include "backend/BackendHosts.h"
-#include "backend/ConnectionUtility.h"
-#include "backend/LoginP2PUserParser.h"
-#include "backend/Reachability.h"
-#include "backend/SessionHost.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/LoaderToken.h"
+#include "backend/session/LoginP2PUserParser.h"
+#include "backend/road/Reachability.h"
+#include "backend/session/SessionHost.h"
 #include "backend/Utils/ServiceRequest.h"
 
 #include "foundation/Utils/SessionValues.h"
@@ -52,6 +53,7 @@ void resetAppLayers() {
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     Utils::resetLoadingOverlayForTests();
+    LoaderToken::resetForTests();
 
     ConnectionUtility::setTransport(nullptr);
     Reachability::setProviderFactory(nullptr);

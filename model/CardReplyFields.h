@@ -4,7 +4,7 @@
 // deciphered with the session data key, the flags YES for the text "true" in
 // any letter case. Used by GetAllPaymentSourceParser, GetCardInfoParser and
 // UpdateCreditCardParser only.
-#include "backend/BaseParser.h"
+#include "backend/road/BaseParser.h"
 #include "model/CardInfoBO.h"
 
 namespace kesto {
@@ -23,6 +23,8 @@ public:
     using BaseParser::intAsText;
     using BaseParser::intDirect;
     using BaseParser::readBody;
+    using BaseParser::readCodeForm;
+    using BaseParser::readStatusForm;
 };
 
 }  // namespace kesto

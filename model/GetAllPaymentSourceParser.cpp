@@ -6,13 +6,13 @@ namespace kesto {
 
 void GetAllPaymentSourceParser::parseJSONResponse(const Text& body) {
     using F = CardReplyFields;
-    try {
-        const Reply reply = F::readBody(body);
+    F::readStatusForm(body, statusCode_, [&](const Reply& reply) {
         const Reply list = F::field(reply, "paymentCardList");
         statusCode_ = F::intDirect(F::field(reply, "errorCode"));
-        cardDetailsArray_.clear();
+        cardDetailsArray_.clear();  // filled whatever the code
         if (!list) return;
-        if (!list->isArray()) throw platform::UnrecognisedSelector("countByEnumeratingWithState", platform::Value::kindName(list->kind()));
+        if (!list->isArray())
+            throw platform::UnrecognisedSelector("countByEnumeratingWithState", platform::Value::kindName(list->kind()));
         for (const auto& element : list->elements()) {
             auto card = std::make_shared<CardInfoBO>();
             F::readCard(*card, element);
@@ -21,9 +21,7 @@ void GetAllPaymentSourceParser::parseJSONResponse(const Text& body) {
             F::readFlags(*card, element);
             cardDetailsArray_.push_back(std::move(card));
         }
-    } catch (const std::exception&) {
-        statusCode_ = kUnreadableReply;
-    }
+    });
 }
 
 }  // namespace kesto

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/BaseParser.h"
+#include "backend/road/BaseParser.h"
 #include "model/CardInfoBO.h"
 
 namespace kesto {

@@ -6,18 +6,19 @@ namespace kesto {
 
 int32_t GetCardInfoParser::parseJSONResponse(const Text& body) {
     using F = CardReplyFields;
-    try {
-        const Reply reply = F::readBody(body);
-        const int32_t code = F::intAsText(F::field(reply, "errorCode"));
+    const int32_t code = F::readCodeForm(body, [&](const Reply& reply) {
+        const int32_t read = F::intAsText(F::field(reply, "errorCode"));
         objCardDetail_ = std::make_shared<CardInfoBO>();
         F::readCard(*objCardDetail_, reply);
         F::readId(*objCardDetail_, reply);
-        return code;
-    } catch (const std::exception&) {
+        return read;
+    });
+    if (code == kUnreadableReply) {
+        // This parser also keeps the failure and drops the half-read card.
         statusCode_ = kUnreadableReply;
         objCardDetail_.reset();
-        return kUnreadableReply;
     }
+    return code;
 }
 
 }  // namespace kesto

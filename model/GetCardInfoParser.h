@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "backend/BaseParser.h"
+#include "backend/road/BaseParser.h"
 #include "model/CardInfoBO.h"
 
 namespace kesto {

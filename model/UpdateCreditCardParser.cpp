@@ -6,15 +6,12 @@ namespace kesto {
 
 int32_t UpdateCreditCardParser::parseJSONResponse(const Text& body) {
     using F = CardReplyFields;
-    try {
-        const Reply reply = F::readBody(body);
+    return F::readCodeForm(body, [&](const Reply& reply) {
         const int32_t code = F::intAsText(F::field(reply, "errorCode"));
         objCardDetail_ = std::make_shared<CardInfoBO>();
         F::readCard(*objCardDetail_, reply);
         return code;
-    } catch (const std::exception&) {
-        return kUnreadableReply;
-    }
+    });
 }
 
 }  // namespace kesto

@@ -8,7 +8,7 @@
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/AlertView.h"
 
-#include "backend/Reachability.h"
+#include "backend/road/Reachability.h"
 #include "backend/Utils/ErrorMessages.h"
 
 #include "foundation/HmacSha512.h"

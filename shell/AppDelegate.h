@@ -26,8 +26,8 @@
 #include "shell/PersonToPersonServices.h"
 #include "shell/SessionServices.h"
 
-#include "backend/AppDelegateServices.h"
-#include "backend/SessionHost.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/session/SessionHost.h"
 
 #include "foundation/Types.h"
 

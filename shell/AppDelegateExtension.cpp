@@ -9,6 +9,7 @@
 
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
+#include "backend/road/SessionEndingCodes.h"
 
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -451,12 +452,9 @@ void AppDelegateExtension::showErrorInWebservice(int code, const std::string& me
     if (message.empty()) {
         Utils::showErrorMessage(code);
         navigateToHomeScreen();
-    } else if (code == 1003 || code == 1031) {
+    } else if (const auto action = SessionEndingCodes::actionFor(code); SessionEndingCodes::endsSession(action)) {
         makeExternalPaymentNil();
-        app()->logoutAppDueToOtherDevice(code == 1031);
-    } else if (code == 4060) {
-        makeExternalPaymentNil();
-        app()->logoutAppDueToServerDown();
+        SessionEndingCodes::perform(action);
     } else {
         showAlert("", message, 1);
         navigateToHomeScreen();

@@ -8,8 +8,8 @@
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
-#include "backend/ISPCertificatePinning.h"
-#include "backend/SSLPinsTestUtility.h"
+#include "backend/road/ISPCertificatePinning.h"
+#include "backend/road/SSLPinsTestUtility.h"
 
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
@@ -107,7 +107,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     isKestoDown_ = false;
     isUserLogin_ = false;
 
-    ISPCertificatePinning::setupSSLPinsUsingDictionnary(SSLPinsTestUtility::setupTestSSLPinsDictionnary());
+    // A pin file that cannot be written keeps its earlier pins; the launch goes
+    // on, and a connection the old pins do not cover is refused by the pin check.
+    [[maybe_unused]] const bool pinsWritten =
+        ISPCertificatePinning::setupSSLPinsUsingDictionnary(SSLPinsTestUtility::setupTestSSLPinsDictionnary());
 
     isFromBackGround_ = false;
 

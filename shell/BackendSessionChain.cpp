@@ -1,6 +1,6 @@
 #include "shell/BackendSessionChain.h"
 
-#include "backend/SessionChain.h"
+#include "backend/session/SessionChain.h"
 
 namespace kesto {
 

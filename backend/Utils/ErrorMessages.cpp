@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "backend/AppDelegateServices.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/SessionEndingCodes.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/Resources.h"
 
@@ -76,31 +77,22 @@ void showBankIdAlertFor1026() {
 }
 
 std::optional<std::string> getErrorMessage(int32_t code) {
-    auto app = AppDelegateServices::shared();
-    switch (code) {
-        case 1003:
-        case 1031:
-            if (app) app->logoutAppDueToOtherDevice(code == 1031);
-            return std::string();
-        case 4060:
-            if (app) app->logoutAppDueToServerDown();
-            return std::string();
-        case 1026:
-            showBankIdAlertFor1026();
-            return std::nullopt;
-        default:
-            return localized(*errorMessageKey(code));
+    const auto action = SessionEndingCodes::actionFor(code);
+    if (SessionEndingCodes::perform(action)) {
+        if (action == SessionEndingCodes::Action::bankIdAuthentication) return std::nullopt;
+        return std::string();
     }
+    return localized(*errorMessageKey(code));
 }
 
 void showErrorMessage(int32_t code) {
     if (code == 8787) return;  // an unreadable reply is silent
-    auto app = AppDelegateServices::shared();
     if (code == 4060) {
-        if (app) app->logoutAppDueToServerDown();
+        SessionEndingCodes::perform(SessionEndingCodes::Action::serviceDown);
         return;
     }
     const auto text = getErrorMessage(code);
+    auto app = AppDelegateServices::shared();
     if (!text || text->empty() || !app) return;
     // The text is looked up once more, which leaves a text that is not a key as it is.
     app->customAlert(localized("ERROR_TEXT"), localized(*text), localized("OK_BUTTON_TEXT"));

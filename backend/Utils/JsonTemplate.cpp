@@ -1,6 +1,6 @@
 #include "backend/Utils/JsonTemplate.h"
 
-#include "backend/SBJsonWriter.h"
+#include "backend/road/SBJsonWriter.h"
 
 namespace kesto::Utils {
 

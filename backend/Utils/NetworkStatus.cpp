@@ -1,7 +1,7 @@
 #include "backend/Utils/NetworkStatus.h"
 
-#include "backend/AppDelegateServices.h"
-#include "backend/Reachability.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/Reachability.h"
 #include "platform/Resources.h"
 
 namespace kesto::Utils {

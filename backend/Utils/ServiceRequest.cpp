@@ -1,6 +1,6 @@
 #include "backend/Utils/ServiceRequest.h"
 
-#include "backend/BackendHosts.h"
+#include "backend/road/BackendHosts.h"
 #include "platform/Resources.h"
 
 namespace kesto::Utils {

@@ -3,7 +3,8 @@
 // back end's REST host, the endpoint address of a "ServiceURL" key, and the one
 // builder that turns an address and a JSON body into the POST request every
 // service object runs. The endpoint list is the resource "ServiceURL.plist",
-// read afresh on every lookup (the back-end double reads the same list).
+// read once and kept until the resource folder changes (the back-end double
+// reads the same list).
 // Stateless apart from the port override; main thread only.
 #include <optional>
 #include <string>

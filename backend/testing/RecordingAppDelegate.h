@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/AppDelegateServices.h"
+#include "backend/road/AppDelegateServices.h"
 
 namespace kesto::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/SessionHost.h"
+#include "backend/session/SessionHost.h"
 
 namespace kesto::testing {
 

@@ -14,7 +14,9 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/OnboardingServices.h"
 
-#include "backend/ConnectionUtility.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/Reachability.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"

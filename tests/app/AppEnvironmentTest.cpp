@@ -18,9 +18,9 @@
 #include "shell/OnboardingServices.h"
 #include "shell/ShellServices.h"
 
-#include "backend/ConnectionUtility.h"
-#include "backend/Reachability.h"
-#include "backend/SessionHost.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/Reachability.h"
+#include "backend/session/SessionHost.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 

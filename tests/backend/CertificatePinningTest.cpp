@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/BackendHosts.h"
-#include "backend/ISPCertificatePinning.h"
-#include "backend/SSLPinsTestUtility.h"
-#include "backend/ServerTrustPolicy.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ISPCertificatePinning.h"
+#include "backend/road/SSLPinsTestUtility.h"
+#include "backend/road/ServerTrustPolicy.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "platform/CurlTransport.h"
 #include "platform/MainLoop.h"
@@ -206,6 +206,24 @@ TEST_F(CertificatePinningTest, PublicWebHostNeedsATrustedChain) {
             EXPECT_FALSE(app->pinningSuccess);  // the pin test itself failed
         }
     }
+}
+
+TEST_F(CertificatePinningTest, PublicWebHostNeverFlipsTheSwitchToTheOlderSet) {
+    // The public host has no pin, so its pin test always fails; that must not
+    // move the back end's connections to the older certificate set.
+    for (const Road road : {Road::older, Road::pictures, Road::newer}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        server->setIdentity(pki().identity(pki().publicLeaf));
+        request(road, TestPki::publicHost);
+        EXPECT_FALSE(app->olderCertificate);
+        server->setIdentity(pki().identity(pki().restLeaf));
+        EXPECT_EQ(request(Road::older), 0);
+        EXPECT_TRUE(app->pinningSuccess);
+    }
+    // A failed pin test on the pinned host still switches, once.
+    server->setIdentity(pki().identity(pki().olderRestLeaf));
+    EXPECT_EQ(request(Road::older), 0);
+    EXPECT_TRUE(app->olderCertificate);
 }
 
 TEST_F(CertificatePinningTest, MissingResourcesAndUnreadablePinFiles) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/ErrorHandler.h"
+#include "backend/road/ErrorHandler.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "foundation/Utils/SessionValues.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "backend/ISPCertificatePinning.h"
+#include "backend/road/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/CurlTransport.h"
@@ -35,11 +35,11 @@ struct Answer {
 };
 
 ConnectionUtility::Completion recordInto(Answer& answer) {
-    return [&answer](const std::optional<UrlResponse>& response, const Text& body, const std::optional<UrlError>& error) {
+    return [&answer](const kesto::CallOutcome& outcome) {
         ++answer.calls;
-        answer.response = response;
-        answer.body = body;
-        answer.error = error;
+        answer.response = outcome.response();
+        answer.body = outcome.body();
+        answer.error = outcome.error();
     };
 }
 
@@ -181,7 +181,7 @@ TEST_F(OlderRequestRoadTest, CancelledRunnerCallsNothing) {
     fake->setDefaultReply(FakeReply::body(200, "{}"));
     Answer kept;
     auto call = runner();
-    call->executeRequest(recordInto(kept), nullptr);
+    EXPECT_TRUE(call->executeRequest(recordInto(kept), nullptr));
     call->removeConnection();
     EXPECT_TRUE(call->onCompletion());  // the block stays set
     EXPECT_FALSE(call->request());
@@ -190,7 +190,7 @@ TEST_F(OlderRequestRoadTest, CancelledRunnerCallsNothing) {
 
     Answer dropped;
     auto other = runner();
-    other->executeRequest(recordInto(dropped), nullptr);
+    EXPECT_TRUE(other->executeRequest(recordInto(dropped), nullptr));
     other->removeAllConnectionWithCallbackNil();
     EXPECT_FALSE(other->onCompletion());
     env.run();
@@ -217,7 +217,7 @@ TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate
         env.app->pinningSuccess = c.pinningSucceeded;
         fake->setDefaultReply(FakeReply::failure(c.code));
         Answer answer;
-        runner()->executeRequest(recordInto(answer), nullptr);
+        EXPECT_TRUE(runner()->executeRequest(recordInto(answer), nullptr));
         env.run();
         EXPECT_EQ(answer.calls, c.completionCalled ? 1 : 0);
         if (c.completionCalled) {
@@ -234,7 +234,7 @@ TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate
 TEST_F(OlderRequestRoadTest, BodyThatIsNotUtf8ArrivesAsNil) {
     fake->setDefaultReply(FakeReply::body(200, std::string("{\"a\":\"\xFF\xFE\"}")));
     Answer answer;
-    runner()->executeRequest(recordInto(answer), nullptr);
+    EXPECT_TRUE(runner()->executeRequest(recordInto(answer), nullptr));
     env.run();
     ASSERT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.response->statusCode, 200);
@@ -293,12 +293,12 @@ protected:
         bool finished = false;
         const size_t alertsBefore = alerts().size();
         auto record = recordInto(answer);
-        call->executeRequest(
-            [&](const std::optional<UrlResponse>& r, const Text& b, const std::optional<UrlError>& e) {
-                record(r, b, e);
+        EXPECT_TRUE(call->executeRequest(
+            [&](const kesto::CallOutcome& outcome) {
+                record(outcome);
                 finished = true;
             },
-            nullptr);
+            nullptr));
         platform::MainLoop::main().runUntil(
             [&] { return finished || alerts().size() > alertsBefore; },
             wallSeconds);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "backend/Reachability.h"
+#include "backend/road/Reachability.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "platform/MainLoop.h"

@@ -2,8 +2,8 @@
 // uniform Response and ResponseInfo.
 #include <gtest/gtest.h>
 
-#include "backend/Response.h"
-#include "backend/SBJSON.h"
+#include "backend/road/Response.h"
+#include "backend/road/SBJSON.h"
 
 namespace {
 

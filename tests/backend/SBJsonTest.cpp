@@ -3,7 +3,7 @@
 // traces they leave.
 #include <gtest/gtest.h>
 
-#include "backend/SBJSON.h"
+#include "backend/road/SBJSON.h"
 
 namespace {
 

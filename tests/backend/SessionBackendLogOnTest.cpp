@@ -4,9 +4,9 @@
 // server never agreed.
 #include <gtest/gtest.h>
 
-#include "backend/LoginP2PUserParser.h"
-#include "backend/SessionChain.h"
-#include "backend/UtilityServiceAccess.h"
+#include "backend/session/LoginP2PUserParser.h"
+#include "backend/session/SessionChain.h"
+#include "backend/session/UtilityServiceAccess.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "SessionTestSupport.h"
@@ -35,11 +35,12 @@ protected:
         env.run();
         Text body;
         auto service = std::make_shared<kesto::UtilityServiceAccess>();
-        service->loginP2PForTokenID(kesto::Utils::getTokenID(), kesto::Utils::encryptData(pin), std::string("1.0"),
+        const bool sent = service->loginP2PForTokenID(kesto::Utils::getTokenID(), kesto::Utils::encryptData(pin), std::string("1.0"),
                                     platform::DeviceInfo::current().identifierForVendor(), std::nullopt,
                                     kesto::Utils::encryptData(std::string("91234567")),
                                     kesto::Utils::encryptKeyData(nextKey), std::string("ab12"), forTerms,
-                                    std::string(""), [&](const auto&, const Text& answer, const auto&) { body = answer; });
+                                    std::string(""), [&](const kesto::CallOutcome& answer) { body = answer.body(); });
+        EXPECT_TRUE(sent);
         env.run();
         return body;
     }

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "backend/ISPCertificatePinning.h"
+#include "backend/road/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
 #include "platform/testing/TemporaryFolder.h"
-#include "backend/SessionChain.h"
+#include "backend/session/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "backend/SessionChain.h"
+#include "backend/session/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
@@ -49,7 +49,15 @@ protected:
     }
     void TearDown() override { env.tearDown(); }
 
-    static std::vector<std::string> shown(int code) { return kesto::testing::SessionTestEnvironment::shown(code); }
+    // What a failed run shows for a service code: the error table's report,
+    // except that an unreadable reply or refused key-agreement values (8787),
+    // which the table keeps silent, show the server-error alert, so the
+    // customer is not left at the launch image without a word.
+    static std::vector<std::string> shown(int code) {
+        if (code == SessionChain::kUnusableReply)
+            return {"customAlert " + loc("ERROR_TEXT") + "|" + loc("SERVER_PROCESSING_ERROR") + "|" + loc("OK_BUTTON_TEXT")};
+        return kesto::testing::SessionTestEnvironment::shown(code);
+    }
 
     kesto::testing::SessionTestEnvironment env;
     std::shared_ptr<SessionChain> chain;
@@ -357,7 +365,7 @@ TEST_F(SessionChainTest, FailuresStopTheChainAndAreReportedOnce) {
         expected.insert(expected.end(), c.appEvents.begin(), c.appEvents.end());
         for (const auto& report : c.failures) {
             if (report.rfind("showErrorMessage ", 0) != 0) continue;
-            const auto table = shown(std::stoi(report.substr(17)));
+            const auto table = SessionChainTest::shown(std::stoi(report.substr(17)));
             expected.insert(expected.end(), table.begin(), table.end());
         }
         EXPECT_EQ(env.reported(), expected);

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "app/AppEnvironment.h"
-#include "backend/AppDelegateServices.h"
-#include "backend/BackendHosts.h"
-#include "backend/ConnectionUtility.h"
-#include "backend/Reachability.h"
-#include "backend/SessionHost.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/LoaderToken.h"
+#include "backend/road/Reachability.h"
+#include "backend/session/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "backend/testing/RecordingAppDelegate.h"

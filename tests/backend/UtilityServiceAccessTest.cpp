@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/UtilityServiceAccess.h"
+#include "backend/session/UtilityServiceAccess.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -44,18 +44,18 @@ protected:
     void TearDown() override { env.tearDown(); }
 
     kesto::ConnectionUtility::Completion record(Outcome& outcome) {
-        return [&outcome](const auto&, const Text& body, const auto& error) {
+        return [&outcome](const kesto::CallOutcome& answer) {
             ++outcome.calls;
-            outcome.body = body;
-            outcome.error = error;
+            outcome.body = answer.body();
+            outcome.error = answer.error();
         };
     }
 
     // The address and body of the one request the call sent.
-    std::pair<std::string, std::string> sent(const std::function<void(UtilityServiceAccess&)>& call) {
+    std::pair<std::string, std::string> sent(const std::function<bool(UtilityServiceAccess&)>& call) {
         const size_t before = fake->requests().size();
         auto service = std::make_shared<UtilityServiceAccess>();
-        call(*service);
+        EXPECT_TRUE(call(*service));
         env.run();
         EXPECT_EQ(fake->requests().size(), before + 1);
         if (fake->requests().size() != before + 1) return {};
@@ -71,37 +71,37 @@ TEST_F(UtilityServiceAccessTest, TemplateBodiesAreExact) {
     kesto::Utils::setInfoCardId(std::string("IC9"));
     struct Case {
         const char* name;
-        std::function<void(UtilityServiceAccess&)> call;
+        std::function<bool(UtilityServiceAccess&)> call;
         std::string url;
         std::string body;
     } cases[] = {
-        {"open channel", [](auto& s) { s.openChannelForDHA(std::string("DEV"), nullptr); },
+        {"open channel", [](auto& s) { return s.openChannelForDHA(std::string("DEV"), nullptr); },
          kBase + "utility/openChannelForDHA", R"({"deviceID":"DEV"})"},
         {"finalize",
-         [](auto& s) { s.finalizeTheChannelForDHA(std::string("DEV"), std::string("PK=="), std::string("CN=="), nullptr); },
+         [](auto& s) { return s.finalizeTheChannelForDHA(std::string("DEV"), std::string("PK=="), std::string("CN=="), nullptr); },
          kBase + "utility/finalizeChannelForDHA", R"({"deviceID":"DEV","publicKey":"PK==","cNonce":"CN=="})"},
         {"request token",
-         [](auto& s) { s.requestTokenforDeviceID(std::string("DEV"), std::string("EK"), std::string("1.0"), nullptr); },
+         [](auto& s) { return s.requestTokenforDeviceID(std::string("DEV"), std::string("EK"), std::string("1.0"), nullptr); },
          kBase + "utility/requestUnauthorizedToken",
          R"({"deviceID":"DEV","encryptionKey":"EK","applicationVersion":"1.0","deviceOS":"iOS"})"},
-        {"configuration", [](auto& s) { s.getConfigParametersForTokenID(std::string("T1"), nullptr); },
+        {"configuration", [](auto& s) { return s.getConfigParametersForTokenID(std::string("T1"), nullptr); },
          kBase + "utility/getConfigParameters", R"({"tokenID":"T1","languageCode":"nb"})"},
-        {"SMS code", [](auto& s) { s.generateOTPforTokenID(std::string("T1"), std::string("M1"), false, nullptr); },
+        {"SMS code", [](auto& s) { return s.generateOTPforTokenID(std::string("T1"), std::string("M1"), false, nullptr); },
          kBase + "login/generateOTP", R"({"tokenID":"T1","mobileNumber":"M1"})"},
         {"SMS code for reactivation",
-         [](auto& s) { s.generateOTPforTokenID(std::string("T1"), std::string("M1"), true, nullptr); },
+         [](auto& s) { return s.generateOTPforTokenID(std::string("T1"), std::string("M1"), true, nullptr); },
          kBase + "login/generateOTP", R"({"tokenID":"T1","mobileNumber":"M1","profileReactivation":"true"})"},
         {"SMS code check",
-         [](auto& s) { s.validateOTPforTokenID(std::string("T1"), std::string("4711"), std::string("M1"), nullptr); },
+         [](auto& s) { return s.validateOTPforTokenID(std::string("T1"), std::string("4711"), std::string("M1"), nullptr); },
          kBase + "login/validateOTP", R"({"tokenID":"T1","otpCode":"4711","mobileNumber":"M1"})"},
-        {"logout", [](auto& s) { s.logOutP2PForTokenID(std::string("T1"), nullptr); }, kBase + "login/logoutP2PUser",
+        {"logout", [](auto& s) { return s.logOutP2PForTokenID(std::string("T1"), nullptr); }, kBase + "login/logoutP2PUser",
          R"({"tokenID":"T1"})"},
         {"info card uses the session's id",
-         [](auto& s) { s.getActiveInfoCardDetailsForTokenID(std::string("T1"), std::string("ignored"), nullptr); },
+         [](auto& s) { return s.getActiveInfoCardDetailsForTokenID(std::string("T1"), std::string("ignored"), nullptr); },
          kBase + "login/getActiveInfoCardDetails", R"({"tokenID":"T1","infoCardId":"IC9"})"},
         // A quote or backslash cannot end the text or add a key; nil is "(null)".
         {"escaped values",
-         [](auto& s) { s.validateOTPforTokenID(std::string("T1"), std::string("1\",\"x\":\"2\\"), std::nullopt, nullptr); },
+         [](auto& s) { return s.validateOTPforTokenID(std::string("T1"), std::string("1\",\"x\":\"2\\"), std::nullopt, nullptr); },
          kBase + "login/validateOTP", R"~({"tokenID":"T1","otpCode":"1\",\"x\":\"2\\","mobileNumber":"(null)"})~"},
     };
     for (const auto& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(UtilityServiceAccessTest, LogOnFollowsOneOfFourTemplates) {
         kesto::Utils::setBankIDStatus(c.bankIdStatus);
         kesto::Utils::setBankidAuthReqFor1026(c.reauthFlag);
         const auto [url, body] = sent([&](UtilityServiceAccess& s) {
-            s.loginP2PForTokenID(std::string("T1"), std::string("PIN"), std::string("1.0"), std::string("DEV"),
+            return s.loginP2PForTokenID(std::string("T1"), std::string("PIN"), std::string("1.0"), std::string("DEV"),
                                  std::string("e@mail.test"), std::string("MOB"), std::string("EK"), std::nullopt,
                                  c.forTerms, c.touchToken, nullptr);
         });
@@ -161,7 +161,7 @@ TEST_F(UtilityServiceAccessTest, LogOnFollowsOneOfFourTemplates) {
 
 TEST_F(UtilityServiceAccessTest, BankIdCallsEncipherTheNumberUnderTheDataKey) {
     kesto::Utils::setMobileNumberInKeychain(std::string("91234567"));
-    const auto [url, body] = sent([](UtilityServiceAccess& s) { s.getBankOrBankidMobileUrl(true, nullptr); });
+    const auto [url, body] = sent([](UtilityServiceAccess& s) { return s.getBankOrBankidMobileUrl(true, nullptr); });
     EXPECT_EQ(url, kBase + "utility/getBankIdURL");
     auto parsed = platform::Json::read(body);
     ASSERT_TRUE(parsed.ok());
@@ -171,7 +171,7 @@ TEST_F(UtilityServiceAccessTest, BankIdCallsEncipherTheNumberUnderTheDataKey) {
     EXPECT_EQ(body, R"({"tokenID":"T1","devicePlatform":"iOS","bankIdMobile":"true","mobileNumber":")" + cipher + R"("})");
 
     const auto [validateUrl, validateBody] = sent([](UtilityServiceAccess& s) {
-        s.validateBankIDURLForTokenID(std::string("T1"), std::string("OK \"x\""), std::string("91234567"), nullptr);
+        return s.validateBankIDURLForTokenID(std::string("T1"), std::string("OK \"x\""), std::string("91234567"), nullptr);
     });
     EXPECT_EQ(validateUrl, kBase + "utility/validateBankIdURL");
     auto validated = platform::Json::read(validateBody);
@@ -184,13 +184,13 @@ TEST_F(UtilityServiceAccessTest, GatedCallsAndBodiesThatMissAValue) {
     // Offline: the fake answer at once, nothing sent.
     env.host->internetFlag = false;
     Outcome offline;
-    std::make_shared<UtilityServiceAccess>()->updateNotificationToken(std::string("ab12"), record(offline));
+    EXPECT_TRUE(std::make_shared<UtilityServiceAccess>()->updateNotificationToken(std::string("ab12"), record(offline)));
     EXPECT_EQ(offline.calls, 1);
     EXPECT_EQ(offline.body, "internetnotAvailable");
     env.host->internetFlag = true;
 
     const auto [url, body] =
-        sent([](UtilityServiceAccess& s) { s.updateNotificationToken(std::string("ab12"), nullptr); });
+        sent([](UtilityServiceAccess& s) { return s.updateNotificationToken(std::string("ab12"), nullptr); });
     EXPECT_EQ(url, kBase + "login/UpdateNotificationToken");
     EXPECT_EQ(body,
               R"({"tokenID":"T1","notificationToken":"ab12","deviceID":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","languageCode":"nb"})");
@@ -198,15 +198,16 @@ TEST_F(UtilityServiceAccessTest, GatedCallsAndBodiesThatMissAValue) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::function<void(UtilityServiceAccess&, kesto::ConnectionUtility::Completion)> call;
+        std::function<bool(UtilityServiceAccess&, kesto::ConnectionUtility::Completion)> call;
     } cases[] = {
         {"push token missing", [] {},
-         [](auto& s, auto done) { s.updateNotificationToken(std::nullopt, std::move(done)); }},
+         [](auto& s, auto done) { return s.updateNotificationToken(std::nullopt, std::move(done)); }},
         {"no session token for the BankID address", [] { kesto::Utils::setDeviceTokenId(std::nullopt); },
-         [](auto& s, auto done) { s.getBankOrBankidMobileUrl(false, std::move(done)); }},
+         [](auto& s, auto done) { return s.getBankOrBankidMobileUrl(false, std::move(done)); }},
         {"no data key to encipher the number", [] { kesto::Utils::setRandomKey(std::nullopt); },
          [](auto& s, auto done) {
-             s.validateBankIDURLForTokenID(std::string("T1"), std::string("OK"), std::string("9"), std::move(done));
+             return s.validateBankIDURLForTokenID(std::string("T1"), std::string("OK"), std::string("9"),
+                                                  std::move(done));
          }},
     };
     for (const auto& c : cases) {
@@ -215,7 +216,7 @@ TEST_F(UtilityServiceAccessTest, GatedCallsAndBodiesThatMissAValue) {
         const size_t before = fake->requests().size();
         Outcome outcome;
         auto service = std::make_shared<UtilityServiceAccess>();
-        c.call(*service, record(outcome));
+        EXPECT_TRUE(c.call(*service, record(outcome)));
         EXPECT_EQ(outcome.calls, 0);  // answered on a later turn, like a failed connection
         env.run();
         EXPECT_EQ(fake->requests().size(), before);
@@ -227,7 +228,7 @@ TEST_F(UtilityServiceAccessTest, GatedCallsAndBodiesThatMissAValue) {
     // Without a session token the push-token upload does nothing at all.
     kesto::Utils::setDeviceTokenId(std::string(""));
     Outcome silent;
-    std::make_shared<UtilityServiceAccess>()->updateNotificationToken(std::string("ab12"), record(silent));
+    EXPECT_FALSE(std::make_shared<UtilityServiceAccess>()->updateNotificationToken(std::string("ab12"), record(silent)));
     env.run();
     EXPECT_EQ(silent.calls, 0);
 }
@@ -240,13 +241,13 @@ TEST_F(UtilityServiceAccessTest, TutorialAnswersLocallyAfterOneSecond) {
 
     Outcome outcome;
     std::optional<platform::UrlResponse> response;
-    std::make_shared<UtilityServiceAccess>()->getTutorialDataForURL(
-        std::string("https://ignored.test"), [&](const auto& r, const Text& body, const auto& error) {
+    EXPECT_TRUE(std::make_shared<UtilityServiceAccess>()->getTutorialDataForURL(
+        std::string("https://ignored.test"), [&](const kesto::CallOutcome& answer) {
             ++outcome.calls;
-            outcome.body = body;
-            outcome.error = error;
-            response = r;
-        });
+            outcome.body = answer.body();
+            outcome.error = answer.error();
+            response = answer.response();
+        }));
     env.run();
     EXPECT_EQ(outcome.calls, 0);
     platform::MainLoop::main().advance(0.99);

@@ -5,8 +5,8 @@
 
 #include "shell/ShellBridges.h"
 
-#include "backend/AppDelegateServices.h"
-#include "backend/Reachability.h"
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/Reachability.h"
 
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"

@@ -6,8 +6,10 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellBridges.h"
 
-#include "backend/ConnectionUtility.h"
-#include "backend/ISPCertificatePinning.h"
+#include "backend/road/BackendHosts.h"
+#include "backend/road/ConnectionUtility.h"
+#include "backend/road/ISPCertificatePinning.h"
+#include "backend/road/Reachability.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"

@@ -1,0 +1,18 @@
+#include "backend/profile/GetBankNameForAccountNumberParser.h"
+
+namespace kesto {
+
+std::shared_ptr<BankNameBO> GetBankNameForAccountNumberParser::parseJSONResponse(const Text& body) {
+    const bool read = readReply(body, [&](const Reply& reply) {
+        statusCode_ = intNullSafe(field(reply, "errorCode"));
+        if (!objBankName_) objBankName_ = std::make_shared<BankNameBO>();
+        objBankName_->setBankName(textNullSafe(field(reply, "bankName")));
+        objBankName_->setIsQELAccount(isTrueText(textNullSafe(field(reply, "isQEL"))));
+        objBankName_->setIsAccountExist(intNullSafe(field(reply, "checkBankAccountExists")) == 1);
+    });
+    if (read) return objBankName_;
+    statusCode_ = kUnreadableReply;
+    return nullptr;
+}
+
+}  // namespace kesto

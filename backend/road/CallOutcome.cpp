@@ -1,0 +1,131 @@
+#include "backend/road/CallOutcome.h"
+
+#include "backend/road/AppDelegateServices.h"
+
+namespace kesto {
+
+CallOutcome CallOutcome::fromTransport(const std::optional<platform::UrlResponse>& response, const Text& body,
+                                       const std::optional<platform::UrlError>& error) {
+    CallOutcome outcome;
+    outcome.response_ = response;
+    outcome.body_ = body;
+    outcome.error_ = error;
+    if (!error) {
+        if (response && response->statusCode == 200) {
+            outcome.kind_ = Kind::replied;
+        } else if (!response && body == kNoNetworkBody) {
+            outcome.kind_ = Kind::offline;
+        } else {
+            outcome.kind_ = Kind::transportFailure;
+        }
+        return outcome;
+    }
+    switch (error->code) {
+        case platform::UrlErrorCode::timedOut:
+            outcome.kind_ = Kind::timedOut;
+            break;
+        case platform::UrlErrorCode::cancelled:
+            outcome.kind_ = Kind::cancelled;
+            break;
+        case kIncompleteRequestErrorCode:
+            outcome.kind_ = Kind::localFailure;
+            break;
+        case platform::UrlErrorCode::userCancelledAuthentication: {
+            auto app = AppDelegateServices::shared();
+            outcome.kind_ =
+                app && app->isCertificatePinningSuccess() ? Kind::transportFailure : Kind::certificateRefused;
+            break;
+        }
+        default:
+            outcome.kind_ = Kind::transportFailure;
+            break;
+    }
+    return outcome;
+}
+
+CallOutcome CallOutcome::judged(int32_t code) const {
+    if (kind_ != Kind::replied) return *this;
+    CallOutcome outcome = *this;
+    outcome.replyCode_ = code;
+    outcome.kind_ = code == kSuccess            ? Kind::success
+                    : code == kUnreadableReply ? Kind::unreadableReply
+                                                : Kind::serviceCode;
+    return outcome;
+}
+
+bool CallOutcome::isTransportLevelFailure() const {
+    switch (kind_) {
+        case Kind::replied:
+        case Kind::success:
+        case Kind::serviceCode:
+        case Kind::unreadableReply:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int32_t CallOutcome::code() const {
+    switch (kind_) {
+        case Kind::replied:
+        case Kind::success:
+        case Kind::serviceCode:
+        case Kind::unreadableReply:
+            return kind_ == Kind::replied ? 0 : replyCode_;
+        case Kind::offline:
+            return kNoNetwork;
+        case Kind::timedOut:
+            return kTimedOut;
+        case Kind::certificateRefused:
+            return kCertificateRefused;
+        case Kind::cancelled:
+            return platform::UrlErrorCode::cancelled;
+        case Kind::transportFailure:
+        case Kind::localFailure:
+            break;
+    }
+    // The status of a failed answer; a failure without one (or with a 200
+    // answer cut short) never reads as a status the screens take for success.
+    if (response_ && response_->statusCode != 200) return response_->statusCode;
+    return kTransportFailure;
+}
+
+int32_t CallOutcome::merchantCode() const {
+    switch (kind_) {
+        case Kind::offline:
+            return kNoNetwork;
+        case Kind::transportFailure:
+        case Kind::timedOut:
+        case Kind::certificateRefused:
+        case Kind::localFailure:
+            return kTransportFailure;
+        default:
+            return code();
+    }
+}
+
+int CallOutcome::transportStatus() const {
+    if (kind_ == Kind::offline) return kHostNotReachable;
+    if (error_) return error_->code;
+    return httpStatus();
+}
+
+std::string CallOutcome::clientErrorCode() const {
+    switch (kind_) {
+        case Kind::offline:
+            return "CE_1234";
+        case Kind::timedOut:
+            return "CE_1001";
+        case Kind::transportFailure:
+        case Kind::certificateRefused:
+        case Kind::localFailure:
+        case Kind::cancelled:
+            return "CE_1000";
+        case Kind::unreadableReply:
+            return "CE_999";
+        default:
+            return "";
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,103 @@
+#include "backend/road/ErrorHandler.h"
+
+#include "backend/road/AppDelegateServices.h"
+#include "backend/road/SessionEndingCodes.h"
+#include "platform/Resources.h"
+#include "platform/Value.h"
+
+namespace kesto {
+
+namespace {
+
+std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
+
+// Makes sure a completion runs once, whatever calls it how often.
+ErrorHandler::Completion once(ErrorHandler::Completion completion) {
+    auto pending = std::make_shared<ErrorHandler::Completion>(std::move(completion));
+    return [pending](bool value) {
+        auto call = std::move(*pending);
+        *pending = nullptr;
+        if (call) call(value);
+    };
+}
+
+}  // namespace
+
+ErrorHandler& ErrorHandler::instance() {
+    static ErrorHandler handler;
+    return handler;
+}
+
+void ErrorHandler::showErrorAlert(const std::string& message, bool fromResource, Completion completion) {
+    auto finish = once(std::move(completion));
+    auto app = AppDelegateServices::shared();
+    if (!app) {
+        finish(false);  // nobody can show it; the caller still hears back
+        return;
+    }
+    app->showErrorAlert(message, fromResource, [finish] { finish(false); });
+}
+
+void ErrorHandler::handleError(const std::shared_ptr<ResponseInfo>& info, Completion completion) {
+    handleError(info, false, std::move(completion));
+}
+
+void ErrorHandler::handleError(const std::shared_ptr<ResponseInfo>& info, bool onlyMandatory,
+                               Completion completion) {
+    auto finish = once(std::move(completion));
+    const bool noCode = !info || !info->responseCode() || info->responseCode()->empty();
+    if (!info || (noCode && (onlyMandatory || !info->isClientError()))) {
+        if (onlyMandatory) {
+            finish(false);
+        } else {
+            showErrorAlert("SERVER_PROCESSING_ERROR", true, finish);
+        }
+        return;
+    }
+    if (info->isClientError() && !onlyMandatory) {
+        showErrorAlert(*info->clientErrorCode(), true, finish);
+        return;
+    }
+    const std::string& code = *info->responseCode();
+    if (SessionEndingCodes::perform(SessionEndingCodes::actionFor(code))) {
+        finish(true);
+        return;
+    }
+    if (onlyMandatory) {
+        finish(false);
+        return;
+    }
+    const auto& message = info->responseMessage();
+    if (message && !message->empty()) {
+        showErrorAlert(*message, false, finish);
+    } else {
+        showErrorAlert("ERROR_CODE_" + code, true, finish);
+    }
+}
+
+std::string ErrorHandler::getErrorMessage(const std::shared_ptr<ResponseInfo>& info) const {
+    if (info && info->isClientError()) return localized(*info->clientErrorCode());
+    if (info && info->responseCode() && !info->responseCode()->empty()) {
+        const auto& message = info->responseMessage();
+        if (message && !message->empty()) return *message;
+        return localized("ERROR_CODE_" + *info->responseCode());
+    }
+    return localized("SERVER_PROCESSING_ERROR");
+}
+
+void ErrorHandler::showDefaultError(Completion completion) {
+    showErrorAlert("SERVER_PROCESSING_ERROR", true, std::move(completion));
+}
+
+std::optional<std::string> ErrorHandler::getClientErrorCode(int32_t /*code*/) const { return std::nullopt; }
+
+int32_t ErrorHandler::generateInAppSpecificErrorCodeFromResponse(
+    const std::shared_ptr<ResponseInfo>& info) const {
+    const int32_t code =
+        info && info->responseCode() ? platform::Value::intValueOfText(*info->responseCode()) : 0;
+    if (code == 8107 || code == 8108) return 301;
+    if (code == 7000 || code == 8105) return 451;
+    return 999;
+}
+
+}  // namespace kesto

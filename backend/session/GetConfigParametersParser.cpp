@@ -1,0 +1,34 @@
+#include "backend/session/GetConfigParametersParser.h"
+
+#include "backend/session/SessionHost.h"
+
+namespace kesto {
+
+int32_t GetConfigParametersParser::parseJSONResponse(const Text& body) {
+    // A raise leaves statusCode as it was and is kept in didRaise().
+    didRaise_ = !readReply(body, [&](const Reply& reply) {
+        inActivityTimeOutPeriod_ = intDirect(field(reply, "inactiveTimeOutPeriod"));
+        OTPFreezeTime_ = intDirect(field(reply, "otpFreezeTime"));
+        faqURL_ = textNullSafe(field(reply, "faqURL"));
+        privacyURL_ = textNullSafe(field(reply, "privacyURL"));
+        termsURL_ = textNullSafe(field(reply, "termsAndConditionURL"));
+        PSPRedirectionURL_ = textNullSafe(field(reply, "redirectURL"));
+        contactURL_ = textNullSafe(field(reply, "contactsURL"));
+        carouselURL_ = textNullSafe(field(reply, "tutorialURL"));
+        statusCode_ = intNullSafe(field(reply, "errorCode"));
+        const Reply limits = field(reply, "timeOutConfigParam");
+        const int32_t inApp = intDirect(field(limits, "INAPP"));
+        inAppTransactionTimeout_ = inApp < 1 ? 5 : inApp;
+        inStoreTransactionTimeout_ = intDirect(field(limits, "INSTORE"));
+        eCommerceTransactionTimeout_ = intDirect(field(limits, "ECOMMERCE"));
+        // Written into the application delegate while reading, whatever the code.
+        auto host = SessionHost::shared();
+        const bool p2bEnabled = describeNullSafe(field(reply, "isP2BEnabled")) == "true";
+        if (host) host->setIsP2bRequired(p2bEnabled);
+        const std::string receiptTime = describeNullSafe(field(reply, "receiptValidationTime"));
+        if (host) host->setStrReceiptValidationTime(receiptTime);
+    });
+    return didRaise_ ? kUnreadableReply : statusCode_;
+}
+
+}  // namespace kesto

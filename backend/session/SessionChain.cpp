@@ -1,0 +1,375 @@
+#include "backend/session/SessionChain.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "backend/road/AppDelegateServices.h"
+#include "backend/session/FinalizeChannelForDHA.h"
+#include "backend/session/GetConfigParametersParser.h"
+#include "backend/session/OpenChannelForDHA.h"
+#include "backend/session/RequestTokenParser.h"
+#include "backend/session/SessionHost.h"
+#include "backend/session/UtilityServiceAccess.h"
+#include "backend/Utils/ErrorMessages.h"
+#include "backend/Utils/NetworkStatus.h"
+#include "foundation/BigInteger.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/KeychainItems.h"
+#include "foundation/Utils/SessionValues.h"
+#include "platform/Crypto.h"
+#include "platform/Format.h"
+#include "platform/MainLoop.h"
+#include "platform/Resources.h"
+#include "platform/Value.h"
+
+namespace kesto {
+
+using platform::Value;
+
+namespace {
+
+constexpr int32_t kSuccess = 9000;
+static_assert(SessionChain::kMaximumLength == 8192, "kMaximumDigits is the digit count of 2^8192");
+
+std::string localized(std::string_view key) { return platform::Resources::main().text(key); }
+
+std::string deviceId() { return deviceIdentifier::deviceVendorIdentifier(); }
+
+// The most decimal digits a number of kMaximumLength bits can have.
+constexpr size_t kMaximumDigits = 2467;
+
+// p, g or B as the server sent them, read back from the session values. A
+// text with more digits than the largest allowed prime is refused before it is
+// read: reading takes time that grows with the square of its length, and a
+// reply must not be able to hold the app up.
+BigInteger::Ptr readDecimal(const Text& text) {
+    if (!text || text->empty()) return nullptr;
+    for (char c : *text)
+        if (c < '0' || c > '9') return nullptr;
+    const size_t firstDigit = std::min(text->find_first_not_of('0'), text->size());
+    if (text->size() - firstDigit > kMaximumDigits) return nullptr;
+    return BigInteger::bigintWithString(text, 10);
+}
+
+// 2 <= value <= p - 2
+bool isInsideGroup(const BigInteger::Ptr& value, const BigInteger::Ptr& prime) {
+    const auto two = BigInteger::bigintWithInt32(2);
+    return value->compare(two) >= 0 && value->compare(prime->sub(two)) <= 0;
+}
+
+}  // namespace
+
+// ---- failure rules ---------------------------------------------------------
+
+bool SessionChain::isMerchantAppWaiting() {
+    auto host = SessionHost::shared();
+    return host && host->externalPaymentRequestMerchantType() == 3;
+}
+
+void SessionChain::offlineFailure() const {
+    if (isMerchantAppWaiting()) {
+        SessionHost::shared()->checkErrorForInapp(kNoNetwork, localized("NETWORK_NOT_AVAILABLE"));
+    } else if (auto app = AppDelegateServices::shared()) {
+        app->customAlert(localized("ERROR_TEXT"), localized("NETWORK_NOT_AVAILABLE"), localized("OK_BUTTON_TEXT"));
+    }
+}
+
+void SessionChain::transportFailure(const CallOutcome& outcome) const {
+    const int status = outcome.httpStatus();
+    if (isMerchantAppWaiting()) {
+        SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
+    } else if (auto app = AppDelegateServices::shared()) {
+        // The error's own description, else the text for the HTTP status.
+        const auto& error = outcome.error();
+        const std::string message = error ? error->description : Utils::getHTTPErrorCodeString(status);
+        app->customAlert(localized("ERROR_TEXT"), message, localized("OK_BUTTON_TEXT"));
+    }
+}
+
+void SessionChain::serviceCodeFailure(int32_t code) const {
+    if (isMerchantAppWaiting()) {
+        SessionHost::shared()->checkErrorForInapp(code, "");
+    } else if (code == kUnusableReply) {
+        // The error table keeps an unreadable reply silent, but here nothing
+        // else would tell the customer why the app stays at its launch image.
+        serverErrorAlert();
+    } else {
+        Utils::showErrorMessage(code);
+    }
+}
+
+void SessionChain::serverErrorAlert() {
+    if (auto app = AppDelegateServices::shared())
+        app->customAlert(localized("ERROR_TEXT"), localized("SERVER_PROCESSING_ERROR"), localized("OK_BUTTON_TEXT"));
+}
+
+void SessionChain::localFailure() const {
+    transportFailure(CallOutcome::fromTransport(
+        std::nullopt, std::nullopt,
+        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, localized("SERVER_PROCESSING_ERROR")}));
+}
+
+void SessionChain::notSent(bool sent) const {
+    if (!sent) localFailure();
+}
+
+void SessionChain::hideLoader() {
+    if (auto host = SessionHost::shared()) host->showActivityIndicator(false, localized("Loading..."));
+}
+
+// ---- step 1 ----------------------------------------------------------------
+
+void SessionChain::openChannelforDHA(Completion block) { openChannelforDHA(true, std::move(block)); }
+
+void SessionChain::openChannelforDHA(bool indicator, Completion block) {
+    const Text channelKey = Utils::getSHA512EncryptedKey();
+    if (channelKey && !channelKey->empty()) {
+        getRequestToken(true, indicator, std::move(block));
+        return;
+    }
+    if (!Utils::isReachableOnNetWork()) {
+        offlineFailure();
+        return;
+    }
+    auto service = std::make_shared<UtilityServiceAccess>();
+    service->setIsActivityIndicatorRequired(indicator);
+    notSent(service->openChannelForDHA(
+        deviceId(), [self = shared_from_this(), block = std::move(block)](const CallOutcome& answer) {
+            self->openChannelAnswered(block, answer);
+        }));
+}
+
+void SessionChain::openChannelAnswered(Completion block, const CallOutcome& answer) {
+    if (!answer.isReplied()) {
+        transportFailure(answer);
+        return;
+    }
+    OpenChannelForDHA parser;
+    const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
+    if (!outcome.isSuccess()) {
+        serviceCodeFailure(outcome.replyCode());
+        return;
+    }
+    const auto cnonce = agreeChannelKey(parser.length(), parser.primeNumber(), parser.generator(),
+                                        parser.keySharedByServer());
+    if (!cnonce) return;
+    finalizeChannelWithBlock(true, *cnonce, std::move(block));
+}
+
+std::optional<std::string> SessionChain::agreeChannelKey(int32_t length, const Text& prime, const Text& generator,
+                                                         const Text& serverKey) {
+    pendingChannelKey_.reset();
+    Utils::setDHAPrimeNumber(prime);
+    Utils::setDHAGenerator(generator);
+    Utils::setKeySharedByServer(serverKey);
+    try {
+        // The server's values are checked before any of them is used: a
+        // length, prime, generator or public value that cannot be right fails
+        // the step like an unreadable reply, and nothing the big integers
+        // raise reaches the user.
+        const auto p = readDecimal(Utils::getDHAPrimeNumber());
+        const auto g = readDecimal(Utils::getDHAGenerator());
+        const auto b = readDecimal(Utils::getKeySharedByServer());
+        const bool usable = length >= kMinimumLength && length <= kMaximumLength && p && g && b &&
+                            p->bitCount() <= kMaximumLength && p->compare(BigInteger::bigintWithInt32(5)) >= 0 &&
+                            isInsideGroup(g, p) && isInsideGroup(b, p);
+        if (!usable) {
+            serviceCodeFailure(kUnusableReply);
+            return std::nullopt;
+        }
+        const auto x = BigInteger::bigintWithRandomNumberOfSize((length + 1) / 8, true);
+        const auto salt = Utils::generateRandomData(16);
+        if (!x || !salt) {  // no secure random bytes: nothing may be sent
+            localFailure();
+            return std::nullopt;
+        }
+        Utils::setSenderSecrectKey(x->toRadix(10));
+        const auto a = g->exp(x, p);
+        Utils::setKeySharedWithServer(a->toRadix(10));
+        const auto s = b->exp(x, p);
+        Utils::setCommonSecrectKey(s->toRadix(10));
+        Text channelKey = generateSecretKey(s->toRadix(10), *salt);
+        if (!channelKey) {
+            localFailure();
+            return std::nullopt;
+        }
+        pendingChannelKey_ = std::move(channelKey);
+        return TFLEncodeDecode::encodeByBase64(*salt);
+    } catch (const std::exception&) {
+        serviceCodeFailure(kUnusableReply);
+        return std::nullopt;
+    }
+}
+
+Text SessionChain::generateSecretKey(const std::string& secret, const Bytes& salt) {
+    const auto derived = platform::Crypto::pbkdf2HmacSha1(bytesOf(secret), salt, 256, 32);
+    if (!derived) return std::nullopt;
+    return TFLEncodeDecode::encodeByBase64(*derived);
+}
+
+// ---- step 2 ----------------------------------------------------------------
+
+void SessionChain::finalizeChannelwithCnonce(const Text& cnonce, Completion block) {
+    finalizeChannelWithBlock(true, cnonce, std::move(block));
+}
+
+void SessionChain::finalizeChannelWithBlock(bool indicator, const Text& cnonce, Completion block) {
+    if (!Utils::isReachableOnNetWork()) {
+        pendingChannelKey_.reset();
+        offlineFailure();
+        return;
+    }
+    const Text publicKey = TFLEncodeDecode::encodeByBase64(bytesOf(Utils::getKeySharedWithServer().value_or("")));
+    auto service = std::make_shared<UtilityServiceAccess>();
+    service->setIsActivityIndicatorRequired(indicator);
+    const bool sent = service->finalizeTheChannelForDHA(
+        deviceId(), publicKey, cnonce,
+        [self = shared_from_this(), indicator, block = std::move(block)](const CallOutcome& answer) {
+            self->finalizeAnswered(indicator, block, answer);
+        });
+    if (!sent) pendingChannelKey_.reset();
+    notSent(sent);
+}
+
+void SessionChain::finalizeAnswered(bool indicator, Completion block, const CallOutcome& answer) {
+    Text channelKey = std::move(pendingChannelKey_);
+    pendingChannelKey_.reset();
+    if (!answer.isReplied()) {
+        transportFailure(answer);
+        return;
+    }
+    FinalizeChannelForDHA parser;
+    const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
+    if (!outcome.isSuccess()) {
+        serviceCodeFailure(outcome.replyCode());
+        return;
+    }
+    // The server agreed: from now on the key is held for the process.
+    if (channelKey) Utils::setSHA512EncryptedKey(channelKey);
+    getRequestToken(true, indicator, std::move(block));
+}
+
+// ---- step 3 ----------------------------------------------------------------
+
+void SessionChain::getRequestToken(bool configure, Completion block) { getRequestToken(configure, true, std::move(block)); }
+
+void SessionChain::getRequestToken(bool configure, bool indicator, Completion block) {
+    if (!Utils::isReachableOnNetWork()) {
+        offlineFailure();
+        return;
+    }
+    const Text wrappedKey = Utils::generateEncryptionKey();
+    if (!wrappedKey) {  // no data key could be made: send nothing
+        localFailure();
+        return;
+    }
+    auto service = std::make_shared<UtilityServiceAccess>();
+    service->setIsActivityIndicatorRequired(indicator);
+    notSent(service->requestTokenforDeviceID(
+        deviceId(), wrappedKey, platform::Resources::main().shortVersion(),
+        [self = shared_from_this(), configure, indicator, block = std::move(block)](const CallOutcome& answer) {
+            self->tokenAnswered(configure, indicator, block, answer);
+        }));
+}
+
+void SessionChain::tokenAnswered(bool configure, bool indicator, Completion block, const CallOutcome& answer) {
+    if (!answer.isReplied()) {
+        transportFailure(answer);
+        hideLoader();
+        return;
+    }
+    RequestTokenParser parser;
+    // The token step tests statusCode, which stays 0 when reading stops before the code.
+    (void)parser.parseJSONResponse(answer.body());
+    auto host = SessionHost::shared();
+    if (host && host->isAppNewDownload()) {
+        hideLoader();
+        host->setAppDownloadURL(parser.appDownloadURL().value_or(""));
+        if (auto app = AppDelegateServices::shared()) {
+            AppAlert alert;
+            alert.title = localized("ERROR_TEXT");
+            alert.message = localized("APPLICATION_NEED_TO_UPDATE");
+            alert.cancelButton = localized("CANCEL_BUTTON_TEXT");
+            alert.otherButtons = {localized("UPDATE_NOW_TEXT")};
+            alert.tag = kForcedUpdateAlertTag;
+            app->showAlert(alert);
+        }
+        return;
+    }
+    if (parser.statusCode() != kSuccess) {
+        hideLoader();
+        serviceCodeFailure(parser.statusCode());
+        return;
+    }
+    Utils::setDeviceTokenId(parser.tokenID());
+    if (block) platform::MainLoop::main().post(block);
+    if (configure) getConfigParams(indicator);
+    sendKeyMessageToWatch();
+}
+
+void SessionChain::sendKeyMessageToWatch() const {
+    auto host = SessionHost::shared();
+    if (!host) return;
+    const Value message = Value::object({
+        {"dataType", "DHKey"},
+        {"DHKey", Utils::getSHA512EncryptedKey().value_or("")},
+        {"DeviceID", deviceId()},
+        {"MobileNumber", Utils::getMobileNumberFromKeychain()},
+        {"NotificationToken", Utils::getNotificationTokenFromKeychain()},
+        {"inactivityTimeOut", platform::format("%ld", Utils::getInActivityTimeoutPeriod())},
+    });
+    host->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
+}
+
+// ---- step 4 ----------------------------------------------------------------
+
+void SessionChain::getConfigParams() { getConfigParams(true); }
+
+void SessionChain::getConfigParams(bool indicator) {
+    auto service = std::make_shared<UtilityServiceAccess>();
+    service->setIsActivityIndicatorRequired(indicator);
+    notSent(service->getConfigParametersForTokenID(
+        Utils::getTokenID(),
+        [self = shared_from_this()](const CallOutcome& answer) { self->configAnswered(answer); }));
+}
+
+void SessionChain::configAnswered(const CallOutcome& answer) {
+    if (!answer.isReplied()) {
+        if (isMerchantAppWaiting()) {
+            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), localized("SERVER_PROCESSING_ERROR"));
+        } else {
+            serverErrorAlert();  // in this step the message is always the server error
+        }
+        return;
+    }
+    GetConfigParametersParser parser;
+    (void)parser.parseJSONResponse(answer.body());
+    if (parser.statusCode() != kSuccess || parser.didRaise()) {
+        // A reply whose code was good but which could not be read to the end
+        // is not a configuration: it fails like an unreadable reply.
+        serviceCodeFailure(parser.statusCode() == kSuccess ? kUnusableReply : parser.statusCode());
+        return;
+    }
+    Utils::setContactURL(parser.contactURL());
+    Utils::setCarouselURL(parser.carouselURL());
+    Utils::setFaqURL(parser.faqURL());
+    Utils::setPrivacyURL(parser.privacyURL());
+    Utils::setTermsURL(parser.termsURL());
+    Utils::setInactivityTimeoutPeriod(parser.inActivityTimeOutPeriod());
+    Utils::setOtpFreezeTime(parser.OTPFreezeTime());
+    Utils::setRedirectionURL(parser.PSPRedirectionURL());
+    auto host = SessionHost::shared();
+    if (!host) return;
+    const int64_t inAppSeconds = int64_t{parser.inAppTransactionTimeout()} * 60;
+    host->setInAppTransactionTimeout(static_cast<int>(std::min<int64_t>(inAppSeconds, INT32_MAX)));
+    host->removeDefaultProcessingImage();
+    if (host->externalPaymentRequestMerchantType()) host->validateMerchantForInappAfterUnuthKey();
+    host->checkConnectivityAndSendSyncOrAsyncDataToWatch(Value::object({
+        {"dataType", "InactivityLogout"},
+        {"inactivityTimeOut", platform::format("%ld", Utils::getInActivityTimeoutPeriod())},
+    }));
+    if (!host->isLuanchedApp()) host->applicationFirstLaunchActivity();
+}
+
+}  // namespace kesto

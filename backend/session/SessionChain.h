@@ -1,0 +1,97 @@
+#pragma once
+// The session chain: before the back end answers any business call the app
+// must hold a channel key agreed with the server (Diffie-Hellman on big
+// integers, then PBKDF2) and a session token. Four steps over the older request
+// road, each started from the answer of the one before: open the key-exchange
+// channel (skipped while a channel key is held), finalize it, request the token
+// (which also carries the forced-update answer), fetch the configuration; then
+// the first screen is chosen.
+//
+// The values it produces live in the session values (Utils); the application
+// delegate's side (loader, alerts, flags, first screen, watch link, inter-app
+// coordinator) is reached through SessionHost and AppDelegateServices. The
+// channel key is committed only once the server has confirmed the exchange
+// (finalize answered 9000); until then it is held here, and a failed finalize
+// drops it, so the next run opens a new channel.
+//
+// One instance lives on the application delegate for the process (made with
+// std::make_shared); each step makes its own service object. A run ends at its
+// first failure and is never retried by itself. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Types.h"
+#include "backend/road/CallOutcome.h"
+
+namespace kesto {
+
+class SessionChain : public std::enable_shared_from_this<SessionChain> {
+public:
+    // The chain's completion: runs only after a good token reply, always on a
+    // later turn of the main loop. May be empty.
+    using Completion = std::function<void()>;
+
+    // Bounds on the server's "length" (bits) and on the prime's size; values
+    // outside them fail the step instead of sizing a huge or tiny exponent.
+    static constexpr int32_t kMinimumLength = 512;
+    static constexpr int32_t kMaximumLength = 8192;
+    // The code a step fails with when the server's key-agreement values are
+    // unusable (as for a reply that cannot be read).
+    static constexpr int32_t kUnusableReply = 8787;
+    // Local result codes used in the failure rules.
+    static constexpr int32_t kNoNetwork = 123456789;
+    static constexpr int kForcedUpdateAlertTag = 100101;
+
+    // Step 1, with the loader.
+    void openChannelforDHA(Completion block);
+    void openChannelforDHA(bool indicator, Completion block);
+    // The channel key text: Base64 of 32 bytes of PBKDF2-HMAC-SHA1 (256 rounds)
+    // of the secret's decimal text under the salt; nil when derivation fails.
+    static Text generateSecretKey(const std::string& secret, const Bytes& salt);
+    // Step 2.
+    void finalizeChannelwithCnonce(const Text& cnonce, Completion block);
+    void finalizeChannelWithBlock(bool indicator, const Text& cnonce, Completion block);
+    // Step 3; with `configure` a good token leads on to step 4.
+    void getRequestToken(bool configure, Completion block);
+    void getRequestToken(bool configure, bool indicator, Completion block);
+    // Step 4.
+    void getConfigParams();
+    void getConfigParams(bool indicator);
+
+    // The channel key derived in step 1 and waiting for the server's
+    // confirmation (nil when none waits).
+    const Text& pendingChannelKey() const { return pendingChannelKey_; }
+
+private:
+    void openChannelAnswered(Completion block, const CallOutcome& answer);
+    void finalizeAnswered(bool indicator, Completion block, const CallOutcome& answer);
+    void tokenAnswered(bool configure, bool indicator, Completion block, const CallOutcome& answer);
+    void configAnswered(const CallOutcome& answer);
+    // Steps 5 to 10 of the open-channel answer; the cnonce, or nullopt after
+    // reporting a failure.
+    std::optional<std::string> agreeChannelKey(int32_t length, const Text& prime, const Text& generator,
+                                               const Text& serverKey);
+
+    static bool isMerchantAppWaiting();
+    void offlineFailure() const;
+    // An error or a status other than 200.
+    void transportFailure(const CallOutcome& outcome) const;
+    // The reply's code is not 9000; an unreadable reply (8787) shows the
+    // server-error alert.
+    void serviceCodeFailure(int32_t code) const;
+    static void serverErrorAlert();
+    // A step that could not be made locally (no random bytes, no key).
+    void localFailure() const;
+    // Reports a step whose request could not be sent at all, which no answer
+    // will ever end.
+    void notSent(bool sent) const;
+    static void hideLoader();
+    void sendKeyMessageToWatch() const;
+
+    Text pendingChannelKey_;
+};
+
+}  // namespace kesto
