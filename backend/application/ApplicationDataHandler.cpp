@@ -44,10 +44,12 @@ void ApplicationDataHandler::postTouchId(const std::string& path, const TouchIdR
 }
 
 void ApplicationDataHandler::updateReceiveInvoiceStatus(bool receive, ResponseCompletion completion) {
-    postTokenOnly(Utils::getP2PBaseURL() + "profile/invoice/" + (receive ? "true" : "false"), std::move(completion));
+    postTokenOnly(Utils::getP2PBaseURL() + "profile/invoice/" + (receive ? "true" : "false"),
+                  std::move(completion));
 }
 
-void ApplicationDataHandler::authenticateTouchIdFromServerWithPin(const Text& touchIdToken, const Text& clientNonce,
+void ApplicationDataHandler::authenticateTouchIdFromServerWithPin(const Text& touchIdToken,
+                                                                  const Text& clientNonce,
                                                                   ResponseCompletion completion) {
     TouchIdRequest request;
     request.touchToken = touchIdToken;

@@ -22,7 +22,8 @@ class ApplicationDataHandler : public BaseDataHandler, public ApplicationDataAcc
 public:
     void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer,
                           std::shared_ptr<iDataAccessProtocol> accessor) override;
-    void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer, std::shared_ptr<iDataAccessProtocol> accessor,
+    void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer,
+                          std::shared_ptr<iDataAccessProtocol> accessor,
                           std::shared_ptr<iSerializableProtocol> owner) override;
 
     void updateReceiveInvoiceStatus(bool receive, ResponseCompletion completion) override;

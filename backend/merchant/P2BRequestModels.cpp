@@ -27,8 +27,8 @@ Value P2BTransactionRequest::readObject(const std::optional<Value>& /*params*/) 
 
 Value P2BAuthenticationRequest::readObject(const std::optional<Value>& /*params*/) const {
     if (status != kStatusPassed && status != kStatusNotPassed) return Value::object();
-    return Value::object(
-        {{"authenticationInfo", Value::object({{"3DSecureStatus", status == kStatusPassed ? "true" : "false"}})}});
+    return Value::object({{"authenticationInfo",
+                           Value::object({{"3DSecureStatus", status == kStatusPassed ? "true" : "false"}})}});
 }
 
 Value P2BRequest::readObject(const std::optional<Value>& params) const {

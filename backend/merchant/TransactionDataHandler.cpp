@@ -26,9 +26,7 @@ InAppPaymentRequestTexts inAppRequest() {
     return host ? host->inAppPaymentRequest() : InAppPaymentRequestTexts{};
 }
 
-Value secureStatus(bool passed) {
-    return Value::object({{"3DSecureStatus", passed ? "true" : "false"}});
-}
+Value secureStatus(bool passed) { return Value::object({{"3DSecureStatus", passed ? "true" : "false"}}); }
 
 std::string withoutCharacter(std::string text, char removed) {
     std::erase(text, removed);
@@ -67,13 +65,14 @@ std::function<void()> TransactionDataHandler::markForRemoval() const {
 
 void TransactionDataHandler::post(const std::string& path, const platform::HeaderList& headers,
                                   const std::optional<Value>& body, std::function<void()> afterParsedReply,
-                                  ResponseCompletion completion, std::shared_ptr<iSerializableProtocol> result) {
+                                  ResponseCompletion completion,
+                                  std::shared_ptr<iSerializableProtocol> result) {
     if (!body) {
         failWithoutSending(std::move(result), std::move(completion));
         return;
     }
-    send(Utils::getP2BBaseURL() + path, headers, serialized(*body),
-         std::move(result), std::move(afterParsedReply), std::move(completion));
+    send(Utils::getP2BBaseURL() + path, headers, serialized(*body), std::move(result),
+         std::move(afterParsedReply), std::move(completion));
 }
 
 void TransactionDataHandler::post(const std::string& path, const platform::HeaderList& headers,
@@ -82,17 +81,20 @@ void TransactionDataHandler::post(const std::string& path, const platform::Heade
     post(path, headers, body, std::move(afterParsedReply), std::move(completion), bmoObject());
 }
 
-void TransactionDataHandler::fetchPage(const std::string& path, int start, int end, ResponseCompletion completion) {
+void TransactionDataHandler::fetchPage(const std::string& path, int start, int end,
+                                       ResponseCompletion completion) {
     P2BPageInfoRequest page;
     page.startIndex = start;
     page.endIndex = end;
     post(path, tokenHeader(), page.readObject(std::nullopt), nullptr, std::move(completion));
 }
 
-void TransactionDataHandler::postTransactionRequest(const std::string& path, const P2BTransactionRequest& request,
+void TransactionDataHandler::postTransactionRequest(const std::string& path,
+                                                    const P2BTransactionRequest& request,
                                                     std::function<void()> afterParsedReply,
                                                     ResponseCompletion completion) {
-    post(path, tokenHeader(), request.readObject(std::nullopt), std::move(afterParsedReply), std::move(completion));
+    post(path, tokenHeader(), request.readObject(std::nullopt), std::move(afterParsedReply),
+         std::move(completion));
 }
 
 void TransactionDataHandler::fetchPurchaseListFromIndex(int start, int end, ResponseCompletion completion) {
@@ -105,7 +107,8 @@ void TransactionDataHandler::fetchTransactionsForSaleUnitId(const Text& saleUnit
     request.pageInfoRequest->startIndex = start;
     request.pageInfoRequest->endIndex = end;
     request.merchantInfoRequest->saleUnitId = saleUnitId;
-    post("v2/merchant/transaction", tokenHeader(), request.readObject(std::nullopt), nullptr, std::move(completion));
+    post("v2/merchant/transaction", tokenHeader(), request.readObject(std::nullopt), nullptr,
+         std::move(completion));
 }
 
 void TransactionDataHandler::fetchTransactionHistoryDetailsForTransactionId(const Text& transactionId,
@@ -119,7 +122,8 @@ void TransactionDataHandler::fetchDuePaymentListFromIndex(int start, int end, Re
     fetchPage("v2/merchant/transaction/due", start, end, std::move(completion));
 }
 
-void TransactionDataHandler::fetchArchivedPaymentListFromIndex(int start, int end, ResponseCompletion completion) {
+void TransactionDataHandler::fetchArchivedPaymentListFromIndex(int start, int end,
+                                                               ResponseCompletion completion) {
     fetchPage("v2/merchant/transaction/archive", start, end, std::move(completion));
 }
 
@@ -134,9 +138,15 @@ void TransactionDataHandler::rejectRequestForId(const Text& transactionId, Respo
     std::string path;
     switch (merchantType()) {
         case Owner::kMerchantTypeInStore:
-        case Owner::kMerchantTypePaymentRequest: path = "v1/payment/p2b/reject"; break;
-        case Owner::kMerchantTypeWebShop: path = "v1/payment/ecomm/reject"; break;
-        default: failWithoutSending(bmoObject(), std::move(completion)); return;
+        case Owner::kMerchantTypePaymentRequest:
+            path = "v1/payment/p2b/reject";
+            break;
+        case Owner::kMerchantTypeWebShop:
+            path = "v1/payment/ecomm/reject";
+            break;
+        default:
+            failWithoutSending(bmoObject(), std::move(completion));
+            return;
     }
     P2BTransactionRequest request;
     request.kestoTransactionId = transactionId;
@@ -160,20 +170,29 @@ void TransactionDataHandler::approveRequestForId(const Text& requestId, Response
             path = "v1/payment/ecomm/approve";
             request.kestoTransactionId = requestId;
             break;
-        default: failWithoutSending(bmoObject(), std::move(completion)); return;
+        default:
+            failWithoutSending(bmoObject(), std::move(completion));
+            return;
     }
     postTransactionRequest(path, request, markForRemoval(), std::move(completion));
 }
 
-void TransactionDataHandler::authenticatePushNotificationRequestForTransactionId(const Text& transactionId,
-                                                                                 bool passed,
-                                                                                 ResponseCompletion completion) {
+void TransactionDataHandler::authenticatePushNotificationRequestForTransactionId(
+    const Text& transactionId, bool passed, ResponseCompletion completion) {
     std::string path;
     switch (merchantType()) {
-        case Owner::kMerchantTypePaymentRequest: path = "v1/payment/p2b/authenticate"; break;
-        case Owner::kMerchantTypeInvoice: path = "v1/payment/invoice/authenticate"; break;
-        case Owner::kMerchantTypeWebShop: path = "v1/payment/ecomm/authenticate"; break;
-        default: failWithoutSending(bmoObject(), std::move(completion)); return;
+        case Owner::kMerchantTypePaymentRequest:
+            path = "v1/payment/p2b/authenticate";
+            break;
+        case Owner::kMerchantTypeInvoice:
+            path = "v1/payment/invoice/authenticate";
+            break;
+        case Owner::kMerchantTypeWebShop:
+            path = "v1/payment/ecomm/authenticate";
+            break;
+        default:
+            failWithoutSending(bmoObject(), std::move(completion));
+            return;
     }
     P2BRequest request;
     request.pageInfoRequest = nullptr;
@@ -254,13 +273,15 @@ void TransactionDataHandler::registerInAppForSalesUnitNumber(const Text& merchan
          objectFromKeyList({{"action", RequestBody::text(inApp.actionString)},
                             {"amount", RequestBody::text(inApp.amountString)},
                             {"paymentCardId", RequestBody::text(Utils::getCardID())},
-                            {"transactionSupportData", objectFromKeyList({{"orderId", RequestBody::text(inApp.orderIdString)}})},
+                            {"transactionSupportData",
+                             objectFromKeyList({{"orderId", RequestBody::text(inApp.orderIdString)}})},
                             {"transactionText", RequestBody::text(inApp.messageString)}})},
     });
     post("v1/payment/inapp/register", tokenHeader(), body, nullptr, std::move(completion));
 }
 
-void TransactionDataHandler::processInAppForTransactionId(const Text& transactionId, ResponseCompletion completion) {
+void TransactionDataHandler::processInAppForTransactionId(const Text& transactionId,
+                                                          ResponseCompletion completion) {
     const auto body = objectFromKeyList({
         {"transactionInfo", objectFromKeyList({{"action", RequestBody::text(inAppRequest().actionString)},
                                                {"kestoTransactionId", RequestBody::text(transactionId)}})},
@@ -293,7 +314,8 @@ void TransactionDataHandler::validateMerchantForMerchantSerialNo(const Text& mer
     post("validate/v01/inApp", tokenHeader(), body, nullptr, std::move(completion));
 }
 
-void TransactionDataHandler::archiveTransactionForInvoiceId(const Text& invoiceId, ResponseCompletion completion) {
+void TransactionDataHandler::archiveTransactionForInvoiceId(const Text& invoiceId,
+                                                            ResponseCompletion completion) {
     P2BTransactionRequest request;
     request.kestoInvoiceId = invoiceId;
     auto mark = markForRemoval();
@@ -306,7 +328,8 @@ void TransactionDataHandler::archiveTransactionForInvoiceId(const Text& invoiceI
         std::move(completion));
 }
 
-void TransactionDataHandler::fetchInvoiceDetailForInvoiceId(const Text& invoiceId, ResponseCompletion completion) {
+void TransactionDataHandler::fetchInvoiceDetailForInvoiceId(const Text& invoiceId,
+                                                            ResponseCompletion completion) {
     P2BTransactionRequest request;
     request.kestoInvoiceId = invoiceId;
     postTransactionRequest("v1/payment/invoice/details", request, nullptr, std::move(completion));
@@ -322,7 +345,8 @@ void TransactionDataHandler::fetchInvoiceSecureURLForInvoiceId(const Text& invoi
          std::make_shared<P2BInvoiceSecureURLInfo>());
 }
 
-void TransactionDataHandler::initiateCheckOutForTransactionId(const Text& transactionId, const Text& saleUnitId,
+void TransactionDataHandler::initiateCheckOutForTransactionId(const Text& transactionId,
+                                                              const Text& saleUnitId,
                                                               ResponseCompletion completion) {
     const auto body = objectFromKeyList({
         {"transactionId", RequestBody::text(transactionId)},

@@ -27,7 +27,8 @@ public:
                             std::shared_ptr<iDataAccessProtocol> accessor) override;
     void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer,
                           std::shared_ptr<iDataAccessProtocol> accessor) override;
-    void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer, std::shared_ptr<iDataAccessProtocol> accessor,
+    void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer,
+                          std::shared_ptr<iDataAccessProtocol> accessor,
                           std::shared_ptr<iSerializableProtocol> owner) override;
 
     void fetchPurchaseListFromIndex(int start, int end, ResponseCompletion completion) override;
@@ -45,14 +46,18 @@ public:
                                                              ResponseCompletion completion) override;
     void authenticateInAppRequestForTransactionId(const Text& transactionId, bool passed,
                                                   ResponseCompletion completion) override;
-    void authenticateP2BRequestForTransactionId(const Text& paymentId, const Text& price, const Text& transactionText,
-                                                bool passed, ResponseCompletion completion) override;
+    void authenticateP2BRequestForTransactionId(const Text& paymentId, const Text& price,
+                                                const Text& transactionText, bool passed,
+                                                ResponseCompletion completion) override;
     void registerP2BForSalesUnitId(const Text& saleUnitId, const Text& salesUnitNumber, const Text& amount,
                                    ResponseCompletion completion) override;
-    void registerInAppForSalesUnitNumber(const Text& merchantSerialNumber, ResponseCompletion completion) override;
+    void registerInAppForSalesUnitNumber(const Text& merchantSerialNumber,
+                                         ResponseCompletion completion) override;
     void processInAppForTransactionId(const Text& transactionId, ResponseCompletion completion) override;
-    void fetchMerchantDetailforSerialNo(const Text& merchantSerialNumber, ResponseCompletion completion) override;
-    void validateMerchantForMerchantSerialNo(const Text& merchantSerialNumber, ResponseCompletion completion) override;
+    void fetchMerchantDetailforSerialNo(const Text& merchantSerialNumber,
+                                        ResponseCompletion completion) override;
+    void validateMerchantForMerchantSerialNo(const Text& merchantSerialNumber,
+                                             ResponseCompletion completion) override;
     void archiveTransactionForInvoiceId(const Text& invoiceId, ResponseCompletion completion) override;
     void fetchInvoiceDetailForInvoiceId(const Text& invoiceId, ResponseCompletion completion) override;
     void fetchInvoiceSecureURLForInvoiceId(const Text& invoiceId, const Text& documentUrl,
@@ -72,11 +77,12 @@ private:
 
     // Posts `body` (nil: it could not be built, so nothing is sent) to `path`
     // on the merchant base.
-    void post(const std::string& path, const platform::HeaderList& headers, const std::optional<platform::Value>& body,
-              std::function<void()> afterParsedReply, ResponseCompletion completion,
-              std::shared_ptr<iSerializableProtocol> result);
-    void post(const std::string& path, const platform::HeaderList& headers, const std::optional<platform::Value>& body,
-              std::function<void()> afterParsedReply, ResponseCompletion completion);
+    void post(const std::string& path, const platform::HeaderList& headers,
+              const std::optional<platform::Value>& body, std::function<void()> afterParsedReply,
+              ResponseCompletion completion, std::shared_ptr<iSerializableProtocol> result);
+    void post(const std::string& path, const platform::HeaderList& headers,
+              const std::optional<platform::Value>& body, std::function<void()> afterParsedReply,
+              ResponseCompletion completion);
     void fetchPage(const std::string& path, int start, int end, ResponseCompletion completion);
     void postTransactionRequest(const std::string& path, const P2BTransactionRequest& request,
                                 std::function<void()> afterParsedReply, ResponseCompletion completion);

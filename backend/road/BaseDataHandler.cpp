@@ -8,20 +8,25 @@ namespace kesto {
 
 std::string BaseDataHandler::getClientErrorCodeForHTTPStatusCode(int status) {
     switch (status) {
-        case WebServiceHandler::kNotReachableStatus: return "CE_1234";
-        case platform::UrlErrorCode::timedOut: return "CE_1001";
-        case platform::UrlErrorCode::userCancelledAuthentication: return "CE_1012";
-        default: return "CE_1000";
+        case WebServiceHandler::kNotReachableStatus:
+            return "CE_1234";
+        case platform::UrlErrorCode::timedOut:
+            return "CE_1001";
+        case platform::UrlErrorCode::userCancelledAuthentication:
+            return "CE_1012";
+        default:
+            return "CE_1000";
     }
 }
 
-std::shared_ptr<Response> BaseDataHandler::responseForAnswer(const std::shared_ptr<iSerializableProtocol>& result,
-                                                             int status, const Text& body,
-                                                             const iSerializerProtocol* serializer, bool& parsed) {
+std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
+    const std::shared_ptr<iSerializableProtocol>& result, int status, const Text& body,
+    const iSerializerProtocol* serializer, bool& parsed) {
     parsed = false;
     auto response = Response::initWithEmptyResult(result);
     if (status != 200) {
-        if (response) response->responseInfo()->setClientErrorCode(getClientErrorCodeForHTTPStatusCode(status));
+        if (response)
+            response->responseInfo()->setClientErrorCode(getClientErrorCodeForHTTPStatusCode(status));
         return response;
     }
     std::optional<SerializerError> error;
@@ -71,8 +76,8 @@ WebServiceCompletion BaseDataHandler::answerStep(std::shared_ptr<iSerializablePr
 }
 
 void BaseDataHandler::send(const std::string& url, const platform::HeaderList& headers, const Text& body,
-                           std::shared_ptr<iSerializableProtocol> result, std::function<void()> afterParsedReply,
-                           ResponseCompletion completion) {
+                           std::shared_ptr<iSerializableProtocol> result,
+                           std::function<void()> afterParsedReply, ResponseCompletion completion) {
     auto finish = answerStep(std::move(result), std::move(afterParsedReply), std::move(completion));
     if (dataManager_) {
         dataManager_->sendPOSTDataToURL(url, headers, body, std::move(finish));
@@ -89,7 +94,8 @@ void BaseDataHandler::failWithoutSending(std::shared_ptr<iSerializableProtocol> 
 void BaseDataHandler::answerNotSent(WebServiceCompletion finish) {
     // Answered on a later turn, as a refused connection would be, so a caller
     // that shows its loader after asking still sees the answer take it away.
-    platform::MainLoop::main().post([finish = std::move(finish)] { finish(kRequestNotSentStatus, std::nullopt); });
+    platform::MainLoop::main().post(
+        [finish = std::move(finish)] { finish(kRequestNotSentStatus, std::nullopt); });
 }
 
 }  // namespace kesto

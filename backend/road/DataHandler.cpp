@@ -6,8 +6,8 @@
 
 namespace kesto {
 
-void DataHandler::sendPOSTDataToURL(const std::string& url, const platform::HeaderList& headers, const Text& body,
-                                    WebServiceCompletion completion) {
+void DataHandler::sendPOSTDataToURL(const std::string& url, const platform::HeaderList& headers,
+                                    const Text& body, WebServiceCompletion completion) {
     std::make_shared<WebServiceHandler>()->invokeRestfulPostWebServiceWithRequestURL(url, headers, body,
                                                                                      std::move(completion));
 }

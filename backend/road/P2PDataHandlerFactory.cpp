@@ -32,10 +32,11 @@ std::shared_ptr<Access> make(const char* className, const std::shared_ptr<iSeria
 }  // namespace
 
 std::shared_ptr<BaseDataHandler> P2PDataHandlerFactory::handlerNamed(const std::string& className) {
-    static const std::map<std::string, std::function<std::shared_ptr<BaseDataHandler>()>, std::less<>> classes = {
-        {"TransactionDataHandler", [] { return std::make_shared<TransactionDataHandler>(); }},
-        {"ApplicationDataHandler", [] { return std::make_shared<ApplicationDataHandler>(); }},
-    };
+    static const std::map<std::string, std::function<std::shared_ptr<BaseDataHandler>()>, std::less<>>
+        classes = {
+            {"TransactionDataHandler", [] { return std::make_shared<TransactionDataHandler>(); }},
+            {"ApplicationDataHandler", [] { return std::make_shared<ApplicationDataHandler>(); }},
+        };
     const auto found = classes.find(className);
     return found == classes.end() ? nullptr : found->second();
 }

@@ -8,7 +8,8 @@ namespace kesto {
 
 class RequestModel : public iSerializableProtocol {
 public:
-    void writeToObject(const platform::Value& /*object*/, const std::optional<platform::Value>& /*params*/) override {}
+    void writeToObject(const platform::Value& /*object*/,
+                       const std::optional<platform::Value>& /*params*/) override {}
 };
 
 }  // namespace kesto

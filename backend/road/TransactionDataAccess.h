@@ -44,11 +44,13 @@ public:
     virtual void authenticateP2BRequestForTransactionId(const Text& paymentId, const Text& price,
                                                         const Text& transactionText, bool passed,
                                                         ResponseCompletion completion) = 0;
-    virtual void registerP2BForSalesUnitId(const Text& saleUnitId, const Text& salesUnitNumber, const Text& amount,
-                                           ResponseCompletion completion) = 0;
-    virtual void registerInAppForSalesUnitNumber(const Text& merchantSerialNumber, ResponseCompletion completion) = 0;
+    virtual void registerP2BForSalesUnitId(const Text& saleUnitId, const Text& salesUnitNumber,
+                                           const Text& amount, ResponseCompletion completion) = 0;
+    virtual void registerInAppForSalesUnitNumber(const Text& merchantSerialNumber,
+                                                 ResponseCompletion completion) = 0;
     virtual void processInAppForTransactionId(const Text& transactionId, ResponseCompletion completion) = 0;
-    virtual void fetchMerchantDetailforSerialNo(const Text& merchantSerialNumber, ResponseCompletion completion) = 0;
+    virtual void fetchMerchantDetailforSerialNo(const Text& merchantSerialNumber,
+                                                ResponseCompletion completion) = 0;
     virtual void validateMerchantForMerchantSerialNo(const Text& merchantSerialNumber,
                                                      ResponseCompletion completion) = 0;
     virtual void archiveTransactionForInvoiceId(const Text& invoiceId, ResponseCompletion completion) = 0;

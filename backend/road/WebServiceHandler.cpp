@@ -26,7 +26,9 @@ public:
         response_ = response;
         data_.clear();
     }
-    void didReceiveData(const std::vector<uint8_t>& bytes) override { data_.insert(data_.end(), bytes.begin(), bytes.end()); }
+    void didReceiveData(const std::vector<uint8_t>& bytes) override {
+        data_.insert(data_.end(), bytes.begin(), bytes.end());
+    }
     platform::TrustDisposition didReceiveTrustChallenge(const platform::TrustChallenge& challenge) override {
         return ServerTrustPolicy::answerForNewerRoad(challenge);
     }
@@ -60,7 +62,8 @@ WebServiceHandler::WebServiceHandler() : session_(ConnectionUtility::transport()
 
 void WebServiceHandler::invokeRestfulPostWebServiceWithRequestURL(const std::string& url,
                                                                   const platform::HeaderList& headers,
-                                                                  const Text& body, WebServiceCompletion completion) {
+                                                                  const Text& body,
+                                                                  WebServiceCompletion completion) {
     invokeRestfulWebServiceWithRequestURL(url, headers, body, kMethodPost, std::move(completion));
 }
 
@@ -73,14 +76,19 @@ void WebServiceHandler::invokeRestfulGetWebServiceWithRequestURL(const std::stri
 
 std::string WebServiceHandler::httpRequestType(int code) {
     switch (code) {
-        case kMethodDelete: return "DELETE";
-        case kMethodGet: return "GET";
-        case kMethodPut: return "PUT";
-        default: return "POST";
+        case kMethodDelete:
+            return "DELETE";
+        case kMethodGet:
+            return "GET";
+        case kMethodPut:
+            return "PUT";
+        default:
+            return "POST";
     }
 }
 
-platform::UrlRequest WebServiceHandler::makeRequest(const std::string& url, const platform::HeaderList& headers,
+platform::UrlRequest WebServiceHandler::makeRequest(const std::string& url,
+                                                    const platform::HeaderList& headers,
                                                     const Text& bodyOrParameters, int methodCode) const {
     platform::UrlRequest request;
     request.url = url;

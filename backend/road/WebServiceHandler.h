@@ -19,7 +19,8 @@
 
 namespace kesto {
 
-class WebServiceHandler : public iWebServiceAccessProtocol, public std::enable_shared_from_this<WebServiceHandler> {
+class WebServiceHandler : public iWebServiceAccessProtocol,
+                          public std::enable_shared_from_this<WebServiceHandler> {
 public:
     // The status of an answer given without sending because the network
     // cannot be reached.
@@ -37,10 +38,12 @@ public:
     int timeOut() const { return timeOut_; }
     void setTimeOut(int seconds) { timeOut_ = seconds; }
 
-    void invokeRestfulPostWebServiceWithRequestURL(const std::string& url, const platform::HeaderList& headers,
-                                                   const Text& body, WebServiceCompletion completion) override;
+    void invokeRestfulPostWebServiceWithRequestURL(const std::string& url,
+                                                   const platform::HeaderList& headers, const Text& body,
+                                                   WebServiceCompletion completion) override;
     void invokeRestfulGetWebServiceWithRequestURL(const std::string& url, const platform::HeaderList& headers,
-                                                  const Text& parameters, WebServiceCompletion completion) override;
+                                                  const Text& parameters,
+                                                  WebServiceCompletion completion) override;
     // Sends one request with the method of `methodCode`; for GET and DELETE
     // the body text becomes the query ("a,b" gives "?a&b") and no body is sent.
     void invokeRestfulWebServiceWithRequestURL(const std::string& url, const platform::HeaderList& headers,

@@ -11,8 +11,8 @@ namespace kesto {
 class iDataAccessProtocol {
 public:
     virtual ~iDataAccessProtocol() = default;
-    virtual void sendPOSTDataToURL(const std::string& url, const platform::HeaderList& headers, const Text& body,
-                                   WebServiceCompletion completion) = 0;
+    virtual void sendPOSTDataToURL(const std::string& url, const platform::HeaderList& headers,
+                                   const Text& body, WebServiceCompletion completion) = 0;
     virtual void sendGETDataToURL(const std::string& url, const platform::HeaderList& headers,
                                   const Text& parameters, WebServiceCompletion completion) = 0;
 };

@@ -19,10 +19,14 @@ class iWebServiceAccessProtocol {
 public:
     virtual ~iWebServiceAccessProtocol() = default;
     // `headers` empty stands for no caller headers.
-    virtual void invokeRestfulPostWebServiceWithRequestURL(const std::string& url, const platform::HeaderList& headers,
-                                                           const Text& body, WebServiceCompletion completion) = 0;
-    virtual void invokeRestfulGetWebServiceWithRequestURL(const std::string& url, const platform::HeaderList& headers,
-                                                          const Text& parameters, WebServiceCompletion completion) = 0;
+    virtual void invokeRestfulPostWebServiceWithRequestURL(const std::string& url,
+                                                           const platform::HeaderList& headers,
+                                                           const Text& body,
+                                                           WebServiceCompletion completion) = 0;
+    virtual void invokeRestfulGetWebServiceWithRequestURL(const std::string& url,
+                                                          const platform::HeaderList& headers,
+                                                          const Text& parameters,
+                                                          WebServiceCompletion completion) = 0;
 };
 
 }  // namespace kesto

@@ -3,13 +3,13 @@
 // the Touch ID request and reply models.
 #include <gtest/gtest.h>
 
+#include "NewerRoadTestSupport.h"
 #include "backend/application/ApplicationDataHandler.h"
 #include "backend/application/TouchId.h"
 #include "backend/application/TouchIdRequest.h"
 #include "backend/road/P2PDataHandlerFactory.h"
 #include "backend/testing/RecordingBusinessObject.h"
 #include "platform/Json.h"
-#include "NewerRoadTestSupport.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST_F(ApplicationDataHandlerTest, EveryCallSendsItsExactRequest) {
         {"Touch ID off", kDisable, "touchId/disableTouchId", false,
          R"({"deviceId":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","tokenID":"TOKEN-1"})"},
         {"unread counts", kUnread, "profile/getUnreadCounts", false, R"({"tokenID":"TOKEN-1"})"},
-        {"info card", kInfoCard, "login/getActiveInfoCardDetails", true, R"({"infoCardId":"IC-1","tokenID":"TOKEN-1"})"},
+        {"info card", kInfoCard, "login/getActiveInfoCardDetails", true,
+         R"({"infoCardId":"IC-1","tokenID":"TOKEN-1"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +90,10 @@ TEST_F(ApplicationDataHandlerTest, EveryCallSendsItsExactRequest) {
 }
 
 TEST_F(ApplicationDataHandlerTest, CallWithoutTokenOrCardIsNotSent) {
-    const std::pair<const char*, Call> withoutToken[] = {{"invoices", kInvoiceOn}, {"Touch ID on", kEnable},
-                                                         {"Touch ID off", kDisable}, {"unread counts", kUnread},
+    const std::pair<const char*, Call> withoutToken[] = {{"invoices", kInvoiceOn},
+                                                         {"Touch ID on", kEnable},
+                                                         {"Touch ID off", kDisable},
+                                                         {"unread counts", kUnread},
                                                          {"info card", kInfoCard}};
     kesto::Utils::setDeviceTokenId(std::nullopt);
     for (const auto& [name, call] : withoutToken) {
@@ -111,8 +114,8 @@ TEST_F(ApplicationDataHandlerTest, CallWithoutTokenOrCardIsNotSent) {
 }
 
 TEST_F(ApplicationDataHandlerTest, TouchIdCallsAnswerWithANewTouchIdAndOthersWithTheOwner) {
-    env.transport->setDefaultReply(
-        FakeReply::body(200, R"({"responseInfo":{"responseCode":"9000"},"result":{"touchIdToken":"TID-9"}})"));
+    env.transport->setDefaultReply(FakeReply::body(
+        200, R"({"responseInfo":{"responseCode":"9000"},"result":{"touchIdToken":"TID-9"}})"));
     for (const Call& call : {kEnable, kDisable}) {
         for (bool withOwner : {false, true}) {
             auto owner = withOwner ? std::make_shared<RecordingBusinessObject>() : nullptr;

@@ -4,13 +4,13 @@
 // the result objects, and the merchant request and reply models.
 #include <gtest/gtest.h>
 
+#include "NewerRoadTestSupport.h"
 #include "backend/merchant/P2BInvoiceSecureURLInfo.h"
 #include "backend/merchant/P2BRequest.h"
 #include "backend/merchant/TransactionDataHandler.h"
 #include "backend/road/P2PDataHandlerFactory.h"
 #include "backend/testing/RecordingBusinessObject.h"
 #include "platform/Json.h"
-#include "NewerRoadTestSupport.h"
 
 namespace {
 
@@ -59,32 +59,38 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
     } cases[] = {
         {"purchase list", 0, [](auto& h, auto c) { h.fetchPurchaseListFromIndex(0, 10, c); },
          "v2/merchant/transaction/latest", true, R"({"pageInfo":{"startIndex":0,"endIndex":10}})"},
-        {"sale unit transactions", 0, [](auto& h, auto c) { h.fetchTransactionsForSaleUnitId("SU-1", 10, 20, c); },
+        {"sale unit transactions", 0,
+         [](auto& h, auto c) { h.fetchTransactionsForSaleUnitId("SU-1", 10, 20, c); },
          "v2/merchant/transaction", true,
          R"({"pageInfo":{"startIndex":10,"endIndex":20},"merchantInfo":{"saleUnitId":"SU-1"}})"},
         {"sale unit transactions without a sale unit", 0,
-         [](auto& h, auto c) { h.fetchTransactionsForSaleUnitId(std::nullopt, 0, 10, c); }, "v2/merchant/transaction",
-         true, R"({"pageInfo":{"startIndex":0,"endIndex":10}})"},
-        {"history details", 0, [](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId("T-1", c); },
+         [](auto& h, auto c) { h.fetchTransactionsForSaleUnitId(std::nullopt, 0, 10, c); },
+         "v2/merchant/transaction", true, R"({"pageInfo":{"startIndex":0,"endIndex":10}})"},
+        {"history details", 0,
+         [](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId("T-1", c); },
          "v2/merchant/transaction/details", true, R"({"transactionInfo":{"kestoTransactionId":"T-1"}})"},
         {"due list from 5 to 0", 0, [](auto& h, auto c) { h.fetchDuePaymentListFromIndex(5, 0, c); },
          "v2/merchant/transaction/due", true, R"({"pageInfo":{"startIndex":5}})"},
         {"archive list", 0, [](auto& h, auto c) { h.fetchArchivedPaymentListFromIndex(10, 20, c); },
          "v2/merchant/transaction/archive", true, R"({"pageInfo":{"startIndex":10,"endIndex":20}})"},
-        {"pending details", 0, [](auto& h, auto c) { h.fetchPendingTransactionDetailsForTransactionId("T-2", c); },
+        {"pending details", 0,
+         [](auto& h, auto c) { h.fetchPendingTransactionDetailsForTransactionId("T-2", c); },
          "v1/payment/request/details", true, R"({"transactionInfo":{"kestoTransactionId":"T-2"}})"},
-        {"reject in-store", 1, [](auto& h, auto c) { h.rejectRequestForId("T-3", c); }, "v1/payment/p2b/reject", true,
-         R"({"transactionInfo":{"kestoTransactionId":"T-3"}})"},
+        {"reject in-store", 1, [](auto& h, auto c) { h.rejectRequestForId("T-3", c); },
+         "v1/payment/p2b/reject", true, R"({"transactionInfo":{"kestoTransactionId":"T-3"}})"},
         {"reject payment request", 7, [](auto& h, auto c) { h.rejectRequestForId("T-3", c); },
          "v1/payment/p2b/reject", true, R"({"transactionInfo":{"kestoTransactionId":"T-3"}})"},
-        {"reject web shop", 4, [](auto& h, auto c) { h.rejectRequestForId("T-3", c); }, "v1/payment/ecomm/reject",
-         true, R"({"transactionInfo":{"kestoTransactionId":"T-3"}})"},
+        {"reject web shop", 4, [](auto& h, auto c) { h.rejectRequestForId("T-3", c); },
+         "v1/payment/ecomm/reject", true, R"({"transactionInfo":{"kestoTransactionId":"T-3"}})"},
         {"approve payment request", 7, [](auto& h, auto c) { h.approveRequestForId("T-4", c); },
-         "v1/payment/p2b/approve", true, R"({"transactionInfo":{"kestoTransactionId":"T-4","paymentCardId":"CARD-7"}})"},
-        {"approve invoice", 6, [](auto& h, auto c) { h.approveRequestForId("I-1", c); }, "v1/payment/invoice/approve",
-         true, R"({"transactionInfo":{"kestoInvoiceId":"I-1","paymentCardId":"CARD-7"}})"},
-        {"approve web shop", 4, [](auto& h, auto c) { h.approveRequestForId("T-4", c); }, "v1/payment/ecomm/approve",
-         true, R"({"transactionInfo":{"kestoTransactionId":"T-4","paymentCardId":"CARD-7"}})"},
+         "v1/payment/p2b/approve", true,
+         R"({"transactionInfo":{"kestoTransactionId":"T-4","paymentCardId":"CARD-7"}})"},
+        {"approve invoice", 6, [](auto& h, auto c) { h.approveRequestForId("I-1", c); },
+         "v1/payment/invoice/approve", true,
+         R"({"transactionInfo":{"kestoInvoiceId":"I-1","paymentCardId":"CARD-7"}})"},
+        {"approve web shop", 4, [](auto& h, auto c) { h.approveRequestForId("T-4", c); },
+         "v1/payment/ecomm/approve", true,
+         R"({"transactionInfo":{"kestoTransactionId":"T-4","paymentCardId":"CARD-7"}})"},
         {"authenticate payment request", 7,
          [](auto& h, auto c) { h.authenticatePushNotificationRequestForTransactionId("T-5", true, c); },
          "v1/payment/p2b/authenticate", true,
@@ -97,20 +103,27 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
          [](auto& h, auto c) { h.authenticatePushNotificationRequestForTransactionId("T-5", true, c); },
          "v1/payment/ecomm/authenticate", true,
          R"({"transactionInfo":{"kestoTransactionId":"T-5"},"authenticationInfo":{"3DSecureStatus":"true"}})"},
-        {"authenticate in-app", 3, [](auto& h, auto c) { h.authenticateInAppRequestForTransactionId("T-6", false, c); },
+        {"authenticate in-app", 3,
+         [](auto& h, auto c) { h.authenticateInAppRequestForTransactionId("T-6", false, c); },
          "v1/payment/inapp/process", true,
          R"({"transactionInfo":{"action":"PAY","kestoTransactionId":"T-6"},"authenticationInfo":{"3DSecureStatus":"false"}})"},
         {"in-store process", 1,
-         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "1 234,50", "Lunch", true, c); },
+         [](auto& h, auto c) {
+             h.authenticateP2BRequestForTransactionId("P-1", "1 234,50", "Lunch", true, c);
+         },
          "v1/payment/process", false,
          R"({"tokenID":"TOKEN-1","netsTransactionId":"P-1","transactionText":"Lunch","authenticatedVia3dSecure":"true","transactionAmount":"1234.50"})"},
         {"in-store process without text, no-break grouping", 1,
          [](auto& h, auto c) {
-             h.authenticateP2BRequestForTransactionId("P-1", "12\xC2\xA0" "345,00", "", false, c);
+             h.authenticateP2BRequestForTransactionId("P-1",
+                                                      "12\xC2\xA0"
+                                                      "345,00",
+                                                      "", false, c);
          },
          "v1/payment/process", false,
          R"({"tokenID":"TOKEN-1","netsTransactionId":"P-1","transactionText":"kesto","authenticatedVia3dSecure":"false","transactionAmount":"12345.00"})"},
-        {"in-store register", 1, [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "1234.5", c); },
+        {"in-store register", 1,
+         [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "1234.5", c); },
          "payment/register", false,
          R"({"tokenID":"TOKEN-1","transactionAmount":"1234.50","paymentCardId":"CARD-7","salesUnitNumber":"SN-9","receiverMobileNumber":"","saleUnitId":"SU-1"})"},
         {"in-app register", 3, [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); },
@@ -120,7 +133,8 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
          R"("transactionInfo":{"action":"PAY","amount":"12345","paymentCardId":"CARD-7",)"
          R"("transactionSupportData":{"orderId":"ORD-1"},"transactionText":"Thanks"}})"},
         {"in-app process", 3, [](auto& h, auto c) { h.processInAppForTransactionId("T-7", c); },
-         "v1/payment/inapp/process", true, R"({"transactionInfo":{"action":"PAY","kestoTransactionId":"T-7"}})"},
+         "v1/payment/inapp/process", true,
+         R"({"transactionInfo":{"action":"PAY","kestoTransactionId":"T-7"}})"},
         // Written by the app's own writer, which leaves "/" as it is.
         {"merchant look-up", 0, [](auto& h, auto c) { h.fetchMerchantDetailforSerialNo("SN/9", c); },
          "v1/bankauthentication/fetchsaleunit", true, R"({"merchantSerialNumber":"SN/9"})"},
@@ -132,7 +146,9 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
         {"invoice details", 6, [](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId("I-3", c); },
          "v1/payment/invoice/details", true, R"({"transactionInfo":{"kestoInvoiceId":"I-3"}})"},
         {"invoice document", 6,
-         [](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-4", "https://docs.kesto.test/i/4", c); },
+         [](auto& h, auto c) {
+             h.fetchInvoiceSecureURLForInvoiceId("I-4", "https://docs.kesto.test/i/4", c);
+         },
          "v1/merchant/invoice/geturl", true,
          R"({"invoiceInfo":{"kestoInvoiceId":"I-4","invoiceURL":"https:\/\/docs.kesto.test\/i\/4"}})"},
         {"checkout", 1, [](auto& h, auto c) { h.initiateCheckOutForTransactionId("T-8", "SU-2", c); },
@@ -170,7 +186,8 @@ TEST_F(MerchantDataHandlerTest, MerchantKindWithoutAnEndpointSendsNothingAndFail
             SCOPED_TRACE(std::string(name) + " " + std::to_string(type));
             auto owner = std::make_shared<RecordingBusinessObject>(type);
             Received received;
-            call(*kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner), received.block());
+            call(*kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner),
+                 received.block());
             EXPECT_EQ(received.calls, 0);  // on a later turn, like a refused connection
             env.run();
             EXPECT_TRUE(env.transport->requests().empty());
@@ -183,8 +200,8 @@ TEST_F(MerchantDataHandlerTest, MerchantKindWithoutAnEndpointSendsNothingAndFail
     }
     // An owner that is no merchant payment has no kind either.
     Received received;
-    kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0)->approveRequestForId("T-1",
-                                                                                             received.block());
+    kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0)->approveRequestForId(
+        "T-1", received.block());
     env.run();
     EXPECT_TRUE(env.transport->requests().empty());
     EXPECT_EQ(received.calls, 1);
@@ -198,9 +215,13 @@ TEST_F(MerchantDataHandlerTest, BodyMissingARequiredValueIsNotSent) {
         Call call;
     } cases[] = {
         {"process without payment id", nullptr,
-         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId(std::nullopt, "10,00", "t", true, c); }},
+         [](auto& h, auto c) {
+             h.authenticateP2BRequestForTransactionId(std::nullopt, "10,00", "t", true, c);
+         }},
         {"process without price", nullptr,
-         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", std::nullopt, "t", true, c); }},
+         [](auto& h, auto c) {
+             h.authenticateP2BRequestForTransactionId("P-1", std::nullopt, "t", true, c);
+         }},
         {"process without token", [](auto&) { kesto::Utils::setDeviceTokenId(std::nullopt); },
          [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "10,00", "t", true, c); }},
         {"register without amount", nullptr,
@@ -271,14 +292,17 @@ TEST_F(MerchantDataHandlerTest, AfterStepsRunOnlyForA200AnswerThatParsed) {
     } calls[] = {
         {"approve", 7, [](auto& h, auto c) { h.approveRequestForId("T-1", c); }, true, false},
         {"push authenticate", 6,
-         [](auto& h, auto c) { h.authenticatePushNotificationRequestForTransactionId("T-1", true, c); }, true, false},
+         [](auto& h, auto c) { h.authenticatePushNotificationRequestForTransactionId("T-1", true, c); }, true,
+         false},
         {"in-app authenticate", 3,
          [](auto& h, auto c) { h.authenticateInAppRequestForTransactionId("T-1", true, c); }, true, false},
         {"in-store process", 1,
-         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "1", "", true, c); }, true, false},
+         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "1", "", true, c); }, true,
+         false},
         {"archive", 6, [](auto& h, auto c) { h.archiveTransactionForInvoiceId("I-1", c); }, true, true},
         {"reject", 7, [](auto& h, auto c) { h.rejectRequestForId("T-1", c); }, false, false},
-        {"in-app process", 3, [](auto& h, auto c) { h.processInAppForTransactionId("T-1", c); }, false, false},
+        {"in-app process", 3, [](auto& h, auto c) { h.processInAppForTransactionId("T-1", c); }, false,
+         false},
     };
     for (const auto& reply : replies) {
         for (const auto& call : calls) {
@@ -296,9 +320,11 @@ TEST_F(MerchantDataHandlerTest, AfterStepsRunOnlyForA200AnswerThatParsed) {
 
 TEST_F(MerchantDataHandlerTest, ReplyIsWrittenIntoTheOwnerExceptForTheInvoiceDocument) {
     env.transport->setDefaultReply(FakeReply::body(
-        200, R"({"responseInfo":{"responseCode":"9000"},"result":{"invoiceInfo":{"invoiceURL":"https://d/1"}}})"));
+        200,
+        R"({"responseInfo":{"responseCode":"9000"},"result":{"invoiceInfo":{"invoiceURL":"https://d/1"}}})"));
     auto owner = std::make_shared<RecordingBusinessObject>(6);
-    auto received = run([](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-1", "https://d/0", c); }, 6, owner);
+    auto received =
+        run([](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-1", "https://d/0", c); }, 6, owner);
     ASSERT_TRUE(received.response);
     auto info = std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(received.response->result());
     ASSERT_TRUE(info);
@@ -309,7 +335,8 @@ TEST_F(MerchantDataHandlerTest, ReplyIsWrittenIntoTheOwnerExceptForTheInvoiceDoc
     ASSERT_TRUE(received.response);
     EXPECT_EQ(received.response->result(), owner);
     ASSERT_EQ(owner->written.size(), 1u);
-    EXPECT_EQ(owner->written[0], Value::object({{"invoiceInfo", Value::object({{"invoiceURL", "https://d/1"}})}}));
+    EXPECT_EQ(owner->written[0],
+              Value::object({{"invoiceInfo", Value::object({{"invoiceURL", "https://d/1"}})}}));
 }
 
 TEST_F(MerchantDataHandlerTest, HandlerAndOwnerLiveUntilTheAnswerIsHandled) {
@@ -330,7 +357,9 @@ TEST_F(MerchantDataHandlerTest, HandlerAndOwnerLiveUntilTheAnswerIsHandled) {
 TEST_F(MerchantDataHandlerTest, PriceNormalisation) {
     using kesto::TransactionDataHandler;
     const std::pair<Text, Text> cases[] = {{"1 234,50", "1234.50"},
-                                           {"1\xC2\xA0" "234,50", "1234.50"},
+                                           {"1\xC2\xA0"
+                                            "234,50",
+                                            "1234.50"},
                                            {"99.90", "99.90"},
                                            {"", ""},
                                            {std::nullopt, std::nullopt}};
@@ -359,10 +388,11 @@ TEST_F(MerchantDataHandlerTest, RequestModelsGiveOnlyWhatIsSet) {
     EXPECT_EQ(json(transaction), R"({"transactionInfo":{"kestoInvoiceId":"","paymentCardId":"C"}})");
 
     kesto::P2BAuthenticationRequest auth;
-    const std::pair<int, const char*> statuses[] = {{0, "{}"},
-                                                    {1, R"({"authenticationInfo":{"3DSecureStatus":"false"}})"},
-                                                    {2, R"({"authenticationInfo":{"3DSecureStatus":"true"}})"},
-                                                    {3, "{}"}};
+    const std::pair<int, const char*> statuses[] = {
+        {0, "{}"},
+        {1, R"({"authenticationInfo":{"3DSecureStatus":"false"}})"},
+        {2, R"({"authenticationInfo":{"3DSecureStatus":"true"}})"},
+        {3, "{}"}};
     for (const auto& [status, expected] : statuses) {
         auth.status = status;
         EXPECT_EQ(json(auth), expected) << status;
@@ -386,7 +416,8 @@ TEST_F(MerchantDataHandlerTest, InvoiceDocumentReplyFixtures) {
         Text url;
     } cases[] = {
         {"address", R"({"invoiceInfo":{"invoiceURL":"https://d/1"}})", "https://d/1"},
-        {"extra fields", R"({"invoiceInfo":{"invoiceURL":"https://d/1","size":3},"other":true})", "https://d/1"},
+        {"extra fields", R"({"invoiceInfo":{"invoiceURL":"https://d/1","size":3},"other":true})",
+         "https://d/1"},
         {"no invoice info", R"({"other":1})", std::nullopt},
         {"null invoice info", R"({"invoiceInfo":null})", std::nullopt},
         {"no address", R"({"invoiceInfo":{}})", std::nullopt},
@@ -401,7 +432,8 @@ TEST_F(MerchantDataHandlerTest, InvoiceDocumentReplyFixtures) {
         info.writeToObject(*platform::Json::read(std::string(c.reply)).value, std::nullopt);
         EXPECT_EQ(info.invoiceURL(), c.url);
         EXPECT_EQ(info.readObject(std::nullopt),
-                  c.url ? Value::object({{"invoiceInfo", Value::object({{"invoiceURL", *c.url}})}}) : Value::object());
+                  c.url ? Value::object({{"invoiceInfo", Value::object({{"invoiceURL", *c.url}})}})
+                        : Value::object());
     }
 }
 

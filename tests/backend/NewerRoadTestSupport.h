@@ -51,7 +51,8 @@ struct NewerRoadEnvironment {
         platform::DeviceInfo::current().setPreferredLanguages({"nb-NO"});
         network = std::make_shared<platform::testing::FakeNetworkReachability>();
         setNetwork(true);
-        Reachability::setProviderFactory([network = network](const platform::ReachabilityTarget&) { return network; });
+        Reachability::setProviderFactory(
+            [network = network](const platform::ReachabilityTarget&) { return network; });
         host = RecordingSessionHost::install();
         app = RecordingAppDelegate::install();
         transport = std::make_shared<platform::testing::FakeUrlTransport>();
@@ -69,7 +70,9 @@ struct NewerRoadEnvironment {
         platform::MainLoop::resetMain();
     }
 
-    void setNetwork(bool reachable) { network->setFlags(reachable ? platform::ReachabilityFlag::reachable : 0u); }
+    void setNetwork(bool reachable) {
+        network->setFlags(reachable ? platform::ReachabilityFlag::reachable : 0u);
+    }
 
     // Runs everything posted so far, and what that posts, without moving time.
     void run() { platform::MainLoop::main().runUntilIdle(); }

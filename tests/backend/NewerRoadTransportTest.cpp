@@ -4,13 +4,13 @@
 // factory, and the step that turns every kind of answer into a Response.
 #include <gtest/gtest.h>
 
+#include "NewerRoadTestSupport.h"
 #include "backend/road/BaseDataHandler.h"
 #include "backend/road/DataHandler.h"
 #include "backend/road/JsonSerializer.h"
 #include "backend/road/P2PDataHandlerFactory.h"
 #include "backend/road/WebServiceHandler.h"
 #include "backend/testing/RecordingBusinessObject.h"
-#include "NewerRoadTestSupport.h"
 
 namespace {
 
@@ -49,15 +49,16 @@ protected:
 TEST_F(NewerRoadTransportTest, MethodCodesGiveTheirMethods) {
     const std::pair<int, const char*> cases[] = {{0, "DELETE"}, {1, "GET"},  {2, "PUT"},
                                                  {3, "POST"},   {4, "POST"}, {-1, "POST"}};
-    for (const auto& [code, method] : cases) EXPECT_EQ(WebServiceHandler::httpRequestType(code), method) << code;
+    for (const auto& [code, method] : cases)
+        EXPECT_EQ(WebServiceHandler::httpRequestType(code), method) << code;
 }
 
 TEST_F(NewerRoadTransportTest, RequestCarriesJsonHeadersLanguageCallerHeadersAndUtf8Length) {
     WebServiceHandler handler;
     EXPECT_EQ(handler.timeOut(), 60);
     const std::string body = "{\"name\":\"\xC3\x86r\xC3\xB8\"}";  // 14 characters, 16 bytes
-    const auto request =
-        handler.makeRequest("https://h/p", {{"Authorization", "Token T"}, {"content-type", "text/plain"}}, body, 3);
+    const auto request = handler.makeRequest(
+        "https://h/p", {{"Authorization", "Token T"}, {"content-type", "text/plain"}}, body, 3);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.url, "https://h/p");
     EXPECT_EQ(request.timeoutSeconds, 60.0);
@@ -137,7 +138,8 @@ TEST_F(NewerRoadTransportTest, TransportDeliveryMapsToStatusAndBody) {
         {"not UTF-8", response(200), notUtf8, std::nullopt, 200, std::nullopt},
         {"error status keeps its body", response(503), kesto::bytesOf("down"), std::nullopt, 503, "down"},
         {"time-out", std::nullopt, std::nullopt, UrlError{-1001, "t"}, -1001, std::nullopt},
-        {"failure after a header", response(200), kesto::bytesOf("{"), UrlError{-1005, "lost"}, -1005, std::nullopt},
+        {"failure after a header", response(200), kesto::bytesOf("{"), UrlError{-1005, "lost"}, -1005,
+         std::nullopt},
         {"failure without a code", std::nullopt, std::nullopt, UrlError{0, "?"}, -1, std::nullopt},
         {"no HTTP answer at all", std::nullopt, kesto::Bytes{}, std::nullopt, -1, std::nullopt},
         {"status 0", response(0), kesto::Bytes{}, std::nullopt, -1, std::nullopt},
@@ -156,14 +158,16 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
     env.transport->setDefaultReply(refused);
     env.app->pinningSuccess = true;
     Answer answer;
-    kesto::DataHandler().sendPOSTDataToURL("https://rest.kesto.test/p", {}, std::string("{}"), answer.block());
+    kesto::DataHandler().sendPOSTDataToURL("https://rest.kesto.test/p", {}, std::string("{}"),
+                                           answer.block());
     env.run();
     EXPECT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.status, -1012);
     EXPECT_FALSE(env.app->pinningSuccess);
     const auto& texts = platform::Resources::main();
     const std::vector<std::string> alerts = {"customAlert " + texts.text("ERROR_TEXT") + "|" +
-                                             texts.text("CERTIFICATE_ERROR_TEXT") + "|" + texts.text("OK_BUTTON_TEXT")};
+                                             texts.text("CERTIFICATE_ERROR_TEXT") + "|" +
+                                             texts.text("OK_BUTTON_TEXT")};
     EXPECT_EQ(env.app->events, alerts);
 
     // A -1012 while the last pin check passed is not a refused certificate of
@@ -213,8 +217,8 @@ TEST_F(NewerRoadTransportTest, SerializerWritesCompactPlatformJsonAndReportsUnre
 }
 
 TEST_F(NewerRoadTransportTest, ClientErrorCodesForStatuses) {
-    const std::pair<int, const char*> cases[] = {{1234, "CE_1234"}, {-1001, "CE_1001"}, {-1012, "CE_1012"},
-                                                 {-1004, "CE_1000"}, {-1, "CE_1000"},     {500, "CE_1000"},
+    const std::pair<int, const char*> cases[] = {{1234, "CE_1234"},  {-1001, "CE_1001"}, {-1012, "CE_1012"},
+                                                 {-1004, "CE_1000"}, {-1, "CE_1000"},    {500, "CE_1000"},
                                                  {201, "CE_1000"},   {0, "CE_1000"}};
     for (const auto& [status, code] : cases)
         EXPECT_EQ(BaseDataHandler::getClientErrorCodeForHTTPStatusCode(status), code) << status;
@@ -262,8 +266,8 @@ TEST_F(NewerRoadTransportTest, AnswerTable) {
         {"no network", std::nullopt, "CE_1234", std::nullopt, false, false},
         {"time-out", FakeReply::failure(-1001), "CE_1001", std::nullopt, false, false},
         {"refused connection", FakeReply::failure(-1004), "CE_1000", std::nullopt, false, false},
-        {"server error with JSON", FakeReply::body(500, R"({"responseInfo":{"responseCode":"9000"}})"), "CE_1000",
-         std::nullopt, false, false},
+        {"server error with JSON", FakeReply::body(500, R"({"responseInfo":{"responseCode":"9000"}})"),
+         "CE_1000", std::nullopt, false, false},
         {"created", FakeReply::body(201, "{}"), "CE_1000", std::nullopt, false, false},
         {"no content", FakeReply::body(204, ""), "CE_1000", std::nullopt, false, false},
         {"not JSON", FakeReply::body(200, "<html>"), "CE_999", std::nullopt, false, false},
@@ -272,7 +276,8 @@ TEST_F(NewerRoadTransportTest, AnswerTable) {
         {"not UTF-8", FakeReply::body(200, "\xff\xfe"), std::nullopt, std::nullopt, false, false},
         {"success", FakeReply::body(200, R"({"responseInfo":{"responseCode":"9000"},"result":{"a":1}})"),
          std::nullopt, "9000", true, true},
-        {"service code", FakeReply::body(200, R"({"responseInfo":{"responseCode":"1003","responseMessage":"m"}})"),
+        {"service code",
+         FakeReply::body(200, R"({"responseInfo":{"responseCode":"1003","responseMessage":"m"}})"),
          std::nullopt, "1003", false, true},
         {"older envelope", FakeReply::body(200, R"({"errorCode":"9000"})"), std::nullopt, "9000", true, true},
     };
@@ -301,7 +306,8 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateReachesTheCallerAsItsOwnCode) {
     refused.challenge = platform::TrustChallenge{"rest.kesto.test", {}, platform::TrustResult::invalid};
     env.transport->setDefaultReply(refused);
     Received received;
-    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(0, std::make_shared<RecordingBusinessObject>())
+    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(
+        0, std::make_shared<RecordingBusinessObject>())
         ->fetchAllTabUnreadCountwithcompletionHandler(received.block());
     env.run();
     EXPECT_EQ(received.calls, 1);
@@ -312,8 +318,8 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateReachesTheCallerAsItsOwnCode) {
 TEST_F(NewerRoadTransportTest, OwnerCallOnAHandlerWithoutOwnerCompletesWithoutResponse) {
     env.transport->setDefaultReply(FakeReply::body(200, R"({"responseInfo":{"responseCode":"9000"}})"));
     Received received;
-    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(1)->fetchAllTabUnreadCountwithcompletionHandler(
-        received.block());
+    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(1)
+        ->fetchAllTabUnreadCountwithcompletionHandler(received.block());
     env.run();
     EXPECT_EQ(received.calls, 1);
     EXPECT_FALSE(received.response);
