@@ -36,6 +36,9 @@ public:
     virtual bool isCertificatePinningSuccess() const = 0;
     virtual void setIsCertificatePinningSuccess(bool value) = 0;
 
+    // The archived-invoice list must be fetched again (an invoice was archived).
+    virtual void setIsRefreshRequiredForArchivedInvoice(bool value) = 0;
+
     // The app-wide one-button alert (texts already localised); stored as the
     // shared alert, then shown.
     virtual void customAlert(const std::string& title, const std::string& message,

@@ -116,8 +116,9 @@ std::string CallOutcome::clientErrorCode() const {
             return "CE_1234";
         case Kind::timedOut:
             return "CE_1001";
-        case Kind::transportFailure:
         case Kind::certificateRefused:
+            return kCertificateRefusedClientCode;
+        case Kind::transportFailure:
         case Kind::localFailure:
         case Kind::cancelled:
             return "CE_1000";

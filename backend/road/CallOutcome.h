@@ -46,6 +46,9 @@ public:
     // The error code of a call that was never sent because its body could not
     // be built whole.
     static constexpr int kIncompleteRequestErrorCode = -1;
+    // The newer road's client code of a refused certificate. The road has
+    // shown the certificate alert already, so error reporting stays silent.
+    static constexpr const char* kCertificateRefusedClientCode = "CE_1012";
     // The body text of the fake answer the older road gives when offline.
     static constexpr const char* kNoNetworkBody = "internetnotAvailable";
 
@@ -88,7 +91,7 @@ public:
     // when the request failed, 1234 when the network could not be reached.
     int transportStatus() const;
     // The newer road's client error code: "CE_1234" offline, "CE_1001" for a
-    // time-out, "CE_1000" for any other transport failure, "CE_999" for an
+    // time-out, "CE_1012" for a refused certificate, "CE_1000" for any other transport failure, "CE_999" for an
     // unreadable reply; "" otherwise.
     std::string clientErrorCode() const;
 

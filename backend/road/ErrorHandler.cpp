@@ -1,5 +1,7 @@
 #include "backend/road/ErrorHandler.h"
 
+#include "backend/road/CallOutcome.h"
+
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "platform/Resources.h"
@@ -52,6 +54,11 @@ void ErrorHandler::handleError(const std::shared_ptr<ResponseInfo>& info, bool o
         } else {
             showErrorAlert("SERVER_PROCESSING_ERROR", true, finish);
         }
+        return;
+    }
+    if (info->isClientError() && *info->clientErrorCode() == CallOutcome::kCertificateRefusedClientCode) {
+        // The road showed the certificate alert when it refused the server.
+        finish(false);
         return;
     }
     if (info->isClientError() && !onlyMandatory) {

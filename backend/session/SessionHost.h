@@ -1,9 +1,10 @@
 #pragma once
-// What the older request road, the session chain and its reply readers ask of
-// the app around them, beyond the flags and alerts of AppDelegateServices:
-// the shell manager's loading overlay, the application delegate's reachability
-// flag and start-up state, the inter-app payment coordinator and in-app payment state, the first-screen
-// hooks and the watch link. The app shell implements it and registers it at
+// What the request roads, the session chain and its reply readers ask of the
+// app around them, beyond the flags and alerts of AppDelegateServices: the
+// shell manager's loading overlay, the application delegate's reachability
+// flag and start-up state, the inter-app payment coordinator and the in-app
+// payment state (its time limit and the texts of the merchant app's request),
+// the first-screen hooks and the watch link. The app shell implements it and registers it at
 // launch; tests register a recording fake. With none registered the loader
 // and hooks go nowhere and flags read NO.
 //
@@ -16,6 +17,17 @@
 #include "platform/Value.h"
 
 namespace kesto {
+
+// The texts of the merchant app's in-app payment request as the in-app payment
+// state holds them; nil where it holds none.
+struct InAppPaymentRequestTexts {
+    std::optional<std::string> actionString;
+    std::optional<std::string> appIdString;
+    std::optional<std::string> appIdentifierString;
+    std::optional<std::string> amountString;
+    std::optional<std::string> orderIdString;
+    std::optional<std::string> messageString;
+};
 
 class SessionHost {
 public:
@@ -41,6 +53,9 @@ public:
     // The inter-app payment coordinator and the in-app payment state.
     virtual void checkErrorForInapp(int code, const std::string& message) = 0;
     virtual void setInAppTransactionTimeout(int seconds) = 0;
+    // What the merchant calls of the newer request road send of the waiting
+    // in-app payment request.
+    virtual InAppPaymentRequestTexts inAppPaymentRequest() const = 0;
 
     // The closing actions of the session chain.
     virtual void removeDefaultProcessingImage() = 0;

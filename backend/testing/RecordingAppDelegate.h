@@ -19,6 +19,7 @@ public:
 
     bool olderCertificate = false;
     bool pinningSuccess = false;
+    bool refreshRequiredForArchivedInvoice = false;
     std::vector<std::string> events;  // "customAlert <title>|<message>|<button>", "alert <tag>", "errorAlert
                                       // <message> <0|1>", "logoutOtherDevice <0|1>", "logoutServerDown"
     std::vector<AppAlert> alerts;
@@ -34,6 +35,7 @@ public:
     void setIsOlderCertificate(bool value) override;
     bool isCertificatePinningSuccess() const override { return pinningSuccess; }
     void setIsCertificatePinningSuccess(bool value) override { pinningSuccess = value; }
+    void setIsRefreshRequiredForArchivedInvoice(bool value) override { refreshRequiredForArchivedInvoice = value; }
     void customAlert(const std::string& title, const std::string& message,
                      const std::string& button) override;
     void showAlert(const AppAlert& alert) override;

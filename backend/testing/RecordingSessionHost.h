@@ -19,6 +19,7 @@ public:
     std::string appDownloadURL;
     std::optional<int> merchantType;  // the waiting merchant payment's kind
     int inAppTransactionTimeout = 0;
+    InAppPaymentRequestTexts inAppRequest;  // what inAppPaymentRequest answers
     int loaderDepth = 0;  // shows minus hides
     // "loader 1", "loader 0", "checkErrorForInapp <code>|<message>",
     // "setInAppTransactionTimeout <s>", "removeDefaultProcessingImage",
@@ -43,6 +44,7 @@ public:
     std::optional<int> externalPaymentRequestMerchantType() const override { return merchantType; }
     void checkErrorForInapp(int code, const std::string& message) override;
     void setInAppTransactionTimeout(int seconds) override;
+    InAppPaymentRequestTexts inAppPaymentRequest() const override { return inAppRequest; }
     void removeDefaultProcessingImage() override;
     void validateMerchantForInappAfterUnuthKey() override;
     // Records the call and, like the app delegate, marks the first screen chosen.

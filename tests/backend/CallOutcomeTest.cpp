@@ -95,7 +95,7 @@ TEST_F(CallOutcomeTest, EachOutcomeGivesItsCodeAndReportAndLeavesNoOverlay) {
          {alert("TRANSACTION_REQUEST_TIMEOUT_TEXT")}, 12345678, -1001, "CE_1001"},
         // Reported once by the road itself; the block never hears of it.
         {"certificate refused", Start::withLoader, FakeReply::failure(-1012), false, Kind::certificateRefused,
-         std::nullopt, {alert("CERTIFICATE_ERROR_TEXT")}, 12345678, -1012, "CE_1000"},
+         std::nullopt, {alert("CERTIFICATE_ERROR_TEXT")}, 12345678, -1012, "CE_1012"},
         {"body not built", Start::bodyNotBuilt, FakeReply::body(200, "{}"), true, Kind::localFailure, 12345678,
          {alert("ERROR_CODE_1024")}, 12345678, -1, "CE_1000"},
         {"cancelled", Start::cancelledWhileRunning, FakeReply::body(200, R"({"errorCode":"9000"})"), true,
