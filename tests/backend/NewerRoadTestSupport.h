@@ -1,9 +1,9 @@
 #pragma once
 // The common ground of the newer-road tests: the app environment (a main loop
-// on a virtual clock),
-// empty session values with a token and card id, a fixed device, a reachable
-// fake network, recording app delegate and session host, and the scripted
-// transport in the transport slot. Everything is put back in tearDown.
+// on a virtual clock, empty session values) with a token and card id, a fixed
+// device, a reachable fake network, recording app delegate and session host,
+// and the scripted transport in the transport slot. Everything is put back in
+// tearDown.
 #include <memory>
 #include <string>
 #include <vector>
