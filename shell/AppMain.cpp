@@ -1,6 +1,7 @@
 #include "shell/AppMain.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
 #include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -47,6 +48,11 @@ std::shared_ptr<InActivityLogout> installApplication() {
 void installBackendServices() {
     AppDelegate::shared();
     ShellServices::shared().sessionChain = std::make_shared<BackendSessionChain>();
+    // The shell manager keeps the picture disk-cache index: the launch builds it,
+    // the picture connections keep it up to date.
+    auto manager = AppDelegateExtension::sharedManager();
+    ShellServices::shared().pictureCache = manager;
+    LruCacheIndex::setShared(manager);
 }
 
 }  // namespace kesto::AppMain

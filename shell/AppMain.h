@@ -28,7 +28,8 @@ void registerShellImages();
 // application delegate as its delegate; answers the application.
 std::shared_ptr<InActivityLogout> installApplication();
 // Installs the back end's session chain as the shell's session chain (the
-// application delegate registers itself with the back end when it is made).
+// application delegate registers itself with the back end when it is made), and
+// the shell manager as the picture disk-cache index.
 void installBackendServices();
 
 }  // namespace AppMain
