@@ -151,6 +151,9 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
+    // Cache copies are written on the main loop while lists scroll: fast
+    // compression, slightly larger files.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
         png_image_free(&image);
