@@ -12,6 +12,9 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellServices.h"
 
+#include "model/AsyncImageLoader.h"
+#include "model/LruCacheIndex.h"
+
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/BackendHosts.h"
 #include "backend/road/ConnectionUtility.h"
@@ -54,6 +57,9 @@ void resetAppLayers() {
     AppDelegateExtension::resetForTests();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
+
+    AsyncImageLoader::resetForTests();
+    LruCacheIndex::setShared(nullptr);
 
     ConnectionUtility::setTransport(nullptr);
     Reachability::setProviderFactory(nullptr);

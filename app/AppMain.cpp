@@ -3,6 +3,7 @@
 #include "app/PlaceholderScreens.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
 #include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -60,6 +61,11 @@ std::shared_ptr<InActivityLogout> installApplication() {
 void installServices() {
     AppDelegate::shared();
     ShellServices::shared().sessionChain = std::make_shared<BackendSessionChain>();
+    // The shell manager keeps the picture disk-cache index: the launch builds it,
+    // the picture connections keep it up to date.
+    auto manager = AppDelegateExtension::sharedManager();
+    ShellServices::shared().pictureCache = manager;
+    LruCacheIndex::setShared(manager);
 }
 
 std::shared_ptr<InActivityLogout> start() {

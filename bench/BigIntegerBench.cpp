@@ -6,6 +6,8 @@
 #include "foundation/BigInteger.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioReporter.h"
 #include <openssl/bn.h>
 
 #include <cstdio>
@@ -81,22 +83,11 @@ void openSslModPow(benchmark::State& state) {
 BENCHMARK(ourModPow)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openSslModPow)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and remembers each one's time for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports)
-            if (!run.error_occurred && run.aggregate_name.empty()) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kesto::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* bits : {"1024", "2048"}) {
         const auto ourRun = reporter.times.find(std::string("ourModPow/") + bits);

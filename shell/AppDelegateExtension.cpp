@@ -525,10 +525,6 @@ void AppDelegateExtension::updateNotificationToken() {
 
 // ---------------------------------------------------------------- launch values
 
-void AppDelegateExtension::intilizeLruChache() {
-    if (auto cache = services().pictureCache) cache->intilizeLruChache();
-}
-
 void AppDelegateExtension::registerForNotification() {
     ui::NotificationAction reject;
     reject.identifier = "REJECT_ACTION";

@@ -10,14 +10,23 @@
 // keep shared instances of their own; they call these operations on themselves
 // (and answer the buttons of the alerts they show through showAlert).
 //
+// It also keeps the picture loader's disk-cache index (the cached files and the
+// folder's byte total), rebuilt from the folder at every launch; the app installs
+// it as the launch's picture-cache service and as the picture connections' index.
+//
 // Ownership: sharedManager() is made on first use and kept for the process (reset
 // between tests). It holds the in-app timer and, while a back-end logout or token
 // upload runs, one application business object. Main thread only.
+
+#include "model/LruCacheIndex.h"
+#include "shell/LaunchServices.h"
 
 #include "platform/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +41,9 @@ namespace kesto {
 class ApplicationCalls;
 
 class AppDelegateExtension : public std::enable_shared_from_this<AppDelegateExtension>,
-                             public platform::ui::AlertViewDelegate {
+                             public platform::ui::AlertViewDelegate,
+                             public PictureCacheIndex,
+                             public LruCacheIndex {
 public:
     AppDelegateExtension();
     ~AppDelegateExtension() override;
@@ -87,9 +98,22 @@ public:
     void removeApplicationlayer();
     bool holdsApplicationLayer() const { return static_cast<bool>(blApplication_); }
 
+    // ---- the picture disk-cache index
+    // A new, empty list of cached files, then the index read from the folder
+    // (once, at launch).
+    void intilizeLruChache() override;
+    // Every entry of the cache folder counts towards the total; the ".png"
+    // files are listed. Nothing is deleted here, even over the budget.
+    void getAllFilesizeFromCache();
+    // The cache folder.
+    std::filesystem::path imageCachePath() const;
+    const std::vector<std::shared_ptr<LruCacheBO>>& arrCacheFile() const override { return arrCacheFile_; }
+    void addCacheFile(std::shared_ptr<LruCacheBO> entry) override;
+    void removeCacheFile(const std::shared_ptr<LruCacheBO>& entry) override;
+    uint64_t fileSize() const override { return fileSize_; }
+    void setFileSize(uint64_t size) override { fileSize_ = size; }
+
     // ---- launch values and small services
-    // The picture disk-cache index, built once at launch.
-    void intilizeLruChache();
     // Registers for pushes: badge, sound and alert, with the accept and reject
     // buttons of the payment and invoice categories.
     void registerForNotification();
@@ -106,6 +130,8 @@ private:
     bool isScreenFromPasscodeScreen_ = false;
     std::shared_ptr<platform::Timer> inAppTransactionTimer_;
     std::shared_ptr<ApplicationCalls> blApplication_;
+    std::vector<std::shared_ptr<LruCacheBO>> arrCacheFile_;
+    uint64_t fileSize_ = 0;
 };
 
 }  // namespace kesto

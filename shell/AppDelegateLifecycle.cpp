@@ -90,7 +90,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     }
 
     auto manager = AppDelegateExtension::sharedManager();
-    manager->intilizeLruChache();
+    if (auto pictureCache = ShellServices::shared().pictureCache) pictureCache->intilizeLruChache();
     manager->getFrameOfscreenSize(application);
 
     configureReachability();

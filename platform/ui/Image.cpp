@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/FileSystem.h"
+#include "platform/ImageCodec.h"
+
 namespace platform::ui {
 
 ImagePtr Image::named(const std::string& name) {
@@ -14,7 +17,20 @@ ImagePtr Image::withSize(Size size, double scale) { return std::make_shared<Imag
 ImagePtr Image::withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale) {
     auto image = std::make_shared<Image>("", Size{pixelWidth / scale, pixelHeight / scale}, scale);
     image->pixels_ = std::move(rgba);
+    image->pixelWidth_ = pixelWidth;
+    image->pixelHeight_ = pixelHeight;
     return image;
+}
+
+ImagePtr Image::withData(const std::vector<uint8_t>& bytes, double scale) {
+    auto decoded = ImageCodec::decode(bytes);
+    if (!decoded) return nullptr;
+    return withPixels(decoded->width, decoded->height, std::move(decoded->rgba), scale);
+}
+
+ImagePtr Image::withContentsOfFile(const std::string& path) {
+    auto bytes = FileSystem::readAll(path);
+    return bytes ? withData(*bytes) : nullptr;
 }
 
 ImagePtr Image::resizable(EdgeInsets caps) const {

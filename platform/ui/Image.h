@@ -28,14 +28,20 @@ public:
     static ImagePtr withSize(Size size, double scale = 1.0);
     // Pixels (RGBA, 4 bytes each, row by row) of width x height pixels.
     static ImagePtr withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1.0);
+    // A picture decoded from PNG or JPEG bytes (imageWithData:); nil when the
+    // bytes are no picture the codec can read.
+    static ImagePtr withData(const std::vector<uint8_t>& bytes, double scale = 1.0);
+    // The same from a file (imageWithContentsOfFile:); nil when it cannot be read.
+    static ImagePtr withContentsOfFile(const std::string& path);
 
     Image(std::string name, Size size, double scale) : name_(std::move(name)), size_(size), scale_(scale) {}
 
     const std::string& name() const { return name_; }
     Size size() const { return size_; }
     double scale() const { return scale_; }
-    int pixelWidth() const { return static_cast<int>(size_.width * scale_); }
-    int pixelHeight() const { return static_cast<int>(size_.height * scale_); }
+    // A picture's own pixel size; otherwise its size in points times its scale.
+    int pixelWidth() const { return pixels_.empty() ? static_cast<int>(size_.width * scale_) : pixelWidth_; }
+    int pixelHeight() const { return pixels_.empty() ? static_cast<int>(size_.height * scale_) : pixelHeight_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Cap insets of a stretchable image; nullopt for a plain image.
     const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
@@ -47,6 +53,8 @@ private:
     Size size_;
     double scale_ = 1.0;
     std::vector<uint8_t> pixels_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
     std::optional<EdgeInsets> capInsets_;
 };
 
