@@ -151,8 +151,9 @@ void ProfileServiceAccess::getProfileDetailOfuserTokenId(const Text& tokenId, Co
 
 void ProfileServiceAccess::resetPINForTokenId(const Text& tokenId, const Text& mobileNumber,
                                               Completion completionBlock) {
-    runTemplate("RESET_PIN_URL", fillJsonTemplate(R"({"tokenID":"%@","mobileNumber":"%@"})", {tokenId, mobileNumber}),
-                std::move(completionBlock));
+    sendWithLoader(Utils::getP2PBaseURL() + "profile/resetPIN",
+                   fillJsonTemplate(R"({"tokenID":"%@","mobileNumber":"%@"})", {tokenId, mobileNumber}),
+                   std::move(completionBlock));
 }
 
 void ProfileServiceAccess::deleteProfileForTokenId(const Text& tokenId, Completion completionBlock) {
@@ -188,8 +189,8 @@ void ProfileServiceAccess::getAllPaymentSourceForTokenId(const Text& tokenId, Co
 }
 
 void ProfileServiceAccess::requestHigherTransferLimitForTokenId(const Text& tokenId, Completion completionBlock) {
-    runTemplate("REQUEST_HIGHER_TRANSFER_LIMIT_URL", fillJsonTemplate(R"({"tokenID":"%@"})", {tokenId}),
-                std::move(completionBlock));
+    sendWithLoader(Utils::getP2PBaseURL() + "profile/requestHigherTransferLimit",
+                   fillJsonTemplate(R"({"tokenID":"%@"})", {tokenId}), std::move(completionBlock));
 }
 
 void ProfileServiceAccess::reactiveProfileByCardForTokenId(const Text& tokenId, const Text& maskedCardNo,

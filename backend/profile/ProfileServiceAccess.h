@@ -64,6 +64,7 @@ public:
     void registerCreditCardForTokenID(const Text& tokenId, const Text& transactionId, const Text& status, bool update,
                                       const Text& cardID, Completion completionBlock);
     void getProfileDetailOfuserTokenId(const Text& tokenId, Completion completionBlock);
+    // The next two have no key of their own: fixed paths on the person-to-person service.
     void resetPINForTokenId(const Text& tokenId, const Text& mobileNumber, Completion completionBlock);
     void deleteProfileForTokenId(const Text& tokenId, Completion completionBlock);
     void deleteIncompleteProfileForTokenId(const Text& tokenId, Completion completionBlock);
