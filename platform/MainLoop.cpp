@@ -102,10 +102,11 @@ std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::
         timer.reset(new Timer(clock_->loopTime() + interval, interval, repeats, nextSequence_++,
                               std::move(callback)));
         if (closed_) {
-            timer->invalidate();
+            timer->valid_.store(false);
             return timer;
         }
-        timers_.push_back(timer);
+        timer->inbox_ = inbox_;
+        timers_.emplace(TimerKey{timer->fireDate(), timer->sequence_}, timer);
     }
     wake_.notify_all();
     return timer;
@@ -157,24 +158,43 @@ size_t MainLoop::drainTasks() {
     }
 }
 
+void MainLoop::takeInvalidated(std::vector<std::shared_ptr<Timer>>& dropped) {
+    std::vector<std::weak_ptr<Timer>> reported;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        reported.swap(inbox_->invalidated);
+    }
+    for (auto& weak : reported) {
+        auto timer = weak.lock();
+        if (!timer) continue;
+        const auto it = timers_.find(TimerKey{timer->fireDate(), timer->sequence_});
+        // A timer whose callback is running keeps its callback out of reach
+        // until the callback returns; it is dropped here all the same.
+        if (it != timers_.end() && it->second == timer) {
+            timers_.erase(it);
+            dropped.push_back(std::move(timer));
+        }
+    }
+}
+
 std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
     std::vector<std::shared_ptr<Timer>> dropped;
     std::shared_ptr<Timer> best;
     {
         std::lock_guard lock(mutex_);
+        takeInvalidated(dropped);
         for (auto it = timers_.begin(); it != timers_.end();) {
-            if (!(*it)->isValid()) {
-                dropped.push_back(std::move(*it));
+            if (!it->second->isValid()) {
+                dropped.push_back(std::move(it->second));
                 it = timers_.erase(it);
                 continue;
             }
-            const auto& t = *it;
+            if (it->first.first > limit) break;
             // A timer whose callback is running is not due again until it returns,
             // also when that callback drains the loop itself.
-            if (!t->firing_ && t->fireDate() <= limit &&
-                (!best || t->fireDate() < best->fireDate() ||
-                 (t->fireDate() == best->fireDate() && t->sequence_ < best->sequence_))) {
-                best = t;
+            if (!it->second->firing_) {
+                best = it->second;
+                break;
             }
             ++it;
         }
@@ -188,6 +208,7 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
 
 size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
     if (!timer->isValid() || timer->firing_) return 0;
+    const TimerKey key{timer->fireDate(), timer->sequence_};
     if (timer->repeats_) {
         const double now = clock_->loopTime();
         double next = timer->fireDate() + timer->interval_;
@@ -195,7 +216,14 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
             // Firings missed while the loop was busy are skipped, not caught up.
             next += timer->interval_ * (std::floor((now - next) / timer->interval_) + 1.0);
         }
+        std::lock_guard lock(mutex_);
+        // Moved to its next fire date; the scheduling order is kept.
+        auto node = timers_.extract(key);
         timer->fireDate_.store(next);
+        if (!node.empty()) {
+            node.key() = TimerKey{next, timer->sequence_};
+            timers_.insert(std::move(node));
+        }
     }
     auto callback = std::move(timer->callback_);
     timer->callback_ = nullptr;
@@ -210,7 +238,11 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
         } firing(*timer);
         callback(*timer);
     }
-    if (!timer->repeats_) timer->invalidate();
+    if (!timer->repeats_) {
+        timer->valid_.store(false);
+        std::lock_guard lock(mutex_);
+        if (const auto it = timers_.find(key); it != timers_.end() && it->second == timer) timers_.erase(it);
+    }
     if (timer->isValid()) timer->callback_ = std::move(callback);
     return ran ? 1 : 0;
 }
@@ -270,11 +302,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds
         }
         auto wakeAt = deadline;
         if (!clock_->isVirtual()) {
-            std::optional<double> next;
-            for (const auto& t : timers_) {
-                if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
-            }
-            if (next) {
+            if (const std::optional<double> next = earliestValidLocked()) {
                 const double wait = std::max(0.0, *next - clock_->loopTime());
                 const auto at = now + std::chrono::duration_cast<Steady::duration>(
                                           std::chrono::duration<double>(wait));
@@ -305,30 +333,33 @@ size_t MainLoop::pendingTaskCount() const {
 size_t MainLoop::activeTimerCount() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;
-    for (const auto& t : timers_) count += t->isValid() ? 1 : 0;
+    for (const auto& [key, t] : timers_) count += t->isValid() ? 1 : 0;
     return count;
+}
+
+std::optional<double> MainLoop::earliestValidLocked() const {
+    for (const auto& [key, t] : timers_) {
+        if (t->isValid()) return key.first;
+    }
+    return std::nullopt;
 }
 
 std::optional<double> MainLoop::nextFireDate() const {
     std::lock_guard lock(mutex_);
-    std::optional<double> next;
-    for (const auto& t : timers_) {
-        if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
-    }
-    return next;
+    return earliestValidLocked();
 }
 
 void MainLoop::close() {
     std::deque<Task> tasks;
-    std::vector<std::shared_ptr<Timer>> timers;
+    std::map<TimerKey, std::shared_ptr<Timer>> timers;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
         tasks.swap(tasks_);
         timers.swap(timers_);
     }
-    for (auto& t : timers) {
-        t->invalidate();
+    for (auto& [key, t] : timers) {
+        t->valid_.store(false);
         t->callback_ = nullptr;
     }
     wake_.notify_all();

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,10 @@ private:
     std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback);
     size_t drainTasks();
     std::shared_ptr<Timer> nextDueTimer(double limit);
+    // Takes the timers invalidated since the last turn out of the schedule
+    // (under the lock); their callbacks are released by the caller.
+    void takeInvalidated(std::vector<std::shared_ptr<Timer>>& dropped);
+    std::optional<double> earliestValidLocked() const;
     size_t fireTimer(const std::shared_ptr<Timer>& timer);
     // Drops all pending work and refuses new work (the loop was replaced).
     void close();
@@ -116,7 +121,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
-    std::vector<std::shared_ptr<Timer>> timers_;  // valid timers, unordered
+    // Scheduled timers by fire date, then scheduling order. Invalidated ones
+    // leave through the inbox at the next turn, or when they reach the front.
+    using TimerKey = std::pair<double, uint64_t>;
+    std::map<TimerKey, std::shared_ptr<Timer>> timers_;
+    std::shared_ptr<TimerInbox> inbox_ = std::make_shared<TimerInbox>();
     uint64_t nextSequence_ = 0;
     std::atomic<std::thread::id> thread_;
     bool stopRequested_ = false;
