@@ -3,6 +3,8 @@
 // 256-bit exponents with the top bit set). After the runs a summary line gives
 // the ratio of our time to OpenSSL's for each size.
 
+#include "BenchReport.h"
+
 #include "foundation/BigInteger.h"
 
 #include <benchmark/benchmark.h>
@@ -81,29 +83,18 @@ void openSslModPow(benchmark::State& state) {
 BENCHMARK(ourModPow)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openSslModPow)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and remembers each one's time for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports)
-            if (!run.error_occurred && run.aggregate_name.empty()) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kesto::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* bits : {"1024", "2048"}) {
-        const auto ourRun = reporter.times.find(std::string("ourModPow/") + bits);
-        const auto theirRun = reporter.times.find(std::string("openSslModPow/") + bits);
-        if (ourRun == reporter.times.end() || theirRun == reporter.times.end()) continue;
+        const auto ourRun = reporter.time(std::string("ourModPow/") + bits);
+        const auto theirRun = reporter.time(std::string("openSslModPow/") + bits);
+        if (!ourRun || !theirRun) continue;
         std::printf("modular power, %s-bit modulus, 256-bit exponent: ours %.1f us, OpenSSL %.1f us, ratio %.2f\n", bits,
-                    ourRun->second, theirRun->second, ourRun->second / theirRun->second);
+                    *ourRun, *theirRun, *ourRun / *theirRun);
     }
     benchmark::Shutdown();
     return 0;

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,9 +108,10 @@ private:
     std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback);
     size_t drainTasks();
     std::shared_ptr<Timer> nextDueTimer(double limit);
-    // Takes the timers invalidated since the last turn out of the schedule
-    // (under the lock); their callbacks are released by the caller.
-    void takeInvalidated(std::vector<std::shared_ptr<Timer>>& dropped);
+    // Under the lock: collects the timers invalidated since the last turn (their
+    // callbacks are released by the caller, outside the lock), compacts the
+    // schedule when most of it is dead, and pops dead entries off its top.
+    void sweepLocked(std::vector<std::shared_ptr<Timer>>& released);
     std::optional<double> earliestValidLocked() const;
     size_t fireTimer(const std::shared_ptr<Timer>& timer);
     // Drops all pending work and refuses new work (the loop was replaced).
@@ -121,10 +121,25 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
-    // Scheduled timers by fire date, then scheduling order. Invalidated ones
-    // leave through the inbox at the next turn, or when they reach the front.
-    using TimerKey = std::pair<double, uint64_t>;
-    std::map<TimerKey, std::shared_ptr<Timer>> timers_;
+    // The schedule: a binary heap, earliest fire date (then scheduling order) on
+    // top. An entry is dead once its timer is invalidated or was moved to a later
+    // fire date (a repeating timer gets a new entry); dead entries leave when
+    // they reach the top, or all at once when they make up most of the heap.
+    struct Scheduled {
+        double fireDate;
+        uint64_t sequence;
+        std::shared_ptr<Timer> timer;
+        bool dead() const;
+    };
+    // Heap order: true when `a` fires after `b`.
+    struct Later {
+        bool operator()(const Scheduled& a, const Scheduled& b) const {
+            return a.fireDate > b.fireDate || (a.fireDate == b.fireDate && a.sequence > b.sequence);
+        }
+    };
+    void scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer);
+    std::vector<Scheduled> timers_;
+    size_t invalidatedSinceCompaction_ = 0;
     std::shared_ptr<TimerInbox> inbox_ = std::make_shared<TimerInbox>();
     uint64_t nextSequence_ = 0;
     std::atomic<std::thread::id> thread_;
