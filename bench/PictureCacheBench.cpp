@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/RatioReporter.h"
+#include "bench/BenchReport.h"
 #include <png.h>
 
 #include <algorithm>
@@ -145,13 +145,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kesto::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto reference = reporter.times.find("plainLibpngDecode");
-    if (reference != reporter.times.end()) {
+    if (const auto reference = reporter.time("plainLibpngDecode")) {
         for (const char* name : {"loaderDecode", "loaderDecodeAndCacheInsert"}) {
-            const auto run = reporter.times.find(name);
-            if (run == reporter.times.end()) continue;
-            std::printf("%d pictures: %s %.2f ms, plain libpng decode %.2f ms, ratio %.2f\n", kPeople, name,
-                        run->second, reference->second, run->second / reference->second);
+            const auto run = reporter.time(name);
+            if (!run) continue;
+            std::printf("%d pictures: %s %.2f ms, plain libpng decode %.2f ms, ratio %.2f\n", kPeople, name, *run,
+                        *reference, *run / *reference);
         }
     }
     benchmark::Shutdown();

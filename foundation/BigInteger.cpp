@@ -4,6 +4,7 @@
 #include "platform/SecureRandom.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,16 +26,22 @@ void requireRadix(int radix) {
     if (radix < 2 || radix > 36) throw NSInvalidArgumentException(kOutOfBounds);
 }
 
-// The largest power of the radix that stays below 2^16, and its exponent: text
-// is read and written that many characters at a time with 32-bit arithmetic.
-std::pair<uint32_t, int> radixChunk(uint32_t radix) {
-    uint32_t power = radix;
+// The largest power of the radix that fits 64 bits, and its exponent: text is
+// read and written that many characters at a time on 64-bit words.
+std::pair<uint64_t, int> radixChunk(uint64_t radix) {
+    uint64_t power = radix;
     int count = 1;
-    while (power * radix < 0x10000) {
+    while (power <= UINT64_MAX / radix) {
         power *= radix;
         ++count;
     }
     return {power, count};
+}
+
+// Bits per character for the radices that are powers of two, else 0: their
+// text maps straight onto the bits, in linear time.
+int bitsPerCharacter(int radix) {
+    return (radix & (radix - 1)) == 0 ? std::countr_zero(static_cast<unsigned>(radix)) : 0;
 }
 
 int digitValue(unsigned char c) {
@@ -44,22 +51,17 @@ int digitValue(unsigned char c) {
     return -1;
 }
 
-// x = x * factor + addend on the magnitude, growing by a digit when a carry remains.
-void multiplyAdd(BIGINT* x, uint32_t factor, uint32_t addend) {
-    uint32_t carry = addend;
-    for (int32_t i = 0; i < x->length; ++i) {
-        const uint32_t t = x->digits[i] * factor + carry;
-        x->digits[i] = static_cast<uint16_t>(t);
-        carry = t >> 16;
+// words[0 .. used) = words * factor + addend; a carry out grows `used` by a word.
+void multiplyAdd(std::vector<uint64_t>& words, size_t& used, uint64_t factor, uint64_t addend) {
+    uint64_t carry = addend;
+    for (size_t i = 0; i < used; ++i) {
+        const unsigned __int128 t = static_cast<unsigned __int128>(words[i]) * factor + carry;
+        words[i] = static_cast<uint64_t>(t);
+        carry = static_cast<uint64_t>(t >> 64);
     }
     if (carry) {
-        const int32_t length = x->length;
-        if (length == x->alloc) {
-            bigint_resize(x, length + 1, true);
-        } else {
-            x->length = length + 1;
-        }
-        x->digits[length] = static_cast<uint16_t>(carry);
+        if (used == words.size()) words.push_back(0);
+        words[used++] = carry;
     }
 }
 
@@ -107,23 +109,34 @@ BigInteger::Ptr BigInteger::bigintWithString(const std::optional<std::string>& t
     if (negative) pos = 1;
     if (pos >= s.size()) return nullptr;
 
-    BIGINT bn;
-    const double bits = static_cast<double>(s.size()) * std::log(radix) / std::log(2.0);
-    bigint_resize(&bn, static_cast<int32_t>(std::min(bits / 16 + 1, 2e9)), false);
-    bn.length = 0;
-    const int chunkCount = radixChunk(static_cast<uint32_t>(radix)).second;
-    while (pos < s.size()) {
-        uint32_t factor = 1, chunk = 0;
-        for (int k = 0; k < chunkCount && pos < s.size(); ++k, ++pos) {
-            const int d = digitValue(static_cast<unsigned char>(s[pos]));
+    const int bitsEach = bitsPerCharacter(radix);
+    const double bits = static_cast<double>(s.size() - pos) * std::log2(radix);
+    std::vector<uint64_t> words(static_cast<size_t>(std::min(bits / 64 + 1, 1e9)), 0);
+    if (bitsEach) {
+        // Characters from the last (least significant) backwards, straight into bits.
+        size_t bit = 0;
+        for (size_t i = s.size(); i-- > pos; bit += static_cast<size_t>(bitsEach)) {
+            const int d = digitValue(static_cast<unsigned char>(s[i]));
             if (d < 0 || d >= radix) return nullptr;
-            chunk = chunk * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
-            factor *= static_cast<uint32_t>(radix);
+            words[bit / 64] |= static_cast<uint64_t>(d) << (bit % 64);
+            if (bit % 64 + static_cast<size_t>(bitsEach) > 64) words[bit / 64 + 1] |= static_cast<uint64_t>(d) >> (64 - bit % 64);
         }
-        multiplyAdd(&bn, factor, chunk);
+    } else {
+        const int chunkCount = radixChunk(static_cast<uint64_t>(radix)).second;
+        size_t used = 0;
+        while (pos < s.size()) {
+            uint64_t factor = 1, chunk = 0;
+            for (int k = 0; k < chunkCount && pos < s.size(); ++k, ++pos) {
+                const int d = digitValue(static_cast<unsigned char>(s[pos]));
+                if (d < 0 || d >= radix) return nullptr;
+                chunk = chunk * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+                factor *= static_cast<uint64_t>(radix);
+            }
+            multiplyAdd(words, used, factor, chunk);
+        }
     }
-    bigint_normalize(&bn, false);
-    if (bn.length) bn.sign = negative ? 1 : 0;
+    BIGINT bn;
+    bigint_from_words(&bn, words.data(), words.size(), negative ? 1 : 0);
     return make(std::move(bn));
 }
 
@@ -194,23 +207,37 @@ std::string BigInteger::toRadix(int radix) const {
     requireRadix(radix);
     if (bn_.length == 0) return "0";
     static const char symbols[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const auto [chunkPower, chunkCount] = radixChunk(static_cast<uint32_t>(radix));
-    std::string reversed;
-    reversed.reserve(static_cast<size_t>(16.0 * bn_.length * std::log(2.0) / std::log(radix)) + 5);
-    std::vector<uint16_t> work(bn_.digits, bn_.digits + bn_.length);
-    while (!work.empty()) {
-        uint32_t rem = 0;
-        for (size_t i = work.size(); i-- > 0;) {
-            const uint32_t cur = (rem << 16) | work[i];
-            work[i] = static_cast<uint16_t>(cur / chunkPower);
-            rem = cur % chunkPower;
+    std::vector<uint64_t> work = bigint_to_words(&bn_);
+    if (const int bitsEach = bitsPerCharacter(radix)) {
+        // Straight from the bits into their places, least significant last.
+        const int64_t bits = bigint_bit_length(&bn_);
+        const size_t count = static_cast<size_t>((bits + bitsEach - 1) / bitsEach);
+        const size_t sign = bn_.sign ? 1 : 0;
+        std::string out(sign + count, '-');
+        const uint64_t mask = static_cast<uint64_t>(radix) - 1;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t bit = k * static_cast<size_t>(bitsEach), word = bit / 64, offset = bit % 64;
+            uint64_t v = work[word] >> offset;
+            if (offset + static_cast<size_t>(bitsEach) > 64 && word + 1 < work.size()) v |= work[word + 1] << (64 - offset);
+            out[sign + count - 1 - k] = symbols[v & mask];
         }
-        while (!work.empty() && work.back() == 0) work.pop_back();
+        return out;
+    }
+    // Other radices: repeated division by the largest power of the radix
+    // that fits a word, one chunk of characters per division.
+    std::string reversed;
+    const auto [chunkPower, chunkCount] = radixChunk(static_cast<uint64_t>(radix));
+    reversed.reserve(static_cast<size_t>(static_cast<double>(bigint_bit_length(&bn_)) / std::log2(radix)) + 5);
+    size_t used = work.size();
+    while (used > 0 && work[used - 1] == 0) --used;
+    while (used > 0) {
+        uint64_t rem = bigint_words_divide(work.data(), used, chunkPower);
+        while (used > 0 && work[used - 1] == 0) --used;
         // A full chunk of characters, except that the most significant one
         // carries no leading zeros.
-        for (int k = 0; k < chunkCount && (rem || !work.empty()); ++k) {
-            reversed += symbols[rem % static_cast<uint32_t>(radix)];
-            rem /= static_cast<uint32_t>(radix);
+        for (int k = 0; k < chunkCount && (rem || used > 0); ++k) {
+            reversed += symbols[rem % static_cast<uint64_t>(radix)];
+            rem /= static_cast<uint64_t>(radix);
         }
     }
     if (bn_.sign) reversed += '-';

@@ -3,6 +3,7 @@
 #include "foundation/MontgomeryPower.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -34,7 +35,13 @@ const uint16_t bigint_small_primes[256] = {
 
 namespace {
 
-constexpr int32_t kKaratsubaThreshold = 150;  // both operands must have more digits than this
+static_assert(std::endian::native == std::endian::little,
+              "the 16-bit digits are read as 64-bit words in memory order");
+
+using u64 = uint64_t;
+using u128 = unsigned __int128;
+
+constexpr int32_t kKaratsubaThreshold = 192;  // both operands must have more digits than this
 
 // Digit counts are 32-bit; anything larger cannot be held.
 int32_t checkedDigits(int64_t n) {
@@ -94,19 +101,26 @@ uint32_t remainderByDigit(const BIGINT* a, uint32_t d) {
     return r;
 }
 
-void schoolbook(BIGINT* x, const BIGINT* a, const BIGINT* b) {
-    // A digit product plus the digit below it and the carry fits 32 bits exactly.
-    for (int32_t i = 0; i < a->length; ++i) {
-        const uint32_t ai = a->digits[i];
-        uint32_t carry = 0;
-        uint16_t* out = x->digits + i;
-        for (int32_t j = 0; j < b->length; ++j) {
-            const uint32_t t = ai * b->digits[j] + out[j] + carry;
-            out[j] = static_cast<uint16_t>(t);
-            carry = t >> 16;
+// r (na + nb words, zeroed) = a * b.
+void multiplyWords(u64* r, const u64* a, size_t na, const u64* b, size_t nb) {
+    for (size_t i = 0; i < na; ++i) {
+        const u64 ai = a[i];
+        u64 carry = 0;
+        u64* out = r + i;
+        for (size_t j = 0; j < nb; ++j) {
+            const u128 t = static_cast<u128>(ai) * b[j] + out[j] + carry;
+            out[j] = static_cast<u64>(t);
+            carry = static_cast<u64>(t >> 64);
         }
-        out[b->length] = static_cast<uint16_t>(carry);
+        out[nb] = carry;
     }
+}
+
+void schoolbook(BIGINT* x, const BIGINT* a, const BIGINT* b) {
+    const std::vector<u64> wa = bigint_to_words(a), wb = bigint_to_words(b);
+    std::vector<u64> product(wa.size() + wb.size(), 0);
+    multiplyWords(product.data(), wa.data(), wa.size(), wb.data(), wb.size());
+    bigint_from_words(x, product.data(), product.size(), 0);
 }
 
 void karatsuba(BIGINT* x, const BIGINT* a, const BIGINT* b) {
@@ -133,64 +147,70 @@ void karatsuba(BIGINT* x, const BIGINT* a, const BIGINT* b) {
     }
 }
 
-// Quotient and remainder of magnitudes |a| / |d| with |d| of two or more digits
-// and |a| >= |d|: long division on 16-bit digits, estimating each quotient digit
-// from the top two digits of the running remainder (exact after correction).
+// Quotient and remainder of magnitudes |a| / |d| with |d| of two or more
+// 64-bit words and |a| >= |d|: long division on words, estimating each
+// quotient word from the top two words of the running remainder (exact after
+// correction).
 void divideLong(const BIGINT* a, const BIGINT* d, BIGINT* q, BIGINT* r) {
-    const int32_t n = d->length;
-    const int32_t m = a->length - n;
-    int shift = 0;
-    for (uint16_t top = d->digits[n - 1]; !(top & 0x8000); top = static_cast<uint16_t>(top << 1)) ++shift;
+    std::vector<u64> v = bigint_to_words(d);
+    while (v.back() == 0) v.pop_back();
+    std::vector<u64> u = bigint_to_words(a);
+    while (u.back() == 0) u.pop_back();
+    const size_t n = v.size(), m = u.size() - n;
+    const int shift = std::countl_zero(v[n - 1]);
+    // Normalise so that the divisor's top word has its top bit set.
+    std::vector<u64> vn(n), un(u.size() + 1);
+    for (size_t i = n - 1; i > 0; --i) vn[i] = (v[i] << shift) | (shift ? v[i - 1] >> (64 - shift) : 0);
+    vn[0] = v[0] << shift;
+    un[u.size()] = shift ? u.back() >> (64 - shift) : 0;
+    for (size_t i = u.size() - 1; i > 0; --i) un[i] = (u[i] << shift) | (shift ? u[i - 1] >> (64 - shift) : 0);
+    un[0] = u[0] << shift;
 
-    std::vector<uint32_t> vn(static_cast<size_t>(n)), un(static_cast<size_t>(a->length) + 1);
-    for (int32_t i = n - 1; i > 0; --i)
-        vn[i] = ((static_cast<uint32_t>(d->digits[i]) << shift) | (static_cast<uint32_t>(d->digits[i - 1]) >> (16 - shift))) & 0xFFFF;
-    vn[0] = (static_cast<uint32_t>(d->digits[0]) << shift) & 0xFFFF;
-    un[a->length] = static_cast<uint32_t>(a->digits[a->length - 1]) >> (16 - shift);
-    for (int32_t i = a->length - 1; i > 0; --i)
-        un[i] = ((static_cast<uint32_t>(a->digits[i]) << shift) | (static_cast<uint32_t>(a->digits[i - 1]) >> (16 - shift))) & 0xFFFF;
-    un[0] = (static_cast<uint32_t>(a->digits[0]) << shift) & 0xFFFF;
-
-    BIGINT quotient = zeroed(m + 1);
-    for (int32_t j = m; j >= 0; --j) {
-        const uint64_t top = (static_cast<uint64_t>(un[j + n]) << 16) | un[j + n - 1];
-        uint64_t qhat = top / vn[n - 1];
-        uint64_t rhat = top % vn[n - 1];
-        while (qhat >= 0x10000 || qhat * vn[n - 2] > ((rhat << 16) | un[j + n - 2])) {
+    std::vector<u64> quotient(m + 1, 0);
+    const u64 top = vn[n - 1], next = vn[n - 2];
+    for (size_t j = m + 1; j-- > 0;) {
+        const u128 num = (static_cast<u128>(un[j + n]) << 64) | un[j + n - 1];
+        u128 qhat = num / top;
+        u128 rhat = num % top;
+        while ((qhat >> 64) != 0 || qhat * next > ((rhat << 64) | un[j + n - 2])) {
             --qhat;
-            rhat += vn[n - 1];
-            if (rhat >= 0x10000) break;
+            rhat += top;
+            if ((rhat >> 64) != 0) break;
         }
-        int64_t borrow = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const uint64_t p = qhat * vn[i];
-            const int64_t t = static_cast<int64_t>(un[i + j]) - borrow - static_cast<int64_t>(p & 0xFFFF);
-            un[i + j] = static_cast<uint32_t>(t) & 0xFFFF;
-            borrow = static_cast<int64_t>(p >> 16) - (t >> 16);
+        // un[j .. j+n] -= qhat * vn
+        const u64 qw = static_cast<u64>(qhat);
+        u64 carry = 0, borrow = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const u128 p = static_cast<u128>(qw) * vn[i] + carry;
+            carry = static_cast<u64>(p >> 64);
+            const u64 low = static_cast<u64>(p);
+            const u64 t = un[i + j] - low;
+            const u64 b1 = un[i + j] < low;
+            un[i + j] = t - borrow;
+            borrow = b1 + (t < borrow);
         }
-        const int64_t t = static_cast<int64_t>(un[j + n]) - borrow;
-        un[j + n] = static_cast<uint32_t>(t) & 0xFFFF;
-        if (t < 0) {
+        const u128 owed = static_cast<u128>(carry) + borrow;
+        const bool negative = un[j + n] < owed;
+        un[j + n] = static_cast<u64>(un[j + n] - owed);
+        u64 qword = qw;
+        if (negative) {
             // The estimate was one too large: add the divisor back.
-            --qhat;
-            uint32_t carry = 0;
-            for (int32_t i = 0; i < n; ++i) {
-                const uint32_t s = un[i + j] + vn[i] + carry;
-                un[i + j] = s & 0xFFFF;
-                carry = s >> 16;
+            --qword;
+            u64 c = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const u128 s2 = static_cast<u128>(un[i + j]) + vn[i] + c;
+                un[i + j] = static_cast<u64>(s2);
+                c = static_cast<u64>(s2 >> 64);
             }
-            un[j + n] = (un[j + n] + carry) & 0xFFFF;
+            un[j + n] += c;
         }
-        quotient.digits[j] = static_cast<uint16_t>(qhat);
+        quotient[j] = qword;
     }
-    bigint_normalize(&quotient, false);
-    if (q) *q = std::move(quotient);
+    if (q) bigint_from_words(q, quotient.data(), quotient.size(), 0);
     if (r) {
-        BIGINT rem = zeroed(n);
-        for (int32_t i = 0; i < n; ++i)
-            rem.digits[i] = static_cast<uint16_t>(((un[i] >> shift) | (un[i + 1] << (16 - shift))) & 0xFFFF);
-        bigint_normalize(&rem, false);
-        *r = std::move(rem);
+        std::vector<u64> rem(n);
+        for (size_t i = 0; i < n; ++i) rem[i] = (un[i] >> shift) | (shift ? un[i + 1] << (64 - shift) : 0);
+        bigint_from_words(r, rem.data(), rem.size(), 0);
     }
 }
 
@@ -214,6 +234,36 @@ BIGINT& BIGINT::operator=(BIGINT&& other) noexcept {
         std::swap(digits, other.digits);
     }
     return *this;
+}
+
+std::vector<uint64_t> bigint_to_words(const BIGINT* a, size_t minWords) {
+    const size_t words = std::max((static_cast<size_t>(a->length) + 3) / 4, minWords);
+    std::vector<uint64_t> out(words, 0);
+    const size_t digits = std::min(static_cast<size_t>(a->length), 4 * words);
+    if (digits) std::memcpy(out.data(), a->digits, digits * sizeof(uint16_t));
+    return out;
+}
+
+void bigint_from_words(BIGINT* x, const uint64_t* words, size_t n, int sign) {
+    while (n > 0 && words[n - 1] == 0) --n;
+    BIGINT out;
+    if (n > 0) {
+        bigint_resize(&out, checkedDigits(4 * static_cast<int64_t>(n)), false);
+        std::memcpy(out.digits, words, n * sizeof(uint64_t));
+        bigint_normalize(&out, false);
+        out.sign = static_cast<int8_t>(sign ? 1 : 0);
+    }
+    *x = std::move(out);
+}
+
+uint64_t bigint_words_divide(uint64_t* words, size_t n, uint64_t d) {
+    u64 rem = 0;
+    for (size_t i = n; i-- > 0;) {
+        const u128 cur = (static_cast<u128>(rem) << 64) | words[i];
+        words[i] = static_cast<u64>(cur / d);
+        rem = static_cast<u64>(cur % d);
+    }
+    return rem;
 }
 
 void bigint_resize(BIGINT* x, int32_t n, bool keep) {
@@ -365,11 +415,12 @@ void bigint_mul(BIGINT* x, const BIGINT* a, const BIGINT* b) {
     } else if (const int32_t kb = bigint_power_of_two_bit(b); kb >= 0) {
         bigint_shift_left(&out, a, kb);
     } else {
-        out = zeroed(checkedDigits(static_cast<int64_t>(a->length) + b->length));
-        if (a->length > kKaratsubaThreshold && b->length > kKaratsubaThreshold)
+        if (a->length > kKaratsubaThreshold && b->length > kKaratsubaThreshold) {
+            out = zeroed(checkedDigits(static_cast<int64_t>(a->length) + b->length));
             karatsuba(&out, a, b);
-        else
+        } else {
             schoolbook(&out, a, b);
+        }
     }
     bigint_normalize(&out, false);
     out.sign = static_cast<int8_t>(out.length ? sign : 0);
@@ -394,17 +445,12 @@ void bigint_divmod(const BIGINT* a, const BIGINT* d, BIGINT* q, BIGINT* r) {
             if (q) quotient = copyOf(a);
         } else if (bigint_compare_magnitude(a, d) < 0) {
             if (r) remainder = copyOf(a);
-        } else if (d->length == 1) {
-            const uint32_t divisor = d->digits[0];
-            quotient = zeroed(a->length);
-            uint32_t rem = 0;
-            for (int32_t i = a->length - 1; i >= 0; --i) {
-                const uint32_t cur = (rem << 16) | a->digits[i];
-                quotient.digits[i] = static_cast<uint16_t>(cur / divisor);
-                rem = cur % divisor;
-            }
-            bigint_normalize(&quotient, false);
-            bigint_set_uint32(&remainder, rem, 0);
+        } else if (d->length <= 4) {
+            // A one-word divisor.
+            std::vector<u64> words = bigint_to_words(a);
+            const u64 rem = bigint_words_divide(words.data(), words.size(), bigint_to_words(d)[0]);
+            bigint_from_words(&quotient, words.data(), words.size(), 0);
+            bigint_from_words(&remainder, &rem, 1, 0);
         } else {
             divideLong(a, d, &quotient, &remainder);
         }

@@ -2,7 +2,9 @@
 // The arbitrary-precision integer record and the plain routines over it, on
 // which BigInteger is built. A record is sign and magnitude: 16-bit digits,
 // least significant first, with no high zero digit after any routine; zero is
-// length 0 with sign 0. A record owns its digit buffer and frees it when it
+// length 0 with sign 0. The heavy routines (product, division, and the radix
+// conversions of BigInteger) work on the magnitude as 64-bit words, read from
+// and written back to the record around them. A record owns its digit buffer and frees it when it
 // goes away; records are moved, never copied implicitly (bigint_copy copies).
 // A result record may be the same as an operand unless noted otherwise.
 // The routines keep no shared state and may run on any thread.
@@ -10,7 +12,9 @@
 // The leading underscore of the record's name is reserved in C++, so the
 // record is called BIGINT here.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kesto {
 
@@ -51,8 +55,16 @@ void bigint_sub_magnitude(BIGINT* x, const BIGINT* a, const BIGINT* b);
 void bigint_add(BIGINT* x, const BIGINT* a, const BIGINT* b);
 void bigint_sub(BIGINT* x, const BIGINT* a, const BIGINT* b);
 
-// Product; x must not be an operand. Karatsuba when both operands have more
-// than 150 digits, schoolbook below.
+// The magnitude of a as 64-bit words, least significant first, at least
+// minWords of them (zero-filled above the value).
+std::vector<uint64_t> bigint_to_words(const BIGINT* a, size_t minWords = 0);
+// x = the n words (least significant first) with the given sign, normalized.
+void bigint_from_words(BIGINT* x, const uint64_t* words, size_t n, int sign);
+// Divides the n words in place by d != 0 and answers the remainder.
+uint64_t bigint_words_divide(uint64_t* words, size_t n, uint64_t d);
+
+// Product; x may be an operand. Karatsuba when both operands have more than
+// 192 digits, schoolbook on 64-bit words below.
 void bigint_mul(BIGINT* x, const BIGINT* a, const BIGINT* b);
 // Truncated quotient q and remainder r (sign of a); either may be null; d != 0.
 void bigint_divmod(const BIGINT* a, const BIGINT* d, BIGINT* q, BIGINT* r);

@@ -11,10 +11,10 @@ namespace {
 using u64 = uint64_t;
 using u128 = unsigned __int128;
 
+// The low `words` words of |a| (a is below the modulus, so nothing is cut).
 std::vector<u64> toWords(const BIGINT* a, size_t words) {
-    std::vector<u64> out(words, 0);
-    for (int32_t i = 0; i < a->length && static_cast<size_t>(i / 4) < words; ++i)
-        out[static_cast<size_t>(i / 4)] |= static_cast<u64>(a->digits[i]) << (16 * (i % 4));
+    std::vector<u64> out = bigint_to_words(a, words);
+    out.resize(words);
     return out;
 }
 
@@ -56,9 +56,7 @@ public:
             accumulate(t0, t1, t2, a[i], b[0]);
             q[i] = t0 * n0_;
             accumulate(t0, t1, t2, q[i], m[0]);
-            t0 = t1;
-            t1 = t2;
-            t2 = 0;
+            nextColumn(t0, t1, t2);
         }
         u64* out = wide_.data();
         for (size_t i = n; i < 2 * n; ++i) {
@@ -67,9 +65,34 @@ public:
                 accumulate(t0, t1, t2, q[j], m[i - j]);
             }
             out[i - n] = t0;
-            t0 = t1;
-            t1 = t2;
-            t2 = 0;
+            nextColumn(t0, t1, t2);
+        }
+        out[n] = t0;
+        finish(r, out);
+    }
+
+    // r = a * a / 2^(64n) mod m, for a < m; r may alias a. Column by column
+    // as in multiply, but each cross product a[j] * a[k] (j < k) is taken
+    // once and the column's sum of them doubled: about a quarter fewer
+    // products than multiply(a, a).
+    void square(u64* r, const u64* a) {
+        const size_t n = words();
+        const u64* m = m_.data();
+        u64* q = scratch_.data();
+        u64 t0 = 0, t1 = 0, t2 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            addCrossProducts(t0, t1, t2, a, 0, i);
+            for (size_t j = 0; j < i; ++j) accumulate(t0, t1, t2, q[j], m[i - j]);
+            q[i] = t0 * n0_;
+            accumulate(t0, t1, t2, q[i], m[0]);
+            nextColumn(t0, t1, t2);
+        }
+        u64* out = wide_.data();
+        for (size_t i = n; i < 2 * n; ++i) {
+            addCrossProducts(t0, t1, t2, a, i - n + 1, i);
+            for (size_t j = i - n + 1; j < n; ++j) accumulate(t0, t1, t2, q[j], m[i - j]);
+            out[i - n] = t0;
+            nextColumn(t0, t1, t2);
         }
         out[n] = t0;
         finish(r, out);
@@ -82,6 +105,29 @@ private:
         t2 += sum < p;
         t0 = static_cast<u64>(sum);
         t1 = static_cast<u64>(sum >> 64);
+    }
+
+    static inline void nextColumn(u64& t0, u64& t1, u64& t2) {
+        t0 = t1;
+        t1 = t2;
+        t2 = 0;
+    }
+
+    // Adds column i of the square, the products a[j] * a[i - j] for j from
+    // `from` on, to the accumulator: twice each pair j < i - j, once the
+    // square of a[i / 2] when i is even.
+    static inline void addCrossProducts(u64& t0, u64& t1, u64& t2, const u64* a, size_t from, size_t i) {
+        u64 c0 = 0, c1 = 0, c2 = 0;
+        for (size_t j = from; j < i - j; ++j) accumulate(c0, c1, c2, a[j], a[i - j]);
+        c2 = (c2 << 1) | (c1 >> 63);
+        c1 = (c1 << 1) | (c0 >> 63);
+        c0 <<= 1;
+        if (i % 2 == 0) accumulate(c0, c1, c2, a[i / 2], a[i / 2]);
+        const u128 low = static_cast<u128>(t0) + c0;
+        t0 = static_cast<u64>(low);
+        const u128 mid = static_cast<u128>(t1) + c1 + static_cast<u64>(low >> 64);
+        t1 = static_cast<u64>(mid);
+        t2 += c2 + static_cast<u64>(mid >> 64);
     }
 
     // t (n + 1 words) is below 2m: subtract m and keep the difference unless
@@ -171,7 +217,7 @@ void power(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
     select(exponentWindow(e, (windows - 1) * width, width));
     acc = chosen;
     for (int64_t w = windows - 2; w >= 0; --w) {
-        for (int k = 0; k < width; ++k) mont.multiply(acc.data(), acc.data(), acc.data());
+        for (int k = 0; k < width; ++k) mont.square(acc.data(), acc.data());
         select(exponentWindow(e, w * width, width));
         mont.multiply(acc.data(), acc.data(), chosen.data());
     }

@@ -351,7 +351,7 @@ void TaskState::cancel() {
 CurlTransport::CurlTransport(CurlTransportConfig config) : worker_(std::make_shared<Worker>()) {
     acquireCurl();
     if (!config.post) config.post = mainLoopPoster();
-    if (!config.trust) config.trust = TrustStore::create(true, {});
+    if (!config.trust) config.trust = TrustStore::system();
     worker_->config = std::move(config);
     worker_->multi = curl_multi_init();
     worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
@@ -444,6 +444,11 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     // no reuse of a connection that an earlier check let through.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The chain is judged by onVerifyPeer against the shared TrustStore alone,
+    // so libcurl is given no CA locations: it would read the whole bundle
+    // again for every connection only to leave it unused.
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);

@@ -102,10 +102,11 @@ std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::
         timer.reset(new Timer(clock_->loopTime() + interval, interval, repeats, nextSequence_++,
                               std::move(callback)));
         if (closed_) {
-            timer->invalidate();
+            timer->valid_.store(false);
             return timer;
         }
-        timers_.push_back(timer);
+        timer->inbox_ = inbox_;
+        scheduleLocked(timer->fireDate(), timer);
     }
     wake_.notify_all();
     return timer;
@@ -157,32 +158,63 @@ size_t MainLoop::drainTasks() {
     }
 }
 
+bool MainLoop::Scheduled::dead() const { return !timer->isValid() || timer->fireDate() != fireDate; }
+
+void MainLoop::scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer) {
+    timers_.push_back(Scheduled{fireDate, timer->sequence_, timer});
+    std::push_heap(timers_.begin(), timers_.end(), Later{});
+}
+
+void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
+    std::vector<std::weak_ptr<Timer>> reported;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        reported.swap(inbox_->invalidated);
+    }
+    for (auto& weak : reported) {
+        if (auto timer = weak.lock()) released.push_back(std::move(timer));
+    }
+    invalidatedSinceCompaction_ += reported.size();
+    if (invalidatedSinceCompaction_ > 32 && 2 * invalidatedSinceCompaction_ > timers_.size()) {
+        std::erase_if(timers_, [](const Scheduled& s) { return s.dead(); });
+        std::make_heap(timers_.begin(), timers_.end(), Later{});
+        invalidatedSinceCompaction_ = 0;
+    }
+    while (!timers_.empty() && timers_.front().dead()) {
+        std::pop_heap(timers_.begin(), timers_.end(), Later{});
+        timers_.pop_back();
+    }
+}
+
 std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
-    std::vector<std::shared_ptr<Timer>> dropped;
+    std::vector<std::shared_ptr<Timer>> released;
     std::shared_ptr<Timer> best;
     {
         std::lock_guard lock(mutex_);
-        for (auto it = timers_.begin(); it != timers_.end();) {
-            if (!(*it)->isValid()) {
-                dropped.push_back(std::move(*it));
-                it = timers_.erase(it);
-                continue;
+        sweepLocked(released);
+        // A timer whose callback is running is not due again until it returns,
+        // also when that callback drains the loop itself: such entries (as
+        // many as callbacks are nested) are set aside while the next is found.
+        std::vector<Scheduled> running;
+        while (!timers_.empty()) {
+            Scheduled& top = timers_.front();
+            if (!top.dead() && !top.timer->firing_) {
+                if (top.fireDate <= limit) best = top.timer;
+                break;
             }
-            const auto& t = *it;
-            // A timer whose callback is running is not due again until it returns,
-            // also when that callback drains the loop itself.
-            if (!t->firing_ && t->fireDate() <= limit &&
-                (!best || t->fireDate() < best->fireDate() ||
-                 (t->fireDate() == best->fireDate() && t->sequence_ < best->sequence_))) {
-                best = t;
-            }
-            ++it;
+            std::pop_heap(timers_.begin(), timers_.end(), Later{});
+            if (!timers_.back().dead()) running.push_back(std::move(timers_.back()));
+            timers_.pop_back();
+        }
+        for (auto& entry : running) {
+            timers_.push_back(std::move(entry));
+            std::push_heap(timers_.begin(), timers_.end(), Later{});
         }
     }
     // Invalidated timers let go of what their callbacks hold, outside the lock
     // (a destructor there may post). A callback that is running is not here: it
     // was moved out while it runs.
-    for (auto& t : dropped) t->callback_ = nullptr;
+    for (auto& t : released) t->callback_ = nullptr;
     return best;
 }
 
@@ -195,7 +227,11 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
             // Firings missed while the loop was busy are skipped, not caught up.
             next += timer->interval_ * (std::floor((now - next) / timer->interval_) + 1.0);
         }
+        // A new entry at the next fire date, in the original scheduling order;
+        // the old one is dead from here on.
+        std::lock_guard lock(mutex_);
         timer->fireDate_.store(next);
+        if (!closed_) scheduleLocked(next, timer);
     }
     auto callback = std::move(timer->callback_);
     timer->callback_ = nullptr;
@@ -210,7 +246,7 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
         } firing(*timer);
         callback(*timer);
     }
-    if (!timer->repeats_) timer->invalidate();
+    if (!timer->repeats_) timer->valid_.store(false);
     if (timer->isValid()) timer->callback_ = std::move(callback);
     return ran ? 1 : 0;
 }
@@ -270,11 +306,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds
         }
         auto wakeAt = deadline;
         if (!clock_->isVirtual()) {
-            std::optional<double> next;
-            for (const auto& t : timers_) {
-                if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
-            }
-            if (next) {
+            if (const std::optional<double> next = earliestValidLocked()) {
                 const double wait = std::max(0.0, *next - clock_->loopTime());
                 const auto at = now + std::chrono::duration_cast<Steady::duration>(
                                           std::chrono::duration<double>(wait));
@@ -305,31 +337,38 @@ size_t MainLoop::pendingTaskCount() const {
 size_t MainLoop::activeTimerCount() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;
-    for (const auto& t : timers_) count += t->isValid() ? 1 : 0;
+    for (const auto& entry : timers_) count += entry.dead() ? 0 : 1;
     return count;
 }
 
-std::optional<double> MainLoop::nextFireDate() const {
-    std::lock_guard lock(mutex_);
+std::optional<double> MainLoop::earliestValidLocked() const {
+    // The top is the earliest entry of all; only when it is dead (invalidated
+    // since the last turn) is the heap searched.
+    if (!timers_.empty() && !timers_.front().dead()) return timers_.front().fireDate;
     std::optional<double> next;
-    for (const auto& t : timers_) {
-        if (t->isValid() && (!next || t->fireDate() < *next)) next = t->fireDate();
+    for (const auto& entry : timers_) {
+        if (!entry.dead() && (!next || entry.fireDate < *next)) next = entry.fireDate;
     }
     return next;
 }
 
+std::optional<double> MainLoop::nextFireDate() const {
+    std::lock_guard lock(mutex_);
+    return earliestValidLocked();
+}
+
 void MainLoop::close() {
     std::deque<Task> tasks;
-    std::vector<std::shared_ptr<Timer>> timers;
+    std::vector<Scheduled> timers;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
         tasks.swap(tasks_);
         timers.swap(timers_);
     }
-    for (auto& t : timers) {
-        t->invalidate();
-        t->callback_ = nullptr;
+    for (auto& entry : timers) {
+        entry.timer->valid_.store(false);
+        entry.timer->callback_ = nullptr;
     }
     wake_.notify_all();
     // `tasks` and `timers` are destroyed here, outside the lock; dropping a task of

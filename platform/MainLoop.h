@@ -108,6 +108,11 @@ private:
     std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback);
     size_t drainTasks();
     std::shared_ptr<Timer> nextDueTimer(double limit);
+    // Under the lock: collects the timers invalidated since the last turn (their
+    // callbacks are released by the caller, outside the lock), compacts the
+    // schedule when most of it is dead, and pops dead entries off its top.
+    void sweepLocked(std::vector<std::shared_ptr<Timer>>& released);
+    std::optional<double> earliestValidLocked() const;
     size_t fireTimer(const std::shared_ptr<Timer>& timer);
     // Drops all pending work and refuses new work (the loop was replaced).
     void close();
@@ -116,7 +121,26 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
-    std::vector<std::shared_ptr<Timer>> timers_;  // valid timers, unordered
+    // The schedule: a binary heap, earliest fire date (then scheduling order) on
+    // top. An entry is dead once its timer is invalidated or was moved to a later
+    // fire date (a repeating timer gets a new entry); dead entries leave when
+    // they reach the top, or all at once when they make up most of the heap.
+    struct Scheduled {
+        double fireDate;
+        uint64_t sequence;
+        std::shared_ptr<Timer> timer;
+        bool dead() const;
+    };
+    // Heap order: true when `a` fires after `b`.
+    struct Later {
+        bool operator()(const Scheduled& a, const Scheduled& b) const {
+            return a.fireDate > b.fireDate || (a.fireDate == b.fireDate && a.sequence > b.sequence);
+        }
+    };
+    void scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer);
+    std::vector<Scheduled> timers_;
+    size_t invalidatedSinceCompaction_ = 0;
+    std::shared_ptr<TimerInbox> inbox_ = std::make_shared<TimerInbox>();
     uint64_t nextSequence_ = 0;
     std::atomic<std::thread::id> thread_;
     bool stopRequested_ = false;

@@ -1,6 +1,5 @@
 #include "platform/NotificationCenter.h"
 
-#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -24,30 +23,45 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std
     observer->handler = std::move(handler);
     std::lock_guard lock(mutex_);
     observer->token = nextToken_++;
-    observers_.push_back(observer);
+    byName_[observer->name].emplace(observer->token, observer);
+    byOwner_[owner].insert(observer->token);
+    observers_.emplace(observer->token, observer);
     return observer->token;
 }
 
+std::shared_ptr<NotificationCenter::Observer> NotificationCenter::unregister(Token token) {
+    const auto found = observers_.find(token);
+    if (found == observers_.end()) return nullptr;
+    std::shared_ptr<Observer> observer = std::move(found->second);
+    observers_.erase(found);
+    if (auto named = byName_.find(observer->name); named != byName_.end()) {
+        named->second.erase(token);
+        if (named->second.empty()) byName_.erase(named);
+    }
+    if (auto owned = byOwner_.find(observer->owner); owned != byOwner_.end()) {
+        owned->second.erase(token);
+        if (owned->second.empty()) byOwner_.erase(owned);
+    }
+    return observer;
+}
+
 void NotificationCenter::removeObserver(Token token) {
-    std::vector<std::shared_ptr<Observer>> removed;
+    std::shared_ptr<Observer> removed;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::stable_partition(observers_.begin(), observers_.end(),
-                                        [&](const auto& o) { return o->token != token; });
-        removed.assign(std::make_move_iterator(it), std::make_move_iterator(observers_.end()));
-        observers_.erase(it, observers_.end());
+        removed = unregister(token);
     }
-    for (auto& o : removed) o->active = false;
+    if (removed) removed->active = false;
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
     std::vector<std::shared_ptr<Observer>> removed;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::stable_partition(observers_.begin(), observers_.end(),
-                                        [&](const auto& o) { return o->owner != owner; });
-        removed.assign(std::make_move_iterator(it), std::make_move_iterator(observers_.end()));
-        observers_.erase(it, observers_.end());
+        const auto owned = byOwner_.find(owner);
+        if (owned == byOwner_.end()) return;
+        const std::set<Token> tokens = owned->second;
+        for (Token token : tokens) removed.push_back(unregister(token));
     }
     for (auto& o : removed) o->active = false;
 }
@@ -56,11 +70,14 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
     std::vector<std::shared_ptr<Observer>> removed;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::stable_partition(observers_.begin(), observers_.end(), [&](const auto& o) {
-            return !(o->owner == owner && o->name == name && (sender == nullptr || o->sender == sender));
-        });
-        removed.assign(std::make_move_iterator(it), std::make_move_iterator(observers_.end()));
-        observers_.erase(it, observers_.end());
+        const auto owned = byOwner_.find(owner);
+        if (owned == byOwner_.end()) return;
+        std::vector<Token> matching;
+        for (Token token : owned->second) {
+            const Observer& o = *observers_.at(token);
+            if (o.name == name && (sender == nullptr || o.sender == sender)) matching.push_back(token);
+        }
+        for (Token token : matching) removed.push_back(unregister(token));
     }
     for (auto& o : removed) o->active = false;
 }
@@ -73,8 +90,10 @@ void NotificationCenter::post(const std::string& name, const void* sender,
         std::lock_guard lock(mutex_);
         log_.push_back(note);
         if (log_.size() > kPostLogLimit) log_.pop_front();
-        for (const auto& o : observers_) {
-            if (o->name == name && (o->sender == nullptr || o->sender == sender)) targets.push_back(o);
+        if (const auto named = byName_.find(name); named != byName_.end()) {
+            for (const auto& [token, o] : named->second) {
+                if (o->sender == nullptr || o->sender == sender) targets.push_back(o);
+            }
         }
     }
     // The snapshot keeps each handler alive while it runs, even if it removes itself.
@@ -85,8 +104,8 @@ void NotificationCenter::post(const std::string& name, const void* sender,
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(
-        std::count_if(observers_.begin(), observers_.end(), [&](const auto& o) { return o->name == name; }));
+    const auto named = byName_.find(name);
+    return named == byName_.end() ? 0 : named->second.size();
 }
 
 size_t NotificationCenter::observerCount() const {

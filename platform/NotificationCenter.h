@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -68,8 +71,14 @@ public:
 
 private:
     struct Observer;
+    using ByToken = std::map<Token, std::shared_ptr<Observer>>;  // tokens rise: registration order
+    // Drops one registration from every index (under the lock) and hands it back.
+    std::shared_ptr<Observer> unregister(Token token);
+
     mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Observer>> observers_;  // registration order
+    std::unordered_map<Token, std::shared_ptr<Observer>> observers_;
+    std::unordered_map<std::string, ByToken> byName_;
+    std::unordered_map<const void*, std::set<Token>> byOwner_;
     std::deque<Notification> log_;
     Token nextToken_ = 1;
 };

@@ -11,12 +11,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
 class MainLoop;
+class Timer;
 
-class Timer {
+// Where timers report their invalidation (from any thread), so that the loop
+// drops them and their callbacks at its next turn without sweeping every timer.
+struct TimerInbox {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Timer>> invalidated;
+};
+
+class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;
 
@@ -42,6 +52,7 @@ private:
     const double interval_;
     const bool repeats_;
     const uint64_t sequence_;  // scheduling order; breaks ties between equal fire dates
+    std::weak_ptr<TimerInbox> inbox_;  // set by the loop before the timer is handed out
     Callback callback_;        // touched only by the loop thread
     bool firing_ = false;      // its callback is running (loop thread only); a loop
                                // drained from inside that callback skips it

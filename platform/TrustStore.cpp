@@ -66,6 +66,11 @@ std::shared_ptr<TrustStore> TrustStore::create(bool useSystemAuthorities,
     return trust;
 }
 
+std::shared_ptr<TrustStore> TrustStore::system() {
+    static const std::shared_ptr<TrustStore> shared = create(true, {});
+    return shared;
+}
+
 TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, const std::string& host) const {
     TrustEvaluation evaluation;
     evaluation.result = TrustResult::otherError;

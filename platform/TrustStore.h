@@ -36,6 +36,9 @@ public:
     // nullptr when an extra certificate cannot be read.
     static std::shared_ptr<TrustStore> create(bool useSystemAuthorities,
                                               const std::vector<std::string>& extraAuthoritiesPem);
+    // The machine's authorities alone: one store per process, read on first
+    // use and shared by every connection that brings no store of its own.
+    static std::shared_ptr<TrustStore> system();
 
     // Evaluates `leaf` with the untrusted intermediates `presented` (which may
     // hold the leaf too) for `host` (a name or an IP literal; empty skips the

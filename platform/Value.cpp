@@ -104,7 +104,74 @@ const Value::Entries& emptyEntries() {
     return empty;
 }
 
+// Objects up to this many keys are scanned; larger ones keep a hash index.
+constexpr size_t kScanLimit = 8;
+
 }  // namespace
+
+size_t Value::Object::slotOf(std::string_view key) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+        const uint32_t slot = slots[i];
+        if (slot == 0 || entries[slot - 1].first == key) return i;
+    }
+}
+
+void Value::Object::reindex() {
+    slots.clear();
+    if (entries.size() <= kScanLimit) return;
+    size_t capacity = 16;
+    while (capacity < 2 * entries.size()) capacity *= 2;  // at most half full
+    slots.assign(capacity, 0);
+    for (size_t e = 0; e < entries.size(); ++e) slots[slotOf(entries[e].first)] = static_cast<uint32_t>(e + 1);
+}
+
+size_t Value::Object::indexOf(std::string_view key) const {
+    if (slots.empty()) {
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (entries[e].first == key) return e;
+        return npos;
+    }
+    const uint32_t slot = slots[slotOf(key)];
+    return slot ? slot - 1 : npos;
+}
+
+const Value* Value::Object::find(std::string_view key) const {
+    const size_t e = indexOf(key);
+    return e == npos ? nullptr : &entries[e].second;
+}
+
+Value* Value::Object::find(std::string_view key) {
+    const size_t e = indexOf(key);
+    return e == npos ? nullptr : &entries[e].second;
+}
+
+void Value::Object::set(std::string key, Value value) {
+    if (Value* existing = find(key)) {
+        *existing = std::move(value);
+        return;
+    }
+    entries.emplace_back(std::move(key), std::move(value));
+    if (slots.empty() ? entries.size() > kScanLimit : 2 * entries.size() > slots.size()) {
+        reindex();
+    } else if (!slots.empty()) {
+        slots[slotOf(entries.back().first)] = static_cast<uint32_t>(entries.size());
+    }
+}
+
+bool Value::Object::remove(std::string_view key) {
+    const size_t e = indexOf(key);
+    if (e == npos) return false;
+    // Removal shifts the later entries, so the index is rebuilt.
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
+    reindex();
+    return true;
+}
+
+void Value::Object::clear() {
+    entries.clear();
+    slots.clear();
+}
 
 UnrecognisedSelector::UnrecognisedSelector(std::string selector, std::string receiverKind)
     : ValueException("unrecognised selector " + selector + " sent to a " + receiverKind),
@@ -139,8 +206,10 @@ Value Value::object(std::initializer_list<Entry> entries) { return object(Entrie
 
 Value Value::object(Entries entries) {
     Value v;
-    v.data_ = std::make_shared<Entries>();
-    for (auto& [key, value] : entries) v.set(std::move(key), std::move(value));
+    auto object = std::make_shared<Object>();
+    object->entries.reserve(entries.size());
+    for (auto& [key, value] : entries) object->set(std::move(key), std::move(value));
+    v.data_ = std::move(object);
     return v;
 }
 
@@ -408,7 +477,7 @@ bool Value::isNullLike(unsigned forms) const {
 
 size_t Value::count() const {
     if (auto p = std::get_if<ArrayBox>(&data_)) return (*p)->size();
-    if (auto p = std::get_if<ObjectBox>(&data_)) return (*p)->size();
+    if (auto p = std::get_if<ObjectBox>(&data_)) return (*p)->entries.size();
     return 0;
 }
 
@@ -418,7 +487,7 @@ const Value::Elements& Value::elements() const {
 }
 
 const Value::Entries& Value::entries() const {
-    if (auto p = std::get_if<ObjectBox>(&data_)) return **p;
+    if (auto p = std::get_if<ObjectBox>(&data_)) return (*p)->entries;
     return emptyEntries();
 }
 
@@ -435,24 +504,21 @@ Value::Elements& Value::mutableElements(const char* selector) {
     return **p;
 }
 
-Value::Entries& Value::mutableEntries(const char* selector) {
+Value::Object& Value::mutableObject(const char* selector) {
     auto p = std::get_if<ObjectBox>(&data_);
     if (!p) unrecognised(selector);
-    if (p->use_count() > 1) *p = std::make_shared<Entries>(**p);
+    if (p->use_count() > 1) *p = std::make_shared<Object>(**p);
     return **p;
 }
 
 const Value* Value::find(std::string_view key) const {
-    for (const auto& entry : entries())
-        if (entry.first == key) return &entry.second;
+    if (auto p = std::get_if<ObjectBox>(&data_)) return (*p)->find(key);
     return nullptr;
 }
 
 Value* Value::find(std::string_view key) {
     if (!isObject()) return nullptr;
-    for (auto& entry : mutableEntries("find"))
-        if (entry.first == key) return &entry.second;
-    return nullptr;
+    return mutableObject("find").find(key);
 }
 
 const Value* Value::elementAt(size_t index) const {
@@ -492,27 +558,9 @@ Value Value::objectAtIndex(size_t index) const {
     return elements()[index];
 }
 
-void Value::set(std::string key, Value value) {
-    Entries& items = mutableEntries("setObject:forKey:");
-    for (auto& entry : items) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
-    }
-    items.emplace_back(std::move(key), std::move(value));
-}
+void Value::set(std::string key, Value value) { mutableObject("setObject:forKey:").set(std::move(key), std::move(value)); }
 
-bool Value::remove(std::string_view key) {
-    Entries& items = mutableEntries("removeObjectForKey:");
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if (it->first == key) {
-            items.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
+bool Value::remove(std::string_view key) { return mutableObject("removeObjectForKey:").remove(key); }
 
 void Value::push(Value value) { mutableElements("addObject:").push_back(std::move(value)); }
 
@@ -530,7 +578,7 @@ void Value::removeAt(size_t index) {
 
 void Value::removeAll() {
     if (isArray()) mutableElements("removeAllObjects").clear();
-    else mutableEntries("removeAllObjects").clear();
+    else mutableObject("removeAllObjects").clear();
 }
 
 

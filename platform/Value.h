@@ -214,8 +214,24 @@ private:
         double seconds;
         bool operator==(const DateBox&) const = default;
     };
+    // An object's entries in insertion order, with a hash index over the keys
+    // once there are enough of them that a scan costs more than a lookup.
+    struct Object {
+        Entries entries;
+        std::vector<uint32_t> slots;  // open addressing: entry index + 1, 0 = free
+        const Value* find(std::string_view key) const;
+        Value* find(std::string_view key);
+        void set(std::string key, Value value);
+        bool remove(std::string_view key);
+        void clear();
+    private:
+        static constexpr size_t npos = static_cast<size_t>(-1);
+        size_t indexOf(std::string_view key) const;  // npos when absent
+        size_t slotOf(std::string_view key) const;
+        void reindex();
+    };
     using ArrayBox = std::shared_ptr<Elements>;
-    using ObjectBox = std::shared_ptr<Entries>;
+    using ObjectBox = std::shared_ptr<Object>;
     using Data = std::variant<std::monostate, bool, int64_t, double, Decimal, std::string, Bytes,
                               DateBox, ArrayBox, ObjectBox>;
 
@@ -229,7 +245,7 @@ private:
 
     [[noreturn]] void unrecognised(const char* selector) const;
     Elements& mutableElements(const char* selector);
-    Entries& mutableEntries(const char* selector);
+    Object& mutableObject(const char* selector);
     void describeInto(std::string& out, int indent) const;
 
     Data data_;

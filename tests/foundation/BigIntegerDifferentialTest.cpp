@@ -7,6 +7,7 @@
 #include <openssl/bn.h>
 #include <openssl/err.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -158,8 +159,8 @@ TEST(BigIntegerDifferential, AgreesWithOpenSslOnRandomSignedOperands) {
 
     for (int set = 0; set < sets; ++set) {
         SCOPED_TRACE("set " + std::to_string(set));
-        // Mostly everyday sizes; one set in eight is past the Karatsuba
-        // threshold (both operands over 150 digits).
+        // Mostly everyday sizes; one set in eight reaches past the Karatsuba
+        // threshold (both operands over 192 digits) in most cases.
         const bool large = ops.below(8) == 0;
         Bn a = large ? ops.magnitude(2400 + static_cast<int>(ops.below(4400))) : ops.signedValue(700);
         Bn b = large ? ops.magnitude(2400 + static_cast<int>(ops.below(4400))) : ops.signedValue(700);
@@ -257,6 +258,38 @@ TEST(BigIntegerDifferential, AgreesWithOpenSslOnRandomSignedOperands) {
             BN_gcd(r.get(), absA.get(), absB.get(), ctx.get());
             ASSERT_EQ(bytesOf(x->abs()->greatestCommonDivisor(y->abs())), bytesOf(r.get())) << "gcd " << context;
         }
+    }
+}
+
+TEST(BigIntegerDifferential, DivisionOfExtremeWordsAgreesWithOpenSsl) {
+    // Long division estimates each quotient word from the top words and
+    // corrects it; operands built from all-ones, top-bit-only and tiny 64-bit
+    // words reach the rare corrections that random operands almost never do.
+    const uint64_t words[] = {0, 1, 2, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFEull,
+                              0xFFFFFFFFFFFFFFFFull};
+    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::mt19937_64 rng(0x44697669646521ull);
+    const auto value = [&](size_t count) {
+        std::string hex;
+        for (size_t i = 0; i < count; ++i) {
+            char part[17];
+            std::snprintf(part, sizeof part, "%016llX", static_cast<unsigned long long>(words[rng() % 7]));
+            hex += part;
+        }
+        BIGNUM* b = nullptr;
+        BN_hex2bn(&b, hex.c_str());
+        return Bn(b);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Bn a = value(2 + rng() % 6), d = value(2 + rng() % 3);
+        if (BN_is_zero(d.get())) continue;
+        Bn q = newBn(), r = newBn();
+        BN_div(q.get(), r.get(), a.get(), d.get(), ctx.get());
+        Ptr remainder;
+        const Ptr quotient = fromBn(a.get())->divide(fromBn(d.get()), remainder);
+        const std::string context = "a=" + hexOf(a.get()) + " d=" + hexOf(d.get());
+        ASSERT_EQ(bytesOf(quotient), bytesOf(q.get())) << context;
+        ASSERT_EQ(bytesOf(remainder), bytesOf(r.get())) << context;
     }
 }
 
