@@ -97,7 +97,7 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
     Record record;
     record.path = path;
     record.body = body;
-    record.endpointKey = endpoints_.urls().keyForPath(path).value_or("");
+    record.endpointKey = endpoints_.keyForRequestPath(path);
     auto parsed = platform::Json::read(std::string_view(body));
     if (parsed.ok() && parsed.value->isObject()) record.json = parsed.value;
 

@@ -34,6 +34,19 @@ void EndpointTable::add(const std::string& endpointKey, EndpointHandler handler)
         throw std::invalid_argument("a handler for " + endpointKey + " is already registered");
 }
 
+void EndpointTable::addPath(const std::string& requestPath, EndpointHandler handler) {
+    const bool onABase = requestPath.rfind(ServiceUrlTable::p2pBasePath, 0) == 0 ||
+                         requestPath.rfind(ServiceUrlTable::p2bBasePath, 0) == 0;
+    if (!onABase) throw std::invalid_argument("not a path on a service base: " + requestPath);
+    if (!handlers_.emplace(requestPath, std::move(handler)).second)
+        throw std::invalid_argument("a handler for " + requestPath + " is already registered");
+}
+
+std::string EndpointTable::keyForRequestPath(const std::string& requestPath) const {
+    if (auto key = urls_.keyForPath(requestPath)) return *key;
+    return handlers_.count(requestPath) ? requestPath : "";
+}
+
 const EndpointHandler* EndpointTable::find(const std::string& endpointKey) const {
     auto found = handlers_.find(endpointKey);
     return found == handlers_.end() ? nullptr : &found->second;

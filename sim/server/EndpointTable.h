@@ -66,6 +66,16 @@ public:
     // Throws std::invalid_argument for a key the endpoint list does not name
     // or one that already has a handler.
     void add(const std::string& endpointKey, EndpointHandler handler);
+    // The calls the app addresses by a literal path on one of the two service
+    // bases instead of by a key of the list (the newer road, the dictionary
+    // bodies): registered under their request path, which is then also their
+    // key for faults and records ("/p2bMobileWebService/v1/payment/p2b/approve").
+    // Throws std::invalid_argument for a path on neither base or one that
+    // already has a handler.
+    void addPath(const std::string& requestPath, EndpointHandler handler);
+    // The key a request path is handled under: the list's key for its path,
+    // else the path itself when a handler was registered for it, else "".
+    std::string keyForRequestPath(const std::string& requestPath) const;
     const EndpointHandler* find(const std::string& endpointKey) const;
     std::vector<std::string> keys() const;
     const ServiceUrlTable& urls() const { return urls_; }

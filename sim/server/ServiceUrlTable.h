@@ -14,6 +14,7 @@ public:
     ServiceUrlTable();
 
     static constexpr const char* p2pBasePath = "/p2pMobileWebService/";
+    static constexpr const char* p2bBasePath = "/p2bMobileWebService/";
 
     // The key whose path the request path ("/p2pMobileWebService/<path>") names.
     std::optional<std::string> keyForPath(const std::string& requestPath) const;

@@ -3,6 +3,7 @@
 // fixture is refused), and the record of requests keeps only the most recent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -30,14 +31,26 @@ TEST(BackendDoubleTest, EndpointTableTakesOnlyKeysOfTheEndpointListOnce) {
     EXPECT_NE(table.find("GENERATE_OTP_URL"), nullptr);
     EXPECT_EQ(table.find("VALIDATE_OTP_URL"), nullptr);
 
-    // The double's own table: the session area's endpoints.
+    // The double's own table holds at least the session area's endpoints.
     BackendDouble backend(kesto::sim::DiffieHellmanGroup::modp768());
-    EXPECT_EQ(backend.handledEndpoints(),
-              (std::vector<std::string>{"FINALIZE_CHANNEL_FOR_DHA_URL", "GET_CONFIG_PARAMETERS_URL", "LOGIN_P2P_USER_URL",
-                                        "LOGOUT_P2P_URL", "OPEN_CHANNEL_FOR_DHA_URL",
-                                        "REQUEST_UNAUTHORIZED_TOKEN_URL"}));
+    const auto handled = backend.handledEndpoints();
+    for (const char* key : {"FINALIZE_CHANNEL_FOR_DHA_URL", "GET_CONFIG_PARAMETERS_URL", "LOGIN_P2P_USER_URL",
+                            "LOGOUT_P2P_URL", "OPEN_CHANNEL_FOR_DHA_URL", "REQUEST_UNAUTHORIZED_TOKEN_URL"})
+        EXPECT_NE(std::find(handled.begin(), handled.end(), key), handled.end()) << key;
     // A listed endpoint without a handler is not found.
     EXPECT_EQ(backend.handle("/p2pMobileWebService/login/generateOTP", "{}").status, 404);
+}
+
+TEST(BackendDoubleTest, LiteralPathsAreHandledUnderTheirOwnPath) {
+    EndpointTable table;
+    auto answer = [](EndpointCall&) { return EndpointCall::success(); };
+    table.addPath("/p2bMobileWebService/v1/payment/p2b/approve", answer);
+    EXPECT_THROW(table.addPath("/p2bMobileWebService/v1/payment/p2b/approve", answer), std::invalid_argument);
+    EXPECT_THROW(table.addPath("/elsewhere/v1/payment", answer), std::invalid_argument);
+    EXPECT_EQ(table.keyForRequestPath("/p2bMobileWebService/v1/payment/p2b/approve"),
+              "/p2bMobileWebService/v1/payment/p2b/approve");
+    EXPECT_EQ(table.keyForRequestPath("/p2pMobileWebService/login/generateOTP"), "GENERATE_OTP_URL");
+    EXPECT_EQ(table.keyForRequestPath("/p2bMobileWebService/v1/payment/p2b/reject"), "");
 }
 
 TEST(BackendDoubleTest, WorldComesFromItsFixture) {

@@ -7,6 +7,7 @@
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/RecordingUrlDelegate.h"
+#include "platform/Resources.h"
 #include "sim/server/InProcessTransport.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/ServiceUrlTable.h"
@@ -25,7 +26,10 @@ Value parsed(const std::string& body) {
 
 TEST(SessionBackendTest, EndpointListIsTheAppsOwn) {
     kesto::sim::ServiceUrlTable table;
-    EXPECT_EQ(table.size(), 38u);
+    // Every key of the list the app ships, and nothing else.
+    const auto list = platform::Resources::main().propertyList("ServiceURL");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(table.size(), list->entries().size());
     EXPECT_EQ(table.keyForPath(kOpenPath), "OPEN_CHANNEL_FOR_DHA_URL");
     EXPECT_EQ(table.pathForKey("LOGIN_P2P_USER_URL"), "login/loginP2PUser");
     EXPECT_FALSE(table.keyForPath("/p2bMobileWebService/utility/openChannelForDHA"));
