@@ -7,6 +7,7 @@
 #include <expat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <locale.h>
@@ -87,8 +88,11 @@ std::string formatDate(double seconds) {
     const auto whole = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
     gmtime_r(&whole, &parts);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    // Always four year digits: strftime's %Y writes year 15 as "15", which
+    // the reader (rightly) refuses.
+    char buffer[96];  // room for any int the compiler thinks a field may hold
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return buffer;
 }
 
