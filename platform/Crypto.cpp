@@ -1,5 +1,6 @@
 #include "platform/Crypto.h"
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -115,6 +116,28 @@ bool constantTimeEqual(ByteView a, ByteView b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isProbablePrime(std::string_view decimalDigits) {
+    if (decimalDigits.empty() || decimalDigits.size() > 100000) return false;
+    for (char c : decimalDigits)
+        if (c < '0' || c > '9') return false;
+    const std::string digits(decimalDigits);
+    BIGNUM* number = nullptr;
+    if (BN_dec2bn(&number, digits.c_str()) != static_cast<int>(digits.size())) {
+        BN_free(number);
+        return false;
+    }
+    BN_CTX* context = BN_CTX_new();
+    const bool prime = context != nullptr && BN_check_prime(number, context, nullptr) == 1;
+    BN_CTX_free(context);
+    BN_free(number);
+    return prime;
+}
+
+void wipe(std::string& secret) {
+    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
 }
 
 }  // namespace platform::Crypto

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::Crypto {
@@ -56,5 +58,16 @@ std::optional<Bytes> pbkdf2HmacSha1(ByteView password, ByteView salt, uint32_t r
 
 // Constant-time equality, for comparing MACs.
 bool constantTimeEqual(ByteView a, ByteView b);
+
+// True when `decimalDigits` (digits only, no sign) is a probable prime by
+// OpenSSL's own test (trial division, then Miller-Rabin rounds enough for a
+// 2^-128 error on any input); false for anything else, text that is not
+// digits included. The time grows with the cube of the length for a prime
+// (about 0.1 s at 2048 bits); a composite is usually told apart at once.
+bool isProbablePrime(std::string_view decimalDigits);
+
+// Overwrites the text's bytes in a way the compiler keeps, then empties it:
+// for secrets that are done with.
+void wipe(std::string& secret);
 
 }  // namespace platform::Crypto

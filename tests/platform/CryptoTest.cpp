@@ -210,4 +210,30 @@ TEST(Crypto, ConstantTimeEqualComparesContentAndLength) {
     EXPECT_FALSE(platform::Crypto::constantTimeEqual(fromText("abc"), fromText("abcd")));
 }
 
+TEST(Crypto, ProbablePrimesAreToldFromCompositesAndFromTextThatIsNoNumber) {
+    struct Case {
+        std::string digits;
+        bool prime;
+    };
+    const std::vector<Case> cases = {
+        {"2", true},
+        {"5", true},
+        {"0005", true},  // leading zeros are still the number
+        {"4294967311", true},
+        {"6864797660130609714981900799081393217269435300143305409394463459185543183397656052122559640661454554977296311391480858037121987999716643812574028291115057151", true},  // 2^521 - 1
+        {"105312291668557186697918027513529248857806893649219117400977309697", false},  // (2^127 - 1)(2^89 - 1)
+        {"1", false},
+        {"0", false},
+        {"561", false},                   // Carmichael
+        {"3215031751", false},            // strong pseudoprime to the bases 2, 3, 5 and 7
+        {"18446749897685225107", false},  // a product of two 33-bit primes
+        {"4294967312", false},
+        {"", false},
+        {"-7", false},
+        {"7 ", false},
+        {"0x7", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Crypto::isProbablePrime(c.digits), c.prime) << c.digits;
+}
+
 }  // namespace
