@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "fuzz/FuzzCheck.h"
 #include "platform/FileKeychainStore.h"
@@ -18,7 +19,12 @@ namespace {
 struct Folder {
     std::filesystem::path path;
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-fuzz-keychain-XXXXXX").string();
+        // Memory-backed where there is one: every write is flushed to disk.
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "kesto-fuzz-keychain-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) kesto::fuzz::fail("a temporary folder");
         path = pattern;
     }
@@ -47,9 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!platform::FileSystem::exists(file), "an unreadable file is moved away");
         const auto aside = store->keptAsidePath();
         check(aside && platform::FileSystem::readAll(*aside) == contents, "kept aside byte for byte");
-        // Quoting even a short stretch of the file could show a secret.
-        const std::string quoted = kesto::fuzz::text(data, size);
-        if (size >= 6) check(problem->find(quoted) == std::string::npos, "the reason never quotes the file");
+        // The reason is one of the store's own, with numbers and names it
+        // made; quoting any of the file could show a secret.
+        static const std::regex ownReason(
+            "the keychain file was unreadable \\((not readable|not JSON \\(error at byte [0-9]+\\)|"
+            "not a keychain file|unknown keychain file version|no item list|item [0-9]+ (is not an object|"
+            "has no text \"(service|account|label|description|generic|data)\"|has data that is not base64|"
+            "repeats a service and account))\\); kept as keychain\\.json\\.corrupt-[0-9]{8}T[0-9]{6}Z(-[0-9]+)?, "
+            "starting empty");
+        check(std::regex_match(*problem, ownReason), "the reason is the store's own", *problem);
         return 0;
     }
     const auto items = store->allItems();

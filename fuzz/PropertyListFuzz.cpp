@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto rewritten = PropertyList::write(*first.value);
     kesto::fuzz::check(rewritten.has_value(), "the value read back is written");
     const auto second = PropertyList::read(*rewritten);
-    kesto::fuzz::check(second.ok() && *second.value == *first.value, "the second trip keeps the value", *rewritten);
+    // Compared by description: a <real>nan</real> is a value unequal to itself.
+    kesto::fuzz::check(second.ok() && second.value->describe() == first.value->describe(),
+                       "the second trip keeps the value", *rewritten);
     kesto::fuzz::check(PropertyList::write(*second.value) == rewritten, "writing is stable", *rewritten);
     return 0;
 }

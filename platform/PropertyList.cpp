@@ -62,7 +62,11 @@ std::optional<double> parseReal(const std::string& text) {
     return value;
 }
 
-// "2015-03-12T09:15:00Z".
+// Dates the four-digit year form can hold: 0001-01-01 to 9999-12-31 (UTC).
+bool writableDate(double seconds) { return seconds >= -62135596800.0 && seconds < 253402300800.0; }
+
+// "2015-03-12T09:15:00Z", in the years the writer can write back: a file with
+// year 0 in it would read but could then never be saved again.
 std::optional<double> parseDate(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail = 0;
@@ -78,11 +82,10 @@ std::optional<double> parseDate(const std::string& text) {
     parts.tm_hour = h;
     parts.tm_min = mi;
     parts.tm_sec = s;
-    return static_cast<double>(timegm(&parts));
+    const auto seconds = static_cast<double>(timegm(&parts));
+    if (!writableDate(seconds)) return std::nullopt;
+    return seconds;
 }
-
-// Dates the four-digit year form can hold: 0001-01-01 to 9999-12-31 (UTC).
-bool writableDate(double seconds) { return seconds >= -62135596800.0 && seconds < 253402300800.0; }
 
 std::string formatDate(double seconds) {
     const auto whole = static_cast<std::time_t>(std::floor(seconds));

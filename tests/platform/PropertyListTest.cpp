@@ -181,6 +181,10 @@ TEST(PropertyList, DatesRoundTripWithFourDigitYearsFromYearOneTo9999) {
         ASSERT_TRUE(back.ok()) << c.text << ": " << back.error->message;
         EXPECT_EQ(*back.value->get("when")->asDate(), c.seconds) << c.text;
     }
+    // Year 0 is refused when read: the writer could never save it back.
+    const auto yearZero = PropertyList::read("<plist><array><date>0000-12-31T23:59:59Z</date></array></plist>");
+    ASSERT_FALSE(yearZero.ok());
+    EXPECT_NE(yearZero.error->message.find("not a date"), std::string::npos) << yearZero.error->message;
 }
 
 }  // namespace
