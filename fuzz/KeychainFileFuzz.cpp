@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "fuzz/FuzzCheck.h"
 #include "platform/FileKeychainStore.h"
@@ -34,6 +33,27 @@ struct Folder {
     }
 };
 
+// Every run of digits as "N".
+std::string digitsAsN(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        const bool afterDigit = i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9';
+        if (!digit) out += text[i];
+        else if (!afterDigit) out += 'N';
+    }
+    return out;
+}
+
+// The end the store puts after the reason: where the file was kept.
+std::string ownEnding(const std::string& reason) {
+    const std::string plain = "); kept as keychain.json.corrupt-NTNZ, starting empty";
+    const std::string again = "); kept as keychain.json.corrupt-NTNZ-N, starting empty";
+    return reason.size() >= again.size() && reason.compare(reason.size() - again.size(), again.size(), again) == 0
+               ? again
+               : plain;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,13 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(aside && platform::FileSystem::readAll(*aside) == contents, "kept aside byte for byte");
         // The reason is one of the store's own, with numbers and names it
         // made; quoting any of the file could show a secret.
-        static const std::regex ownReason(
-            "the keychain file was unreadable \\((not readable|not JSON \\(error at byte [0-9]+\\)|"
-            "not a keychain file|unknown keychain file version|no item list|item [0-9]+ (is not an object|"
-            "has no text \"(service|account|label|description|generic|data)\"|has data that is not base64|"
-            "repeats a service and account))\\); kept as keychain\\.json\\.corrupt-[0-9]{8}T[0-9]{6}Z(-[0-9]+)?, "
-            "starting empty");
-        check(std::regex_match(*problem, ownReason), "the reason is the store's own", *problem);
+        const std::string reason = digitsAsN(*problem);
+        bool own = false;
+        for (const char* form : {"not readable", "not JSON (error at byte N)", "not a keychain file",
+                                 "unknown keychain file version", "no item list", "item N is not an object",
+                                 "item N has data that is not base64", "item N repeats a service and account"})
+            own |= reason == "the keychain file was unreadable (" + std::string(form) + ownEnding(reason);
+        for (const char* field : {"service", "account", "label", "description", "generic", "data"})
+            own |= reason == "the keychain file was unreadable (item N has no text \"" + std::string(field) + "\"" +
+                                 ownEnding(reason);
+        check(own, "the reason is the store's own", *problem);
         return 0;
     }
     const auto items = store->allItems();
