@@ -33,7 +33,7 @@ struct Folder {
     }
 };
 
-// Every run of digits as "N".
+// Every run of digits as "N" ("base64" too becomes "baseN").
 std::string digitsAsN(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool own = false;
         for (const char* form : {"not readable", "not JSON (error at byte N)", "not a keychain file",
                                  "unknown keychain file version", "no item list", "item N is not an object",
-                                 "item N has data that is not base64", "item N repeats a service and account"})
+                                 "item N has data that is not baseN", "item N repeats a service and account"})
             own |= reason == "the keychain file was unreadable (" + std::string(form) + ownEnding(reason);
         for (const char* field : {"service", "account", "label", "description", "generic", "data"})
             own |= reason == "the keychain file was unreadable (item N has no text \"" + std::string(field) + "\"" +
