@@ -18,7 +18,8 @@ bool needsBankId(const Value& element) {
 }  // namespace
 
 void PendingTransactionBL::chekMemoryForWebAcessLayer() {
-    if (!objWebAcessPendingTransaction_) objWebAcessPendingTransaction_ = std::make_shared<PaymentServiceAccess>();
+    if (!objWebAcessPendingTransaction_)
+        objWebAcessPendingTransaction_ = std::make_shared<PaymentServiceAccess>();
 }
 
 void PendingTransactionBL::cancelPendingTransactionRequest() {
@@ -29,9 +30,11 @@ void PendingTransactionBL::callPendingTransactionWithBlock(WebserviceCallback bl
     chekMemoryForWebAcessLayer();
     setBlockWebserviceCallback(std::move(block));
     std::weak_ptr<BaseBO> weakSelf = weak_from_this();
-    objWebAcessPendingTransaction_->getReceivePendingTransactionWithBlock([weakSelf](const CallOutcome& outcome) {
-        if (auto self = weakSelf.lock()) self->checkErrorMessageForWebservice(outcome, ServiceTag::receivePendingTransaction);
-    });
+    objWebAcessPendingTransaction_->getReceivePendingTransactionWithBlock(
+        [weakSelf](const CallOutcome& outcome) {
+            if (auto self = weakSelf.lock())
+                self->checkErrorMessageForWebservice(outcome, ServiceTag::receivePendingTransaction);
+        });
 }
 
 void PendingTransactionBL::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {

@@ -31,7 +31,9 @@ public:
     // Whether any received pending payment needs BankID; valid after a
     // successful answer until the next answer.
     bool isBankIdRequiredForPeningTransaction() const { return isBankIdRequiredForPeningTransaction_; }
-    void setIsBankIdRequiredForPeningTransaction(bool value) { isBankIdRequiredForPeningTransaction_ = value; }
+    void setIsBankIdRequiredForPeningTransaction(bool value) {
+        isBankIdRequiredForPeningTransaction_ = value;
+    }
 
     const std::shared_ptr<PaymentServiceAccess>& objWebAcessPendingTransaction() const {
         return objWebAcessPendingTransaction_;

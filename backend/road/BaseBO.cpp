@@ -152,7 +152,8 @@ void BaseBO::manageErrorIncaseoflazyLoading(int32_t code) {
 }
 
 std::optional<Value> BaseBO::strConvertNulltoString(const std::optional<Value>& value) {
-    if (value && value->isNullLike(platform::NullLikeNull | platform::NullLikeNullText | platform::NullLikeNilText))
+    if (value &&
+        value->isNullLike(platform::NullLikeNull | platform::NullLikeNullText | platform::NullLikeNilText))
         return Value("");
     return value;
 }

@@ -93,7 +93,8 @@ inline constexpr int32_t activeInfoCardDetails = 12121223;
 
 // The tags whose replies carry their code in the "responseInfo" envelope;
 // every other tag reads the top-level "errorCode".
-inline constexpr int32_t envelopedTags[] = {1547, 1548, 1569, 1571, 1572, 1573, 1574, 1576, 1579, activeInfoCardDetails};
+inline constexpr int32_t envelopedTags[] = {1547, 1548, 1569, 1571, 1572,
+                                            1573, 1574, 1576, 1579, activeInfoCardDetails};
 bool isEnveloped(int32_t tag);
 }  // namespace ServiceTag
 
@@ -168,7 +169,8 @@ public:
     // text as a case-insensitive LIKE pattern ("*" any run, "?" one
     // character, "\" escapes); null when none does or the text is nil.
     template <class MemberPointer>
-    static MemberPointer getparticiPantId(const Text& participantId, const std::vector<MemberPointer>& members) {
+    static MemberPointer getparticiPantId(const Text& participantId,
+                                          const std::vector<MemberPointer>& members) {
         for (const auto& member : members)
             if (member && isLikeIgnoringCase(member->strParticipantId, participantId)) return member;
         return MemberPointer{};

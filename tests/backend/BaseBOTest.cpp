@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "SessionTestSupport.h"
 #include "backend/road/BaseBO.h"
 #include "platform/Json.h"
-#include "SessionTestSupport.h"
 
 namespace {
 
@@ -67,8 +67,12 @@ struct Answer {
 };
 
 Answer replied(const char* body) { return {200, std::string(body), std::nullopt}; }
-Answer status(int code, const char* body = "{\"errorCode\":\"9000\"}") { return {code, std::string(body), std::nullopt}; }
-Answer failedWith(int error, std::optional<int> status = std::nullopt) { return {status, std::nullopt, error}; }
+Answer status(int code, const char* body = "{\"errorCode\":\"9000\"}") {
+    return {code, std::string(body), std::nullopt};
+}
+Answer failedWith(int error, std::optional<int> status = std::nullopt) {
+    return {status, std::nullopt, error};
+}
 const Answer offline{std::nullopt, std::string("internetnotAvailable"), std::nullopt};
 
 enum class Receiver { block, hook, blockAndHook, nobody };
@@ -100,7 +104,7 @@ protected:
 };
 
 TEST_F(BaseBOTest, ReplyCheckReportsOneCodePerAnswer) {
-    const int32_t limits = kesto::ServiceTag::fetchLimits;  // a top-level tag
+    const int32_t limits = kesto::ServiceTag::fetchLimits;              // a top-level tag
     const int32_t infoCard = kesto::ServiceTag::activeInfoCardDetails;  // an enveloped tag
     const int32_t page = kesto::ServiceTag::fetchAllGroupChat;
     const std::string envelope4011 = R"({"responseInfo":{"responseCode":"4011","responseMessage":"x"}})";
@@ -115,21 +119,45 @@ TEST_F(BaseBOTest, ReplyCheckReportsOneCodePerAnswer) {
         {"no network, block", offline, limits, Receiver::block, {"block nil 123456789 1539"}},
         {"no network, hook", offline, limits, Receiver::hook, {"hook 123456789 1539 \"\""}},
         {"no network, no block and no hook", offline, limits, Receiver::nobody, {}},
-        {"no network, block and hook: the block", offline, limits, Receiver::blockAndHook, {"block nil 123456789 1539"}},
+        {"no network, block and hook: the block",
+         offline,
+         limits,
+         Receiver::blockAndHook,
+         {"block nil 123456789 1539"}},
         // Failures before a reply: the outcome's one code, never 0.
-        {"refused connection, no answer", failedWith(-1004), limits, Receiver::block, {"block nil 12345678 1539"}},
-        {"connection lost after a 200 answer", failedWith(-1005, 200), limits, Receiver::block,
+        {"refused connection, no answer",
+         failedWith(-1004),
+         limits,
+         Receiver::block,
          {"block nil 12345678 1539"}},
-        {"connection lost after a 503 answer", failedWith(-1005, 503), limits, Receiver::block,
+        {"connection lost after a 200 answer",
+         failedWith(-1005, 200),
+         limits,
+         Receiver::block,
+         {"block nil 12345678 1539"}},
+        {"connection lost after a 503 answer",
+         failedWith(-1005, 503),
+         limits,
+         Receiver::block,
          {"block nil 503 1539"}},
-        {"no answer and no error", {std::nullopt, std::nullopt, std::nullopt}, limits, Receiver::block,
+        {"no answer and no error",
+         {std::nullopt, std::nullopt, std::nullopt},
+         limits,
+         Receiver::block,
          {"block nil 12345678 1539"}},
         {"time-out", failedWith(-1001), limits, Receiver::block, {"block nil -1001 1539"}},
         {"refused certificate", failedWith(-1012), limits, Receiver::block, {"block nil -1012 1539"}},
-        {"body that could not be built", failedWith(-1), limits, Receiver::block, {"block nil 12345678 1539"}},
+        {"body that could not be built",
+         failedWith(-1),
+         limits,
+         Receiver::block,
+         {"block nil 12345678 1539"}},
         {"transport failure, hook", failedWith(-1004), limits, Receiver::hook, {"hook 12345678 1539 \"\""}},
-        {"service code, block and hook: the block", replied(R"({"errorCode":"4011"})"), limits,
-         Receiver::blockAndHook, {"block nil 4011 1539"}},
+        {"service code, block and hook: the block",
+         replied(R"({"errorCode":"4011"})"),
+         limits,
+         Receiver::blockAndHook,
+         {"block nil 4011 1539"}},
         {"cancelled", failedWith(-999), limits, Receiver::block, {}},
         // Every status class but 200 passes through; the body is not read.
         {"1xx", status(100), limits, Receiver::block, {"block nil 100 1539"}},
@@ -141,61 +169,123 @@ TEST_F(BaseBOTest, ReplyCheckReportsOneCodePerAnswer) {
         // Replies that cannot be read.
         {"not JSON", replied("not json"), limits, Receiver::block, {"block nil 8787 1539"}},
         {"empty body", replied(""), limits, Receiver::block, {"block nil 8787 1539"}},
-        {"body that is not UTF-8", {200, std::nullopt, std::nullopt}, limits, Receiver::block,
+        {"body that is not UTF-8",
+         {200, std::nullopt, std::nullopt},
+         limits,
+         Receiver::block,
          {"block nil 8787 1539"}},
         {"JSON list", replied("[1,2]"), limits, Receiver::block, {"block nil 8787 1539"}},
         {"not JSON, hook", replied("not json"), limits, Receiver::hook, {"hook 8787 1539 \"\""}},
-        {"a code that is a dictionary", replied(R"({"errorCode":{"code":"9000"}})"), limits, Receiver::block,
+        {"a code that is a dictionary",
+         replied(R"({"errorCode":{"code":"9000"}})"),
+         limits,
+         Receiver::block,
          {"block nil 8787 1539"}},
         // Top-level codes.
-        {"9000", replied(R"({"errorCode":"9000","limit":"5000"})"), limits, Receiver::block, {"parse reply 1539"}},
+        {"9000",
+         replied(R"({"errorCode":"9000","limit":"5000"})"),
+         limits,
+         Receiver::block,
+         {"parse reply 1539"}},
         {"9000 as a number", replied(R"({"errorCode":9000})"), limits, Receiver::block, {"parse reply 1539"}},
-        {"service code", replied(R"({"errorCode":"4011"})"), limits, Receiver::block, {"block nil 4011 1539"}},
-        {"service code, hook", replied(R"({"errorCode":"4011"})"), limits, Receiver::hook,
+        {"service code",
+         replied(R"({"errorCode":"4011"})"),
+         limits,
+         Receiver::block,
+         {"block nil 4011 1539"}},
+        {"service code, hook",
+         replied(R"({"errorCode":"4011"})"),
+         limits,
+         Receiver::hook,
          {"hook 4011 1539 \"\""}},
         {"null code", replied(R"({"errorCode":null})"), limits, Receiver::block, {"block nil 0 1539"}},
         {"no code", replied("{}"), limits, Receiver::block, {"block nil 0 1539"}},
-        {"code that is not a number", replied(R"({"errorCode":"<null>"})"), limits, Receiver::block,
+        {"code that is not a number",
+         replied(R"({"errorCode":"<null>"})"),
+         limits,
+         Receiver::block,
          {"block nil 0 1539"}},
-        {"an envelope on a top-level tag is not read", replied(R"({"responseInfo":{"responseCode":"9000"}})"),
-         limits, Receiver::block, {"block nil 0 1539"}},
+        {"an envelope on a top-level tag is not read",
+         replied(R"({"responseInfo":{"responseCode":"9000"}})"),
+         limits,
+         Receiver::block,
+         {"block nil 0 1539"}},
         // The forced-logout codes are only reported: the caller acts on them.
         {"1003", replied(R"({"errorCode":"1003"})"), limits, Receiver::block, {"block nil 1003 1539"}},
         {"1031", replied(R"({"errorCode":"1031"})"), limits, Receiver::block, {"block nil 1031 1539"}},
         {"4060", replied(R"({"errorCode":"4060"})"), limits, Receiver::block, {"block nil 4060 1539"}},
         // Enveloped tags read "responseInfo".
-        {"enveloped, service code", replied(envelope4011.c_str()), infoCard, Receiver::block,
+        {"enveloped, service code",
+         replied(envelope4011.c_str()),
+         infoCard,
+         Receiver::block,
          {"block \"x\" 4011 12121223"}},
-        {"enveloped, service code, hook only: nobody hears", replied(envelope4011.c_str()), infoCard,
-         Receiver::hook, {}},
-        {"enveloped, 9000", replied(R"({"responseInfo":{"responseCode":"9000"},"result":{}})"), infoCard,
-         Receiver::block, {"parse reply 12121223"}},
-        {"enveloped, null message", replied(R"({"responseInfo":{"responseCode":"4011","responseMessage":null}})"),
-         infoCard, Receiver::block, {"block \"\" 4011 12121223"}},
-        {"enveloped, no message", replied(R"({"responseInfo":{"responseCode":4011}})"), infoCard,
-         Receiver::block, {"block nil 4011 12121223"}},
-        {"enveloped, another enveloped tag", replied(envelope4011.c_str()), 1547, Receiver::block,
+        {"enveloped, service code, hook only: nobody hears",
+         replied(envelope4011.c_str()),
+         infoCard,
+         Receiver::hook,
+         {}},
+        {"enveloped, 9000",
+         replied(R"({"responseInfo":{"responseCode":"9000"},"result":{}})"),
+         infoCard,
+         Receiver::block,
+         {"parse reply 12121223"}},
+        {"enveloped, null message",
+         replied(R"({"responseInfo":{"responseCode":"4011","responseMessage":null}})"),
+         infoCard,
+         Receiver::block,
+         {"block \"\" 4011 12121223"}},
+        {"enveloped, no message",
+         replied(R"({"responseInfo":{"responseCode":4011}})"),
+         infoCard,
+         Receiver::block,
+         {"block nil 4011 12121223"}},
+        {"enveloped, another enveloped tag",
+         replied(envelope4011.c_str()),
+         1547,
+         Receiver::block,
          {"block \"x\" 4011 1547"}},
-        {"enveloped, no responseInfo", replied(R"({"errorCode":"9000"})"), infoCard, Receiver::block,
+        {"enveloped, no responseInfo",
+         replied(R"({"errorCode":"9000"})"),
+         infoCard,
+         Receiver::block,
          {"block nil 8787 12121223"}},
-        {"enveloped, no responseInfo, hook", replied(R"({"errorCode":"9000"})"), infoCard, Receiver::hook,
+        {"enveloped, no responseInfo, hook",
+         replied(R"({"errorCode":"9000"})"),
+         infoCard,
+         Receiver::hook,
          {"hook 8787 12121223 \"\""}},
-        {"enveloped, responseInfo not a dictionary", replied(R"({"responseInfo":"9000"})"), infoCard,
-         Receiver::block, {"block nil 8787 12121223"}},
+        {"enveloped, responseInfo not a dictionary",
+         replied(R"({"responseInfo":"9000"})"),
+         infoCard,
+         Receiver::block,
+         {"block nil 8787 12121223"}},
         {"enveloped, not JSON", replied("not json"), infoCard, Receiver::block, {"block nil 8787 12121223"}},
-        {"enveloped, 1031", replied(R"({"responseInfo":{"responseCode":"1031","responseMessage":"m"}})"),
-         infoCard, Receiver::block, {"block \"m\" 1031 12121223"}},
+        {"enveloped, 1031",
+         replied(R"({"responseInfo":{"responseCode":"1031","responseMessage":"m"}})"),
+         infoCard,
+         Receiver::block,
+         {"block \"m\" 1031 12121223"}},
         // The group-message page: failures reach the parser as nil after the
         // loader is taken down; only no network also reaches the block.
-        {"page, no network", offline, page, Receiver::block,
+        {"page, no network",
+         offline,
+         page,
+         Receiver::block,
          {"loader 0", "block nil 123456789 1507", "parse nil 1507"}},
         {"page, no network, hook", offline, page, Receiver::hook, {"loader 0", "parse nil 1507"}},
         {"page, 404", status(404), page, Receiver::block, {"loader 0", "parse nil 1507"}},
         {"page, no answer", failedWith(-1004), page, Receiver::hook, {"loader 0", "parse nil 1507"}},
         {"page, not JSON", replied("not json"), page, Receiver::block, {"loader 0", "parse nil 1507"}},
-        {"page, service code", replied(R"({"errorCode":"1031"})"), page, Receiver::block,
+        {"page, service code",
+         replied(R"({"errorCode":"1031"})"),
+         page,
+         Receiver::block,
          {"loader 0", "parse nil 1507"}},
-        {"page, 9000", replied(R"({"errorCode":"9000","lstChat":[]})"), page, Receiver::block,
+        {"page, 9000",
+         replied(R"({"errorCode":"9000","lstChat":[]})"),
+         page,
+         Receiver::block,
          {"parse reply 1507"}},
     };
     for (const auto& c : cases) {
@@ -252,7 +342,8 @@ TEST_F(BaseBOTest, ErrorCodeFromWebservice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(BaseBO::errorCodeFromWebservice(platform::Json::read(std::string_view(c.json)).value), c.code);
+        EXPECT_EQ(BaseBO::errorCodeFromWebservice(platform::Json::read(std::string_view(c.json)).value),
+                  c.code);
     }
     EXPECT_EQ(BaseBO::errorCodeFromWebservice(std::nullopt), 5000);
 }
@@ -300,7 +391,8 @@ TEST_F(BaseBOTest, DatesUseEnglishNamesInTheDeviceZone) {
     EXPECT_EQ(BaseBO::dateFromString(std::string("05-Mar-2024 14:30"), "dd-MMM-yyyy HH:mm"), date);
     EXPECT_EQ(BaseBO::convertDateToSting(*date, "EEEE d MMMM"), Text("Tuesday 5 March"));
     EXPECT_EQ(BaseBO::relativeDateStringForDate(*date, "HH:mm"), Text("14:30"));
-    EXPECT_EQ(BaseBO::convertStringToDate(std::string("05-mar.-2024 14:30"), "dd-MMM-yyyy HH:mm"), std::nullopt);
+    EXPECT_EQ(BaseBO::convertStringToDate(std::string("05-mar.-2024 14:30"), "dd-MMM-yyyy HH:mm"),
+              std::nullopt);
     EXPECT_EQ(BaseBO::convertStringToDate(std::nullopt, "dd-MMM-yyyy HH:mm"), std::nullopt);
     platform::Clock::setLocalTimeZoneId(std::nullopt);
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "EndpointTestSupport.h"
 #include "backend/p2p/PaymentServiceAccess.h"
 #include "backend/p2p/PendingTransactionBL.h"
-#include "EndpointTestSupport.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ protected:
     }
     static BaseBO::WebserviceCallback record(std::vector<std::string>& heard) {
         return [&heard](const BaseBO::WebserviceObject& object, int32_t code, int32_t tag) {
-            heard.push_back(std::string(object.has_value() ? "object " : "nil ") + std::to_string(code) + " " +
-                            std::to_string(tag));
+            heard.push_back(std::string(object.has_value() ? "object " : "nil ") + std::to_string(code) +
+                            " " + std::to_string(tag));
         };
     }
 
@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(PendingTransactionTest, SendsTheTokenWithoutTheLoader) {
-    const auto events = loaderEvents<PaymentServiceAccess>(
-        [](auto& s) { s.getReceivePendingTransactionWithBlock(nullptr); });
+    const auto events =
+        loaderEvents<PaymentServiceAccess>([](auto& s) { s.getReceivePendingTransactionWithBlock(nullptr); });
     EXPECT_TRUE(events.empty());
     const auto request =
         sent<PaymentServiceAccess>([](auto& s) { s.getReceivePendingTransactionWithBlock(nullptr); });
@@ -112,7 +112,8 @@ TEST_F(PendingTransactionTest, TheReusedServiceObjectForgetsThePreviousAnswer) {
     // answer reports its own failure, not the previous call's status or body.
     EXPECT_EQ(call(FakeReply::body(503, "busy")), std::vector<std::string>{"nil 503 1558"});
     EXPECT_EQ(call(FakeReply::failure(-1004)), std::vector<std::string>{"nil 12345678 1558"});
-    EXPECT_EQ(call(FakeReply::body(200, R"({"errorCode":"4011"})")), std::vector<std::string>{"nil 4011 1558"});
+    EXPECT_EQ(call(FakeReply::body(200, R"({"errorCode":"4011"})")),
+              std::vector<std::string>{"nil 4011 1558"});
     EXPECT_EQ(call(FakeReply::failure(-1001)), std::vector<std::string>{"nil -1001 1558"});
 }
 
@@ -138,7 +139,8 @@ TEST_F(PendingTransactionTest, WithoutASessionTokenNothingIsSent) {
 }
 
 TEST_F(PendingTransactionTest, CancelledOrDroppedCallsReachNoBlock) {
-    FakeReply held = FakeReply::body(200, R"({"errorCode":"9000","lstTransactionDTO":[{"isBankIDRequired":true}]})");
+    FakeReply held =
+        FakeReply::body(200, R"({"errorCode":"9000","lstTransactionDTO":[{"isBankIDRequired":true}]})");
     held.held = true;
     fake->respondToUrl(url(), held);
 
