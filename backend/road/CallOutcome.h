@@ -65,9 +65,13 @@ public:
     Kind kind() const { return kind_; }
     bool isReplied() const { return kind_ == Kind::replied; }
     bool isSuccess() const { return kind_ == Kind::success; }
-    // Whether the caller's block is told at all: a refused certificate is
-    // reported by the road itself, a cancelled call tells nobody.
-    bool reachesCaller() const { return kind_ != Kind::certificateRefused && kind_ != Kind::cancelled; }
+    // Whether the caller's block is told at all: a cancelled call tells
+    // nobody. A refused certificate is told too (after the road showed its
+    // alert), so that every loader and busy flag waiting on the call comes down.
+    bool reachesCaller() const { return kind_ != Kind::cancelled; }
+    // Whether the road has told the customer already (the certificate alert),
+    // so that the caller shows nothing more for it.
+    bool isReportedByRoad() const { return kind_ == Kind::certificateRefused; }
     // Whether the call failed before any reply could be read (every kind
     // except replied, success, serviceCode and unreadableReply).
     bool isTransportLevelFailure() const;

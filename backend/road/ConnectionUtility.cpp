@@ -113,11 +113,9 @@ void ConnectionUtility::failWithoutSending(Completion completion) {
 }
 
 void ConnectionUtility::deliver(const CallOutcome& outcome) {
-    if (outcome.kind() == CallOutcome::Kind::certificateRefused) {
-        // A rejected certificate is reported here, once, and to nobody else.
-        Utils::showErrorMessage(CallOutcome::kCertificateRefused);
-        return;
-    }
+    // A rejected certificate is shown here, once; the caller still hears of
+    // it so that what waits on the call can come down.
+    if (outcome.isReportedByRoad()) Utils::showErrorMessage(CallOutcome::kCertificateRefused);
     if (!outcome.reachesCaller() || !onCompletion_) return;
     auto block = onCompletion_;  // the block may replace or drop the runner's own copy
     block(outcome);

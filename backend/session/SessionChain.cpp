@@ -96,6 +96,7 @@ void SessionChain::offlineFailure() const {
 }
 
 void SessionChain::transportFailure(const CallOutcome& outcome) const {
+    if (outcome.isReportedByRoad()) return;
     const int status = outcome.httpStatus();
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
@@ -360,7 +361,9 @@ void SessionChain::getConfigParams(bool indicator) {
 
 void SessionChain::configAnswered(const CallOutcome& answer) {
     if (!answer.isReplied()) {
-        if (isMerchantAppWaiting()) {
+        if (answer.isReportedByRoad()) {
+            return;
+        } else if (isMerchantAppWaiting()) {
             SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), localized("SERVER_PROCESSING_ERROR"));
         } else {
             serverErrorAlert();  // in this step the message is always the server error

@@ -55,7 +55,8 @@ int32_t handleLikeAScreen(const CallOutcome& answer, std::optional<CallOutcome>&
     const CallOutcome outcome =
         answer.isReplied() ? answer.judged(kesto::ValidateCardParser().parseJSONResponse(answer.body())) : answer;
     seen = outcome;
-    if (!outcome.isSuccess()) kesto::Utils::showErrorMessage(outcome.code());
+    // What the road has shown already is not shown again.
+    if (!outcome.isSuccess() && !outcome.isReportedByRoad()) kesto::Utils::showErrorMessage(outcome.code());
     return outcome.code();
 }
 
@@ -93,9 +94,10 @@ TEST_F(CallOutcomeTest, EachOutcomeGivesItsCodeAndReportAndLeavesNoOverlay) {
          Kind::transportFailure, 12345678, {alert("ERROR_CODE_1024")}, 12345678, -1004, "CE_1000"},
         {"time-out", Start::withLoader, FakeReply::failure(-1001), true, Kind::timedOut, -1001,
          {alert("TRANSACTION_REQUEST_TIMEOUT_TEXT")}, 12345678, -1001, "CE_1001"},
-        // Reported once by the road itself; the block never hears of it.
+        // Shown once by the road itself; the block hears of it too, so that
+        // whatever waits on the call comes down.
         {"certificate refused", Start::withLoader, FakeReply::failure(-1012), false, Kind::certificateRefused,
-         std::nullopt, {alert("CERTIFICATE_ERROR_TEXT")}, 12345678, -1012, "CE_1012"},
+         -1012, {alert("CERTIFICATE_ERROR_TEXT")}, 12345678, -1012, "CE_1012"},
         {"body not built", Start::bodyNotBuilt, FakeReply::body(200, "{}"), true, Kind::localFailure, 12345678,
          {alert("ERROR_CODE_1024")}, 12345678, -1, "CE_1000"},
         {"cancelled", Start::cancelledWhileRunning, FakeReply::body(200, R"({"errorCode":"9000"})"), true,

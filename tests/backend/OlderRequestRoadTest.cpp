@@ -197,7 +197,7 @@ TEST_F(OlderRequestRoadTest, CancelledRunnerCallsNothing) {
     EXPECT_EQ(dropped.calls, 0);
 }
 
-TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate) {
+TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionARefusedCertificateAfterItsAlert) {
     struct Case {
         const char* name;
         int code;
@@ -205,7 +205,7 @@ TEST_F(OlderRequestRoadTest, FailuresReachTheCompletionExceptARefusedCertificate
         bool completionCalled;
         std::vector<std::string> shown;  // the error table's report
     } cases[] = {
-        {"refused certificate", -1012, false, false, SessionTestEnvironment::shown(-1012)},
+        {"refused certificate", -1012, false, true, SessionTestEnvironment::shown(-1012)},
         {"cancelled after a good pin", -1012, true, true, {}},
         {"time-out", -1001, false, true, {}},
         {"no connection", -1004, false, true, {}},
@@ -326,7 +326,7 @@ TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefused
     // Another certificate of the same authority: trusted by the system, not pinned.
     server->setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().otherRestLeaf));
     auto refused = runToEnd(std::make_shared<ConnectionUtility>(kesto::Utils::createPostRequestForURLString(url, "{}")));
-    EXPECT_EQ(refused.calls, 0);
+    EXPECT_EQ(refused.calls, 1);  // after the road's own alert
     EXPECT_EQ(alerts(), SessionTestEnvironment::shown(-1012));
     EXPECT_EQ(server->requests().size(), 1u);  // nothing was sent to it
 
