@@ -485,8 +485,11 @@ void CustomerProfile::takeDefaultCard() {
 void CustomerProfile::routeRefusedUserDetails(int32_t code) {
     // A merchant app waiting for its in-app payment hears the code through
     // the caller, and nothing else happens.
+    // A reply without a readable code (no JSON, no "errorCode") reads as 0,
+    // which the block would take for success: it hears the unreadable-reply
+    // code instead.
     if (auto host = SessionHost::shared(); host && host->externalPaymentRequestMerchantType() == 3) {
-        callBlock({}, code, ServiceTag::userDetails);
+        callBlock({}, code == 0 ? CallOutcome::kUnreadableReply : code, ServiceTag::userDetails);
         return;
     }
     // No block is called from here on, so the loading overlay the caller put
