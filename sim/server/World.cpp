@@ -54,6 +54,7 @@ World World::fromFixture(const std::filesystem::path& file) {
             world.customers.push_back(std::move(customer));
         }
     }
+    world.pictures = PictureWorld::fromFixtureSection(document.find("pictures"), file);
     return world;
 }
 
