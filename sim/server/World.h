@@ -18,6 +18,8 @@
 
 #include "platform/Value.h"
 #include "sim/server/DiffieHellmanGroup.h"
+#include "sim/server/application/ApplicationWorld.h"
+#include "sim/server/merchant/MerchantWorld.h"
 
 namespace kesto::sim {
 
@@ -39,6 +41,7 @@ struct SessionState {
     DiffieHellmanGroup group;
     std::map<std::string, Channel> channels;                  // device id -> channel
     std::map<std::string, std::vector<uint8_t>> dataKeys;     // token -> data key
+    std::map<std::string, std::string> loggedOn;              // authorised token -> mobile number
     uint64_t tokenCounter = 0;
 };
 
@@ -46,9 +49,15 @@ struct World {
     platform::Value configuration = platform::Value::object();  // without "errorCode"
     std::vector<Customer> customers;
     SessionState session;
+    MerchantWorld merchant;
+    ApplicationWorld application;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;
+    Customer* customerWithMobileNumber(const std::string& mobileNumber);
+    // The customer a logged-on (authorised) token belongs to; nullptr for an
+    // unknown token or one from before the log-on.
+    Customer* customerForToken(const std::string& token);
 
     // Reads a fixture; throws std::runtime_error naming the file and what is
     // wrong with it, since a double seeded from half a fixture would make
