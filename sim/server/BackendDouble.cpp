@@ -130,8 +130,10 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
     for (const auto& [key, value] : f.setFields) answer.set(key, value);
     if (f.errorCode) {
         Value* info = answer.find("responseInfo");
-        if (info && info->isObject()) info->set("responseCode", *f.errorCode);
-        else answer.set("errorCode", *f.errorCode);
+        if (info && info->isObject())
+            info->set("responseCode", *f.errorCode);
+        else
+            answer.set("errorCode", *f.errorCode);
     }
     for (const auto& key : f.nullFields) answer.set(key, Value::null());
     for (const auto& key : f.removeFields) answer.remove(key);

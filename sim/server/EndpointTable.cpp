@@ -78,12 +78,14 @@ Value EndpointCall::success(std::initializer_list<Value::Entry> fields) {
 }
 
 Value EndpointCall::enveloped(Value result) {
-    return Value::object({{"responseInfo", Value::object({{"responseCode", "9000"}})}, {"result", std::move(result)}});
+    return Value::object(
+        {{"responseInfo", Value::object({{"responseCode", "9000"}})}, {"result", std::move(result)}});
 }
 
 Value EndpointCall::failEnveloped(const std::string& code, const std::string& problem) {
     record.problems.push_back(problem);
-    return Value::object({{"responseInfo", Value::object({{"responseCode", code}})}, {"result", Value::null()}});
+    return Value::object(
+        {{"responseInfo", Value::object({{"responseCode", code}})}, {"result", Value::null()}});
 }
 
 EndpointTable::EndpointTable() = default;

@@ -30,7 +30,8 @@ std::optional<std::string> decipherText(const std::vector<uint8_t>& key, const s
     return std::string(plain->begin(), plain->end());
 }
 
-std::optional<std::vector<uint8_t>> encipher(const std::vector<uint8_t>& key, const std::vector<uint8_t>& plain) {
+std::optional<std::vector<uint8_t>> encipher(const std::vector<uint8_t>& key,
+                                             const std::vector<uint8_t>& plain) {
     const std::string iv = kFieldCipherIv;
     auto cipher = platform::Crypto::aes256CbcEncrypt(key, std::vector<uint8_t>(iv.begin(), iv.end()), plain);
     if (!cipher.ok()) return std::nullopt;

@@ -48,7 +48,8 @@ public:
         const auto* value = entry_.find(key);
         if (!value) return;
         if (!value->isArray()) fail_(what_ + "'s \"" + key + "\" is not an array");
-        for (const auto& element : value->elements()) each(FixtureEntry(element, std::string("an entry of \"") + key + "\"", fail_));
+        for (const auto& element : value->elements())
+            each(FixtureEntry(element, std::string("an entry of \"") + key + "\"", fail_));
     }
     const platform::Value& value() const { return entry_; }
 

@@ -65,8 +65,10 @@ World World::fromFixture(const std::filesystem::path& file) {
             world.customers.push_back(std::move(customer));
         }
     }
-    if (const auto* merchant = document.find("merchant")) world.merchant = MerchantWorld::fromFixture(*merchant, fail);
-    if (const auto* application = document.find("application")) world.application = ApplicationWorld::fromFixture(*application, fail);
+    if (const auto* merchant = document.find("merchant"))
+        world.merchant = MerchantWorld::fromFixture(*merchant, fail);
+    if (const auto* application = document.find("application"))
+        world.application = ApplicationWorld::fromFixture(*application, fail);
     return world;
 }
 

@@ -3,8 +3,9 @@
 // shared by every endpoint handler so that what the app changes through one
 // endpoint shows in the next answer that reads it. A JSON fixture seeds it
 // (sim/server/world.json: the configuration and the customers who can log
-// on); the session part (open key-agreement channels, the data key of each
-// token) starts empty and grows as the app talks to the double.
+// on, the merchants and payments, the application data); the session part
+// (open key-agreement channels, the data key of each token, which tokens are
+// logged on) starts empty and grows as the app talks to the double.
 //
 // A plain value owned by the BackendDouble, which guards it with its mutex;
 // handlers get it only while they answer.
@@ -41,7 +42,7 @@ struct SessionState {
     DiffieHellmanGroup group;
     std::map<std::string, Channel> channels;                  // device id -> channel
     std::map<std::string, std::vector<uint8_t>> dataKeys;     // token -> data key
-    std::map<std::string, std::string> loggedOn;              // authorised token -> mobile number
+    std::map<std::string, std::string> loggedOn;              // logged-on token -> mobile number
     uint64_t tokenCounter = 0;
 };
 

@@ -51,14 +51,15 @@ protected:
         folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-newer-road-end-to-end");
         platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
         const auto& pki = TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(Value::object(
-            {{TestPki::restHost, Value::array({Value::fromBytes(pki.restLeaf->der())})}})));
+        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(
+            Value::object({{TestPki::restHost, Value::array({Value::fromBytes(pki.restLeaf->der())})}})));
         server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
         kesto::sim::serveBackendDouble(*server, env.backend);
         ASSERT_TRUE(server->start());
         platform::CurlTransportConfig config;
         config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
+        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) +
+                          ":127.0.0.1"};
         kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
         kesto::Utils::setRestServicePort(server->port());
         logOn();
@@ -104,8 +105,8 @@ protected:
 
     // Runs `call` on a new merchant handler whose owner is a merchant payment
     // of `kind`, until its completion ran.
-    Received merchant(const std::function<void(TransactionDataAccess&, ResponseCompletion)>& call, int kind = 0,
-                      std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
+    Received merchant(const std::function<void(TransactionDataAccess&, ResponseCompletion)>& call,
+                      int kind = 0, std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
         if (!owner) owner = std::make_shared<RecordingBusinessObject>(kind);
         Received received;
         call(*kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner), received.block());
@@ -126,7 +127,8 @@ protected:
     static Value resultOf(const Received& received, const RecordingBusinessObject& owner) {
         EXPECT_EQ(received.calls, 1);
         EXPECT_TRUE(received.response && received.response->isSuccess())
-            << (received.response ? received.response->responseInfo()->responseCode().value_or("(none)") : "");
+            << (received.response ? received.response->responseInfo()->responseCode().value_or("(none)")
+                                  : "");
         return owner.written.empty() ? Value::object() : owner.written.back();
     }
 
@@ -141,17 +143,20 @@ protected:
 
     Value dueList() {
         auto owner = std::make_shared<RecordingBusinessObject>();
-        return resultOf(merchant([](auto& h, auto c) { h.fetchDuePaymentListFromIndex(0, 10, c); }, 0, owner), *owner);
+        return resultOf(merchant([](auto& h, auto c) { h.fetchDuePaymentListFromIndex(0, 10, c); }, 0, owner),
+                        *owner);
     }
     Value purchaseList() {
         auto owner = std::make_shared<RecordingBusinessObject>();
-        return resultOf(merchant([](auto& h, auto c) { h.fetchPurchaseListFromIndex(0, 10, c); }, 0, owner), *owner);
+        return resultOf(merchant([](auto& h, auto c) { h.fetchPurchaseListFromIndex(0, 10, c); }, 0, owner),
+                        *owner);
     }
 
     // Every request the double saw passed its checks.
     void expectNoProblems() {
         for (const auto& record : env.backend->records())
-            EXPECT_TRUE(record.problems.empty()) << record.path << ": " << ::testing::PrintToString(record.problems);
+            EXPECT_TRUE(record.problems.empty())
+                << record.path << ": " << ::testing::PrintToString(record.problems);
     }
 
     kesto::testing::SessionTestEnvironment env;
@@ -163,10 +168,12 @@ TEST_F(NewerRoadEndToEndTest, BothServiceBasesAnswerOverPinnedHttpsWithTheToken)
     auto owner = std::make_shared<RecordingBusinessObject>();
     const Value purchases =
         resultOf(merchant([](auto& h, auto c) { h.fetchPurchaseListFromIndex(0, 10, c); }, 0, owner), *owner);
-    const Value counts =
-        resultOf(application([](auto& h, auto c) { h.fetchAllTabUnreadCountwithcompletionHandler(c); }, owner), *owner);
+    const Value counts = resultOf(
+        application([](auto& h, auto c) { h.fetchAllTabUnreadCountwithcompletionHandler(c); }, owner),
+        *owner);
     EXPECT_EQ(ids(purchases), (std::vector<std::string>{"TX-4001", "TX-1001", "TX-2001"}));
-    EXPECT_EQ(counts, Value::object({{"peopleUnreadCount", 2}, {"groupUnreadCount", 1}, {"purchaseUnreadCount", 3}}));
+    EXPECT_EQ(counts,
+              Value::object({{"peopleUnreadCount", 2}, {"groupUnreadCount", 1}, {"purchaseUnreadCount", 3}}));
     EXPECT_TRUE(env.app->pinningSuccess);
 
     const auto records = env.backend->records();
@@ -199,8 +206,8 @@ TEST_F(NewerRoadEndToEndTest, WrongCertificateIsRefusedWithOneAlertAndItsOwnCode
         if (event.rfind("customAlert ", 0) == 0) alerts.push_back(event);
     const auto& texts = platform::Resources::main();
     EXPECT_EQ(alerts, (std::vector<std::string>{"customAlert " + texts.text("ERROR_TEXT") + "|" +
-                                                         texts.text("CERTIFICATE_ERROR_TEXT") + "|" +
-                                                         texts.text("OK_BUTTON_TEXT")}));
+                                                texts.text("CERTIFICATE_ERROR_TEXT") + "|" +
+                                                texts.text("OK_BUTTON_TEXT")}));
     EXPECT_TRUE(env.backend->records().empty());
 
     // The pinned certificate again: the same call goes through.
@@ -211,13 +218,14 @@ TEST_F(NewerRoadEndToEndTest, WrongCertificateIsRefusedWithOneAlertAndItsOwnCode
 TEST_F(NewerRoadEndToEndTest, WithoutNetworkTheCallAnswersCE_1234BeforeReturning) {
     env.setNetwork(false);
     Received received;
-    kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, std::make_shared<RecordingBusinessObject>())
+    kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(
+        0, std::make_shared<RecordingBusinessObject>())
         ->fetchPurchaseListFromIndex(0, 10, received.block());
     EXPECT_EQ(received.calls, 1);
     EXPECT_EQ(received.clientErrorCode(), "CE_1234");
     Received app;
-    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(1)->disableTouchIdFromServerWithCompletionHandler(
-        app.block());
+    kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(1)
+        ->disableTouchIdFromServerWithCompletionHandler(app.block());
     EXPECT_EQ(app.calls, 1);
     EXPECT_EQ(app.clientErrorCode(), "CE_1234");
     platform::MainLoop::main().runUntilIdle();
@@ -231,7 +239,8 @@ TEST_F(NewerRoadEndToEndTest, ApprovedRequestLeavesTheDueListAndHeadsThePurchase
 
     auto request = std::make_shared<RecordingBusinessObject>(kRequest);
     const Value pending = resultOf(
-        merchant([](auto& h, auto c) { h.fetchPendingTransactionDetailsForTransactionId("TX-1003", c); }, 0, request),
+        merchant([](auto& h, auto c) { h.fetchPendingTransactionDetailsForTransactionId("TX-1003", c); }, 0,
+                 request),
         *request);
     EXPECT_EQ(pending.find("transactionInfo")->get("amount"), Value(12000));
     EXPECT_EQ(pending.find("merchantInfo")->get("pendingRequestCount"), Value(1));
@@ -246,7 +255,8 @@ TEST_F(NewerRoadEndToEndTest, ApprovedRequestLeavesTheDueListAndHeadsThePurchase
     EXPECT_EQ(first.find("merchantInfo")->get("pendingRequestCount"), Value(0));
 
     auto counts = std::make_shared<RecordingBusinessObject>();
-    EXPECT_EQ(resultOf(application([](auto& h, auto c) { h.fetchAllTabUnreadCountwithcompletionHandler(c); }, counts),
+    EXPECT_EQ(resultOf(application([](auto& h, auto c) { h.fetchAllTabUnreadCountwithcompletionHandler(c); },
+                                   counts),
                        *counts)
                   .get("purchaseUnreadCount"),
               Value(2));
@@ -262,7 +272,8 @@ TEST_F(NewerRoadEndToEndTest, ApprovedRequestLeavesTheDueListAndHeadsThePurchase
     EXPECT_EQ(historyIds, (std::vector<std::string>{"TX-1003", "TX-1001", "TX-1002"}));
     auto detail = std::make_shared<RecordingBusinessObject>();
     const Value paid = resultOf(
-        merchant([](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId("TX-1001", c); }, 0, detail),
+        merchant([](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId("TX-1001", c); }, 0,
+                 detail),
         *detail);
     EXPECT_EQ(paid.find("transactionInfo")->find("transactionLogHistory")->count(), 1u);
     EXPECT_EQ(kesto::Utils::decryptData(paid.find("customerInfo")->find("senderCardNumber")->describe()),
@@ -277,47 +288,56 @@ TEST_F(NewerRoadEndToEndTest, RejectedRequestAndAWebShopOrderPaidAfterThreeDSecu
     auto order = std::make_shared<RecordingBusinessObject>(kWebShop);
     const Value approved =
         resultOf(merchant([](auto& h, auto c) { h.approveRequestForId("TX-2002", c); }, 0, order), *order);
-    EXPECT_EQ(approved.find("transactionInfo")->get("terminalUrl"), Value("https://3ds.kesto.test/acs/TX-2002"));
+    EXPECT_EQ(approved.find("transactionInfo")->get("terminalUrl"),
+              Value("https://3ds.kesto.test/acs/TX-2002"));
     // Waiting for 3-D Secure, the order is still due.
     EXPECT_EQ(ids(dueList()), (std::vector<std::string>{"TX-2002", "TX-3001", "TX-3002"}));
-    resultOf(merchant([](auto& h, auto c) { h.authenticatePushNotificationRequestForTransactionId("TX-2002", true, c); },
-                      0, order),
-             *order);
+    resultOf(
+        merchant([](auto& h,
+                    auto c) { h.authenticatePushNotificationRequestForTransactionId("TX-2002", true, c); },
+                 0, order),
+        *order);
     EXPECT_TRUE(order->isNeedTobeRemoved);
 
     EXPECT_EQ(ids(dueList()), (std::vector<std::string>{"TX-3001", "TX-3002"}));
     const Value purchases = purchaseList();
     EXPECT_EQ(ids(purchases), (std::vector<std::string>{"TX-2002", "TX-1003", "TX-4001"}));
-    EXPECT_EQ(purchases.find("transactions")->elementAt(1)->find("transactionInfo")->get("kestoTransactionStatus"),
-              Value(4));
+    EXPECT_EQ(
+        purchases.find("transactions")->elementAt(1)->find("transactionInfo")->get("kestoTransactionStatus"),
+        Value(4));
     expectNoProblems();
 }
 
 TEST_F(NewerRoadEndToEndTest, InvoiceDetailsDocumentArchiveAndPayment) {
     auto invoice = std::make_shared<RecordingBusinessObject>(kInvoice);
-    const Value details =
-        resultOf(merchant([](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId("INV-3001", c); }, 0, invoice),
-                 *invoice);
+    const Value details = resultOf(
+        merchant([](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId("INV-3001", c); }, 0, invoice),
+        *invoice);
     EXPECT_EQ(details.find("transactionInfo")->get("kestoInvoiceID"), Value("INV-3001"));
     EXPECT_EQ(details.find("transactionInfo")->get("dueDate"), Value("20.01.2030 00:00:00:000"));
 
     const Received document = merchant(
         [](auto& h, auto c) {
-            h.fetchInvoiceSecureURLForInvoiceId("INV-3001", "https://faktura.kesto.test/dokument/INV-3001.pdf", c);
+            h.fetchInvoiceSecureURLForInvoiceId("INV-3001",
+                                                "https://faktura.kesto.test/dokument/INV-3001.pdf", c);
         },
         0, invoice);
     ASSERT_TRUE(document.response && document.response->isSuccess());
-    const auto secure = std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(document.response->result());
+    const auto secure =
+        std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(document.response->result());
     ASSERT_TRUE(secure);
-    EXPECT_EQ(secure->invoiceURL().value_or("").rfind("https://faktura.kesto.test/secure/INV-3001?access=", 0), 0u);
+    EXPECT_EQ(
+        secure->invoiceURL().value_or("").rfind("https://faktura.kesto.test/secure/INV-3001?access=", 0), 0u);
 
     auto expired = std::make_shared<RecordingBusinessObject>(kInvoice);
-    resultOf(merchant([](auto& h, auto c) { h.archiveTransactionForInvoiceId("INV-3002", c); }, 0, expired), *expired);
+    resultOf(merchant([](auto& h, auto c) { h.archiveTransactionForInvoiceId("INV-3002", c); }, 0, expired),
+             *expired);
     EXPECT_TRUE(expired->isNeedTobeRemoved);
     EXPECT_TRUE(env.app->refreshRequiredForArchivedInvoice);
     auto archive = std::make_shared<RecordingBusinessObject>();
-    const Value archived = resultOf(
-        merchant([](auto& h, auto c) { h.fetchArchivedPaymentListFromIndex(0, 10, c); }, 0, archive), *archive);
+    const Value archived =
+        resultOf(merchant([](auto& h, auto c) { h.fetchArchivedPaymentListFromIndex(0, 10, c); }, 0, archive),
+                 *archive);
     EXPECT_EQ(ids(archived), (std::vector<std::string>{"TX-3002", "TX-3003"}));
     EXPECT_EQ(archived.get("totalRequestCount"), Value(2));
 
@@ -329,18 +349,21 @@ TEST_F(NewerRoadEndToEndTest, InvoiceDetailsDocumentArchiveAndPayment) {
 TEST_F(NewerRoadEndToEndTest, TillPaymentIsRegisteredThenProcessed) {
     auto till = std::make_shared<RecordingBusinessObject>(kTill);
     const Value registered = resultOf(
-        merchant([](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1001", "100101", "123.5", c); }, 0, till),
+        merchant([](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1001", "100101", "123.5", c); }, 0,
+                 till),
         *till);
     const std::string nets = registered.find("netsTransactionId")->describe();
     EXPECT_FALSE(nets.empty());
-    resultOf(merchant([&](auto& h, auto c) { h.authenticateP2BRequestForTransactionId(nets, "123,50", "", true, c); },
+    resultOf(merchant([&](auto& h,
+                          auto c) { h.authenticateP2BRequestForTransactionId(nets, "123,50", "", true, c); },
                       0, till),
              *till);
     EXPECT_TRUE(till->isNeedTobeRemoved);
 
     auto history = std::make_shared<RecordingBusinessObject>();
     const Value list = resultOf(
-        merchant([](auto& h, auto c) { h.fetchTransactionsForSaleUnitId("SU-1001", 0, 0, c); }, 0, history), *history);
+        merchant([](auto& h, auto c) { h.fetchTransactionsForSaleUnitId("SU-1001", 0, 0, c); }, 0, history),
+        *history);
     const Value& newest = list.find("transactionList")->elements().front();
     EXPECT_EQ(newest.get("amount"), Value(12350));
     EXPECT_EQ(newest.get("transactionText"), Value("kesto"));
@@ -351,13 +374,16 @@ TEST_F(NewerRoadEndToEndTest, TillPaymentIsRegisteredThenProcessed) {
 TEST_F(NewerRoadEndToEndTest, MerchantAppReservationIsPaidThenCheckedOutOnce) {
     env.host->inAppRequest = {"reserve", "bryggen-app-1", "test.kesto.bryggen", "45000", "B-9001", "Ett rom"};
     auto payment = std::make_shared<RecordingBusinessObject>(3);
-    const Value merchantDetail = resultOf(
-        merchant([](auto& h, auto c) { h.fetchMerchantDetailforSerialNo("400101", c); }, 0, payment), *payment);
+    const Value merchantDetail =
+        resultOf(merchant([](auto& h, auto c) { h.fetchMerchantDetailforSerialNo("400101", c); }, 0, payment),
+                 *payment);
     EXPECT_EQ(merchantDetail.find("merchantInfo")->get("saleUnitName"), Value("Hotell Bryggen"));
-    resultOf(merchant([](auto& h, auto c) { h.validateMerchantForMerchantSerialNo("400101", c); }, 0, payment),
-             *payment);
+    resultOf(
+        merchant([](auto& h, auto c) { h.validateMerchantForMerchantSerialNo("400101", c); }, 0, payment),
+        *payment);
     const Value registered = resultOf(
-        merchant([](auto& h, auto c) { h.registerInAppForSalesUnitNumber("400101", c); }, 0, payment), *payment);
+        merchant([](auto& h, auto c) { h.registerInAppForSalesUnitNumber("400101", c); }, 0, payment),
+        *payment);
     const std::string id = registered.find("transactionInfo")->find("kestoTransactionId")->describe();
     EXPECT_EQ(registered.find("transactionInfo")->get("amount"), Value(45000));
     EXPECT_EQ(registered.find("merchantInfo")->get("saleUnitId"), Value("SU-4001"));
@@ -365,22 +391,26 @@ TEST_F(NewerRoadEndToEndTest, MerchantAppReservationIsPaidThenCheckedOutOnce) {
 
     // A second reservation, paid after 3-D Secure.
     const Value second = resultOf(
-        merchant([](auto& h, auto c) { h.registerInAppForSalesUnitNumber("400101", c); }, 0, payment), *payment);
+        merchant([](auto& h, auto c) { h.registerInAppForSalesUnitNumber("400101", c); }, 0, payment),
+        *payment);
     const std::string secondId = second.find("transactionInfo")->find("kestoTransactionId")->describe();
-    resultOf(merchant([&](auto& h, auto c) { h.authenticateInAppRequestForTransactionId(secondId, true, c); }, 0,
-                      payment),
+    resultOf(merchant([&](auto& h, auto c) { h.authenticateInAppRequestForTransactionId(secondId, true, c); },
+                      0, payment),
              *payment);
     EXPECT_EQ(ids(purchaseList()).front(), secondId);
 
-    resultOf(merchant([&](auto& h, auto c) { h.initiateCheckOutForTransactionId(id, "SU-4001", c); }, 0, payment),
-             *payment);
+    resultOf(
+        merchant([&](auto& h, auto c) { h.initiateCheckOutForTransactionId(id, "SU-4001", c); }, 0, payment),
+        *payment);
     const Received again =
         merchant([&](auto& h, auto c) { h.initiateCheckOutForTransactionId(id, "SU-4001", c); }, 0, payment);
     ASSERT_TRUE(again.response);
     EXPECT_EQ(again.response->responseInfo()->responseCode(), "7012");
     auto detail = std::make_shared<RecordingBusinessObject>();
-    const Value checkedOut = resultOf(
-        merchant([&](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId(id, c); }, 0, detail), *detail);
+    const Value checkedOut =
+        resultOf(merchant([&](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId(id, c); },
+                          0, detail),
+                 *detail);
     EXPECT_EQ(checkedOut.find("transactionInfo")->get("isCheckedOut"), Value("ITEM_ALREADY_CHECKED_OUT"));
 }
 
@@ -388,14 +418,17 @@ TEST_F(NewerRoadEndToEndTest, ApplicationCallsChangeTheWorld) {
     auto bmo = std::make_shared<RecordingBusinessObject>();
     resultOf(application([](auto& h, auto c) { h.updateReceiveInvoiceStatus(true, c); }, bmo), *bmo);
     bool receives = false;
-    env.backend->withWorld([&](kesto::sim::World& world) { receives = world.application.accountOf(kMobile).receiveInvoices; });
+    env.backend->withWorld(
+        [&](kesto::sim::World& world) { receives = world.application.accountOf(kMobile).receiveInvoices; });
     EXPECT_TRUE(receives);
     resultOf(application([](auto& h, auto c) { h.updateReceiveInvoiceStatus(false, c); }, bmo), *bmo);
-    env.backend->withWorld([&](kesto::sim::World& world) { receives = world.application.accountOf(kMobile).receiveInvoices; });
+    env.backend->withWorld(
+        [&](kesto::sim::World& world) { receives = world.application.accountOf(kMobile).receiveInvoices; });
     EXPECT_FALSE(receives);
 
     const Value card = resultOf(
-        application([](auto& h, auto c) { h.fetchInfoCardDetailsForInfoCardID(std::string("17"), c); }, bmo), *bmo);
+        application([](auto& h, auto c) { h.fetchInfoCardDetailsForInfoCardID(std::string("17"), c); }, bmo),
+        *bmo);
     EXPECT_EQ(card.get("infoCardName"), Value("Nyheter i appen"));
     EXPECT_EQ(card.find("infoCardTemplate")->find("infocard")->find("page")->count(), 2u);
     const Received other =
@@ -411,7 +444,8 @@ TEST_F(NewerRoadEndToEndTest, ApplicationCallsChangeTheWorld) {
         const auto touchToken = kesto::TFLEncodeDecode::encodeByBase64(
             platform::Crypto::hmacSha512(kesto::Bytes(clientNonce->begin(), clientNonce->end()), *message));
         return application(
-            [&](auto& h, auto c) { h.authenticateTouchIdFromServerWithPin(touchToken, clientNonce, c); }, nullptr);
+            [&](auto& h, auto c) { h.authenticateTouchIdFromServerWithPin(touchToken, clientNonce, c); },
+            nullptr);
     };
     const Received wrong = enable("2468");
     ASSERT_TRUE(wrong.response);
@@ -422,14 +456,16 @@ TEST_F(NewerRoadEndToEndTest, ApplicationCallsChangeTheWorld) {
     ASSERT_TRUE(touchId && touchId->touchIdToken());
     const auto token = kesto::Utils::decryptData(touchId->touchIdToken());
     std::string stored;
-    env.backend->withWorld([&](kesto::sim::World& world) { stored = world.customerWithMobileNumber(kMobile)->touchIdToken; });
+    env.backend->withWorld(
+        [&](kesto::sim::World& world) { stored = world.customerWithMobileNumber(kMobile)->touchIdToken; });
     EXPECT_EQ(token, stored);
     EXPECT_EQ(token->size(), 64u);
 
     const Received disabled =
         application([](auto& h, auto c) { h.disableTouchIdFromServerWithCompletionHandler(c); }, nullptr);
     ASSERT_TRUE(disabled.response && disabled.response->isSuccess());
-    env.backend->withWorld([&](kesto::sim::World& world) { stored = world.customerWithMobileNumber(kMobile)->touchIdToken; });
+    env.backend->withWorld(
+        [&](kesto::sim::World& world) { stored = world.customerWithMobileNumber(kMobile)->touchIdToken; });
     EXPECT_EQ(stored, "");
     const auto records = env.backend->records();
     // Only the refused card and the wrong PIN were found wrong.

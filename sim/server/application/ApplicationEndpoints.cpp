@@ -51,17 +51,20 @@ Value enableTouchId(EndpointCall& call) {
     const auto& dataKey = call.world.session.dataKeys.at(caller.token);
     const std::string nonceText = *call.text("clientNonce");
     const auto nonce = FieldCipher::decipher(dataKey, nonceText);
-    if (!nonce || nonce->size() != 32) return call.failEnveloped(kBadBody, "clientNonce does not decipher to 32 bytes");
+    if (!nonce || nonce->size() != 32)
+        return call.failEnveloped(kBadBody, "clientNonce does not decipher to 32 bytes");
     const std::string& pin = caller.customer->pin;
     const auto enciphered = FieldCipher::encipher(dataKey, std::vector<uint8_t>(pin.begin(), pin.end()));
-    const auto expected = enciphered ? FieldCipher::base64(platform::Crypto::hmacSha512(
-                                           std::vector<uint8_t>(nonceText.begin(), nonceText.end()), *enciphered))
-                                     : std::string();
+    const auto expected = enciphered
+                              ? FieldCipher::base64(platform::Crypto::hmacSha512(
+                                    std::vector<uint8_t>(nonceText.begin(), nonceText.end()), *enciphered))
+                              : std::string();
     if (expected.empty() || *call.text("touchToken") != expected)
         return call.failEnveloped(kWrongPin, "touchToken was not made with the customer's PIN");
     const std::string touchIdToken = FieldCipher::randomHex(32);
     const auto reply = FieldCipher::encipherText(dataKey, touchIdToken);
-    if (touchIdToken.empty() || !reply) return call.failEnveloped(kBadBody, "no Touch ID token could be made");
+    if (touchIdToken.empty() || !reply)
+        return call.failEnveloped(kBadBody, "no Touch ID token could be made");
     call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens[*call.text("deviceId")] =
         touchIdToken;
     caller.customer->touchIdToken = touchIdToken;
@@ -105,7 +108,8 @@ Value activeInfoCard(EndpointCall& call) {
         return call.failEnveloped(kBadBody, "the body is not {infoCardId, tokenID}");
     const auto& card = call.world.application.activeInfoCard;
     if (!card || card->infoCardId != *call.text("infoCardId"))
-        return call.failEnveloped(kNoSuchCard, "info card " + *call.text("infoCardId") + " is not the active one");
+        return call.failEnveloped(kNoSuchCard,
+                                  "info card " + *call.text("infoCardId") + " is not the active one");
     return EndpointCall::enveloped(Value::object({
         {"infoCardId", card->infoCardId},
         {"publishedDate", card->publishedDate},
@@ -117,8 +121,10 @@ Value activeInfoCard(EndpointCall& call) {
 }  // namespace
 
 void registerApplicationEndpoints(EndpointTable& table) {
-    table.addPath(path("profile/invoice/true"), [](EndpointCall& call) { return receiveInvoices(call, true); });
-    table.addPath(path("profile/invoice/false"), [](EndpointCall& call) { return receiveInvoices(call, false); });
+    table.addPath(path("profile/invoice/true"),
+                  [](EndpointCall& call) { return receiveInvoices(call, true); });
+    table.addPath(path("profile/invoice/false"),
+                  [](EndpointCall& call) { return receiveInvoices(call, false); });
     table.addPath(path("touchId/enableTouchId"), enableTouchId);
     table.addPath(path("touchId/disableTouchId"), disableTouchId);
     table.addPath(path("profile/getUnreadCounts"), unreadCounts);

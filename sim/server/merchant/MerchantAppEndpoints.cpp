@@ -14,16 +14,18 @@ namespace {
 
 // The sale unit with that serial number whose merchant app has that id and
 // identifier; nullptr otherwise.
-const SaleUnit* merchantApp(const MerchantWorld& world, const std::string& serialNumber, const std::string& appId,
-                            const std::string& appIdentifier) {
+const SaleUnit* merchantApp(const MerchantWorld& world, const std::string& serialNumber,
+                            const std::string& appId, const std::string& appIdentifier) {
     const SaleUnit* unit = world.saleUnitWithSerialNumber(serialNumber);
-    if (!unit || unit->appId.empty() || unit->appId != appId || unit->appIdentifier != appIdentifier) return nullptr;
+    if (!unit || unit->appId.empty() || unit->appId != appId || unit->appIdentifier != appIdentifier)
+        return nullptr;
     return unit;
 }
 
 Value validate(EndpointCall& call) {
     const SignedOn caller = call.signedOn(TokenPlace::both);
-    if (!caller) return call.failEnveloped(kTokenRefused, "validation without the same logged-on token twice");
+    if (!caller)
+        return call.failEnveloped(kTokenRefused, "validation without the same logged-on token twice");
     const auto appId = call.text("appId");
     const auto appIdentifier = call.text("appIdentifier");
     const auto serial = call.text("serialNumber");
@@ -60,7 +62,8 @@ Value registerInApp(EndpointCall& call) {
     const auto amountText = textIn(call, "transactionInfo", "amount");
     const auto card = textIn(call, "transactionInfo", "paymentCardId");
     const Value* transaction = call.body().find("transactionInfo");
-    const Value* support = transaction && transaction->isObject() ? transaction->find("transactionSupportData") : nullptr;
+    const Value* support =
+        transaction && transaction->isObject() ? transaction->find("transactionSupportData") : nullptr;
     const Value* orderId = support && support->isObject() ? support->find("orderId") : nullptr;
     const auto text = textIn(call, "transactionInfo", "transactionText");
     if (!appId || !appIdentifier || !serial || deviceOS != std::optional<std::string>("iOS") || !details ||
@@ -69,7 +72,8 @@ Value registerInApp(EndpointCall& call) {
     if (action != std::optional<std::string>("sale") && action != std::optional<std::string>("reserve"))
         return call.failEnveloped(kBadBody, "action is neither sale nor reserve");
     const auto amount = oreFromMinorUnits(*amountText);
-    if (!amount || *amount <= 0) return call.failEnveloped(kBadBody, "amount is not in minor units: " + *amountText);
+    if (!amount || *amount <= 0)
+        return call.failEnveloped(kBadBody, "amount is not in minor units: " + *amountText);
     MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
@@ -99,12 +103,14 @@ Value processInApp(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "in-app process without a logged-on token");
     const auto action = textIn(call, "transactionInfo", "action");
     const auto id = textIn(call, "transactionInfo", "kestoTransactionId");
-    if (!action || !id) return call.failEnveloped(kBadBody, "transactionInfo misses action or kestoTransactionId");
+    if (!action || !id)
+        return call.failEnveloped(kBadBody, "transactionInfo misses action or kestoTransactionId");
     if (const Value* authentication = call.body().find("authenticationInfo")) {
         const auto status = textIn(call, "authenticationInfo", "3DSecureStatus");
-        if (!authentication->isObject() || (status != std::optional<std::string>("true") &&
-                                            status != std::optional<std::string>("false")))
-            return call.failEnveloped(kBadBody, "authenticationInfo without a 3DSecureStatus of true or false");
+        if (!authentication->isObject() ||
+            (status != std::optional<std::string>("true") && status != std::optional<std::string>("false")))
+            return call.failEnveloped(kBadBody,
+                                      "authenticationInfo without a 3DSecureStatus of true or false");
     }
     MerchantWorld& world = call.world.merchant;
     MerchantPayment* payment = world.paymentWithTransactionId(caller.customer->mobileNumber, *id);

@@ -59,7 +59,8 @@ std::optional<int64_t> oreFromKroner(const std::string& text) {
     const std::string kroner = text.substr(0, point);
     const std::string ore = point == std::string::npos ? "" : text.substr(point + 1);
     if (!digitsOnly(kroner) || kroner.size() > 12) return std::nullopt;
-    if (point != std::string::npos && (ore.empty() || ore.size() > 2 || !digitsOnly(ore))) return std::nullopt;
+    if (point != std::string::npos && (ore.empty() || ore.size() > 2 || !digitsOnly(ore)))
+        return std::nullopt;
     return std::stoll(kroner) * 100 + (ore.empty() ? 0 : std::stoll(ore) * (ore.size() == 1 ? 10 : 1));
 }
 

@@ -53,8 +53,9 @@ Value paymentList(EndpointCall& call, const std::function<bool(const MerchantPay
     Value items = Value::array();
     for (const MerchantPayment* payment : page->of(world.paymentsOf(caller.customer->mobileNumber, keep)))
         items.push(paymentItem(world, *payment));
-    return EndpointCall::enveloped(Value::object(
-        {{"transactions", std::move(items)}, {"totalRequestCount", total(world, caller.customer->mobileNumber)}}));
+    return EndpointCall::enveloped(
+        Value::object({{"transactions", std::move(items)},
+                       {"totalRequestCount", total(world, caller.customer->mobileNumber)}}));
 }
 
 Value purchases(EndpointCall& call) {
@@ -65,14 +66,16 @@ Value purchases(EndpointCall& call) {
     const MerchantWorld& world = call.world.merchant;
     // One item per merchant the customer has paid: its newest transaction.
     std::vector<const MerchantPayment*> newestPerMerchant;
-    for (const MerchantPayment* payment :
-         world.paymentsOf(caller.customer->mobileNumber, [](const MerchantPayment& p) { return p.isSettled(); })) {
+    for (const MerchantPayment* payment : world.paymentsOf(
+             caller.customer->mobileNumber, [](const MerchantPayment& p) { return p.isSettled(); })) {
         bool seen = false;
-        for (const MerchantPayment* kept : newestPerMerchant) seen = seen || kept->saleUnitId == payment->saleUnitId;
+        for (const MerchantPayment* kept : newestPerMerchant)
+            seen = seen || kept->saleUnitId == payment->saleUnitId;
         if (!seen) newestPerMerchant.push_back(payment);
     }
     Value items = Value::array();
-    for (const MerchantPayment* payment : page->of(newestPerMerchant)) items.push(paymentItem(world, *payment));
+    for (const MerchantPayment* payment : page->of(newestPerMerchant))
+        items.push(paymentItem(world, *payment));
     return EndpointCall::enveloped(Value::object({{"transactions", std::move(items)}}));
 }
 
@@ -81,7 +84,8 @@ Value saleUnitTransactions(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "history asked without a logged-on token");
     const auto page = pageOf(call);
     const auto saleUnitId = textIn(call, "merchantInfo", "saleUnitId");
-    if (!page || !saleUnitId) return call.failEnveloped(kBadBody, "no usable pageInfo or merchantInfo.saleUnitId");
+    if (!page || !saleUnitId)
+        return call.failEnveloped(kBadBody, "no usable pageInfo or merchantInfo.saleUnitId");
     const MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = world.saleUnitWithId(*saleUnitId);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no sale unit " + *saleUnitId);
@@ -91,8 +95,8 @@ Value saleUnitTransactions(EndpointCall& call) {
              return p.isSettled() && p.saleUnitId == unit->saleUnitId;
          })))
         list.push(transactionInfo(*payment));
-    return EndpointCall::enveloped(
-        Value::object({{"merchantInfo", merchantInfo(world, *unit, customer)}, {"transactionList", std::move(list)}}));
+    return EndpointCall::enveloped(Value::object(
+        {{"merchantInfo", merchantInfo(world, *unit, customer)}, {"transactionList", std::move(list)}}));
 }
 
 // The detail of one of the customer's payments, found by `find` from the
@@ -109,7 +113,8 @@ Value detail(EndpointCall& call, const char* idKey,
     if (!payment) return call.failEnveloped(kNoSuchPayment, "the customer has no payment " + *id);
     Value result = paymentItem(world, *payment, true);
     if (!payment->cardNumber.empty()) {
-        const auto number = FieldCipher::encipherText(call.world.session.dataKeys.at(caller.token), payment->cardNumber);
+        const auto number =
+            FieldCipher::encipherText(call.world.session.dataKeys.at(caller.token), payment->cardNumber);
         if (number)
             result.set("customerInfo",
                        Value::object({{"cardType", payment->cardType}, {"senderCardNumber", *number}}));
@@ -129,9 +134,10 @@ void registerMerchantListEndpoints(EndpointTable& table) {
     });
     table.addPath(path("v2/merchant/transaction/archive"), [](EndpointCall& call) {
         auto archived = [](const MerchantPayment& p) { return p.status == PaymentStatus::archived; };
-        return paymentList(call, archived, [archived](const MerchantWorld& world, const std::string& customer) {
-            return static_cast<int64_t>(world.paymentsOf(customer, archived).size());
-        });
+        return paymentList(call, archived,
+                           [archived](const MerchantWorld& world, const std::string& customer) {
+                               return static_cast<int64_t>(world.paymentsOf(customer, archived).size());
+                           });
     });
     table.addPath(path("v2/merchant/transaction/details"), [](EndpointCall& call) {
         return detail(call, "kestoTransactionId", &MerchantWorld::paymentWithTransactionId);

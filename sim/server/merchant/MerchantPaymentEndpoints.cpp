@@ -43,8 +43,9 @@ Found dueTransactionOf(EndpointCall& call, std::initializer_list<PaymentKind> ki
     }
     MerchantWorld& world = call.world.merchant;
     const std::string& customer = found.caller.customer->mobileNumber;
-    MerchantPayment* payment = std::string(idKey) == "kestoInvoiceId" ? world.paymentWithInvoiceId(customer, *id)
-                                                                      : world.paymentWithTransactionId(customer, *id);
+    MerchantPayment* payment = std::string(idKey) == "kestoInvoiceId"
+                                   ? world.paymentWithInvoiceId(customer, *id)
+                                   : world.paymentWithTransactionId(customer, *id);
     bool ofKind = false;
     for (PaymentKind kind : kinds) ofKind = ofKind || (payment && payment->kind == kind);
     if (!ofKind || payment->status != PaymentStatus::due) {
@@ -68,8 +69,10 @@ Value approve(EndpointCall& call, PaymentKind kind, const char* idKey) {
     payment.paymentCardId = *card;
     // A payment that needs 3-D Secure waits for the authenticate call; the
     // reply carries the address to authenticate at.
-    if (payment.needs3DSecure) payment.awaitingAuthentication = true;
-    else call.world.merchant.settle(payment, PaymentStatus::paid);
+    if (payment.needs3DSecure)
+        payment.awaitingAuthentication = true;
+    else
+        call.world.merchant.settle(payment, PaymentStatus::paid);
     return answer(call, payment);
 }
 
@@ -87,7 +90,8 @@ Value authenticate(EndpointCall& call, PaymentKind kind) {
     if (!passed) return call.failEnveloped(kBadBody, "no authenticationInfo.3DSecureStatus of true or false");
     MerchantPayment& payment = *found.payment;
     if (payment.needs3DSecure && !(payment.awaitingAuthentication && *passed))
-        return call.failEnveloped(kNoSuchPayment, "payment " + payment.kestoTransactionId + " needs a passed 3-D Secure");
+        return call.failEnveloped(kNoSuchPayment,
+                                  "payment " + payment.kestoTransactionId + " needs a passed 3-D Secure");
     call.world.merchant.settle(payment, PaymentStatus::paid);
     return answer(call, payment);
 }
@@ -106,11 +110,13 @@ Value registerTillPayment(EndpointCall& call) {
     if (!amountText || !card || card->empty() || !serial || !receiver || !saleUnitId)
         return call.failEnveloped(kBadBody, "till register misses a value");
     const auto amount = oreFromKroner(*amountText);
-    if (!amount || *amount <= 0) return call.failEnveloped(kBadBody, "transactionAmount is not an amount: " + *amountText);
+    if (!amount || *amount <= 0)
+        return call.failEnveloped(kBadBody, "transactionAmount is not an amount: " + *amountText);
     MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = world.saleUnitWithId(*saleUnitId);
     if (!unit || unit->serialNumber != *serial || unit->saleUnitType != "1")
-        return call.failEnveloped(kUnknownMerchant, "no till with sale unit " + *saleUnitId + " and number " + *serial);
+        return call.failEnveloped(kUnknownMerchant,
+                                  "no till with sale unit " + *saleUnitId + " and number " + *serial);
     MerchantPayment payment;
     payment.customer = caller.customer->mobileNumber;
     payment.saleUnitId = unit->saleUnitId;
@@ -145,7 +151,8 @@ Value processTillPayment(EndpointCall& call) {
         !payment->action.empty())
         return call.failEnveloped(kNoSuchPayment, "no registered till payment " + *id);
     if (oreFromKroner(*amountText) != payment->amount)
-        return call.failEnveloped(kBadBody, "transactionAmount " + *amountText + " is not the registered amount");
+        return call.failEnveloped(kBadBody,
+                                  "transactionAmount " + *amountText + " is not the registered amount");
     payment->transactionText = *text;
     payment->netsTransactionId.clear();
     world.settle(*payment, PaymentStatus::paid);
@@ -169,12 +176,14 @@ Value invoiceDocument(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "invoice document without a logged-on token");
     const auto id = textIn(call, "invoiceInfo", "kestoInvoiceId");
     const auto address = textIn(call, "invoiceInfo", "invoiceURL");
-    if (!id || !address) return call.failEnveloped(kBadBody, "invoiceInfo misses kestoInvoiceId or invoiceURL");
-    const MerchantPayment* invoice = call.world.merchant.paymentWithInvoiceId(caller.customer->mobileNumber, *id);
+    if (!id || !address)
+        return call.failEnveloped(kBadBody, "invoiceInfo misses kestoInvoiceId or invoiceURL");
+    const MerchantPayment* invoice =
+        call.world.merchant.paymentWithInvoiceId(caller.customer->mobileNumber, *id);
     if (!invoice || invoice->invoiceURL != *address)
         return call.failEnveloped(kNoSuchPayment, "no invoice " + *id + " with that document");
-    const std::string secure =
-        "https://faktura.kesto.test/secure/" + invoice->kestoInvoiceId + "?access=" + FieldCipher::randomHex(16);
+    const std::string secure = "https://faktura.kesto.test/secure/" + invoice->kestoInvoiceId +
+                               "?access=" + FieldCipher::randomHex(16);
     return EndpointCall::enveloped(Value::object({{"invoiceInfo", Value::object({{"invoiceURL", secure}})}}));
 }
 
@@ -183,7 +192,8 @@ Value checkOut(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "check-out without a logged-on token");
     const auto id = call.text("transactionId");
     const auto saleUnitId = call.text("saleUnitId");
-    if (!id || !saleUnitId) return call.failEnveloped(kBadBody, "check-out misses transactionId or saleUnitId");
+    if (!id || !saleUnitId)
+        return call.failEnveloped(kBadBody, "check-out misses transactionId or saleUnitId");
     MerchantWorld& world = call.world.merchant;
     MerchantPayment* payment = world.paymentWithTransactionId(caller.customer->mobileNumber, *id);
     if (!payment || payment->saleUnitId != *saleUnitId)
@@ -204,9 +214,8 @@ void registerMerchantPaymentEndpoints(EndpointTable& table) {
     table.addPath(path("v1/payment/ecomm/approve"), [](EndpointCall& call) {
         return approve(call, PaymentKind::webShop, "kestoTransactionId");
     });
-    table.addPath(path("v1/payment/invoice/approve"), [](EndpointCall& call) {
-        return approve(call, PaymentKind::invoice, "kestoInvoiceId");
-    });
+    table.addPath(path("v1/payment/invoice/approve"),
+                  [](EndpointCall& call) { return approve(call, PaymentKind::invoice, "kestoInvoiceId"); });
     // The till (type 1) and payment-request (type 7) rejects share one path.
     table.addPath(path("v1/payment/p2b/reject"), [](EndpointCall& call) {
         return reject(call, {PaymentKind::request, PaymentKind::purchase});

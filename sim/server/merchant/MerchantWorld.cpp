@@ -34,8 +34,8 @@ std::string sortableTimeStamp(const std::string& t) {
     if (t.size() != 23 || !allDigits(t, 0, 2) || !allDigits(t, 3, 2) || !allDigits(t, 6, 4) ||
         !allDigits(t, 11, 2) || !allDigits(t, 14, 2) || !allDigits(t, 17, 2) || !allDigits(t, 20, 3))
         return "";
-    return t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2) + t.substr(11, 2) + t.substr(14, 2) + t.substr(17, 2) +
-           t.substr(20, 3);
+    return t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2) + t.substr(11, 2) + t.substr(14, 2) +
+           t.substr(17, 2) + t.substr(20, 3);
 }
 
 const SaleUnit* MerchantWorld::saleUnitWithId(const std::string& saleUnitId) const {
@@ -53,12 +53,14 @@ const SaleUnit* MerchantWorld::saleUnitWithSerialNumber(const std::string& seria
 MerchantPayment* MerchantWorld::paymentWithTransactionId(const std::string& customer,
                                                          const std::string& transactionId) {
     for (auto& payment : payments)
-        if (payment.customer == customer && !transactionId.empty() && payment.kestoTransactionId == transactionId)
+        if (payment.customer == customer && !transactionId.empty() &&
+            payment.kestoTransactionId == transactionId)
             return &payment;
     return nullptr;
 }
 
-MerchantPayment* MerchantWorld::paymentWithInvoiceId(const std::string& customer, const std::string& invoiceId) {
+MerchantPayment* MerchantWorld::paymentWithInvoiceId(const std::string& customer,
+                                                     const std::string& invoiceId) {
     for (auto& payment : payments)
         if (payment.customer == customer && payment.kind == PaymentKind::invoice && !invoiceId.empty() &&
             payment.kestoInvoiceId == invoiceId)
@@ -66,7 +68,8 @@ MerchantPayment* MerchantWorld::paymentWithInvoiceId(const std::string& customer
     return nullptr;
 }
 
-MerchantPayment* MerchantWorld::paymentWithNetsId(const std::string& customer, const std::string& netsTransactionId) {
+MerchantPayment* MerchantWorld::paymentWithNetsId(const std::string& customer,
+                                                  const std::string& netsTransactionId) {
     for (auto& payment : payments)
         if (payment.customer == customer && !netsTransactionId.empty() &&
             payment.netsTransactionId == netsTransactionId)
@@ -125,7 +128,9 @@ void MerchantWorld::settle(MerchantPayment& payment, int status) {
     payment.timeStamp = nextTimeStamp();
 }
 
-std::string MerchantWorld::newId(const std::string& prefix) { return prefix + "-" + std::to_string(++idCounter); }
+std::string MerchantWorld::newId(const std::string& prefix) {
+    return prefix + "-" + std::to_string(++idCounter);
+}
 
 MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntry::Fail& fail) {
     MerchantWorld world;
@@ -150,7 +155,8 @@ MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntr
         unit.city = address.text("city");
         unit.appId = entry.text("appId");
         unit.appIdentifier = entry.text("appIdentifier");
-        if (unit.saleUnitId.empty() || unit.serialNumber.empty()) fail("a sale unit has no id or serial number");
+        if (unit.saleUnitId.empty() || unit.serialNumber.empty())
+            fail("a sale unit has no id or serial number");
         if (world.saleUnitWithId(unit.saleUnitId) || world.saleUnitWithSerialNumber(unit.serialNumber))
             fail("sale unit " + unit.saleUnitId + " is listed twice");
         world.saleUnits.push_back(std::move(unit));
@@ -178,9 +184,11 @@ MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntr
         payment.cardNumber = entry.text("cardNumber");
         if (payment.customer.empty() || payment.kestoTransactionId.empty())
             fail("a payment has no customer or transaction id");
-        if (!world.saleUnitWithId(payment.saleUnitId)) fail("payment " + payment.kestoTransactionId + " names no sale unit");
+        if (!world.saleUnitWithId(payment.saleUnitId))
+            fail("payment " + payment.kestoTransactionId + " names no sale unit");
         if (sortableTimeStamp(payment.timeStamp).empty())
-            fail("payment " + payment.kestoTransactionId + " has no time stamp of the form dd.MM.yyyy HH:mm:ss:SSS");
+            fail("payment " + payment.kestoTransactionId +
+                 " has no time stamp of the form dd.MM.yyyy HH:mm:ss:SSS");
         if (payment.kind == PaymentKind::invoice && payment.kestoInvoiceId.empty())
             fail("invoice " + payment.kestoTransactionId + " has no invoice id");
         if (world.paymentWithTransactionId(payment.customer, payment.kestoTransactionId))

@@ -83,12 +83,14 @@ struct MerchantPayment {
 
     // Waiting for the customer: a merchant's request, order or invoice still open.
     bool isDue() const {
-        return kind != PaymentKind::purchase && (status == PaymentStatus::due || status == PaymentStatus::expired);
+        return kind != PaymentKind::purchase &&
+               (status == PaymentStatus::due || status == PaymentStatus::expired);
     }
     // In the purchase history: neither waiting, nor archived, nor a till or
     // merchant-app payment registered but not yet processed.
     bool isSettled() const {
-        return status != PaymentStatus::due && status != PaymentStatus::expired && status != PaymentStatus::archived;
+        return status != PaymentStatus::due && status != PaymentStatus::expired &&
+               status != PaymentStatus::archived;
     }
 };
 
@@ -104,8 +106,8 @@ struct MerchantWorld {
     MerchantPayment* paymentWithInvoiceId(const std::string& customer, const std::string& invoiceId);
     MerchantPayment* paymentWithNetsId(const std::string& customer, const std::string& netsTransactionId);
     // The customer's payments that `keep` accepts, newest first.
-    std::vector<const MerchantPayment*> paymentsOf(const std::string& customer,
-                                                   const std::function<bool(const MerchantPayment&)>& keep) const;
+    std::vector<const MerchantPayment*> paymentsOf(
+        const std::string& customer, const std::function<bool(const MerchantPayment&)>& keep) const;
     // The customer's payments with status due (from one sale unit, when given).
     int64_t dueCount(const std::string& customer, const std::string& saleUnitId = "") const;
 
