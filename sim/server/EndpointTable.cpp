@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "sim/server/p2p/P2pEndpoints.h"
 #include "sim/server/session/SessionEndpoints.h"
 
 namespace kesto::sim {
@@ -61,6 +62,7 @@ std::vector<std::string> EndpointTable::keys() const {
 EndpointTable standardEndpoints() {
     EndpointTable table;
     registerSessionEndpoints(table);
+    registerP2pEndpoints(table);
     return table;
 }
 

@@ -54,6 +54,7 @@ World World::fromFixture(const std::filesystem::path& file) {
             world.customers.push_back(std::move(customer));
         }
     }
+    if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
     return world;
 }
 

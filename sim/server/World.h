@@ -18,6 +18,7 @@
 
 #include "platform/Value.h"
 #include "sim/server/DiffieHellmanGroup.h"
+#include "sim/server/p2p/P2pWorld.h"
 
 namespace kesto::sim {
 
@@ -46,6 +47,7 @@ struct World {
     platform::Value configuration = platform::Value::object();  // without "errorCode"
     std::vector<Customer> customers;
     SessionState session;
+    P2pWorld p2p;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;
