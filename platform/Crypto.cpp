@@ -1,5 +1,6 @@
 #include "platform/Crypto.h"
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -115,6 +116,39 @@ bool constantTimeEqual(ByteView a, ByteView b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isPublishedDiffieHellmanPrime(std::string_view decimalDigits) {
+    // The longest published prime has 2467 digits; anything longer is none of them.
+    if (decimalDigits.empty() || decimalDigits.size() > 2500) return false;
+    for (char c : decimalDigits)
+        if (c < '0' || c > '9') return false;
+    const std::string digits(decimalDigits);
+    BIGNUM* number = nullptr;
+    if (BN_dec2bn(&number, digits.c_str()) != static_cast<int>(digits.size())) {
+        BN_free(number);
+        return false;
+    }
+    using Maker = BIGNUM* (*)(BIGNUM*);
+    static constexpr Maker kPublished[] = {
+        BN_get_rfc2409_prime_768,  BN_get_rfc2409_prime_1024, BN_get_rfc3526_prime_1536,
+        BN_get_rfc3526_prime_2048, BN_get_rfc3526_prime_3072, BN_get_rfc3526_prime_4096,
+        BN_get_rfc3526_prime_6144, BN_get_rfc3526_prime_8192,
+    };
+    bool published = false;
+    for (Maker make : kPublished) {
+        BIGNUM* prime = make(nullptr);
+        published = prime != nullptr && BN_cmp(prime, number) == 0;
+        BN_free(prime);
+        if (published) break;
+    }
+    BN_free(number);
+    return published;
+}
+
+void wipe(std::string& secret) {
+    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
 }
 
 }  // namespace platform::Crypto

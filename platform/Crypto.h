@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::Crypto {
@@ -56,5 +58,14 @@ std::optional<Bytes> pbkdf2HmacSha1(ByteView password, ByteView salt, uint32_t r
 
 // Constant-time equality, for comparing MACs.
 bool constantTimeEqual(ByteView a, ByteView b);
+
+// True when `decimalDigits` (digits only, no sign) is the prime of one of the
+// published Diffie-Hellman groups (768 to 8192 bits): a server that uses one
+// needs no primality test, which costs several full powers of that size.
+bool isPublishedDiffieHellmanPrime(std::string_view decimalDigits);
+
+// Overwrites the text's bytes in a way the compiler keeps, then empties it:
+// for secrets that are done with.
+void wipe(std::string& secret);
 
 }  // namespace platform::Crypto

@@ -109,6 +109,8 @@ struct Transfer {
     bool skippingRedirectBody = false;
     bool responseDelivered = false;
     bool trustRefused = false;
+    bool redirectRefused = false;
+    std::string origin;  // "scheme://host:port" of the request; redirects stay on it
     curl_off_t uploaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -147,6 +149,32 @@ std::string hostOfCurrentUrl(CURL* easy) {
     return host;
 }
 
+// "scheme://host:port" (lower case, the scheme's default port filled in) of
+// `reference` read against `base` (a redirect's Location may be relative), or
+// "" when it is not a URL.
+std::string originOf(const char* base, const std::string& reference) {
+    CURLU* url = curl_url();
+    std::string origin;
+    if (url != nullptr && (base == nullptr || curl_url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+        curl_url_set(url, CURLUPART_URL, reference.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = std::string(scheme) + "://" + host + ":" + port;
+            for (char& c : origin)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(url);
+    return origin;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
@@ -168,10 +196,20 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         transfer->blockHeaders.clear();
         return length;
     }
-    bool hasLocation = false;
+    const std::string* location = nullptr;
     for (const auto& header : transfer->blockHeaders)
-        hasLocation |= headerNameEquals(header.first, "Location");
-    if (hasLocation && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        if (headerNameEquals(header.first, "Location")) location = &header.second;
+    if (location != nullptr && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        // Only redirects that stay on the request's scheme, host and port are
+        // followed: the body (tokens, enciphered fields) goes to no one else,
+        // pinned or not. Anything else ends the request before it connects.
+        char* current = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+        const std::string target = current != nullptr ? originOf(current, *location) : std::string();
+        if (target.empty() || target != transfer->origin) {
+            transfer->redirectRefused = true;
+            return 0;
+        }
         // The redirect is followed; its own answer is not the caller's.
         transfer->skippingRedirectBody = true;
         transfer->blockHeaders.clear();
@@ -288,9 +326,11 @@ struct CurlTransport::Worker {
         long osErrno = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
         UrlError error;
-        error.code = errorCodeFor(result, osErrno, transfer.trustRefused);
-        error.description =
-            transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
+        error.code = transfer.redirectRefused ? UrlErrorCode::cannotConnectToHost
+                                              : errorCodeFor(result, osErrno, transfer.trustRefused);
+        error.description = transfer.redirectRefused          ? "redirected to another server; not followed"
+                            : transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer
+                                                              : curl_easy_strerror(result);
         transfer.task->deliver([error](UrlDelegate& d) { d.didFailWithError(error); }, true);
     }
 
@@ -385,6 +425,7 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     transfer->task = task;
     transfer->trust = worker_->config.trust;
     transfer->body = request.body;
+    transfer->origin = originOf(nullptr, request.url);
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr || !transfer->trust) {
         task->deliver(

@@ -7,9 +7,10 @@
 // and the result is put to the delegate as a server-trust challenge (on the
 // main loop; the handshake waits for the answer). So that no request can
 // slip past that check, peer verification stays on, TLS sessions are never
-// resumed and no connection is reused: each request opens a fresh one. A
-// redirect's new connection is checked under its own host, and an https
-// request is never redirected to cleartext.
+// resumed and no connection is reused: each request opens a fresh one.
+// Redirects are followed only on the request's own scheme, host and port; one
+// that leads anywhere else fails as cannotConnectToHost before connecting
+// there (and its new connection is checked again all the same).
 //
 // The transport owns its worker; destroying it cancels whatever still runs
 // (without callbacks) and joins the worker.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <variant>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -95,7 +96,23 @@ FileKeychainStore::Path FileKeychainStore::defaultPath() {
     return FileSystem::userDataFolder() / "kesto" / "keychain" / "keychain.json";
 }
 
+namespace {
+
+// The folder holds nothing but the keychain: private to the user, like the
+// sandbox root. A folder that exists already (made by hand, or by an older
+// build) is tightened too. A link in its place is left as it is.
+void makeFolderPrivate(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if ((st.st_mode & 07777) != 0700 && st.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
+}
+
+}  // namespace
+
 void FileKeychainStore::load() {
+    makeFolderPrivate(path_.parent_path());
+    // Copies of earlier keychains left by a write that was killed half-way.
+    FileSystem::removeStaleTemporaries(path_);
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path_, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
@@ -130,10 +147,9 @@ void FileKeychainStore::load() {
 
 KeychainStatus FileKeychainStore::commit(KeychainItemList next) {
     const auto folder = path_.parent_path();
-    if (!folder.empty() && !FileSystem::isDirectory(folder)) {
-        if (!FileSystem::createDirectories(folder)) return KeychainStatus::ioError;
-        ::chmod(folder.c_str(), 0700);
-    }
+    if (!folder.empty() && !FileSystem::isDirectory(folder) && !FileSystem::createDirectories(folder))
+        return KeychainStatus::ioError;
+    makeFolderPrivate(folder);
     const auto text = serialise(next.items());
     if (!text || !FileSystem::writeAtomically(path_, *text, 0600)) return KeychainStatus::ioError;
     items_ = std::move(next);

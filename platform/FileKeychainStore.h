@@ -1,7 +1,8 @@
 #pragma once
 // The production keychain: items kept in one file outside the app's sandbox, so
 // they survive a reinstall. The file is private to the user (mode 0600, its folder
-// 0700) and every change replaces it atomically; a change that cannot be written
+// 0700, both tightened at opening when found wider) and every change replaces it
+// atomically (temporary copies a killed writer left are removed at opening); a change that cannot be written
 // answers ioError and leaves both the file and the items as they were.
 //
 // File format (UTF-8 JSON):

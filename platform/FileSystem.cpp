@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,9 @@ bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mod
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     const Path temporary = pattern;
+    // Held until the file is closed (renamed or not), so a store opening meanwhile
+    // tells this live write from the leftover of a writer that was killed.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
     ok = ok && !failsAt(WriteStage::writing) && writeAll(fd, data, size);
     ok = ok && !failsAt(WriteStage::syncing) && ::fsync(fd) == 0;
@@ -69,7 +74,37 @@ bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mod
     return true;
 }
 
+// ".<name>.XXXXXX", the temporary file name writeBytes makes for `name`.
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    constexpr size_t suffix = 7;  // '.' and the six characters mkstemp picks
+    if (entry.size() != name.size() + 1 + suffix || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[1 + name.size()] != '.')
+        return false;
+    return std::all_of(entry.end() - 6, entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 }  // namespace
+
+size_t removeStaleTemporaries(const Path& path) {
+    const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
+    const std::string name = path.filename().string();
+    std::error_code ec;
+    size_t removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!isTemporaryOf(entry, name)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;  // a link, or nothing of ours: left alone
+        struct stat st {};
+        // A write still in progress holds the lock; one that died released it.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(it->path().c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 bool writeAtomically(const Path& path, const Bytes& data, unsigned mode) {
     return writeBytes(path, data.data(), data.size(), mode);

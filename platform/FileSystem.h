@@ -3,7 +3,8 @@
 // rules every store in the app follows:
 // - writeAtomically: the new contents go to a temporary file in the same folder,
 //   are flushed to disk, and only then renamed over the old file. A write that is
-//   interrupted at any point leaves the old file whole.
+//   interrupted at any point leaves the old file whole; a process killed in the
+//   middle leaves its temporary file, which removeStaleTemporaries clears.
 // - keepAside: a store that cannot be read is renamed out of the way
 //   ("<name>.corrupt-<UTC time>") instead of being written over, so nothing is
 //   lost without a trace.
@@ -26,6 +27,13 @@ using Bytes = std::vector<uint8_t>;
 // and no temporary file is left behind.
 bool writeAtomically(const Path& path, const Bytes& data, unsigned mode = 0644);
 bool writeAtomically(const Path& path, std::string_view text, unsigned mode = 0644);
+
+// Removes the temporary files that writes to `path` left behind when their
+// process was killed between creating and renaming them (each a full copy of
+// some earlier contents, which for a keychain means old secrets). A write still
+// in progress in another process holds a lock on its file and is left alone.
+// Stores call this when they open. Answers how many were removed.
+size_t removeStaleTemporaries(const Path& path);
 
 // The whole file, or nullopt when it cannot be read (missing, a folder, no access).
 std::optional<Bytes> readAll(const Path& path);

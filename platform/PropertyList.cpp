@@ -7,6 +7,7 @@
 #include <expat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <locale.h>
@@ -61,7 +62,11 @@ std::optional<double> parseReal(const std::string& text) {
     return value;
 }
 
-// "2015-03-12T09:15:00Z".
+// Dates the four-digit year form can hold: 0001-01-01 to 9999-12-31 (UTC).
+bool writableDate(double seconds) { return seconds >= -62135596800.0 && seconds < 253402300800.0; }
+
+// "2015-03-12T09:15:00Z", in the years the writer can write back: a file with
+// year 0 in it would read but could then never be saved again.
 std::optional<double> parseDate(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail = 0;
@@ -77,18 +82,20 @@ std::optional<double> parseDate(const std::string& text) {
     parts.tm_hour = h;
     parts.tm_min = mi;
     parts.tm_sec = s;
-    return static_cast<double>(timegm(&parts));
+    const auto seconds = static_cast<double>(timegm(&parts));
+    if (!writableDate(seconds)) return std::nullopt;
+    return seconds;
 }
-
-// Dates the four-digit year form can hold: 0001-01-01 to 9999-12-31 (UTC).
-bool writableDate(double seconds) { return seconds >= -62135596800.0 && seconds < 253402300800.0; }
 
 std::string formatDate(double seconds) {
     const auto whole = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
     gmtime_r(&whole, &parts);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    // Always four year digits: strftime's %Y writes year 15 as "15", which
+    // the reader (rightly) refuses.
+    char buffer[96];  // room for any int the compiler thinks a field may hold
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return buffer;
 }
 

@@ -56,6 +56,7 @@ void UserDefaults::resetStandard() { setStandard(nullptr); }
 void UserDefaults::load() {
     std::lock_guard lock(mutex_);
     const std::filesystem::path& file = *path_;
+    FileSystem::removeStaleTemporaries(file);  // left by a write that was killed half-way
     if (!FileSystem::exists(file)) return;
     std::string problem;
     if (const auto contents = FileSystem::readText(file); !contents) {

@@ -67,6 +67,10 @@ bool ConnectionUtility::startConnection() {
     auto transport = transportSlot();
     if (!transport || !request_) return false;
     const uint64_t exchange = ++exchange_;
+    // A runner may be reused: the answer of its previous call must not stand
+    // in for this one's (a failure before any answer would report its status).
+    response_.reset();
+    data_.clear();
     auto task = transport->start(*request_, std::make_shared<Delegate>(shared_from_this(), exchange));
     if (!task) return false;
     // A transport may already have failed the exchange on this turn; keep the

@@ -1,7 +1,8 @@
 #pragma once
 // The answer to opening the key-exchange channel: the server's prime modulus,
-// generator and public value (each Base64 of its decimal digits) and the
-// length that sizes the app's secret exponent. Code form, read directly.
+// generator and public value (each a text: Base64 of its decimal digits; any
+// other JSON value reads as nil) and the length that sizes the app's secret
+// exponent. Code form, read directly.
 #include <cstdint>
 
 #include "backend/road/BaseParser.h"

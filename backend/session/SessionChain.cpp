@@ -58,6 +58,26 @@ bool isInsideGroup(const BigInteger::Ptr& value, const BigInteger::Ptr& prime) {
     return value->compare(two) >= 0 && value->compare(prime->sub(two)) <= 0;
 }
 
+// An even or composite modulus makes no group: refused before any power is
+// computed (an even 8192-bit one would hold the main loop for over a second,
+// and a composite one leaks the exponent). A published group's prime is known;
+// any other modulus passes the app's own probable-prime test (trial division,
+// then Miller-Rabin rounds as many as the size needs), which costs a few full
+// powers and so runs last.
+bool isOddProbablePrime(const BigInteger::Ptr& prime, const std::string& decimal) {
+    return prime->isOdd() &&
+           (platform::Crypto::isPublishedDiffieHellmanPrime(decimal) || prime->isProbablePrime());
+}
+
+// Nothing reads the secret exponent or the shared secret once the channel key
+// is derived (or the step failed): they are wiped on every way out.
+struct ClearAgreementSecrets {
+    ~ClearAgreementSecrets() {
+        Utils::setSenderSecrectKey(std::nullopt);
+        Utils::setCommonSecrectKey(std::nullopt);
+    }
+};
+
 }  // namespace
 
 // ---- failure rules ---------------------------------------------------------
@@ -173,7 +193,8 @@ std::optional<std::string> SessionChain::agreeChannelKey(int32_t length, const T
         const auto b = readDecimal(Utils::getKeySharedByServer());
         const bool usable = length >= kMinimumLength && length <= kMaximumLength && p && g && b &&
                             p->bitCount() <= kMaximumLength && p->compare(BigInteger::bigintWithInt32(5)) >= 0 &&
-                            isInsideGroup(g, p) && isInsideGroup(b, p);
+                            isInsideGroup(g, p) && isInsideGroup(b, p) &&
+                            isOddProbablePrime(p, *Utils::getDHAPrimeNumber());
         if (!usable) {
             serviceCodeFailure(kUnusableReply);
             return std::nullopt;
@@ -184,12 +205,15 @@ std::optional<std::string> SessionChain::agreeChannelKey(int32_t length, const T
             localFailure();
             return std::nullopt;
         }
+        const ClearAgreementSecrets clearSecrets;
         Utils::setSenderSecrectKey(x->toRadix(10));
         const auto a = g->exp(x, p);
         Utils::setKeySharedWithServer(a->toRadix(10));
         const auto s = b->exp(x, p);
         Utils::setCommonSecrectKey(s->toRadix(10));
-        Text channelKey = generateSecretKey(s->toRadix(10), *salt);
+        std::string secret = s->toRadix(10);
+        Text channelKey = generateSecretKey(secret, *salt);
+        platform::Crypto::wipe(secret);
         if (!channelKey) {
             localFailure();
             return std::nullopt;

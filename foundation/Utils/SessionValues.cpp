@@ -5,6 +5,7 @@
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/KeychainItems.h"
+#include "platform/Crypto.h"
 
 namespace kesto::Utils {
 
@@ -40,6 +41,12 @@ int32_t minutesToSeconds(int32_t minutes) {
     return static_cast<int32_t>(seconds);
 }
 
+// The key-agreement secrets: the old digits are overwritten, not just dropped.
+void replaceSecret(Text& slot, const Text& value) {
+    if (slot) platform::Crypto::wipe(*slot);
+    slot = value;
+}
+
 }  // namespace
 
 void setDeviceTokenId(const Text& token) { store().tokenId = token; }
@@ -59,9 +66,9 @@ void setKeySharedByServer(const Text& base64) { store().keySharedByServer = deco
 Text getKeySharedByServer() { return store().keySharedByServer; }
 void setKeySharedWithServer(const Text& decimal) { store().keySharedWithServer = decimal; }
 Text getKeySharedWithServer() { return store().keySharedWithServer; }
-void setSenderSecrectKey(const Text& decimal) { store().senderSecret = decimal; }
+void setSenderSecrectKey(const Text& decimal) { replaceSecret(store().senderSecret, decimal); }
 Text getSenderSecrectKey() { return store().senderSecret; }
-void setCommonSecrectKey(const Text& decimal) { store().commonSecret = decimal; }
+void setCommonSecrectKey(const Text& decimal) { replaceSecret(store().commonSecret, decimal); }
 Text getCommonSecrectKey() { return store().commonSecret; }
 
 void setContactURL(const Text& url) { store().contactURL = url; }

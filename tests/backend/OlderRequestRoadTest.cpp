@@ -340,4 +340,43 @@ TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefused
     EXPECT_EQ(slow.error->code, platform::UrlErrorCode::timedOut);
 }
 
+TEST_F(OlderRequestRoadOverTlsTest, RedirectsStayOnTheRestServerOrFailAsARefusedConnection) {
+    const auto& pki = kesto::sim::TestPki::shared();
+    // The REST host's name on another port, presenting the pinned certificate:
+    // only the port tells it apart.
+    kesto::sim::HttpsServer elsewhere(pki.identity(pki.restLeaf));
+    ASSERT_TRUE(elsewhere.start());
+    elsewhere.setDefaultReply({200, R"({"errorCode":"9000"})", "application/json", {}, {}});
+    platform::CurlTransportConfig config;
+    config.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    for (const int port : {server->port(), elsewhere.port()})
+        config.resolve.push_back(std::string(kesto::sim::TestPki::restHost) + ":" + std::to_string(port) + ":127.0.0.1");
+    ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
+
+    const std::string base = kesto::Utils::getP2PBaseURL();
+    server->setReply("/p2pMobileWebService/moved", {307, "", "text/plain", {{"Location", base + "final"}}, {}});
+    server->setReply("/p2pMobileWebService/away",
+                     {307, "", "text/plain", {{"Location", elsewhere.baseUrl(kesto::sim::TestPki::restHost) + "/x"}}, {}});
+    server->setReply("/p2pMobileWebService/final", {200, R"({"errorCode":"9000"})", "application/json", {}, {}});
+
+    auto followed = runToEnd(std::make_shared<ConnectionUtility>(
+        kesto::Utils::createPostRequestForURLString(base + "moved", R"({"tokenID":"t"})")));
+    ASSERT_EQ(followed.calls, 1);
+    ASSERT_TRUE(followed.response);
+    EXPECT_EQ(followed.response->statusCode, 200);
+    EXPECT_EQ(followed.body, R"({"errorCode":"9000"})");
+    ASSERT_EQ(server->requests().size(), 2u);
+    EXPECT_EQ(server->requests()[1].body, R"({"tokenID":"t"})");
+
+    server->clearRequests();
+    auto refused = runToEnd(std::make_shared<ConnectionUtility>(
+        kesto::Utils::createPostRequestForURLString(base + "away", R"({"tokenID":"t"})")));
+    ASSERT_EQ(refused.calls, 1);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, platform::UrlErrorCode::cannotConnectToHost);
+    EXPECT_FALSE(refused.response);
+    EXPECT_EQ(server->requests().size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());  // the body went nowhere else
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ protected:
 TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
     auto chain = std::make_shared<kesto::SessionChain>();
     int completions = 0;
+    kesto::testing::AgreementDraws::seed(2048);
     chain->openChannelforDHA([&] { ++completions; });
     runChain([&] { return env.host->launchedApp || !env.app->events.empty() || !env.host->eventsStartingWith("show").empty(); });
 
@@ -47,7 +48,16 @@ TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
     ASSERT_TRUE(kesto::Utils::getTokenID());
     EXPECT_EQ(env.backend->dataKeyFor(*kesto::Utils::getTokenID()),
               kesto::TFLEncodeDecode::decodeBase64WithString(kesto::Utils::getRandomKey()));
-    EXPECT_EQ(kesto::BigInteger::bigintWithString(kesto::Utils::getSenderSecrectKey(), 10)->bitCount(), 256);
+    // The secrets were wiped once the channel key was derived; the exponent the
+    // run drew has 256 bits and gave the public value sent.
+    EXPECT_FALSE(kesto::Utils::getSenderSecrectKey());
+    EXPECT_FALSE(kesto::Utils::getCommonSecrectKey());
+    const auto x = kesto::testing::AgreementDraws::replay(2048, 2048).exponent;
+    EXPECT_EQ(x->bitCount(), 256);
+    EXPECT_EQ(kesto::Utils::getKeySharedWithServer(),
+              kesto::BigInteger::bigintWithString(kesto::Utils::getDHAGenerator(), 10)
+                  ->exp(x, kesto::BigInteger::bigintWithString(kesto::Utils::getDHAPrimeNumber(), 10))
+                  ->toRadix(10));
     EXPECT_EQ(kesto::BigInteger::bigintWithString(kesto::Utils::getDHAPrimeNumber(), 10)->bitCount(), 2048);
 
     // The watch heard the key and the idle period; the first screen was chosen.
@@ -72,6 +82,78 @@ TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
     platform::MainLoop::main().runUntilIdle();
     EXPECT_EQ(completions, 2);
     EXPECT_TRUE(env.host->eventsStartingWith("applicationFirstLaunchActivity").empty());
+}
+
+// The server picks the group and the exponent length, and the accepted ranges
+// stay as they are; but a modulus that is even or not a probable prime, or a
+// value that is not a text, is refused before any power is computed, and the
+// finalize step is never sent.
+TEST_F(SessionChainEndToEndTest, KeyAgreementRefusesModuliThatAreNoPrimesAndValuesThatAreNoTexts) {
+    using platform::Value;
+    auto base64 = [](const std::string& text) { return kesto::TFLEncodeDecode::encodeByBase64(kesto::bytesOf(text)); };
+    const auto group = kesto::sim::DiffieHellmanGroup::modp2048();
+    const std::string evenPrimePlusOne =
+        kesto::BigInteger::bigintWithString(group.primeDecimal, 10)->add(kesto::BigInteger::bigintWithInt32(1))->toRadix(10);
+    const Value small = base64("3");  // inside any group these moduli could make
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Value>> fields;
+    };
+    const std::vector<Case> cases = {
+        {"even 2048-bit modulus", {{"modulo", base64(evenPrimePlusOne)}}},
+        // Computing with it would hold the main loop for seconds.
+        {"even 8190-bit modulus", {{"modulo", base64("1" + std::string(2466, '0'))}, {"length", 8192},
+                                    {"primitiveRootModulo", small}, {"publicKey", small}}},
+        {"65-bit product of two primes", {{"modulo", base64("18446749897685225107")}, {"length", 512},
+                                          {"primitiveRootModulo", small}, {"publicKey", small}}},
+        {"strong pseudoprime to the bases 2, 3, 5 and 7", {{"modulo", base64("3215031751")}, {"length", 512},
+                                                           {"primitiveRootModulo", small}, {"publicKey", small}}},
+        // Not read through their descriptions, which a lenient decoder would
+        // otherwise turn back into the digits.
+        {"modulus in an array", {{"modulo", Value::array({base64(group.primeDecimal)})}}},
+        {"modulus as an object", {{"modulo", Value::object({{"p", base64(group.primeDecimal)}})}}},
+        {"modulus as a number", {{"modulo", Value(int64_t{23})}}},
+        {"generator as a number", {{"primitiveRootModulo", Value(int64_t{2})}}},
+        {"generator in an array", {{"primitiveRootModulo", Value::array({base64("2")})}}},
+        {"public value in an array", {{"publicKey", Value::array({base64("3")})}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.backend->clearRecords();
+        env.host->events.clear();
+        env.app->events.clear();
+        kesto::sim::BackendDouble::Fault fault;
+        fault.setFields = c.fields;
+        env.backend->setFault("OPEN_CHANNEL_FOR_DHA_URL", fault);
+        auto chain = std::make_shared<kesto::SessionChain>();
+        chain->openChannelforDHA(nullptr);
+        runChain([&] { return !env.host->eventsStartingWith("loader 0").empty(); });
+        EXPECT_EQ(env.host->events, (std::vector<std::string>{"loader 1", "loader 0"}));
+        EXPECT_FALSE(chain->pendingChannelKey());
+        EXPECT_FALSE(kesto::Utils::getKeySharedWithServer());
+        EXPECT_FALSE(kesto::Utils::getSHA512EncryptedKey());
+        EXPECT_EQ(env.backend->endpointKeys(), (std::vector<std::string>{"OPEN_CHANNEL_FOR_DHA_URL"}));
+        // The customer is told, once, instead of waiting at the launch image.
+        EXPECT_EQ(env.app->events.size(), 1u) << ::testing::PrintToString(env.app->events);
+        kesto::Utils::resetSessionValues();
+    }
+
+    // The double's groups, the small test group too, still open a session.
+    env.backend->clearFaults();
+    for (const auto& good : {kesto::sim::DiffieHellmanGroup::modp768(), group}) {
+        SCOPED_TRACE(good.length);
+        env.backend = std::make_shared<kesto::sim::BackendDouble>(good);
+        kesto::sim::serveBackendDouble(*loopback.server, env.backend);
+        env.host->launchedApp = false;
+        env.app->events.clear();
+        kesto::Utils::resetSessionValues();
+        std::make_shared<kesto::SessionChain>()->openChannelforDHA(nullptr);
+        runChain([&] { return env.host->launchedApp || !env.app->events.empty(); });
+        EXPECT_TRUE(env.host->launchedApp) << ::testing::PrintToString(env.app->events);
+        EXPECT_EQ(kesto::Utils::getDHAPrimeNumber(), good.primeDecimal);
+        EXPECT_EQ(env.backend->channelKeyFor(platform::DeviceInfo::current().identifierForVendor()),
+                  kesto::TFLEncodeDecode::decodeBase64WithString(kesto::Utils::getSHA512EncryptedKey()));
+    }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(SessionChainTest, WholeRunAgreesTheKeysFetchesTheConfigurationAndChoosesT
     kesto::Utils::setMobileNumberInKeychain(std::string("91234567"));
     kesto::Utils::setNotificationTokenInKeychain(std::string("ab12"));
     int completions = 0;
+    kesto::testing::AgreementDraws::seed(11);
     chain->openChannelforDHA([&] { ++completions; });
     env.run();
 
@@ -79,15 +80,19 @@ TEST_F(SessionChainTest, WholeRunAgreesTheKeysFetchesTheConfigurationAndChoosesT
     EXPECT_EQ(env.backend->dataKeyFor(*kesto::Utils::getTokenID()), decoded(kesto::Utils::getRandomKey()));
     EXPECT_EQ(completions, 1);
 
-    // The exponent has exactly (768 + 1) / 8 bits; A and S are what the values give.
-    const auto x = kesto::BigInteger::bigintWithString(kesto::Utils::getSenderSecrectKey(), 10);
+    // The exponent has exactly (768 + 1) / 8 bits; A and S are what the values
+    // give. Both secrets were wiped once the channel key was derived from S.
+    EXPECT_FALSE(kesto::Utils::getSenderSecrectKey());
+    EXPECT_FALSE(kesto::Utils::getCommonSecrectKey());
+    const auto draws = kesto::testing::AgreementDraws::replay(11, 768);
+    const auto& x = draws.exponent;
     const auto p = kesto::BigInteger::bigintWithString(kesto::Utils::getDHAPrimeNumber(), 10);
     const auto g = kesto::BigInteger::bigintWithString(kesto::Utils::getDHAGenerator(), 10);
     const auto b = kesto::BigInteger::bigintWithString(kesto::Utils::getKeySharedByServer(), 10);
-    ASSERT_TRUE(x && p && g && b);
+    ASSERT_TRUE(x && p && g && b && draws.salt);
     EXPECT_EQ(x->bitCount(), 96);
     EXPECT_EQ(kesto::Utils::getKeySharedWithServer(), g->exp(x, p)->toRadix(10));
-    EXPECT_EQ(kesto::Utils::getCommonSecrectKey(), b->exp(x, p)->toRadix(10));
+    EXPECT_EQ(kesto::Utils::getSHA512EncryptedKey(), SessionChain::generateSecretKey(b->exp(x, p)->toRadix(10), *draws.salt));
 
     // The configuration, stored.
     EXPECT_EQ(kesto::Utils::getInActivityTimeoutPeriod(), 300);
@@ -428,11 +433,16 @@ TEST_F(SessionChainTest, ExponentSizeFollowsTheIntegerRule) {
         env.backend->setFault(kOpen, fields({{"length", c.length}}));
         env.backend->clearRecords();
         kesto::Utils::setSHA512EncryptedKey(std::nullopt);
+        kesto::testing::AgreementDraws::seed(c.length);
         chain->openChannelforDHA(nullptr);
         env.run();
-        const auto x = kesto::BigInteger::bigintWithString(kesto::Utils::getSenderSecrectKey(), 10);
+        const auto x = kesto::testing::AgreementDraws::replay(c.length, c.length).exponent;
         ASSERT_TRUE(x);
         EXPECT_EQ(x->bitCount(), c.bits);
+        // It is the exponent the run used: A = g^x.
+        const auto p = kesto::BigInteger::bigintWithString(kesto::Utils::getDHAPrimeNumber(), 10);
+        const auto g = kesto::BigInteger::bigintWithString(kesto::Utils::getDHAGenerator(), 10);
+        EXPECT_EQ(kesto::Utils::getKeySharedWithServer(), g->exp(x, p)->toRadix(10));
         EXPECT_TRUE(kesto::Utils::getTokenID());
     }
 }

@@ -19,6 +19,7 @@
 #include "backend/Utils/ServiceRequest.h"
 #include "backend/testing/RecordingAppDelegate.h"
 #include "backend/testing/RecordingSessionHost.h"
+#include "foundation/BigInteger.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/DeviceInfo.h"
 #include "platform/InMemoryKeychainStore.h"
@@ -91,6 +92,25 @@ struct SessionTestEnvironment {
 
     // Runs everything posted so far, and what that posts, without moving time.
     void run() { platform::MainLoop::main().runUntilIdle(); }
+};
+
+// The key agreement wipes its secret exponent and shared secret once the
+// channel key is derived. With the random source seeded before a run, the
+// exponent and then the salt are the run's first two draws, so the same seed
+// gives them back for checking.
+struct AgreementDraws {
+    BigInteger::Ptr exponent;
+    std::optional<Bytes> salt;
+
+    static void seed(uint64_t seed) { platform::SecureRandom::setSource(std::make_shared<platform::SeededRandomSource>(seed)); }
+    static AgreementDraws replay(uint64_t seed, int length) {
+        AgreementDraws::seed(seed);
+        AgreementDraws draws;
+        draws.exponent = BigInteger::bigintWithRandomNumberOfSize((length + 1) / 8, true);
+        draws.salt = platform::SecureRandom::bytes(16);
+        platform::SecureRandom::setSource(nullptr);
+        return draws;
+    }
 };
 
 }  // namespace kesto::testing

@@ -1,6 +1,8 @@
 #include "platform/Crypto.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
 
 #include <string>
 #include <vector>
@@ -208,6 +210,29 @@ TEST(Crypto, ConstantTimeEqualComparesContentAndLength) {
     EXPECT_TRUE(platform::Crypto::constantTimeEqual({}, {}));
     EXPECT_FALSE(platform::Crypto::constantTimeEqual(fromText("abc"), fromText("abd")));
     EXPECT_FALSE(platform::Crypto::constantTimeEqual(fromText("abc"), fromText("abcd")));
+}
+
+TEST(Crypto, PublishedDiffieHellmanPrimesAreRecognisedAndNothingElse) {
+    auto decimal = [](BIGNUM* number) {
+        char* text = BN_bn2dec(number);
+        std::string digits(text);
+        OPENSSL_free(text);
+        BN_free(number);
+        return digits;
+    };
+    const std::string p768 = decimal(BN_get_rfc2409_prime_768(nullptr));
+    const std::string p2048 = decimal(BN_get_rfc3526_prime_2048(nullptr));
+    const std::string p8192 = decimal(BN_get_rfc3526_prime_8192(nullptr));
+    EXPECT_TRUE(platform::Crypto::isPublishedDiffieHellmanPrime(p768));
+    EXPECT_TRUE(platform::Crypto::isPublishedDiffieHellmanPrime(p2048));
+    EXPECT_TRUE(platform::Crypto::isPublishedDiffieHellmanPrime(p8192));
+    EXPECT_TRUE(platform::Crypto::isPublishedDiffieHellmanPrime("000" + p2048));  // leading zeros: the same number
+    std::string nearby = p2048;
+    nearby.back() = nearby.back() == '9' ? '7' : '9';  // the prime minus 2, or plus 2
+    for (const std::string& other :
+         {nearby, std::string("6864797660130609714981900799081393217269435300143305409394463459185543183397656052122559640661454554977296311391480858037121987999716643812574028291115057151"),  // 2^521 - 1: prime, not published
+          std::string("5"), std::string(""), std::string("-") + p2048, p2048 + " ", std::string(3000, '9')})
+        EXPECT_FALSE(platform::Crypto::isPublishedDiffieHellmanPrime(other)) << other.substr(0, 40);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fsys = platform::FileSystem;
 using platform::FileSystem::WriteStage;
@@ -48,6 +51,38 @@ TEST_F(FileSystemTest, AnInterruptedAtomicWriteLeavesTheOldFileWhole) {
     // A missing folder is a failure, not a crash, and creates nothing.
     EXPECT_FALSE(fsys::writeAtomically(dir / "missing" / "a.txt", std::string_view("x")));
     EXPECT_FALSE(fsys::exists(dir / "missing"));
+}
+
+TEST_F(FileSystemTest, StaleTemporariesOfAStoreAreRemovedButALiveWriteIsLeftAlone) {
+    const auto store = dir / "keychain.json";
+    ASSERT_TRUE(fsys::writeAtomically(store, std::string_view("current")));
+    auto put = [&](const std::string& name) { ASSERT_TRUE(fsys::writeAtomically(dir / name, std::string_view("x"))); };
+    // Left by killed writers of this store.
+    put(".keychain.json.a1B2c3");
+    put(".keychain.json.ZZZZZZ");
+    // Not temporaries of this store.
+    for (const char* other : {".keychain.json.a1B2c", ".keychain.json.a1B2c3d", ".other.json.a1B2c3",
+                              "keychain.json.corrupt-20170102T100000Z", ".keychain.json.a1-2c3"})
+        put(other);
+    // A link named like one is not followed or removed.
+    std::filesystem::create_symlink(store, dir / ".keychain.json.link00");
+    // A write in progress in another process holds its lock.
+    put(".keychain.json.live00");
+    const int live = ::open((dir / ".keychain.json.live00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(fsys::removeStaleTemporaries(store), 2u);
+    const auto left = fsys::contentsOfDirectory(dir);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(*left, (std::vector<std::string>{".keychain.json.a1-2c3", ".keychain.json.a1B2c", ".keychain.json.a1B2c3d",
+                                               ".keychain.json.link00", ".keychain.json.live00", ".other.json.a1B2c3",
+                                               "keychain.json", "keychain.json.corrupt-20170102T100000Z"}));
+    EXPECT_EQ(fsys::readText(store), "current");
+    ::close(live);  // the writer died: its file goes next time
+    EXPECT_EQ(fsys::removeStaleTemporaries(store), 1u);
+    EXPECT_FALSE(fsys::exists(dir / ".keychain.json.live00"));
+    EXPECT_EQ(fsys::removeStaleTemporaries(dir / "missing" / "store.json"), 0u);
 }
 
 TEST_F(FileSystemTest, KeepAsideRenamesWithATimestampAndNeverReusesAName) {

@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::FileKeychainStore;
 using platform::InMemoryKeychainStore;
@@ -182,6 +185,62 @@ TEST_F(FileKeychainTest, FileIsPrivateAndPersistsAcrossReopen) {
     // Removals persist too.
     ASSERT_EQ(reopened->remove(byGeneric("TOUCHID_TOKEN_KEY")), KeychainStatus::ok);
     EXPECT_EQ(FileKeychainStore::open(path)->allItems().size(), 1u);
+}
+
+// Each earlier keychain a killed writer left beside the file is a full copy of
+// old secrets; the store clears them when it opens and keeps the last value.
+TEST_F(FileKeychainTest, AWriterKilledMidWriteLeavesNoCopiesBehindOnceReopened) {
+    ASSERT_EQ(FileKeychainStore::open(path)->add(item("TOKEN", "user", "0")), KeychainStatus::ok);
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        const auto names = platform::FileSystem::contentsOfDirectory(path.parent_path()).value();
+        for (const auto& name : names)
+            if (name.rfind(".keychain.json.", 0) == 0) found.push_back(name);
+        return found;
+    };
+    int leftBehind = 0;
+    for (int attempt = 0; attempt < 400 && leftBehind == 0; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = FileKeychainStore::open(path);
+            KeychainAttributes changes;
+            for (unsigned n = 1;; ++n) {
+                changes.data = bytes(std::to_string(n) + std::string(4096, 's'));
+                store->update(byGeneric("TOKEN"), changes);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(500 + (attempt * 337) % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        leftBehind = static_cast<int>(temporaries().size());
+    }
+    ASSERT_GT(leftBehind, 0) << "no kill landed inside a write";
+
+    auto reopened = FileKeychainStore::open(path);
+    EXPECT_FALSE(reopened->openProblem());
+    EXPECT_TRUE(temporaries().empty());
+    // The file itself is whole: the last value some write installed.
+    const auto result = reopened->copyMatching(byGeneric("TOKEN"));
+    ASSERT_EQ(result.status, KeychainStatus::ok);
+    ASSERT_TRUE(result.item);
+    EXPECT_EQ(result.item->account, "user");
+    EXPECT_FALSE(result.item->data.empty());
+}
+
+TEST_F(FileKeychainTest, AFolderFoundWiderIsMadePrivateAtOpening) {
+    std::filesystem::create_directories(path.parent_path());
+    ::chmod(path.parent_path().c_str(), 0755);
+    auto kc = FileKeychainStore::open(path);  // no file yet: nothing else is written
+    struct stat st {};
+    ASSERT_EQ(::stat(path.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ::chmod(path.parent_path().c_str(), 0777);
+    ASSERT_EQ(kc->add(item("TOKEN", "user", "v")), KeychainStatus::ok);
+    ASSERT_EQ(::stat(path.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(FileKeychainTest, AFailedWriteAnswersIoErrorAndChangesNothing) {

@@ -158,4 +158,33 @@ TEST(PropertyList, RefusesValuesItCannotHold) {
     EXPECT_EQ(*PropertyList::read(*last).value->elementAt(0)->asDate(), 253402300799.0);
 }
 
+// Back ends send 0001-01-01 as a placeholder; a short year would make the
+// reader refuse the whole file the next time it is read.
+TEST(PropertyList, DatesRoundTripWithFourDigitYearsFromYearOneTo9999) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-62135596800.0, "0001-01-01T00:00:00Z"},
+        {-30610310400.0, "0999-12-31T00:00:00Z"},
+        {-30610224000.0, "1000-01-01T00:00:00Z"},
+        {-58979923200.0, "0101-01-01T00:00:00Z"},
+        {-62104104000.0, "0001-12-31T12:00:00Z"},
+        {253402300799.0, "9999-12-31T23:59:59Z"},
+    };
+    for (const Case& c : cases) {
+        const auto xml = PropertyList::write(Value::object({{"when", Value::fromDate(c.seconds)}}));
+        ASSERT_TRUE(xml.has_value()) << c.text;
+        EXPECT_NE(xml->find(std::string("<date>") + c.text + "</date>"), std::string::npos) << *xml;
+        const auto back = PropertyList::read(*xml);
+        ASSERT_TRUE(back.ok()) << c.text << ": " << back.error->message;
+        EXPECT_EQ(*back.value->get("when")->asDate(), c.seconds) << c.text;
+    }
+    // Year 0 is refused when read: the writer could never save it back.
+    const auto yearZero = PropertyList::read("<plist><array><date>0000-12-31T23:59:59Z</date></array></plist>");
+    ASSERT_FALSE(yearZero.ok());
+    EXPECT_NE(yearZero.error->message.find("not a date"), std::string::npos) << yearZero.error->message;
+}
+
 }  // namespace

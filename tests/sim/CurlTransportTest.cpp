@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 
 #include "platform/CurlTransport.h"
 #include "platform/MainLoop.h"
@@ -268,15 +269,35 @@ private:
     int port_ = 0;
 };
 
-TEST_F(CurlTransportTest, RedirectsAreCheckedForTheirOwnHostAndNeverLeaveHttps) {
+TEST_F(CurlTransportTest, RedirectsAreFollowedOnlyOnTheSameSchemeHostAndPort) {
     PlainListener plain;
     ASSERT_NE(plain.port(), 0);
-    const std::string otherHost = server->baseUrl(TestPki::publicHost) + "/final";
-    const std::string cleartext = "http://127.0.0.1:" + std::to_string(plain.port()) + "/steal";
+    // The same host name on another port: another server.
+    HttpsServer otherPort(pki().identity(pki().restLeaf));
+    ASSERT_TRUE(otherPort.start());
+    otherPort.setDefaultReply({200, "stolen", "text/plain", {}, std::chrono::milliseconds(0)});
+    const std::string port = std::to_string(server->port());
+    platform::CurlTransportConfig config;
+    config.trust = trustWithTestRoot();
+    for (const std::string host : {TestPki::restHost, TestPki::publicHost})
+        for (const int each : {server->port(), otherPort.port()})
+            config.resolve.push_back(host + ":" + std::to_string(each) + ":127.0.0.1");
+    transport = std::make_unique<CurlTransport>(config);
+    const std::map<std::string, std::string> targets = {
+        {"/to-other-host", server->baseUrl(TestPki::publicHost) + "/final"},
+        {"/to-other-port", otherPort.baseUrl(TestPki::restHost) + "/final"},
+        {"/to-cleartext", "http://127.0.0.1:" + std::to_string(plain.port()) + "/steal"},
+        {"/to-cleartext-same-host", "http://" + std::string(TestPki::restHost) + ":" + port + "/final"},
+        {"/to-protocol-relative", "//" + std::string(TestPki::publicHost) + ":" + port + "/final"},
+        {"/to-no-url", "https://[::1/final"},
+        {"/to-same-origin-in-capitals", "HTTPS://" + std::string(TestPki::restHost) + ":" + port + "/final"},
+        {"/to-relative", "final"},
+        {"/twice", "/to-same-origin-in-capitals"},
+    };
     server->setHandler([&](const kesto::sim::RecordedRequest& in) -> std::optional<ScriptedReply> {
-        if (in.path == "/to-other-host") return ScriptedReply{307, "", "text/plain", {{"Location", otherHost}}, {}};
-        if (in.path == "/to-cleartext") return ScriptedReply{307, "", "text/plain", {{"Location", cleartext}}, {}};
-        if (in.path == "/final") return ScriptedReply{200, "final", "text/plain", {}, {}};
+        if (auto target = targets.find(in.path); target != targets.end())
+            return ScriptedReply{307, "", "text/plain", {{"Location", target->second}}, {}};
+        if (in.path == "/final") return ScriptedReply{200, "final:" + in.body, "text/plain", {}, {}};
         return std::nullopt;
     });
     // The app's check lets only the REST host through.
@@ -284,16 +305,23 @@ TEST_F(CurlTransportTest, RedirectsAreCheckedForTheirOwnHostAndNeverLeaveHttps) 
         return challenge.host == TestPki::restHost ? TrustDisposition::useCredential
                                                    : TrustDisposition::cancelChallenge;
     };
+    const std::string secret = "{\"tokenID\":\"secret\"}";
     struct Case {
         const char* path;
-        std::vector<std::string> challengedHosts;
-        int expectedError;
+        size_t requestsServed;  // by the REST server, the first one included
+        int expectedError;      // 0: answered by /final
     };
     const std::vector<Case> cases = {
-        // The new host's connection is put to the app's check under its own name.
-        {"/to-other-host", {TestPki::restHost, TestPki::publicHost}, -1012},
+        {"/to-other-host", 1, -1004},
+        {"/to-other-port", 1, -1004},
         // A redirect to cleartext would carry the body past every check.
-        {"/to-cleartext", {TestPki::restHost}, -1002},
+        {"/to-cleartext", 1, -1004},
+        {"/to-cleartext-same-host", 1, -1004},
+        {"/to-protocol-relative", 1, -1004},
+        {"/to-no-url", 1, -1004},
+        {"/to-same-origin-in-capitals", 2, 0},
+        {"/to-relative", 2, 0},
+        {"/twice", 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -301,19 +329,26 @@ TEST_F(CurlTransportTest, RedirectsAreCheckedForTheirOwnHostAndNeverLeaveHttps) 
         auto post = request(c.path);
         post.method = "POST";
         post.timeoutSeconds = 5;
-        const std::string secret = "{\"tokenID\":\"secret\"}";
         post.body.assign(secret.begin(), secret.end());
         auto delegate = run(post, restOnly);
         ASSERT_TRUE(delegate->done());
-        std::vector<std::string> hosts;
-        for (const auto& challenge : delegate->challenges) hosts.push_back(challenge.host);
-        EXPECT_EQ(hosts, c.challengedHosts);
-        ASSERT_TRUE(delegate->error.has_value());
-        EXPECT_EQ(delegate->error->code, c.expectedError);
-        EXPECT_TRUE(delegate->responses.empty());
-        ASSERT_EQ(server->requests().size(), 1u);  // the redirected request never went out
-        EXPECT_FALSE(plain.someoneConnected());
+        // Every connection made was to the REST host, each checked again.
+        for (const auto& challenge : delegate->challenges) EXPECT_EQ(challenge.host, TestPki::restHost);
+        EXPECT_EQ(delegate->challenges.size(), c.requestsServed);
+        EXPECT_EQ(server->requests().size(), c.requestsServed);
+        if (c.expectedError != 0) {
+            ASSERT_TRUE(delegate->error.has_value());
+            EXPECT_EQ(delegate->error->code, c.expectedError) << delegate->error->description;
+            EXPECT_TRUE(delegate->responses.empty());
+        } else {
+            ASSERT_TRUE(delegate->finished);
+            ASSERT_EQ(delegate->responses.size(), 1u);
+            EXPECT_EQ(delegate->responses[0].statusCode, 200);
+            EXPECT_EQ(delegate->body, "final:" + secret);  // 307 sends the body again, to the same server
+        }
     }
+    EXPECT_TRUE(otherPort.requests().empty());
+    EXPECT_FALSE(plain.someoneConnected());
 }
 
 TEST_F(CurlTransportTest, CancelledRequestsCallNothingMore) {

@@ -1,0 +1,190 @@
+#include "backend/road/BaseBO.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "backend/road/SessionEndingCodes.h"
+#include "backend/session/SessionHost.h"
+#include "foundation/Utils/Amounts.h"
+#include "foundation/Utils/Dates.h"
+#include "platform/Decimal.h"
+#include "platform/Json.h"
+#include "platform/Resources.h"
+
+namespace kesto {
+
+using platform::Value;
+
+namespace {
+
+// The loading overlay off at once (`showActivityIndicator:message:` with NO).
+void hideIndicator() {
+    if (auto host = SessionHost::shared())
+        host->showActivityIndicator(false, platform::Resources::main().text("Loading..."));
+}
+
+// A code through the null rule, read as an integer; nil gives 0. A value that
+// answers no integer (a list or a dictionary) makes the reply unreadable.
+int32_t readCode(const std::optional<Value>& value) {
+    const auto converted = BaseBO::strConvertNulltoString(value);
+    if (!converted) return 0;
+    if (converted->isText() || converted->isNumber() || converted->isFlag()) return converted->intValue();
+    return CallOutcome::kUnreadableReply;
+}
+
+// The reply as a JSON object; nil when the body is missing, not JSON, or JSON
+// that is not an object (a list or a bare value cannot be read as a reply).
+std::optional<Value> replyObject(const Text& body) {
+    if (!body) return std::nullopt;
+    auto read = platform::Json::read(std::string_view(*body));
+    if (!read.value || !read.value->isObject()) return std::nullopt;
+    return std::move(read.value);
+}
+
+}  // namespace
+
+bool ServiceTag::isEnveloped(int32_t tag) {
+    return std::find(std::begin(envelopedTags), std::end(envelopedTags), tag) != std::end(envelopedTags);
+}
+
+void BaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t tag) {
+    // A cancelled call was given up by its owner: nobody is told.
+    if (outcome.kind() == CallOutcome::Kind::cancelled) return;
+
+    if (outcome.kind() == CallOutcome::Kind::offline) {
+        if (tag == ServiceTag::fetchAllGroupChat) {
+            hideIndicator();
+            if (auto block = blockWebserviceCallback_) block({}, CallOutcome::kNoNetwork, tag);
+            webserviceResponceParse(std::nullopt, tag);
+        } else {
+            report(CallOutcome::kNoNetwork, tag);
+        }
+        return;
+    }
+
+    if (outcome.isTransportLevelFailure()) {
+        if (tag == ServiceTag::fetchAllGroupChat) {
+            failGroupMessagePage();
+        } else {
+            report(outcome.code(), tag);
+        }
+        return;
+    }
+
+    const auto reply = replyObject(outcome.body());
+    if (ServiceTag::isEnveloped(tag)) {
+        checkEnvelopedReply(reply, tag);
+    } else {
+        checkTopLevelReply(reply, tag);
+    }
+}
+
+void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag) {
+    const Value* envelope = reply ? reply->find("responseInfo") : nullptr;
+    // An envelope that is no dictionary carries no code either.
+    if (!envelope || !envelope->isObject()) {
+        report(CallOutcome::kUnreadableReply, tag);
+        return;
+    }
+    const int32_t code = readCode(envelope->get("responseCode"));
+    if (code == CallOutcome::kSuccess) {
+        webserviceResponceParse(reply, tag);
+        return;
+    }
+    // Only a stored block hears a service code of an enveloped reply, with
+    // the envelope's message as text.
+    if (!blockWebserviceCallback_) return;
+    WebserviceObject message;
+    if (const auto text = strConvertNulltoString(envelope->get("responseMessage")))
+        message = text->isText() ? *text->asText() : text->describe();
+    auto block = blockWebserviceCallback_;  // the block may replace itself
+    block(message, code, tag);
+}
+
+void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) {
+    const bool groupMessagePage = tag == ServiceTag::fetchAllGroupChat;
+    if (!reply) {
+        if (groupMessagePage) {
+            failGroupMessagePage();
+        } else {
+            report(CallOutcome::kUnreadableReply, tag);
+        }
+        return;
+    }
+    const int32_t code = readCode(reply->get("errorCode"));
+    if (code == CallOutcome::kSuccess) {
+        webserviceResponceParse(reply, tag);
+    } else if (groupMessagePage) {
+        failGroupMessagePage();
+    } else {
+        report(code, tag);
+    }
+}
+
+void BaseBO::failGroupMessagePage() {
+    hideIndicator();
+    webserviceResponceParse(std::nullopt, ServiceTag::fetchAllGroupChat);
+}
+
+void BaseBO::report(int32_t code, int32_t tag) {
+    // A copy: the block may replace itself.
+    if (auto block = blockWebserviceCallback_) {
+        block({}, code, tag);
+    } else if (auto* hook = dynamic_cast<WebServiceErrorHook*>(this)) {
+        hook->webServiceError(code, tag, "");
+    }
+}
+
+void BaseBO::webserviceResponceParse(const std::optional<Value>&, int32_t) {}
+
+int32_t BaseBO::errorCodeFromWebservice(const std::optional<Value>& dictionary) {
+    if (!dictionary || !dictionary->isObject()) return kNoCodeInReply;
+    for (const char* key : {"responseCode", "errorCode"}) {
+        if (const Value* value = dictionary->find(key)) return readCode(*value);
+    }
+    return kNoCodeInReply;
+}
+
+void BaseBO::manageErrorIncaseoflazyLoading(int32_t code) {
+    hideIndicator();
+    const auto action = SessionEndingCodes::actionFor(code);
+    if (SessionEndingCodes::endsSession(action)) SessionEndingCodes::perform(action);
+}
+
+std::optional<Value> BaseBO::strConvertNulltoString(const std::optional<Value>& value) {
+    if (value &&
+        value->isNullLike(platform::NullLikeNull | platform::NullLikeNullText | platform::NullLikeNilText))
+        return Value("");
+    return value;
+}
+
+std::optional<double> BaseBO::convertStringToDate(const Text& text, const std::string& format) {
+    return Utils::dateFromString(text, format);
+}
+
+std::optional<double> BaseBO::dateFromString(const Text& text, const std::string& format) {
+    return Utils::dateFromString(text, format);
+}
+
+Text BaseBO::convertDateToSting(double date, const std::string& format) {
+    return Utils::relativeDateStringForDate(date, format);
+}
+
+Text BaseBO::relativeDateStringForDate(double date, const std::string& format) {
+    return Utils::relativeDateStringForDate(date, format);
+}
+
+bool BaseBO::isLikeIgnoringCase(const Text& value, const Text& pattern) {
+    return value && pattern && platform::TextCompare::like(*value, *pattern, {.ignoreCase = true});
+}
+
+std::string BaseBO::addExpenseToParticipantWithAmount(const Text& amount, long participantCount) {
+    // Never through a double: 0.29 read as a double is 0.28999..., which
+    // rounds down to 0.28.
+    const auto total = platform::Decimal::fromString(amount.value_or(""));
+    const auto share = (total / platform::Decimal::fromInteger(participantCount))
+                           .rounded(2, platform::Decimal::Rounding::Down);
+    return Utils::convertStringToTwoDigit(share.toString());
+}
+
+}  // namespace kesto
