@@ -6,6 +6,7 @@
 #include "sim/server/pictures/PictureEndpoints.h"
 #include "sim/server/application/ApplicationEndpoints.h"
 #include "sim/server/merchant/MerchantEndpoints.h"
+#include "sim/server/p2p/P2pEndpoints.h"
 #include "sim/server/session/SessionEndpoints.h"
 
 namespace kesto::sim {
@@ -128,6 +129,7 @@ EndpointTable standardEndpoints() {
     registerPictureEndpoints(table);
     registerApplicationEndpoints(table);
     registerMerchantEndpoints(table);
+    registerP2pEndpoints(table);
     return table;
 }
 

@@ -70,6 +70,7 @@ World World::fromFixture(const std::filesystem::path& file) {
         world.merchant = MerchantWorld::fromFixture(*merchant, fail);
     if (const auto* application = document.find("application"))
         world.application = ApplicationWorld::fromFixture(*application, fail);
+    if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
     return world;
 }
 

@@ -22,6 +22,7 @@
 #include "sim/server/pictures/PictureWorld.h"
 #include "sim/server/application/ApplicationWorld.h"
 #include "sim/server/merchant/MerchantWorld.h"
+#include "sim/server/p2p/P2pWorld.h"
 
 namespace kesto::sim {
 
@@ -54,6 +55,7 @@ struct World {
     PictureWorld pictures;
     MerchantWorld merchant;
     ApplicationWorld application;
+    P2pWorld p2p;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;
