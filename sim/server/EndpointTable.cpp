@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "sim/server/loyalty/LoyaltyEndpoints.h"
+#include "sim/server/profile/ProfileEndpoints.h"
 #include "sim/server/session/SessionEndpoints.h"
+#include "sim/server/splitbill/SplitBillEndpoints.h"
 
 namespace kesto::sim {
 
@@ -61,6 +64,9 @@ std::vector<std::string> EndpointTable::keys() const {
 EndpointTable standardEndpoints() {
     EndpointTable table;
     registerSessionEndpoints(table);
+    registerProfileEndpoints(table);
+    registerSplitBillEndpoints(table);
+    registerLoyaltyEndpoints(table);
     return table;
 }
 

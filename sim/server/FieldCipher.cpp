@@ -30,6 +30,14 @@ std::optional<std::string> decipherText(const std::vector<uint8_t>& key, const s
     return std::string(plain->begin(), plain->end());
 }
 
+std::string encipherText(const std::vector<uint8_t>& key, const std::string& text) {
+    const std::string iv = kFieldCipherIv;
+    auto cipher = platform::Crypto::aes256CbcEncrypt(key, std::vector<uint8_t>(iv.begin(), iv.end()),
+                                                     std::vector<uint8_t>(text.begin(), text.end()));
+    if (!cipher.ok()) return {};
+    return base64(cipher.bytes);
+}
+
 std::string base64(const std::vector<uint8_t>& bytes) { return platform::Base64::encode(bytes); }
 
 std::string base64(const std::string& text) { return base64(std::vector<uint8_t>(text.begin(), text.end())); }

@@ -14,6 +14,10 @@ namespace kesto::sim::FieldCipher {
 // decipher under `key`.
 std::optional<std::vector<uint8_t>> decipher(const std::vector<uint8_t>& key, const std::string& base64Text);
 std::optional<std::string> decipherText(const std::vector<uint8_t>& key, const std::string& base64Text);
+// The Base64 cipher of `text` under `key`, as the app enciphers a field: for
+// the numbers the double sends back enciphered (card and mobile numbers).
+// "" when the key is not usable.
+std::string encipherText(const std::vector<uint8_t>& key, const std::string& text);
 
 std::string base64(const std::vector<uint8_t>& bytes);
 std::string base64(const std::string& text);

@@ -54,6 +54,10 @@ World World::fromFixture(const std::filesystem::path& file) {
             world.customers.push_back(std::move(customer));
         }
     }
+    const FixtureReader sections(document, "", fail);
+    seedProfileWorld(world.profile, sections.in(sections.object("profile"), "\"profile\""));
+    seedSplitBillWorld(world.splitBill, sections.in(sections.object("splitBill"), "\"splitBill\""));
+    seedLoyaltyWorld(world.loyalty, sections.in(sections.object("loyalty"), "\"loyalty\""));
     return world;
 }
 

@@ -18,6 +18,9 @@
 
 #include "platform/Value.h"
 #include "sim/server/DiffieHellmanGroup.h"
+#include "sim/server/loyalty/LoyaltyWorld.h"
+#include "sim/server/profile/ProfileWorld.h"
+#include "sim/server/splitbill/SplitBillWorld.h"
 
 namespace kesto::sim {
 
@@ -39,6 +42,7 @@ struct SessionState {
     DiffieHellmanGroup group;
     std::map<std::string, Channel> channels;                  // device id -> channel
     std::map<std::string, std::vector<uint8_t>> dataKeys;     // token -> data key
+    std::map<std::string, std::string> customerOfToken;       // authorised token -> mobile number
     uint64_t tokenCounter = 0;
 };
 
@@ -46,6 +50,9 @@ struct World {
     platform::Value configuration = platform::Value::object();  // without "errorCode"
     std::vector<Customer> customers;
     SessionState session;
+    ProfileWorld profile;
+    SplitBillWorld splitBill;
+    LoyaltyWorld loyalty;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;

@@ -74,6 +74,7 @@ Value logOn(EndpointCall& call) {
     if (!accepted) return call.fail("4000", "wrong PIN");
     const std::string authorised = newSessionToken(session);
     session.dataKeys[authorised] = *nextKey;
+    session.customerOfToken[authorised] = customer->mobileNumber;
     return EndpointCall::success({
         {"tokenID", authorised},
         {"isNewDevice", "false"},
