@@ -32,8 +32,13 @@ struct Answer {
 };
 
 // Whether `actual` is `expected` with every <<plain>> replaced by a cipher
-// that deciphers to `plain` under the session data key.
-inline ::testing::AssertionResult bodyMatches(const std::string& actual, const std::string& expected) {
+// that `decipher` turns into `plain` (by default the app's own field cipher
+// under the session data key; the back-end double's tests pass its side).
+inline ::testing::AssertionResult bodyMatches(
+    const std::string& actual, const std::string& expected,
+    const std::function<Text(const std::string&)>& decipher = [](const std::string& cipher) {
+        return Utils::decryptData(cipher);
+    }) {
     size_t a = 0;
     size_t e = 0;
     while (e <= expected.size()) {
@@ -48,7 +53,7 @@ inline ::testing::AssertionResult bodyMatches(const std::string& actual, const s
         const std::string plain = expected.substr(marker + 2, close - marker - 2);
         const size_t quote = actual.find('"', a);
         const std::string cipher = actual.substr(a, quote - a);
-        const Text deciphered = Utils::decryptData(cipher);
+        const Text deciphered = decipher(cipher);
         if (!deciphered || *deciphered != plain)
             return ::testing::AssertionFailure() << "field at " << a << " (" << cipher << ") does not decipher to "
                                                  << plain;
