@@ -85,7 +85,8 @@ void seedProfileWorld(ProfileWorld& world, const FixtureReader& section) {
         for (const auto& card : in.objects("cards")) profile.cards.push_back(readCard(in.in(card, "card")));
         world.profiles.push_back(std::move(profile));
     }
-    for (const auto& [number, name] : section.texts("bankNames").entries()) world.bankNames[number] = *name.asText();
+    const platform::Value banks = section.texts("bankNames");
+    for (const auto& [number, name] : banks.entries()) world.bankNames[number] = *name.asText();
     for (const auto& card : section.objects("terminalCards"))
         world.terminalCards.push_back(readCard(section.in(card, "terminal card")));
     world.terminalURL = section.text("terminalURL", world.terminalURL);
