@@ -7,7 +7,10 @@
 #include "sim/server/application/ApplicationEndpoints.h"
 #include "sim/server/merchant/MerchantEndpoints.h"
 #include "sim/server/p2p/P2pEndpoints.h"
+#include "sim/server/loyalty/LoyaltyEndpoints.h"
+#include "sim/server/profile/ProfileEndpoints.h"
 #include "sim/server/session/SessionEndpoints.h"
+#include "sim/server/splitbill/SplitBillEndpoints.h"
 
 namespace kesto::sim {
 
@@ -130,6 +133,9 @@ EndpointTable standardEndpoints() {
     registerApplicationEndpoints(table);
     registerMerchantEndpoints(table);
     registerP2pEndpoints(table);
+    registerProfileEndpoints(table);
+    registerSplitBillEndpoints(table);
+    registerLoyaltyEndpoints(table);
     return table;
 }
 

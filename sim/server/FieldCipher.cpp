@@ -38,10 +38,9 @@ std::optional<std::vector<uint8_t>> encipher(const std::vector<uint8_t>& key,
     return cipher.bytes;
 }
 
-std::optional<std::string> encipherText(const std::vector<uint8_t>& key, const std::string& plainText) {
+std::string encipherText(const std::vector<uint8_t>& key, const std::string& plainText) {
     auto cipher = encipher(key, std::vector<uint8_t>(plainText.begin(), plainText.end()));
-    if (!cipher) return std::nullopt;
-    return base64(*cipher);
+    return cipher ? base64(*cipher) : std::string();
 }
 
 std::string base64(const std::vector<uint8_t>& bytes) { return platform::Base64::encode(bytes); }

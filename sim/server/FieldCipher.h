@@ -20,7 +20,9 @@ std::optional<std::string> decipherText(const std::vector<uint8_t>& key, const s
 // deciphers (a Touch ID token, a card number) are the Base64 of these.
 std::optional<std::vector<uint8_t>> encipher(const std::vector<uint8_t>& key,
                                              const std::vector<uint8_t>& plain);
-std::optional<std::string> encipherText(const std::vector<uint8_t>& key, const std::string& plainText);
+// Their Base64 text, as the app reads an enciphered reply field (the numbers
+// the double sends back); "" for a key of the wrong size.
+std::string encipherText(const std::vector<uint8_t>& key, const std::string& plainText);
 
 std::string base64(const std::vector<uint8_t>& bytes);
 std::string base64(const std::string& text);

@@ -71,6 +71,10 @@ World World::fromFixture(const std::filesystem::path& file) {
     if (const auto* application = document.find("application"))
         world.application = ApplicationWorld::fromFixture(*application, fail);
     if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
+    const FixtureReader sections(document, "", fail);
+    seedProfileWorld(world.profile, sections.in(sections.object("profile"), "\"profile\""));
+    seedSplitBillWorld(world.splitBill, sections.in(sections.object("splitBill"), "\"splitBill\""));
+    seedLoyaltyWorld(world.loyalty, sections.in(sections.object("loyalty"), "\"loyalty\""));
     return world;
 }
 

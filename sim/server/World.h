@@ -23,6 +23,9 @@
 #include "sim/server/application/ApplicationWorld.h"
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "sim/server/loyalty/LoyaltyWorld.h"
+#include "sim/server/profile/ProfileWorld.h"
+#include "sim/server/splitbill/SplitBillWorld.h"
 
 namespace kesto::sim {
 
@@ -56,6 +59,9 @@ struct World {
     MerchantWorld merchant;
     ApplicationWorld application;
     P2pWorld p2p;
+    ProfileWorld profile;
+    SplitBillWorld splitBill;
+    LoyaltyWorld loyalty;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;

@@ -38,7 +38,7 @@ protected:
         auto parsed = platform::Json::read(reply.body);
         return parsed.ok() ? *parsed.value : Value();
     }
-    static std::string cipher(const std::string& number) { return encipherText(kKey, number).value_or(""); }
+    static std::string cipher(const std::string& number) { return encipherText(kKey, number); }
     static std::string code(const Value& reply) { return reply.get("errorCode").value_or(Value()).describe(); }
     // The conversation with `number`, newest first, as "type/category/status/amount/message".
     std::vector<std::string> conversation(const std::string& number) {

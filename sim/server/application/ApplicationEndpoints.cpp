@@ -63,13 +63,13 @@ Value enableTouchId(EndpointCall& call) {
         return call.failEnveloped(kWrongPin, "touchToken was not made with the customer's PIN");
     const std::string touchIdToken = FieldCipher::randomHex(32);
     const auto reply = FieldCipher::encipherText(dataKey, touchIdToken);
-    if (touchIdToken.empty() || !reply)
+    if (touchIdToken.empty() || reply.empty())
         return call.failEnveloped(kBadBody, "no Touch ID token could be made");
     call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens[*call.text("deviceId")] =
         touchIdToken;
     caller.customer->touchIdToken = touchIdToken;
     call.record.deciphered["touchIdToken"] = touchIdToken;
-    return EndpointCall::enveloped(Value::object({{"touchIdToken", *reply}}));
+    return EndpointCall::enveloped(Value::object({{"touchIdToken", reply}}));
 }
 
 // Forgets the device's Touch ID token; switching off a device that has none

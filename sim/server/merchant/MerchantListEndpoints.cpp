@@ -115,9 +115,9 @@ Value detail(EndpointCall& call, const char* idKey,
     if (!payment->cardNumber.empty()) {
         const auto number =
             FieldCipher::encipherText(call.world.session.dataKeys.at(caller.token), payment->cardNumber);
-        if (number)
+        if (!number.empty())
             result.set("customerInfo",
-                       Value::object({{"cardType", payment->cardType}, {"senderCardNumber", *number}}));
+                       Value::object({{"cardType", payment->cardType}, {"senderCardNumber", number}}));
     }
     return EndpointCall::enveloped(std::move(result));
 }

@@ -56,7 +56,7 @@ public:
         return plain;
     }
     std::string encipher(const std::string& plain) const {
-        return FieldCipher::encipherText(dataKey, plain).value_or("");
+        return FieldCipher::encipherText(dataKey, plain);
     }
     Value fail(const char* code, const std::string& problem) { return call.fail(code, problem); }
 };
