@@ -161,18 +161,21 @@ void CustomerProfile::makeCustomerProfileobjectNilAfterlogout() {
     yearlySentAmount_.reset();
     yearlyReceiveAmount_.reset();
     transferLimitText_.reset();
-    for (int32_t* number : {&maxWeeklySendLimit_, &weeklySentAmount_, &weeklyReceiveAmount_, &dailySentTransactionCount_,
-                            &dailyRequestPaymentCountLimit_, &weeklyRequestPaymentCountLimit_,
-                            &dailyRequestPaymentCount_, &weeklyRequestPaymentCount_})
+    for (int32_t* number :
+         {&maxWeeklySendLimit_, &weeklySentAmount_, &weeklyReceiveAmount_, &dailySentTransactionCount_,
+          &dailyRequestPaymentCountLimit_, &weeklyRequestPaymentCountLimit_, &dailyRequestPaymentCount_,
+          &weeklyRequestPaymentCount_})
         *number = 0;
-    for (Text* text : {&receiverbankIDAmountLimit_, &senderbankIDAmountLimit_, &currentYear_,
-                       &maxReceivedAmountWithBankId_, &maxReceivedAmountWithoutBankId_, &maxSentAmountWithBankId_,
-                       &maxSentAmountWithoutBankId_, &maxDailySentTransactionCountLimit_,
-                       &maxWeeklySentTransactionCountLimit_, &paymentCardStatus_, &strLockScreenRandomKey_})
+    for (Text* text :
+         {&receiverbankIDAmountLimit_, &senderbankIDAmountLimit_, &currentYear_,
+          &maxReceivedAmountWithBankId_, &maxReceivedAmountWithoutBankId_, &maxSentAmountWithBankId_,
+          &maxSentAmountWithoutBankId_, &maxDailySentTransactionCountLimit_,
+          &maxWeeklySentTransactionCountLimit_, &paymentCardStatus_, &strLockScreenRandomKey_})
         *text = std::string();
     strUserMobileNumber_.clear();
-    for (bool* flag : {&isBankIDAuthenticated_, &isForcedBankIDAuthenticationRequired_, &isCardExpirationAlertRequired_,
-                       &isPaymentStart_, &isUserdetailmodified_, &isPaymentProcessStart_, &isCardExpire_})
+    for (bool* flag :
+         {&isBankIDAuthenticated_, &isForcedBankIDAuthenticationRequired_, &isCardExpirationAlertRequired_,
+          &isPaymentStart_, &isUserdetailmodified_, &isPaymentProcessStart_, &isCardExpire_})
         *flag = false;
     intTotalLoyatyCount_ = 0;
     // The customer who logged out keeps no card and no account number on the
@@ -269,19 +272,22 @@ void CustomerProfile::getUserdetailfromWebservice(WebserviceCallback block) {
 }
 
 void CustomerProfile::getUserLimitsdetailfromWebservice(WebserviceCallback block) {
-    runCall(ServiceTag::fetchLimits, std::move(block),
-            [](ProfileServiceAccess& service, Completion done) { service.getUserLimitsDetail(std::move(done)); });
-}
-
-void CustomerProfile::updateUserPhoto(const Text& base64Photo, WebserviceCallback block) {
-    runCall(ServiceTag::updateProfilePhoto, std::move(block), [&](ProfileServiceAccess& service, Completion done) {
-        service.updateProfilePicWithBase64PhotoString(base64Photo, std::move(done));
+    runCall(ServiceTag::fetchLimits, std::move(block), [](ProfileServiceAccess& service, Completion done) {
+        service.getUserLimitsDetail(std::move(done));
     });
 }
 
+void CustomerProfile::updateUserPhoto(const Text& base64Photo, WebserviceCallback block) {
+    runCall(ServiceTag::updateProfilePhoto, std::move(block),
+            [&](ProfileServiceAccess& service, Completion done) {
+                service.updateProfilePicWithBase64PhotoString(base64Photo, std::move(done));
+            });
+}
+
 void CustomerProfile::logOutApplicationWithBlock(WebserviceCallback block) {
-    runCall(ServiceTag::logOut, std::move(block),
-            [](ProfileServiceAccess& service, Completion done) { service.logOutFromKestoApplication(std::move(done)); });
+    runCall(ServiceTag::logOut, std::move(block), [](ProfileServiceAccess& service, Completion done) {
+        service.logOutFromKestoApplication(std::move(done));
+    });
 }
 
 void CustomerProfile::deleteApplicationWithBlock(WebserviceCallback block) {
@@ -292,7 +298,9 @@ void CustomerProfile::deleteApplicationWithBlock(WebserviceCallback block) {
 
 void CustomerProfile::updateMailId(const Text& email, WebserviceCallback block) {
     runCall(ServiceTag::updateEmailAddress, std::move(block),
-            [&](ProfileServiceAccess& service, Completion done) { service.updateMailId(email, std::move(done)); });
+            [&](ProfileServiceAccess& service, Completion done) {
+                service.updateMailId(email, std::move(done));
+            });
 }
 
 void CustomerProfile::initiatePSPwithBLock(WebserviceCallback block) {
@@ -302,24 +310,28 @@ void CustomerProfile::initiatePSPwithBLock(WebserviceCallback block) {
 }
 
 void CustomerProfile::deletePaymentCardId(const Text& cardId, WebserviceCallback block) {
-    runCall(ServiceTag::deletePaymentCard, std::move(block), [&](ProfileServiceAccess& service, Completion done) {
-        service.deletePaymentCardId(cardId, std::move(done));
-    });
+    runCall(ServiceTag::deletePaymentCard, std::move(block),
+            [&](ProfileServiceAccess& service, Completion done) {
+                service.deletePaymentCardId(cardId, std::move(done));
+            });
 }
 
 void CustomerProfile::updatePaymentCard(const Text& pspTransactionId, const std::shared_ptr<CardInfoBO>& card,
                                         WebserviceCallback block) {
     PaymentCardFields fields;
     if (card) fields = {card->strCardId, card->isDefaultCard, card->isCardExpired};
-    runCall(ServiceTag::updatePaymentCard, std::move(block), [&](ProfileServiceAccess& service, Completion done) {
-        service.updatePaymentCardTransationId(pspTransactionId, std::string("OK"), fields, std::move(done));
-    });
+    runCall(ServiceTag::updatePaymentCard, std::move(block),
+            [&](ProfileServiceAccess& service, Completion done) {
+                service.updatePaymentCardTransationId(pspTransactionId, std::string("OK"), fields,
+                                                      std::move(done));
+            });
 }
 
 void CustomerProfile::addMorePaymentCard(const Text& pspTransactionId, WebserviceCallback block) {
-    runCall(ServiceTag::addPaymentCard, std::move(block), [&](ProfileServiceAccess& service, Completion done) {
-        service.addMorePaymentCardForPayment(pspTransactionId, std::move(done));
-    });
+    runCall(ServiceTag::addPaymentCard, std::move(block),
+            [&](ProfileServiceAccess& service, Completion done) {
+                service.addMorePaymentCardForPayment(pspTransactionId, std::move(done));
+            });
 }
 
 void CustomerProfile::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {

@@ -160,8 +160,12 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
     // ---- properties
-    std::shared_ptr<CustomerProfile_delegate> callBackUserDetail() const { return callBackUserDetail_.lock(); }
-    void setCallBackUserDetail(std::weak_ptr<CustomerProfile_delegate> screen) { callBackUserDetail_ = std::move(screen); }
+    std::shared_ptr<CustomerProfile_delegate> callBackUserDetail() const {
+        return callBackUserDetail_.lock();
+    }
+    void setCallBackUserDetail(std::weak_ptr<CustomerProfile_delegate> screen) {
+        callBackUserDetail_ = std::move(screen);
+    }
 
     const Text& firstName() const { return firstName_; }
     void setFirstName(Text v) { firstName_ = std::move(v); }
@@ -274,7 +278,9 @@ public:
     void setIsPaymentStart(bool v) { isPaymentStart_ = v; }
 
     std::vector<std::shared_ptr<CardInfoBO>>& paymentCardInfoArray() { return paymentCardInfoArray_; }
-    const std::vector<std::shared_ptr<CardInfoBO>>& paymentCardInfoArray() const { return paymentCardInfoArray_; }
+    const std::vector<std::shared_ptr<CardInfoBO>>& paymentCardInfoArray() const {
+        return paymentCardInfoArray_;
+    }
     const std::shared_ptr<CardInfoBO>& cardDetails() const { return cardDetails_; }
     void setCardDetails(std::shared_ptr<CardInfoBO> v) { cardDetails_ = std::move(v); }
     // The default payment source of the last user-detail reply.

@@ -11,6 +11,8 @@ std::shared_ptr<CustomerProfileHost>& hostSlot() {
 
 std::shared_ptr<CustomerProfileHost> CustomerProfileHost::shared() { return hostSlot(); }
 
-void CustomerProfileHost::setShared(std::shared_ptr<CustomerProfileHost> host) { hostSlot() = std::move(host); }
+void CustomerProfileHost::setShared(std::shared_ptr<CustomerProfileHost> host) {
+    hostSlot() = std::move(host);
+}
 
 }  // namespace kesto

@@ -3,7 +3,6 @@
 // user-detail or limits reply left them) and send nothing. Amounts are added
 // and compared as exact decimals.
 #include "model/CustomerProfile.h"
-
 #include "model/CustomerProfileHost.h"
 #include "platform/Resources.h"
 
@@ -90,8 +89,8 @@ bool CustomerProfile::checkRequestPaymentLimits() {
         message = "REQUEST_WEEKLY_LIMIT_REACHED";
     }
     if (!message) return true;
-    showAlert(localized("ERROR_TEXT"), localized(message), localized("OK_BUTTON_TEXT"), std::nullopt, std::nullopt,
-              kRequestLimitAlertTag);
+    showAlert(localized("ERROR_TEXT"), localized(message), localized("OK_BUTTON_TEXT"), std::nullopt,
+              std::nullopt, kRequestLimitAlertTag);
     return false;
 }
 
@@ -102,11 +101,13 @@ void CustomerProfile::showOkAlert(const char* titleKey, const char* messageKey) 
 
 void CustomerProfile::showBankIdAlert(const char* titleKey, const char* messageKey) {
     showAlert(localized(titleKey), localized(messageKey), localized("CANCEL_BUTTON_TEXT"),
-              localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"), kAmountLimitAlertTag);
+              localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"),
+              kAmountLimitAlertTag);
 }
 
-void CustomerProfile::showAlert(const std::string& title, const std::string& message, const std::string& cancelButton,
-                                const Text& firstButton, const Text& secondButton, int tag) {
+void CustomerProfile::showAlert(const std::string& title, const std::string& message,
+                                const std::string& cancelButton, const Text& firstButton,
+                                const Text& secondButton, int tag) {
     std::vector<std::string> others;
     for (const Text& button : {firstButton, secondButton})
         if (button) others.push_back(*button);

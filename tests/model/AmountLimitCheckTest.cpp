@@ -104,15 +104,18 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
         std::optional<ShownAlert> alert;  // nullopt: the payment may go on
     };
     const ShownAlert cardExpired = okAlert("CARD_EXPIRED_TITLE", "CARD_EXPIRED_TEXT");
-    const ShownAlert forced = bankIdAlert("ALERT_REACHED_TRANSACTION_LIMIT_HEADING", "ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+    const ShownAlert forced =
+        bankIdAlert("ALERT_REACHED_TRANSACTION_LIMIT_HEADING", "ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
     const ShownAlert dailyCount = okAlert("TRANSACTIONS_EXCEEDED", "DAILY_SENT_COUNT_LIMIT_REACHED");
     const ShownAlert weeklyCount = okAlert("TRANSACTIONS_EXCEEDED", "WEEKLY_SENT_COUNT_LIMIT_REACHED");
     const ShownAlert weeklyReached = okAlert("SEND_LIMIT_REACHED_HEADING", "WEEKLY_LIMIT_REACHED");
     const ShownAlert adjust = okAlert("AMOUNT_TOO_HIGH_TITLE_TEXT", "ADJUST_THE_AMOUNT");
-    const ShownAlert yearlyWithBankId = okAlert("SEND_LIMIT_REACHED_HEADING", "YEARLY_SENT_AMOUNT_LIMIT_REACHED");
+    const ShownAlert yearlyWithBankId =
+        okAlert("SEND_LIMIT_REACHED_HEADING", "YEARLY_SENT_AMOUNT_LIMIT_REACHED");
     const ShownAlert yearlyWithoutBankId =
         bankIdAlert("SEND_LIMIT_REACHED_HEADING", "YEARLY_LIMIT_REACHED_WITHOUT_BANKID");
-    const ShownAlert cardStatus = bankIdAlert("ALERT_REACHED_SEND_LIMIT_HEADING", "ALERT_REACHED_SEND_LIMIT_TEXT");
+    const ShownAlert cardStatus =
+        bankIdAlert("ALERT_REACHED_SEND_LIMIT_HEADING", "ALERT_REACHED_SEND_LIMIT_TEXT");
     auto weeklyExactlyAtLimit = [](CustomerProfile& p) { p.setWeeklySentAmount(4000); };
 
     const std::vector<Case> cases = {
@@ -124,13 +127,16 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
              p.setIsForcedBankIDAuthenticationRequired(true);
          },
          t("10"), cardExpired},
-        {"2 forced BankID", [](auto& p) { p.setIsForcedBankIDAuthenticationRequired(true); }, t("10"), forced},
-        {"3 daily count one below the limit", [](auto& p) { p.setDailySentTransactionCount(9); }, t("10"), std::nullopt},
-        {"3 daily count equal to the limit", [](auto& p) { p.setDailySentTransactionCount(10); }, t("10"), dailyCount},
-        {"3 daily limit never delivered", [](auto& p) { p.setMaxDailySentTransactionCountLimit(t("")); }, t("10"),
+        {"2 forced BankID", [](auto& p) { p.setIsForcedBankIDAuthenticationRequired(true); }, t("10"),
+         forced},
+        {"3 daily count one below the limit", [](auto& p) { p.setDailySentTransactionCount(9); }, t("10"),
+         std::nullopt},
+        {"3 daily count equal to the limit", [](auto& p) { p.setDailySentTransactionCount(10); }, t("10"),
          dailyCount},
-        {"3 daily limit absent", [](auto& p) { p.setMaxDailySentTransactionCountLimit(std::nullopt); }, t("10"),
-         dailyCount},
+        {"3 daily limit never delivered", [](auto& p) { p.setMaxDailySentTransactionCountLimit(t("")); },
+         t("10"), dailyCount},
+        {"3 daily limit absent", [](auto& p) { p.setMaxDailySentTransactionCountLimit(std::nullopt); },
+         t("10"), dailyCount},
         {"4 weekly count equal to the limit", [](auto& p) { p.setWeeklySentTransactionCount(30); }, t("10"),
          weeklyCount},
         {"5 weekly sum exactly at the limit passes", weeklyExactlyAtLimit, t("1000"), std::nullopt},
@@ -146,9 +152,10 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
              p.setPaymentCardStatus(t("200"));
          },
          t("1000"), cardStatus},
-        {"5 weekly sum over, week already at the limit",
-         [](auto& p) { p.setWeeklySentAmount(5000); }, t("0.01"), weeklyReached},
-        {"5 weekly sum over, room left this week", [](auto& p) { p.setWeeklySentAmount(4999); }, t("1.01"), adjust},
+        {"5 weekly sum over, week already at the limit", [](auto& p) { p.setWeeklySentAmount(5000); },
+         t("0.01"), weeklyReached},
+        {"5 weekly sum over, room left this week", [](auto& p) { p.setWeeklySentAmount(4999); }, t("1.01"),
+         adjust},
         {"5 a sum a float would round onto the limit",
          [](auto& p) {
              p.setWeeklySentAmount(16777215);
@@ -178,8 +185,9 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
              p.setIsBankIDAuthenticated(true);
          },
          t("1000"), yearlyWithBankId},
-        {"6 yearly total over, no BankID yet", [](auto& p) { p.setYearlySentAmount(Decimal::fromString("49000.01")); },
-         t("1000"), yearlyWithoutBankId},
+        {"6 yearly total over, no BankID yet",
+         [](auto& p) { p.setYearlySentAmount(Decimal::fromString("49000.01")); }, t("1000"),
+         yearlyWithoutBankId},
         {"6 no yearly figures delivered: the back end decides",
          [](auto& p) {
              p.setYearlySentAmount(std::nullopt);
@@ -193,8 +201,10 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
          },
          t("1000"), yearlyWithoutBankId},
         {"7 card status empty", [](auto& p) { p.setPaymentCardStatus(t("")); }, t("10"), cardStatus},
-        {"7 card status absent", [](auto& p) { p.setPaymentCardStatus(std::nullopt); }, t("10"), std::nullopt},
-        {"7 card status other than 100", [](auto& p) { p.setPaymentCardStatus(t("101")); }, t("10"), cardStatus},
+        {"7 card status absent", [](auto& p) { p.setPaymentCardStatus(std::nullopt); }, t("10"),
+         std::nullopt},
+        {"7 card status other than 100", [](auto& p) { p.setPaymentCardStatus(t("101")); }, t("10"),
+         cardStatus},
     };
     for (const auto& c : cases) {
         withinEveryLimit();
@@ -214,8 +224,10 @@ TEST_F(AmountLimitCheckTest, EveryStepDecidesWithItsAlert) {
 }
 
 TEST_F(AmountLimitCheckTest, RequestLimits) {
-    const ShownAlert daily{text("ERROR_TEXT"), text("REQUEST_DAILY_LIMIT_REACHED"), {text("OK_BUTTON_TEXT")}, 0, 9090};
-    const ShownAlert weekly{text("ERROR_TEXT"), text("REQUEST_WEEKLY_LIMIT_REACHED"), {text("OK_BUTTON_TEXT")}, 0, 9090};
+    const ShownAlert daily{
+        text("ERROR_TEXT"), text("REQUEST_DAILY_LIMIT_REACHED"), {text("OK_BUTTON_TEXT")}, 0, 9090};
+    const ShownAlert weekly{
+        text("ERROR_TEXT"), text("REQUEST_WEEKLY_LIMIT_REACHED"), {text("OK_BUTTON_TEXT")}, 0, 9090};
     const struct {
         int dailyCount, dailyLimit, weeklyCount, weeklyLimit;
         std::optional<ShownAlert> alert;

@@ -47,13 +47,15 @@ protected:
         platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
         const auto& pki = TestPki::shared();
         ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
+            {{TestPki::restHost,
+              platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
         server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
         kesto::sim::serveBackendDouble(*server, env.backend);
         ASSERT_TRUE(server->start());
         platform::CurlTransportConfig config;
         config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
+        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) +
+                          ":127.0.0.1"};
         kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
         kesto::Utils::setRestServicePort(server->port());
         profileHost = kesto::testing::RecordingCustomerProfileHost::install();

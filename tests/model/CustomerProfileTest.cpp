@@ -90,8 +90,9 @@ protected:
             {"weeklyRequestPaymentCount", Value("5")},
             {"isCardExpirationAlertRequired", Value("false")},
             {"isBankIdAuthenticated", Value("TRUE")},
-            {"paymentCardInfoList", Value::array({card("4925000011112222", "VISA", "C1", "false", "false"),
-                                                  card("5555444433332222", "MASTERCARD", "C2", "true", "True")})},
+            {"paymentCardInfoList",
+             Value::array({card("4925000011112222", "VISA", "C1", "false", "false"),
+                           card("5555444433332222", "MASTERCARD", "C2", "true", "True")})},
             {"receiverbankIDAmountLimit", Value("100000")},
             {"senderbankIDAmountLimit", Value("50000")},
             {"dailySentTransactionCount", Value("3")},
@@ -108,21 +109,20 @@ protected:
             {"dailySentTransactionCountLimit", Value("99")},
             {"weeklySentTransactionCountLimit", Value("99")},
             {"sentWeeklyAmount", Value("9")},
-            {"transactionViewDTO",
-             Value::object({{"forcedBankIDAuthenticationRequired", Value("TRUE")},
-                            {"maxReceivedAmountWithBankId", Value("200000")},
-                            {"maxReceivedAmountWithoutBankId", Value("20000")},
-                            {"maxSentAmountWithBankId", Value("100000")},
-                            {"maxSentAmountWithoutBankId", Value("50000")},
-                            {"sentYearlyAmount", Value("12345.67")},
-                            {"receivedYearlyAmount", Value("800.1")},
-                            {"sentWeeklyAmount", Value("1200")},
-                            {"yearlyReceivedAmountLimit", Value("250000.5")},
-                            {"weeklySentAmountLimit", Value("5000")},
-                            {"yearlySentAmountLimit", Value("100000.25")},
-                            {"transferLimitText", Value("Up to 5000 a week")},
-                            {"dailySentTransactionCountLimit", Value("10")},
-                            {"weeklySentTransactionCountLimit", Value("30")}})},
+            {"transactionViewDTO", Value::object({{"forcedBankIDAuthenticationRequired", Value("TRUE")},
+                                                  {"maxReceivedAmountWithBankId", Value("200000")},
+                                                  {"maxReceivedAmountWithoutBankId", Value("20000")},
+                                                  {"maxSentAmountWithBankId", Value("100000")},
+                                                  {"maxSentAmountWithoutBankId", Value("50000")},
+                                                  {"sentYearlyAmount", Value("12345.67")},
+                                                  {"receivedYearlyAmount", Value("800.1")},
+                                                  {"sentWeeklyAmount", Value("1200")},
+                                                  {"yearlyReceivedAmountLimit", Value("250000.5")},
+                                                  {"weeklySentAmountLimit", Value("5000")},
+                                                  {"yearlySentAmountLimit", Value("100000.25")},
+                                                  {"transferLimitText", Value("Up to 5000 a week")},
+                                                  {"dailySentTransactionCountLimit", Value("10")},
+                                                  {"weeklySentTransactionCountLimit", Value("30")}})},
         });
     }
 
@@ -177,7 +177,8 @@ TEST_F(CustomerProfileTest, UserDetailReplyFillsEveryField) {
         {"statusCode", show(p.statusCode()), "9000"},
         {"intTotalLoyatyCount", show(p.intTotalLoyatyCount()), "4"},
         {"profilePhotoId", show(p.profilePhotoId()), "42"},
-        {"ProfilePhotoUpdatedTime (text form of a number)", show(p.ProfilePhotoUpdatedTime()), "12032016101112"},
+        {"ProfilePhotoUpdatedTime (text form of a number)", show(p.ProfilePhotoUpdatedTime()),
+         "12032016101112"},
         {"isImageLoaded cleared", show(p.isImageLoaded()), "NO"},
         {"firstName", show(p.firstName()), "\xC3\x85se"},
         {"lastName", show(p.lastName()), "Nordmann"},
@@ -200,15 +201,16 @@ TEST_F(CustomerProfileTest, UserDetailReplyFillsEveryField) {
         {"dailySentTransactionCount", show(p.dailySentTransactionCount()), "3"},
         {"weeklySentTransactionCount", show(p.weeklySentTransactionCount()), "7"},
         {"currentYear", show(p.currentYear()), "2017"},
-        {"strDefaultpayment kept as it came", p.strDefaultpayment()->isObject() ? "object" : "other", "object"},
+        {"strDefaultpayment kept as it came", p.strDefaultpayment()->isObject() ? "object" : "other",
+         "object"},
         {"creditCard number", show(credit->strCardNumber), "5555444433332222"},
         {"creditCard expiry", show(credit->strExpMonth) + "/" + show(credit->strExpYear), "08/2019"},
         {"creditCard CVV (null)", show(credit->strCVVNUmber), ""},
         {"creditCard type", show(credit->strCardType), "MASTERCARD"},
         {"creditCard id", show(credit->strCardId), "C2"},
         {"paymentCardStatus", show(p.paymentCardStatus()), "100"},
-        {"isForcedBankIDAuthenticationRequired (TRUE, exact only)", show(p.isForcedBankIDAuthenticationRequired()),
-         "NO"},
+        {"isForcedBankIDAuthenticationRequired (TRUE, exact only)",
+         show(p.isForcedBankIDAuthenticationRequired()), "NO"},
         {"maxReceivedAmountWithBankId", show(p.maxReceivedAmountWithBankId()), "200000"},
         {"maxReceivedAmountWithoutBankId", show(p.maxReceivedAmountWithoutBankId()), "20000"},
         {"maxSentAmountWithBankId", show(p.maxSentAmountWithBankId()), "100000"},
@@ -220,9 +222,10 @@ TEST_F(CustomerProfileTest, UserDetailReplyFillsEveryField) {
         {"maxWeeklySendLimit", show(p.maxWeeklySendLimit()), "5000"},
         {"maxYearlySendLimit", show(p.maxYearlySendLimit()), "100000.25"},
         {"transferLimitText", show(p.transferLimitText()), "Up to 5000 a week"},
-        {"maxDailySentTransactionCountLimit (DTO, not top level)", show(p.maxDailySentTransactionCountLimit()), "10"},
-        {"maxWeeklySentTransactionCountLimit (DTO, not top level)", show(p.maxWeeklySentTransactionCountLimit()),
-         "30"},
+        {"maxDailySentTransactionCountLimit (DTO, not top level)",
+         show(p.maxDailySentTransactionCountLimit()), "10"},
+        {"maxWeeklySentTransactionCountLimit (DTO, not top level)",
+         show(p.maxWeeklySentTransactionCountLimit()), "30"},
         {"isCardExpire (default card, True)", show(p.isCardExpire()), "YES"},
         {"strCardNumber (default card masked)", show(p.strCardNumber()), "3.2222"},
         {"strCardType", show(p.strCardType()), "MASTERCARD"},
@@ -258,7 +261,8 @@ TEST_F(CustomerProfileTest, ReplyVariationsFollowTheReadingRules) {
     };
     const std::vector<Case> cases = {
         {"photo id null: empty, no picture", [](Value& r) { r.set("profilePhotoId", Value::null()); },
-         [](const CustomerProfile& p) { return show(p.profilePhotoId()) + "|" + show(p.isImageAvailable()); }, "|NO"},
+         [](const CustomerProfile& p) { return show(p.profilePhotoId()) + "|" + show(p.isImageAvailable()); },
+         "|NO"},
         {"photo id missing: the text (null), a picture", [](Value& r) { r.remove("profilePhotoId"); },
          [](const CustomerProfile& p) { return show(p.profilePhotoId()) + "|" + show(p.isImageAvailable()); },
          "(null)|YES"},
@@ -277,7 +281,9 @@ TEST_F(CustomerProfileTest, ReplyVariationsFollowTheReadingRules) {
         {"invoice lower-case y is another value", [](Value& r) { r.set("invoiceOpted", Value("y")); },
          [](const CustomerProfile& p) { return show(p.invoiceStatus()); }, "3"},
         {"forced BankID exactly true",
-         [](Value& r) { r.find("transactionViewDTO")->set("forcedBankIDAuthenticationRequired", Value("true")); },
+         [](Value& r) {
+             r.find("transactionViewDTO")->set("forcedBankIDAuthenticationRequired", Value("true"));
+         },
          [](const CustomerProfile& p) { return show(p.isForcedBankIDAuthenticationRequired()); }, "YES"},
         {"BankID flag false", [](Value& r) { r.set("isBankIdAuthenticated", Value("false")); },
          [](const CustomerProfile& p) { return show(p.isBankIDAuthenticated()); }, "NO"},
@@ -296,21 +302,26 @@ TEST_F(CustomerProfileTest, ReplyVariationsFollowTheReadingRules) {
              r.find("transactionViewDTO")->set("sentYearlyAmount", Value(12345.67));
              r.find("transactionViewDTO")->set("receivedYearlyAmount", Value(int64_t{800}));
          },
-         [](const CustomerProfile& p) { return show(p.yearlySentAmount()) + "|" + show(p.yearlyReceiveAmount()); },
+         [](const CustomerProfile& p) {
+             return show(p.yearlySentAmount()) + "|" + show(p.yearlyReceiveAmount());
+         },
          "12345.67|800"},
-        {"yearly amount empty: not a number", [](Value& r) { r.find("transactionViewDTO")->set("sentYearlyAmount", Value("")); },
+        {"yearly amount empty: not a number",
+         [](Value& r) { r.find("transactionViewDTO")->set("sentYearlyAmount", Value("")); },
          [](const CustomerProfile& p) { return show(p.yearlySentAmount()); }, "NaN"},
         {"empty DTO leaves its fields", [](Value& r) { r.set("transactionViewDTO", Value::object()); },
-         [](const CustomerProfile& p) { return show(p.maxWeeklySendLimit()) + "|" + show(p.transferLimitText()); },
+         [](const CustomerProfile& p) {
+             return show(p.maxWeeklySendLimit()) + "|" + show(p.transferLimitText());
+         },
          "5000|Up to 5000 a week"},
         {"card list null: no cards, no default card, no card id",
          [](Value& r) { r.set("paymentCardInfoList", Value::null()); }, cardFields, "0|nil|nil|NO|nil"},
         {"no card marked default clears the default-card fields",
-         [](Value& r) { r.find("paymentCardInfoList")->elementAt(1)->set("isDefault", Value("false")); }, cardFields,
-         "2|nil|nil|NO|nil"},
+         [](Value& r) { r.find("paymentCardInfoList")->elementAt(1)->set("isDefault", Value("false")); },
+         cardFields, "2|nil|nil|NO|nil"},
         {"two defaults: the first in reply order",
-         [](Value& r) { r.find("paymentCardInfoList")->elementAt(0)->set("isDefault", Value("TRUE")); }, cardFields,
-         "2|1.2222|VISA|NO|C1"},
+         [](Value& r) { r.find("paymentCardInfoList")->elementAt(0)->set("isDefault", Value("TRUE")); },
+         cardFields, "2|1.2222|VISA|NO|C1"},
         {"a list entry that is no object is skipped",
          [](Value& r) { r.find("paymentCardInfoList")->insertAt(0, Value("card")); }, cardFields,
          "2|3.2222|MASTERCARD|YES|C2"},
@@ -323,7 +334,8 @@ TEST_F(CustomerProfileTest, ReplyVariationsFollowTheReadingRules) {
         {"account number of 10 characters has no dots",
          [](Value& r) { r.set("bankAccountNumber", Value(cipher("1234567890"))); },
          [](const CustomerProfile& p) { return show(p.accountNumberDisplay()); }, "1234567890"},
-        {"a number that does not decipher is absent", [](Value& r) { r.set("mobileNumber", Value("garbage")); },
+        {"a number that does not decipher is absent",
+         [](Value& r) { r.set("mobileNumber", Value("garbage")); },
          [](const CustomerProfile& p) { return show(p.mobileNumber()); }, "nil"},
     };
     for (const auto& c : cases) {
@@ -401,21 +413,40 @@ TEST_F(CustomerProfileTest, RefusedUserDetailsAreRoutedByMerchantKindAndCode) {
         Strings appEvents;
         bool logout;  // the shell manager drops the payments and logs out
     } cases[] = {
-        {"1031: logged on elsewhere", R"({"errorCode":"1031"})", std::nullopt, std::nullopt,
-         {"logoutOtherDevice 1"}, false},
-        {"1003: session expired", R"({"errorCode":1003})", std::nullopt, std::nullopt, {"logoutOtherDevice 0"}, false},
-        {"4060: service down", R"({"errorCode":"4060"})", std::nullopt, std::nullopt, {"logoutServerDown"}, false},
+        {"1031: logged on elsewhere",
+         R"({"errorCode":"1031"})",
+         std::nullopt,
+         std::nullopt,
+         {"logoutOtherDevice 1"},
+         false},
+        {"1003: session expired",
+         R"({"errorCode":1003})",
+         std::nullopt,
+         std::nullopt,
+         {"logoutOtherDevice 0"},
+         false},
+        {"4060: service down",
+         R"({"errorCode":"4060"})",
+         std::nullopt,
+         std::nullopt,
+         {"logoutServerDown"},
+         false},
         {"other code: its error, then the logout", R"({"errorCode":"4002"})", std::nullopt, std::nullopt,
          kesto::testing::SessionTestEnvironment::shown(4002), true},
         {"a body that is no JSON reads as code 0", "<html>Bad gateway</html>", std::nullopt, std::nullopt,
          kesto::testing::SessionTestEnvironment::shown(0), true},
-        {"a web-shop payment waits: as without one", R"({"errorCode":"1031"})", 4, std::nullopt,
-         {"logoutOtherDevice 1"}, false},
+        {"a web-shop payment waits: as without one",
+         R"({"errorCode":"1031"})",
+         4,
+         std::nullopt,
+         {"logoutOtherDevice 1"},
+         false},
         {"in-app payment waits: only the block, 4002", R"({"errorCode":"4002"})", 3, 4002, none, false},
         {"in-app payment waits: only the block, 1031", R"({"errorCode":"1031"})", 3, 1031, none, false},
-        {"in-app payment waits: a body that is no JSON is unreadable, not 0", "<html/>", 3, 8787, none, false},
-        {"in-app payment waits: a reply without a code is unreadable, not 0", R"({"firstName":"X"})", 3, 8787, none,
+        {"in-app payment waits: a body that is no JSON is unreadable, not 0", "<html/>", 3, 8787, none,
          false},
+        {"in-app payment waits: a reply without a code is unreadable, not 0", R"({"firstName":"X"})", 3, 8787,
+         none, false},
     };
     for (const auto& c : cases) {
         load(userDetails());
@@ -449,7 +480,8 @@ TEST_F(CustomerProfileTest, RefusedUserDetailsAreRoutedByMerchantKindAndCode) {
 }
 
 TEST_F(CustomerProfileTest, OfflineUserDetailsAnswerOnceWhateverPaymentWaits) {
-    for (const std::optional<int> merchantType : {std::optional<int>{}, std::optional<int>{3}, std::optional<int>{4}}) {
+    for (const std::optional<int> merchantType :
+         {std::optional<int>{}, std::optional<int>{3}, std::optional<int>{4}}) {
         load(userDetails());
         profile->setIsUserdetailmodified(true);
         env.app->events.clear();
@@ -522,29 +554,29 @@ std::vector<ProfileCall> everyCall() {
     cardToUpdate->strCardId = "C7";
     cardToUpdate->isDefaultCard = true;
     return {
-        {"user details", [](auto& p, auto b) { p.getUserdetailfromWebservice(b); }, 1538, "profile/getProfileInfoV02",
-         R"({"tokenID":"T1","isImageNotRequired":"Y"})", false},
-        {"limits", [](auto& p, auto b) { p.getUserLimitsdetailfromWebservice(b); }, 1539, "profile/fetchLimits",
-         R"({"tokenID":"T1"})", true},
-        {"photo", [](auto& p, auto b) { p.updateUserPhoto(t("/9j/4AAQ"), b); }, 1541, "profile/UpdateP2PProfilePhoto",
-         R"({"tokenID":"T1","profileImage":"/9j/4AAQ"})", false},
+        {"user details", [](auto& p, auto b) { p.getUserdetailfromWebservice(b); }, 1538,
+         "profile/getProfileInfoV02", R"({"tokenID":"T1","isImageNotRequired":"Y"})", false},
+        {"limits", [](auto& p, auto b) { p.getUserLimitsdetailfromWebservice(b); }, 1539,
+         "profile/fetchLimits", R"({"tokenID":"T1"})", true},
+        {"photo", [](auto& p, auto b) { p.updateUserPhoto(t("/9j/4AAQ"), b); }, 1541,
+         "profile/UpdateP2PProfilePhoto", R"({"tokenID":"T1","profileImage":"/9j/4AAQ"})", false},
         {"log-out", [](auto& p, auto b) { p.logOutApplicationWithBlock(b); }, 1542, "login/logoutP2PUser",
          R"({"tokenID":"T1"})", false},
-        {"deletion", [](auto& p, auto b) { p.deleteApplicationWithBlock(b); }, 1543, "profile/deleteP2PProfile",
-         R"({"tokenID":"T1"})", false},
-        {"e-mail", [](auto& p, auto b) { p.updateMailId(t("ny@example.no"), b); }, 1550, "profile/updateEmailAddress",
-         R"({"tokenID":"T1","emailAddress":"ny@example.no"})", false},
-        {"card registration session", [](auto& p, auto b) { p.initiatePSPwithBLock(b); }, 1564, "psp/initializePSP",
-         R"({"tokenID":"T1"})", true},
+        {"deletion", [](auto& p, auto b) { p.deleteApplicationWithBlock(b); }, 1543,
+         "profile/deleteP2PProfile", R"({"tokenID":"T1"})", false},
+        {"e-mail", [](auto& p, auto b) { p.updateMailId(t("ny@example.no"), b); }, 1550,
+         "profile/updateEmailAddress", R"({"tokenID":"T1","emailAddress":"ny@example.no"})", false},
+        {"card registration session", [](auto& p, auto b) { p.initiatePSPwithBLock(b); }, 1564,
+         "psp/initializePSP", R"({"tokenID":"T1"})", true},
         {"card deletion", [](auto& p, auto b) { p.deletePaymentCardId(t("C7"), b); }, 1565,
          "paymentCard/deletePaymentCard", R"({"tokenID":"T1","paymentCardDetailID":"C7"})", true},
-        {"card update",
-         [cardToUpdate](auto& p, auto b) { p.updatePaymentCard(t("PSP1"), cardToUpdate, b); }, 1566,
-         "paymentCard/updatePaymentCard",
+        {"card update", [cardToUpdate](auto& p, auto b) { p.updatePaymentCard(t("PSP1"), cardToUpdate, b); },
+         1566, "paymentCard/updatePaymentCard",
          R"({"tokenID":"T1","pspTransactionId":"PSP1","pspStatus":"OK","paymentCardDetailID":"C7","isDefault":"true","isExpired":"false"})",
          true},
         {"another card", [](auto& p, auto b) { p.addMorePaymentCard(t("PSP2"), b); }, 1567,
-         "paymentCard/addPaymentCard", R"({"tokenID":"T1","pspTransactionId":"PSP2","pspStatus":"OK"})", true},
+         "paymentCard/addPaymentCard", R"({"tokenID":"T1","pspTransactionId":"PSP2","pspStatus":"OK"})",
+         true},
     };
 }
 
@@ -671,12 +703,18 @@ TEST_F(CustomerProfileTest, ResetAfterLogoutEmptiesTheCustomersData) {
     EXPECT_EQ(p.cardDetails(), nullptr);
     EXPECT_EQ(p.accountSatus(), 300);
     for (const auto& [name, value] : std::vector<std::pair<const char*, Text>>{
-             {"firstName", p.firstName()}, {"lastName", p.lastName()}, {"mobileNumber", p.mobileNumber()},
-             {"emailAddress", p.emailAddress()}, {"accountNumber", p.accountNumber()},
-             {"strBalanceLimit", p.strBalanceLimit()}, {"strtotalAvailableLimit", p.strtotalAvailableLimit()},
-             {"profilePhotoId", p.profilePhotoId()}, {"ProfilePhotoUpdatedTime", p.ProfilePhotoUpdatedTime()},
+             {"firstName", p.firstName()},
+             {"lastName", p.lastName()},
+             {"mobileNumber", p.mobileNumber()},
+             {"emailAddress", p.emailAddress()},
+             {"accountNumber", p.accountNumber()},
+             {"strBalanceLimit", p.strBalanceLimit()},
+             {"strtotalAvailableLimit", p.strtotalAvailableLimit()},
+             {"profilePhotoId", p.profilePhotoId()},
+             {"ProfilePhotoUpdatedTime", p.ProfilePhotoUpdatedTime()},
              {"receiverbankIDAmountLimit", p.receiverbankIDAmountLimit()},
-             {"senderbankIDAmountLimit", p.senderbankIDAmountLimit()}, {"currentYear", p.currentYear()},
+             {"senderbankIDAmountLimit", p.senderbankIDAmountLimit()},
+             {"currentYear", p.currentYear()},
              {"maxSentAmountWithBankId", p.maxSentAmountWithBankId()},
              {"maxDailySentTransactionCountLimit", p.maxDailySentTransactionCountLimit()},
              {"maxWeeklySentTransactionCountLimit", p.maxWeeklySentTransactionCountLimit()},
@@ -685,18 +723,18 @@ TEST_F(CustomerProfileTest, ResetAfterLogoutEmptiesTheCustomersData) {
     EXPECT_EQ(p.strDefaultpayment(), Value(""));
     EXPECT_EQ(p.strUserMobileNumber(), "");
     EXPECT_EQ(p.statusCode(), 0);
-    for (const auto& decimal : {p.maxYearlySendLimit(), p.maxYearlyReceiveLimit(), p.yearlySentAmount(),
-                                p.yearlyReceiveAmount()})
+    for (const auto& decimal :
+         {p.maxYearlySendLimit(), p.maxYearlyReceiveLimit(), p.yearlySentAmount(), p.yearlyReceiveAmount()})
         EXPECT_FALSE(decimal.has_value());
     EXPECT_FALSE(p.transferLimitText().has_value());
-    EXPECT_EQ(show(p.maxWeeklySendLimit()) + show(p.weeklySentAmount()) + show(p.dailySentTransactionCount()) +
-                  show(p.dailyRequestPaymentCountLimit()) + show(p.weeklyRequestPaymentCountLimit()) +
-                  show(p.dailyRequestPaymentCount()) + show(p.weeklyRequestPaymentCount()) +
-                  show(p.intTotalLoyatyCount()),
+    EXPECT_EQ(show(p.maxWeeklySendLimit()) + show(p.weeklySentAmount()) +
+                  show(p.dailySentTransactionCount()) + show(p.dailyRequestPaymentCountLimit()) +
+                  show(p.weeklyRequestPaymentCountLimit()) + show(p.dailyRequestPaymentCount()) +
+                  show(p.weeklyRequestPaymentCount()) + show(p.intTotalLoyatyCount()),
               "00000000");
     EXPECT_EQ(show(p.isBankIDAuthenticated()) + show(p.isForcedBankIDAuthenticationRequired()) +
-                  show(p.isCardExpirationAlertRequired()) + show(p.isPaymentStart()) + show(p.isUserdetailmodified()) +
-                  show(p.isPaymentProcessStart()) + show(p.isCardExpire()),
+                  show(p.isCardExpirationAlertRequired()) + show(p.isPaymentStart()) +
+                  show(p.isUserdetailmodified()) + show(p.isPaymentProcessStart()) + show(p.isCardExpire()),
               "NONONONONONONO");
     // The logged-out customer's card and account leave with them.
     EXPECT_EQ(p.creditCard(), nullptr);
@@ -727,15 +765,22 @@ TEST_F(CustomerProfileTest, LocalHelpers) {
     const struct {
         Text number;
         std::string masked;
-    } masks[] = {{t("5555444433332222"), "3.2222"}, {t("12345"), "1.2345"}, {t("1234"), "1234"},
-                 {t(""), ""},                       {std::nullopt, ""}};
-    for (const auto& m : masks) EXPECT_EQ(CustomerProfile::maskedCardNumber(m.number), m.masked) << show(m.number);
+    } masks[] = {{t("5555444433332222"), "3.2222"},
+                 {t("12345"), "1.2345"},
+                 {t("1234"), "1234"},
+                 {t(""), ""},
+                 {std::nullopt, ""}};
+    for (const auto& m : masks)
+        EXPECT_EQ(CustomerProfile::maskedCardNumber(m.number), m.masked) << show(m.number);
 
     const struct {
         Text number;
         Text dotted;
-    } accounts[] = {{t("12345678903"), t("1234.56.78903")}, {t("1234567890"), t("1234567890")},
-                    {t("123456789012"), t("1234.56.789012")}, {t(""), t("")}, {std::nullopt, std::nullopt}};
+    } accounts[] = {{t("12345678903"), t("1234.56.78903")},
+                    {t("1234567890"), t("1234567890")},
+                    {t("123456789012"), t("1234.56.789012")},
+                    {t(""), t("")},
+                    {std::nullopt, std::nullopt}};
     for (const auto& a : accounts)
         EXPECT_EQ(CustomerProfile::accountNumberWithDots(a.number), a.dotted) << show(a.number);
 

@@ -4,19 +4,15 @@
 // down), with the right logout or error; the profile's limit alerts become the
 // application delegate's current alert; the keychain number reaches it.
 #include "ShellFixture.h"
-
 #include "app/AppMain.h"
 #include "app/CustomerProfileServices.h"
-
-#include "model/CustomerProfile.h"
-
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/ConnectionUtility.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
-
+#include "model/CustomerProfile.h"
 #include "platform/testing/FakeUrlTransport.h"
 #include "platform/ui/AlertView.h"
 
@@ -48,7 +44,8 @@ protected:
 };
 
 TEST_F(CustomerProfileWiringTest, AppMainInstallsTheProfileBothWays) {
-    EXPECT_NE(std::dynamic_pointer_cast<CustomerProfileService>(ShellServices::shared().customerProfile), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<CustomerProfileService>(ShellServices::shared().customerProfile),
+              nullptr);
     ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
     EXPECT_EQ(ShellServices::shared().customerProfile->strUserMobileNumber(), "98765432");
     EXPECT_EQ(profile->strUserMobileNumber(), "98765432");
@@ -73,28 +70,28 @@ TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) 
         const char* name;
         int kind;  // the waiting merchant payment's kind
         FakeReply reply;
-        std::string handedTo;      // the handler that took the payment over ("" for none)
+        std::string handedTo;  // the handler that took the payment over ("" for none)
         bool paymentDropped;
-        bool sessionEnded;         // a forced logout ran (isUserLogin NO)
+        bool sessionEnded;  // a forced logout ran (isUserLogin NO)
         bool serviceDown;
         std::string alertMessage;  // the alert left on screen ("" for none)
     };
     const Case cases[] = {
         {"details arrive", kMerchantTypeWebShop,
-         FakeReply::body(200, R"({"errorCode":"9000","firstName":"Kari"})"), "merchantPush.getUserDetailsResponce 0",
-         false, false, false, ""},
-        {"logged on elsewhere", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1031"})"), "", true, true,
-         false, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
-        {"session expired", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", true, true,
-         false, "SESSION_EXPIRED"},
-        {"service down", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", true, true, true,
-         ""},
-        {"other code: its error and the logout", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"4002"})"),
-         "", true, true, false, "ERROR_CODE_4002"},
+         FakeReply::body(200, R"({"errorCode":"9000","firstName":"Kari"})"),
+         "merchantPush.getUserDetailsResponce 0", false, false, false, ""},
+        {"logged on elsewhere", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1031"})"), "",
+         true, true, false, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
+        {"session expired", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", true,
+         true, false, "SESSION_EXPIRED"},
+        {"service down", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", true,
+         true, true, ""},
+        {"other code: its error and the logout", kMerchantTypeWebShop,
+         FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, true, false, "ERROR_CODE_4002"},
         {"in-app payment, other code: the error only", kMerchantTypeInApp,
          FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, false, false, "ERROR_CODE_4002"},
-        {"connection lost: an error, no logout", kMerchantTypeWebShop, FakeReply::failure(-1005), "", true, false,
-         false, Utils::errorMessageKey(CallOutcome::kTransportFailure).value_or("")},
+        {"connection lost: an error, no logout", kMerchantTypeWebShop, FakeReply::failure(-1005), "", true,
+         false, false, Utils::errorMessageKey(CallOutcome::kTransportFailure).value_or("")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +106,8 @@ TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) 
         environment->runUntilIdle();
 
         EXPECT_EQ(log->contains(c.handedTo), !c.handedTo.empty());
-        EXPECT_EQ(overlayShown(), !c.handedTo.empty()) << "a handler keeps the overlay until its screen shows";
+        EXPECT_EQ(overlayShown(), !c.handedTo.empty())
+            << "a handler keeps the overlay until its screen shows";
         if (c.handedTo.empty()) {
             EXPECT_TRUE(window->userInteractionEnabled());
         }
