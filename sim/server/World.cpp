@@ -43,38 +43,23 @@ World World::fromFixture(const std::filesystem::path& file) {
     text << in.rdbuf();
     auto parsed = platform::Json::read(text.str());
     if (!parsed.ok() || !parsed.value->isObject()) fail("is not a JSON object");
-    const Value& document = *parsed.value;
 
+    // Each area seeds its part from its own section.
+    const FixtureReader fixture(*parsed.value, "", fail);
     World world;
-    if (const auto* configuration = document.find("configuration")) {
-        if (!configuration->isObject()) fail("\"configuration\" is not an object");
-        world.configuration = *configuration;
+    world.configuration = fixture.section("configuration").value();
+    for (const auto& entry : fixture.objects("customers")) {
+        const FixtureReader customer = fixture.in(entry, "a customer");
+        world.customers.push_back(
+            {customer.requiredText("mobileNumber"), customer.text("pin"), customer.text("touchIdToken")});
     }
-    if (const auto* customers = document.find("customers")) {
-        if (!customers->isArray()) fail("\"customers\" is not an array");
-        for (const auto& entry : customers->elements()) {
-            auto text = [&](const char* key) -> std::string {
-                const auto* value = entry.find(key);
-                if (!value) return "";
-                if (!value->isText()) fail(std::string("a customer's \"") + key + "\" is not text");
-                return *value->asText();
-            };
-            if (!entry.isObject()) fail("a customer is not an object");
-            Customer customer{text("mobileNumber"), text("pin"), text("touchIdToken")};
-            if (customer.mobileNumber.empty()) fail("a customer has no mobile number");
-            world.customers.push_back(std::move(customer));
-        }
-    }
-    world.pictures = PictureWorld::fromFixtureSection(document.find("pictures"), file);
-    if (const auto* merchant = document.find("merchant"))
-        world.merchant = MerchantWorld::fromFixture(*merchant, fail);
-    if (const auto* application = document.find("application"))
-        world.application = ApplicationWorld::fromFixture(*application, fail);
-    if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
-    const FixtureReader sections(document, "", fail);
-    seedProfileWorld(world.profile, sections.in(sections.object("profile"), "\"profile\""));
-    seedSplitBillWorld(world.splitBill, sections.in(sections.object("splitBill"), "\"splitBill\""));
-    seedLoyaltyWorld(world.loyalty, sections.in(sections.object("loyalty"), "\"loyalty\""));
+    seedPictureWorld(world.pictures, fixture.section("pictures"), file.parent_path());
+    seedMerchantWorld(world.merchant, fixture.section("merchant"));
+    seedApplicationWorld(world.application, fixture.section("application"));
+    seedP2pWorld(world.p2p, fixture.section("p2p"));
+    seedProfileWorld(world.profile, fixture.section("profile"));
+    seedSplitBillWorld(world.splitBill, fixture.section("splitBill"));
+    seedLoyaltyWorld(world.loyalty, fixture.section("loyalty"));
     return world;
 }
 

@@ -9,25 +9,16 @@
 #include <memory>
 #include <optional>
 
-#include "backend/road/ISPCertificatePinning.h"
 #include "foundation/Utils/SessionValues.h"
 #include "model/CustomerProfile.h"
 #include "model/testing/RecordingCustomerProfileHost.h"
-#include "platform/CurlTransport.h"
-#include "platform/Sandbox.h"
-#include "platform/testing/TemporaryFolder.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/HttpsServer.h"
-#include "sim/server/TestPki.h"
-#include "tests/backend/DoubleLogOnSupport.h"
-#include "tests/backend/SessionTestSupport.h"
+#include "tests/backend/LoopbackTestSupport.h"
 
 namespace {
 
 using kesto::BaseBO;
 using kesto::CustomerProfile;
 using kesto::Text;
-using kesto::sim::TestPki;
 
 Text t(const char* text) { return std::string(text); }
 
@@ -40,37 +31,12 @@ struct Answer {
 class CustomerProfileEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.setUp();
-        env.clock.reset();
-        platform::MainLoop::resetMain();  // real time: the transport works on its own thread
-        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-customer-profile-end-to-end");
-        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
-        const auto& pki = TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{TestPki::restHost,
-              platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        kesto::sim::serveBackendDouble(*server, env.backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) +
-                          ":127.0.0.1"};
-        kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        kesto::Utils::setRestServicePort(server->port());
+        loop.setUp();
         profileHost = kesto::testing::RecordingCustomerProfileHost::install();
         profile = CustomerProfile::customerProfileShareInsatnce();
-        ASSERT_TRUE(kesto::testing::logOnToDouble("98765432", "1357", [](const std::function<bool()>& done) {
-            platform::MainLoop::main().runUntil(done, 60);
-        }));
+        ASSERT_TRUE(loop.logOn());
     }
-    void TearDown() override {
-        kesto::ConnectionUtility::setTransport(nullptr);
-        server->stop();
-        platform::Sandbox::resetForTests();
-        folder.reset();
-        env.tearDown();
-    }
+    void TearDown() override { loop.tearDown(); }
 
     // Starts a profile call and waits for its block.
     Answer run(const std::function<void(BaseBO::WebserviceCallback)>& start) {
@@ -85,9 +51,8 @@ protected:
         return answer;
     }
 
-    kesto::testing::SessionTestEnvironment env;
-    std::unique_ptr<platform::testing::TemporaryFolder> folder;
-    std::unique_ptr<kesto::sim::HttpsServer> server;
+    kesto::testing::LoopbackBackend loop;
+    kesto::testing::SessionTestEnvironment& env = loop.env;
     std::shared_ptr<kesto::testing::RecordingCustomerProfileHost> profileHost;
     std::shared_ptr<CustomerProfile> profile;
 };
