@@ -112,7 +112,9 @@ void FakeLocationUpdates::moveTo(double latitude, double longitude) {
 
 void FakeAnalytics::trackEvent(const std::shared_ptr<AnalyticsEvent>& event) {
     auto* known = dynamic_cast<const Event*>(event.get());
-    log_->add("analytics.trackEvent " + (known ? known->name : std::string("(unknown)")));
+    std::string entry = "analytics.trackEvent " + (known ? known->name : std::string("(unknown)"));
+    if (known && known->parameter >= 0) entry += " = " + known->value + " (" + std::to_string(known->parameter) + ")";
+    log_->add(entry);
 }
 
 void FakeP2pPushHandler::processTransaction(bool keepOpenFlows) {
@@ -170,7 +172,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     services.analytics = fakes->analytics;
     services.makeApplicationBMO = [log]() -> std::shared_ptr<ApplicationBMOAccess> {
         log->add("bmo.make");
-        return std::make_shared<FakeApplicationBMO>();
+        return std::make_shared<FakeApplicationBMO>(log);
     };
     services.p2pPushHandler = fakes->p2p;
     services.interAppCoordinator = fakes->interApp;
@@ -184,6 +186,18 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
         return made;
     };
     return fakes;
+}
+
+void FakeApplicationBMO::fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) {
+    if (log_) log_->add("bmo.fetchUnreadCount");
+    pending_.push_back(std::move(handler));
+}
+
+void FakeApplicationBMO::answerFetches() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& handler : pending)
+        if (handler) handler(nullptr);
 }
 
 }  // namespace kesto::testing

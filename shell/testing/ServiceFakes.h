@@ -105,7 +105,27 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
-class FakeApplicationBMO : public ApplicationBMOAccess {};
+// The app-wide unread counts: a fetch is held until the test answers it with
+// the counts it sets.
+class FakeApplicationBMO : public ApplicationBMOAccess {
+public:
+    explicit FakeApplicationBMO(std::shared_ptr<CallLog> log = nullptr) : log_(std::move(log)) {}
+    void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) override;
+    std::optional<std::string> peopleUnreadCount() const override { return people; }
+    std::optional<std::string> groupUnreadCount() const override { return groups; }
+    std::optional<std::string> duePaymentsUnreadCount() const override { return duePayments; }
+    // Runs the held fetch handlers (with no answer object).
+    void answerFetches();
+    size_t pendingFetches() const { return pending_.size(); }
+
+    std::optional<std::string> people;
+    std::optional<std::string> groups;
+    std::optional<std::string> duePayments;
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::vector<ResponseCompletion> pending_;
+};
 
 // Records each start and hands positions to the app when the test moves the device.
 class FakeLocationUpdates : public LocationUpdates {
@@ -128,11 +148,21 @@ private:
 class FakeAnalytics : public AnalyticsServices {
 public:
     struct Event : AnalyticsEvent {
-        explicit Event(std::string name) : name(std::move(name)) {}
+        explicit Event(std::string name, std::string path = "") : name(std::move(name)), path(std::move(path)) {}
+        void setValue(const std::string& v, int p) override {
+            value = v;
+            parameter = p;
+        }
         std::string name;
+        std::string path;
+        std::string value;
+        int parameter = -1;
     };
     explicit FakeAnalytics(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     std::shared_ptr<AnalyticsEvent> eventForAppExit() override { return std::make_shared<Event>("app exit"); }
+    std::shared_ptr<AnalyticsEvent> eventWithPath(const std::string& path, const std::string& description) override {
+        return std::make_shared<Event>(description, path);
+    }
     void trackEvent(const std::shared_ptr<AnalyticsEvent>& event) override;
 
 private:
