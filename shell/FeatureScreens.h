@@ -6,8 +6,7 @@
 // fakes in tests; one that is not installed is not called). Main thread only.
 
 #include "backend/road/ResponseCompletion.h"
-
-#include "platform/Value.h"
+#include "backend/road/iSerializableProtocol.h"
 
 #include <functional>
 #include <memory>
@@ -102,7 +101,8 @@ public:
 class InfoCardScreen {
 public:
     virtual ~InfoCardScreen() = default;
-    virtual void setMainBusinessCumDataModel(const platform::Value& result) = 0;
+    // The info card the look-up answered with (the answer's result object).
+    virtual void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol> result) = 0;
     virtual void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
                                                            std::function<void()> completion) = 0;
 };

@@ -30,6 +30,8 @@ void FakeCustomerProfile::makeCustomerProfileobjectNilAfterlogout() {
 void FakeCustomerProfile::getUserdetailfromWebservice(std::function<void(int code)> block) {
     log_->add("profile.getUserdetail");
     if (immediateAnswer) {
+        // As the profile does: any answer marks the details as fetched.
+        userdetailModified = false;
         if (block) block(*immediateAnswer);
         return;
     }
@@ -39,6 +41,22 @@ void FakeCustomerProfile::getUserdetailfromWebservice(std::function<void(int cod
 void FakeCustomerProfile::answerUserDetails(int code) {
     auto block = std::move(pending_);
     pending_ = nullptr;
+    userdetailModified = false;
+    if (block) block(code);
+}
+
+void FakeCustomerProfile::getUserLimitsdetailfromWebservice(std::function<void(int code)> block) {
+    log_->add("profile.getUserLimits");
+    if (immediateLimitsAnswer) {
+        if (block) block(*immediateLimitsAnswer);
+        return;
+    }
+    pendingLimits_ = std::move(block);
+}
+
+void FakeCustomerProfile::answerLimits(int code) {
+    auto block = std::move(pendingLimits_);
+    pendingLimits_ = nullptr;
     if (block) block(code);
 }
 

@@ -37,15 +37,48 @@ public:
     void setStrUserMobileNumber(const std::string& number) override { number_ = number; }
     void getUserdetailfromWebservice(std::function<void(int code)> block) override;
 
+    bool isUserdetailmodified() const override { return userdetailModified; }
+    void setIsUserdetailmodified(bool modified) override { userdetailModified = modified; }
+    void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) override;
+    bool isBankIDAuthenticated() const override { return bankIdAuthenticated; }
+    int invoiceStatus() const override { return invoice; }
+    bool isCardExpire() const override { return cardExpired; }
+    std::string firstName() const override { return first; }
+    std::string lastName() const override { return last; }
+    std::string profilePhotoId() const override { return photoId; }
+    std::string ProfilePhotoUpdatedTime() const override { return photoTime; }
+    bool isImageAvailable() const override { return !photoId.empty(); }
+    bool isImageLoaded() const override { return imageLoaded; }
+    std::optional<std::string> getProfileImage() const override { return imagePath; }
+    void setProfileImage(const std::string& path) override {
+        imagePath = path;
+        imageLoaded = true;
+    }
+
     // When set, the user-details answer comes at once with this code.
     std::optional<int> immediateAnswer;
     // Answers the held user-details request.
     void answerUserDetails(int code);
+    // When set, the limits answer comes at once with this code; else it is held.
+    std::optional<int> immediateLimitsAnswer;
+    void answerLimits(int code);
+
+    bool userdetailModified = false;
+    bool bankIdAuthenticated = false;
+    int invoice = 1;
+    bool cardExpired = false;
+    std::string first = "Kari";
+    std::string last = "Nordmann";
+    std::string photoId;
+    std::string photoTime;
+    bool imageLoaded = false;
+    std::optional<std::string> imagePath;
 
 private:
     std::shared_ptr<CallLog> log_;
     std::string number_;
     std::function<void(int)> pending_;
+    std::function<void(int)> pendingLimits_;
 };
 
 class FakeSessionChain : public SessionChainAccess {
