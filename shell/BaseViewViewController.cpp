@@ -447,13 +447,7 @@ void BaseViewViewController::trackWebTrendEventsWithEventDescription(const std::
 std::shared_ptr<ui::Label> BaseViewViewController::createLable(ui::Rect frame, const std::string& text,
                                                                const ui::Font& font, ui::TextAlignment alignment,
                                                                ui::Color textColor) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(text);
-    label->setFont(font);
-    label->setTextAlignment(alignment);
-    label->setTextColor(textColor);
-    return label;
+    return Utils::createLable(frame, text, font, alignment, textColor);
 }
 
 void BaseViewViewController::animationShake(const std::shared_ptr<ui::View>& view) {

@@ -1,5 +1,7 @@
 #include "shell/widgets/PopoverTableViewCell.h"
 
+#include "shell/ViewUtilities.h"
+
 namespace kesto {
 
 namespace ui = platform::ui;
@@ -20,13 +22,7 @@ PopoverTableViewCell::PopoverTableViewCell(ui::TableViewCellStyle style, const s
 std::shared_ptr<ui::Label> PopoverTableViewCell::CreatAlableWithFrame(ui::Rect frame, const std::string& text,
                                                                       ui::TextAlignment alignment, ui::Color textColor,
                                                                       const ui::Font& font) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setText(text);
-    label->setTextAlignment(alignment);
-    label->setTextColor(textColor);
-    label->setFont(font);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
+    return Utils::createLable(frame, text, font, alignment, textColor);
 }
 
 }  // namespace kesto
