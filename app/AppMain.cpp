@@ -1,6 +1,10 @@
 #include "app/AppMain.h"
 
+#include "app/CustomerProfileServices.h"
 #include "app/PlaceholderScreens.h"
+
+#include "model/CustomerProfile.h"
+#include "model/CustomerProfileHost.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -119,6 +123,12 @@ void installServices() {
     ShellServices::shared().makeApplicationCalls = [] { return std::make_shared<ApplicationBL>(); };
     ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
     LruCacheIndex::setShared(manager);
+    // The customer profile: made now, so that the log-on answer's lock-screen
+    // token and the keychain's mobile number reach it; the shell reaches it
+    // as its profile service, and it reaches the shell through its host.
+    CustomerProfile::customerProfileShareInsatnce();
+    ShellServices::shared().customerProfile = std::make_shared<CustomerProfileService>();
+    CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -92,11 +92,13 @@ std::optional<BackendDouble::Bytes> BackendDouble::dataKeyFor(const std::string&
 
 std::vector<std::string> BackendDouble::handledEndpoints() const { return endpoints_.keys(); }
 
-BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::string& body) {
+BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::string& body,
+                                           const Headers& headers) {
     std::lock_guard lock(mutex_);
     Record record;
     record.path = path;
     record.body = body;
+    record.headers = headers;
     record.endpointKey = endpoints_.keyForRequestPath(path);
     auto parsed = platform::Json::read(std::string_view(body));
     if (parsed.ok() && parsed.value->isObject()) record.json = parsed.value;
@@ -126,7 +128,13 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
     }
     const Fault& f = fault->second;
     for (const auto& [key, value] : f.setFields) answer.set(key, value);
-    if (f.errorCode) answer.set("errorCode", *f.errorCode);
+    if (f.errorCode) {
+        Value* info = answer.find("responseInfo");
+        if (info && info->isObject())
+            info->set("responseCode", *f.errorCode);
+        else
+            answer.set("errorCode", *f.errorCode);
+    }
     for (const auto& key : f.nullFields) answer.set(key, Value::null());
     for (const auto& key : f.removeFields) answer.remove(key);
     if (f.status) reply.status = *f.status;

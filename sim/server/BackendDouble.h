@@ -39,7 +39,8 @@ public:
     // How to answer an endpoint instead of (or on top of) the normal answer.
     struct Fault {
         std::optional<int> status;                                // HTTP status
-        std::optional<platform::Value> errorCode;                 // replaces "errorCode"
+        // Replaces "errorCode", or "responseInfo"."responseCode" of an enveloped reply.
+        std::optional<platform::Value> errorCode;
         std::vector<std::pair<std::string, platform::Value>> setFields;
         std::vector<std::string> nullFields;                      // set to JSON null
         std::vector<std::string> removeFields;
@@ -55,8 +56,11 @@ public:
     BackendDouble(const BackendDouble&) = delete;
     BackendDouble& operator=(const BackendDouble&) = delete;
 
-    // Answers one request to `path` ("/p2pMobileWebService/...").
-    Reply handle(const std::string& path, const std::string& body);
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    // Answers one request to `path` ("/p2pMobileWebService/...") with the
+    // request's headers (the newer road's token travels in one).
+    Reply handle(const std::string& path, const std::string& body, const Headers& headers = {});
 
     void setFault(const std::string& endpointKey, Fault fault);
     void clearFaults();

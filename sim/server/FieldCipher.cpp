@@ -30,6 +30,19 @@ std::optional<std::string> decipherText(const std::vector<uint8_t>& key, const s
     return std::string(plain->begin(), plain->end());
 }
 
+std::optional<std::vector<uint8_t>> encipher(const std::vector<uint8_t>& key,
+                                             const std::vector<uint8_t>& plain) {
+    const std::string iv = kFieldCipherIv;
+    auto cipher = platform::Crypto::aes256CbcEncrypt(key, std::vector<uint8_t>(iv.begin(), iv.end()), plain);
+    if (!cipher.ok()) return std::nullopt;
+    return cipher.bytes;
+}
+
+std::string encipherText(const std::vector<uint8_t>& key, const std::string& plainText) {
+    auto cipher = encipher(key, std::vector<uint8_t>(plainText.begin(), plainText.end()));
+    return cipher ? base64(*cipher) : std::string();
+}
+
 std::string base64(const std::vector<uint8_t>& bytes) { return platform::Base64::encode(bytes); }
 
 std::string base64(const std::string& text) { return base64(std::vector<uint8_t>(text.begin(), text.end())); }

@@ -46,8 +46,8 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
     const std::string url = request.url;
     const std::string body(request.body.begin(), request.body.end());
     const double timeout = request.timeoutSeconds;
-    exchange->then([backend = backend_, url, body, timeout](Exchange& ex) {
-        const Reply reply = backend->handle(pathOf(url), body);
+    exchange->then([backend = backend_, url, body, headers = request.headers, timeout](Exchange& ex) {
+        const Reply reply = backend->handle(pathOf(url), body, headers);
         const double delay = static_cast<double>(reply.delay.count()) / 1000.0;
         auto self = ex.shared_from_this();
         if (delay >= timeout) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Json.h"
 
@@ -15,6 +16,16 @@ const Customer* World::customerWithMobileNumber(const std::string& mobileNumber)
     for (const auto& customer : customers)
         if (customer.mobileNumber == mobileNumber) found = &customer;
     return found;
+}
+
+Customer* World::customerWithMobileNumber(const std::string& mobileNumber) {
+    return const_cast<Customer*>(std::as_const(*this).customerWithMobileNumber(mobileNumber));
+}
+
+Customer* World::customerForToken(const std::string& token) {
+    auto found = session.loggedOn.find(token);
+    if (found == session.loggedOn.end() || !session.dataKeys.count(token)) return nullptr;
+    return customerWithMobileNumber(found->second);
 }
 
 const std::filesystem::path& World::standardFixture() {
@@ -54,6 +65,16 @@ World World::fromFixture(const std::filesystem::path& file) {
             world.customers.push_back(std::move(customer));
         }
     }
+    world.pictures = PictureWorld::fromFixtureSection(document.find("pictures"), file);
+    if (const auto* merchant = document.find("merchant"))
+        world.merchant = MerchantWorld::fromFixture(*merchant, fail);
+    if (const auto* application = document.find("application"))
+        world.application = ApplicationWorld::fromFixture(*application, fail);
+    if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
+    const FixtureReader sections(document, "", fail);
+    seedProfileWorld(world.profile, sections.in(sections.object("profile"), "\"profile\""));
+    seedSplitBillWorld(world.splitBill, sections.in(sections.object("splitBill"), "\"splitBill\""));
+    seedLoyaltyWorld(world.loyalty, sections.in(sections.object("loyalty"), "\"loyalty\""));
     return world;
 }
 

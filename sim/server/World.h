@@ -3,8 +3,9 @@
 // shared by every endpoint handler so that what the app changes through one
 // endpoint shows in the next answer that reads it. A JSON fixture seeds it
 // (sim/server/world.json: the configuration and the customers who can log
-// on); the session part (open key-agreement channels, the data key of each
-// token) starts empty and grows as the app talks to the double.
+// on, the merchants and payments, the application data); the session part
+// (open key-agreement channels, the data key of each token, which tokens are
+// logged on) starts empty and grows as the app talks to the double.
 //
 // A plain value owned by the BackendDouble, which guards it with its mutex;
 // handlers get it only while they answer.
@@ -18,6 +19,13 @@
 
 #include "platform/Value.h"
 #include "sim/server/DiffieHellmanGroup.h"
+#include "sim/server/pictures/PictureWorld.h"
+#include "sim/server/application/ApplicationWorld.h"
+#include "sim/server/merchant/MerchantWorld.h"
+#include "sim/server/p2p/P2pWorld.h"
+#include "sim/server/loyalty/LoyaltyWorld.h"
+#include "sim/server/profile/ProfileWorld.h"
+#include "sim/server/splitbill/SplitBillWorld.h"
 
 namespace kesto::sim {
 
@@ -39,6 +47,7 @@ struct SessionState {
     DiffieHellmanGroup group;
     std::map<std::string, Channel> channels;                  // device id -> channel
     std::map<std::string, std::vector<uint8_t>> dataKeys;     // token -> data key
+    std::map<std::string, std::string> loggedOn;              // logged-on token -> mobile number
     uint64_t tokenCounter = 0;
 };
 
@@ -46,9 +55,20 @@ struct World {
     platform::Value configuration = platform::Value::object();  // without "errorCode"
     std::vector<Customer> customers;
     SessionState session;
+    PictureWorld pictures;
+    MerchantWorld merchant;
+    ApplicationWorld application;
+    P2pWorld p2p;
+    ProfileWorld profile;
+    SplitBillWorld splitBill;
+    LoyaltyWorld loyalty;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;
+    Customer* customerWithMobileNumber(const std::string& mobileNumber);
+    // The customer a logged-on (authorised) token belongs to; nullptr for an
+    // unknown token or one from before the log-on.
+    Customer* customerForToken(const std::string& token);
 
     // Reads a fixture; throws std::runtime_error naming the file and what is
     // wrong with it, since a double seeded from half a fixture would make

@@ -32,8 +32,11 @@ struct Answer {
 };
 
 // Whether `actual` is `expected` with every <<plain>> replaced by a cipher
-// that deciphers to `plain` under the session data key.
-inline ::testing::AssertionResult bodyMatches(const std::string& actual, const std::string& expected) {
+// that deciphers to `plain` (by default with the app's own field cipher under
+// the session data key).
+using FieldDecipher = std::function<Text(const std::string& cipher)>;
+inline ::testing::AssertionResult bodyMatches(const std::string& actual, const std::string& expected,
+                                              const FieldDecipher& decipher = Utils::decryptData) {
     size_t a = 0;
     size_t e = 0;
     while (e <= expected.size()) {
@@ -48,7 +51,7 @@ inline ::testing::AssertionResult bodyMatches(const std::string& actual, const s
         const std::string plain = expected.substr(marker + 2, close - marker - 2);
         const size_t quote = actual.find('"', a);
         const std::string cipher = actual.substr(a, quote - a);
-        const Text deciphered = Utils::decryptData(cipher);
+        const Text deciphered = decipher(cipher);
         if (!deciphered || *deciphered != plain)
             return ::testing::AssertionFailure() << "field at " << a << " (" << cipher << ") does not decipher to "
                                                  << plain;

@@ -5,58 +5,25 @@
 
 #include <filesystem>
 
-#include "backend/road/ISPCertificatePinning.h"
-#include "platform/Sandbox.h"
-#include "platform/testing/TemporaryFolder.h"
 #include "backend/session/SessionChain.h"
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
-#include "platform/CurlTransport.h"
-#include "sim/server/HttpsServer.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/TestPki.h"
-#include "SessionTestSupport.h"
+#include "LoopbackTestSupport.h"
 
 namespace {
 
-using kesto::sim::TestPki;
-
 class SessionChainEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        env.setUp(kesto::sim::DiffieHellmanGroup::modp2048());
-        env.clock.reset();
-        platform::MainLoop::resetMain();  // real time: the transport works on its own thread
-        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-session-end-to-end");
-        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
-        const auto& pki = TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        kesto::sim::serveBackendDouble(*server, env.backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
-        kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        kesto::Utils::setRestServicePort(server->port());
-    }
-    void TearDown() override {
-        kesto::ConnectionUtility::setTransport(nullptr);
-        server->stop();
-        platform::Sandbox::resetForTests();
-        folder.reset();
-        env.tearDown();
-    }
+    void SetUp() override { loopback.setUp(kesto::sim::DiffieHellmanGroup::modp2048()); }
+    void TearDown() override { loopback.tearDown(); }
 
     // Runs the loop until the chain ends: the configuration closed it, or a
     // failure was reported.
-    void runChain(const std::function<bool()>& done) { platform::MainLoop::main().runUntil(done, 60); }
+    void runChain(const std::function<bool()>& done) { loopback.runUntil(done); }
 
-    kesto::testing::SessionTestEnvironment env;
-    std::unique_ptr<platform::testing::TemporaryFolder> folder;
-    std::unique_ptr<kesto::sim::HttpsServer> server;
+    kesto::testing::LoopbackBackend loopback;
+    kesto::testing::SessionTestEnvironment& env = loopback.env;
 };
 
 TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
@@ -176,7 +143,7 @@ TEST_F(SessionChainEndToEndTest, KeyAgreementRefusesModuliThatAreNoPrimesAndValu
     for (const auto& good : {kesto::sim::DiffieHellmanGroup::modp768(), group}) {
         SCOPED_TRACE(good.length);
         env.backend = std::make_shared<kesto::sim::BackendDouble>(good);
-        kesto::sim::serveBackendDouble(*server, env.backend);
+        kesto::sim::serveBackendDouble(*loopback.server, env.backend);
         env.host->launchedApp = false;
         env.app->events.clear();
         kesto::Utils::resetSessionValues();

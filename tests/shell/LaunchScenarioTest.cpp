@@ -58,6 +58,8 @@ protected:
         AppMain::installServices();
         services.makeApplicationCalls = fakeCalls;
         services.makeApplicationBMO = fakeBmo;
+        // The shell's own tests keep hearing the recording profile.
+        services.customerProfile = fakes->profile;
     }
     void TearDown() override {
         LaunchFixture::TearDown();

@@ -74,6 +74,7 @@ Value logOn(EndpointCall& call) {
     if (!accepted) return call.fail("4000", "wrong PIN");
     const std::string authorised = newSessionToken(session);
     session.dataKeys[authorised] = *nextKey;
+    session.loggedOn[authorised] = customer->mobileNumber;
     return EndpointCall::success({
         {"tokenID", authorised},
         {"isNewDevice", "false"},
@@ -86,6 +87,7 @@ Value logOn(EndpointCall& call) {
 Value logOut(EndpointCall& call) {
     const auto token = call.text("tokenID");
     if (!token || !call.world.session.dataKeys.count(*token)) return call.fail("1003", "unknown token");
+    call.world.session.loggedOn.erase(*token);
     return EndpointCall::success();
 }
 

@@ -1,0 +1,60 @@
+#include "model/P2pTransactionHistory.h"
+
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/Dates.h"
+#include "platform/Clock.h"
+
+namespace kesto {
+
+using platform::Value;
+
+std::string P2pTransactionHistory::replyText(const Value& reply, const char* key) {
+    const auto value = strConvertNulltoString(reply.get(key));
+    if (!value) return "";
+    if (const auto* text = value->asText()) return *text;
+    return value->describe();
+}
+
+std::string P2pTransactionHistory::maskedCardNumber(const Text& plainNumber) {
+    if (!plainNumber || plainNumber->empty()) return "";
+    const size_t length = plainNumber->size();
+    return "x." + (length > 4 ? plainNumber->substr(length - 4) : *plainNumber);
+}
+
+void P2pTransactionHistory::parserTransactionHistoryNormalUser(const Value& entry) {
+    strCategory = replyText(entry, "category");
+    strType = replyText(entry, "type");
+    const std::string stamp = replyText(entry, "messageTimeStamp");
+    strTransactionId = replyText(entry, "transactionId");
+    strMessage = replyText(entry, "message");
+    strTransactionStatus = replyText(entry, "transactionStatus");
+    strTransactionAmount = replyText(entry, "transactionAmount");
+    dateMessage = convertStringToDate(stamp, kWireDateFormat);
+    strDate = Utils::relativeDateStringForDate(stamp, kWireDateFormat, "dd.MM.yyyy");
+    strTransactiondetailtime = dateMessage ? convertDateToSting(*dateMessage, "dd.MM.yyyy-HH:mm") : std::string();
+    strdateTime = dateMessage ? convertDateToSting(*dateMessage, "HH:mm") : std::string();
+    strRequestId = strType == "300" ? strTransactionId : std::nullopt;
+}
+
+void P2pTransactionHistory::insertMessageForChatList(const Text& text) {
+    strMessage = text;
+    strCategory = std::string("Sent");
+    strType = std::string("100");
+    const Text now = convertDateToSting(platform::Clock::current()->now(), kWireDateFormat);
+    dateMessage = convertStringToDate(now, kWireDateFormat);
+    strDate = Utils::relativeDateStringForDate(now, kWireDateFormat, "dd.MM.yyyy");
+    strdateTime = dateMessage ? convertDateToSting(*dateMessage, "HH:mm") : std::string();
+}
+
+void P2pTransactionHistory::parseTransactionDetail(const Value& reply) {
+    strAccountNumber = Utils::decryptData(replyText(reply, "receiverAccountNumber"));
+    strCardNumber = maskedCardNumber(Utils::decryptData(replyText(reply, "senderCardNumber")));
+    strCardType = replyText(reply, "cardType");
+    strTransactionFee = replyText(reply, "surchargeFee");
+}
+
+P2pTransactionFields P2pTransactionHistory::requestFields() const {
+    return {strTransactionAmount, strMessage, strTransactionId, strRequestId, str3dUrl, strTransactionFee};
+}
+
+}  // namespace kesto

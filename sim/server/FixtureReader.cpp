@@ -1,0 +1,87 @@
+#include "sim/server/FixtureReader.h"
+
+#include <stdexcept>
+
+namespace kesto::sim {
+
+using platform::Value;
+
+FixtureReader::FixtureReader(const Value& object, std::string where, Fail fail)
+    : object_(object), where_(std::move(where)), fail_(std::move(fail)) {
+    if (!object_.isObject()) {
+        fail_(where_ + " is not an object");
+        throw std::logic_error("fixture failure did not throw");
+    }
+}
+
+void FixtureReader::refuse(const std::string& what) const {
+    fail_(where_ + ": " + what);
+    throw std::logic_error("fixture failure did not throw");
+}
+
+void FixtureReader::wrong(const char* key, const char* kind) const {
+    refuse(std::string("\"") + key + "\" is not " + kind);
+}
+
+std::string FixtureReader::text(const char* key, const std::string& fallback) const {
+    const Value* value = object_.find(key);
+    if (!value) return fallback;
+    if (!value->isText()) wrong(key, "text");
+    return *value->asText();
+}
+
+std::string FixtureReader::requiredText(const char* key) const {
+    std::string value = text(key);
+    if (value.empty()) wrong(key, "given");
+    return value;
+}
+
+Value FixtureReader::texts(const char* key) const {
+    Value value = object(key);
+    for (const auto& [name, entry] : value.entries())
+        if (!entry.isText()) wrong(key, "an object of texts");
+    return value;
+}
+
+platform::Decimal FixtureReader::decimal(const char* key, const char* fallback) const {
+    const platform::Decimal amount = platform::Decimal::fromString(text(key, fallback));
+    if (amount.isNaN()) wrong(key, "a decimal amount");
+    return amount;
+}
+
+bool FixtureReader::flag(const char* key, bool fallback) const {
+    const Value* value = object_.find(key);
+    if (!value) return fallback;
+    if (!value->isFlag()) wrong(key, "a flag");
+    return *value->asFlag();
+}
+
+long long FixtureReader::integer(const char* key, long long fallback) const {
+    const Value* value = object_.find(key);
+    if (!value) return fallback;
+    if (!value->isInteger()) wrong(key, "an integer");
+    return *value->asInteger();
+}
+
+const Value::Elements& FixtureReader::objects(const char* key) const {
+    static const Value::Elements none;
+    const Value* value = object_.find(key);
+    if (!value) return none;
+    if (!value->isArray()) wrong(key, "an array");
+    for (const auto& element : value->elements())
+        if (!element.isObject()) wrong(key, "an array of objects");
+    return value->elements();
+}
+
+Value FixtureReader::object(const char* key) const {
+    const Value* value = object_.find(key);
+    if (!value) return Value::object();
+    if (!value->isObject()) wrong(key, "an object");
+    return *value;
+}
+
+FixtureReader FixtureReader::in(const Value& element, const std::string& what) const {
+    return FixtureReader(element, where_ + " " + what, fail_);
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,47 @@
+#pragma once
+// Reads one object of the world fixture with the kinds checked: a value of
+// the wrong kind is reported through the fixture's failure (which throws,
+// naming the file), since a double seeded from half a fixture would make
+// tests pass or fail for the wrong reason. Missing values take the default.
+//
+// A short-lived view over a value the caller keeps; not thread-safe.
+#include <functional>
+#include <string>
+
+#include "platform/Decimal.h"
+#include "platform/Value.h"
+
+namespace kesto::sim {
+
+class FixtureReader {
+public:
+    using Fail = std::function<void(const std::string&)>;  // must throw
+
+    FixtureReader(const platform::Value& object, std::string where, Fail fail);
+
+    std::string text(const char* key, const std::string& fallback = "") const;
+    // A text that must be present and not empty.
+    std::string requiredText(const char* key) const;
+    // An object whose values are all texts (empty when missing).
+    platform::Value texts(const char* key) const;
+    bool flag(const char* key, bool fallback) const;
+    // A decimal amount written as text ("1250.00"); `fallback` when missing.
+    platform::Decimal decimal(const char* key, const char* fallback = "0") const;
+    long long integer(const char* key, long long fallback) const;
+    // The elements of an array (none when missing), each checked to be an object.
+    const platform::Value::Elements& objects(const char* key) const;
+    // An object (empty when missing).
+    platform::Value object(const char* key) const;
+    FixtureReader in(const platform::Value& element, const std::string& what) const;
+    // Reports what is wrong with this object (a value that names nothing, say).
+    [[noreturn]] void refuse(const std::string& what) const;
+
+private:
+    [[noreturn]] void wrong(const char* key, const char* kind) const;
+
+    const platform::Value& object_;
+    std::string where_;
+    Fail fail_;
+};
+
+}  // namespace kesto::sim

@@ -1,0 +1,134 @@
+// The application area of the back-end double: the app-wide calls of the
+// person-to-person base that the newer road sends with literal paths (the
+// invoice opt-in, Touch ID on and off, the unread counts of the tabs, the
+// active info card), answered in the service reply envelope from the world's
+// application part. All but the info card carry the token in the body only.
+#include "sim/server/application/ApplicationEndpoints.h"
+
+#include "platform/Crypto.h"
+#include "sim/server/FieldCipher.h"
+#include "sim/server/ServiceUrlTable.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kTokenRefused = "1003";  // no logged-on customer behind the token
+constexpr const char* kBadBody = "1024";       // a key missing, extra or of the wrong kind
+constexpr const char* kWrongPin = "4000";      // the Touch ID set-up was not made with the customer's PIN
+constexpr const char* kNoSuchCard = "7004";    // not the active info card
+
+std::string path(const char* servicePath) { return std::string(ServiceUrlTable::p2pBasePath) + servicePath; }
+
+// True when the body holds exactly `keys`, in any order.
+bool bodyHasExactly(const EndpointCall& call, std::initializer_list<const char*> keys) {
+    if (call.body().count() != keys.size()) return false;
+    for (const char* key : keys)
+        if (!call.text(key)) return false;
+    return true;
+}
+
+Value receiveInvoices(EndpointCall& call, bool receive) {
+    const SignedOn caller = call.signedOn(TokenPlace::body);
+    if (!caller) return call.failEnveloped(kTokenRefused, "invoice choice without a logged-on token");
+    if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
+    call.world.application.accountOf(caller.customer->mobileNumber).receiveInvoices = receive;
+    return EndpointCall::enveloped();
+}
+
+// Switching Touch ID on proves the PIN without sending it: the touch token is
+// the HMAC-SHA512 of the PIN enciphered under the token's data key, keyed with
+// the client nonce's text, and the nonce must decipher under that key. The
+// new Touch ID token is the device's (the one the fingerprint log-on then
+// checks) and goes back enciphered.
+Value enableTouchId(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::body);
+    if (!caller) return call.failEnveloped(kTokenRefused, "Touch ID set-up without a logged-on token");
+    if (!bodyHasExactly(call, {"touchToken", "clientNonce", "deviceId", "tokenID"}))
+        return call.failEnveloped(kBadBody, "the body is not {touchToken, clientNonce, deviceId, tokenID}");
+    const auto& dataKey = call.world.session.dataKeys.at(caller.token);
+    const std::string nonceText = *call.text("clientNonce");
+    const auto nonce = FieldCipher::decipher(dataKey, nonceText);
+    if (!nonce || nonce->size() != 32)
+        return call.failEnveloped(kBadBody, "clientNonce does not decipher to 32 bytes");
+    const std::string& pin = caller.customer->pin;
+    const auto enciphered = FieldCipher::encipher(dataKey, std::vector<uint8_t>(pin.begin(), pin.end()));
+    const auto expected = enciphered
+                              ? FieldCipher::base64(platform::Crypto::hmacSha512(
+                                    std::vector<uint8_t>(nonceText.begin(), nonceText.end()), *enciphered))
+                              : std::string();
+    if (expected.empty() || *call.text("touchToken") != expected)
+        return call.failEnveloped(kWrongPin, "touchToken was not made with the customer's PIN");
+    const std::string touchIdToken = FieldCipher::randomHex(32);
+    const auto reply = FieldCipher::encipherText(dataKey, touchIdToken);
+    if (touchIdToken.empty() || reply.empty())
+        return call.failEnveloped(kBadBody, "no Touch ID token could be made");
+    call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens[*call.text("deviceId")] =
+        touchIdToken;
+    caller.customer->touchIdToken = touchIdToken;
+    call.record.deciphered["touchIdToken"] = touchIdToken;
+    return EndpointCall::enveloped(Value::object({{"touchIdToken", reply}}));
+}
+
+// Forgets the device's Touch ID token; switching off a device that has none
+// is already done.
+Value disableTouchId(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::body);
+    if (!caller) return call.failEnveloped(kTokenRefused, "Touch ID switch-off without a logged-on token");
+    if (!bodyHasExactly(call, {"deviceId", "tokenID"}))
+        return call.failEnveloped(kBadBody, "the body is not {deviceId, tokenID}");
+    auto& tokens = call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens;
+    auto found = tokens.find(*call.text("deviceId"));
+    if (found != tokens.end()) {
+        if (caller.customer->touchIdToken == found->second) caller.customer->touchIdToken.clear();
+        tokens.erase(found);
+    }
+    return EndpointCall::enveloped();
+}
+
+Value unreadCounts(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::body);
+    if (!caller) return call.failEnveloped(kTokenRefused, "unread counts without a logged-on token");
+    if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
+    const std::string& customer = caller.customer->mobileNumber;
+    const ApplicationAccount& account = call.world.application.accountOf(customer);
+    return EndpointCall::enveloped(Value::object({
+        {"peopleUnreadCount", account.peopleUnreadCount},
+        {"groupUnreadCount", account.groupUnreadCount},
+        {"purchaseUnreadCount", call.world.merchant.dueCount(customer)},
+    }));
+}
+
+Value activeInfoCard(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::both);
+    if (!caller) return call.failEnveloped(kTokenRefused, "info card without the same logged-on token twice");
+    if (!bodyHasExactly(call, {"infoCardId", "tokenID"}))
+        return call.failEnveloped(kBadBody, "the body is not {infoCardId, tokenID}");
+    const auto& card = call.world.application.activeInfoCard;
+    if (!card || card->infoCardId != *call.text("infoCardId"))
+        return call.failEnveloped(kNoSuchCard,
+                                  "info card " + *call.text("infoCardId") + " is not the active one");
+    return EndpointCall::enveloped(Value::object({
+        {"infoCardId", card->infoCardId},
+        {"publishedDate", card->publishedDate},
+        {"infoCardName", card->infoCardName},
+        {"infoCardTemplate", card->infoCardTemplate},
+    }));
+}
+
+}  // namespace
+
+void registerApplicationEndpoints(EndpointTable& table) {
+    table.addPath(path("profile/invoice/true"),
+                  [](EndpointCall& call) { return receiveInvoices(call, true); });
+    table.addPath(path("profile/invoice/false"),
+                  [](EndpointCall& call) { return receiveInvoices(call, false); });
+    table.addPath(path("touchId/enableTouchId"), enableTouchId);
+    table.addPath(path("touchId/disableTouchId"), disableTouchId);
+    table.addPath(path("profile/getUnreadCounts"), unreadCounts);
+    table.addPath(path("login/getActiveInfoCardDetails"), activeInfoCard);
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,135 @@
+// Payments that a merchant's own app opens in this app: the merchant
+// validation (the app id and identifier must be the sale unit's), the
+// registration of the payment and its processing (a sale is paid at once; a
+// reservation at a sale unit that checks out waits for the check-out), and
+// the look-up of a sale unit by its serial number.
+#include "sim/server/merchant/MerchantEndpoints.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+using namespace merchant;
+
+namespace {
+
+// The sale unit with that serial number whose merchant app has that id and
+// identifier; nullptr otherwise.
+const SaleUnit* merchantApp(const MerchantWorld& world, const std::string& serialNumber,
+                            const std::string& appId, const std::string& appIdentifier) {
+    const SaleUnit* unit = world.saleUnitWithSerialNumber(serialNumber);
+    if (!unit || unit->appId.empty() || unit->appId != appId || unit->appIdentifier != appIdentifier)
+        return nullptr;
+    return unit;
+}
+
+Value validate(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::both);
+    if (!caller)
+        return call.failEnveloped(kTokenRefused, "validation without the same logged-on token twice");
+    const auto appId = call.text("appId");
+    const auto appIdentifier = call.text("appIdentifier");
+    const auto serial = call.text("serialNumber");
+    if (!appId || !appIdentifier || !serial || call.text("deviceOS") != std::optional<std::string>("iOS"))
+        return call.failEnveloped(kBadBody, "validation misses a value");
+    const MerchantWorld& world = call.world.merchant;
+    const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
+    if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
+    return EndpointCall::enveloped(
+        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller.customer->mobileNumber)}}));
+}
+
+Value fetchSaleUnit(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::header);
+    if (!caller) return call.failEnveloped(kTokenRefused, "sale unit asked without a logged-on token");
+    const auto serial = call.text("merchantSerialNumber");
+    if (!serial) return call.failEnveloped(kBadBody, "no merchantSerialNumber");
+    const MerchantWorld& world = call.world.merchant;
+    const SaleUnit* unit = world.saleUnitWithSerialNumber(*serial);
+    if (!unit) return call.failEnveloped(kUnknownMerchant, "no sale unit with number " + *serial);
+    return EndpointCall::enveloped(
+        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller.customer->mobileNumber)}}));
+}
+
+Value registerInApp(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::header);
+    if (!caller) return call.failEnveloped(kTokenRefused, "in-app register without a logged-on token");
+    const auto appId = textIn(call, "merchantInfo", "appId");
+    const auto appIdentifier = textIn(call, "merchantInfo", "appIdentifier");
+    const auto serial = textIn(call, "merchantInfo", "serialNumber");
+    const auto deviceOS = textIn(call, "customerInfo", "deviceOS");
+    const auto details = textIn(call, "customerInfo", "isSaleUnitDetailsRequired");
+    const auto action = textIn(call, "transactionInfo", "action");
+    const auto amountText = textIn(call, "transactionInfo", "amount");
+    const auto card = textIn(call, "transactionInfo", "paymentCardId");
+    const Value* transaction = call.body().find("transactionInfo");
+    const Value* support =
+        transaction && transaction->isObject() ? transaction->find("transactionSupportData") : nullptr;
+    const Value* orderId = support && support->isObject() ? support->find("orderId") : nullptr;
+    const auto text = textIn(call, "transactionInfo", "transactionText");
+    if (!appId || !appIdentifier || !serial || deviceOS != std::optional<std::string>("iOS") || !details ||
+        !amountText || !card || card->empty() || !orderId || !orderId->isText() || !text)
+        return call.failEnveloped(kBadBody, "in-app register misses a value");
+    if (action != std::optional<std::string>("sale") && action != std::optional<std::string>("reserve"))
+        return call.failEnveloped(kBadBody, "action is neither sale nor reserve");
+    const auto amount = oreFromMinorUnits(*amountText);
+    if (!amount || *amount <= 0)
+        return call.failEnveloped(kBadBody, "amount is not in minor units: " + *amountText);
+    MerchantWorld& world = call.world.merchant;
+    const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
+    if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
+    MerchantPayment payment;
+    payment.customer = caller.customer->mobileNumber;
+    payment.saleUnitId = unit->saleUnitId;
+    payment.kind = PaymentKind::purchase;
+    payment.kestoTransactionId = world.newId("KT");
+    payment.action = *action;
+    payment.amount = *amount;
+    payment.orderId = *orderId->asText();
+    payment.transactionText = *text;
+    payment.paymentCardId = *card;
+    payment.timeStamp = world.nextTimeStamp();
+    world.payments.push_back(payment);
+    Value result = Value::object();
+    if (*details == "true") result.set("merchantInfo", merchantInfo(world, *unit, payment.customer));
+    result.set("transactionInfo", transactionInfo(payment));
+    return EndpointCall::enveloped(std::move(result));
+}
+
+// Pays a registered merchant-app payment; the action must be the one it was
+// registered with. Sent with or without "authenticationInfo" (after 3-D
+// Secure, or at once).
+Value processInApp(EndpointCall& call) {
+    const SignedOn caller = call.signedOn(TokenPlace::header);
+    if (!caller) return call.failEnveloped(kTokenRefused, "in-app process without a logged-on token");
+    const auto action = textIn(call, "transactionInfo", "action");
+    const auto id = textIn(call, "transactionInfo", "kestoTransactionId");
+    if (!action || !id)
+        return call.failEnveloped(kBadBody, "transactionInfo misses action or kestoTransactionId");
+    if (const Value* authentication = call.body().find("authenticationInfo")) {
+        const auto status = textIn(call, "authenticationInfo", "3DSecureStatus");
+        if (!authentication->isObject() ||
+            (status != std::optional<std::string>("true") && status != std::optional<std::string>("false")))
+            return call.failEnveloped(kBadBody,
+                                      "authenticationInfo without a 3DSecureStatus of true or false");
+    }
+    MerchantWorld& world = call.world.merchant;
+    MerchantPayment* payment = world.paymentWithTransactionId(caller.customer->mobileNumber, *id);
+    if (!payment || payment->action.empty() || payment->status != PaymentStatus::due)
+        return call.failEnveloped(kNoSuchPayment, "no registered merchant-app payment " + *id);
+    if (payment->action != *action) return call.failEnveloped(kBadBody, "action is not the registered one");
+    const SaleUnit* unit = world.saleUnitWithId(payment->saleUnitId);
+    if (payment->action == "reserve" && unit && unit->canCheckout) payment->checkOut = CheckOut::open;
+    world.settle(*payment, PaymentStatus::paid);
+    return EndpointCall::enveloped(paymentItem(world, *payment));
+}
+
+}  // namespace
+
+void registerMerchantAppEndpoints(EndpointTable& table) {
+    table.addPath(path("validate/v01/inApp"), validate);
+    table.addPath(path("v1/bankauthentication/fetchsaleunit"), fetchSaleUnit);
+    table.addPath(path("v1/payment/inapp/register"), registerInApp);
+    table.addPath(path("v1/payment/inapp/process"), processInApp);
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,41 @@
+#pragma once
+// The pictures the back-end double serves: people's and groups' photos by
+// photo id, merchant (sale unit) logos and loyalty programme logos by logo id.
+// Each id maps to a real PNG or JPEG file kept beside the fixture, or to no
+// picture (a person who never set one). Seeded from the fixture's "pictures"
+// section; the files are read when the world is made, so a fixture that names
+// a missing file fails at once instead of answering no picture for ever.
+//
+// A plain value inside the World, guarded by the double's lock.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Value.h"
+
+namespace kesto::sim {
+
+struct Picture {
+    std::filesystem::path file;
+    std::vector<uint8_t> bytes;  // the file's contents
+};
+
+// One id space: id -> the picture, or nullopt when the id has none.
+using PictureTable = std::map<std::string, std::optional<Picture>>;
+
+struct PictureWorld {
+    PictureTable photos;         // "photoId": people and groups
+    PictureTable merchantLogos;  // "logoId" of a sale unit
+    PictureTable loyaltyLogos;   // "logoId" of a loyalty programme
+
+    // The fixture's "pictures" section (`section` null: no pictures).
+    // "folder" is relative to the fixture file's folder ("pictures" when
+    // absent); "photos", "merchantLogos" and "loyaltyLogos" map ids to file
+    // names in it, or to null. Throws std::runtime_error naming `fixture` and
+    // what is wrong.
+    static PictureWorld fromFixtureSection(const platform::Value* section, const std::filesystem::path& fixture);
+};
+
+}  // namespace kesto::sim

@@ -1,0 +1,95 @@
+#include "sim/server/profile/ProfileWorld.h"
+
+namespace kesto::sim {
+
+using platform::Value;
+
+const PaymentCard* ProfileDetails::defaultCard() const {
+    for (const auto& card : cards)
+        if (card.isDefault) return &card;
+    return nullptr;
+}
+
+PaymentCard* ProfileDetails::card(const std::string& cardId) {
+    for (auto& card : cards)
+        if (card.cardId == cardId) return &card;
+    return nullptr;
+}
+
+ProfileDetails* ProfileWorld::profileOf(const std::string& mobileNumber) {
+    for (auto& profile : profiles)
+        if (profile.mobileNumber == mobileNumber) return &profile;
+    return nullptr;
+}
+
+std::pair<ProfileDetails*, PaymentCard*> ProfileWorld::cardHolder(const std::string& cardId) {
+    for (auto& profile : profiles)
+        if (auto* card = profile.card(cardId)) return {&profile, card};
+    return {nullptr, nullptr};
+}
+
+std::string ProfileWorld::bankNameOf(const std::string& accountNumber) const {
+    auto found = bankNames.find(accountNumber.substr(0, 4));
+    return found == bankNames.end() ? "" : found->second;
+}
+
+std::string ProfileWorld::openRegistration(const std::string& mobileNumber) {
+    const std::string transactionId = "PSP" + std::to_string(++counter);
+    PaymentCard card;
+    if (!terminalCards.empty()) card = terminalCards[counter % terminalCards.size()];
+    card.cardId = std::to_string(9000 + counter);
+    card.isDefault = false;
+    card.isExpired = false;
+    card.isActive = true;
+    pspRegistrations[transactionId] = PspRegistration{mobileNumber, card};
+    return transactionId;
+}
+
+namespace {
+
+PaymentCard readCard(const FixtureReader& in) {
+    PaymentCard card;
+    card.cardId = in.text("cardId");
+    card.number = in.text("number");
+    card.type = in.text("type");
+    card.expiryMonth = in.text("expiryMonth");
+    card.expiryYear = in.text("expiryYear");
+    card.cvv = in.text("cvv");
+    card.isDefault = in.flag("isDefault", false);
+    card.isExpired = in.flag("isExpired", false);
+    card.isActive = in.flag("isActive", true);
+    return card;
+}
+
+}  // namespace
+
+void seedProfileWorld(ProfileWorld& world, const FixtureReader& section) {
+    for (const auto& entry : section.objects("profiles")) {
+        const FixtureReader in = section.in(entry, "profile");
+        ProfileDetails profile;
+        profile.mobileNumber = in.requiredText("mobileNumber");
+        profile.profileId = in.text("profileId");
+        profile.firstName = in.text("firstName");
+        profile.lastName = in.text("lastName");
+        profile.emailAddress = in.text("emailAddress");
+        profile.bankAccountNumber = in.text("bankAccountNumber");
+        profile.bankAccountStatus = in.text("bankAccountStatus", profile.bankAccountStatus);
+        profile.invoiceOpted = in.text("invoiceOpted", profile.invoiceOpted);
+        profile.profilePhotoId = in.text("profilePhotoId", profile.profilePhotoId);
+        profile.profilePhotoUpdatedDate = in.text("profilePhotoUpdatedDate");
+        profile.balanceAmount = in.text("balanceAmount", profile.balanceAmount);
+        profile.totalAvailableLimit = in.text("totalAvailableLimit", profile.totalAvailableLimit);
+        profile.isBankIdAuthenticated = in.flag("isBankIdAuthenticated", false);
+        profile.isCardExpirationAlertRequired = in.flag("isCardExpirationAlertRequired", true);
+        profile.limits = in.texts("limits");
+        for (const auto& card : in.objects("cards")) profile.cards.push_back(readCard(in.in(card, "card")));
+        world.profiles.push_back(std::move(profile));
+    }
+    const platform::Value banks = section.texts("bankNames");
+    for (const auto& [number, name] : banks.entries()) world.bankNames[number] = *name.asText();
+    for (const auto& card : section.objects("terminalCards"))
+        world.terminalCards.push_back(readCard(section.in(card, "terminal card")));
+    world.terminalURL = section.text("terminalURL", world.terminalURL);
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,86 @@
+#pragma once
+// What the bank's service knows of each customer's own profile: the details
+// the profile screens show (names, e-mail, payout account, photo, invoice
+// choice), the send and receive limits with their counters, the payment cards
+// with the one default card and the card-expiry alert flag, and the open card
+// registrations with the payment service provider. Seeded from the
+// "profile" section of the world fixture; the profile handlers change it, so
+// a default-card change or a new e-mail shows in the next profile fetch.
+//
+// Plain values inside the World, guarded by the double's mutex.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Value.h"
+#include "sim/server/FixtureReader.h"
+
+namespace kesto::sim {
+
+struct PaymentCard {
+    std::string cardId;  // "paymentCardDetailID"
+    std::string number;  // in clear; sent enciphered
+    std::string type;    // "VISA", "MASTERCARD"
+    std::string expiryMonth;
+    std::string expiryYear;
+    std::string cvv;
+    bool isDefault = false;
+    bool isExpired = false;
+    bool isActive = true;
+};
+
+struct ProfileDetails {
+    std::string mobileNumber;
+    std::string profileId;
+    std::string firstName;
+    std::string lastName;
+    std::string emailAddress;
+    std::string bankAccountNumber;  // eleven digits, in clear; sent enciphered
+    std::string bankAccountStatus = "100";
+    std::string invoiceOpted = "N";  // "Y", "N"
+    std::string profilePhotoId = "0";
+    std::string profilePhotoUpdatedDate;
+    std::string profileImage;  // Base64 of the last photo the app sent
+    std::string balanceAmount = "0.00";
+    std::string totalAvailableLimit = "0.00";
+    bool isBankIdAuthenticated = false;
+    bool isCardExpirationAlertRequired = true;
+    // The limits and counters under the keys of the limits reply, and the
+    // further limits of the profile reply's "transactionViewDTO"; all texts.
+    platform::Value limits = platform::Value::object();
+    std::vector<PaymentCard> cards;
+
+    const PaymentCard* defaultCard() const;
+    PaymentCard* card(const std::string& cardId);
+};
+
+// A card registration opened with the payment service provider: the card the
+// provider's test terminal registers when the app reports it done.
+struct PspRegistration {
+    std::string mobileNumber;  // "" when opened before the customer logged on
+    PaymentCard card;
+};
+
+struct ProfileWorld {
+    std::vector<ProfileDetails> profiles;
+    // Bank names by register number (an account number's first four digits).
+    std::map<std::string, std::string> bankNames;
+    // The cards the provider's test terminal registers, in turn.
+    std::vector<PaymentCard> terminalCards;
+    std::map<std::string, PspRegistration> pspRegistrations;  // by "pspTransactionId"
+    std::string terminalURL = "https://psp.kesto.test/terminal";
+    uint64_t counter = 0;  // for ids the double makes
+
+    ProfileDetails* profileOf(const std::string& mobileNumber);
+    // The profile that holds the card, with the card.
+    std::pair<ProfileDetails*, PaymentCard*> cardHolder(const std::string& cardId);
+    std::string bankNameOf(const std::string& accountNumber) const;
+    // A registration with the next terminal card (its id and expiry fresh).
+    std::string openRegistration(const std::string& mobileNumber);
+};
+
+// Seeds `world` from the fixture's "profile" section.
+void seedProfileWorld(ProfileWorld& world, const FixtureReader& section);
+
+}  // namespace kesto::sim

@@ -1,0 +1,143 @@
+#include "sim/server/splitbill/SplitBillWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kesto::sim {
+
+using platform::Decimal;
+using platform::Value;
+
+GroupMember* SplitBillGroup::member(int64_t participantId) {
+    for (auto& member : members)
+        if (member.participantId == participantId) return &member;
+    return nullptr;
+}
+
+GroupMember* SplitBillGroup::memberWithNumber(const std::string& mobileNumber) {
+    for (auto& member : members)
+        if (member.mobileNumber == mobileNumber) return &member;
+    return nullptr;
+}
+
+bool SplitBillGroup::settlementStarted() const {
+    return !members.empty() &&
+           std::all_of(members.begin(), members.end(), [](const GroupMember& m) { return m.hasSettled; });
+}
+
+const SplitBillPerson* SplitBillWorld::personWithProfileId(const std::string& profileId) const {
+    for (const auto& person : people)
+        if (person.profileId == profileId) return &person;
+    return nullptr;
+}
+
+const SplitBillPerson* SplitBillWorld::personWithNumber(const std::string& mobileNumber) const {
+    for (const auto& person : people)
+        if (person.mobileNumber == mobileNumber) return &person;
+    return nullptr;
+}
+
+SplitBillGroup* SplitBillWorld::group(int64_t groupId) {
+    for (auto& group : groups)
+        if (group.groupId == groupId) return &group;
+    return nullptr;
+}
+
+std::string SplitBillWorld::nextTimeStamp() {
+    // One minute per change from a fixed morning, so stamps sort as they happened.
+    const uint64_t minutes = ++clock;
+    char text[32];
+    std::snprintf(text, sizeof text, "2017-05-%02u %02u:%02u:00.000", static_cast<unsigned>(10 + minutes / 1440 % 18),
+                  static_cast<unsigned>(minutes / 60 % 24), static_cast<unsigned>(minutes % 60));
+    return text;
+}
+
+std::vector<SettlementLine> settlementOf(const SplitBillGroup& group) {
+    // Balance per member in member order: what the member paid less the shares
+    // the member owes.
+    std::vector<std::pair<int64_t, Decimal>> balances;
+    for (const auto& member : group.members) balances.emplace_back(member.participantId, Decimal());
+    auto balance = [&](int64_t participantId) -> Decimal* {
+        for (auto& [id, amount] : balances)
+            if (id == participantId) return &amount;
+        return nullptr;
+    };
+    for (const auto& expense : group.expenses) {
+        if (Decimal* payer = balance(expense.payerParticipantId)) *payer += expense.amount;
+        for (const auto& share : expense.shares)
+            if (Decimal* owes = balance(share.participantId)) *owes -= share.amount;
+    }
+    std::vector<SettlementLine> lines;
+    for (;;) {
+        auto debtor = balances.end();
+        auto creditor = balances.end();
+        for (auto it = balances.begin(); it != balances.end(); ++it) {
+            if (it->second.isNegative() && (debtor == balances.end() || it->second < debtor->second)) debtor = it;
+            if (!it->second.isNegative() && !it->second.isZero() &&
+                (creditor == balances.end() || it->second > creditor->second))
+                creditor = it;
+        }
+        if (debtor == balances.end() || creditor == balances.end()) break;
+        const Decimal owed = -debtor->second;
+        const Decimal amount = owed < creditor->second ? owed : creditor->second;
+        lines.push_back({debtor->first, creditor->first, amount});
+        debtor->second += amount;
+        creditor->second -= amount;
+    }
+    return lines;
+}
+
+void seedSplitBillWorld(SplitBillWorld& world, const FixtureReader& section) {
+    for (const auto& entry : section.objects("people")) {
+        const FixtureReader in = section.in(entry, "person");
+        world.people.push_back({in.requiredText("profileId"), in.requiredText("mobileNumber"), in.text("firstName"),
+                                in.text("lastName"), in.text("photoId", "0")});
+    }
+    for (const auto& entry : section.objects("groups")) {
+        const FixtureReader in = section.in(entry, "group");
+        SplitBillGroup group;
+        group.groupId = in.integer("groupId", 0);
+        group.name = in.text("name");
+        group.photoId = in.text("photoId", "0");
+        group.createdDate = in.text("createdDate", "2017-05-01 09:00:00.000");
+        group.lastRefreshDate = group.createdDate;
+        for (const auto& m : in.objects("members")) {
+            const FixtureReader member = in.in(m, "member");
+            group.members.push_back({member.integer("participantId", 0), member.requiredText("mobileNumber"),
+                                     member.text("profileId"), member.flag("isAdmin", false),
+                                     member.flag("hasSettled", false)});
+        }
+        for (const auto& e : in.objects("expenses")) {
+            const FixtureReader expense = in.in(e, "expense");
+            GroupExpense stored;
+            stored.expenseId = expense.integer("expenseId", 0);
+            stored.name = expense.text("name");
+            stored.amount = expense.decimal("amount");
+            stored.payerParticipantId = expense.integer("payer", 0);
+            stored.distributionMode = expense.text("distributionMode", "100");
+            stored.burden = expense.text("burden", "-1");
+            for (const auto& s : expense.objects("shares")) {
+                const FixtureReader share = expense.in(s, "share");
+                stored.shares.push_back({share.integer("participantId", 0), share.decimal("amount")});
+            }
+            group.expenses.push_back(std::move(stored));
+        }
+        for (const auto& c : in.objects("chat")) {
+            const FixtureReader message = in.in(c, "chat message");
+            group.chat.push_back({message.integer("participantId", 0), message.text("text"),
+                                  message.requiredText("createdDate")});
+        }
+        for (const auto& b : in.objects("burden")) {
+            const FixtureReader entryOf = in.in(b, "burden entry");
+            group.burden[entryOf.integer("participantId", 0)] = entryOf.decimal("amount");
+        }
+        world.nextGroupId = std::max(world.nextGroupId, group.groupId + 1);
+        for (const auto& member : group.members)
+            world.nextParticipantId = std::max(world.nextParticipantId, member.participantId + 1);
+        for (const auto& expense : group.expenses)
+            world.nextExpenseId = std::max(world.nextExpenseId, expense.expenseId + 1);
+        world.groups.push_back(std::move(group));
+    }
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,57 @@
+#pragma once
+// Opening a session with the back-end double and logging a customer on, as
+// the launch and the PIN screen do, for tests of the endpoints behind the
+// log-on: the session chain, a fresh token, the log-on with the PIN and
+// number enciphered and the next data key wrapped, and then the authorised
+// token and that data key as the session's token and key. Works over either
+// transport: `runUntil` runs the main loop until its condition holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/session/LoginP2PUserParser.h"
+#include "backend/session/SessionChain.h"
+#include "backend/session/UtilityServiceAccess.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/SessionValues.h"
+#include "platform/DeviceInfo.h"
+
+namespace kesto::testing {
+
+using RunUntil = std::function<void(const std::function<bool()>&)>;
+
+// The authorised token, or nil when a step failed (the test has failed then).
+inline Text logOnToDouble(const std::string& mobileNumber, const std::string& pin, const RunUntil& runUntil) {
+    auto chain = std::make_shared<SessionChain>();
+    bool opened = false;
+    chain->openChannelforDHA([&] { opened = true; });
+    runUntil([&] { return opened; });
+    EXPECT_TRUE(opened) << "the session chain did not open";
+    if (!opened) return std::nullopt;
+    const Bytes nextKey(32, 0x3C);
+    Text body;
+    bool answered = false;
+    auto service = std::make_shared<UtilityServiceAccess>();
+    const bool sent = service->loginP2PForTokenID(
+        Utils::getTokenID(), Utils::encryptData(pin), std::string("1.0"),
+        platform::DeviceInfo::current().identifierForVendor(), std::nullopt, Utils::encryptData(mobileNumber),
+        Utils::encryptKeyData(nextKey), std::string("ab12"), false, std::string(""),
+        [&](const CallOutcome& answer) {
+            body = answer.body();
+            answered = true;
+        });
+    EXPECT_TRUE(sent);
+    runUntil([&] { return answered; });
+    LoginP2PUserParser parser;
+    parser.parseJSONResponse(body);
+    EXPECT_EQ(parser.statusCode(), 9000) << body.value_or("(no body)");
+    if (parser.statusCode() != 9000) return std::nullopt;
+    Utils::setDeviceTokenId(parser.authorisedTokenID());
+    Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));
+    return parser.authorisedTokenID();
+}
+
+}  // namespace kesto::testing
