@@ -40,7 +40,11 @@ class ApplicationBLTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env.setUp();
-        env.backend->withWorld([](sim::World& world) { world.session.dataKeys["token-1"] = std::vector<uint8_t>(32, 7); });
+        // The fixture's customer, logged on with "token-1".
+        env.backend->withWorld([](sim::World& world) {
+            world.session.dataKeys["token-1"] = std::vector<uint8_t>(32, 7);
+            world.session.loggedOn["token-1"] = "98765432";
+        });
     }
     void TearDown() override { env.tearDown(); }
 
@@ -230,6 +234,32 @@ TEST_F(ApplicationBMOTest, UnreadCountsMergeWhatTheReplyCarries) {
     EXPECT_FALSE(response->isSuccess());
     EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("0"));
     ConnectionUtility::setTransport(nullptr);
+}
+
+TEST_F(ApplicationBMOTest, UnreadCountsAndInvoiceChoiceAgainstTheDouble) {
+    Utils::setDeviceTokenId("token-1");
+    auto bmo = std::make_shared<ApplicationBMO>();
+    auto response = fetch(bmo);
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->isSuccess());
+    // The fixture's customer: two unread people, one group, and the due invoices.
+    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("2"));
+    EXPECT_EQ(bmo->groupUnreadCount(), std::optional<std::string>("1"));
+    ASSERT_TRUE(bmo->duePaymentsUnreadCount());
+    EXPECT_EQ(bmo->duePaymentsUnreadCount(), bmo->purchaseUnreadCount());
+
+    std::shared_ptr<ResponseInfo> info;
+    bmo->updateReceiveInvoiceStatus(true, [&](const std::shared_ptr<ResponseInfo>& heard) { info = heard; });
+    env.run();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->isSuccess());
+
+    // A token the double does not know: the counts stay.
+    Utils::setDeviceTokenId("unknown");
+    response = fetch(bmo);
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->isSuccess());
+    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("2"));
 }
 
 TEST_F(ApplicationBMOTest, InvoiceChoice) {
