@@ -53,16 +53,16 @@ void ApplicationBL::updateNotificationToken(const std::string& token, Webservice
     setBlockWebserviceCallback(std::move(block));
     utilityWebAcess_->setIsActivityIndicatorRequired(false);
     // Without a session token nothing is sent and nothing is called.
-    (void)utilityWebAcess_->updateNotificationToken(token, answerFor(ServiceTag::updateNotificationToken, true));
+    (void)utilityWebAcess_->updateNotificationToken(token,
+                                                    answerFor(ServiceTag::updateNotificationToken, true));
 }
 
 void ApplicationBL::getunAuthToken(WebserviceCallback block) {
     initilizeWebAcess();
     setBlockWebserviceCallback(std::move(block));
-    (void)utilityWebAcess_->requestTokenforDeviceID(deviceIdentifier::deviceVendorIdentifier(),
-                                                    Utils::generateEncryptionKey(),
-                                                    platform::Resources::main().shortVersion(),
-                                                    answerFor(ServiceTag::unauthorizedToken, true));
+    (void)utilityWebAcess_->requestTokenforDeviceID(
+        deviceIdentifier::deviceVendorIdentifier(), Utils::generateEncryptionKey(),
+        platform::Resources::main().shortVersion(), answerFor(ServiceTag::unauthorizedToken, true));
 }
 
 std::string ApplicationBL::getBakIdUrl(const std::optional<Value>& reply) {
@@ -102,9 +102,10 @@ void ApplicationBL::getbankidAndbankIdMobileAuthetication(
 }
 
 void ApplicationBL::updateNotificationToken(const std::string& token, std::function<void(int code)> block) {
-    updateNotificationToken(token, [block = std::move(block)](const WebserviceObject&, int32_t code, int32_t) {
-        if (block) block(code);
-    });
+    updateNotificationToken(token,
+                            [block = std::move(block)](const WebserviceObject&, int32_t code, int32_t) {
+                                if (block) block(code);
+                            });
 }
 
 }  // namespace kesto

@@ -49,8 +49,8 @@ public:
 
     // ---- what the shell asks of it (ApplicationCalls): the code alone
     void logOutApplication(std::function<void(int code)> block) override;
-    void getbankidAndbankIdMobileAuthetication(bool bankIdMobile,
-                                               std::function<void(const std::string& url, int code)> block) override;
+    void getbankidAndbankIdMobileAuthetication(
+        bool bankIdMobile, std::function<void(const std::string& url, int code)> block) override;
     void updateNotificationToken(const std::string& token, std::function<void(int code)> block) override;
 
 private:

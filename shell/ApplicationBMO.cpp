@@ -37,10 +37,10 @@ void ApplicationBMO::fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCom
 void ApplicationBMO::updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) {
     auto dataHandler = P2PDataHandlerFactory::createApplictionDataHandlerForType(0, shared_from_this());
     if (!dataHandler) return;
-    dataHandler->updateReceiveInvoiceStatus(optIn,
-                                            [handler = std::move(handler)](const std::shared_ptr<Response>& response) {
-                                                if (handler) handler(response ? response->responseInfo() : nullptr);
-                                            });
+    dataHandler->updateReceiveInvoiceStatus(
+        optIn, [handler = std::move(handler)](const std::shared_ptr<Response>& response) {
+            if (handler) handler(response ? response->responseInfo() : nullptr);
+        });
 }
 
 Value ApplicationBMO::readObject(const std::optional<Value>&) const { return Value::object(); }

@@ -1,16 +1,11 @@
 #include "shell/BaseTabViewController.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/AppDelegateExtension.h"
-#include "shell/ShellBridges.h"
-#include "shell/ShellServices.h"
-#include "shell/ShellUtilities.h"
-
-#include "model/AsyncImageView.h"
+#include <cmath>
+#include <numbers>
 
 #include "backend/road/BaseBO.h"
 #include "foundation/Utils/KeychainItems.h"
-
+#include "model/AsyncImageView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
@@ -19,9 +14,11 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
-
-#include <cmath>
-#include <numbers>
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
 
 namespace kesto {
 
@@ -39,7 +36,8 @@ constexpr int kProfilePictureType = 7;
 
 std::shared_ptr<ui::ViewController> BaseTabViewController::fetchViewControllerWithIdentifier(
     const std::string& identifier, const std::string& storyboard) {
-    return ui::Storyboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier);
+    return ui::Storyboard::storyboardWithName(storyboard)
+        ->instantiateViewControllerWithIdentifier(identifier);
 }
 
 // ---------------------------------------------------------------- look and header
@@ -60,20 +58,24 @@ void BaseTabViewController::viewDidLoad() {
     }
     ui::TextAttributes white;
     white.foregroundColor = ui::Color::whiteColor();
-    if (auto left = navigationItem().leftBarButtonItem()) left->setTitleTextAttributes(white, ui::ControlStateNormal);
-    if (auto right = navigationItem().rightBarButtonItem()) right->setTitleTextAttributes(white, ui::ControlStateNormal);
+    if (auto left = navigationItem().leftBarButtonItem())
+        left->setTitleTextAttributes(white, ui::ControlStateNormal);
+    if (auto right = navigationItem().rightBarButtonItem())
+        right->setTitleTextAttributes(white, ui::ControlStateNormal);
 
     // The user header, as the tab screens' layout has it.
     const double width = view()->frame().width();
     profileNameBGImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, 50});
-    if (auto background = ui::Image::named("profilenameBg")) profileNameBGImageView_->setImage(background->resizable({0, 10, 0, 0}));
+    if (auto background = ui::Image::named("profilenameBg"))
+        profileNameBGImageView_->setImage(background->resizable({0, 10, 0, 0}));
     view()->addSubview(profileNameBGImageView_);
     userImageBtn_ = std::make_shared<AsyncImageView>(ui::Rect{10, 5, 40, 40});
     userImageBtn_->setTag(kUserImageTag);
     std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
-    userImageBtn_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
-        if (auto self = weakSelf.lock()) self->userInfoClick();
-    }));
+    userImageBtn_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+            if (auto self = weakSelf.lock()) self->userInfoClick();
+        }));
     view()->addSubview(userImageBtn_);
     userNameLabel_ = std::make_shared<ui::Label>(ui::Rect{60, 15, width - 70, 20});
     view()->addSubview(userNameLabel_);
@@ -151,17 +153,21 @@ void BaseTabViewController::addNigationBarItemForPeopleGroupAndPurchase() {
     container->setExclusiveTouch(true);
     container->setBackgroundColor(ui::Color::clear());
     container->addTarget(self, &BaseTabViewController::rightButtonClick, ui::ControlEventTouchUpInside);
-    btnSelectOption_ = std::make_shared<ui::Button>(ui::Rect{35, 0, 30, container->frame().height()}, ui::ButtonType::Custom);
+    btnSelectOption_ = std::make_shared<ui::Button>(ui::Rect{35, 0, 30, container->frame().height()},
+                                                    ui::ButtonType::Custom);
     btnSelectOption_->setExclusiveTouch(true);
     btnSelectOption_->setImage(ui::Image::named("plussbutton"), ui::ControlStateNormal);
     btnSelectOption_->setAccessibilityLabel("plus");
-    btnSelectOption_->addTarget(self, &BaseTabViewController::rightButtonClick, ui::ControlEventTouchUpInside);
+    btnSelectOption_->addTarget(self, &BaseTabViewController::rightButtonClick,
+                                ui::ControlEventTouchUpInside);
     container->addSubview(btnSelectOption_);
     barItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(container));
 }
 
-void BaseTabViewController::createCustomNavigationBarWithBackButton(bool leftButton, const std::string& leftImage,
-                                                                    bool rightButton, const std::string& rightImage) {
+void BaseTabViewController::createCustomNavigationBarWithBackButton(bool leftButton,
+                                                                    const std::string& leftImage,
+                                                                    bool rightButton,
+                                                                    const std::string& rightImage) {
     barItem().setHidesBackButton(true);
     auto self = sharedAs<BaseTabViewController>();
     auto imageButton = [](const std::string& image, ui::EdgeInsets insets) {
@@ -202,7 +208,8 @@ void BaseTabViewController::presentInNavigation(const std::shared_ptr<ui::ViewCo
 
 void BaseTabViewController::leftBtnClick() {
     dismissPopover();
-    presentInNavigation(fetchViewControllerWithIdentifier(kQEL_Setting_ViewController, kMainStoryboard), false);
+    presentInNavigation(fetchViewControllerWithIdentifier(kQEL_Setting_ViewController, kMainStoryboard),
+                        false);
 }
 
 // ---------------------------------------------------------------- plus menu
@@ -258,7 +265,8 @@ void BaseTabViewController::rotateBarButtonItem(bool open) {
     ui::View::animateWithDuration(
         0.4, 0, ui::AnimationOptionCurveLinear,
         [button, open] {
-            button->setTransform(open ? ui::Transform::rotation(std::numbers::pi / 4) : ui::Transform::identity());
+            button->setTransform(open ? ui::Transform::rotation(std::numbers::pi / 4)
+                                      : ui::Transform::identity());
         },
         nullptr);
 }
@@ -382,9 +390,10 @@ void BaseTabViewController::showAlertForNewDeviceNotificaton() {
 
 void BaseTabViewController::showBankIdAutheticationForPendingTransaction() {
     AppDelegate::shared()->setIsBankIdRequired(false);
-    showAlert(localized("ALERT_RECEIVED_LIMIT_EXCEEDED_HEADING"), localized("ALERT_RECEIVED_LIMIT_EXCEEDED_TEXT"),
-              localized("CANCEL_BUTTON_TEXT"), localized("BANKID_MOBILE_SCREEN_TITLE"),
-              localized("BANKID_SCREEN_TITLE"), kPendingBankIdAlertTag);
+    showAlert(localized("ALERT_RECEIVED_LIMIT_EXCEEDED_HEADING"),
+              localized("ALERT_RECEIVED_LIMIT_EXCEEDED_TEXT"), localized("CANCEL_BUTTON_TEXT"),
+              localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"),
+              kPendingBankIdAlertTag);
 }
 
 void BaseTabViewController::touchIdSecurityMessage() {
@@ -397,7 +406,8 @@ void BaseTabViewController::touchIdSecurityMessage() {
 
 void BaseTabViewController::expireCardMessage() {
     auto customer = profile();
-    if (!bridge::userDefaultBool(kCardExpiryState).value_or(false) || !customer || !customer->isCardExpire()) return;
+    if (!bridge::userDefaultBool(kCardExpiryState).value_or(false) || !customer || !customer->isCardExpire())
+        return;
     auto alert = ui::AlertView::make(localized("MESSAGE_TEXT"), localized("EXPIRED_DEFAULT_CARD_MESSAGE"),
                                      sharedAs<ui::AlertViewDelegate>(), localized("YES_TEXT"),
                                      {localized("CANCEL_BUTTON_TEXT")});
@@ -431,13 +441,15 @@ void BaseTabViewController::clickedButtonAtIndex(ui::AlertView& alert, int butto
 
 void BaseTabViewController::bankIDValidationCompletedWithSuccess(bool success, bool /*clickOnCancelButton*/) {
     if (!success) {
-        AppDelegate::shared()->customAlert("", localized("BANK_ID_AUTHENTICATION_FAILED"), localized("OK_BUTTON_TEXT"));
+        AppDelegate::shared()->customAlert("", localized("BANK_ID_AUTHENTICATION_FAILED"),
+                                           localized("OK_BUTTON_TEXT"));
         return;
     }
     if (auto customer = profile()) {
         std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
         customer->getUserLimitsdetailfromWebservice([weakSelf](int code) {
-            if (auto self = weakSelf.lock()) self->checkWebservicewithResponce({}, code, ServiceTag::fetchLimits);
+            if (auto self = weakSelf.lock())
+                self->checkWebservicewithResponce({}, code, ServiceTag::fetchLimits);
         });
     }
     platform::NotificationCenter::defaultCenter().post("getPeningTransaction");
@@ -470,9 +482,11 @@ void BaseTabViewController::logoutDeleteApplication(const std::string& reason) {
     auto app = AppDelegate::shared();
     app->setIsUserLogin(false);
     const bool logout = reason == "Logout";
-    auto root = Utils::getViewControllerObjectFromStoryBoard(logout ? kPasscodeNewViewController : kDemoViewController);
+    auto root = Utils::getViewControllerObjectFromStoryBoard(logout ? kPasscodeNewViewController
+                                                                    : kDemoViewController);
     if (logout) {
-        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(root)) pin->setSelectScreen(kPasscodeSelectScreenLogOn);
+        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(root))
+            pin->setSelectScreen(kPasscodeSelectScreenLogOn);
     }
     auto nav = ui::NavigationController::withRoot(root);
     app->setNavigationController(nav);

@@ -16,19 +16,17 @@
 // The tab bar owns its tab screens; the menu, the profile screen and the
 // BankID screen refer back weakly. Main thread only.
 
+#include <memory>
+#include <string>
+
+#include "backend/road/Response.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/OnboardingServices.h"
 #include "shell/widgets/QEL_MoneyTransferPopOver.h"
-
-#include "backend/road/Response.h"
-
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-
-#include <memory>
-#include <string>
 
 namespace platform::ui {
 class GestureRecognizer;
@@ -80,8 +78,8 @@ public:
     // ---- bar items (on the tab bar controller's navigation item)
     void removeNavigationBarItem();
     void addNigationBarItemForPeopleGroupAndPurchase();
-    void createCustomNavigationBarWithBackButton(bool leftButton, const std::string& leftImage, bool rightButton,
-                                                 const std::string& rightImage) override;
+    void createCustomNavigationBarWithBackButton(bool leftButton, const std::string& leftImage,
+                                                 bool rightButton, const std::string& rightImage) override;
     void setWhiteNavigationTitleImage() override;
     void leftBtnClick();
 
@@ -119,7 +117,8 @@ private:
     // The navigation item the customer sees above every tab: the tab bar's.
     platform::ui::NavigationItem& barItem();
     std::shared_ptr<platform::ui::ViewController> barOwner();
-    void presentInNavigation(const std::shared_ptr<platform::ui::ViewController>& screen, bool removeHairline);
+    void presentInNavigation(const std::shared_ptr<platform::ui::ViewController>& screen,
+                             bool removeHairline);
     // The frame of the open menu (above the screen when closed).
     platform::ui::Rect popOverFrame(bool open);
 

@@ -1,19 +1,9 @@
 #include "shell/BaseViewViewController.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/AppDelegateExtension.h"
-#include "shell/FeatureScreens.h"
-#include "shell/LoadingOverlay.h"
-#include "shell/ShellBridges.h"
-#include "shell/ShellServices.h"
-#include "shell/ShellUtilities.h"
-#include "shell/ViewUtilities.h"
-
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
-
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/NotificationCenter.h"
@@ -26,6 +16,14 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/FeatureScreens.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+#include "shell/ViewUtilities.h"
 
 namespace kesto {
 
@@ -107,10 +105,12 @@ void BaseViewViewController::rightButtonClick() {}
 void BaseViewViewController::showTitleoftheNavigationBarTitle(const std::string& title, bool styleLeftItem,
                                                               bool styleRightItem) {
     navigationItem().setTitle(title);
-    if (auto nav = navigationController()) nav->navigationBar()->setTitleTextAttributes(titleAttributes(kFontBook, 20, 1));
+    if (auto nav = navigationController())
+        nav->navigationBar()->setTitleTextAttributes(titleAttributes(kFontBook, 20, 1));
     if (styleLeftItem) styleItem(navigationItem().leftBarButtonItem(), titleAttributes(kFontBook, 15, 1));
     // The "next" button starts looking disabled.
-    if (styleRightItem) styleItem(navigationItem().rightBarButtonItem(), titleAttributes(kFontMedium, 15, 0.5));
+    if (styleRightItem)
+        styleItem(navigationItem().rightBarButtonItem(), titleAttributes(kFontMedium, 15, 0.5));
 }
 
 void BaseViewViewController::enableNextButton() {
@@ -134,7 +134,8 @@ void BaseViewViewController::changeColorRightButtombar() {
 
 void BaseViewViewController::customBackButton(const std::string& title) {
     navigationItem().setHidesBackButton(true);
-    const double width = Utils::getSizeOftheString(title, ui::Font::named(kFontBook, 13), {200, 40}).width + 20;
+    const double width =
+        Utils::getSizeOftheString(title, ui::Font::named(kFontBook, 13), {200, 40}).width + 20;
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, width, 40}, ui::ButtonType::Custom);
     button->setExclusiveTouch(true);
     button->setImage(ui::Image::named("back"), ui::ControlStateNormal);
@@ -147,8 +148,10 @@ void BaseViewViewController::customBackButton(const std::string& title) {
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(button));
 }
 
-void BaseViewViewController::createCustomNavigationBarWithBackButton(bool leftButton, const std::string& leftImage,
-                                                                     bool rightButton, const std::string& rightImage) {
+void BaseViewViewController::createCustomNavigationBarWithBackButton(bool leftButton,
+                                                                     const std::string& leftImage,
+                                                                     bool rightButton,
+                                                                     const std::string& rightImage) {
     navigationItem().setHidesBackButton(true);
     auto self = sharedAs<BaseViewViewController>();
     if (leftButton) {
@@ -171,15 +174,22 @@ std::shared_ptr<ui::ImageView> logoView(const std::string& image) {
 }
 }  // namespace
 
-void BaseViewViewController::setNavigationTitleImage() { navigationItem().setTitleView(logoView("kestologo_green_top")); }
+void BaseViewViewController::setNavigationTitleImage() {
+    navigationItem().setTitleView(logoView("kestologo_green_top"));
+}
 
-void BaseViewViewController::setWhiteNavigationTitleImage() { navigationItem().setTitleView(logoView("kestologo_top")); }
+void BaseViewViewController::setWhiteNavigationTitleImage() {
+    navigationItem().setTitleView(logoView("kestologo_top"));
+}
 
-void BaseViewViewController::removeNavigationBarDefaultLine(const std::shared_ptr<ui::NavigationController>& nav) {
+void BaseViewViewController::removeNavigationBarDefaultLine(
+    const std::shared_ptr<ui::NavigationController>& nav) {
     AppDelegate::removeNavigationBarDefaultLine(nav);
 }
 
-void BaseViewViewController::backGroudColorForCreateProfile() { view()->setBackgroundColor(screenBackgroundColor()); }
+void BaseViewViewController::backGroudColorForCreateProfile() {
+    view()->setBackgroundColor(screenBackgroundColor());
+}
 
 namespace {
 ui::LayerAnimation pushTransition(const char* subtype) {
@@ -193,7 +203,9 @@ ui::LayerAnimation pushTransition(const char* subtype) {
 }
 }  // namespace
 
-ui::LayerAnimation BaseViewViewController::showPushAnimationFromRight() { return pushTransition("fromRight"); }
+ui::LayerAnimation BaseViewViewController::showPushAnimationFromRight() {
+    return pushTransition("fromRight");
+}
 ui::LayerAnimation BaseViewViewController::showPushAnimationFromLeft() { return pushTransition("fromLeft"); }
 
 // ---------------------------------------------------------------- navigation
@@ -204,8 +216,8 @@ void BaseViewViewController::CrossButtonClick() {
 }
 
 void BaseViewViewController::cancelButtonClickToRoot() {
-    showAlert(localized("CANCEL_SET_UP_HEADING"), localized("CANCEL_SET_UP_TEXT"), localized("CANCEL_BUTTON_TEXT"),
-              localized("OK_BUTTON_TEXT"), kCancelSetUpAlertTag);
+    showAlert(localized("CANCEL_SET_UP_HEADING"), localized("CANCEL_SET_UP_TEXT"),
+              localized("CANCEL_BUTTON_TEXT"), localized("OK_BUTTON_TEXT"), kCancelSetUpAlertTag);
 }
 
 void BaseViewViewController::dismissTransactionProcess(int code, bool animated) {
@@ -249,8 +261,8 @@ void BaseViewViewController::showShared(const std::shared_ptr<ui::AlertView>& al
 }
 
 void BaseViewViewController::ShowAlertWithTitle(const std::string& title, const std::string& message,
-                                                const std::string& cancel, const std::string& ok, bool /*withDelegate*/,
-                                                int tag) {
+                                                const std::string& cancel, const std::string& ok,
+                                                bool /*withDelegate*/, int tag) {
     auto alert = ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {ok});
     showShared(alert);
     alert->setTag(tag);
@@ -267,7 +279,8 @@ void BaseViewViewController::showAlert(const std::string& title, const std::stri
 void BaseViewViewController::showAlert(const std::string& title, const std::string& message,
                                        const std::string& cancel, const std::string& first,
                                        const std::string& second, int tag) {
-    auto alert = ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {first, second});
+    auto alert =
+        ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {first, second});
     showShared(alert);
     alert->setTag(tag);
 }
@@ -283,8 +296,10 @@ void BaseViewViewController::ShowAlertView(const std::string& message, bool with
 
 void BaseViewViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
     if (buttonIndex != 1) return;
-    if (alert.tag() == kCancelSetUpAlertTag) cancelSetUpConfirmed();
-    else if (alert.tag() == kMaxPinAttemptsAlertTag) presentForgottenPin();
+    if (alert.tag() == kCancelSetUpAlertTag)
+        cancelSetUpConfirmed();
+    else if (alert.tag() == kMaxPinAttemptsAlertTag)
+        presentForgottenPin();
 }
 
 void BaseViewViewController::cancelSetUpConfirmed() {
@@ -319,7 +334,8 @@ void BaseViewViewController::deleteIncompleteProfile() {
         // The half-made profile is gone only when the reply says so (9000).
         const auto reply = platform::Json::read(outcome.body().value_or(""));
         const bool carriesCode =
-            reply.ok() && reply.value->isObject() && (reply.value->contains("errorCode") || reply.value->contains("responseCode"));
+            reply.ok() && reply.value->isObject() &&
+            (reply.value->contains("errorCode") || reply.value->contains("responseCode"));
         if (!carriesCode) {
             self->showServerErrorMessage();
             return;
@@ -359,9 +375,12 @@ void BaseViewViewController::checkWebservicewithResponce(const Answer& answer, i
     }
     hideLoader();
     sendAndRequestMoneyError(code, tag);
-    if (code == CallOutcome::kTransportFailure) showServerErrorMessage();
-    else if (code == CallOutcome::kNoNetwork) showInternetConnectionError();
-    else showErrorForCode(code);
+    if (code == CallOutcome::kTransportFailure)
+        showServerErrorMessage();
+    else if (code == CallOutcome::kNoNetwork)
+        showInternetConnectionError();
+    else
+        showErrorForCode(code);
 }
 
 void BaseViewViewController::sendAndRequestMoneyError(int32_t code, int32_t tag) {
@@ -399,15 +418,16 @@ void BaseViewViewController::webServiceError(int32_t code, int32_t, const std::s
 // ---------------------------------------------------------------- fields, permissions, analytics
 
 void BaseViewViewController::ChangeBorderToredColorOftextFiled(const std::shared_ptr<ui::TextField>& field,
-                                                              const std::string& key) {
+                                                               const std::string& key) {
     if (!field) return;
     field->layer().borderColor = ui::Color::red_();
     field->layer().borderWidth = 1;
     field->layer().cornerRadius = 3;
     if (lblErroMessage_) lblErroMessage_->removeFromSuperview();
     const ui::Rect frame = field->frame();
-    lblErroMessage_ = createLable({10, frame.maxY() + 3, view()->frame().width() - 20, 20}, localized(key),
-                                  ui::Font::named(kFontLight, 12), ui::TextAlignment::Left, ui::Color::red_());
+    lblErroMessage_ =
+        createLable({10, frame.maxY() + 3, view()->frame().width() - 20, 20}, localized(key),
+                    ui::Font::named(kFontLight, 12), ui::TextAlignment::Left, ui::Color::red_());
     view()->addSubview(lblErroMessage_);
 }
 
@@ -435,7 +455,8 @@ void BaseViewViewController::checkContactListAccess() {
 }
 
 void BaseViewViewController::trackWebTrendEventsWithEventDescription(const std::string& description,
-                                                                     const std::string& value, int parameter) {
+                                                                     const std::string& value,
+                                                                     int parameter) {
     auto analytics = ShellServices::shared().analytics;
     if (!analytics) return;
     webtrendEvent_ = analytics->eventWithPath(documentsDirectoryPath_, description);
@@ -445,7 +466,8 @@ void BaseViewViewController::trackWebTrendEventsWithEventDescription(const std::
 }
 
 std::shared_ptr<ui::Label> BaseViewViewController::createLable(ui::Rect frame, const std::string& text,
-                                                               const ui::Font& font, ui::TextAlignment alignment,
+                                                               const ui::Font& font,
+                                                               ui::TextAlignment alignment,
                                                                ui::Color textColor) {
     return Utils::createLable(frame, text, font, alignment, textColor);
 }

@@ -18,21 +18,20 @@
 // One instance per screen, owned by its navigation controller or presenter.
 // Business objects and service blocks refer to a screen weakly. Main thread only.
 
-#include "backend/road/BaseBO.h"
-#include "shell/AnalyticsServices.h"
-#include "shell/ShellScreens.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "backend/road/BaseBO.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include "shell/AnalyticsServices.h"
+#include "shell/ShellScreens.h"
 
 namespace platform::ui {
 class NavigationController;
@@ -88,7 +87,8 @@ public:
                                                          bool rightButton, const std::string& rightImage);
     void setNavigationTitleImage();
     virtual void setWhiteNavigationTitleImage();
-    static void removeNavigationBarDefaultLine(const std::shared_ptr<platform::ui::NavigationController>& nav);
+    static void removeNavigationBarDefaultLine(
+        const std::shared_ptr<platform::ui::NavigationController>& nav);
     void backGroudColorForCreateProfile();
     static platform::ui::LayerAnimation showPushAnimationFromRight();
     static platform::ui::LayerAnimation showPushAnimationFromLeft();

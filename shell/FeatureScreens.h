@@ -5,12 +5,12 @@
 // dynamic_cast), and the services reached through ShellServices (recording
 // fakes in tests; one that is not installed is not called). Main thread only.
 
-#include "backend/road/ResponseCompletion.h"
-#include "backend/road/iSerializableProtocol.h"
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "backend/road/ResponseCompletion.h"
+#include "backend/road/iSerializableProtocol.h"
 
 namespace platform::ui {
 class ViewController;
@@ -103,8 +103,8 @@ public:
     virtual ~InfoCardScreen() = default;
     // The info card the look-up answered with (the answer's result object).
     virtual void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol> result) = 0;
-    virtual void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                                           std::function<void()> completion) = 0;
+    virtual void showActiveInfoCardDetailsOnViewController(
+        const std::shared_ptr<platform::ui::ViewController>& presenter, std::function<void()> completion) = 0;
 };
 
 // The invoice action card (whether to receive invoices in the app).

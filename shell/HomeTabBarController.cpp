@@ -1,5 +1,9 @@
 #include "shell/HomeTabBarController.h"
 
+#include "backend/p2p/PendingTransactionBL.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/BaseTabViewController.h"
@@ -8,12 +12,6 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
 #include "shell/TabBarItemBadge.h"
-
-#include "backend/p2p/PendingTransactionBL.h"
-
-#include "platform/NotificationCenter.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Application.h"
 
 namespace kesto {
 
@@ -54,8 +52,8 @@ void HomeTabBarController::viewDidLoad() {
     observe("getPeningTransaction", &HomeTabBarController::getReceivePendingTransactionDetail);
     app->setIsUserLogin(true);
     if (homeActionSelector_ == 0)
-        app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"), localized("PROFILE_CREATION_MESSAGE_TEXT"),
-                         localized("OK_BUTTON_TEXT"));
+        app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"),
+                         localized("PROFILE_CREATION_MESSAGE_TEXT"), localized("OK_BUTTON_TEXT"));
     // Tab titles: orange when selected, grey otherwise.
     ui::TextAttributes selected;
     selected.foregroundColor = badgeBackground::selectedColor();
@@ -78,19 +76,20 @@ void HomeTabBarController::refreshUnReadCount() {
     std::weak_ptr<HomeTabBarController> weakSelf = sharedAs<HomeTabBarController>();
     std::weak_ptr<ApplicationBMOAccess> weakCounts = counts;
     // Whatever the answer, the badges show the counts the object holds.
-    counts->fetchUnreadCountForAllTabsWithCompletionHandler([weakSelf, weakCounts](const std::shared_ptr<Response>&) {
-        auto self = weakSelf.lock();
-        auto held = weakCounts.lock();
-        if (!self || !held) return;
-        const auto& items = self->tabBar()->items();
-        for (std::size_t i = 0; i < items.size() && i < 3; ++i) {
-            items[i]->setSelectedImage(ui::Image::named(selectedImageName(i)));
-            const auto count = i == 0 ? held->peopleUnreadCount()
-                               : i == 1 ? held->groupUnreadCount()
-                                        : held->duePaymentsUnreadCount();
-            badgeBackground::showCustomBadgeCount(*items[i], count, i == self->selectedIndex());
-        }
-    });
+    counts->fetchUnreadCountForAllTabsWithCompletionHandler(
+        [weakSelf, weakCounts](const std::shared_ptr<Response>&) {
+            auto self = weakSelf.lock();
+            auto held = weakCounts.lock();
+            if (!self || !held) return;
+            const auto& items = self->tabBar()->items();
+            for (std::size_t i = 0; i < items.size() && i < 3; ++i) {
+                items[i]->setSelectedImage(ui::Image::named(selectedImageName(i)));
+                const auto count = i == 0   ? held->peopleUnreadCount()
+                                   : i == 1 ? held->groupUnreadCount()
+                                            : held->duePaymentsUnreadCount();
+                badgeBackground::showCustomBadgeCount(*items[i], count, i == self->selectedIndex());
+            }
+        });
 }
 
 std::shared_ptr<BaseTabViewController> HomeTabBarController::selectedTab() const {
@@ -112,11 +111,15 @@ void HomeTabBarController::loadLoginUserInfo() {
         if (!self || code != 0) return;
         self->updateLoginUserInfo();
         auto details = profile();
-        if (self->homeActionSelector_ == 0) self->getReceivePendingTransactionDetail();
-        else if (!self->isCallPendingTransaction_) self->showActiveCards();
+        if (self->homeActionSelector_ == 0)
+            self->getReceivePendingTransactionDetail();
+        else if (!self->isCallPendingTransaction_)
+            self->showActiveCards();
         // A BankID-authenticated customer is not asked about pending payments.
-        else if (details && details->isBankIDAuthenticated()) self->showActiveCards();
-        else self->getReceivePendingTransactionDetail();
+        else if (details && details->isBankIDAuthenticated())
+            self->showActiveCards();
+        else
+            self->getReceivePendingTransactionDetail();
         self->getUserLimitDetails();
     });
 }
@@ -140,19 +143,22 @@ void HomeTabBarController::chekMemoryForPendingTransactionBL() {
 void HomeTabBarController::getReceivePendingTransactionDetail() {
     chekMemoryForPendingTransactionBL();
     std::weak_ptr<HomeTabBarController> weakSelf = sharedAs<HomeTabBarController>();
-    objPendingTarnsaction_->callPendingTransactionWithBlock([weakSelf](const std::any&, int32_t code, int32_t) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->isCallPendingTransaction_ = false;
-        if (code != 0) {
-            AppDelegateExtension::sharedManager()->showErrorInWebservice(code, "");
-        } else if (self->objPendingTarnsaction_ && self->objPendingTarnsaction_->isBankIdRequiredForPeningTransaction()) {
-            AppDelegate::shared()->setIsBankIdRequired(true);
-        }
-        self->showActiveCards();
-        auto tab = self->selectedTab();
-        if (tab && dynamic_cast<PeopleTabScreen*>(tab.get())) tab->dataRefreshInitiatedFromTabController();
-    });
+    objPendingTarnsaction_->callPendingTransactionWithBlock(
+        [weakSelf](const std::any&, int32_t code, int32_t) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->isCallPendingTransaction_ = false;
+            if (code != 0) {
+                AppDelegateExtension::sharedManager()->showErrorInWebservice(code, "");
+            } else if (self->objPendingTarnsaction_ &&
+                       self->objPendingTarnsaction_->isBankIdRequiredForPeningTransaction()) {
+                AppDelegate::shared()->setIsBankIdRequired(true);
+            }
+            self->showActiveCards();
+            auto tab = self->selectedTab();
+            if (tab && dynamic_cast<PeopleTabScreen*>(tab.get()))
+                tab->dataRefreshInitiatedFromTabController();
+        });
 }
 
 void HomeTabBarController::showActiveCards() {

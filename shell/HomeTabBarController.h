@@ -13,13 +13,12 @@
 // "LoadLoginInfo", "getPeningTransaction" and the return to the foreground
 // until "removeNotification" or its end. Main thread only.
 
-#include "shell/ShellScreens.h"
-
-#include "platform/ui/TabBarController.h"
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/ui/TabBarController.h"
+#include "shell/ShellScreens.h"
 
 namespace kesto {
 
@@ -36,7 +35,9 @@ public:
     int homeActionSelector() const { return homeActionSelector_; }
     void setHomeActionSelector(int selector) { homeActionSelector_ = selector; }
     bool isCallPendingTransaction() const { return isCallPendingTransaction_; }
-    const std::shared_ptr<PendingTransactionBL>& objPendingTarnsaction() const { return objPendingTarnsaction_; }
+    const std::shared_ptr<PendingTransactionBL>& objPendingTarnsaction() const {
+        return objPendingTarnsaction_;
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -1,10 +1,10 @@
 #include "shell/TabBarItemBadge.h"
 
+#include <vector>
+
 #include "platform/Value.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarItem.h"
-
-#include <vector>
 
 namespace kesto::badgeBackground {
 

@@ -6,11 +6,11 @@
 // The tab screens call it on their own item when their list changes; the tab
 // bar calls it for every tab after fetching the counts. Main thread only.
 
-#include "platform/ui/Color.h"
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/ui/Color.h"
 
 namespace platform::ui {
 class TabBarItem;
@@ -29,7 +29,9 @@ inline platform::ui::Color borderColor() { return platform::ui::Color::rgb(250, 
 // number).
 std::optional<std::string> badgeValueFor(const std::optional<std::string>& count, bool& unchanged);
 
-void setCustomBadgeValue(platform::ui::TabBarItem& item, const std::optional<std::string>& count, bool selected);
-void showCustomBadgeCount(platform::ui::TabBarItem& item, const std::optional<std::string>& count, bool selected);
+void setCustomBadgeValue(platform::ui::TabBarItem& item, const std::optional<std::string>& count,
+                         bool selected);
+void showCustomBadgeCount(platform::ui::TabBarItem& item, const std::optional<std::string>& count,
+                          bool selected);
 
 }  // namespace kesto::badgeBackground

@@ -1,10 +1,9 @@
 #include "shell/widgets/BaseViewController.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/ShellBridges.h"
-
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
 
 namespace kesto {
 
@@ -51,7 +50,8 @@ void BaseViewController::hideActivityIndicator() {
     activityIndicatorContainerView_.reset();
 }
 
-void BaseViewController::showAlertWithMessage(const std::string& message, const std::optional<std::string>& title) {
+void BaseViewController::showAlertWithMessage(const std::string& message,
+                                              const std::optional<std::string>& title) {
     const std::string shown = title && !title->empty() ? *title : bridge::localized("Alert");
     alert_ = std::make_shared<ui::AlertController>(shown, message, ui::AlertControllerStyle::Alert);
     std::weak_ptr<BaseViewController> weakSelf = sharedAs<BaseViewController>();

@@ -3,14 +3,14 @@
 // a dimming activity overlay over its view or over the whole window (one at a
 // time), and a one-button alert controller. Main thread only.
 
-#include "platform/Value.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/ViewController.h"
-
 #include <any>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/Value.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ViewController.h"
 
 namespace kesto {
 

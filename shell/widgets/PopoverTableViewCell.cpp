@@ -11,8 +11,9 @@ PopoverTableViewCell::PopoverTableViewCell(ui::TableViewCellStyle style, const s
     : TableViewCell(style, reuseIdentifier) {
     setFrame({0, 0, width, height});
     imgPopList_ = std::make_shared<ui::ImageView>(ui::Rect{width - 48, (height - 30) / 2, 30, 30});
-    lblPopOverList_ = CreatAlableWithFrame({10, 0, width - 68, height}, "", ui::TextAlignment::Right,
-                                           ui::Color::rgb(50, 94, 93), ui::Font::named("FedraSansAltPro-Book", 20));
+    lblPopOverList_ =
+        CreatAlableWithFrame({10, 0, width - 68, height}, "", ui::TextAlignment::Right,
+                             ui::Color::rgb(50, 94, 93), ui::Font::named("FedraSansAltPro-Book", 20));
     contentView()->addSubview(imgPopList_);
     contentView()->addSubview(lblPopOverList_);
     setSeparatorInset({});
@@ -20,7 +21,8 @@ PopoverTableViewCell::PopoverTableViewCell(ui::TableViewCellStyle style, const s
 }
 
 std::shared_ptr<ui::Label> PopoverTableViewCell::CreatAlableWithFrame(ui::Rect frame, const std::string& text,
-                                                                      ui::TextAlignment alignment, ui::Color textColor,
+                                                                      ui::TextAlignment alignment,
+                                                                      ui::Color textColor,
                                                                       const ui::Font& font) {
     return Utils::createLable(frame, text, font, alignment, textColor);
 }

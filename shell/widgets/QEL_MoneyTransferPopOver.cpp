@@ -1,11 +1,10 @@
 #include "shell/widgets/QEL_MoneyTransferPopOver.h"
 
+#include "platform/DeviceInfo.h"
+#include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/PopoverTableViewCell.h"
-
-#include "platform/DeviceInfo.h"
-#include "platform/ui/Window.h"
 
 namespace kesto {
 
@@ -23,7 +22,8 @@ QEL_MoneyTransferPopOver::~QEL_MoneyTransferPopOver() {
 }
 
 void QEL_MoneyTransferPopOver::designPopOverScreen(const std::vector<std::string>& titles,
-                                                   const std::vector<std::string>& images, double heightOfPopover) {
+                                                   const std::vector<std::string>& images,
+                                                   double heightOfPopover) {
     cellHeight_ = heightOfPopover;
     arrListOfRecordForPopover_ = titles;
     arrListImages_ = images;
@@ -33,15 +33,17 @@ void QEL_MoneyTransferPopOver::designPopOverScreen(const std::vector<std::string
     imgBackground_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, frame().height()});
     addSubview(imgBackground_);
 
-    closeArea_ = std::make_shared<ui::Button>(ui::Rect{0, 0, width, frame().height()}, ui::ButtonType::Custom);
+    closeArea_ =
+        std::make_shared<ui::Button>(ui::Rect{0, 0, width, frame().height()}, ui::ButtonType::Custom);
     closeArea_->setExclusiveTouch(true);
     auto self = std::static_pointer_cast<QEL_MoneyTransferPopOver>(shared_from_this());
-    closeArea_->addTarget(self, &QEL_MoneyTransferPopOver::btnTouchToDismissview, ui::ControlEventTouchUpInside);
+    closeArea_->addTarget(self, &QEL_MoneyTransferPopOver::btnTouchToDismissview,
+                          ui::ControlEventTouchUpInside);
     addSubview(closeArea_);
 
     if (!lessIos8_) {
         visualEffectView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight,
-                                                                    ui::Rect{0, 0, width, heightOfPopover});
+                                                                   ui::Rect{0, 0, width, heightOfPopover});
         visualEffectView_->setAlpha(kBlurAlpha);
         addSubview(visualEffectView_);
     }
@@ -68,7 +70,9 @@ void QEL_MoneyTransferPopOver::sliderValueChange(double value) {
 }
 
 double QEL_MoneyTransferPopOver::rowHeight() const {
-    return arrListOfRecordForPopover_.empty() ? 0 : cellHeight_ / static_cast<double>(arrListOfRecordForPopover_.size());
+    return arrListOfRecordForPopover_.empty()
+               ? 0
+               : cellHeight_ / static_cast<double>(arrListOfRecordForPopover_.size());
 }
 
 int QEL_MoneyTransferPopOver::numberOfRowsInSection(ui::TableView&, int) {
@@ -81,7 +85,8 @@ std::optional<double> QEL_MoneyTransferPopOver::heightForRowAtIndexPath(ui::Tabl
 
 std::shared_ptr<ui::TableViewCell> QEL_MoneyTransferPopOver::cellForRowAtIndexPath(ui::TableView& table,
                                                                                    ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<PopoverTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<PopoverTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         auto window = AppDelegate::shared()->window();
         const double width = window ? window->frame().width() : frame().width();
@@ -89,8 +94,10 @@ std::shared_ptr<ui::TableViewCell> QEL_MoneyTransferPopOver::cellForRowAtIndexPa
                                                       rowHeight(), 1);
     }
     const auto row = static_cast<size_t>(indexPath.row);
-    cell->lblPopOverList()->setText(row < arrListOfRecordForPopover_.size() ? arrListOfRecordForPopover_[row] : "");
-    cell->imgPopList()->setImage(row < arrListImages_.size() ? ui::Image::named(arrListImages_[row]) : nullptr);
+    cell->lblPopOverList()->setText(row < arrListOfRecordForPopover_.size() ? arrListOfRecordForPopover_[row]
+                                                                            : "");
+    cell->imgPopList()->setImage(row < arrListImages_.size() ? ui::Image::named(arrListImages_[row])
+                                                             : nullptr);
     cell->setBackgroundColor(lessIos8_ ? tint(0.1) : ui::Color::clear());
     return cell;
 }

@@ -10,15 +10,15 @@
 // (callBackPopover); the menu owns its list, which refers back weakly as its
 // data source and delegate. Main thread only.
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/VisualEffectView.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace kesto {
 
@@ -50,21 +50,25 @@ public:
     // Sets the blur panel's opacity (nothing in the app calls it).
     void sliderValueChange(double value);
 
-    std::shared_ptr<QEL_MoneyTransferPopOver_delegate> callBackPopover() const { return callBackPopover_.lock(); }
+    std::shared_ptr<QEL_MoneyTransferPopOver_delegate> callBackPopover() const {
+        return callBackPopover_.lock();
+    }
     void setCallBackPopover(std::weak_ptr<QEL_MoneyTransferPopOver_delegate> owner) {
         callBackPopover_ = std::move(owner);
     }
     const std::shared_ptr<platform::ui::TableView>& tblPopOver() const { return tblPopOver_; }
     const std::shared_ptr<platform::ui::ImageView>& imgBackground() const { return imgBackground_; }
     const std::shared_ptr<platform::ui::Button>& closeArea() const { return closeArea_; }
-    const std::shared_ptr<platform::ui::VisualEffectView>& visualEffectView() const { return visualEffectView_; }
+    const std::shared_ptr<platform::ui::VisualEffectView>& visualEffectView() const {
+        return visualEffectView_;
+    }
     bool lessIos8() const { return lessIos8_; }
     double cellHeight() const { return cellHeight_; }
 
     // Table data source and delegate.
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;
-    std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                                       platform::ui::IndexPath indexPath) override;
+    std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(
+        platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
     std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 

@@ -6,12 +6,12 @@
 // subviews at once; selection is the platform's. Owned by their table. Main
 // thread only.
 
+#include <memory>
+#include <string>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-
-#include <memory>
-#include <string>
 
 namespace kesto {
 

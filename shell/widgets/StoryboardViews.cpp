@@ -1,11 +1,10 @@
 #include "shell/widgets/StoryboardViews.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/ViewUtilities.h"
-
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/ViewUtilities.h"
 
 namespace kesto {
 
@@ -25,7 +24,8 @@ void TextInputView::designView(const std::string& text) {
     imgView_->layer().cornerRadius = 5;
     imgView_->setClipsToBounds(true);
     addSubview(imgView_);
-    lblUsername_ = Utils::createLable({}, text, ui::Font::named("Helvetica", 14), ui::TextAlignment::Center, tagText());
+    lblUsername_ =
+        Utils::createLable({}, text, ui::Font::named("Helvetica", 14), ui::TextAlignment::Center, tagText());
     imgView_->addSubview(lblUsername_);
     updateViewFrame();
     auto weakSelf = std::weak_ptr<TextInputView>(std::static_pointer_cast<TextInputView>(shared_from_this()));
@@ -54,7 +54,8 @@ void TextInputView::updateViewFrame() {
     lblUsername_->setFrame({2, 5, imgView_->frame().width() - 4, 20});
 }
 
-ui::Size TextInputView::GetSizeOftheString(const std::optional<std::string>& text, const ui::Font& font, ui::Size size) {
+ui::Size TextInputView::GetSizeOftheString(const std::optional<std::string>& text, const ui::Font& font,
+                                           ui::Size size) {
     return Utils::getSizeOftheString(text, font, size);
 }
 
@@ -68,8 +69,9 @@ void NoRecordFoundCustomView::designView(const std::string& imageName, const std
     smileyIconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{width / 2 - 55, 0, 110, 110});
     smileyIconImageView_->setImage(ui::Image::named(imageName));
     container->addSubview(smileyIconImageView_);
-    lblNorecord_ = Utils::createLable({0, 120, width, 40}, message, ui::Font::named("FedraSansAltPro-Book", 16),
-                                      ui::TextAlignment::Center, ui::Color::rgb(197, 197, 197));
+    lblNorecord_ =
+        Utils::createLable({0, 120, width, 40}, message, ui::Font::named("FedraSansAltPro-Book", 16),
+                           ui::TextAlignment::Center, ui::Color::rgb(197, 197, 197));
     lblNorecord_->setNumberOfLines(0);
     container->addSubview(lblNorecord_);
     addSubview(container);
@@ -85,8 +87,10 @@ void Circular_Progress::drawRect(ui::Rect) {
     // The used part in whole degrees (the fraction is dropped).
     const long used = persent_ * 270 / 100;
     arcs_.clear();
-    arcs_.push_back({centre, radius, 130, static_cast<double>(used + 130), 5, ui::Color::rgb(88, 165, 246), 0});
-    arcs_.push_back({centre, radius, static_cast<double>(used + 140), 410, 5, ui::Color::rgb(105, 105, 105), 0});
+    arcs_.push_back(
+        {centre, radius, 130, static_cast<double>(used + 130), 5, ui::Color::rgb(88, 165, 246), 0});
+    arcs_.push_back(
+        {centre, radius, static_cast<double>(used + 140), 410, 5, ui::Color::rgb(105, 105, 105), 0});
     setNeedsDisplay();
 }
 

@@ -4,16 +4,16 @@
 // and message), a three-quarter ring showing a percentage, and a map pin's
 // callout. Each keeps its subviews in plain properties. Main thread only.
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace platform::ui {
 class ActivityIndicatorView;
@@ -30,8 +30,8 @@ public:
     void viewSeleted();
     // Lays the two subviews out again for the view's current size.
     void updateViewFrame();
-    static platform::ui::Size GetSizeOftheString(const std::optional<std::string>& text, const platform::ui::Font& font,
-                                                 platform::ui::Size size);
+    static platform::ui::Size GetSizeOftheString(const std::optional<std::string>& text,
+                                                 const platform::ui::Font& font, platform::ui::Size size);
 
     bool isSeleted() const { return isSeleted_; }
     const std::shared_ptr<platform::ui::Label>& lblUsername() const { return lblUsername_; }
@@ -48,7 +48,9 @@ public:
     using View::View;
     void designView(const std::string& imageName, const std::string& message);
     const std::shared_ptr<platform::ui::Label>& lblNorecord() const { return lblNorecord_; }
-    const std::shared_ptr<platform::ui::ImageView>& smileyIconImageView() const { return smileyIconImageView_; }
+    const std::shared_ptr<platform::ui::ImageView>& smileyIconImageView() const {
+        return smileyIconImageView_;
+    }
 
 private:
     std::shared_ptr<platform::ui::Label> lblNorecord_;
@@ -97,7 +99,9 @@ public:
     void designAnnotationView();
     const std::string& strAdress() const { return strAdress_; }
     void setStrAdress(std::string address) { strAdress_ = std::move(address); }
-    const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
+    const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityIndicator() const {
+        return activityIndicator_;
+    }
     void setActivityIndicator(std::shared_ptr<platform::ui::ActivityIndicatorView> indicator) {
         activityIndicator_ = std::move(indicator);
     }

@@ -2,20 +2,17 @@
 // the BankID page address and the push-token upload on the older road, the
 // unread counts and the invoice choice on the newer road.
 
+#include <gtest/gtest.h>
+
 #include "../backend/SessionTestSupport.h"
-
-#include "shell/ApplicationBL.h"
-#include "shell/ApplicationBMO.h"
-
 #include "backend/road/ResponseInfo.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
-
 #include "platform/Json.h"
 #include "platform/testing/FakeUrlTransport.h"
-
-#include <gtest/gtest.h>
+#include "shell/ApplicationBL.h"
+#include "shell/ApplicationBMO.h"
 
 namespace kesto::testing {
 namespace {
@@ -110,7 +107,8 @@ TEST_F(ApplicationBLTest, BankIdPageAddress) {
         int32_t code;
     };
     const Case cases[] = {
-        {R"({"errorCode":"9000","bankIdURL":"https://bankid.kesto.test/start"})", "https://bankid.kesto.test/start", 0},
+        {R"({"errorCode":"9000","bankIdURL":"https://bankid.kesto.test/start"})",
+         "https://bankid.kesto.test/start", 0},
         {R"({"errorCode":"9000","bankIdURL":null})", "", 0},
         {R"({"errorCode":"4011"})", "", 4011},
     };
@@ -133,7 +131,8 @@ TEST_F(ApplicationBLTest, BankIdPageAddress) {
         const auto body = sentBody(fake->requests()[0]);
         EXPECT_EQ(platform::describe(body.find("bankIdMobile")), "true");
         EXPECT_EQ(platform::describe(body.find("devicePlatform")), "iOS");
-        EXPECT_TRUE(env.host->eventsStartingWith("showActivityIndicator").empty()) << "sent without the overlay";
+        EXPECT_TRUE(env.host->eventsStartingWith("showActivityIndicator").empty())
+            << "sent without the overlay";
     }
 }
 
@@ -221,7 +220,8 @@ TEST_F(ApplicationBMOTest, UnreadCountsMergeWhatTheReplyCarries) {
     EXPECT_EQ(platform::describe(sentBody(fake->requests()[0]).find("tokenID")), "token-1");
 
     // Missing and null keep the earlier values.
-    script(R"({"responseInfo":{"responseCode":"9000"},"result":{"peopleUnreadCount":"0","purchaseUnreadCount":null}})");
+    script(
+        R"({"responseInfo":{"responseCode":"9000"},"result":{"peopleUnreadCount":"0","purchaseUnreadCount":null}})");
     fetch(bmo);
     EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("0"));
     EXPECT_EQ(bmo->groupUnreadCount(), std::optional<std::string>("4"));
@@ -268,7 +268,8 @@ TEST_F(ApplicationBMOTest, InvoiceChoice) {
     for (const bool optIn : {true, false}) {
         auto fake = script(R"({"responseInfo":{"responseCode":"9000","responseMessage":"ok"}})");
         std::shared_ptr<ResponseInfo> info;
-        bmo->updateReceiveInvoiceStatus(optIn, [&](const std::shared_ptr<ResponseInfo>& heard) { info = heard; });
+        bmo->updateReceiveInvoiceStatus(optIn,
+                                        [&](const std::shared_ptr<ResponseInfo>& heard) { info = heard; });
         env.run();
         ASSERT_TRUE(info);
         EXPECT_TRUE(info->isSuccess());

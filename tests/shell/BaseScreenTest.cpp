@@ -3,17 +3,14 @@
 // the field error label, the contacts permission and the analytics helper.
 
 #include "ScreenFixture.h"
-
-#include "shell/ShellBridges.h"
-
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/CallOutcome.h"
 #include "foundation/Utils/SessionValues.h"
-
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/testing/UiTestKit.h"
+#include "shell/ShellBridges.h"
 
 namespace kesto::testing {
 namespace {
@@ -60,8 +57,9 @@ TEST_F(BaseScreenTest, ResultDispatchByCodeAndServiceTag) {
             }
             EXPECT_FALSE(overlayShown());
             EXPECT_FALSE(log->contains("screen.response " + std::to_string(tag)));
-            EXPECT_EQ(log->contains("screen.paymentError " + std::to_string(c.code) + " " + std::to_string(tag)),
-                      paymentTag);
+            EXPECT_EQ(
+                log->contains("screen.paymentError " + std::to_string(c.code) + " " + std::to_string(tag)),
+                paymentTag);
             if (paymentTag) {
                 EXPECT_EQ(screen->alertsAtHook, 0u) << "the hook runs before the alert";
             }
@@ -75,7 +73,7 @@ TEST_F(BaseScreenTest, ErrorCallbackFromBusinessObjects) {
     struct Case {
         int32_t code;
         std::string message;
-        std::string shown;      // the message of the alert in front
+        std::string shown;  // the message of the alert in front
         bool removesMemory;
         bool otherDeviceAlert;  // tag 100104
         bool serviceDown;
@@ -147,7 +145,7 @@ TEST_F(BaseScreenTest, LeavingAPaymentFlowByItsReturnCode) {
             EXPECT_EQ(screen->presentedViewController() == nullptr, c.dismissed);
         }
         const auto& stack = rootNavigation()->viewControllers();
-        const auto expectedTop = c.toHome ? std::static_pointer_cast<ui::ViewController>(home)
+        const auto expectedTop = c.toHome   ? std::static_pointer_cast<ui::ViewController>(home)
                                  : c.popped ? middle
                                             : std::static_pointer_cast<ui::ViewController>(screen);
         EXPECT_EQ(stack.back(), expectedTop);
@@ -177,7 +175,9 @@ protected:
         return screen;
     }
     void answer(int button) { EXPECT_TRUE(ui::testing::answerAlert(button)); }
-    platform::testing::FakeReply reply(const std::string& body) { return platform::testing::FakeReply::body(200, body); }
+    platform::testing::FakeReply reply(const std::string& body) {
+        return platform::testing::FakeReply::body(200, body);
+    }
 };
 
 TEST_F(SetUpCancelTest, TheQuestionAndItsCancelButton) {
@@ -241,7 +241,8 @@ TEST_F(SetUpCancelTest, DeletionSucceedsOnlyOn9000) {
         ASSERT_EQ(transport->requests().size(), 1u);
         const auto& body = transport->requests()[0].body;
         EXPECT_NE(std::string(body.begin(), body.end()).find("set-up-token"), std::string::npos);
-        EXPECT_EQ(Utils::getTokenID().value_or("") == "", c.deleted) << "the token is cleared only on success";
+        EXPECT_EQ(Utils::getTokenID().value_or("") == "", c.deleted)
+            << "the token is cleared only on success";
         if (c.name != "session expired") {
             // (the forced logout puts a new first screen in place)
             EXPECT_EQ(rootNavigation()->viewControllers().size(), c.deleted ? 1u : 2u);
@@ -264,10 +265,12 @@ TEST_F(SetUpCancelTest, MaximumPinAttemptsOffersTheForgottenPinScreen) {
     ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
                                   [] { return std::make_shared<FakeWalkthroughScreen>(); });
     auto screen = pushScreen();
-    screen->showAlert("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING", "PIN_MAX_ATTEMPT_REACHED_TEXT", "OK_BUTTON_TEXT",
-                      "ALERT_REACTIVATE_BUTTON_TITLE", BaseViewViewController::kMaxPinAttemptsAlertTag);
+    screen->showAlert("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING", "PIN_MAX_ATTEMPT_REACHED_TEXT",
+                      "OK_BUTTON_TEXT", "ALERT_REACTIVATE_BUTTON_TITLE",
+                      BaseViewViewController::kMaxPinAttemptsAlertTag);
     answer(1);
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(rootNavigation()->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(rootNavigation()->presentedViewController());
     ASSERT_TRUE(presented);
     EXPECT_TRUE(std::dynamic_pointer_cast<FakeWalkthroughScreen>(presented->viewControllers().front()));
 }
@@ -343,7 +346,8 @@ TEST_F(BaseScreenTest, ContactsPermissionByStatus) {
     auto book = std::make_shared<FakeAddressBook>();
     ShellServices::shared().addressBook = book;
     auto screen = pushScreen();
-    for (const auto& [status, granted] : std::vector<std::pair<int, bool>>{{3, true}, {1, false}, {2, false}}) {
+    for (const auto& [status, granted] :
+         std::vector<std::pair<int, bool>>{{3, true}, {1, false}, {2, false}}) {
         book->status = status;
         screen->checkContactListAccess();
         EXPECT_EQ(screen->isContactAccessPermissionGranted(), granted) << status;

@@ -1,7 +1,6 @@
 #include "ScreenFixture.h"
 
 #include "backend/road/ConnectionUtility.h"
-
 #include "platform/MainLoop.h"
 #include "platform/ui/testing/UiTestKit.h"
 

@@ -4,23 +4,23 @@
 // the shared CallLog, and the alerts on screen when a hook ran are noted, so a
 // test can tell whether the hook ran before an alert.
 
-#include "ShellFixture.h"
-
-#include "shell/BaseTabViewController.h"
-#include "shell/BaseViewViewController.h"
-
-#include "platform/testing/FakeUrlTransport.h"
-#include "platform/ui/Alert.h"
-
 #include <memory>
 #include <string>
+
+#include "ShellFixture.h"
+#include "platform/testing/FakeUrlTransport.h"
+#include "platform/ui/Alert.h"
+#include "shell/BaseTabViewController.h"
+#include "shell/BaseViewViewController.h"
 
 namespace kesto::testing {
 
 class RecordingScreen : public BaseViewViewController {
 public:
     explicit RecordingScreen(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    void webserviceResponce(const Answer&, int32_t tag) override { log_->add("screen.response " + std::to_string(tag)); }
+    void webserviceResponce(const Answer&, int32_t tag) override {
+        log_->add("screen.response " + std::to_string(tag));
+    }
     void errorForSendAndRequestMoney(int32_t code, int32_t tag) override {
         alertsAtHook = platform::ui::AlertCenter::shared().visible().size();
         log_->add("screen.paymentError " + std::to_string(code) + " " + std::to_string(tag));
@@ -44,7 +44,8 @@ public:
 // A tab screen of each kind, recording its hooks.
 class RecordingTab : public BaseTabViewController {
 public:
-    RecordingTab(std::shared_ptr<CallLog> log, std::string name) : log_(std::move(log)), name_(std::move(name)) {}
+    RecordingTab(std::shared_ptr<CallLog> log, std::string name)
+        : log_(std::move(log)), name_(std::move(name)) {}
     void resetOperation() override { log_->add(name_ + ".resetOperation"); }
     void rejectTransaction() override { log_->add(name_ + ".rejectTransaction"); }
     void dataRefreshInitiatedFromTabController() override { log_->add(name_ + ".dataRefresh"); }

@@ -1,13 +1,11 @@
 // The views only interface files make: their own behaviour.
 
 #include "ScreenFixture.h"
-
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/testing/UiTestKit.h"
 #include "shell/widgets/BaseViewController.h"
 #include "shell/widgets/StoryboardCells.h"
 #include "shell/widgets/StoryboardViews.h"
-
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/testing/UiTestKit.h"
 
 namespace kesto::testing {
 namespace {
@@ -81,7 +79,8 @@ TEST_F(StoryboardViewsTest, PlainScreenOverlayAndAlert) {
     EXPECT_EQ(overlays, 1u);
     EXPECT_EQ(screen->view()->subviews().size(), 1u) << "the first overlay went";
     screen->showActivityIndicatorOnWindow();
-    EXPECT_EQ(window->subviewWithTag(BaseViewController::kWindowOverlayTag), screen->activityIndicatorContainerView());
+    EXPECT_EQ(window->subviewWithTag(BaseViewController::kWindowOverlayTag),
+              screen->activityIndicatorContainerView());
     EXPECT_TRUE(screen->view()->subviews().empty());
     screen->hideActivityIndicator();
     EXPECT_EQ(window->subviewWithTag(BaseViewController::kWindowOverlayTag), nullptr);

@@ -3,15 +3,11 @@
 // and its text dump reads as a person would describe the screen.
 
 #include "ScreenFixture.h"
-
 #include "app/AppMain.h"
-
-#include "shell/FeatureScreens.h"
-#include "shell/HomeTabBarController.h"
-
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/testing/UiTestKit.h"
-
+#include "shell/FeatureScreens.h"
+#include "shell/HomeTabBarController.h"
 
 namespace kesto::testing {
 namespace {
@@ -25,7 +21,8 @@ TEST_F(TabBarScreenDumpTest, TheAppsTabBarReadsWell) {
     AppMain::registerImages();
     auto bmo = std::make_shared<FakeApplicationBMO>(log);
     app->setApplicationBMO(bmo);
-    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)->instantiate<HomeTabBarController>(kHomeTabBarController);
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiate<HomeTabBarController>(kHomeTabBarController);
     tabs->setHomeActionSelector(1);
     fakes->profile->immediateAnswer = 0;
     fakes->profile->immediateLimitsAnswer = 0;
@@ -38,8 +35,9 @@ TEST_F(TabBarScreenDumpTest, TheAppsTabBarReadsWell) {
     run();
 
     const std::string dump = ui::testing::dump();
-    for (const std::string expected : {"placeholder: PeopleViewController", "Kari Nordmann", "tab \"People\" (selected)",
-                                       "badge \"3 \"", "badge \"12\"", "settings", "plus"})
+    for (const std::string expected :
+         {"placeholder: PeopleViewController", "Kari Nordmann", "tab \"People\" (selected)", "badge \"3 \"",
+          "badge \"12\"", "settings", "plus"})
         EXPECT_NE(dump.find(expected), std::string::npos) << expected;
     EXPECT_TRUE(app->isUserLogin());
 }

@@ -1,18 +1,11 @@
 // The home tab bar and its badges, the base tab screen's plus menu, header,
 // notices and leaving, and the pop-over menu itself.
 
+#include <numbers>
+
 #include "ScreenFixture.h"
-
-#include "shell/ApplicationBMO.h"
-#include "shell/HomeTabBarController.h"
-#include "shell/ShellBridges.h"
-#include "shell/TabBarItemBadge.h"
-#include "shell/widgets/PopoverTableViewCell.h"
-#include "shell/widgets/QEL_MoneyTransferPopOver.h"
-
 #include "backend/road/CallOutcome.h"
 #include "model/AsyncImageView.h"
-
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
@@ -20,8 +13,12 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/testing/UiTestKit.h"
-
-#include <numbers>
+#include "shell/ApplicationBMO.h"
+#include "shell/HomeTabBarController.h"
+#include "shell/ShellBridges.h"
+#include "shell/TabBarItemBadge.h"
+#include "shell/widgets/PopoverTableViewCell.h"
+#include "shell/widgets/QEL_MoneyTransferPopOver.h"
 
 namespace kesto::testing {
 namespace {
@@ -60,7 +57,8 @@ TEST(TabBadge, TextByCount) {
             continue;
         }
         ASSERT_TRUE(badge);
-        auto label = std::dynamic_pointer_cast<ui::Label>(badge->subviewWithTag(badgeBackground::kBadgeLabelTag));
+        auto label =
+            std::dynamic_pointer_cast<ui::Label>(badge->subviewWithTag(badgeBackground::kBadgeLabelTag));
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), c.label);
     }
@@ -112,7 +110,9 @@ private:
 class FakeInfoCard : public ui::ViewController, public InfoCardScreen {
 public:
     explicit FakeInfoCard(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol>) override { log_->add("infoCard.model"); }
+    void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol>) override {
+        log_->add("infoCard.model");
+    }
     void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>&,
                                                    std::function<void()> completion) override {
         log_->add("infoCard.show");
@@ -182,7 +182,6 @@ public:
     void requestAccess(std::function<void(bool)>) override {}
     int status = 3;
 };
-
 
 class TabBarTest : public ScreenFixture {
 protected:
@@ -292,7 +291,8 @@ TEST_F(TabBarTest, BadgesFollowTheCountsTheObjectHolds) {
     auto label = std::dynamic_pointer_cast<ui::Label>(
         items[0]->badgeView()->subviewWithTag(badgeBackground::kBadgeLabelTag));
     EXPECT_EQ(label->backgroundColor(), badgeBackground::selectedColor()) << "tab 0 is selected";
-    label = std::dynamic_pointer_cast<ui::Label>(items[1]->badgeView()->subviewWithTag(badgeBackground::kBadgeLabelTag));
+    label = std::dynamic_pointer_cast<ui::Label>(
+        items[1]->badgeView()->subviewWithTag(badgeBackground::kBadgeLabelTag));
     EXPECT_EQ(label->backgroundColor(), badgeBackground::unselectedColor());
 
     // Back in the foreground the counts are fetched again.
@@ -326,8 +326,8 @@ TEST_F(TabBarTest, FollowUpChain) {
         {2, true, false, false, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("selector " + std::to_string(c.selector) + " bankId " + std::to_string(c.bankIdAuthenticated) +
-                     " checked " + std::to_string(c.pendingChecked));
+        SCOPED_TRACE("selector " + std::to_string(c.selector) + " bankId " +
+                     std::to_string(c.bankIdAuthenticated) + " checked " + std::to_string(c.pendingChecked));
         SetUp();
         logIn();
         bridge::setUserDefaultBool(BaseTabViewController::kCardExpiryState, true);
@@ -352,7 +352,8 @@ TEST_F(TabBarTest, FollowUpChain) {
         EXPECT_FALSE(overlayShown());
         EXPECT_TRUE(log->inOrder({"people.dataRefresh", "profile.getUserLimits"}));
         EXPECT_EQ(transport->requests().size() - sentBefore, c.pendingCall ? 1u : 0u);
-        EXPECT_EQ(ui::testing::topScreen<ui::ViewController>()->storyboardIdentifier() == kActionCardViewController ||
+        EXPECT_EQ(ui::testing::topScreen<ui::ViewController>()->storyboardIdentifier() ==
+                          kActionCardViewController ||
                       log->contains("actionCard.show"),
                   c.cards);
         bool expiredAsked = false;
@@ -382,7 +383,8 @@ TEST_F(TabBarTest, AFailedUserDetailLoadStopsTheChainSilently) {
 TEST_F(TabBarTest, PendingPaymentsThatNeedBankIdAskInTheNoticeChain) {
     logIn();
     profile->invoice = 1;  // no action card: the info card is looked up
-    answerPending(R"({"errorCode":"9000","lstTransactionDTO":[{"isBankIDRequired":false},{"isBankIDRequired":true}]})");
+    answerPending(
+        R"({"errorCode":"9000","lstTransactionDTO":[{"isBankIDRequired":false},{"isBankIDRequired":true}]})");
     pushTabBar(1);
     post("LoadLoginInfo");
     profile->answerUserDetails(0);
@@ -414,9 +416,10 @@ TEST_F(TabBarTest, APendingFailureIsReportedAndTheChainGoesOn) {
 // A success or failure answer of the newer road.
 std::shared_ptr<Response> answer(bool success) {
     auto response = Response::initWithEmptyResult(std::make_shared<ApplicationBMO>());
-    response->writeToObject(platform::Value::object({{"responseInfo", platform::Value::object(
-                                                          {{"responseCode", success ? "9000" : "1003"}})}}),
-                            std::nullopt);
+    response->writeToObject(
+        platform::Value::object(
+            {{"responseInfo", platform::Value::object({{"responseCode", success ? "9000" : "1003"}})}}),
+        std::nullopt);
     return response;
 }
 
@@ -468,7 +471,8 @@ TEST_F(TabScreenTest, DimmingBeforeSystemVersion8) {
     tab->rightButtonClick();
     clock->advance(0.3);
     run();
-    EXPECT_EQ(tab->viewPopOver()->imgBackground()->alpha(), BaseTabViewController::kPopOverDimmingBeforeVersion8);
+    EXPECT_EQ(tab->viewPopOver()->imgBackground()->alpha(),
+              BaseTabViewController::kPopOverDimmingBeforeVersion8);
 }
 
 TEST_F(TabScreenTest, PlusMenuRowsOpenTheirScreens) {
@@ -481,7 +485,8 @@ TEST_F(TabScreenTest, PlusMenuRowsOpenTheirScreens) {
         if (auto presented = tabs->presentedViewController()) tabs->dismissViewControllerAnimated(false);
         tab->rightButtonClick();
         ASSERT_TRUE(tab->viewPopOver()->tblPopOver()->userSelectRow({0, c.row}));
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(rootNavigation()->presentedViewController());
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(rootNavigation()->presentedViewController());
         ASSERT_TRUE(nav);
         auto screen = nav->viewControllers().front();
         if (c.contactType) {
@@ -621,7 +626,8 @@ TEST_F(TabScreenTest, HeaderShowsTheNameAndTheDefaultPicture) {
     EXPECT_FALSE(tab->userImageBtn()->isHidden());
     ASSERT_TRUE(tab->userImageBtn()->image());
     EXPECT_EQ(tab->userImageBtn()->image()->name(), "kesto_homepage_default_image");
-    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileVC, [] { return std::make_shared<ui::ViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileVC,
+                                  [] { return std::make_shared<ui::ViewController>(); });
     tab->userInfoClick();
     EXPECT_EQ(rootNavigation()->topViewController()->storyboardIdentifier(), kMyProfileVC);
 }
@@ -665,7 +671,8 @@ protected:
     std::shared_ptr<QEL_MoneyTransferPopOver> makeMenu(const std::string& version) {
         platform::DeviceInfo::current().setSystemVersion(version);
         auto menu = std::make_shared<QEL_MoneyTransferPopOver>(ui::Rect{0, 0, 320, 568});
-        menu->designPopOverScreen({"Send", "Request", "Split"}, {"sendarrow", "requestarrow", "split_bill"}, 165);
+        menu->designPopOverScreen({"Send", "Request", "Split"}, {"sendarrow", "requestarrow", "split_bill"},
+                                  165);
         window->addSubview(menu);
         return menu;
     }
