@@ -8,6 +8,10 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ApplicationBL.h"
+#include "shell/ApplicationBMO.h"
+#include "shell/FeatureScreens.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 
 namespace kesto::AppMain {
@@ -39,11 +44,44 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<WalkthroughPlaceholder>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodePlaceholder>(); });
+    // What the base screens and the tab screens open.
+    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
+                                   kContactListViewController, kPaymentSourceViewController, kForGotPinViewController})
+        ui::Storyboard::registerScene(kMainStoryboard, identifier,
+                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
+    for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
+        ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
+                                      [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
+                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
+}
+
+void registerTabBar() {
+    // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
+        auto tabs = std::make_shared<HomeTabBarController>();
+        const auto board = ui::Storyboard::storyboardWithName(kTabMenuStoryboard);
+        std::vector<std::shared_ptr<ui::ViewController>> screens;
+        const std::pair<const char*, const char*> tabsInOrder[] = {
+            {kPeopleViewController, "People"}, {kGroupViewController, "Groups"}, {kP2PPurchaseBaseViewController, "Purchases"}};
+        for (const auto& [identifier, title] : tabsInOrder) {
+            auto screen = board->instantiateViewControllerWithIdentifier(identifier);
+            screen->setTabBarItem(std::make_shared<ui::TabBarItem>(title, ui::Image::named(std::string("navIcn") + title)));
+            screens.push_back(screen);
+        }
+        tabs->setViewControllers(std::move(screens));
+        return tabs;
+    });
 }
 
 void registerScreens() {
     registerShellScenes();
     registerPlaceholderScreens();
+    registerTabBar();
 }
 
 void registerImages() {
@@ -53,6 +91,17 @@ void registerImages() {
     images.add("iPhone4_multitask image.jpg", {320, 480});
     images.add("multitask image.jpg", {320, 568});
     images.add("sad_smiley", {64, 64});
+    // The base screens' and tab screens' bar, header, menu and tab pictures.
+    for (const char* name : {"back", "settings", "plussbutton", "sendarrow", "requestarrow", "split_bill"})
+        images.add(name, {30, 30});
+    images.add("kestologo_top", {107, 24});
+    images.add("kestologo_green_top", {107, 24});
+    images.add("profilenameBg", {40, 50});
+    images.add("kesto_homepage_default_image", {40, 40});
+    images.add("user_default_image", {40, 40});
+    for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
+                             "navIcnGroupsActive", "navIcnPurchaseActive"})
+        images.add(name, {25, 25});
 }
 
 std::shared_ptr<InActivityLogout> installApplication() {
@@ -69,6 +118,10 @@ void installServices() {
     // the picture connections keep it up to date.
     auto manager = AppDelegateExtension::sharedManager();
     ShellServices::shared().pictureCache = manager;
+    // The application business objects: one per older-road request, one for
+    // the whole process on the newer road.
+    ShellServices::shared().makeApplicationCalls = [] { return std::make_shared<ApplicationBL>(); };
+    ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
     LruCacheIndex::setShared(manager);
     // The customer profile: made now, so that the log-on answer's lock-screen
     // token and the keychain's mobile number reach it; the shell reaches it

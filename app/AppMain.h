@@ -27,6 +27,8 @@ void registerShellScenes();
 // Registers placeholders for the screens of subsystems not built yet (the
 // walkthrough and the PIN screen).
 void registerPlaceholderScreens();
+// The home tab bar of "TabMenu" with its three tabs.
+void registerTabBar();
 // Every scene of "MainStoryboard": the shell's and the placeholders.
 void registerScreens();
 // Registers the pictures the shell shows by name: the launch images, the
