@@ -2,6 +2,9 @@
 
 #include "app/PlaceholderScreens.h"
 
+#include "onboarding/DemoViewController.h"
+#include "onboarding/OnboardingScreens.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/BackendSessionChain.h"
@@ -30,15 +33,23 @@ void registerShellScenes() {
                                   [] { return std::make_shared<KestoDownViewController>(); });
 }
 
-void registerPlaceholderScreens() {
+void registerOnboardingScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
-                                  [] { return std::make_shared<WalkthroughPlaceholder>(); });
+                                  [] { return std::make_shared<DemoViewController>(); });
+}
+
+void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodePlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kCustomerIdentificationViewController,
+                                  [] { return std::make_shared<CustomerIdentificationPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
+                                  [] { return std::make_shared<ReactivationPlaceholder>(); });
 }
 
 void registerScreens() {
     registerShellScenes();
+    registerOnboardingScreens();
     registerPlaceholderScreens();
 }
 
@@ -49,6 +60,7 @@ void registerImages() {
     images.add("iPhone4_multitask image.jpg", {320, 480});
     images.add("multitask image.jpg", {320, 568});
     images.add("sad_smiley", {64, 64});
+    DemoViewController::registerPictures();
 }
 
 std::shared_ptr<InActivityLogout> installApplication() {
