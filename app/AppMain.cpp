@@ -5,6 +5,8 @@
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
+#include "onboarding/DemoViewController.h"
+#include "onboarding/OnboardingScreens.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -39,9 +41,12 @@ void registerShellScenes() {
                                   [] { return std::make_shared<KestoDownViewController>(); });
 }
 
-void registerPlaceholderScreens() {
+void registerOnboardingScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
-                                  [] { return std::make_shared<WalkthroughPlaceholder>(); });
+                                  [] { return std::make_shared<DemoViewController>(); });
+}
+
+void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodePlaceholder>(); });
     // What the base screens and the tab screens open.
@@ -58,6 +63,10 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<PurchaseTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kCustomerIdentificationViewController,
+                                  [] { return std::make_shared<CustomerIdentificationPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
+                                  [] { return std::make_shared<ReactivationPlaceholder>(); });
 }
 
 void registerTabBar() {
@@ -80,6 +89,7 @@ void registerTabBar() {
 
 void registerScreens() {
     registerShellScenes();
+    registerOnboardingScreens();
     registerPlaceholderScreens();
     registerTabBar();
 }
@@ -102,6 +112,7 @@ void registerImages() {
     for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
                              "navIcnGroupsActive", "navIcnPurchaseActive"})
         images.add(name, {25, 25});
+    DemoViewController::registerPictures();
 }
 
 std::shared_ptr<InActivityLogout> installApplication() {

@@ -1,8 +1,11 @@
 #include "app/PlaceholderScreens.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 
@@ -24,8 +27,34 @@ std::shared_ptr<ui::Label> addLine(const std::shared_ptr<ui::View>& view, const 
 
 }  // namespace
 
-void WalkthroughPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: walkthrough (") + kDemoViewController + ")");
+void CustomerIdentificationPlaceholder::viewDidLoad() {
+    addLine(view(), std::string("placeholder: customer identification (") + kCustomerIdentificationViewController + ")");
+}
+
+void ReactivationPlaceholder::viewDidLoad() {
+    label_ = addLine(view(), "");
+    describe();
+}
+
+void ReactivationPlaceholder::setReactivateScreenDetails(int details) {
+    details_ = details;
+    describe();
+}
+
+void ReactivationPlaceholder::customBackButton(const std::string& title) {
+    navigationItem().setHidesBackButton(true);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    navigationItem().setLeftBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            auto self = weak.lock();
+            if (auto nav = self ? self->navigationController() : nullptr) nav->popViewControllerAnimated(true);
+        }));
+}
+
+void ReactivationPlaceholder::describe() {
+    if (!label_) return;
+    label_->setText(std::string("placeholder: reactivation (") + kReactivateViewContoller + "), details " +
+                    std::to_string(details_));
 }
 
 void PasscodePlaceholder::viewDidLoad() {

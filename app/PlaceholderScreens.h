@@ -1,9 +1,10 @@
 #pragma once
-// Stand-ins for the screens of subsystems not built yet (the walkthrough and
-// the PIN screen), registered under their storyboard identifiers by AppMain so
-// that the launch has a first screen to show. Each says which screen (and
-// mode) the app asked for.
+// Stand-ins for the screens not built yet (the PIN screen, the customer
+// identification and the reactivation), registered under their storyboard
+// identifiers by AppMain so that the launch and the walkthrough have screens
+// to open. Each says which screen (and mode) the app asked for.
 
+#include "onboarding/OnboardingScreens.h"
 #include "shell/BaseTabViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/OnboardingServices.h"
@@ -20,9 +21,22 @@ class Label;
 
 namespace kesto {
 
-class WalkthroughPlaceholder : public platform::ui::ViewController {
+class CustomerIdentificationPlaceholder : public platform::ui::ViewController {
 public:
     void viewDidLoad() override;
+};
+
+class ReactivationPlaceholder : public platform::ui::ViewController, public ReactivationScreen {
+public:
+    void viewDidLoad() override;
+    void setReactivateScreenDetails(int details) override;
+    int reactivateScreenDetails() const { return details_; }
+    void customBackButton(const std::string& title) override;
+
+private:
+    void describe();
+    int details_ = 0;
+    std::shared_ptr<platform::ui::Label> label_;
 };
 
 class PasscodePlaceholder : public platform::ui::ViewController, public PasscodeScreen {

@@ -12,6 +12,8 @@
 #include "app/PlaceholderScreens.h"
 #include "app/SimulatedNetwork.h"
 
+#include "onboarding/DemoViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -117,7 +119,7 @@ TEST(AppEnvironmentTest, AppMainPutsTheAppTogether) {
 
     auto storyboard = ui::Storyboard::storyboardWithName(kMainStoryboard);
     EXPECT_NE(storyboard->instantiate<KestoDownViewController>(kKestoDownViewController), nullptr);
-    EXPECT_NE(storyboard->instantiate<WalkthroughPlaceholder>(kDemoViewController), nullptr);
+    EXPECT_NE(storyboard->instantiate<DemoViewController>(kDemoViewController), nullptr);
 
     // The PIN screen's placeholder says which mode the app asked for.
     auto pin = storyboard->instantiate<PasscodePlaceholder>(kPasscodeNewViewController);
