@@ -1,12 +1,12 @@
 #include "model/P2pUser.h"
 
+#include "backend/road/AppDelegateServices.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
 #include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
-#include "backend/road/AppDelegateServices.h"
 #include "platform/Decimal.h"
 #include "platform/Format.h"
 #include "platform/Resources.h"
@@ -19,7 +19,9 @@ namespace {
 
 std::string localized(const char* key) { return platform::Resources::main().text(key); }
 
-std::string replyText(const Value& reply, const char* key) { return P2pTransactionHistory::replyText(reply, key); }
+std::string replyText(const Value& reply, const char* key) {
+    return P2pTransactionHistory::replyText(reply, key);
+}
 
 bool isEmpty(const Text& text) { return !text || text->empty(); }
 
@@ -121,12 +123,14 @@ void P2pUser::parserLatestTransactionforPeopleTab(const Value& entry) {
     const bool sent = item.strCategory == "Sent";
     switch (item.transationType) {
         case 1:
-            strTempMessageToDisplay = sent ? platform::format(localized("%@: You sent kr %@"), day, amount)
-                                           : platform::format("%@: %@ kr %@", day, localized("SENT_YOU"), amount);
+            strTempMessageToDisplay =
+                sent ? platform::format(localized("%@: You sent kr %@"), day, amount)
+                     : platform::format("%@: %@ kr %@", day, localized("SENT_YOU"), amount);
             break;
         case 2:
-            strTempMessageToDisplay = sent ? platform::format(localized("%@: You request kr %@"), day, amount)
-                                           : platform::format("%@: %@ kr %@", day, localized("IS_REQUESTING"), amount);
+            strTempMessageToDisplay =
+                sent ? platform::format(localized("%@: You request kr %@"), day, amount)
+                     : platform::format("%@: %@ kr %@", day, localized("IS_REQUESTING"), amount);
             break;
         default:
             strTempMessageToDisplay = platform::format("%@: %@", day, message);
@@ -220,9 +224,8 @@ P2pUserFields P2pUser::requestFields() const {
     return fields;
 }
 
-void P2pUser::send(int32_t serviceTag,
-                   const std::function<void(P2PPaymentWebService&, const P2pUserFields&,
-                                            ConnectionUtility::Completion)>& call) {
+void P2pUser::send(int32_t serviceTag, const std::function<void(P2PPaymentWebService&, const P2pUserFields&,
+                                                                ConnectionUtility::Completion)>& call) {
     initlizeP2pPaymentWebService();
     std::weak_ptr<P2pUser> weak = self();
     call(*webServiceP2pPayment_, requestFields(), [weak, serviceTag](const CallOutcome& outcome) {
@@ -232,7 +235,7 @@ void P2pUser::send(int32_t serviceTag,
 
 void P2pUser::validateKestoUser() {
     const auto profile = CustomerProfile::customerProfileShareInsatnce();
-    if (profile && strMobileNumber && profile->mobileNumber() == strMobileNumber) {
+    if (profile && !isEmpty(strMobileNumber) && profile->mobileNumber() == strMobileNumber) {
         tell<P2pUserCallback::CanNotPerformActionSameMobileNumber>(
             [](auto& d) { d.canNotPerformActionSameMobileNumber(); });
         return;
@@ -267,7 +270,8 @@ void P2pUser::processPayment() {
 
 void P2pUser::processPaymentP2pUser() {
     if (objP2pTransactionHistory && !isEmpty(objP2pTransactionHistory->str3dUrl)) {
-        tell<P2pUserCallback::Is3dSecureAutheticateRequired>([](auto& d) { d.is3dSecureAutheticateRequired(true); });
+        tell<P2pUserCallback::Is3dSecureAutheticateRequired>(
+            [](auto& d) { d.is3dSecureAutheticateRequired(true); });
         return;
     }
     sendPayment();
@@ -315,7 +319,8 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
         case ServiceTag::sendMessageToUser:
         case ServiceTag::transactionDetails:
             if (serviceTag == ServiceTag::transactionDetails) parseTransactionDetail(answer);
-            tell<P2pUserCallback::SucessfulWebService>([serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
+            tell<P2pUserCallback::SucessfulWebService>(
+                [serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
             break;
         case ServiceTag::searchP2PProfile: {
             parserValidateKesto(answer);
@@ -328,7 +333,8 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
         case ServiceTag::rejectRequestPayment:
             // Only a delegate that hears the rejection sees the item marked rejected.
             tell<P2pUserCallback::RejectP2pTransactionSucessful>([this](auto& d) {
-                if (objP2pTransactionHistory) objP2pTransactionHistory->strTransactionStatus = std::string("7");
+                if (objP2pTransactionHistory)
+                    objP2pTransactionHistory->strTransactionStatus = std::string("7");
                 d.rejectP2pTransactionSucessful();
             });
             break;
@@ -340,12 +346,14 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
                 loadImage();
                 parserTransactionInfo(first);
             }
-            tell<P2pUserCallback::SucessfulWebService>([serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
+            tell<P2pUserCallback::SucessfulWebService>(
+                [serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
             break;
         }
         case ServiceTag::registerPayment:
             parserRegisterPayment(answer);
-            tell<P2pUserCallback::SucessfulRegisterP2pPayment>([](auto& d) { d.sucessfulRegisterP2pPayment(); });
+            tell<P2pUserCallback::SucessfulRegisterP2pPayment>(
+                [](auto& d) { d.sucessfulRegisterP2pPayment(); });
             break;
         case ServiceTag::payment:
             tell<P2pUserCallback::SucessfulPaymentProcess>([](auto& d) { d.sucessfulPaymentProcess(); });
@@ -356,8 +364,7 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
 }
 
 void P2pUser::webServiceError(int32_t code, int32_t serviceTag, const std::string& message) {
-    tell<P2pUserCallback::WebServiceError>(
-        [&](auto& d) { d.webServiceError(code, serviceTag, message); });
+    tell<P2pUserCallback::WebServiceError>([&](auto& d) { d.webServiceError(code, serviceTag, message); });
 }
 
 }  // namespace kesto

@@ -119,10 +119,10 @@ public:
     Text strProfileId;  // "" or "0": not registered
     Text strUserName;
     Text strFirstCharacter;
-    Text strRegisterInP2P;  // "N": not registered (the contact picker reads it)
-    Text strMobileNumber;   // plain, deciphered from the answers
-    Text profileStatus;     // "200" blocked, "300" deleted
-    Text accountStatus;     // "200" bank account blocked
+    Text strRegisterInP2P;         // "N": not registered (the contact picker reads it)
+    Text strMobileNumber;          // plain, deciphered from the answers
+    Text profileStatus;            // "200" blocked, "300" deleted
+    Text accountStatus;            // "200" bank account blocked
     Text strTempMessageToDisplay;  // the People tab's summary line
     Text isAccountActive;
     std::shared_ptr<P2pTransactionHistory> objP2pTransactionHistory;
@@ -176,19 +176,19 @@ public:
     // Gives up the running call, keeping the service object.
     void cancelAllOperation();
 
-    void validateKestoUser();                   // 1524, refused for the customer's own number
-    void sendMessageToUser(const Text& text);   // 1508
+    void validateKestoUser();                  // 1524, refused for the customer's own number
+    void sendMessageToUser(const Text& text);  // 1508
     void startPayment();
     void processPayment();
     // Pays after a passed 3-D Secure verification (1583); the flag is unused.
     void autheticatePayment(bool authenticated);
     void registrPaymentSucessFul();
-    void rejectP2pTransactionRquest();          // 1554
-    void getTransactionDetail();                // 1557
-    void getUserDetailForNotification();        // 1568
-    void processPaymentP2pUser();               // 1583, or the 3-D Secure hand-off
-    void processPaymentRequestMoney();          // 1583
-    void registerP2pPayment();                  // 1582
+    void rejectP2pTransactionRquest();    // 1554
+    void getTransactionDetail();          // 1557
+    void getUserDetailForNotification();  // 1568
+    void processPaymentP2pUser();         // 1583, or the 3-D Secure hand-off
+    void processPaymentRequestMoney();    // 1583
+    void registerP2pPayment();            // 1582
 
     // The reply check's success entry.
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;

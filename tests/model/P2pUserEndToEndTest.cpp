@@ -40,7 +40,9 @@ public:
     void webServiceError(int32_t code, int32_t tag, const std::string&) override {
         events.push_back("error " + std::to_string(code) + " " + std::to_string(tag));
     }
-    void completionValidateKestoUser(const std::shared_ptr<P2pUser>&) override { events.push_back("validated"); }
+    void completionValidateKestoUser(const std::shared_ptr<P2pUser>&) override {
+        events.push_back("validated");
+    }
     void sucessfulWebService(int32_t tag) override { events.push_back("done " + std::to_string(tag)); }
 };
 
@@ -95,8 +97,8 @@ TEST_F(P2pUserEndToEndTest, PaymentRequestAndMessageShowInTheConversation) {
     EXPECT_EQ(step([&] { ola->sendMessageToUser(t("Hei Ola")); }), "done 1508");
 
     const auto answer = loopback.outcomeOf([&](kesto::ConnectionUtility::Completion done) {
-        std::make_shared<kesto::MessageServiceAcess>()->getTransactionHistoryOfParticularUser(ola->requestFields(), 0,
-                                                                                             50, std::move(done));
+        std::make_shared<kesto::MessageServiceAcess>()->getTransactionHistoryOfParticularUser(
+            ola->requestFields(), 0, 50, std::move(done));
     });
     ASSERT_TRUE(answer && answer->body());
     const auto history = platform::Json::read(*answer->body());
@@ -109,9 +111,10 @@ TEST_F(P2pUserEndToEndTest, PaymentRequestAndMessageShowInTheConversation) {
         items.push_back(*item.strCategory + " " + *item.strType + " " + *item.strTransactionAmount + " " +
                         *item.strMessage);
     }
-    EXPECT_EQ(items, (std::vector<std::string>{"Sent 100  Hei Ola", "Sent 300 75.50 Kaffe", "Sent 200 200 Konsert",
-                                               "Received 200 500 Takk for lånet"}));
-    for (const auto& record : env.backend->records()) EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
+    EXPECT_EQ(items, (std::vector<std::string>{"Sent 100  Hei Ola", "Sent 300 75.50 Kaffe",
+                                               "Sent 200 200 Konsert", "Received 200 500 Takk for lånet"}));
+    for (const auto& record : env.backend->records())
+        EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
 }
 
 }  // namespace

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
 #include "model/testing/MemoryLruCacheIndex.h"
 #include "model/testing/RecordingCustomerProfileHost.h"
 #include "platform/BackgroundExecutor.h"
-#include "platform/ManualExecutor.h"
-#include "foundation/TFLEncodeDecode.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
+#include "platform/ManualExecutor.h"
 #include "platform/VirtualClock.h"
 #include "tests/backend/EndpointTestSupport.h"
 
@@ -117,7 +117,9 @@ protected:
         return platform::Json::read(std::string(body.begin(), body.end())).value.value_or(Value());
     }
     void answerAll(const std::string& body) { fake->setDefaultReply(FakeReply::body(200, body)); }
-    static std::string enciphered(const char* number) { return kesto::Utils::encryptData(t(number)).value_or(""); }
+    static std::string enciphered(const char* number) {
+        return kesto::Utils::encryptData(t(number)).value_or("");
+    }
 
     std::shared_ptr<kesto::testing::RecordingCustomerProfileHost> profileHost;
     std::shared_ptr<RecordingDelegate> delegate;
@@ -125,10 +127,12 @@ protected:
 
 TEST_F(P2pUserTest, EachPaymentKindStartsAndProcessesOnItsRoad) {
     const std::string pay =
-        " tokenID transactionAmount transactionText netsTransactionId authenticated3dsecure cardId surchargeFee"
+        " tokenID transactionAmount transactionText netsTransactionId authenticated3dsecure cardId "
+        "surchargeFee"
         " receiverMobileNumber secureValidationRequired";
     const std::string settlePay =
-        " tokenID transactionAmount transactionText expenseSettlementId netsTransactionId authenticated3dsecure"
+        " tokenID transactionAmount transactionText expenseSettlementId netsTransactionId "
+        "authenticated3dsecure"
         " cardId surchargeFee receiverMobileNumber secureValidationRequired";
     const std::string registration = "payment/getSurchargeFee tokenID transactionAmount cardId";
     struct Case {
@@ -142,15 +146,28 @@ TEST_F(P2pUserTest, EachPaymentKindStartsAndProcessesOnItsRoad) {
         {1, true, {}, {registration}, {"registered"}, {"error 4711 1582 ''"}},
         {1, false, {}, {"payment/makePaymentV02" + pay}, {"processed"}, {"error 4711 1583 ''"}},
         {2, true, {"registered"}, {}, {"registered"}, {"registered"}},
-        {2, false, {}, {"payment/requestPaymentV02 tokenID transactionAmount transactionText senderMobileNumber"},
-         {"processed"}, {"error 4711 1583 ''"}},
+        {2,
+         false,
+         {},
+         {"payment/requestPaymentV02 tokenID transactionAmount transactionText senderMobileNumber"},
+         {"processed"},
+         {"error 4711 1583 ''"}},
         {3, true, {}, {registration}, {"registered"}, {"error 4711 1582 ''"}},
         {3, false, {}, {"splitBillPayment/makePayment" + settlePay}, {"processed"}, {"error 4711 1583 ''"}},
         {4, true, {"registered"}, {}, {"registered"}, {"registered"}},
-        {4, false, {}, {"splitBillPayment/requestPayment tokenID transactionAmount transactionText expenseSettlementId"},
-         {"processed"}, {"error 4711 1583 ''"}},
+        {4,
+         false,
+         {},
+         {"splitBillPayment/requestPayment tokenID transactionAmount transactionText expenseSettlementId"},
+         {"processed"},
+         {"error 4711 1583 ''"}},
         {5, true, {}, {registration}, {"registered"}, {"error 4711 1582 ''"}},
-        {5, false, {}, {"payment/makePaymentV02" + pay + " requestPaymentId"}, {"processed"}, {"error 4711 1583 ''"}},
+        {5,
+         false,
+         {},
+         {"payment/makePaymentV02" + pay + " requestPaymentId"},
+         {"processed"},
+         {"error 4711 1583 ''"}},
         // An unlisted kind sends nothing and ends with the local failure.
         {0, true, {}, {}, {"error 12345678 1582 ''"}, {"error 12345678 1582 ''"}},
         {0, false, {}, {}, {"error 12345678 1583 ''"}, {"error 12345678 1583 ''"}},
@@ -272,13 +289,13 @@ TEST_F(P2pUserTest, SearchEntryNamesAndProfileIds) {
         const char* userName;
         const char* profileId;
     } cases[] = {
-        {"empty first name", Value::object({{"firstName", ""}, {"lastName", "Hansen"}, {"profileId", "9"}}), "Hansen",
-         "9"},
-        {"null first name", Value::object({{"firstName", Value()}, {"lastName", "Hansen"}, {"profileId", "9"}}),
+        {"empty first name", Value::object({{"firstName", ""}, {"lastName", "Hansen"}, {"profileId", "9"}}),
          "Hansen", "9"},
+        {"null first name",
+         Value::object({{"firstName", Value()}, {"lastName", "Hansen"}, {"profileId", "9"}}), "Hansen", "9"},
         {"no profile id", Value::object({{"firstName", "Per"}, {"lastName", "Hansen"}}), "Per Hansen", "0"},
-        {"null profile id", Value::object({{"firstName", "Per"}, {"lastName", ""}, {"profileId", Value()}}), "Per ",
-         "0"},
+        {"null profile id", Value::object({{"firstName", "Per"}, {"lastName", ""}, {"profileId", Value()}}),
+         "Per ", "0"},
         {"empty profile id", Value::object({{"lastName", "Hansen"}, {"profileId", ""}}), "Hansen", "0"},
     };
     for (const auto& c : cases) {
@@ -309,9 +326,12 @@ TEST_F(P2pUserTest, UserInformationReadsProfileIdAndTheExactTrueFlag) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Value entry = Value::object({{"name", "Ola Nordmann"}, {"mobileNumber", enciphered("48123456")},
-                                     {"profileStatus", "300"}, {"accountStatus", Value()},
-                                     {"profilePhotoId", 101}, {"profilePhotoUpdatedDate", "01.02.2017"}});
+        Value entry = Value::object({{"name", "Ola Nordmann"},
+                                     {"mobileNumber", enciphered("48123456")},
+                                     {"profileStatus", "300"},
+                                     {"accountStatus", Value()},
+                                     {"profilePhotoId", 101},
+                                     {"profilePhotoUpdatedDate", "01.02.2017"}});
         if (c.profileID) entry.set("profileID", *c.profileID);
         if (c.isQELAccount) entry.set("isQELAccount", *c.isQELAccount);
         auto p = person(1);
@@ -376,7 +396,8 @@ TEST_F(P2pUserTest, TheCustomersOwnNumberIsRefusedWithoutARequest) {
     EXPECT_TRUE(fake->requests().empty());
 
     auto other = person(1);
-    answerAll(R"({"errorCode":"9000","searchProfileList":[{"firstName":"Per","lastName":"Li","profileId":"5"}]})");
+    answerAll(
+        R"({"errorCode":"9000","searchProfileList":[{"firstName":"Per","lastName":"Li","profileId":"5"}]})");
     other->validateKestoUser();
     env.run();
     EXPECT_EQ(sentSince(0), std::vector<std::string>{"profile/searchP2PProfile tokenID isImageNotRequired "
@@ -387,9 +408,10 @@ TEST_F(P2pUserTest, TheCustomersOwnNumberIsRefusedWithoutARequest) {
 TEST_F(P2pUserTest, RepliesReachTheirParsersAndCallbacks) {
     auto p = person(5);
     p->webserviceResponceParse(Value::object({{"errorCode", "9000"}}), 1508);
-    p->webserviceResponceParse(Value::object({{"errorCode", "9000"}, {"cardType", "VISA"}, {"senderCardNumber", ""},
-                                              {"surchargeFee", "3"}}),
-                               1557);
+    p->webserviceResponceParse(
+        Value::object(
+            {{"errorCode", "9000"}, {"cardType", "VISA"}, {"senderCardNumber", ""}, {"surchargeFee", "3"}}),
+        1557);
     EXPECT_EQ(p->objP2pTransactionHistory->strCardType, "VISA");
     EXPECT_EQ(p->objP2pTransactionHistory->strCardNumber, "");
     EXPECT_EQ(p->objP2pTransactionHistory->strTransactionFee, "3");
@@ -410,16 +432,19 @@ TEST_F(P2pUserTest, RepliesReachTheirParsersAndCallbacks) {
     EXPECT_EQ(p->objP2pTransactionHistory->strMessage, "Pizza");
 
     // An unknown tag changes nothing.
-    p->webserviceResponceParse(Value::object({{"users", Value::array({Value::object({{"name", "X"}})})}}), 1599);
+    p->webserviceResponceParse(Value::object({{"users", Value::array({Value::object({{"name", "X"}})})}}),
+                               1599);
     EXPECT_EQ(p->strUserName, "Kari");
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"done 1508", "done 1557", "done 1568", "done 1568"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"done 1508", "done 1557", "done 1568", "done 1568"}));
 }
 
 TEST_F(P2pUserTest, RejectionMarksTheItemOnlyForADelegateThatHearsIt) {
     auto heard = person(5);
     heard->rejectP2pTransactionRquest();
     env.run();
-    EXPECT_EQ(sentSince(0), std::vector<std::string>{"payment/rejectRequestPayment tokenID requestPaymentId"});
+    EXPECT_EQ(sentSince(0),
+              std::vector<std::string>{"payment/rejectRequestPayment tokenID requestPaymentId"});
     EXPECT_EQ(heard->objP2pTransactionHistory->strTransactionStatus, "7");
     EXPECT_EQ(delegate->events, std::vector<std::string>{"rejected"});
 
@@ -458,9 +483,13 @@ TEST_F(P2pUserTest, EmptyMessageBecomesTheKindsDefault) {
         int kind;
         const char* text;
         const char* message;
-    } cases[] = {{1, "", "KESTO_TEXT"}, {3, "", "KESTO_TEXT"}, {5, "", "KESTO_TEXT"},
-                 {2, "", "REQUEST_MONEY_DEFAULT_MESSAGE"}, {4, "", "REQUEST_MONEY_DEFAULT_MESSAGE"},
-                 {6, "", "Takk"}, {2, "Middag", "Middag"}};
+    } cases[] = {{1, "", "KESTO_TEXT"},
+                 {3, "", "KESTO_TEXT"},
+                 {5, "", "KESTO_TEXT"},
+                 {2, "", "REQUEST_MONEY_DEFAULT_MESSAGE"},
+                 {4, "", "REQUEST_MONEY_DEFAULT_MESSAGE"},
+                 {6, "", "Takk"},
+                 {2, "Middag", "Middag"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         auto p = person(c.kind);
@@ -492,10 +521,22 @@ TEST_F(P2pUserPeopleTabTest, SummaryLineByCategoryAndType) {
         const char* line;
         int transationType;
     } cases[] = {
-        {"Received", "200", "26.03.2017 09:15:00 AM", "", "Today: SENT_YOU kr 1\xC2\xA0" "250,50", 1},
-        {"Received", "300", "25.03.2017 11:00:00 PM", "", "Yesterday: IS_REQUESTING kr 1\xC2\xA0" "250,50", 2},
-        {"Sent", "200", "24.03.2017 11:00:00 PM", "", "24.03.2017: You sent kr 1\xC2\xA0" "250,50", 1},
-        {"Sent", "300", "26.03.2017 12:30:00 PM", "", "Today: You request kr 1\xC2\xA0" "250,50", 2},
+        {"Received", "200", "26.03.2017 09:15:00 AM", "",
+         "Today: SENT_YOU kr 1\xC2\xA0"
+         "250,50",
+         1},
+        {"Received", "300", "25.03.2017 11:00:00 PM", "",
+         "Yesterday: IS_REQUESTING kr 1\xC2\xA0"
+         "250,50",
+         2},
+        {"Sent", "200", "24.03.2017 11:00:00 PM", "",
+         "24.03.2017: You sent kr 1\xC2\xA0"
+         "250,50",
+         1},
+        {"Sent", "300", "26.03.2017 12:30:00 PM", "",
+         "Today: You request kr 1\xC2\xA0"
+         "250,50",
+         2},
         {"Received", "100", "26.03.2017 12:30:00 PM", "Hei\nHvordan går det?", "Today: Hei", 3},
         {"Sent", "100", "26.03.2017 12:30:00 PM", "Kommer snart", "Today: Kommer snart", 3},
         {"Received", "400", "", "Ukjent", ": Ukjent", 3},
@@ -550,7 +591,8 @@ TEST_F(P2pUserTest, PhotoCallbacksHearOneLoadEach) {
         for (int round = 0; round < 10; ++round)
             if (platform::MainLoop::main().runUntilIdle() + executor->drain() == 0) return;
     };
-    const auto picture = platform::FileSystem::readAll(std::string(KESTO_TEST_DATA_DIR) + "/data/pictures/tiny.png");
+    const auto picture =
+        platform::FileSystem::readAll(std::string(KESTO_TEST_DATA_DIR) + "/data/pictures/tiny.png");
     ASSERT_TRUE(picture);
     fake->respondToUrl(std::string(kP2P) + "SplitBillGroup/fetchRequestedImage",
                        FakeReply::body(200, R"({"requestedImage":")" +
