@@ -15,6 +15,7 @@
 #include "model/P2pUser.h"
 #include "model/testing/MemoryLruCacheIndex.h"
 #include "model/testing/RecordingCustomerProfileHost.h"
+#include "platform/Resources.h"
 #include "platform/BackgroundExecutor.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -376,12 +377,14 @@ TEST_F(P2pUserTest, StatusChecksRefuseWithTheirAlerts) {
         EXPECT_EQ(p->checkProfileStatusBlock(), c.blocked);
         if (c.sharedAlertMessage) {
             ASSERT_TRUE(profileHost->sharedAlertView);
-            EXPECT_EQ(profileHost->sharedAlertView->message(), c.sharedAlertMessage);
+            EXPECT_EQ(profileHost->sharedAlertView->message(), platform::Resources::main().text(c.sharedAlertMessage));
             EXPECT_EQ(profileHost->sharedAlertView->title(), "Error");
         } else {
             EXPECT_FALSE(profileHost->sharedAlertView);
         }
-        EXPECT_EQ(env.app->events, c.fraudAlert ? std::vector<std::string>{"customAlert |FRAUD_MESSAGE|OK"}
+        EXPECT_EQ(env.app->events, c.fraudAlert ? std::vector<std::string>{"customAlert |" +
+                                                                            platform::Resources::main().text("FRAUD_MESSAGE") +
+                                                                            "|OK"}
                                                 : std::vector<std::string>{});
     }
 }
@@ -494,7 +497,8 @@ TEST_F(P2pUserTest, EmptyMessageBecomesTheKindsDefault) {
         SCOPED_TRACE(c.kind);
         auto p = person(c.kind);
         p->updateMessage(t(c.text));
-        EXPECT_EQ(p->objP2pTransactionHistory->strMessage, c.message);
+        // The default messages are texts by key; a typed message stays as it is.
+        EXPECT_EQ(p->objP2pTransactionHistory->strMessage, platform::Resources::main().text(c.message));
     }
 }
 
@@ -522,11 +526,11 @@ TEST_F(P2pUserPeopleTabTest, SummaryLineByCategoryAndType) {
         int transationType;
     } cases[] = {
         {"Received", "200", "26.03.2017 09:15:00 AM", "",
-         "Today: SENT_YOU kr 1\xC2\xA0"
+         "Today: Sent you kr 1\xC2\xA0"
          "250,50",
          1},
         {"Received", "300", "25.03.2017 11:00:00 PM", "",
-         "Yesterday: IS_REQUESTING kr 1\xC2\xA0"
+         "Yesterday: Is requesting kr 1\xC2\xA0"
          "250,50",
          2},
         {"Sent", "200", "24.03.2017 11:00:00 PM", "",
