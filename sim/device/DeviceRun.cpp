@@ -54,7 +54,7 @@ struct ScenarioName {
 constexpr ScenarioName kScenarioNames[] = {
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
-    {Scenario::IdleTimeout, "idle-timeout"},
+    {Scenario::IdleTimeout, "idle-timeout"},  {Scenario::PaymentCards, "payment-cards"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -348,6 +348,9 @@ int DeviceRun::run() {
             break;
         case Scenario::IdleTimeout:
             ok = idleTimeout();
+            break;
+        case Scenario::PaymentCards:
+            ok = paymentCards();
             break;
     }
     tearDown();

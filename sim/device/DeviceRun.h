@@ -32,7 +32,7 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PaymentCards };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -77,6 +77,9 @@ private:
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
+    // PaymentCardsJourney.cpp
+    bool paymentCards();
+    bool logOnDirectly();
 
     DeviceOptions options_;
     std::FILE* out_;
