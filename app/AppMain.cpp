@@ -3,6 +3,8 @@
 #include "app/CustomerProfileServices.h"
 #include "app/PlaceholderScreens.h"
 
+#include "cards/CardScreens.h"
+
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
 #include "onboarding/DemoViewController.h"
@@ -51,7 +53,7 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<PasscodePlaceholder>(); });
     // What the base screens and the tab screens open.
     for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
-                                   kContactListViewController, kPaymentSourceViewController, kForGotPinViewController})
+                                   kContactListViewController, kForGotPinViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -91,6 +93,7 @@ void registerScreens() {
     registerShellScenes();
     registerOnboardingScreens();
     registerPlaceholderScreens();
+    registerCardScreens();
     registerTabBar();
 }
 
