@@ -2,6 +2,9 @@
 
 #include "app/PlaceholderScreens.h"
 
+#include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeNewViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/BackendSessionChain.h"
@@ -33,13 +36,25 @@ void registerShellScenes() {
 void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
                                   [] { return std::make_shared<WalkthroughPlaceholder>(); });
+    ui::Storyboard::registerScene("TabMenu", "HomeTabBarController",
+                                  [] { return std::make_shared<HomeTabBarPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
+                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
+                                  [] { return std::make_shared<RegistrationTermsPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kForgotPinViewControllerIdentifier,
+                                  [] { return std::make_shared<ForgotPinPlaceholder>(); });
+}
+
+void registerOnboardingScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
-                                  [] { return std::make_shared<PasscodePlaceholder>(); });
+                                  [] { return std::make_shared<PasscodeNewViewController>(); });
 }
 
 void registerScreens() {
     registerShellScenes();
     registerPlaceholderScreens();
+    registerOnboardingScreens();
 }
 
 void registerImages() {

@@ -8,6 +8,8 @@
 #include "app/PlaceholderScreens.h"
 #include "app/SimulatedNetwork.h"
 
+#include "onboarding/PasscodeNewViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -60,7 +62,9 @@ std::shared_ptr<ui::ViewController> rootScreen() {
     return nav->viewControllers().front();
 }
 
-std::shared_ptr<PasscodePlaceholder> pinScreen() { return std::dynamic_pointer_cast<PasscodePlaceholder>(rootScreen()); }
+std::shared_ptr<PasscodeNewViewController> pinScreen() {
+    return std::dynamic_pointer_cast<PasscodeNewViewController>(rootScreen());
+}
 
 // The loading overlay is gone: the session chain has finished its work.
 bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
