@@ -178,6 +178,10 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
 void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
     platform::NotificationCenter::defaultCenter().removeObserver(bankIdToken_);
     bankIdToken_ = 0;
+    // The passcode is not kept once it has done its work: a screen shown again
+    // (a later log-on in the same process) starts with an empty entry.
+    clearEntry();
+    tempPassString_.clear();
     bridge::setUserDefaultText(kLaunchedFirstTimeKey, kLaunchedFirstTimeValue);
     // From here on the data key is the one this request carried.
     Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));

@@ -59,8 +59,24 @@ World World::fromFixture(const std::filesystem::path& file) {
                 if (!value->isText()) fail(std::string("a customer's \"") + key + "\" is not text");
                 return *value->asText();
             };
+            auto flag = [&](const char* key) {
+                const auto* value = entry.find(key);
+                if (value && !value->isFlag()) fail(std::string("a customer's \"") + key + "\" is not a flag");
+                return value && value->asFlag().value_or(false);
+            };
             if (!entry.isObject()) fail("a customer is not an object");
             Customer customer{text("mobileNumber"), text("pin"), text("touchIdToken")};
+            customer.locked = flag("locked");
+            customer.inactive = flag("inactive");
+            customer.termsToAccept = flag("termsToAccept");
+            customer.bankIdRequired = flag("bankIdRequired");
+            if (const auto* devices = entry.find("devices")) {
+                if (!devices->isArray()) fail("a customer's \"devices\" is not an array");
+                for (const auto& device : devices->elements()) {
+                    if (!device.isText()) fail("a customer's device is not text");
+                    customer.devices.push_back(*device.asText());
+                }
+            }
             if (customer.mobileNumber.empty()) fail("a customer has no mobile number");
             world.customers.push_back(std::move(customer));
         }
