@@ -32,7 +32,7 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, WrongPasscode, LockedProfile, ChangedTerms };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -72,6 +72,13 @@ private:
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
+    bool wrongPasscode();
+    bool lockedProfile();
+    bool changedTerms();
+    // A returning customer's launch up to the passcode screen.
+    bool launchReturningUser();
+    // The customer types the digits on the passcode screen's number pad.
+    void typePasscode(const std::string& digits, const std::string& why);
 
     DeviceOptions options_;
     std::FILE* out_;

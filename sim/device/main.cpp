@@ -12,13 +12,17 @@ void usage(std::FILE* out) {
     std::fputs(
         "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS]\n"
         "  --scenario  fresh-install (default): a new install shows the walkthrough\n"
-        "              returning-user: a stored mobile number shows the PIN screen to log on\n"
+        "              returning-user: a stored mobile number shows the PIN screen; the right PIN\n"
+        "                              logs on and shows the home tab bar\n"
         "              service-down: the back end answers 4060, the service-down screen shows;\n"
         "                            the user leaves and returns, the session opens again\n"
         "              network-off: no network at launch, the launch image stays with an alert;\n"
         "                           the network returns while the app is away\n"
         "              idle-timeout: a logged-on user who stops touching is logged out after the\n"
         "                            configured idle period (simulated time)\n"
+        "              wrong-passcode: a wrong PIN shows its message under the dots; the right one logs on\n"
+        "              locked-profile: three wrong PINs lock the profile; the locked-profile alert shows\n"
+        "              changed-terms: the terms changed; the terms page shows, accepting it logs on\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n",
         out);
