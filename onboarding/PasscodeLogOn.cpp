@@ -140,7 +140,7 @@ void PasscodeNewViewController::sendLogOn(bool fromTouchId) {
             Utils::getTokenID(), pinNumber, platform::Resources::main().shortVersion(),
             deviceIdentifier::deviceVendorIdentifier(), std::nullopt, mobile, encryptionKey,
             Utils::getDeviceTokenForNotification(), isForTermsAccepted_, touchToken,
-            [weak = weakSelf(), service, key = *nextKey](const CallOutcome& answer) {
+            [weak = weakSelf(), key = *nextKey](const CallOutcome& answer) {
                 if (auto self = weak.lock()) self->logOnAnswered(answer, key);
             });
     }

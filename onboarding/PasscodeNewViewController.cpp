@@ -396,7 +396,7 @@ void PasscodeNewViewController::addPasscode() {
     Utils::checkNetworkConnection();
     auto service = std::make_shared<ProfileServiceAccess>();
     service->addPINForTokenID(Utils::getTokenID(), Utils::encryptData(passcodeView_->mutablePasscode()),
-                              [weak = weakSelf(), service](const CallOutcome& answer) {
+                              [weak = weakSelf()](const CallOutcome& answer) {
                                   if (auto self = weak.lock()) self->addPasscodeAnswered(answer);
                               });
 }
