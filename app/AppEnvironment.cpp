@@ -13,6 +13,8 @@
 #include "shell/ShellServices.h"
 
 #include "model/AsyncImageLoader.h"
+#include "model/CustomerProfile.h"
+#include "model/CustomerProfileHost.h"
 #include "model/LruCacheIndex.h"
 
 #include "backend/road/AppDelegateServices.h"
@@ -59,6 +61,8 @@ void resetAppLayers() {
     LoaderToken::resetForTests();
 
     AsyncImageLoader::resetForTests();
+    CustomerProfile::resetForTests();
+    CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
     ConnectionUtility::setTransport(nullptr);

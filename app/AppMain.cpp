@@ -1,9 +1,13 @@
 #include "app/AppMain.h"
 
+#include "app/CustomerProfileServices.h"
 #include "app/PlaceholderScreens.h"
 
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
+
+#include "model/CustomerProfile.h"
+#include "model/CustomerProfileHost.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -81,6 +85,12 @@ void installServices() {
     auto manager = AppDelegateExtension::sharedManager();
     ShellServices::shared().pictureCache = manager;
     LruCacheIndex::setShared(manager);
+    // The customer profile: made now, so that the log-on answer's lock-screen
+    // token and the keychain's mobile number reach it; the shell reaches it
+    // as its profile service, and it reaches the shell through its host.
+    CustomerProfile::customerProfileShareInsatnce();
+    ShellServices::shared().customerProfile = std::make_shared<CustomerProfileService>();
+    CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
 }
 
 std::shared_ptr<InActivityLogout> start() {

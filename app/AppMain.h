@@ -35,9 +35,10 @@ void registerImages();
 // Installs InActivityLogout as the process's application with the shared
 // application delegate as its delegate; answers the application.
 std::shared_ptr<InActivityLogout> installApplication();
-// Installs every subsystem's services: today the back end's session chain as
-// the shell's session chain (the application delegate registers itself with
-// the back end when it is made).
+// Installs every subsystem's services: the back end's session chain as the
+// shell's session chain (the application delegate registers itself with the
+// back end when it is made), the picture-cache index, and the customer
+// profile as the shell's profile service, with the shell as its host.
 void installServices();
 // All of the above: the app as the device starts it, ready for its launch.
 std::shared_ptr<InActivityLogout> start();

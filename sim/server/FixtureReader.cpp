@@ -37,10 +37,10 @@ std::string FixtureReader::requiredText(const char* key) const {
 }
 
 Value FixtureReader::texts(const char* key) const {
-    Value value = object(key);
-    for (const auto& [name, entry] : value.entries())
+    const FixtureReader found = section(key);
+    for (const auto& [name, entry] : found.value().entries())
         if (!entry.isText()) wrong(key, "an object of texts");
-    return value;
+    return found.value();
 }
 
 platform::Decimal FixtureReader::decimal(const char* key, const char* fallback) const {
@@ -73,15 +73,16 @@ const Value::Elements& FixtureReader::objects(const char* key) const {
     return value->elements();
 }
 
-Value FixtureReader::object(const char* key) const {
+FixtureReader FixtureReader::section(const char* key) const {
+    static const Value empty = Value::object();
     const Value* value = object_.find(key);
-    if (!value) return Value::object();
-    if (!value->isObject()) wrong(key, "an object");
-    return *value;
+    if (value && !value->isObject()) wrong(key, "an object");
+    const std::string named = std::string("\"") + key + "\"";
+    return FixtureReader(value ? *value : empty, where_.empty() ? named : where_ + " " + named, fail_);
 }
 
 FixtureReader FixtureReader::in(const Value& element, const std::string& what) const {
-    return FixtureReader(element, where_ + " " + what, fail_);
+    return FixtureReader(element, where_.empty() ? what : where_ + " " + what, fail_);
 }
 
 }  // namespace kesto::sim

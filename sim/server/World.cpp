@@ -43,54 +43,34 @@ World World::fromFixture(const std::filesystem::path& file) {
     text << in.rdbuf();
     auto parsed = platform::Json::read(text.str());
     if (!parsed.ok() || !parsed.value->isObject()) fail("is not a JSON object");
-    const Value& document = *parsed.value;
 
+    // Each area seeds its part from its own section.
+    const FixtureReader fixture(*parsed.value, "", fail);
     World world;
-    if (const auto* configuration = document.find("configuration")) {
-        if (!configuration->isObject()) fail("\"configuration\" is not an object");
-        world.configuration = *configuration;
-    }
-    if (const auto* customers = document.find("customers")) {
-        if (!customers->isArray()) fail("\"customers\" is not an array");
-        for (const auto& entry : customers->elements()) {
-            auto text = [&](const char* key) -> std::string {
-                const auto* value = entry.find(key);
-                if (!value) return "";
-                if (!value->isText()) fail(std::string("a customer's \"") + key + "\" is not text");
-                return *value->asText();
-            };
-            auto flag = [&](const char* key) {
-                const auto* value = entry.find(key);
-                if (value && !value->isFlag()) fail(std::string("a customer's \"") + key + "\" is not a flag");
-                return value && value->asFlag().value_or(false);
-            };
-            if (!entry.isObject()) fail("a customer is not an object");
-            Customer customer{text("mobileNumber"), text("pin"), text("touchIdToken")};
-            customer.locked = flag("locked");
-            customer.inactive = flag("inactive");
-            customer.termsToAccept = flag("termsToAccept");
-            customer.bankIdRequired = flag("bankIdRequired");
-            if (const auto* devices = entry.find("devices")) {
-                if (!devices->isArray()) fail("a customer's \"devices\" is not an array");
-                for (const auto& device : devices->elements()) {
-                    if (!device.isText()) fail("a customer's device is not text");
-                    customer.devices.push_back(*device.asText());
-                }
+    world.configuration = fixture.section("configuration").value();
+    for (const auto& entry : fixture.objects("customers")) {
+        const FixtureReader customer = fixture.in(entry, "a customer");
+        Customer seeded{customer.requiredText("mobileNumber"), customer.text("pin"), customer.text("touchIdToken")};
+        seeded.locked = customer.flag("locked");
+        seeded.inactive = customer.flag("inactive");
+        seeded.termsToAccept = customer.flag("termsToAccept");
+        seeded.bankIdRequired = customer.flag("bankIdRequired");
+        if (const auto* devices = customer.find("devices")) {
+            if (!devices->isArray()) customer.refuse("\"devices\" is not an array");
+            for (const auto& device : devices->elements()) {
+                if (!device.isText()) customer.refuse("a device is not text");
+                seeded.devices.push_back(*device.asText());
             }
-            if (customer.mobileNumber.empty()) fail("a customer has no mobile number");
-            world.customers.push_back(std::move(customer));
         }
+        world.customers.push_back(std::move(seeded));
     }
-    world.pictures = PictureWorld::fromFixtureSection(document.find("pictures"), file);
-    if (const auto* merchant = document.find("merchant"))
-        world.merchant = MerchantWorld::fromFixture(*merchant, fail);
-    if (const auto* application = document.find("application"))
-        world.application = ApplicationWorld::fromFixture(*application, fail);
-    if (const auto* p2p = document.find("p2p")) world.p2p = p2pWorldFromFixture(*p2p, fail);
-    const FixtureReader sections(document, "", fail);
-    seedProfileWorld(world.profile, sections.in(sections.object("profile"), "\"profile\""));
-    seedSplitBillWorld(world.splitBill, sections.in(sections.object("splitBill"), "\"splitBill\""));
-    seedLoyaltyWorld(world.loyalty, sections.in(sections.object("loyalty"), "\"loyalty\""));
+    seedPictureWorld(world.pictures, fixture.section("pictures"), file.parent_path());
+    seedMerchantWorld(world.merchant, fixture.section("merchant"));
+    seedApplicationWorld(world.application, fixture.section("application"));
+    seedP2pWorld(world.p2p, fixture.section("p2p"));
+    seedProfileWorld(world.profile, fixture.section("profile"));
+    seedSplitBillWorld(world.splitBill, fixture.section("splitBill"));
+    seedLoyaltyWorld(world.loyalty, fixture.section("loyalty"));
     return world;
 }
 

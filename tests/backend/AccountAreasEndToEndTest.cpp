@@ -7,75 +7,40 @@
 #include "backend/loyalty/LoyaltyWebAcessBL.h"
 #include "backend/profile/MultiplePaymentCardParser.h"
 #include "backend/profile/ProfileServiceAccess.h"
-#include "backend/road/ISPCertificatePinning.h"
 #include "backend/splitbill/ExpensesServiceAccess.h"
 #include "backend/splitbill/GroupServiceAcess.h"
 #include "backend/splitbill/ParticipantServiceAccess.h"
-#include "platform/CurlTransport.h"
 #include "platform/Json.h"
-#include "platform/Sandbox.h"
-#include "platform/testing/TemporaryFolder.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/HttpsServer.h"
-#include "sim/server/TestPki.h"
-#include "DoubleLogOnSupport.h"
-#include "SessionTestSupport.h"
+#include "LoopbackTestSupport.h"
+#include "SplitBillTestSupport.h"
 
 namespace {
 
 using kesto::Text;
-using kesto::sim::TestPki;
+using kesto::testing::OpenGroup;
 using platform::Value;
 using Completion = kesto::ConnectionUtility::Completion;
 
 Text t(const char* text) { return std::string(text); }
 
-struct OpenGroup : kesto::SplitBillCurrentGroup {
-    Text id;
-    Text currentGroupId() const override { return id; }
-};
-
 class AccountAreasEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.setUp();
-        env.clock.reset();
-        platform::MainLoop::resetMain();  // real time: the transport works on its own thread
-        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-account-areas-end-to-end");
-        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
-        const auto& pki = TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        kesto::sim::serveBackendDouble(*server, env.backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
-        kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        kesto::Utils::setRestServicePort(server->port());
-        token = kesto::testing::logOnToDouble("98765432", "1357", [](const std::function<bool()>& done) {
-            platform::MainLoop::main().runUntil(done, 60);
-        });
+        loopback.setUp();
+        token = loopback.logOn();
         ASSERT_TRUE(token);
         kesto::SplitBillCurrentGroup::setShared(group);
     }
     void TearDown() override {
         kesto::SplitBillCurrentGroup::setShared(nullptr);
-        kesto::ConnectionUtility::setTransport(nullptr);
-        server->stop();
-        platform::Sandbox::resetForTests();
-        folder.reset();
-        env.tearDown();
+        loopback.tearDown();
     }
 
     // Runs one call over HTTPS; the reply object ({} when there is none).
     template <typename Service>
     Value call(const std::function<void(Service&, Completion)>& start, std::string* body = nullptr) {
         auto service = std::make_shared<Service>();
-        std::optional<kesto::CallOutcome> outcome;
-        start(*service, [&](const kesto::CallOutcome& answer) { outcome = answer; });
-        platform::MainLoop::main().runUntil([&] { return outcome.has_value(); }, 60);
+        const auto outcome = loopback.outcomeOf([&](Completion done) { start(*service, std::move(done)); });
         EXPECT_TRUE(outcome) << "no answer";
         if (!outcome) return Value::object();
         if (body) *body = outcome->body().value_or("");
@@ -85,9 +50,8 @@ protected:
 
     static std::string url(const char* path) { return kesto::Utils::getP2PBaseURL() + path; }
 
-    kesto::testing::SessionTestEnvironment env;
-    std::unique_ptr<platform::testing::TemporaryFolder> folder;
-    std::unique_ptr<kesto::sim::HttpsServer> server;
+    kesto::testing::LoopbackBackend loopback;
+    kesto::testing::SessionTestEnvironment& env = loopback.env;
     Text token;
     std::shared_ptr<OpenGroup> group = std::make_shared<OpenGroup>();
 };

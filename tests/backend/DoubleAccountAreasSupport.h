@@ -35,7 +35,7 @@ class DoubleAccountAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env.setUp();
-        token = logOnToDouble("98765432", "1357", [&](const std::function<bool()>&) { env.run(); });
+        token = logOnToDouble(env, "98765432", "1357", [&](const std::function<bool()>&) { env.run(); });
         ASSERT_TRUE(token);
         dataKey = *env.backend->dataKeyFor(*token);
     }

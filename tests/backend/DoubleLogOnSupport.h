@@ -4,7 +4,8 @@
 // log-on: the session chain, a fresh token, the log-on with the PIN and
 // number enciphered and the next data key wrapped, and then the authorised
 // token and that data key as the session's token and key. Works over either
-// transport: `runUntil` runs the main loop until its condition holds.
+// transport: `runUntil` runs the main loop until its condition holds (or, in
+// process, until nothing is left to run).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,19 +19,23 @@
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/DeviceInfo.h"
+#include "SessionTestSupport.h"
 
 namespace kesto::testing {
 
 using RunUntil = std::function<void(const std::function<bool()>&)>;
 
 // The authorised token, or nil when a step failed (the test has failed then).
-inline Text logOnToDouble(const std::string& mobileNumber, const std::string& pin, const RunUntil& runUntil) {
+// The chain runs to its end (the configuration read, the app launched) first.
+inline Text logOnToDouble(SessionTestEnvironment& env, const std::string& mobileNumber, const std::string& pin,
+                          const RunUntil& runUntil) {
     auto chain = std::make_shared<SessionChain>();
     bool opened = false;
     chain->openChannelforDHA([&] { opened = true; });
-    runUntil([&] { return opened; });
-    EXPECT_TRUE(opened) << "the session chain did not open";
-    if (!opened) return std::nullopt;
+    runUntil([&] { return opened && (env.host->launchedApp || !env.app->events.empty()); });
+    EXPECT_TRUE(opened && env.host->launchedApp)
+        << "the session chain did not open: " << ::testing::PrintToString(env.app->events);
+    if (!opened || !env.host->launchedApp) return std::nullopt;
     const Bytes nextKey(32, 0x3C);
     Text body;
     bool answered = false;

@@ -5,25 +5,15 @@
 // what one call changes in the double's world shows in the next list.
 #include <gtest/gtest.h>
 
+#include "LoopbackTestSupport.h"
 #include "NewerRoadTestSupport.h"
-#include "SessionTestSupport.h"
 #include "backend/application/TouchId.h"
 #include "backend/merchant/P2BInvoiceSecureURLInfo.h"
-#include "backend/road/ISPCertificatePinning.h"
 #include "backend/road/P2PDataHandlerFactory.h"
-#include "backend/session/LoginP2PUserParser.h"
-#include "backend/session/SessionChain.h"
-#include "backend/session/UtilityServiceAccess.h"
 #include "backend/testing/RecordingBusinessObject.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "platform/Crypto.h"
-#include "platform/CurlTransport.h"
-#include "platform/Sandbox.h"
-#include "platform/testing/TemporaryFolder.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/HttpsServer.h"
-#include "sim/server/TestPki.h"
 
 namespace {
 
@@ -44,64 +34,17 @@ constexpr int kTill = 1, kWebShop = 4, kInvoice = 6, kRequest = 7;
 
 class NewerRoadEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        env.setUp();
-        env.clock.reset();
-        platform::MainLoop::resetMain();  // real time: the transport works on its own thread
-        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-newer-road-end-to-end");
-        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
-        const auto& pki = TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(
-            Value::object({{TestPki::restHost, Value::array({Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        kesto::sim::serveBackendDouble(*server, env.backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) +
-                          ":127.0.0.1"};
-        kesto::ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        kesto::Utils::setRestServicePort(server->port());
-        logOn();
-    }
-    void TearDown() override {
-        kesto::ConnectionUtility::setTransport(nullptr);
-        server->stop();
-        platform::Sandbox::resetForTests();
-        folder.reset();
-        env.tearDown();
-    }
-
-    void runUntil(const std::function<bool()>& done) { platform::MainLoop::main().runUntil(done, 30); }
-
     // The session chain, then the PIN log-on with a fresh next data key; the
     // app keeps the authorised token and that key, as the PIN screen does.
-    void logOn() {
-        auto chain = std::make_shared<kesto::SessionChain>();
-        chain->openChannelforDHA(nullptr);
-        runUntil([&] { return env.host->launchedApp || !env.app->events.empty(); });
-        ASSERT_TRUE(env.host->launchedApp) << ::testing::PrintToString(env.app->events);
-        const kesto::Bytes nextKey(32, 0x5a);
-        bool answered = false;
-        kesto::Text body;
-        auto service = std::make_shared<kesto::UtilityServiceAccess>();
-        ASSERT_TRUE(service->loginP2PForTokenID(
-            kesto::Utils::getTokenID(), kesto::Utils::encryptData(std::string(kPin)), std::string("1.0"),
-            platform::DeviceInfo::current().identifierForVendor(), std::nullopt,
-            kesto::Utils::encryptData(std::string(kMobile)), kesto::Utils::encryptKeyData(nextKey),
-            std::string("ab12"), false, std::string(""), [&](const kesto::CallOutcome& answer) {
-                body = answer.body();
-                answered = true;
-            }));
-        runUntil([&] { return answered; });
-        kesto::LoginP2PUserParser parser;
-        parser.parseJSONResponse(body);
-        ASSERT_EQ(parser.statusCode(), 9000) << body.value_or("(none)");
-        kesto::Utils::setDeviceTokenId(parser.authorisedTokenID());
-        kesto::Utils::setRandomKey(kesto::TFLEncodeDecode::encodeByBase64(nextKey));
+    void SetUp() override {
+        loopback.setUp();
+        ASSERT_TRUE(loopback.logOn(kMobile, kPin));
         kesto::Utils::setCardID(std::string(kCard));
         env.backend->clearRecords();
     }
+    void TearDown() override { loopback.tearDown(); }
+
+    void runUntil(const std::function<bool()>& done) { platform::MainLoop::main().runUntil(done, 30); }
 
     // Runs `call` on a new merchant handler whose owner is a merchant payment
     // of `kind`, until its completion ran.
@@ -159,9 +102,8 @@ protected:
                 << record.path << ": " << ::testing::PrintToString(record.problems);
     }
 
-    kesto::testing::SessionTestEnvironment env;
-    std::unique_ptr<platform::testing::TemporaryFolder> folder;
-    std::unique_ptr<kesto::sim::HttpsServer> server;
+    kesto::testing::LoopbackBackend loopback;
+    kesto::testing::SessionTestEnvironment& env = loopback.env;
 };
 
 TEST_F(NewerRoadEndToEndTest, BothServiceBasesAnswerOverPinnedHttpsWithTheToken) {
@@ -194,7 +136,7 @@ TEST_F(NewerRoadEndToEndTest, BothServiceBasesAnswerOverPinnedHttpsWithTheToken)
 }
 
 TEST_F(NewerRoadEndToEndTest, WrongCertificateIsRefusedWithOneAlertAndItsOwnCode) {
-    server->setIdentity(TestPki::shared().identity(TestPki::shared().otherRestLeaf));
+    loopback.server().setIdentity(TestPki::shared().identity(TestPki::shared().otherRestLeaf));
     const Received received = merchant([](auto& h, auto c) { h.fetchDuePaymentListFromIndex(0, 10, c); });
     EXPECT_EQ(received.calls, 1);
     EXPECT_EQ(received.clientErrorCode(), "CE_1012");
@@ -211,7 +153,7 @@ TEST_F(NewerRoadEndToEndTest, WrongCertificateIsRefusedWithOneAlertAndItsOwnCode
     EXPECT_TRUE(env.backend->records().empty());
 
     // The pinned certificate again: the same call goes through.
-    server->setIdentity(TestPki::shared().identity(TestPki::shared().restLeaf));
+    loopback.server().setIdentity(TestPki::shared().identity(TestPki::shared().restLeaf));
     EXPECT_EQ(ids(dueList()), (std::vector<std::string>{"TX-2002", "TX-3001", "TX-1003", "TX-3002"}));
 }
 

@@ -15,7 +15,7 @@
 #include "platform/testing/FakeUrlTransport.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/TestPki.h"
-#include "SessionTestSupport.h"
+#include "LoopbackTestSupport.h"
 
 namespace {
 
@@ -255,31 +255,9 @@ TEST_F(OlderRequestRoadTest, HttpsAnswersAreNeverCached) {
 
 class OlderRequestRoadOverTlsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        env.setUp();
-        env.clock.reset();
-        platform::MainLoop::resetMain();  // real time: libcurl works on a thread
-        folder = std::make_unique<platform::testing::TemporaryFolder>("kesto-older-road-tls");
-        platform::Sandbox::setCurrent(platform::Sandbox::create(*folder / "sandbox"));
-        const auto& pki = kesto::sim::TestPki::shared();
-        ASSERT_TRUE(kesto::ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{kesto::sim::TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<kesto::sim::HttpsServer>(pki.identity(pki.restLeaf));
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(kesto::sim::TestPki::restHost) + ":" + std::to_string(server->port()) +
-                          ":127.0.0.1"};
-        ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        kesto::Utils::setRestServicePort(server->port());
-    }
-    void TearDown() override {
-        ConnectionUtility::setTransport(nullptr);
-        server->stop();
-        platform::Sandbox::resetForTests();
-        folder.reset();
-        env.tearDown();
-    }
+    // The server answers only what each test scripts on it.
+    void SetUp() override { loopback.setUp(kesto::sim::DiffieHellmanGroup::modp768(), false); }
+    void TearDown() override { loopback.tearDown(); }
 
     std::vector<std::string> alerts() const {
         std::vector<std::string> found;
@@ -305,13 +283,12 @@ protected:
         return answer;
     }
 
-    kesto::testing::SessionTestEnvironment env;
-    std::unique_ptr<platform::testing::TemporaryFolder> folder;
-    std::unique_ptr<kesto::sim::HttpsServer> server;
+    kesto::testing::LoopbackBackend loopback;
+    kesto::testing::SessionTestEnvironment& env = loopback.env;
 };
 
 TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefusedSlowServerTimesOut) {
-    server->setReply("/p2pMobileWebService/x", {200, R"({"errorCode":"9000"})", "application/json", {}, {}});
+    loopback.server().setReply("/p2pMobileWebService/x", {200, R"({"errorCode":"9000"})", "application/json", {}, {}});
     const std::string url = kesto::Utils::getP2PBaseURL() + "x";
 
     auto pinned = runToEnd(std::make_shared<ConnectionUtility>(kesto::Utils::createPostRequestForURLString(url, "{}")));
@@ -319,19 +296,19 @@ TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefused
     EXPECT_EQ(pinned.response->statusCode, 200);
     EXPECT_EQ(pinned.body, R"({"errorCode":"9000"})");
     EXPECT_TRUE(env.app->pinningSuccess);
-    ASSERT_EQ(server->requests().size(), 1u);
-    EXPECT_EQ(server->requests()[0].header("Content-Type"), "application/json; charset=UTF-8");
-    EXPECT_EQ(server->requests()[0].header("User-Agent"), "Kesto");
+    ASSERT_EQ(loopback.server().requests().size(), 1u);
+    EXPECT_EQ(loopback.server().requests()[0].header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(loopback.server().requests()[0].header("User-Agent"), "Kesto");
 
     // Another certificate of the same authority: trusted by the system, not pinned.
-    server->setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().otherRestLeaf));
+    loopback.server().setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().otherRestLeaf));
     auto refused = runToEnd(std::make_shared<ConnectionUtility>(kesto::Utils::createPostRequestForURLString(url, "{}")));
     EXPECT_EQ(refused.calls, 1);  // after the road's own alert
     EXPECT_EQ(alerts(), SessionTestEnvironment::shown(-1012));
-    EXPECT_EQ(server->requests().size(), 1u);  // nothing was sent to it
+    EXPECT_EQ(loopback.server().requests().size(), 1u);  // nothing was sent to it
 
-    server->setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().restLeaf));
-    server->setReply("/p2pMobileWebService/slow", {200, "{}", "application/json", {}, std::chrono::milliseconds(3000)});
+    loopback.server().setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().restLeaf));
+    loopback.server().setReply("/p2pMobileWebService/slow", {200, "{}", "application/json", {}, std::chrono::milliseconds(3000)});
     auto request = kesto::Utils::createPostRequestForURLString(kesto::Utils::getP2PBaseURL() + "slow", "{}");
     request.timeoutSeconds = 1;  // the road's 60 seconds, shortened for the test
     auto slow = runToEnd(std::make_shared<ConnectionUtility>(request));
@@ -349,15 +326,15 @@ TEST_F(OlderRequestRoadOverTlsTest, RedirectsStayOnTheRestServerOrFailAsARefused
     elsewhere.setDefaultReply({200, R"({"errorCode":"9000"})", "application/json", {}, {}});
     platform::CurlTransportConfig config;
     config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-    for (const int port : {server->port(), elsewhere.port()})
+    for (const int port : {loopback.server().port(), elsewhere.port()})
         config.resolve.push_back(std::string(kesto::sim::TestPki::restHost) + ":" + std::to_string(port) + ":127.0.0.1");
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
 
     const std::string base = kesto::Utils::getP2PBaseURL();
-    server->setReply("/p2pMobileWebService/moved", {307, "", "text/plain", {{"Location", base + "final"}}, {}});
-    server->setReply("/p2pMobileWebService/away",
+    loopback.server().setReply("/p2pMobileWebService/moved", {307, "", "text/plain", {{"Location", base + "final"}}, {}});
+    loopback.server().setReply("/p2pMobileWebService/away",
                      {307, "", "text/plain", {{"Location", elsewhere.baseUrl(kesto::sim::TestPki::restHost) + "/x"}}, {}});
-    server->setReply("/p2pMobileWebService/final", {200, R"({"errorCode":"9000"})", "application/json", {}, {}});
+    loopback.server().setReply("/p2pMobileWebService/final", {200, R"({"errorCode":"9000"})", "application/json", {}, {}});
 
     auto followed = runToEnd(std::make_shared<ConnectionUtility>(
         kesto::Utils::createPostRequestForURLString(base + "moved", R"({"tokenID":"t"})")));
@@ -365,17 +342,17 @@ TEST_F(OlderRequestRoadOverTlsTest, RedirectsStayOnTheRestServerOrFailAsARefused
     ASSERT_TRUE(followed.response);
     EXPECT_EQ(followed.response->statusCode, 200);
     EXPECT_EQ(followed.body, R"({"errorCode":"9000"})");
-    ASSERT_EQ(server->requests().size(), 2u);
-    EXPECT_EQ(server->requests()[1].body, R"({"tokenID":"t"})");
+    ASSERT_EQ(loopback.server().requests().size(), 2u);
+    EXPECT_EQ(loopback.server().requests()[1].body, R"({"tokenID":"t"})");
 
-    server->clearRequests();
+    loopback.server().clearRequests();
     auto refused = runToEnd(std::make_shared<ConnectionUtility>(
         kesto::Utils::createPostRequestForURLString(base + "away", R"({"tokenID":"t"})")));
     ASSERT_EQ(refused.calls, 1);
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, platform::UrlErrorCode::cannotConnectToHost);
     EXPECT_FALSE(refused.response);
-    EXPECT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(loopback.server().requests().size(), 1u);
     EXPECT_TRUE(elsewhere.requests().empty());  // the body went nowhere else
 }
 

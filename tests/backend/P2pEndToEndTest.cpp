@@ -6,10 +6,6 @@
 
 #include "backend/p2p/MessageServiceAcess.h"
 #include "backend/p2p/P2PPaymentWebService.h"
-#include "backend/session/LoginP2PUserParser.h"
-#include "backend/session/SessionChain.h"
-#include "backend/session/UtilityServiceAccess.h"
-#include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "platform/Json.h"
 #include "LoopbackTestSupport.h"
@@ -28,27 +24,7 @@ protected:
     // The session opened and the fixture's customer logged on: the
     // authorised token and its data key are the session's.
     void logOn() {
-        auto chain = std::make_shared<kesto::SessionChain>();
-        chain->openChannelforDHA(nullptr);
-        ASSERT_TRUE(loopback.runUntil([&] { return env.host->launchedApp; }));
-        const kesto::Bytes nextKey(32, 0x3C);
-        Text body;
-        bool answered = false;
-        auto service = std::make_shared<kesto::UtilityServiceAccess>();
-        ASSERT_TRUE(service->loginP2PForTokenID(
-            kesto::Utils::getTokenID(), kesto::Utils::encryptData(std::string("1357")), std::string("1.0"),
-            platform::DeviceInfo::current().identifierForVendor(), std::nullopt,
-            kesto::Utils::encryptData(std::string("98765432")), kesto::Utils::encryptKeyData(nextKey),
-            std::string("ab12"), false, std::string(""), [&](const kesto::CallOutcome& outcome) {
-                body = outcome.body();
-                answered = true;
-            }));
-        ASSERT_TRUE(loopback.runUntil([&] { return answered; }));
-        kesto::LoginP2PUserParser parser;
-        parser.parseJSONResponse(body);
-        ASSERT_EQ(parser.statusCode(), 9000) << body.value_or("(no body)");
-        kesto::Utils::setDeviceTokenId(parser.authorisedTokenID());
-        kesto::Utils::setRandomKey(kesto::TFLEncodeDecode::encodeByBase64(nextKey));
+        ASSERT_TRUE(loopback.logOn());
         kesto::Utils::setCardID(std::string("C1"));
     }
 
@@ -56,9 +32,9 @@ protected:
     template <typename Service>
     Value call(const std::shared_ptr<Service>& service,
                const std::function<void(Service&, kesto::ConnectionUtility::Completion)>& start) {
-        std::optional<kesto::CallOutcome> answer;
-        start(*service, [&](const kesto::CallOutcome& outcome) { answer = outcome; });
-        EXPECT_TRUE(loopback.runUntil([&] { return answer.has_value(); }));
+        const auto answer =
+            loopback.outcomeOf([&](kesto::ConnectionUtility::Completion done) { start(*service, std::move(done)); });
+        EXPECT_TRUE(answer);
         if (!answer || !answer->body()) return Value();
         auto parsed = platform::Json::read(*answer->body());
         return parsed.ok() ? *parsed.value : Value();

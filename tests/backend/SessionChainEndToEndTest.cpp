@@ -143,7 +143,7 @@ TEST_F(SessionChainEndToEndTest, KeyAgreementRefusesModuliThatAreNoPrimesAndValu
     for (const auto& good : {kesto::sim::DiffieHellmanGroup::modp768(), group}) {
         SCOPED_TRACE(good.length);
         env.backend = std::make_shared<kesto::sim::BackendDouble>(good);
-        kesto::sim::serveBackendDouble(*loopback.server, env.backend);
+        kesto::sim::serveBackendDouble(loopback.server(), env.backend);
         env.host->launchedApp = false;
         env.app->events.clear();
         kesto::Utils::resetSessionValues();

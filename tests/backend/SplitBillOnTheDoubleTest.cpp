@@ -9,6 +9,7 @@
 #include "backend/splitbill/GroupServiceAcess.h"
 #include "backend/splitbill/ParticipantServiceAccess.h"
 #include "DoubleAccountAreasSupport.h"
+#include "SplitBillTestSupport.h"
 
 namespace {
 
@@ -19,15 +20,11 @@ using kesto::GroupParticipantFields;
 using kesto::GroupServiceAcess;
 using kesto::ParticipantServiceAccess;
 using kesto::Text;
+using kesto::testing::OpenGroup;
 using platform::Value;
 using Completion = kesto::ConnectionUtility::Completion;
 
 Text t(const char* text) { return std::string(text); }
-
-struct OpenGroup : kesto::SplitBillCurrentGroup {
-    Text id;
-    Text currentGroupId() const override { return id; }
-};
 
 class SplitBillOnTheDoubleTest : public kesto::testing::DoubleAccountAreasTest {
 protected:

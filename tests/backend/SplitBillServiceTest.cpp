@@ -9,6 +9,7 @@
 #include "backend/splitbill/ParticipantServiceAccess.h"
 #include "platform/Json.h"
 #include "EndpointTestSupport.h"
+#include "SplitBillTestSupport.h"
 
 namespace {
 
@@ -19,15 +20,10 @@ using kesto::GroupParticipantFields;
 using kesto::GroupServiceAcess;
 using kesto::ParticipantServiceAccess;
 using kesto::Text;
+using kesto::testing::OpenGroup;
 using platform::Value;
 
 Text t(const char* text) { return std::string(text); }
-
-class OpenGroup : public kesto::SplitBillCurrentGroup {
-public:
-    Text id = std::string("G9");
-    Text currentGroupId() const override { return id; }
-};
 
 GroupParticipantFields registered(const char* profileId, bool isNew = true) {
     return {std::nullopt, t(profileId), std::nullopt, false, isNew};
@@ -57,6 +53,7 @@ protected:
     void SetUp() override {
         EndpointTest::SetUp();
         group = std::make_shared<OpenGroup>();
+        group->id = t("G9");
         kesto::SplitBillCurrentGroup::setShared(group);
     }
     void TearDown() override {

@@ -51,6 +51,8 @@ protected:
         backend = std::make_shared<BackendDouble>(sim::DiffieHellmanGroup::modp768());
         ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
         AppMain::installServices();
+        // The shell's own tests keep hearing the recording profile.
+        ShellServices::shared().customerProfile = fakes->profile;
     }
     void TearDown() override {
         LaunchFixture::TearDown();

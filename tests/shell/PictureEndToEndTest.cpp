@@ -13,7 +13,6 @@
 
 #include "app/AppEnvironment.h"
 #include "backend/road/ConnectionUtility.h"
-#include "backend/road/ISPCertificatePinning.h"
 #include "backend/Utils/ServiceRequest.h"
 #include "foundation/Utils/SessionValues.h"
 #include "model/AsyncImageConnection.h"
@@ -21,7 +20,6 @@
 #include "model/AsyncImageView.h"
 #include "model/LruCacheIndex.h"
 #include "platform/BackgroundExecutor.h"
-#include "platform/CurlTransport.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
@@ -31,17 +29,14 @@
 #include "platform/ui/Image.h"
 #include "shell/AppDelegateExtension.h"
 #include "sim/server/BackendDouble.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/HttpsServer.h"
-#include "sim/server/TestPki.h"
 #include "sim/server/World.h"
+#include "tests/backend/LoopbackTestSupport.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
-using sim::TestPki;
 
 constexpr const char* kToken = "T-PICTURES-1";
 constexpr const char* kPhotoPath = "/p2pMobileWebService/SplitBillGroup/fetchRequestedImage";
@@ -68,24 +63,13 @@ protected:
         backend->withWorld([](sim::World& world) { world.session.dataKeys[kToken] = std::vector<uint8_t>(32, 7); });
         Utils::setDeviceTokenId(std::string(kToken));
 
-        const auto& pki = TestPki::shared();
-        ASSERT_TRUE(ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
-            {{TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
-        server = std::make_unique<sim::HttpsServer>(pki.identity(pki.restLeaf));
-        sim::serveBackendDouble(*server, backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
-        ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        Utils::setRestServicePort(server->port());
+        https.start(backend);
 
         launch();
     }
 
     void TearDown() override {
-        ConnectionUtility::setTransport(nullptr);
-        if (server) server->stop();
+        https.stop();
         environment.reset();
     }
 
@@ -133,7 +117,7 @@ protected:
 
     std::unique_ptr<AppEnvironment> environment;
     std::shared_ptr<sim::BackendDouble> backend;
-    std::unique_ptr<sim::HttpsServer> server;
+    PinnedLoopback https;
     std::shared_ptr<AppDelegateExtension> manager;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/testing/TemporaryFolder.h"
 #include "sim/server/World.h"
+#include "FixtureTestSupport.h"
 
 namespace {
 
@@ -51,14 +52,7 @@ TEST(AccountAreasWorldTest, ABrokenSectionIsRefusedNamingTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = folder.path() / (std::string(c.name) + ".json");
-        std::ofstream(file) << c.text;
-        try {
-            World::fromFixture(file);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
-        }
+        kesto::testing::expectFixtureRefused(folder.path() / (std::string(c.name) + ".json"), c.text);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/testing/TemporaryFolder.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/World.h"
+#include "FixtureTestSupport.h"
 
 namespace {
 
@@ -286,14 +287,7 @@ TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.name);
-        const auto file = folder / "world.json";
-        std::ofstream(file) << c.text;
-        try {
-            World::fromFixture(file);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
-        }
+        kesto::testing::expectFixtureRefused(folder / "world.json", c.text);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "sim/server/BackendDouble.h"
 #include "sim/server/FieldCipher.h"
 #include "sim/server/World.h"
+#include "FixtureTestSupport.h"
 
 namespace {
 
@@ -213,14 +214,7 @@ TEST_F(P2pEndpointsTest, BrokenP2pSectionIsRefusedNamingTheFile) {
          {R"({"p2p": {"people": [{"mobileNumber": "91234567", "isQELAccount": "yes", "profileId": "1"}]}})",
           R"({"p2p": {"people": [{"mobileNumber": "91234567"}]}})",
           R"({"p2p": {"conversations": [{"mobileNumber": "40000000"}]}})"}) {
-        const auto file = folder / "world.json";
-        std::ofstream(file) << section;
-        try {
-            (void)World::fromFixture(file);
-            ADD_FAILURE() << section;
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
-        }
+        kesto::testing::expectFixtureRefused(folder / "world.json", section);
     }
 }
 

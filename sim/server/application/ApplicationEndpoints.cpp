@@ -5,6 +5,8 @@
 // application part. All but the info card carry the token in the body only.
 #include "sim/server/application/ApplicationEndpoints.h"
 
+#include <algorithm>
+
 #include "platform/Crypto.h"
 #include "sim/server/FieldCipher.h"
 #include "sim/server/ServiceUrlTable.h"
@@ -15,26 +17,24 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTokenRefused = "1003";  // no logged-on customer behind the token
-constexpr const char* kBadBody = "1024";       // a key missing, extra or of the wrong kind
+constexpr const char* kTokenRefused = ReplyCode::tokenRefused;
+constexpr const char* kBadBody = ReplyCode::badBody;
 constexpr const char* kWrongPin = "4000";      // the Touch ID set-up was not made with the customer's PIN
 constexpr const char* kNoSuchCard = "7004";    // not the active info card
 
 std::string path(const char* servicePath) { return std::string(ServiceUrlTable::p2pBasePath) + servicePath; }
 
-// True when the body holds exactly `keys`, in any order.
+// True when the body holds exactly `keys`, in any order, all texts.
 bool bodyHasExactly(const EndpointCall& call, std::initializer_list<const char*> keys) {
-    if (call.body().count() != keys.size()) return false;
-    for (const char* key : keys)
-        if (!call.text(key)) return false;
-    return true;
+    if (!call.bodyHasExactly(std::vector<std::string>(keys.begin(), keys.end()))) return false;
+    return std::all_of(keys.begin(), keys.end(), [&](const char* key) { return call.text(key).has_value(); });
 }
 
 Value receiveInvoices(EndpointCall& call, bool receive) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "invoice choice without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
-    call.world.application.accountOf(caller.customer->mobileNumber).receiveInvoices = receive;
+    call.world.application.accountOf(caller->customer->mobileNumber).receiveInvoices = receive;
     return EndpointCall::enveloped();
 }
 
@@ -44,16 +44,16 @@ Value receiveInvoices(EndpointCall& call, bool receive) {
 // new Touch ID token is the device's (the one the fingerprint log-on then
 // checks) and goes back enciphered.
 Value enableTouchId(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "Touch ID set-up without a logged-on token");
     if (!bodyHasExactly(call, {"touchToken", "clientNonce", "deviceId", "tokenID"}))
         return call.failEnveloped(kBadBody, "the body is not {touchToken, clientNonce, deviceId, tokenID}");
-    const auto& dataKey = call.world.session.dataKeys.at(caller.token);
+    const auto& dataKey = caller->dataKey;
     const std::string nonceText = *call.text("clientNonce");
     const auto nonce = FieldCipher::decipher(dataKey, nonceText);
     if (!nonce || nonce->size() != 32)
         return call.failEnveloped(kBadBody, "clientNonce does not decipher to 32 bytes");
-    const std::string& pin = caller.customer->pin;
+    const std::string& pin = caller->customer->pin;
     const auto enciphered = FieldCipher::encipher(dataKey, std::vector<uint8_t>(pin.begin(), pin.end()));
     const auto expected = enciphered
                               ? FieldCipher::base64(platform::Crypto::hmacSha512(
@@ -65,9 +65,9 @@ Value enableTouchId(EndpointCall& call) {
     const auto reply = FieldCipher::encipherText(dataKey, touchIdToken);
     if (touchIdToken.empty() || reply.empty())
         return call.failEnveloped(kBadBody, "no Touch ID token could be made");
-    call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens[*call.text("deviceId")] =
+    call.world.application.accountOf(caller->customer->mobileNumber).touchIdTokens[*call.text("deviceId")] =
         touchIdToken;
-    caller.customer->touchIdToken = touchIdToken;
+    caller->customer->touchIdToken = touchIdToken;
     call.record.deciphered["touchIdToken"] = touchIdToken;
     return EndpointCall::enveloped(Value::object({{"touchIdToken", reply}}));
 }
@@ -75,24 +75,24 @@ Value enableTouchId(EndpointCall& call) {
 // Forgets the device's Touch ID token; switching off a device that has none
 // is already done.
 Value disableTouchId(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "Touch ID switch-off without a logged-on token");
     if (!bodyHasExactly(call, {"deviceId", "tokenID"}))
         return call.failEnveloped(kBadBody, "the body is not {deviceId, tokenID}");
-    auto& tokens = call.world.application.accountOf(caller.customer->mobileNumber).touchIdTokens;
+    auto& tokens = call.world.application.accountOf(caller->customer->mobileNumber).touchIdTokens;
     auto found = tokens.find(*call.text("deviceId"));
     if (found != tokens.end()) {
-        if (caller.customer->touchIdToken == found->second) caller.customer->touchIdToken.clear();
+        if (caller->customer->touchIdToken == found->second) caller->customer->touchIdToken.clear();
         tokens.erase(found);
     }
     return EndpointCall::enveloped();
 }
 
 Value unreadCounts(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "unread counts without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
-    const std::string& customer = caller.customer->mobileNumber;
+    const std::string& customer = caller->customer->mobileNumber;
     const ApplicationAccount& account = call.world.application.accountOf(customer);
     return EndpointCall::enveloped(Value::object({
         {"peopleUnreadCount", account.peopleUnreadCount},
@@ -102,7 +102,7 @@ Value unreadCounts(EndpointCall& call) {
 }
 
 Value activeInfoCard(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::both);
+    const auto caller = call.caller(TokenPlace::both);
     if (!caller) return call.failEnveloped(kTokenRefused, "info card without the same logged-on token twice");
     if (!bodyHasExactly(call, {"infoCardId", "tokenID"}))
         return call.failEnveloped(kBadBody, "the body is not {infoCardId, tokenID}");

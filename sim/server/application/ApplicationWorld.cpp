@@ -1,7 +1,5 @@
 #include "sim/server/application/ApplicationWorld.h"
 
-#include "sim/server/FixtureEntry.h"
-
 namespace kesto::sim {
 
 using platform::Value;
@@ -15,30 +13,26 @@ ApplicationAccount& ApplicationWorld::accountOf(const std::string& customer) {
     return accounts.back();
 }
 
-ApplicationWorld ApplicationWorld::fromFixture(const Value& section, const FixtureEntry::Fail& fail) {
-    ApplicationWorld world;
-    const FixtureEntry application(section, "\"application\"", fail);
-    application.forEach("accounts", [&](const FixtureEntry& entry) {
+void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section) {
+    for (const auto& element : section.objects("accounts")) {
+        const FixtureReader entry = section.in(element, "account");
         ApplicationAccount account;
-        account.customer = entry.text("customer");
-        if (account.customer.empty()) fail("an application account names no customer");
+        account.customer = entry.requiredText("customer");
         account.peopleUnreadCount = entry.integer("peopleUnreadCount");
         account.groupUnreadCount = entry.integer("groupUnreadCount");
         account.receiveInvoices = entry.flag("receiveInvoices");
         world.accounts.push_back(std::move(account));
-    });
-    if (const auto* card = section.find("activeInfoCard")) {
-        const FixtureEntry entry(*card, "\"activeInfoCard\"", fail);
-        InfoCard active{entry.text("infoCardId"), entry.text("infoCardName"), entry.text("publishedDate"),
+    }
+    if (section.has("activeInfoCard")) {
+        const FixtureReader card = section.section("activeInfoCard");
+        InfoCard active{card.requiredText("infoCardId"), card.text("infoCardName"), card.text("publishedDate"),
                         Value::null()};
-        if (active.infoCardId.empty()) fail("the active info card has no id");
-        if (const auto* pages = card->find("infoCardTemplate")) {
-            if (!pages->isObject() && !pages->isNull()) fail("the info card's template is not an object");
+        if (const Value* pages = card.find("infoCardTemplate")) {
+            if (!pages->isObject() && !pages->isNull()) card.refuse("\"infoCardTemplate\" is not an object");
             active.infoCardTemplate = *pages;
         }
         world.activeInfoCard = std::move(active);
     }
-    return world;
 }
 
 }  // namespace kesto::sim

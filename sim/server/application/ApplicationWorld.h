@@ -8,13 +8,13 @@
 //
 // Plain values inside the World, guarded by the double's lock.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Value.h"
+#include "sim/server/FixtureReader.h"
 
 namespace kesto::sim {
 
@@ -40,10 +40,9 @@ struct ApplicationWorld {
     // The customer's account; a customer the fixture does not list starts
     // with nothing unread, no invoices and no Touch ID.
     ApplicationAccount& accountOf(const std::string& customer);
-
-    // Reads the fixture's "application" section; `fail` throws with what is wrong.
-    static ApplicationWorld fromFixture(const platform::Value& section,
-                                        const std::function<void(const std::string&)>& fail);
 };
+
+// Seeds `world` from the fixture's "application" section.
+void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section);
 
 }  // namespace kesto::sim

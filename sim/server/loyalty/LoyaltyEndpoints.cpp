@@ -8,8 +8,6 @@
 #include <numbers>
 
 #include "platform/Decimal.h"
-#include "sim/server/CallChecks.h"
-#include "sim/server/session/SessionEndpoints.h"
 
 namespace kesto::sim {
 
@@ -19,7 +17,7 @@ namespace {
 
 const std::string kBase = "/p2bMobileWebService/";
 
-Value unknownToken(EndpointCall& call) { return call.fail("1003", "unknown token"); }
+Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
 
 Value programmeItem(const LoyaltyProgramme& programme) {
     Value item = Value::object({{"programID", programme.programId},
@@ -32,8 +30,8 @@ Value programmeItem(const LoyaltyProgramme& programme) {
 }
 
 Value userLoyalty(EndpointCall& call) {
-    bodyHasKeys(call, {"tokenID"});
-    auto session = tokenSession(call);
+    call.bodyHasKeys({"tokenID"});
+    auto session = call.caller(TokenPlace::body);
     if (!session) return unknownToken(call);
     const LoyaltyWorld& world = call.world.loyalty;
     Value available = Value::array();
@@ -84,8 +82,8 @@ std::string applyEnrolment(LoyaltyWorld& world, const std::string& mobileNumber,
 }
 
 Value enrollLoyalty(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "enrolledLoyalty"})) return call.fail("1024", "incomplete body");
-    auto session = tokenSession(call);
+    if (!call.bodyHasKeys({"tokenID", "enrolledLoyalty"})) return call.fail("1024", "incomplete body");
+    auto session = call.caller(TokenPlace::body);
     if (!session) return unknownToken(call);
     const Value& items = *call.body().find("enrolledLoyalty");
     if (!items.isArray() || items.count() == 0) return call.fail("1024", "enrolledLoyalty is not a list of items");
@@ -124,9 +122,9 @@ std::string lowered(std::string text) {
 }
 
 Value searchWithLocation(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "pageInfo", "locationInfo"}, {"searchString"}))
+    if (!call.bodyHasKeys({"tokenID", "pageInfo", "locationInfo"}, {"searchString"}))
         return call.fail("1024", "incomplete body");
-    if (!tokenSession(call)) return unknownToken(call);
+    if (!call.caller(TokenPlace::body)) return unknownToken(call);
     const Value& page = *call.body().find("pageInfo");
     const Value& location = *call.body().find("locationInfo");
     const Value* start = page.find("startIndex");

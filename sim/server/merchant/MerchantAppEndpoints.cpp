@@ -23,7 +23,7 @@ const SaleUnit* merchantApp(const MerchantWorld& world, const std::string& seria
 }
 
 Value validate(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::both);
+    const auto caller = call.caller(TokenPlace::both);
     if (!caller)
         return call.failEnveloped(kTokenRefused, "validation without the same logged-on token twice");
     const auto appId = call.text("appId");
@@ -35,11 +35,11 @@ Value validate(EndpointCall& call) {
     const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
     return EndpointCall::enveloped(
-        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller.customer->mobileNumber)}}));
+        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller->customer->mobileNumber)}}));
 }
 
 Value fetchSaleUnit(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "sale unit asked without a logged-on token");
     const auto serial = call.text("merchantSerialNumber");
     if (!serial) return call.failEnveloped(kBadBody, "no merchantSerialNumber");
@@ -47,11 +47,11 @@ Value fetchSaleUnit(EndpointCall& call) {
     const SaleUnit* unit = world.saleUnitWithSerialNumber(*serial);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no sale unit with number " + *serial);
     return EndpointCall::enveloped(
-        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller.customer->mobileNumber)}}));
+        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller->customer->mobileNumber)}}));
 }
 
 Value registerInApp(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "in-app register without a logged-on token");
     const auto appId = textIn(call, "merchantInfo", "appId");
     const auto appIdentifier = textIn(call, "merchantInfo", "appIdentifier");
@@ -78,7 +78,7 @@ Value registerInApp(EndpointCall& call) {
     const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
     MerchantPayment payment;
-    payment.customer = caller.customer->mobileNumber;
+    payment.customer = caller->customer->mobileNumber;
     payment.saleUnitId = unit->saleUnitId;
     payment.kind = PaymentKind::purchase;
     payment.kestoTransactionId = world.newId("KT");
@@ -99,7 +99,7 @@ Value registerInApp(EndpointCall& call) {
 // registered with. Sent with or without "authenticationInfo" (after 3-D
 // Secure, or at once).
 Value processInApp(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "in-app process without a logged-on token");
     const auto action = textIn(call, "transactionInfo", "action");
     const auto id = textIn(call, "transactionInfo", "kestoTransactionId");
@@ -113,7 +113,7 @@ Value processInApp(EndpointCall& call) {
                                       "authenticationInfo without a 3DSecureStatus of true or false");
     }
     MerchantWorld& world = call.world.merchant;
-    MerchantPayment* payment = world.paymentWithTransactionId(caller.customer->mobileNumber, *id);
+    MerchantPayment* payment = world.paymentWithTransactionId(caller->customer->mobileNumber, *id);
     if (!payment || payment->action.empty() || payment->status != PaymentStatus::due)
         return call.failEnveloped(kNoSuchPayment, "no registered merchant-app payment " + *id);
     if (payment->action != *action) return call.failEnveloped(kBadBody, "action is not the registered one");

@@ -27,8 +27,8 @@ void registerMerchantAppEndpoints(EndpointTable& table);
 namespace merchant {
 
 // The codes the merchant handlers answer besides "9000".
-inline constexpr const char* kTokenRefused = "1003";     // no logged-on customer behind the token
-inline constexpr const char* kBadBody = "1024";          // a key missing or of the wrong kind
+inline constexpr const char* kTokenRefused = ReplyCode::tokenRefused;
+inline constexpr const char* kBadBody = ReplyCode::badBody;
 inline constexpr const char* kUnknownMerchant = "7000";  // no such sale unit, or not for this app
 inline constexpr const char* kNoSuchPayment = "7004";    // not the customer's, or not in a state for the call
 inline constexpr const char* kCheckedOut = "7012";       // already checked out

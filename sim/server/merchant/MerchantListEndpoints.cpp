@@ -45,21 +45,21 @@ std::optional<Page> pageOf(EndpointCall& call) {
 // each, with the list's total count as "totalRequestCount".
 Value paymentList(EndpointCall& call, const std::function<bool(const MerchantPayment&)>& keep,
                   const std::function<int64_t(const MerchantWorld&, const std::string&)>& total) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "list asked without a logged-on token");
     const auto page = pageOf(call);
     if (!page) return call.failEnveloped(kBadBody, "no usable pageInfo");
     const MerchantWorld& world = call.world.merchant;
     Value items = Value::array();
-    for (const MerchantPayment* payment : page->of(world.paymentsOf(caller.customer->mobileNumber, keep)))
+    for (const MerchantPayment* payment : page->of(world.paymentsOf(caller->customer->mobileNumber, keep)))
         items.push(paymentItem(world, *payment));
     return EndpointCall::enveloped(
         Value::object({{"transactions", std::move(items)},
-                       {"totalRequestCount", total(world, caller.customer->mobileNumber)}}));
+                       {"totalRequestCount", total(world, caller->customer->mobileNumber)}}));
 }
 
 Value purchases(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "purchase list asked without a logged-on token");
     const auto page = pageOf(call);
     if (!page) return call.failEnveloped(kBadBody, "no usable pageInfo");
@@ -67,7 +67,7 @@ Value purchases(EndpointCall& call) {
     // One item per merchant the customer has paid: its newest transaction.
     std::vector<const MerchantPayment*> newestPerMerchant;
     for (const MerchantPayment* payment : world.paymentsOf(
-             caller.customer->mobileNumber, [](const MerchantPayment& p) { return p.isSettled(); })) {
+             caller->customer->mobileNumber, [](const MerchantPayment& p) { return p.isSettled(); })) {
         bool seen = false;
         for (const MerchantPayment* kept : newestPerMerchant)
             seen = seen || kept->saleUnitId == payment->saleUnitId;
@@ -80,7 +80,7 @@ Value purchases(EndpointCall& call) {
 }
 
 Value saleUnitTransactions(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "history asked without a logged-on token");
     const auto page = pageOf(call);
     const auto saleUnitId = textIn(call, "merchantInfo", "saleUnitId");
@@ -89,7 +89,7 @@ Value saleUnitTransactions(EndpointCall& call) {
     const MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = world.saleUnitWithId(*saleUnitId);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no sale unit " + *saleUnitId);
-    const std::string& customer = caller.customer->mobileNumber;
+    const std::string& customer = caller->customer->mobileNumber;
     Value list = Value::array();
     for (const MerchantPayment* payment : page->of(world.paymentsOf(customer, [&](const MerchantPayment& p) {
              return p.isSettled() && p.saleUnitId == unit->saleUnitId;
@@ -104,17 +104,17 @@ Value saleUnitTransactions(EndpointCall& call) {
 // the token's data key) when the payment has one.
 Value detail(EndpointCall& call, const char* idKey,
              MerchantPayment* (MerchantWorld::*find)(const std::string&, const std::string&)) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "detail asked without a logged-on token");
     const auto id = textIn(call, "transactionInfo", idKey);
     if (!id) return call.failEnveloped(kBadBody, std::string("no transactionInfo.") + idKey);
     MerchantWorld& world = call.world.merchant;
-    const MerchantPayment* payment = (world.*find)(caller.customer->mobileNumber, *id);
+    const MerchantPayment* payment = (world.*find)(caller->customer->mobileNumber, *id);
     if (!payment) return call.failEnveloped(kNoSuchPayment, "the customer has no payment " + *id);
     Value result = paymentItem(world, *payment, true);
     if (!payment->cardNumber.empty()) {
         const auto number =
-            FieldCipher::encipherText(call.world.session.dataKeys.at(caller.token), payment->cardNumber);
+            FieldCipher::encipherText(caller->dataKey, payment->cardNumber);
         if (!number.empty())
             result.set("customerInfo",
                        Value::object({{"cardType", payment->cardType}, {"senderCardNumber", number}}));

@@ -24,14 +24,14 @@ std::optional<bool> secureStatus(const std::optional<std::string>& text) {
 // The customer's due payment of `kind` named by the body's
 // "transactionInfo".`idKey`; nullptr, with the failure in `refusal`, otherwise.
 struct Found {
-    SignedOn caller;
+    std::optional<CallerSession> caller;
     MerchantPayment* payment = nullptr;
     Value refusal;
 };
 
 Found dueTransactionOf(EndpointCall& call, std::initializer_list<PaymentKind> kinds, const char* idKey) {
     Found found;
-    found.caller = call.signedOn(TokenPlace::header);
+    found.caller = call.caller(TokenPlace::header);
     if (!found.caller) {
         found.refusal = call.failEnveloped(kTokenRefused, "payment call without a logged-on token");
         return found;
@@ -42,7 +42,7 @@ Found dueTransactionOf(EndpointCall& call, std::initializer_list<PaymentKind> ki
         return found;
     }
     MerchantWorld& world = call.world.merchant;
-    const std::string& customer = found.caller.customer->mobileNumber;
+    const std::string& customer = found.caller->customer->mobileNumber;
     MerchantPayment* payment = std::string(idKey) == "kestoInvoiceId"
                                    ? world.paymentWithInvoiceId(customer, *id)
                                    : world.paymentWithTransactionId(customer, *id);
@@ -100,7 +100,7 @@ Value authenticate(EndpointCall& call, PaymentKind kind) {
 // the token in the body. The reply names the card processor's id that the
 // process call then pays.
 Value registerTillPayment(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "till register without a logged-on token");
     const auto amountText = call.text("transactionAmount");
     const auto card = call.text("paymentCardId");
@@ -118,7 +118,7 @@ Value registerTillPayment(EndpointCall& call) {
         return call.failEnveloped(kUnknownMerchant,
                                   "no till with sale unit " + *saleUnitId + " and number " + *serial);
     MerchantPayment payment;
-    payment.customer = caller.customer->mobileNumber;
+    payment.customer = caller->customer->mobileNumber;
     payment.saleUnitId = unit->saleUnitId;
     payment.kind = PaymentKind::purchase;
     payment.kestoTransactionId = world.newId("KT");
@@ -135,7 +135,7 @@ Value registerTillPayment(EndpointCall& call) {
 // processor's id, or the transaction id when the app had none) for the
 // amount it was registered with.
 Value processTillPayment(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::body);
+    const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "till process without a logged-on token");
     const auto id = call.text("netsTransactionId");
     const auto text = call.text("transactionText");
@@ -144,7 +144,7 @@ Value processTillPayment(EndpointCall& call) {
     if (!id || !text || text->empty() || !passed || !amountText)
         return call.failEnveloped(kBadBody, "till process misses a value");
     MerchantWorld& world = call.world.merchant;
-    const std::string& customer = caller.customer->mobileNumber;
+    const std::string& customer = caller->customer->mobileNumber;
     MerchantPayment* payment = world.paymentWithNetsId(customer, *id);
     if (!payment) payment = world.paymentWithTransactionId(customer, *id);
     if (!payment || payment->kind != PaymentKind::purchase || payment->status != PaymentStatus::due ||
@@ -160,11 +160,11 @@ Value processTillPayment(EndpointCall& call) {
 }
 
 Value archiveInvoice(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "archive without a logged-on token");
     const auto id = textIn(call, "transactionInfo", "kestoInvoiceId");
     if (!id) return call.failEnveloped(kBadBody, "no transactionInfo.kestoInvoiceId");
-    MerchantPayment* invoice = call.world.merchant.paymentWithInvoiceId(caller.customer->mobileNumber, *id);
+    MerchantPayment* invoice = call.world.merchant.paymentWithInvoiceId(caller->customer->mobileNumber, *id);
     if (!invoice || !invoice->isDue()) return call.failEnveloped(kNoSuchPayment, "no open invoice " + *id);
     invoice->status = PaymentStatus::archived;
     invoice->awaitingAuthentication = false;
@@ -172,14 +172,14 @@ Value archiveInvoice(EndpointCall& call) {
 }
 
 Value invoiceDocument(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "invoice document without a logged-on token");
     const auto id = textIn(call, "invoiceInfo", "kestoInvoiceId");
     const auto address = textIn(call, "invoiceInfo", "invoiceURL");
     if (!id || !address)
         return call.failEnveloped(kBadBody, "invoiceInfo misses kestoInvoiceId or invoiceURL");
     const MerchantPayment* invoice =
-        call.world.merchant.paymentWithInvoiceId(caller.customer->mobileNumber, *id);
+        call.world.merchant.paymentWithInvoiceId(caller->customer->mobileNumber, *id);
     if (!invoice || invoice->invoiceURL != *address)
         return call.failEnveloped(kNoSuchPayment, "no invoice " + *id + " with that document");
     const std::string secure = "https://faktura.kesto.test/secure/" + invoice->kestoInvoiceId +
@@ -188,14 +188,14 @@ Value invoiceDocument(EndpointCall& call) {
 }
 
 Value checkOut(EndpointCall& call) {
-    const SignedOn caller = call.signedOn(TokenPlace::header);
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "check-out without a logged-on token");
     const auto id = call.text("transactionId");
     const auto saleUnitId = call.text("saleUnitId");
     if (!id || !saleUnitId)
         return call.failEnveloped(kBadBody, "check-out misses transactionId or saleUnitId");
     MerchantWorld& world = call.world.merchant;
-    MerchantPayment* payment = world.paymentWithTransactionId(caller.customer->mobileNumber, *id);
+    MerchantPayment* payment = world.paymentWithTransactionId(caller->customer->mobileNumber, *id);
     if (!payment || payment->saleUnitId != *saleUnitId)
         return call.failEnveloped(kNoSuchPayment, "no payment " + *id + " at sale unit " + *saleUnitId);
     if (payment->checkOut == CheckOut::done) return call.failEnveloped(kCheckedOut, "already checked out");

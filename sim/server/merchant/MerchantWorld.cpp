@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "sim/server/FixtureEntry.h"
-
 namespace kesto::sim {
 
 using platform::Value;
@@ -18,13 +16,13 @@ bool allDigits(const std::string& text, size_t from, size_t count) {
     return true;
 }
 
-PaymentKind kindNamed(const std::string& name, const FixtureEntry::Fail& fail) {
+PaymentKind kindNamed(const FixtureReader& entry) {
+    const std::string name = entry.text("kind");
     if (name == "purchase") return PaymentKind::purchase;
     if (name == "request") return PaymentKind::request;
     if (name == "webShop") return PaymentKind::webShop;
     if (name == "invoice") return PaymentKind::invoice;
-    fail("a payment's \"kind\" is not purchase, request, webShop or invoice: " + name);
-    return PaymentKind::purchase;
+    entry.refuse("\"kind\" is not purchase, request, webShop or invoice: " + name);
 }
 
 }  // namespace
@@ -132,10 +130,9 @@ std::string MerchantWorld::newId(const std::string& prefix) {
     return prefix + "-" + std::to_string(++idCounter);
 }
 
-MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntry::Fail& fail) {
-    MerchantWorld world;
-    const FixtureEntry merchant(section, "\"merchant\"", fail);
-    merchant.forEach("saleUnits", [&](const FixtureEntry& entry) {
+void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {
+    for (const auto& element : section.objects("saleUnits")) {
+        const FixtureReader entry = section.in(element, "sale unit");
         SaleUnit unit;
         unit.saleUnitId = entry.text("saleUnitId");
         unit.serialNumber = entry.text("serialNumber");
@@ -148,7 +145,7 @@ MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntr
         unit.canCheckout = entry.flag("canCheckout");
         unit.logoId = entry.integer("logoId");
         unit.logoUpdatedOn = entry.text("logoUpdatedOn");
-        const FixtureEntry address = entry.object("address");
+        const FixtureReader address = entry.section("address");
         unit.address1 = address.text("address1");
         unit.address2 = address.text("address2");
         unit.postalCode = address.text("postalCode");
@@ -156,16 +153,17 @@ MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntr
         unit.appId = entry.text("appId");
         unit.appIdentifier = entry.text("appIdentifier");
         if (unit.saleUnitId.empty() || unit.serialNumber.empty())
-            fail("a sale unit has no id or serial number");
+            entry.refuse("has no id or serial number");
         if (world.saleUnitWithId(unit.saleUnitId) || world.saleUnitWithSerialNumber(unit.serialNumber))
-            fail("sale unit " + unit.saleUnitId + " is listed twice");
+            entry.refuse("sale unit " + unit.saleUnitId + " is listed twice");
         world.saleUnits.push_back(std::move(unit));
-    });
-    merchant.forEach("payments", [&](const FixtureEntry& entry) {
+    }
+    for (const auto& element : section.objects("payments")) {
+        const FixtureReader entry = section.in(element, "payment");
         MerchantPayment payment;
         payment.customer = entry.text("customer");
         payment.saleUnitId = entry.text("saleUnitId");
-        payment.kind = kindNamed(entry.text("kind"), fail);
+        payment.kind = kindNamed(entry);
         payment.kestoTransactionId = entry.text("kestoTransactionId");
         payment.kestoInvoiceId = entry.text("kestoInvoiceId");
         payment.action = entry.text("action");
@@ -183,19 +181,18 @@ MerchantWorld MerchantWorld::fromFixture(const Value& section, const FixtureEntr
         payment.cardType = entry.text("cardType");
         payment.cardNumber = entry.text("cardNumber");
         if (payment.customer.empty() || payment.kestoTransactionId.empty())
-            fail("a payment has no customer or transaction id");
+            entry.refuse("has no customer or transaction id");
         if (!world.saleUnitWithId(payment.saleUnitId))
-            fail("payment " + payment.kestoTransactionId + " names no sale unit");
+            entry.refuse("payment " + payment.kestoTransactionId + " names no sale unit");
         if (sortableTimeStamp(payment.timeStamp).empty())
-            fail("payment " + payment.kestoTransactionId +
+            entry.refuse("payment " + payment.kestoTransactionId +
                  " has no time stamp of the form dd.MM.yyyy HH:mm:ss:SSS");
         if (payment.kind == PaymentKind::invoice && payment.kestoInvoiceId.empty())
-            fail("invoice " + payment.kestoTransactionId + " has no invoice id");
+            entry.refuse("invoice " + payment.kestoTransactionId + " has no invoice id");
         if (world.paymentWithTransactionId(payment.customer, payment.kestoTransactionId))
-            fail("payment " + payment.kestoTransactionId + " is listed twice");
+            entry.refuse("payment " + payment.kestoTransactionId + " is listed twice");
         world.payments.push_back(std::move(payment));
-    });
-    return world;
+    }
 }
 
 }  // namespace kesto::sim

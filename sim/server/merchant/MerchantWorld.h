@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "sim/server/FixtureReader.h"
 
 namespace kesto::sim {
 
@@ -120,11 +120,10 @@ struct MerchantWorld {
     void settle(MerchantPayment& payment, int status);
     // A new id, "<prefix>-<n>".
     std::string newId(const std::string& prefix);
-
-    // Reads the fixture's "merchant" section; `fail` throws with what is wrong.
-    static MerchantWorld fromFixture(const platform::Value& section,
-                                     const std::function<void(const std::string&)>& fail);
 };
+
+// Seeds `world` from the fixture's "merchant" section.
+void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section);
 
 // "dd.MM.yyyy HH:mm:ss:SSS" rearranged so that texts sort by time
 // ("yyyyMMddHHmmssSSS"); "" for a text of another form.

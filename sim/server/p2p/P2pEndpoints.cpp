@@ -18,7 +18,9 @@ using platform::Value;
 namespace {
 
 // The double's side of one person-to-person request: the token's data key,
-// the body's key list and the enciphered numbers.
+// the body's key list and the enciphered numbers. These calls take the
+// unauthorised token too, and refuse a body whose keys are not exactly the
+// ones the app sends, in its order.
 class P2pCall {
 public:
     explicit P2pCall(EndpointCall& call) : call(call), p2p(call.world.p2p) {}
@@ -30,14 +32,13 @@ public:
     // The token is known and the body holds exactly `keys` in this order
     // (`optionalLast` may follow them); otherwise the failure reply.
     std::optional<Value> check(std::initializer_list<const char*> keys, const char* optionalLast = nullptr) {
-        const auto token = call.text("tokenID");
-        const auto key = token ? call.world.session.dataKeys.find(*token) : call.world.session.dataKeys.end();
-        if (key == call.world.session.dataKeys.end()) return call.fail("1003", "unknown token");
-        dataKey = key->second;
+        const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
+        if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+        dataKey = caller->dataKey;
         std::vector<std::string> expected(keys.begin(), keys.end());
-        std::vector<std::string> sent = call.body().keys();
-        if (optionalLast && sent.size() == expected.size() + 1) expected.emplace_back(optionalLast);
-        if (sent != expected) return call.fail("1024", "body keys are not the expected ones");
+        if (optionalLast && call.body().count() == expected.size() + 1) expected.emplace_back(optionalLast);
+        if (!call.bodyHasExactly(expected, true))
+            return call.fail(ReplyCode::badBody, "body keys are not the expected ones");
         return std::nullopt;
     }
     // A text value of the body; records a problem when it is not text.
@@ -46,14 +47,12 @@ public:
         if (!value) call.record.problems.push_back(std::string(key) + " is not text");
         return value;
     }
-    // The deciphered number of an enciphered field, recorded under its key.
+    // The deciphered number of an enciphered field (or of `value`, an element
+    // of the field), recorded under the field's key.
     std::optional<std::string> number(const char* key, const Value* value = nullptr) {
         if (!value) value = call.body().find(key);
-        if (!value || !value->isText()) return std::nullopt;
-        auto plain = FieldCipher::decipherText(dataKey, *value->asText());
-        if (plain) call.record.deciphered[key] = *plain;
-        else call.record.problems.push_back(std::string(key) + " does not decipher under the token's data key");
-        return plain;
+        if (!value) return std::nullopt;
+        return call.deciphered(dataKey, *value, key);
     }
     std::string encipher(const std::string& plain) const {
         return FieldCipher::encipherText(dataKey, plain);

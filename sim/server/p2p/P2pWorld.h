@@ -9,12 +9,11 @@
 //
 // A plain value inside World, guarded by the double's lock.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "sim/server/FixtureReader.h"
 
 namespace kesto::sim {
 
@@ -89,7 +88,7 @@ struct P2pWorld {
     std::string newId() { return std::to_string(++nextId); }
 };
 
-// Reads the fixture's "p2p" section; `fail` throws with what is wrong.
-P2pWorld p2pWorldFromFixture(const platform::Value& section, const std::function<void(const std::string&)>& fail);
+// Seeds `world` from the fixture's "p2p" section.
+void seedP2pWorld(P2pWorld& world, const FixtureReader& section);
 
 }  // namespace kesto::sim

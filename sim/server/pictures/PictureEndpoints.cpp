@@ -13,21 +13,18 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kMissingValue = "1024";
-constexpr const char* kUnknownToken = "1003";
+constexpr const char* kMissingValue = ReplyCode::badBody;
 
 // The picture of `id` as the reply carries it: its Base64 text, or null.
 Value pictureValue(const std::optional<Picture>& picture) {
     return picture ? Value(FieldCipher::base64(picture->bytes)) : Value::null();
 }
 
-bool knownToken(const EndpointCall& call) {
-    const auto token = call.text("tokenID");
-    return token && call.world.session.dataKeys.count(*token) != 0;
-}
+// Pictures are served to any session the double opened, before the log-on too.
+bool knownToken(EndpointCall& call) { return call.caller(TokenPlace::body, Caller::anyToken).has_value(); }
 
 Value photo(EndpointCall& call) {
-    if (!knownToken(call)) return call.fail(kUnknownToken, "unknown token");
+    if (!knownToken(call)) return call.fail(ReplyCode::tokenRefused, "unknown token");
     const auto id = call.text("photoId");
     if (!id || id->empty()) return call.fail(kMissingValue, "photo request misses photoId");
     const auto found = call.world.pictures.photos.find(*id);
@@ -49,7 +46,7 @@ Value envelopedFailure(EndpointCall& call, const std::string& code, const std::s
 // A logo request answered from `table`.
 EndpointHandler logo(PictureTable PictureWorld::*table) {
     return [table](EndpointCall& call) {
-        if (!knownToken(call)) return envelopedFailure(call, kUnknownToken, "unknown token");
+        if (!knownToken(call)) return envelopedFailure(call, ReplyCode::tokenRefused, "unknown token");
         const auto id = call.text("logoId");
         if (!id || id->empty()) return envelopedFailure(call, kMissingValue, "logo request misses logoId");
         const PictureTable& logos = call.world.pictures.*table;

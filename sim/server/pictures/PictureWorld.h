@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "sim/server/FixtureReader.h"
 
 namespace kesto::sim {
 
@@ -29,13 +29,12 @@ struct PictureWorld {
     PictureTable photos;         // "photoId": people and groups
     PictureTable merchantLogos;  // "logoId" of a sale unit
     PictureTable loyaltyLogos;   // "logoId" of a loyalty programme
-
-    // The fixture's "pictures" section (`section` null: no pictures).
-    // "folder" is relative to the fixture file's folder ("pictures" when
-    // absent); "photos", "merchantLogos" and "loyaltyLogos" map ids to file
-    // names in it, or to null. Throws std::runtime_error naming `fixture` and
-    // what is wrong.
-    static PictureWorld fromFixtureSection(const platform::Value* section, const std::filesystem::path& fixture);
 };
+
+// Seeds `world` from the fixture's "pictures" section. "folder" is relative
+// to `fixtureFolder`, the fixture file's folder ("pictures" when absent);
+// "photos", "merchantLogos" and "loyaltyLogos" map ids to file names in it,
+// or to null.
+void seedPictureWorld(PictureWorld& world, const FixtureReader& section, const std::filesystem::path& fixtureFolder);
 
 }  // namespace kesto::sim

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 
-#include "sim/server/CallChecks.h"
 #include "sim/server/FieldCipher.h"
-#include "sim/server/session/SessionEndpoints.h"
 
 namespace kesto::sim {
 
@@ -19,15 +17,8 @@ namespace {
 
 constexpr const char* kP2P = "/p2pMobileWebService/";
 
-Value unknownToken(EndpointCall& call) { return call.fail("1003", "unknown token"); }
-Value badBody(EndpointCall& call) { return call.fail("1024", "body misses or garbles a value"); }
-
-// {"errorCode": "9000"} followed by the fields of `fields`.
-Value successWith(const Value& fields) {
-    Value reply = EndpointCall::success();
-    for (const auto& [key, value] : fields.entries()) reply.set(key, value);
-    return reply;
-}
+Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
+Value badBody(EndpointCall& call) { return call.fail(ReplyCode::badBody, "body misses or garbles a value"); }
 
 bool isDigits(const std::string& text, size_t length) {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -36,12 +27,12 @@ bool isDigits(const std::string& text, size_t length) {
 // A logged-on customer's profile for the call; nullptr after answering the
 // failure into `reply`.
 struct LoggedOn {
-    TokenSession session;
+    CallerSession session;
     ProfileDetails* profile = nullptr;
 };
 
 std::optional<LoggedOn> loggedOn(EndpointCall& call, Value& reply) {
-    auto session = tokenSession(call);
+    auto session = call.caller(TokenPlace::body);
     if (!session) {
         reply = unknownToken(call);
         return std::nullopt;
@@ -146,7 +137,7 @@ Value limitsReply(const ProfileDetails& profile) {
 
 Value userDetail(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"}, {"isImageNotRequired"});
+    call.bodyHasKeys({"tokenID"}, {"isImageNotRequired"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     return profileReply(call.world, *who->profile, who->session.dataKey);
@@ -154,7 +145,7 @@ Value userDetail(EndpointCall& call) {
 
 Value userLimits(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     return limitsReply(*who->profile);
@@ -162,7 +153,7 @@ Value userLimits(EndpointCall& call) {
 
 Value balanceDetails(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     return EndpointCall::success({{"balanceAmount", who->profile->balanceAmount},
@@ -171,7 +162,7 @@ Value balanceDetails(EndpointCall& call) {
 
 Value updatePhoto(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "profileImage"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "profileImage"})) return badBody(call);
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     const auto image = call.text("profileImage");
@@ -186,10 +177,10 @@ Value updatePhoto(EndpointCall& call) {
 // Both the template call (activation with the e-mail) and the profile's own
 // e-mail change.
 Value updateEmail(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "emailAddress"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "emailAddress"})) return badBody(call);
     const auto email = call.text("emailAddress");
     if (!email || email->find('@') == std::string::npos) return call.fail("1024", "not an e-mail address");
-    auto session = tokenSession(call, false);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
     if (ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber)) profile->emailAddress = *email;
     return EndpointCall::success();
@@ -197,7 +188,7 @@ Value updateEmail(EndpointCall& call) {
 
 Value deleteProfile(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     World& world = call.world;
@@ -218,14 +209,14 @@ Value deleteProfile(EndpointCall& call) {
 }
 
 Value tokenOnly(EndpointCall& call) {
-    bodyHasKeys(call, {"tokenID"});
-    if (!tokenSession(call, false)) return unknownToken(call);
+    call.bodyHasKeys({"tokenID"});
+    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
     return EndpointCall::success();
 }
 
 Value requestHigherLimit(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     if (!loggedOn(call, reply)) return reply;
     return EndpointCall::success();
 }
@@ -233,12 +224,12 @@ Value requestHigherLimit(EndpointCall& call) {
 // ---- registration and PIN
 
 Value validateIdentity(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "socialSecurityNumber", "mobileNumber", "firstName", "lastName"}))
+    if (!call.bodyHasKeys({"tokenID", "socialSecurityNumber", "mobileNumber", "firstName", "lastName"}))
         return badBody(call);
-    auto session = tokenSession(call, false);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto ssn = decipheredField(call, session->dataKey, "socialSecurityNumber");
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto ssn = call.deciphered(session->dataKey, "socialSecurityNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!ssn || !mobile) return badBody(call);
     if (!isDigits(*ssn, 11)) return call.fail("1024", "identity number is not eleven digits");
     const ProfileDetails* known = call.world.profile.profileOf(*mobile);
@@ -250,39 +241,32 @@ Value validateIdentity(EndpointCall& call) {
 }
 
 Value activateProfile(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "emailAddress", "invoiceOpted"}, {"forcedBankIDAuthenticated"}))
+    if (!call.bodyHasKeys({"tokenID", "emailAddress", "invoiceOpted"}, {"forcedBankIDAuthenticated"}))
         return badBody(call);
     if (call.text("invoiceOpted") != std::optional<std::string>("X")) return call.fail("1024", "invoiceOpted is not X");
-    if (!tokenSession(call, false)) return unknownToken(call);
+    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
     return EndpointCall::success();
 }
 
 Value addPin(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "pinNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "pinNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto pin = decipheredField(call, session->dataKey, "pinNumber");
+    const auto pin = call.deciphered(session->dataKey, "pinNumber");
     if (!pin) return badBody(call);
     if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
     return EndpointCall::success();
 }
 
-Customer* customerOf(World& world, const std::string& mobileNumber) {
-    Customer* found = nullptr;
-    for (auto& customer : world.customers)
-        if (customer.mobileNumber == mobileNumber) found = &customer;
-    return found;
-}
-
 Value updatePin(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "pinNumber", "oldPinNumber"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "pinNumber", "oldPinNumber"})) return badBody(call);
     auto who = loggedOn(call, reply);
     if (!who) return reply;
-    const auto pin = decipheredField(call, who->session.dataKey, "pinNumber");
-    const auto old = decipheredField(call, who->session.dataKey, "oldPinNumber");
+    const auto pin = call.deciphered(who->session.dataKey, "pinNumber");
+    const auto old = call.deciphered(who->session.dataKey, "oldPinNumber");
     if (!pin || !old) return badBody(call);
-    Customer* customer = customerOf(call.world, who->session.mobileNumber);
+    Customer* customer = call.world.customerWithMobileNumber(who->session.mobileNumber);
     if (!customer || customer->pin != *old) return call.fail("4000", "wrong PIN");
     if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
     customer->pin = *pin;
@@ -290,34 +274,34 @@ Value updatePin(EndpointCall& call) {
 }
 
 Value validatePin(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "pinNumber", "mobileNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "pinNumber", "mobileNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto pin = decipheredField(call, session->dataKey, "pinNumber");
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto pin = call.deciphered(session->dataKey, "pinNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!pin || !mobile) return badBody(call);
-    const Customer* customer = customerOf(call.world, *mobile);
+    const Customer* customer = call.world.customerWithMobileNumber(*mobile);
     if (!customer) return call.fail("4002", "no such user");
     if (customer->pin != *pin) return call.fail("4000", "wrong PIN");
     return EndpointCall::success();
 }
 
 Value resetPin(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "mobileNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "mobileNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!mobile) return badBody(call);
-    if (!customerOf(call.world, *mobile)) return call.fail("4002", "no such user");
+    if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
     return EndpointCall::success();
 }
 
 // The reactivations set a new PIN for the customer of the enciphered number.
-Value setNewPin(EndpointCall& call, const TokenSession& session, const std::string& mobile) {
-    const auto pin = decipheredField(call, session.dataKey, "newPinNumber");
+Value setNewPin(EndpointCall& call, const CallerSession& session, const std::string& mobile) {
+    const auto pin = call.deciphered(session.dataKey, "newPinNumber");
     if (!pin) return badBody(call);
     if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
-    Customer* customer = customerOf(call.world, mobile);
+    Customer* customer = call.world.customerWithMobileNumber(mobile);
     if (!customer) return call.fail("4002", "no such user");
     customer->pin = *pin;
     return EndpointCall::success();
@@ -333,11 +317,11 @@ bool typedCardMatches(const std::string& typed, const std::string& number) {
 }
 
 Value reactivateByCard(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "cardNumber", "mobileNumber", "cardID", "newPinNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "cardNumber", "mobileNumber", "cardID", "newPinNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto typed = decipheredField(call, session->dataKey, "cardNumber");
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto typed = call.deciphered(session->dataKey, "cardNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!typed || !mobile) return badBody(call);
     ProfileDetails* profile = call.world.profile.profileOf(*mobile);
     PaymentCard* card = profile ? profile->card(call.text("cardID").value_or("")) : nullptr;
@@ -346,10 +330,10 @@ Value reactivateByCard(EndpointCall& call) {
 }
 
 Value reactivateByBankId(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "bankIdStatus", "mobileNumber", "newPinNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "bankIdStatus", "mobileNumber", "newPinNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!mobile) return badBody(call);
     if (call.text("bankIdStatus") != std::optional<std::string>("1"))
         return call.fail("4000", "BankID did not authenticate");
@@ -368,10 +352,10 @@ Value pspRegistrationReply(World& world, const std::string& mobileNumber, const 
 }
 
 Value addAccount(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "bankAccountNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "bankAccountNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto account = decipheredField(call, session->dataKey, "bankAccountNumber");
+    const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
     if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
     ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber);
@@ -381,18 +365,18 @@ Value addAccount(EndpointCall& call) {
 
 Value updateAccount(EndpointCall& call) {
     const bool byBankId = call.body().contains("isBankIdAuthenticated");
-    const bool complete = byBankId ? bodyHasKeys(call, {"tokenID", "bankAccountNumber", "isBankIdAuthenticated"})
-                                   : bodyHasKeys(call, {"tokenID", "bankAccountNumber", "cardNumber", "cardId"});
+    const bool complete = byBankId ? call.bodyHasKeys({"tokenID", "bankAccountNumber", "isBankIdAuthenticated"})
+                                   : call.bodyHasKeys({"tokenID", "bankAccountNumber", "cardNumber", "cardId"});
     if (!complete) return badBody(call);
-    auto session = tokenSession(call, false);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto account = decipheredField(call, session->dataKey, "bankAccountNumber");
+    const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
     if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
     ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber);
     if (!byBankId) {
         // The forgotten-PIN screen calls before log-on: the card names the customer.
-        const auto typed = decipheredField(call, session->dataKey, "cardNumber");
+        const auto typed = call.deciphered(session->dataKey, "cardNumber");
         if (!typed) return badBody(call);
         auto [holder, card] = call.world.profile.cardHolder(call.text("cardId").value_or(""));
         if (!card || !typedCardMatches(*typed, card->number) || (profile && holder != profile))
@@ -406,8 +390,8 @@ Value updateAccount(EndpointCall& call) {
 }
 
 Value bankNameOfDigits(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "accountNumber"})) return badBody(call);
-    if (!tokenSession(call, false)) return unknownToken(call);
+    if (!call.bodyHasKeys({"tokenID", "accountNumber"})) return badBody(call);
+    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
     const std::string digits = call.text("accountNumber").value_or("");
     const std::string name = call.world.profile.bankNameOf(digits);
     if (digits.size() < 4 || name.empty()) return call.fail("1024", "no bank for the account number");
@@ -415,10 +399,10 @@ Value bankNameOfDigits(EndpointCall& call) {
 }
 
 Value bankNameOfAccount(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "accountNumber", "checkBankAccountExists"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "accountNumber", "checkBankAccountExists"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto account = decipheredField(call, session->dataKey, "accountNumber");
+    const auto account = call.deciphered(session->dataKey, "accountNumber");
     if (!account) return badBody(call);
     const std::string name = call.world.profile.bankNameOf(*account);
     if (name.empty()) return call.fail("1024", "no bank for the account number");
@@ -432,10 +416,10 @@ Value bankNameOfAccount(EndpointCall& call) {
 }
 
 Value checkAccount(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "bankAccountNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "bankAccountNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto account = decipheredField(call, session->dataKey, "bankAccountNumber");
+    const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
     if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
     return EndpointCall::success();
@@ -445,7 +429,7 @@ Value checkAccount(EndpointCall& call) {
 
 Value initializePsp(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     return pspRegistrationReply(call.world, who->profile->mobileNumber, who->profile->profileId);
@@ -462,11 +446,11 @@ void makeDefault(ProfileDetails& profile, const std::string& cardId) {
 // default and expired flags; the profile's update and add carry them too.
 Value cardRegistration(EndpointCall& call, bool update) {
     const bool complete =
-        update ? bodyHasKeys(call, {"tokenID", "pspTransactionId", "pspStatus", "paymentCardDetailID"},
+        update ? call.bodyHasKeys({"tokenID", "pspTransactionId", "pspStatus", "paymentCardDetailID"},
                              {"isDefault", "isExpired"})
-               : bodyHasKeys(call, {"tokenID", "pspTransactionId", "pspStatus"});
+               : call.bodyHasKeys({"tokenID", "pspTransactionId", "pspStatus"});
     if (!complete) return badBody(call);
-    auto session = tokenSession(call, false);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
     auto& registrations = call.world.profile.pspRegistrations;
     auto registration = registrations.find(call.text("pspTransactionId").value_or(""));
@@ -493,12 +477,12 @@ Value cardRegistration(EndpointCall& call, bool update) {
         card.isDefault = profile->cards.empty();
         profile->cards.push_back(card);
     }
-    return successWith(cardFields(card, session->dataKey));
+    return EndpointCall::successWith(cardFields(card, session->dataKey));
 }
 
 Value makeCardDefault(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "paymentCardDetailID"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "paymentCardDetailID"})) return badBody(call);
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     const std::string cardId = call.text("paymentCardDetailID").value_or("");
@@ -511,7 +495,7 @@ Value makeCardDefault(EndpointCall& call) {
 
 Value deleteCard(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "paymentCardDetailID"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "paymentCardDetailID"})) return badBody(call);
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     ProfileDetails& profile = *who->profile;
@@ -532,7 +516,7 @@ Value deleteCard(EndpointCall& call) {
 
 Value paymentSources(EndpointCall& call) {
     Value reply;
-    bodyHasKeys(call, {"tokenID"});
+    call.bodyHasKeys({"tokenID"});
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     return EndpointCall::success({{"paymentCardList", cardList(*who->profile, who->session.dataKey)}});
@@ -540,7 +524,7 @@ Value paymentSources(EndpointCall& call) {
 
 Value cardExpirationAlert(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "isCardExpirationAlertRequired"})) return badBody(call);
+    if (!call.bodyHasKeys({"tokenID", "isCardExpirationAlertRequired"})) return badBody(call);
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     const auto flag = call.text("isCardExpirationAlertRequired");
@@ -553,25 +537,25 @@ Value cardExpirationAlert(EndpointCall& call) {
 // The forgotten-PIN screen's card look-up: the default card of the customer
 // of the enciphered number.
 Value cardInfo(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "mobileNumber"})) return badBody(call);
-    auto session = tokenSession(call, false);
+    if (!call.bodyHasKeys({"tokenID", "mobileNumber"})) return badBody(call);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!mobile) return badBody(call);
     const ProfileDetails* profile = call.world.profile.profileOf(*mobile);
     if (!profile) return call.fail("4002", "no such user");
     const PaymentCard* card = profile->defaultCard();
     if (!card) return call.fail("1024", "the customer has no card");
-    return successWith(cardFields(*card, session->dataKey));
+    return EndpointCall::successWith(cardFields(*card, session->dataKey));
 }
 
 Value validateCard(EndpointCall& call) {
-    if (!bodyHasKeys(call, {"tokenID", "paymentCardNumber", "mobileNumber", "paymentCardDetailID"}))
+    if (!call.bodyHasKeys({"tokenID", "paymentCardNumber", "mobileNumber", "paymentCardDetailID"}))
         return badBody(call);
-    auto session = tokenSession(call, false);
+    auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
-    const auto typed = decipheredField(call, session->dataKey, "paymentCardNumber");
-    const auto mobile = decipheredField(call, session->dataKey, "mobileNumber");
+    const auto typed = call.deciphered(session->dataKey, "paymentCardNumber");
+    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!typed || !mobile) return badBody(call);
     ProfileDetails* profile = call.world.profile.profileOf(*mobile);
     const PaymentCard* card = profile ? profile->card(call.text("paymentCardDetailID").value_or("")) : nullptr;

@@ -52,10 +52,10 @@ Value logOn(EndpointCall& call) {
         if (order == keys) record.logOnTemplate = name;
     if (record.logOnTemplate.empty()) return call.fail("1024", "log-on body follows no template");
     if (!record.problems.empty()) return call.fail("1024", "log-on body has a value that is not text");
+    const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
+    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    const std::vector<uint8_t>& dataKey = caller->dataKey;
     SessionState& session = call.world.session;
-    auto key = session.dataKeys.find(*call.text("tokenID"));
-    if (key == session.dataKeys.end()) return call.fail("1003", "unknown token");
-    const std::vector<uint8_t> dataKey = key->second;
     const auto mobile = FieldCipher::decipherText(dataKey, *call.text("mobileNumber"));
     const auto nextKey = FieldCipher::decipher(dataKey, *call.text("encryptionKey"));
     if (!mobile) return call.fail("1024", "mobileNumber does not decipher under the token's data key");
@@ -110,9 +110,9 @@ Value logOn(EndpointCall& call) {
 }
 
 Value logOut(EndpointCall& call) {
-    const auto token = call.text("tokenID");
-    if (!token || !call.world.session.dataKeys.count(*token)) return call.fail("1003", "unknown token");
-    call.world.session.loggedOn.erase(*token);
+    const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
+    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    call.world.session.loggedOn.erase(caller->token);
     return EndpointCall::success();
 }
 

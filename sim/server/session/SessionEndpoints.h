@@ -17,14 +17,4 @@ void registerLogOnEndpoints(EndpointTable& table);
 // A new token for the world's session ("T<n>-<random hex>").
 std::string newSessionToken(SessionState& session);
 
-// The session a call's token ("tokenID" in the body) belongs to.
-struct TokenSession {
-    std::string token;
-    std::vector<uint8_t> dataKey;
-    std::string mobileNumber;  // the logged-on customer; "" for an unauthorised token
-};
-// The token's session; nullopt when the body has no token or the double
-// never handed it out, or, with `loggedOn`, when no log-on handed it out.
-std::optional<TokenSession> tokenSession(EndpointCall& call, bool loggedOn = true);
-
 }  // namespace kesto::sim

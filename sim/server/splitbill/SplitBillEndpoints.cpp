@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "sim/server/CallChecks.h"
 #include "sim/server/FieldCipher.h"
-#include "sim/server/session/SessionEndpoints.h"
 
 namespace kesto::sim {
 
@@ -20,7 +18,7 @@ namespace {
 
 const std::string kBase = "/p2pMobileWebService/";
 
-Value badBody(EndpointCall& call, const std::string& problem) { return call.fail("1024", problem); }
+Value badBody(EndpointCall& call, const std::string& problem) { return call.fail(ReplyCode::badBody, problem); }
 
 std::string money(const Decimal& amount) { return amount.toFixedString(2); }
 
@@ -46,14 +44,14 @@ std::optional<Decimal> amountOf(const Value* value) {
 }
 
 struct Caller {
-    TokenSession session;
+    CallerSession session;
     const SplitBillPerson* person = nullptr;
 };
 
 std::optional<Caller> caller(EndpointCall& call, Value& reply) {
-    auto session = tokenSession(call);
+    auto session = call.caller(TokenPlace::body);
     if (!session) {
-        reply = call.fail("1003", "unknown token");
+        reply = call.fail(ReplyCode::tokenRefused, "unknown token");
         return std::nullopt;
     }
     return Caller{*session, call.world.splitBill.personWithNumber(session->mobileNumber)};
@@ -184,7 +182,7 @@ bool addMembers(EndpointCall& call, SplitBillWorld& world, SplitBillGroup& group
     if (unregistered) {
         if (!unregistered->isArray()) return false;
         for (size_t i = 0; i < unregistered->count(); ++i) {
-            const auto number = decipheredText(call, dataKey, *unregistered->elementAt(i),
+            const auto number = call.deciphered(dataKey, *unregistered->elementAt(i),
                                                "unregisteredUsersList." + std::to_string(i));
             if (!number) return false;
             const SplitBillPerson* person = world.personWithNumber(*number);
@@ -207,7 +205,7 @@ bool takePicture(SplitBillWorld& world, SplitBillGroup& group, const Value* pict
 
 Value fetchAllGroups(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "startIndex", "endIndex"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "startIndex", "endIndex"})) return badBody(call, "incomplete body");
     auto who = caller(call, reply);
     if (!who) return reply;
     const Value* start = call.body().find("startIndex");
@@ -229,7 +227,7 @@ Value fetchAllGroups(EndpointCall& call) {
 
 Value createGroup(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "isDetailsRequired"},
+    if (!call.bodyHasKeys({"tokenID", "isDetailsRequired"},
                      {"groupName", "groupImg", "registeredUsersList", "unregisteredUsersList"}))
         return badBody(call, "incomplete body");
     if (call.text("isDetailsRequired") != std::optional<std::string>("true"))
@@ -260,7 +258,7 @@ Value createGroup(EndpointCall& call) {
 
 Value editGroup(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId", "isDetailsRequired"},
+    if (!call.bodyHasKeys({"tokenID", "groupId", "isDetailsRequired"},
                      {"groupName", "groupImg", "registeredUsersList", "unregisteredUsersList", "deleteParticipantList"}))
         return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
@@ -291,7 +289,7 @@ Value editGroup(EndpointCall& call) {
 
 Value deleteGroup(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     if (!at->me->isAdmin) return badBody(call, "only the administrator deletes the group");
@@ -302,7 +300,7 @@ Value deleteGroup(EndpointCall& call) {
 
 Value fetchAllParticipants(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     return EndpointCall::success(
@@ -314,7 +312,7 @@ Value fetchAllParticipants(EndpointCall& call) {
 
 Value fetchGroupChat(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId", "startIndex", "endIndex"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId", "startIndex", "endIndex"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     const Value* start = call.body().find("startIndex");
@@ -339,7 +337,7 @@ Value fetchGroupChat(EndpointCall& call) {
 
 Value sendGroupChat(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId", "message"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId", "message"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     const auto text = call.text("message");
@@ -409,10 +407,10 @@ std::optional<GroupExpense> expenseFromBody(EndpointCall& call, SplitBillGroup& 
 Value saveExpense(EndpointCall& call, bool edit) {
     Value reply;
     const bool complete =
-        edit ? bodyHasKeys(call, {"tokenID", "loggedInUserParticipantId", "splitBillParticipantId", "expenseAmount",
+        edit ? call.bodyHasKeys({"tokenID", "loggedInUserParticipantId", "splitBillParticipantId", "expenseAmount",
                                   "expenseName", "groupId", "distributionMode", "p2pGroupExpenseId", "isActive",
                                   "splitBillExpenseUserMappingViewDTOLst", "splitBillGroupBurdenViewDTOLst", "burden"})
-             : bodyHasKeys(call, {"tokenID", "loggedInUserParticipantId", "splitBillParticipantId", "expenseAmount",
+             : call.bodyHasKeys({"tokenID", "loggedInUserParticipantId", "splitBillParticipantId", "expenseAmount",
                                   "expenseName", "groupId", "distributionMode", "isActive",
                                   "splitBillExpenseUserMappingViewDTOLst", "burden", "splitBillGroupBurdenViewDTOLst"});
     if (!complete) return badBody(call, "incomplete body");
@@ -443,7 +441,7 @@ Value saveExpense(EndpointCall& call, bool edit) {
 
 Value removeExpense(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId", "removeExpensesList", "splitBillGroupBurdenViewDTOLst",
+    if (!call.bodyHasKeys({"tokenID", "groupId", "removeExpensesList", "splitBillGroupBurdenViewDTOLst",
                             "loggedInUserParticipantId"}))
         return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
@@ -466,7 +464,7 @@ Value removeExpense(EndpointCall& call) {
 
 Value expenseDistribution(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "p2pGroupExpenseId", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "p2pGroupExpenseId", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     const auto expenseId = idOf(call.body().find("p2pGroupExpenseId"));
@@ -487,7 +485,7 @@ Value expenseDistribution(EndpointCall& call) {
 
 Value expensesOfParticipant(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "splitBillParticipantId", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "splitBillParticipantId", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     const auto participantId = idOf(call.body().find("splitBillParticipantId"));
@@ -516,7 +514,7 @@ Value expensesOfParticipant(EndpointCall& call) {
 
 Value groupBurden(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     return EndpointCall::success({{"splitBillGroupBurdenViewDTOLst", burdenList(*at->group)}});
@@ -526,7 +524,7 @@ Value groupBurden(EndpointCall& call) {
 
 Value markAsSettled(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId", "settleAll", "hasSettled"}, {"splitBillParticipantId"}))
+    if (!call.bodyHasKeys({"tokenID", "groupId", "settleAll", "hasSettled"}, {"splitBillParticipantId"}))
         return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
@@ -556,7 +554,7 @@ Value markAsSettled(EndpointCall& call) {
 
 Value settlementList(EndpointCall& call) {
     Value reply;
-    if (!bodyHasKeys(call, {"tokenID", "groupId"})) return badBody(call, "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
     const bool started = at->group->settlementStarted();
