@@ -10,6 +10,8 @@
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
+#include "model/CustomerProfile.h"
+
 #include "backend/session/LoginP2PUserParser.h"
 #include "backend/session/SessionChain.h"
 #include "backend/session/UtilityServiceAccess.h"
@@ -164,6 +166,8 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     LoginP2PUserParser parser;
     parser.parseJSONResponse(answer.body());
     if (parser.infoCardId() && !parser.infoCardId()->empty()) Utils::setInfoCardId(parser.infoCardId());
+    // The profile is fetched again after the log-on.
+    CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
     const int32_t code = parser.statusCode();
     if (code == CallOutcome::kSuccess) {
         logOnSucceeded(parser, nextKey);
