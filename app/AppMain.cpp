@@ -3,14 +3,18 @@
 #include "app/CustomerProfileServices.h"
 #include "app/PlaceholderScreens.h"
 
+#include "model/CustomerProfile.h"
+#include "model/CustomerProfileHost.h"
+#include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
 
-#include "model/CustomerProfile.h"
-#include "model/CustomerProfileHost.h"
-
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ApplicationBL.h"
+#include "shell/ApplicationBMO.h"
+#include "shell/FeatureScreens.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/BackendSessionChain.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 
 namespace kesto::AppMain {
@@ -37,28 +42,63 @@ void registerShellScenes() {
                                   [] { return std::make_shared<KestoDownViewController>(); });
 }
 
-void registerPlaceholderScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
-                                  [] { return std::make_shared<WalkthroughPlaceholder>(); });
-    ui::Storyboard::registerScene("TabMenu", "HomeTabBarController",
-                                  [] { return std::make_shared<HomeTabBarPlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
-                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
-                                  [] { return std::make_shared<RegistrationTermsPlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kForgotPinViewControllerIdentifier,
-                                  [] { return std::make_shared<ForgotPinPlaceholder>(); });
-}
-
 void registerOnboardingScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
+                                  [] { return std::make_shared<DemoViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodeNewViewController>(); });
 }
 
+void registerPlaceholderScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
+                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
+                                  [] { return std::make_shared<RegistrationTermsPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
+                                  [] { return std::make_shared<ForgotPinPlaceholder>(); });
+    // What the base screens and the tab screens open.
+    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
+                                   kContactListViewController, kPaymentSourceViewController})
+        ui::Storyboard::registerScene(kMainStoryboard, identifier,
+                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
+    for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
+        ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
+                                      [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
+                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kCustomerIdentificationViewController,
+                                  [] { return std::make_shared<CustomerIdentificationPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
+                                  [] { return std::make_shared<ReactivationPlaceholder>(); });
+}
+
+void registerTabBar() {
+    // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
+        auto tabs = std::make_shared<HomeTabBarController>();
+        const auto board = ui::Storyboard::storyboardWithName(kTabMenuStoryboard);
+        std::vector<std::shared_ptr<ui::ViewController>> screens;
+        const std::pair<const char*, const char*> tabsInOrder[] = {
+            {kPeopleViewController, "People"}, {kGroupViewController, "Groups"}, {kP2PPurchaseBaseViewController, "Purchases"}};
+        for (const auto& [identifier, title] : tabsInOrder) {
+            auto screen = board->instantiateViewControllerWithIdentifier(identifier);
+            screen->setTabBarItem(std::make_shared<ui::TabBarItem>(title, ui::Image::named(std::string("navIcn") + title)));
+            screens.push_back(screen);
+        }
+        tabs->setViewControllers(std::move(screens));
+        return tabs;
+    });
+}
+
 void registerScreens() {
     registerShellScenes();
-    registerPlaceholderScreens();
     registerOnboardingScreens();
+    registerPlaceholderScreens();
+    registerTabBar();
 }
 
 void registerImages() {
@@ -68,6 +108,18 @@ void registerImages() {
     images.add("iPhone4_multitask image.jpg", {320, 480});
     images.add("multitask image.jpg", {320, 568});
     images.add("sad_smiley", {64, 64});
+    // The base screens' and tab screens' bar, header, menu and tab pictures.
+    for (const char* name : {"back", "settings", "plussbutton", "sendarrow", "requestarrow", "split_bill"})
+        images.add(name, {30, 30});
+    images.add("kestologo_top", {107, 24});
+    images.add("kestologo_green_top", {107, 24});
+    images.add("profilenameBg", {40, 50});
+    images.add("kesto_homepage_default_image", {40, 40});
+    images.add("user_default_image", {40, 40});
+    for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
+                             "navIcnGroupsActive", "navIcnPurchaseActive"})
+        images.add(name, {25, 25});
+    DemoViewController::registerPictures();
 }
 
 std::shared_ptr<InActivityLogout> installApplication() {
@@ -84,6 +136,10 @@ void installServices() {
     // the picture connections keep it up to date.
     auto manager = AppDelegateExtension::sharedManager();
     ShellServices::shared().pictureCache = manager;
+    // The application business objects: one per older-road request, one for
+    // the whole process on the newer road.
+    ShellServices::shared().makeApplicationCalls = [] { return std::make_shared<ApplicationBL>(); };
+    ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
     LruCacheIndex::setShared(manager);
     // The customer profile: made now, so that the log-on answer's lock-screen
     // token and the keychain's mobile number reach it; the shell reaches it

@@ -24,13 +24,17 @@ inline constexpr const char* kRootNavigationController = "RootNavigationControll
 // Registers the shell's own scenes of "MainStoryboard" (the first scene and the
 // service-down screen "KestoDownViewController").
 void registerShellScenes();
-// Registers placeholders for the screens of subsystems not built yet (the
-// walkthrough and the PIN screen).
+// Registers the onboarding screens built so far (the walkthrough).
+void registerOnboardingScreens();
+// Registers placeholders for the screens not built yet (the PIN screen, the
+// customer identification and the reactivation).
 void registerPlaceholderScreens();
-// Every scene of "MainStoryboard": the shell's and the placeholders.
+// The home tab bar of "TabMenu" with its three tabs.
+void registerTabBar();
+// Every scene of "MainStoryboard": the shell's, the onboarding's and the placeholders.
 void registerScreens();
 // Registers the pictures the shell shows by name: the launch images, the
-// task-switcher covers and the service-down screen's sad face.
+// task-switcher covers, the service-down screen's sad face and the walkthrough's pages.
 void registerImages();
 // Installs InActivityLogout as the process's application with the shared
 // application delegate as its delegate; answers the application.

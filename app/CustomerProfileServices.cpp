@@ -27,6 +27,35 @@ void CustomerProfileService::getUserdetailfromWebservice(std::function<void(int 
         });
 }
 
+void CustomerProfileService::getUserLimitsdetailfromWebservice(std::function<void(int code)> block) {
+    profile()->getUserLimitsdetailfromWebservice(
+        [block = std::move(block)](const BaseBO::WebserviceObject&, int32_t code, int32_t) {
+            if (block) block(code);
+        });
+}
+
+bool CustomerProfileService::isUserdetailmodified() const { return profile()->isUserdetailmodified(); }
+void CustomerProfileService::setIsUserdetailmodified(bool modified) { profile()->setIsUserdetailmodified(modified); }
+bool CustomerProfileService::isBankIDAuthenticated() const { return profile()->isBankIDAuthenticated(); }
+int CustomerProfileService::invoiceStatus() const { return profile()->invoiceStatus(); }
+bool CustomerProfileService::isCardExpire() const { return profile()->isCardExpire(); }
+std::string CustomerProfileService::firstName() const { return profile()->firstName().value_or(""); }
+std::string CustomerProfileService::lastName() const { return profile()->lastName().value_or(""); }
+std::string CustomerProfileService::profilePhotoId() const { return profile()->profilePhotoId().value_or(""); }
+std::string CustomerProfileService::ProfilePhotoUpdatedTime() const {
+    return profile()->ProfilePhotoUpdatedTime().value_or("");
+}
+bool CustomerProfileService::isImageAvailable() const { return profile()->isImageAvailable(); }
+bool CustomerProfileService::isImageLoaded() const { return profile()->isImageLoaded(); }
+
+std::optional<std::string> CustomerProfileService::getProfileImage() const {
+    const std::string& path = profile()->getProfileImage();
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+void CustomerProfileService::setProfileImage(const std::string& path) { profile()->setProfileImage(path); }
+
 void ShellCustomerProfileHost::makeExternalPaymentNilAndLogout() {
     auto manager = AppDelegateExtension::sharedManager();
     manager->makeExternalPaymentNil();

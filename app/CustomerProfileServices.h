@@ -6,6 +6,7 @@
 // direction at start-up. Holds nothing of its own; main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/CustomerProfileHost.h"
@@ -20,6 +21,24 @@ public:
     void setStrUserMobileNumber(const std::string& number) override;
     // The shell's block hears the code only: 0 on success.
     void getUserdetailfromWebservice(std::function<void(int code)> block) override;
+
+    // What the tab bar and the tab screens read.
+    bool isUserdetailmodified() const override;
+    void setIsUserdetailmodified(bool modified) override;
+    void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) override;
+    bool isBankIDAuthenticated() const override;
+    int invoiceStatus() const override;
+    bool isCardExpire() const override;
+    // nil reads as "".
+    std::string firstName() const override;
+    std::string lastName() const override;
+    std::string profilePhotoId() const override;
+    std::string ProfilePhotoUpdatedTime() const override;
+    bool isImageAvailable() const override;
+    bool isImageLoaded() const override;
+    // nil when no picture was loaded.
+    std::optional<std::string> getProfileImage() const override;
+    void setProfileImage(const std::string& path) override;
 };
 
 class ShellCustomerProfileHost final : public CustomerProfileHost {

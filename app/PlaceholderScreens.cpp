@@ -1,8 +1,12 @@
 #include "app/PlaceholderScreens.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 
 #include <string>
@@ -23,19 +27,42 @@ std::shared_ptr<ui::Label> addLine(const std::shared_ptr<ui::View>& view, const 
 
 }  // namespace
 
-void WalkthroughPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: walkthrough (") + kDemoViewController + ")");
+void CustomerIdentificationPlaceholder::viewDidLoad() {
+    addLine(view(), std::string("placeholder: customer identification (") + kCustomerIdentificationViewController + ")");
 }
 
-void HomeTabBarPlaceholder::viewDidLoad() { addLine(view(), "placeholder: home tab bar (HomeTabBarController)"); }
+void ReactivationPlaceholder::viewDidLoad() {
+    label_ = addLine(view(), "");
+    describe();
+}
+
+void ReactivationPlaceholder::setReactivateScreenDetails(int details) {
+    details_ = details;
+    describe();
+}
+
+void ReactivationPlaceholder::customBackButton(const std::string& title) {
+    navigationItem().setHidesBackButton(true);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    navigationItem().setLeftBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            auto self = weak.lock();
+            if (auto nav = self ? self->navigationController() : nullptr) nav->popViewControllerAnimated(true);
+        }));
+}
+
+void ReactivationPlaceholder::describe() {
+    if (!label_) return;
+    label_->setText(std::string("placeholder: reactivation (") + kReactivateViewContoller + "), details " +
+                    std::to_string(details_));
+}
 
 void TermsPagePlaceholder::viewDidLoad() {
     addLine(view(), std::string("placeholder: terms page (") + kTermConditonDetailViewController + "), " + address_);
     auto button = [&](const char* title, bool accepted, double y) {
         auto made = std::make_shared<ui::Button>(ui::Rect{{20, y}, {view()->frame().size.width - 40, 44}});
         made->setTitle(std::string(title), ui::ControlStateNormal);
-        made->addTarget(
-            [this, accepted](ui::Control&) { answer(accepted); }, ui::ControlEventTouchUpInside);
+        made->addTarget([this, accepted](ui::Control&) { answer(accepted); }, ui::ControlEventTouchUpInside);
         view()->addSubview(made);
         return made;
     };
@@ -50,12 +77,67 @@ void TermsPagePlaceholder::answer(bool accepted) {
 }
 
 void ForgotPinPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: forgotten passcode (") + kForgotPinViewControllerIdentifier + "), mode " +
+    addLine(view(), std::string("placeholder: forgotten passcode (") + kForGotPinViewController + "), mode " +
                         std::to_string(forgotScreen_));
 }
 
 void RegistrationTermsPlaceholder::viewDidLoad() {
     addLine(view(), std::string("placeholder: terms (") + kTermsAndConditionViewController + ")");
+}
+
+void FeaturePlaceholder::viewDidLoad() {
+    label_ = addLine(view(), "");
+    describe();
+}
+
+void FeaturePlaceholder::note(const std::string& line) {
+    notes_ += (notes_.empty() ? ", " : "; ") + line;
+    describe();
+}
+
+void FeaturePlaceholder::describe() {
+    if (label_) label_->setText("placeholder: " + identifier_ + notes_);
+}
+
+void CardPlaceholder::viewDidLoad() {
+    addLine(view(), "placeholder: " + identifier_);
+    auto button = std::make_shared<ui::Button>(ui::Rect{110, 260, 100, 40});
+    button->setTitle(std::string("Close"), ui::ControlStateNormal);
+    button->addTarget(sharedAs<CardPlaceholder>(), &CardPlaceholder::close, ui::ControlEventTouchUpInside);
+    view()->addSubview(button);
+}
+
+void CardPlaceholder::showActiveInfoCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
+                                                                std::function<void()> completion) {
+    showOver(presenter, std::move(completion));
+}
+
+void CardPlaceholder::showActiveActionCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
+                                                                  std::function<void()> completion) {
+    showOver(presenter, std::move(completion));
+}
+
+void CardPlaceholder::showOver(const std::shared_ptr<ui::ViewController>& presenter, std::function<void()> completion) {
+    completion_ = std::move(completion);
+    if (presenter) presenter->presentViewController(shared_from_this(), true);
+}
+
+void CardPlaceholder::close() {
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    dismissViewControllerAnimated(true, [completion] {
+        if (completion) completion();
+    });
+}
+
+void TabPlaceholder::viewDidLoad() {
+    BaseTabViewController::viewDidLoad();
+    addLine(view(), "placeholder: " + identifier_);
+}
+
+void TabPlaceholder::viewDidAppear(bool animated) {
+    BaseTabViewController::viewDidAppear(animated);
+    if (loadsLoginInfo_) platform::NotificationCenter::defaultCenter().post("LoadLoginInfo");
 }
 
 }  // namespace kesto

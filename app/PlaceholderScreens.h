@@ -1,15 +1,17 @@
 #pragma once
-// Stand-ins for the screens not built yet (the walkthrough, the home tab bar,
-// the terms pages and the forgotten-passcode screen), registered under their
-// storyboard identifiers by AppMain so that the launch and the log-on have a
-// screen to show. Each says which screen (and mode) the app asked for.
+// Stand-ins for the screens not built yet (the customer identification, the
+// reactivation, the terms pages and the forgotten-passcode screen), registered under their storyboard
+// identifiers by AppMain so that the launch and the walkthrough have screens
+// to open. Each says which screen (and mode) the app asked for.
 
 #include "onboarding/OnboardingScreens.h"
-
+#include "shell/BaseTabViewController.h"
+#include "shell/FeatureScreens.h"
 #include "shell/OnboardingServices.h"
 
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,15 +22,22 @@ class Label;
 
 namespace kesto {
 
-class WalkthroughPlaceholder : public platform::ui::ViewController {
+class CustomerIdentificationPlaceholder : public platform::ui::ViewController {
 public:
     void viewDidLoad() override;
 };
 
-// The home tab bar (storyboard "TabMenu", "HomeTabBarController").
-class HomeTabBarPlaceholder : public platform::ui::ViewController {
+class ReactivationPlaceholder : public platform::ui::ViewController, public ReactivationScreen {
 public:
     void viewDidLoad() override;
+    void setReactivateScreenDetails(int details) override;
+    int reactivateScreenDetails() const { return details_; }
+    void customBackButton(const std::string& title) override;
+
+private:
+    void describe();
+    int details_ = 0;
+    std::shared_ptr<platform::ui::Label> label_;
 };
 
 // The terms page shown when the terms of service changed: the address it
@@ -52,7 +61,7 @@ private:
     std::shared_ptr<platform::ui::Button> decline_;
 };
 
-// The forgotten-passcode screen and the registration's terms screen.
+// The forgotten-passcode screen: says which road it was opened for.
 class ForgotPinPlaceholder : public platform::ui::ViewController, public ForgotPinScreen {
 public:
     void viewDidLoad() override;
@@ -63,10 +72,80 @@ private:
     int forgotScreen_ = 0;
 };
 
+// The registration's terms screen.
 class RegistrationTermsPlaceholder : public platform::ui::ViewController {
 public:
     void viewDidLoad() override;
 };
 
+// A screen of a later subsystem: says which screen (by its storyboard
+// identifier) the app opened and what it was told.
+class FeaturePlaceholder : public platform::ui::ViewController,
+                           public ContactListScreen,
+                           public SplitBillScreen,
+                           public PaymentSourceScreen,
+                           public MyProfileScreen {
+public:
+    explicit FeaturePlaceholder(std::string identifier) : identifier_(std::move(identifier)) {}
+    void viewDidLoad() override;
+    void setRequestMoneyScreenType(int type) override { note("request money screen type " + std::to_string(type)); }
+    void setParentScreen(int parent) override { note("parent screen " + std::to_string(parent)); }
+    void setGroupScreenStatus(int status) override { note("group screen status " + std::to_string(status)); }
+    void setSelectScreen(int selectScreen) override { note("select screen " + std::to_string(selectScreen)); }
+    void setCallBackMyprofile(std::weak_ptr<profileViewController_delegate>) override {}
+
+private:
+    void note(const std::string& line);
+    void describe();
+    std::string identifier_;
+    std::string notes_;
+    std::shared_ptr<platform::ui::Label> label_;
+};
+
+// The info card and the invoice action card after a log-on: shown over the tab
+// screen with a close button that lets the notice chain go on.
+class CardPlaceholder : public platform::ui::ViewController, public InfoCardScreen, public ActionCardScreen {
+public:
+    explicit CardPlaceholder(std::string identifier) : identifier_(std::move(identifier)) {}
+    void viewDidLoad() override;
+    void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol>) override {}
+    void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                                   std::function<void()> completion) override;
+    void showActiveActionCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                                     std::function<void()> completion) override;
+    void close();
+
+private:
+    void showOver(const std::shared_ptr<platform::ui::ViewController>& presenter, std::function<void()> completion);
+    std::string identifier_;
+    std::function<void()> completion_;
+};
+
+// The three tabs of the home tab bar; the people and groups tabs ask for the
+// user details when they appear, as those screens do.
+class TabPlaceholder : public BaseTabViewController {
+public:
+    TabPlaceholder(std::string identifier, std::string title, bool loadsLoginInfo)
+        : identifier_(std::move(identifier)), title_(std::move(title)), loadsLoginInfo_(loadsLoginInfo) {}
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    std::string identifier_;
+    std::string title_;
+    bool loadsLoginInfo_;
+};
+class PeopleTabPlaceholder : public TabPlaceholder, public PeopleTabScreen {
+public:
+    PeopleTabPlaceholder() : TabPlaceholder(kPeopleViewController, "People", true) {}
+};
+class GroupTabPlaceholder : public TabPlaceholder, public GroupTabScreen {
+public:
+    GroupTabPlaceholder() : TabPlaceholder(kGroupViewController, "Groups", true) {}
+};
+class PurchaseTabPlaceholder : public TabPlaceholder, public PurchaseTabScreen {
+public:
+    PurchaseTabPlaceholder() : TabPlaceholder(kP2PPurchaseBaseViewController, "Purchases", false) {}
+};
 
 }  // namespace kesto

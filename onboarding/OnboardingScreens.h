@@ -1,19 +1,29 @@
 #pragma once
-// The screens the passcode screen opens by storyboard identifier and what it
-// sets on them before they load: the terms page (shown when the terms of
-// service have changed, answering through termsConditionDelegate), the
-// registration's terms screen, and the forgotten-passcode screen. A screen
-// class adopts the interface next to its screen base and is found with
-// dynamic_cast; one that does not adopt it is shown as it is. Main thread only.
+// Storyboard identifiers of the onboarding screens and what the walkthrough
+// and the passcode screen set on the screens they open. Those screens adopt
+// the interfaces next to their screen base; the openers find them with
+// dynamic_cast (a screen that does not adopt one is shown as it is). Main
+// thread only.
 
 #include <memory>
 #include <string>
 
 namespace kesto {
 
+inline constexpr const char* kCustomerIdentificationViewController = "CustomerIdentificationViewController";
+inline constexpr const char* kReactivateViewContoller = "ReactivateViewContoller";
 inline constexpr const char* kTermConditonDetailViewController = "TermConditonDetailViewController";
 inline constexpr const char* kTermsAndConditionViewController = "TermsAndConditionViewController";
-inline constexpr const char* kForgotPinViewControllerIdentifier = "ForGotPinViewController";
+
+// The reactivation screen (identifier "ReactivateViewContoller").
+class ReactivationScreen {
+public:
+    virtual ~ReactivationScreen() = default;
+    // Which road opened the screen; the walkthrough opens it with 0.
+    virtual void setReactivateScreenDetails(int details) = 0;
+    // Replaces the system back button by the screen's own, titled `title`.
+    virtual void customBackButton(const std::string& title) = 0;
+};
 
 // The answer of the terms page: YES when the customer accepted the terms.
 class termsConditionDelegate {
@@ -22,8 +32,9 @@ public:
     virtual void termsAcceptedWithSuccess(bool success) = 0;
 };
 
-// The terms page (identifier "TermConditonDetailViewController"). Type 2 shows
-// an accept button; the delegate is not retained.
+// The terms page (identifier "TermConditonDetailViewController"), shown when
+// the terms of service have changed. Type 2 shows an accept button; the
+// delegate is not retained.
 class TermsDetailScreen {
 public:
     virtual ~TermsDetailScreen() = default;
@@ -32,7 +43,7 @@ public:
     virtual void setDelegate(std::weak_ptr<termsConditionDelegate> delegate) = 0;
 };
 
-// The forgotten-passcode screen (identifier "ForGotPinViewController"):
+// The forgotten-passcode screen (identifier kForGotPinViewController):
 // 1 reactivates a locked profile, 2 recovers a forgotten passcode.
 class ForgotPinScreen {
 public:

@@ -4,6 +4,8 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/FeatureScreens.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
@@ -38,8 +40,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kTabMenu = "TabMenu";
-constexpr const char* kHomeTabBar = "HomeTabBarController";
 constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
 constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 constexpr int32_t kProfileRemoved = 4002;
@@ -182,6 +182,7 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
 void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
     platform::NotificationCenter::defaultCenter().removeObserver(bankIdToken_);
     bankIdToken_ = 0;
+    trackWebTrendEventsWithEventDescription("Login", "Login Event", 11);
     // The passcode is not kept once it has done its work: a screen shown again
     // (a later log-on in the same process) starts with an empty entry.
     clearEntry();
@@ -241,14 +242,9 @@ void PasscodeNewViewController::logOnRefused(int32_t code) {
 }
 
 void PasscodeNewViewController::showMaxAttemptsAlert() {
-    auto alert = ui::AlertView::make(bridge::localized("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING"),
-                                     bridge::localized("PIN_MAX_ATTEMPT_REACHED_TEXT"),
-                                     std::shared_ptr<ui::AlertViewDelegate>(strongSelf()),
-                                     bridge::localized("OK_BUTTON_TEXT"),
-                                     {bridge::localized("ALERT_REACTIVATE_BUTTON_TITLE")});
-    alert->setTag(kMaxPinAttemptsAlertTag);
-    AppDelegate::shared()->setSharedAlertView(alert);
-    alert->show();
+    showAlert(bridge::localized("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING"), bridge::localized("PIN_MAX_ATTEMPT_REACHED_TEXT"),
+              bridge::localized("OK_BUTTON_TEXT"), bridge::localized("ALERT_REACTIVATE_BUTTON_TITLE"),
+              kMaxPinAttemptsAlertTag);
 }
 
 // ---- second log-ons ----------------------------------------------------------
@@ -276,8 +272,10 @@ void PasscodeNewViewController::loginNotificaion() {
 
 // ---- going home --------------------------------------------------------------
 
-std::shared_ptr<ui::ViewController> PasscodeNewViewController::openHomeTabBar(int /*homeActionSelector*/) {
-    auto tabBar = ui::Storyboard::storyboardWithName(kTabMenu)->instantiateViewControllerWithIdentifier(kHomeTabBar);
+std::shared_ptr<ui::ViewController> PasscodeNewViewController::openHomeTabBar(int homeActionSelector) {
+    auto tabBar =
+        ui::Storyboard::storyboardWithName(kTabMenuStoryboard)->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    if (auto* home = dynamic_cast<HomeTabBarController*>(tabBar.get())) home->setHomeActionSelector(homeActionSelector);
     if (auto nav = navigationController()) nav->pushViewController(tabBar, true);
     return tabBar;
 }

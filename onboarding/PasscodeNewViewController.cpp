@@ -1,6 +1,7 @@
 #include "onboarding/PasscodeNewViewController.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -43,30 +44,6 @@ constexpr std::array<const char*, 24> kWeakPasscodes = {
     "3456", "4567", "5678", "6789", "0123", "9876", "8765", "7654", "6543", "5432", "4321", "3210",
 };
 
-ui::LayerAnimation pushTransition(const char* subtype) {
-    ui::LayerAnimation transition;
-    transition.kind = "transition";
-    transition.type = "push";
-    transition.subtype = subtype;
-    transition.duration = 0.3;
-    return transition;
-}
-
-// The dots are shaken left and right when a confirmation does not match.
-void shake(const std::shared_ptr<ui::View>& view) {
-    const double x = view->center().x;
-    const double y = view->center().y;
-    ui::LayerAnimation animation;
-    animation.kind = "basic";
-    animation.keyPath = "position";
-    animation.duration = 0.05;
-    animation.repeatCount = 2;
-    animation.autoreverses = true;
-    animation.fromValue = {x - 10, y};
-    animation.toValue = {x + 10, y};
-    view->layer().addAnimation(animation, "position");
-}
-
 }  // namespace
 
 PasscodeNewViewController::PasscodeNewViewController() = default;
@@ -85,7 +62,7 @@ std::weak_ptr<PasscodeNewViewController> PasscodeNewViewController::weakSelf() {
 // ---- lifecycle ---------------------------------------------------------------
 
 void PasscodeNewViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    BaseViewViewController::viewDidLoad();
     isGodirectlyPaymentScreen_ = false;
     initializeControls();
 }
@@ -101,9 +78,7 @@ void PasscodeNewViewController::initializeControls() {
 
     if (selectScreen_ == kPasscodeSelectScreenLogOn) {
         navigationItem().setHidesBackButton(true);
-        auto logo = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {100, 30}});
-        logo->setImage(ui::Image::named("logo"));
-        navigationItem().setTitleView(logo);
+        setNavigationTitleImage();
     } else {
         navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
             bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain,
@@ -329,7 +304,7 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
         return;
     }
     wrongAttempts_ = 0;
-    if (auto nav = navigationController()) nav->view()->layer().addAnimation(pushTransition("fromRight"), "animation");
+    if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
     selectScreen_ = confirmMode;
     setLine(confirmLine);
     tempPasscodeString_ = entry;
@@ -340,12 +315,12 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
 }
 
 void PasscodeNewViewController::confirmMismatch(int firstMode) {
-    shake(passcodeView_);
+    animationShake(passcodeView_);
     clearEntry();
     showError(bridge::localized("ERROR_PINCODE_MISMATCH_TEXT"));
     const int before = wrongAttempts_++;
     if (before < 2) return;
-    if (auto nav = navigationController()) nav->view()->layer().addAnimation(pushTransition("fromLeft"), "animation");
+    if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromLeft(), "animation");
     selectScreen_ = firstMode;
     setLine("ENTER_PIN_TITLE");
     tempPasscodeString_.clear();
@@ -419,6 +394,7 @@ void PasscodeNewViewController::addPasscodeAnswered(const CallOutcome& answer) {
         return;
     }
     hideKeyBoard();
+    trackWebTrendEventsWithEventDescription("Reg_pincode", "Set new PIN", 11);
     Utils::setPinNumber(tempPasscodeString_);
     if (auto nav = navigationController())
         nav->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kTermsAndConditionViewController), true);
@@ -428,13 +404,14 @@ void PasscodeNewViewController::addPasscodeAnswered(const CallOutcome& answer) {
 
 void PasscodeNewViewController::ForgotPin() {
     sendWatchMessage("keyPress");
+    trackWebTrendEventsWithEventDescription("Login", "Forgot pin", 11);
     withRequestToken([weak = weakSelf()] {
         if (auto self = weak.lock()) self->loadForgotControl();
     });
 }
 
 void PasscodeNewViewController::loadForgotControl() {
-    auto screen = Utils::getViewControllerObjectFromStoryBoard(kForgotPinViewControllerIdentifier);
+    auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
     const bool locked = wrongPasswordLabel_->text() == bridge::localized("PROFILE_LOCKED_TEXT");
     if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(locked ? 1 : 2);
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
@@ -461,17 +438,9 @@ void PasscodeNewViewController::cancelButtonClicked() {
         case 9:
             nav->popToRootViewControllerAnimated(true);
             break;
-        default: {  // 0, 1, 4: ask before abandoning the set-up
-            auto alert = ui::AlertView::make(bridge::localized("CANCEL_SET_UP_HEADING"),
-                                             bridge::localized("CANCEL_SET_UP_TEXT"),
-                                             std::shared_ptr<ui::AlertViewDelegate>(strongSelf()),
-                                             bridge::localized("CANCEL_BUTTON_TEXT"),
-                                             {bridge::localized("OK_BUTTON_TEXT")});
-            alert->setTag(kCancelSetUpAlertTag);
-            AppDelegate::shared()->setSharedAlertView(alert);
-            alert->show();
+        default:  // 0, 1, 4: ask before abandoning the set-up
+            cancelButtonClickToRoot();
             break;
-        }
     }
 }
 
@@ -493,7 +462,7 @@ void PasscodeNewViewController::clickedButtonAtIndex(ui::AlertView& alert, int b
         if (buttonIndex == 1) {
             auto nav = navigationController();
             if (!nav) return;
-            auto screen = Utils::getViewControllerObjectFromStoryBoard(kForgotPinViewControllerIdentifier);
+            auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
             if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(1);
             auto self = shared_from_this();  // stays alive while it is replaced
             if (nav->viewControllers().size() > 1 && nav->topViewController() == self) nav->popViewControllerAnimated(false);

@@ -24,6 +24,7 @@
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeField.h"
 
+#include "shell/BaseViewViewController.h"
 #include "shell/OnboardingServices.h"
 #include "shell/ShellScreens.h"
 
@@ -34,7 +35,6 @@
 #include "platform/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <memory>
@@ -59,16 +59,13 @@ public:
                                             const std::string& passcode) = 0;
 };
 
-class PasscodeNewViewController : public platform::ui::ViewController,
+class PasscodeNewViewController : public BaseViewViewController,
                                   public PasscodeScreen,
-                                  public KeyboardHiding,
                                   public termsConditionDelegate,
-                                  public platform::ui::TextFieldDelegate,
-                                  public platform::ui::AlertViewDelegate {
+                                  public platform::ui::TextFieldDelegate {
 public:
-    // Alert tags this screen answers.
-    static constexpr int kCancelSetUpAlertTag = 100023;
-    static constexpr int kMaxPinAttemptsAlertTag = 100027;
+    // Alert tags this screen answers (the base screen's): kCancelSetUpAlertTag
+    // and kMaxPinAttemptsAlertTag.
     // The splash cover's view tag.
     static constexpr int kSplashImageTag = 1234;
     // Seconds between the fourth digit and its judgement.
@@ -117,7 +114,7 @@ public:
     void ForgotPin();
     void loadForgotControl();
     void cancelButtonClicked();
-    void BackButtonClickForHome();
+    void BackButtonClickForHome() override;
     void checkForInternet();
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 

@@ -5,6 +5,7 @@
 // fake; with none installed nothing is tracked. Main thread only.
 
 #include <memory>
+#include <string>
 
 namespace kesto {
 
@@ -12,6 +13,9 @@ namespace kesto {
 class AnalyticsEvent {
 public:
     virtual ~AnalyticsEvent() = default;
+    // Sets one of the event's parameters (by the library's index; 11 is the
+    // event's own name). Events that take no values ignore it.
+    virtual void setValue(const std::string& /*value*/, int /*parameter*/) {}
 };
 
 class AnalyticsServices {
@@ -19,6 +23,9 @@ public:
     virtual ~AnalyticsServices() = default;
     // The library's app-exit event for this app (nil when it makes none).
     virtual std::shared_ptr<AnalyticsEvent> eventForAppExit() = 0;
+    // A new event of a screen: the folder the library keeps its queue in and
+    // the event's description.
+    virtual std::shared_ptr<AnalyticsEvent> eventWithPath(const std::string& path, const std::string& description) = 0;
     // Hands the event to the library to be queued and sent later.
     virtual void trackEvent(const std::shared_ptr<AnalyticsEvent>& event) = 0;
 };

@@ -200,6 +200,7 @@ public:
     // Starts the device's location updates (20 m apart) into currentCoordinate.
     void updateMyLocation();
     std::shared_ptr<ApplicationBMOAccess> applicationBMO() const { return applicationBMO_; }
+    void setApplicationBMO(std::shared_ptr<ApplicationBMOAccess> bmo) { applicationBMO_ = std::move(bmo); }
     // The phone side of the watch link was activated at launch.
     bool watchKitSession() const { return watchKitSession_; }
 

@@ -31,38 +31,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Compares version texts the way the platform's numeric search does: runs of
-// digits by their value, everything else character by character.
-int compareNumerically(const std::string& a, const std::string& b) {
-    size_t i = 0;
-    size_t j = 0;
-    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            size_t endA = i;
-            size_t endB = j;
-            while (endA < a.size() && isDigit(a[endA])) ++endA;
-            while (endB < b.size() && isDigit(b[endB])) ++endB;
-            // Leading zeros do not count; then the longer run is the larger number.
-            while (i + 1 < endA && a[i] == '0') ++i;
-            while (j + 1 < endB && b[j] == '0') ++j;
-            const int byLength = static_cast<int>(endA - i) - static_cast<int>(endB - j);
-            if (byLength != 0) return byLength < 0 ? -1 : 1;
-            const int byDigits = a.compare(i, endA - i, b, j, endB - j);
-            if (byDigits != 0) return byDigits < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
-
 ui::ImagePtr launchImage() {
     return ui::Image::named(Utils::isIphone4or4s() ? "Default.png" : "splashScreen");
 }
@@ -80,7 +48,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     auto& bar = ui::Appearance::shared().navigationBar;
     bar.backgroundImage = ui::Image::withSize(ui::Size{0, 0});
     bar.shadowImage = ui::Image::withSize(ui::Size{0, 0});
-    if (compareNumerically(platform::DeviceInfo::current().systemVersion(), "8.0") >= 0) bar.translucent = false;
+    if (Utils::compareNumerically(platform::DeviceInfo::current().systemVersion(), "8.0") >= 0) bar.translucent = false;
 
     application.cancelAllLocalNotifications();
 

@@ -5,8 +5,12 @@
 // installs the real one and tests a recording fake; one that is not installed is
 // not called. Main thread only.
 
+#include "backend/road/ResponseCompletion.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kesto {
 
@@ -24,6 +28,13 @@ public:
 class ApplicationBMOAccess {
 public:
     virtual ~ApplicationBMOAccess() = default;
+    // Fetches the unread counts of the tabs; the handler runs once with the whole
+    // answer, the counts already in the object on success.
+    virtual void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) = 0;
+    // The counts as the server last sent them (nil before the first answer).
+    virtual std::optional<std::string> peopleUnreadCount() const = 0;
+    virtual std::optional<std::string> groupUnreadCount() const = 0;
+    virtual std::optional<std::string> duePaymentsUnreadCount() const = 0;
 };
 
 // The device's location manager.

@@ -27,6 +27,29 @@ public:
     virtual void setStrUserMobileNumber(const std::string& number) = 0;
     // Refreshes the user details; the block gets 0 on success, else the failure code.
     virtual void getUserdetailfromWebservice(std::function<void(int code)> block) = 0;
+
+    // What the tab bar and the tab screens read and change.
+    // Whether the user details are to be fetched again (set before the first load).
+    virtual bool isUserdetailmodified() const = 0;
+    virtual void setIsUserdetailmodified(bool modified) = 0;
+    // Refreshes the limits; the block gets 0 on success, else the failure code.
+    virtual void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) = 0;
+    virtual bool isBankIDAuthenticated() const = 0;
+    // 3: the customer has not said whether to receive invoices in the app.
+    virtual int invoiceStatus() const = 0;
+    // The default card has expired.
+    virtual bool isCardExpire() const = 0;
+    virtual std::string firstName() const = 0;
+    virtual std::string lastName() const = 0;
+    // The profile picture: its id and update time at the server, whether the
+    // customer has one, and the file it was loaded into.
+    virtual std::string profilePhotoId() const = 0;
+    virtual std::string ProfilePhotoUpdatedTime() const = 0;
+    virtual bool isImageAvailable() const = 0;
+    virtual bool isImageLoaded() const = 0;
+    // The loaded picture's file (nil when none).
+    virtual std::optional<std::string> getProfileImage() const = 0;
+    virtual void setProfileImage(const std::string& path) = 0;
 };
 
 // The session chain's entry points. A completion takes no arguments and runs only

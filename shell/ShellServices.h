@@ -7,6 +7,7 @@
 // One process-wide instance, reset between tests. Main thread only.
 
 #include "shell/AnalyticsServices.h"
+#include "shell/FeatureScreens.h"
 #include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/PersonToPersonServices.h"
@@ -33,6 +34,11 @@ struct ShellServices {
     std::shared_ptr<InterAppCoordinator> interAppCoordinator;
     std::shared_ptr<InAppPaymentState> inAppPaymentState;
     std::shared_ptr<MerchantPushHandler> merchantPushHandler;
+    // What the base screens and the tab screens call.
+    std::function<std::shared_ptr<InfoCardLookup>()> makeInfoCardLookup;
+    std::shared_ptr<SplitBillGroupAccess> splitBillGroup;
+    std::shared_ptr<TouchIdServer> touchIdServer;
+    std::shared_ptr<AddressBookAccess> addressBook;
 
     static ShellServices& shared();
     // Drops every installed service.

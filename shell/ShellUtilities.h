@@ -20,5 +20,9 @@ bool isIphone4or4s();
 std::string getDeviceTokenForNotification();
 // YES when every character is a decimal digit (so the empty text answers YES).
 bool checkOnlyNumbers(const std::string& text);
+// Compares version texts the way the platform's numeric search does: runs of
+// digits by their value ("10.3" after "8.0"), everything else character by
+// character; -1, 0 or 1.
+int compareNumerically(const std::string& a, const std::string& b);
 
 }  // namespace kesto::Utils

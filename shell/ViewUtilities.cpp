@@ -1,5 +1,7 @@
 #include "shell/ViewUtilities.h"
 
+#include "platform/ui/Label.h"
+
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasure.h"
@@ -26,6 +28,18 @@ ui::ImagePtr captureScreen(ui::ScrollView& scrollView) {
     scrollView.setContentOffset(savedOffset);
     scrollView.setFrame(savedFrame);
     return image;
+}
+
+std::shared_ptr<platform::ui::Label> createLable(platform::ui::Rect frame, const std::string& text,
+                                                 const platform::ui::Font& font, platform::ui::TextAlignment alignment,
+                                                 platform::ui::Color textColor) {
+    auto label = std::make_shared<platform::ui::Label>(frame);
+    label->setBackgroundColor(platform::ui::Color::clear());
+    label->setText(text);
+    label->setFont(font);
+    label->setTextAlignment(alignment);
+    label->setTextColor(textColor);
+    return label;
 }
 
 }  // namespace kesto::Utils

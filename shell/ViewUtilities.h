@@ -3,6 +3,8 @@
 // in a font, and an image of a scroll view's whole content (receipts are shared
 // as such an image). Main thread only.
 
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -10,7 +12,10 @@
 #include <optional>
 #include <string>
 
+#include <memory>
+
 namespace platform::ui {
+class Label;
 class ScrollView;
 }
 
@@ -25,5 +30,11 @@ platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, co
 // scale is above 1.5, else 1. The view's offset and frame are as before
 // afterwards.
 platform::ui::ImagePtr captureScreen(platform::ui::ScrollView& scrollView);
+
+// A label with a clear background and the given frame, text, font, alignment
+// and colour (the label factory the screens and cells share).
+std::shared_ptr<platform::ui::Label> createLable(platform::ui::Rect frame, const std::string& text,
+                                                 const platform::ui::Font& font, platform::ui::TextAlignment alignment,
+                                                 platform::ui::Color textColor);
 
 }  // namespace kesto::Utils

@@ -4,6 +4,8 @@
 
 #include "platform/MainLoop.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -107,6 +109,56 @@ void Application::deliverTouch(const Touch& touch) {
         }
     }
     if (!cancelled) view->touchesEnded(touch);
+}
+
+bool Application::drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity,
+                       int steps) {
+    if (!view) return false;
+    auto keep = shared_from_this();
+    steps = std::max(1, steps);
+    auto touchAt = [&](TouchPhase phase, double fraction) {
+        Event event;
+        event.touches.push_back(Touch{phase, view,
+                                      {location.x + translation.x * fraction, location.y + translation.y * fraction}, 1});
+        return event;
+    };
+    sendEvent(touchAt(TouchPhase::Began, 0));
+
+    std::shared_ptr<PanGestureRecognizer> pan;
+    for (auto v = view; v && !pan; v = v->superview()) {
+        for (const auto& g : v->gestureRecognizers()) {
+            auto candidate = std::dynamic_pointer_cast<PanGestureRecognizer>(g);
+            if (!candidate || !candidate->enabled()) continue;
+            if (auto d = candidate->delegate(); d && !d->shouldReceiveTouch(*candidate, touchAt(TouchPhase::Began, 0).touches[0]))
+                continue;
+            pan = candidate;
+            break;
+        }
+    }
+    bool began = false;
+    if (pan) {
+        pan->setLocation(location);
+        pan->setTranslation({0, 0});
+        pan->setVelocity({0, 0});
+        began = pan->recognize(GestureState::Began);
+    }
+    for (int i = 1; i <= steps; ++i) {
+        const double fraction = static_cast<double>(i) / steps;
+        sendEvent(touchAt(TouchPhase::Moved, fraction));
+        if (!began) continue;
+        pan->setTranslation({translation.x * fraction, translation.y * fraction});
+        pan->setVelocity(velocity);
+        pan->recognize(GestureState::Changed);
+    }
+    if (began) {
+        pan->recognize(GestureState::Ended);
+        if (pan->cancelsTouchesInView()) {
+            sendEvent(touchAt(TouchPhase::Cancelled, 1));
+            return true;
+        }
+    }
+    sendEvent(touchAt(TouchPhase::Ended, 1));
+    return began;
 }
 
 }  // namespace platform::ui

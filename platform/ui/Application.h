@@ -104,6 +104,14 @@ public:
     // Event delivery: hands each touch to its view (controls, cells and gesture
     // recognisers react to it). Override to watch touches; call the base.
     virtual void sendEvent(const Event& event);
+    // A finger that lands on `view` at `location` (the view's coordinates),
+    // drags by `translation` in `steps` moves and lifts at `velocity` (points
+    // per second). The touches go through sendEvent; the nearest pan
+    // recogniser of the view or an ancestor that receives the touch reports
+    // Began (no translation yet), Changed at each move and Ended, after which
+    // the view hears that its touch was cancelled. Answers whether a pan
+    // recogniser took the drag.
+    bool drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity, int steps = 4);
 
 private:
     void deliverTouch(const Touch& touch);

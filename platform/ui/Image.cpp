@@ -50,17 +50,34 @@ ImageRegistry& ImageRegistry::shared() { return *registrySlot(); }
 void ImageRegistry::reset() { registrySlot() = std::make_unique<ImageRegistry>(); }
 
 void ImageRegistry::add(const std::string& name, Size size, double scale) {
+    std::lock_guard lock(mutex_);
     std::erase_if(images_, [&](const ImagePtr& i) { return i->name() == name; });
     images_.push_back(std::make_shared<Image>(name, size, scale));
 }
 
 ImagePtr ImageRegistry::lookup(const std::string& name) {
-    for (const auto& image : images_) {
-        if (image->name() == name) return image;
+    Loader loader;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& image : images_) {
+            if (image->name() == name) return image;
+        }
+        loader = loader_;
     }
-    ImagePtr loaded = loader_ ? loader_(name) : nullptr;
+    ImagePtr loaded = loader ? loader(name) : nullptr;
+    std::lock_guard lock(mutex_);
     if (!loaded && std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
     return loaded;
+}
+
+void ImageRegistry::setLoader(Loader loader) {
+    std::lock_guard lock(mutex_);
+    loader_ = std::move(loader);
+}
+
+std::vector<std::string> ImageRegistry::missingNames() const {
+    std::lock_guard lock(mutex_);
+    return missing_;
 }
 
 }  // namespace platform::ui

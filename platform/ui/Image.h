@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,9 @@ private:
     std::optional<EdgeInsets> capInsets_;
 };
 
-// Where named images come from. Process-wide; reset between tests.
+// Where named images come from. Process-wide; reset between tests. Look-ups
+// may come from background work (a page's picture is found off the main
+// loop), so the registry guards itself.
 class ImageRegistry {
 public:
     using Loader = std::function<ImagePtr(const std::string& name)>;
@@ -68,12 +71,13 @@ public:
 
     void add(const std::string& name, Size size, double scale = 1.0);
     // Asked for names that were not added; may answer nil.
-    void setLoader(Loader loader) { loader_ = std::move(loader); }
+    void setLoader(Loader loader);
     ImagePtr lookup(const std::string& name);
     // Names asked for and not found, in the order first asked.
-    const std::vector<std::string>& missingNames() const { return missing_; }
+    std::vector<std::string> missingNames() const;
 
 private:
+    mutable std::mutex mutex_;
     std::vector<ImagePtr> images_;
     Loader loader_;
     std::vector<std::string> missing_;

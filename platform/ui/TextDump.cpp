@@ -38,7 +38,9 @@ void appendView(std::string& out, const std::shared_ptr<View>& view, int indent)
         out.append(static_cast<std::size_t>(indent) * 2, ' ').append(line).append("\n");
         childIndent = indent + 1;
     }
-    for (const auto& child : view->subviews()) appendView(out, child, childIndent);
+    for (const auto& child : view->subviews()) {
+        if (view->isSubviewOnScreen(*child)) appendView(out, child, childIndent);
+    }
 }
 
 }  // namespace

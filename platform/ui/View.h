@@ -20,6 +20,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Transform3D.h"
 
 namespace platform::ui {
 
@@ -53,6 +54,10 @@ struct Layer {
     Size shadowOffset{0, -3};
     bool shouldRasterize = false;
     double rasterizationScale = 1;
+    // The 3-D transform about the layer's centre, and whether its back face is
+    // drawn when it is turned away from the viewer.
+    Transform3D transform;
+    bool doubleSided = true;
     // Added animations by key (a later one with the same key replaces it).
     std::map<std::string, LayerAnimation> animations;
 
@@ -215,6 +220,10 @@ public:
     // One line describing this view for the text dump, or "" when the view
     // shows nothing worth reading by itself (plain containers).
     virtual std::string dumpLine() const { return ""; }
+    // Whether `subview` can be seen at all where it is placed; views that move
+    // their subviews out of sight (a carousel's pages beside the current one)
+    // answer false for those, and the text dump leaves them out.
+    virtual bool isSubviewOnScreen(const View& /*subview*/) const { return true; }
 
     // --- animation blocks -------------------------------------------------
     // The changes of `animations` apply at once; the block is recorded and

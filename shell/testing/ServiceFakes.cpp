@@ -30,6 +30,8 @@ void FakeCustomerProfile::makeCustomerProfileobjectNilAfterlogout() {
 void FakeCustomerProfile::getUserdetailfromWebservice(std::function<void(int code)> block) {
     log_->add("profile.getUserdetail");
     if (immediateAnswer) {
+        // As the profile does: any answer marks the details as fetched.
+        userdetailModified = false;
         if (block) block(*immediateAnswer);
         return;
     }
@@ -39,6 +41,22 @@ void FakeCustomerProfile::getUserdetailfromWebservice(std::function<void(int cod
 void FakeCustomerProfile::answerUserDetails(int code) {
     auto block = std::move(pending_);
     pending_ = nullptr;
+    userdetailModified = false;
+    if (block) block(code);
+}
+
+void FakeCustomerProfile::getUserLimitsdetailfromWebservice(std::function<void(int code)> block) {
+    log_->add("profile.getUserLimits");
+    if (immediateLimitsAnswer) {
+        if (block) block(*immediateLimitsAnswer);
+        return;
+    }
+    pendingLimits_ = std::move(block);
+}
+
+void FakeCustomerProfile::answerLimits(int code) {
+    auto block = std::move(pendingLimits_);
+    pendingLimits_ = nullptr;
     if (block) block(code);
 }
 
@@ -112,7 +130,9 @@ void FakeLocationUpdates::moveTo(double latitude, double longitude) {
 
 void FakeAnalytics::trackEvent(const std::shared_ptr<AnalyticsEvent>& event) {
     auto* known = dynamic_cast<const Event*>(event.get());
-    log_->add("analytics.trackEvent " + (known ? known->name : std::string("(unknown)")));
+    std::string entry = "analytics.trackEvent " + (known ? known->name : std::string("(unknown)"));
+    if (known && known->parameter >= 0) entry += " = " + known->value + " (" + std::to_string(known->parameter) + ")";
+    log_->add(entry);
 }
 
 void FakeP2pPushHandler::processTransaction(bool keepOpenFlows) {
@@ -170,7 +190,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     services.analytics = fakes->analytics;
     services.makeApplicationBMO = [log]() -> std::shared_ptr<ApplicationBMOAccess> {
         log->add("bmo.make");
-        return std::make_shared<FakeApplicationBMO>();
+        return std::make_shared<FakeApplicationBMO>(log);
     };
     services.p2pPushHandler = fakes->p2p;
     services.interAppCoordinator = fakes->interApp;
@@ -184,6 +204,18 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
         return made;
     };
     return fakes;
+}
+
+void FakeApplicationBMO::fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) {
+    if (log_) log_->add("bmo.fetchUnreadCount");
+    pending_.push_back(std::move(handler));
+}
+
+void FakeApplicationBMO::answerFetches() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& handler : pending)
+        if (handler) handler(nullptr);
 }
 
 }  // namespace kesto::testing

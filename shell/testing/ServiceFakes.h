@@ -37,15 +37,48 @@ public:
     void setStrUserMobileNumber(const std::string& number) override { number_ = number; }
     void getUserdetailfromWebservice(std::function<void(int code)> block) override;
 
+    bool isUserdetailmodified() const override { return userdetailModified; }
+    void setIsUserdetailmodified(bool modified) override { userdetailModified = modified; }
+    void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) override;
+    bool isBankIDAuthenticated() const override { return bankIdAuthenticated; }
+    int invoiceStatus() const override { return invoice; }
+    bool isCardExpire() const override { return cardExpired; }
+    std::string firstName() const override { return first; }
+    std::string lastName() const override { return last; }
+    std::string profilePhotoId() const override { return photoId; }
+    std::string ProfilePhotoUpdatedTime() const override { return photoTime; }
+    bool isImageAvailable() const override { return !photoId.empty(); }
+    bool isImageLoaded() const override { return imageLoaded; }
+    std::optional<std::string> getProfileImage() const override { return imagePath; }
+    void setProfileImage(const std::string& path) override {
+        imagePath = path;
+        imageLoaded = true;
+    }
+
     // When set, the user-details answer comes at once with this code.
     std::optional<int> immediateAnswer;
     // Answers the held user-details request.
     void answerUserDetails(int code);
+    // When set, the limits answer comes at once with this code; else it is held.
+    std::optional<int> immediateLimitsAnswer;
+    void answerLimits(int code);
+
+    bool userdetailModified = false;
+    bool bankIdAuthenticated = false;
+    int invoice = 1;
+    bool cardExpired = false;
+    std::string first = "Kari";
+    std::string last = "Nordmann";
+    std::string photoId;
+    std::string photoTime;
+    bool imageLoaded = false;
+    std::optional<std::string> imagePath;
 
 private:
     std::shared_ptr<CallLog> log_;
     std::string number_;
     std::function<void(int)> pending_;
+    std::function<void(int)> pendingLimits_;
 };
 
 class FakeSessionChain : public SessionChainAccess {
@@ -105,7 +138,27 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
-class FakeApplicationBMO : public ApplicationBMOAccess {};
+// The app-wide unread counts: a fetch is held until the test answers it with
+// the counts it sets.
+class FakeApplicationBMO : public ApplicationBMOAccess {
+public:
+    explicit FakeApplicationBMO(std::shared_ptr<CallLog> log = nullptr) : log_(std::move(log)) {}
+    void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) override;
+    std::optional<std::string> peopleUnreadCount() const override { return people; }
+    std::optional<std::string> groupUnreadCount() const override { return groups; }
+    std::optional<std::string> duePaymentsUnreadCount() const override { return duePayments; }
+    // Runs the held fetch handlers (with no answer object).
+    void answerFetches();
+    size_t pendingFetches() const { return pending_.size(); }
+
+    std::optional<std::string> people;
+    std::optional<std::string> groups;
+    std::optional<std::string> duePayments;
+
+private:
+    std::shared_ptr<CallLog> log_;
+    std::vector<ResponseCompletion> pending_;
+};
 
 // Records each start and hands positions to the app when the test moves the device.
 class FakeLocationUpdates : public LocationUpdates {
@@ -128,11 +181,21 @@ private:
 class FakeAnalytics : public AnalyticsServices {
 public:
     struct Event : AnalyticsEvent {
-        explicit Event(std::string name) : name(std::move(name)) {}
+        explicit Event(std::string name, std::string path = "") : name(std::move(name)), path(std::move(path)) {}
+        void setValue(const std::string& v, int p) override {
+            value = v;
+            parameter = p;
+        }
         std::string name;
+        std::string path;
+        std::string value;
+        int parameter = -1;
     };
     explicit FakeAnalytics(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     std::shared_ptr<AnalyticsEvent> eventForAppExit() override { return std::make_shared<Event>("app exit"); }
+    std::shared_ptr<AnalyticsEvent> eventWithPath(const std::string& path, const std::string& description) override {
+        return std::make_shared<Event>(description, path);
+    }
     void trackEvent(const std::shared_ptr<AnalyticsEvent>& event) override;
 
 private:

@@ -8,10 +8,13 @@
 #include "app/PlaceholderScreens.h"
 #include "app/SimulatedNetwork.h"
 
+#include "onboarding/DemoViewController.h"
+#include "onboarding/carousel/iCarousel.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/LoadingOverlay.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/Window.h"
@@ -72,8 +76,20 @@ std::shared_ptr<PasscodeNewViewController> pinScreen() {
 // The loading overlay is gone: the session chain has finished its work.
 bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
-bool walkthroughShown() {
-    return std::dynamic_pointer_cast<WalkthroughPlaceholder>(rootScreen()) != nullptr && settled();
+std::shared_ptr<DemoViewController> walkthrough() { return std::dynamic_pointer_cast<DemoViewController>(rootScreen()); }
+
+bool walkthroughShown() { return walkthrough() != nullptr && settled(); }
+
+template <class Screen>
+bool topScreenIs() {
+    auto key = ui::Application::shared()->keyWindow();
+    auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
+    return nav && std::dynamic_pointer_cast<Screen>(nav->topViewController()) != nullptr;
+}
+
+// The carousel is at rest on a page.
+bool carouselAtRest(const iCarousel& carousel) {
+    return !carousel.isDragging() && !carousel.isDecelerating() && !carousel.isScrolling();
 }
 
 bool logOnScreenShown() {
@@ -87,7 +103,7 @@ std::shared_ptr<ui::ViewController> topScreen() {
     return nav ? nav->topViewController() : nullptr;
 }
 
-bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarPlaceholder>(topScreen()) != nullptr && settled(); }
+bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(topScreen()) != nullptr && settled(); }
 
 // The log-on attempt has its answer: the screen is not busy and the overlay is gone.
 bool attemptOver() {
@@ -226,9 +242,49 @@ void DeviceRun::tap(const std::shared_ptr<ui::View>& view) {
     application->sendEvent(ended);
 }
 
+void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
+    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
+    ui::Application::shared()->drag(view, centre, {dx, 0}, {dx < 0 ? -speed : speed, 0});
+}
+
+bool DeviceRun::settle(const std::string& what, const std::function<bool()>& done) {
+    // The screen is printed once it is still, not at every frame of the motion.
+    const bool ok = platform::MainLoop::main().runUntil(done, options_.patience);
+    printIfChanged();
+    note(ok ? "shown: " + what : "not shown in time: " + what);
+    return ok;
+}
+
 bool DeviceRun::freshInstall() {
     driver_->launch();
-    return waitFor("the walkthrough (fresh install)", walkthroughShown);
+    if (!waitFor("the walkthrough (fresh install)", walkthroughShown)) return false;
+    auto demo = walkthrough();
+    auto carousel = demo->carouselView();
+    if (!settle("the walkthrough's pages from the tutorial feed", [demo, carousel] {
+            return demo->pageControl()->numberOfPages() > 1 && carouselAtRest(*carousel);
+        })) {
+        return false;
+    }
+    const int total = demo->pageControl()->numberOfPages();
+    for (int page = 2; page <= total; ++page) {
+        note("the user flicks the page to the left");
+        flick(carousel->contentView(), -120, 800);
+        if (!settle("page " + std::to_string(page) + " of " + std::to_string(total), [demo, carousel, page] {
+                return demo->pageControl()->currentPage() == page - 1 && carouselAtRest(*carousel);
+            })) {
+            return false;
+        }
+    }
+
+    note("the user taps " + demo->signUpButton()->currentTitle());
+    tap(demo->signUpButton());
+    if (!waitFor("the customer identification", topScreenIs<CustomerIdentificationPlaceholder>)) return false;
+    note("the user goes back");
+    demo->navigationController()->popViewControllerAnimated(true);
+    printIfChanged();
+    note("the user taps " + demo->existingUserButton()->currentTitle());
+    tap(demo->existingUserButton());
+    return waitFor("the reactivation", topScreenIs<ReactivationPlaceholder>);
 }
 
 bool DeviceRun::launchReturningUser() {

@@ -66,6 +66,11 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // A quick finger across `view`: dragged by `dx` points and let go at
+    // `speed` points per second in the same direction.
+    void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
+    // Runs the main loop until `done` answers true and prints the screen once.
+    bool settle(const std::string& what, const std::function<bool()>& done);
 
     bool freshInstall();
     bool returningUser();

@@ -11,7 +11,8 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS]\n"
-        "  --scenario  fresh-install (default): a new install shows the walkthrough\n"
+        "  --scenario  fresh-install (default): a new install shows the walkthrough; the user flicks\n"
+        "              through its pages, opens sign-up, goes back and opens existing user\n"
         "              returning-user: a stored mobile number shows the PIN screen; the right PIN\n"
         "                              logs on and shows the home tab bar\n"
         "              service-down: the back end answers 4060, the service-down screen shows;\n"

@@ -13,6 +13,8 @@
 #include "onboarding/PasscodeNewViewController.h"
 #include "app/SimulatedNetwork.h"
 
+#include "onboarding/DemoViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
@@ -118,13 +120,11 @@ TEST(AppEnvironmentTest, AppMainPutsTheAppTogether) {
 
     auto storyboard = ui::Storyboard::storyboardWithName(kMainStoryboard);
     EXPECT_NE(storyboard->instantiate<KestoDownViewController>(kKestoDownViewController), nullptr);
-    EXPECT_NE(storyboard->instantiate<WalkthroughPlaceholder>(kDemoViewController), nullptr);
+    EXPECT_NE(storyboard->instantiate<DemoViewController>(kDemoViewController), nullptr);
 
-    // The PIN screen is the real one; the tab bar and the terms page stand in.
+    // The PIN screen is the real one; the terms page stands in.
     EXPECT_NE(storyboard->instantiate<PasscodeNewViewController>(kPasscodeNewViewController), nullptr);
     EXPECT_NE(storyboard->instantiate<TermsPagePlaceholder>(kTermConditonDetailViewController), nullptr);
-    EXPECT_NE(ui::Storyboard::storyboardWithName("TabMenu")->instantiate<HomeTabBarPlaceholder>("HomeTabBarController"),
-              nullptr);
 }
 
 }  // namespace

@@ -37,9 +37,11 @@ TEST(PasscodeEndToEndTest, PasscodeToTheTabBarOverLoopbackHttps) {
     ASSERT_TRUE(service->validateBankIDURLForTokenID(authorised, std::string("1"), std::string("98765432"),
                                                      [&](const CallOutcome&) { answered = true; }));
     ASSERT_TRUE(app.runUntil([&] { return answered; }));
-    const auto records = app.backend->records();
-    ASSERT_EQ(records.size(), 1u);
-    const auto enciphered = records[0].json->get("mobileNumber")->describe();
+    std::optional<sim::BackendDouble::Record> validation;
+    for (const auto& record : app.backend->records())
+        if (record.endpointKey == "VALIDATE_BANKID_URL") validation = record;
+    ASSERT_TRUE(validation);
+    const auto enciphered = validation->json->get("mobileNumber")->describe();
     const auto key = TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey());
     EXPECT_EQ(sim::FieldCipher::decipherText(*key, enciphered), std::optional<std::string>("98765432"));
     screen.reset();

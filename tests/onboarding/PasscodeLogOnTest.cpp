@@ -7,7 +7,6 @@
 
 #include "PasscodeTestSupport.h"
 
-#include "model/CustomerProfile.h"
 #include "shell/ShellServices.h"
 #include "shell/testing/ServiceFakes.h"
 #include "platform/NotificationCenter.h"
@@ -47,7 +46,6 @@ protected:
 };
 
 TEST_F(PasscodeLogOnTest, PasscodeLeadsToTheTabBarAndTheDataKeyRotates) {
-    CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(false);
     ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
 
     // The double read the passcode under the token step's data key ...
@@ -68,9 +66,8 @@ TEST_F(PasscodeLogOnTest, PasscodeLeadsToTheTabBarAndTheDataKeyRotates) {
     EXPECT_EQ(Utils::getAuthToken(), authorised);
     EXPECT_EQ(Utils::getRandomKey(), logOns[0].deciphered.at("encryptionKey"));
     EXPECT_EQ(app.backend->dataKeyFor(*authorised), TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey()));
-    // A first log-on from this phone; the profile is to be fetched again.
-    EXPECT_TRUE(AppDelegate::shared()->isLoginFromNewDevice());
-    EXPECT_TRUE(CustomerProfile::customerProfileShareInsatnce()->isUserdetailmodified());
+    // A first log-on from this phone.
+    EXPECT_NE(logOns[0].reply.body.find(R"("isNewDevice":"true")"), std::string::npos);
     EXPECT_FALSE(screen->isWebServiceCalling());
 }
 

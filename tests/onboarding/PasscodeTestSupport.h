@@ -16,6 +16,7 @@
 #include "app/PlaceholderScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/InActivityLogout.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -133,7 +134,7 @@ struct AppOnDouble {
         return std::dynamic_pointer_cast<PasscodeNewViewController>(nav->viewControllers().front());
     }
     static bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
-    static bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarPlaceholder>(top()) != nullptr; }
+    static bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(top()) != nullptr; }
     static std::shared_ptr<platform::ui::AlertView> frontAlert() {
         return std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
     }

@@ -1,0 +1,302 @@
+// The walkthrough as a new customer meets it: the app put together by AppMain
+// and launched against the back-end double (in-process, on the virtual
+// clock), the bundled tutorial feed read one second after the screen loads,
+// pages flicked one at a time with the indicator following, the pages' texts
+// in the device's language and their pictures, and the two ways on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/AppEnvironment.h"
+#include "app/AppMain.h"
+#include "app/PlaceholderScreens.h"
+#include "app/SimulatedNetwork.h"
+
+#include "onboarding/DemoViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/InActivityLogout.h"
+#include "shell/LoadingOverlay.h"
+
+#include "backend/road/ConnectionUtility.h"
+#include "backend/Utils/ServiceRequest.h"
+
+#include "platform/DeviceInfo.h"
+#include "platform/ManualExecutor.h"
+#include "platform/Resources.h"
+#include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LifecycleDriver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TextDump.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+#include "sim/server/BackendDouble.h"
+#include "sim/server/InProcessTransport.h"
+
+namespace kesto {
+namespace {
+
+namespace ui = platform::ui;
+
+class WalkthroughTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    void start(AppEnvironment::Options options = {}) {
+        environment = std::make_unique<AppEnvironment>(options);
+        if (feedFolder) platform::Resources::setMainFolder(feedFolder->path());
+        executor = std::make_shared<platform::ManualExecutor>();
+        platform::BackgroundExecutor::setShared(executor);
+        backend = std::make_shared<sim::BackendDouble>(sim::DiffieHellmanGroup::modp768());
+        ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
+        application = AppMain::start();
+        driver = std::make_unique<ui::LifecycleDriver>(application);
+        driver->setMainStoryboardName(kMainStoryboard);
+        driver->launch();
+        // The session chain runs; the walkthrough becomes the root.
+        for (int i = 0; i < 400 && !shownAndSettled(); ++i) step(0.01);
+        ASSERT_TRUE(shownAndSettled()) << ui::TextDump::ofApplication();
+    }
+    void TearDown() override {
+        driver.reset();
+        ConnectionUtility::setTransport(nullptr);
+        environment.reset();
+    }
+
+    // Time passes; background work runs as it comes.
+    void step(double seconds) {
+        executor->drain();
+        environment->advance(seconds);
+        executor->drain();
+        environment->advance(0);
+    }
+    std::shared_ptr<ui::NavigationController> nav() const {
+        auto window = AppDelegate::shared()->window();
+        return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
+    }
+    std::shared_ptr<DemoViewController> demo() const {
+        auto n = nav();
+        return n && !n->viewControllers().empty()
+                   ? std::dynamic_pointer_cast<DemoViewController>(n->viewControllers().front())
+                   : nullptr;
+    }
+    bool shownAndSettled() const { return demo() && Utils::loadingOverlayViews().dimming == nullptr; }
+    // Waits for the feed (it answers one second after the screen loaded).
+    void readFeed() { step(1.1); }
+    void flick(double velocity) {
+        ui::Application::shared()->drag(demo()->carouselView()->contentView(), {160, 200}, {velocity < 0 ? -120.0 : 120.0, 0},
+                                        {velocity, 0});
+        step(1.0);
+    }
+    // The texts of the page on screen (its caption), from the dump's view of it.
+    std::vector<std::string> captionOf(int index) const {
+        std::vector<std::string> texts;
+        auto page = demo()->carouselView()->itemViewAtIndex(index);
+        if (!page) return texts;
+        for (const auto& label : ui::testing::findAll<ui::Label>(page)) texts.push_back(label->text());
+        return texts;
+    }
+    std::string pictureOf(int index) const {
+        auto page = demo()->carouselView()->itemViewAtIndex(index);
+        auto picture = page ? ui::testing::findFirst<ui::ImageView>(page) : nullptr;
+        return picture && picture->image() ? picture->image()->name() : "";
+    }
+
+    std::unique_ptr<platform::testing::TemporaryFolder> feedFolder;
+    std::unique_ptr<AppEnvironment> environment;
+    std::shared_ptr<platform::ManualExecutor> executor;
+    std::shared_ptr<sim::BackendDouble> backend;
+    std::shared_ptr<InActivityLogout> application;
+    std::unique_ptr<ui::LifecycleDriver> driver;
+};
+
+TEST_F(WalkthroughTest, AFreshInstallShowsTheIntroductionThenTheFeedsPages) {
+    auto screen = demo();
+    EXPECT_FALSE(AppDelegate::shared()->isActivitTimeOut());
+    EXPECT_EQ(screen->carouselView()->numberOfItems(), 1);
+    EXPECT_EQ(screen->pageControl()->numberOfPages(), 1);
+    EXPECT_EQ(captionOf(0), (std::vector<std::string>{"Welcome to Kesto",
+                                                      "Pay, ask for money and split bills with the people you "
+                                                      "know, straight from your phone."}));
+    EXPECT_EQ(pictureOf(0), "img1.jpg");
+    step(0.8);
+    EXPECT_EQ(screen->carouselView()->numberOfItems(), 1);
+    step(0.3);
+    EXPECT_EQ(screen->arrListOfObject().size(), 3u);
+    EXPECT_EQ(screen->carouselView()->numberOfItems(), 4);
+    EXPECT_EQ(screen->pageControl()->numberOfPages(), 4);
+    EXPECT_EQ(screen->pageControl()->currentPage(), 0);
+    EXPECT_TRUE(ui::AlertCenter::shared().visible().empty());
+    // The carousel's geometry: a 3:4 page above a 35-point indicator.
+    EXPECT_EQ(screen->carouselView()->frame(), (ui::Rect{0, 0, 320, 320.0 / 3 * 4}));
+    EXPECT_EQ(screen->pageControl()->frame(), (ui::Rect{0, 320.0 / 3 * 4, 320, 35}));
+}
+
+TEST_F(WalkthroughTest, AFlingMovesOnePageAndTheIndicatorFollows) {
+    readFeed();
+    auto screen = demo();
+    for (int page = 1; page <= 3; ++page) {
+        flick(-800);
+        EXPECT_EQ(screen->carouselView()->currentItemIndex(), page);
+        EXPECT_EQ(screen->pageControl()->currentPage(), page);
+        EXPECT_DOUBLE_EQ(screen->carouselView()->scrollOffset(), page);
+    }
+    // Past the last page nothing moves.
+    flick(-3000);
+    EXPECT_EQ(screen->pageControl()->currentPage(), 3);
+    // A hard fling back still moves one page.
+    flick(4000);
+    EXPECT_EQ(screen->pageControl()->currentPage(), 2);
+    // The indicator only shows the position.
+    EXPECT_FALSE(screen->pageControl()->userInteractionEnabled());
+}
+
+TEST_F(WalkthroughTest, EachPageShowsItsOwnEntryInTheDevicesLanguage) {
+    readFeed();
+    // The default device prefers Norwegian.
+    EXPECT_EQ(captionOf(1), (std::vector<std::string>{
+                                "Betal en venn", "Send penger til hvem som helst i kontaktene dine med bare mobilnummeret."}));
+    // Over and back across more pages than the carousel keeps loaded.
+    for (int i = 0; i < 3; ++i) flick(-800);
+    for (int i = 0; i < 3; ++i) flick(800);
+    for (int i = 0; i < 2; ++i) flick(-800);
+    EXPECT_EQ(captionOf(2).front(), "Be om penger");
+    EXPECT_EQ(pictureOf(2), "tutorial_request.jpg");
+    EXPECT_EQ(captionOf(1).front(), "Betal en venn");
+    EXPECT_EQ(pictureOf(1), "tutorial_pay.jpg");
+    EXPECT_EQ(captionOf(3).front(), "Del regningen");
+    EXPECT_EQ(pictureOf(3), "tutorial_split.jpg");
+    flick(800);
+    flick(800);
+    EXPECT_EQ(captionOf(0).front(), "Welcome to Kesto");
+    EXPECT_EQ(demo()->carouselView()->itemViewAtIndex(0)->tag(), DemoViewController::kIntroductionTag);
+    // Only the current page is on screen in the dump.
+    const std::string dump = ui::TextDump::ofApplication();
+    EXPECT_NE(dump.find("Welcome to Kesto"), std::string::npos);
+    EXPECT_EQ(dump.find("Betal en venn"), std::string::npos) << dump;
+}
+
+struct LanguageCase {
+    const char* language;
+    const char* title;
+};
+
+class WalkthroughLanguageTest : public WalkthroughTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(WalkthroughLanguageTest, PicksEnglishWhenTheFirstLanguageIsEnglish) {
+    platform::DeviceInfo::current().setPreferredLanguages({GetParam().language, "nb-NO"});
+    readFeed();
+    EXPECT_EQ(captionOf(1).front(), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WalkthroughLanguageTest,
+                         ::testing::Values(LanguageCase{"nb", "Betal en venn"}, LanguageCase{"en-GB", "Pay a friend"},
+                                           LanguageCase{"EN", "Pay a friend"}, LanguageCase{"sv-SE", "Betal en venn"}));
+
+TEST_F(WalkthroughTest, SignUpOpensTheCustomerIdentification) {
+    readFeed();
+    ASSERT_TRUE(ui::testing::tap(demo()->signUpButton()));
+    step(0.5);
+    EXPECT_NE(std::dynamic_pointer_cast<CustomerIdentificationPlaceholder>(nav()->topViewController()), nullptr);
+    EXPECT_EQ(demo()->analyticsEvents(),
+              (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Sign Up", 11}}));
+}
+
+TEST_F(WalkthroughTest, SignUpWithoutNetworkStaysWithAnAlert) {
+    readFeed();
+    environment->network()->setReachable(false);
+    ASSERT_TRUE(ui::testing::tap(demo()->signUpButton()));
+    auto alert = ui::testing::frontmostAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Error");
+    EXPECT_EQ(alert->message, "No network connection. Check your connection and try again.");
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(AppDelegate::shared()->sharedAlertView(), ui::AlertCenter::shared().frontmost());
+    EXPECT_EQ(nav()->topViewController(), demo());
+    EXPECT_TRUE(demo()->analyticsEvents().empty());
+}
+
+TEST_F(WalkthroughTest, ExistingUserOpensTheReactivation) {
+    readFeed();
+    environment->network()->setReachable(false);  // no network check on this road
+    ASSERT_TRUE(ui::testing::tap(demo()->existingUserButton()));
+    step(0.5);
+    auto reactivation = std::dynamic_pointer_cast<ReactivationPlaceholder>(nav()->topViewController());
+    ASSERT_NE(reactivation, nullptr);
+    EXPECT_EQ(reactivation->reactivateScreenDetails(), 0);
+    auto back = reactivation->navigationItem().leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->title(), "Back");
+    EXPECT_EQ(demo()->analyticsEvents(),
+              (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Existing User", 11}}));
+    ASSERT_TRUE(ui::testing::tap(back));
+    EXPECT_EQ(nav()->topViewController(), demo());
+}
+
+class WalkthroughUnreadableFeedTest : public WalkthroughTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        feedFolder = std::make_unique<platform::testing::TemporaryFolder>("kesto-feed");
+        for (const auto& entry : std::filesystem::directory_iterator(platform::Resources::defaultFolder())) {
+            if (entry.path().filename() != "getTutorial.xml")
+                std::filesystem::copy(entry.path(), feedFolder->path() / entry.path().filename());
+        }
+        if (std::string(GetParam()) != "(missing)") std::ofstream(feedFolder->path() / "getTutorial.xml") << GetParam();
+        start();
+    }
+};
+
+TEST_P(WalkthroughUnreadableFeedTest, LeavesTheIntroductionAloneAndSaysNothing) {
+    readFeed();
+    step(5);
+    EXPECT_EQ(demo()->carouselView()->numberOfItems(), 1);
+    EXPECT_EQ(demo()->pageControl()->numberOfPages(), 1);
+    EXPECT_TRUE(ui::AlertCenter::shared().visible().empty());
+    flick(-800);
+    EXPECT_EQ(demo()->carouselView()->currentItemIndex(), 0);
+    EXPECT_EQ(captionOf(0).front(), "Welcome to Kesto");
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, WalkthroughUnreadableFeedTest,
+                         ::testing::Values("(missing)", "", "<feed><entry><titleEN>cut off", "<feed></feed>",
+                                           "<rss><entry><titleEN>x</titleEN></entry></rss>"));
+
+TEST(WalkthroughSmallScreenTest, IsSquareAndUsesTheSmallPictures) {
+    AppEnvironment::Options options;
+    options.screen = platform::DeviceInfo::Screen{320, 480, 2};
+    AppEnvironment environment(options);
+    auto executor = std::make_shared<platform::ManualExecutor>();
+    platform::BackgroundExecutor::setShared(executor);
+    AppMain::registerScreens();
+    AppMain::registerImages();
+    AppDelegate::shared()->setIPhoneType(std::string("iPhone4s"));
+    AppDelegate::shared()->setRatioHeight(1.0);
+    auto screen = std::make_shared<DemoViewController>();
+    auto nav = ui::NavigationController::withRoot(screen);
+    ui::testing::show(nav);
+    environment.advance(1.1);
+    executor->drain();
+    environment.advance(0.5);
+    EXPECT_EQ(screen->carouselView()->frame().size, (ui::Size{320, 320}));
+    EXPECT_EQ(screen->existingUserButton()->frame().y(), screen->signUpButton()->frame().maxY() + 10);
+    screen->carouselView()->setCurrentItemIndex(1);
+    executor->drain();
+    environment.advance(0.1);
+    auto picture = ui::testing::findFirst<ui::ImageView>(screen->carouselView()->itemViewAtIndex(1));
+    ASSERT_TRUE(picture && picture->image());
+    EXPECT_EQ(picture->image()->name(), "iPhone4_tutorial_pay.jpg");
+    auto intro = ui::testing::findFirst<ui::ImageView>(screen->carouselView()->itemViewAtIndex(0));
+    ASSERT_TRUE(intro && intro->image());
+    EXPECT_EQ(intro->image()->name(), "iPhone4_img1.jpg");
+}
+
+}  // namespace
+}  // namespace kesto
