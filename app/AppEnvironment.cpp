@@ -11,6 +11,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellServices.h"
+#include "shell/widgets/AGPushNoteView.h"
 
 #include "model/AsyncImageLoader.h"
 #include "model/CustomerProfile.h"
@@ -57,6 +58,7 @@ void resetAppLayers() {
     ShellServices::resetForTests();
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
+    AGPushNoteView::resetForTests();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
 

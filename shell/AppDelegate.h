@@ -36,9 +36,12 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 class ActionSheet;
@@ -203,6 +206,29 @@ public:
     void setApplicationBMO(std::shared_ptr<ApplicationBMOAccess> bmo) { applicationBMO_ = std::move(bmo); }
     // The phone side of the watch link was activated at launch.
     bool watchKitSession() const { return watchKitSession_; }
+
+    // ---- pushes (AppDelegatePush.cpp)
+    void didRegisterUserNotificationSettings(platform::ui::Application& application,
+                                             const platform::ui::UserNotificationSettings& settings) override;
+    // Keeps the token's text in memory and in the keychain; the upload comes later.
+    void didRegisterForRemoteNotificationsWithDeviceToken(platform::ui::Application& application,
+                                                          const std::vector<uint8_t>& token) override;
+    void didReceiveRemoteNotification(platform::ui::Application& application, const platform::Value& userInfo) override;
+    void didReceiveRemoteNotification(
+        platform::ui::Application& application, const platform::Value& userInfo,
+        std::function<void(platform::ui::BackgroundFetchResult)> completionHandler) override;
+    void handleActionWithIdentifier(platform::ui::Application& application, const std::string& identifier,
+                                    const platform::Value& remoteUserInfo,
+                                    std::function<void()> completionHandler) override;
+    void handleActionWithIdentifier(platform::ui::Application& application, const std::string& identifier,
+                                    const platform::ui::LocalNotification& notification,
+                                    std::function<void()> completionHandler) override;
+    void handleActionWithIdentifier(platform::ui::Application& application, const std::string& identifier,
+                                    const platform::ui::LocalNotification& notification,
+                                    const platform::Value& responseInfo,
+                                    std::function<void()> completionHandler) override;
+    void didReceiveLocalNotification(platform::ui::Application& application,
+                                     const platform::ui::LocalNotification& notification) override;
 
     // ---- what the session chain asks of the app
     void showActivityIndicator(bool show, const std::string& message) override;

@@ -22,6 +22,7 @@
 #include "shell/LaunchServices.h"
 
 #include "platform/Timer.h"
+#include "platform/Value.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 
@@ -123,6 +124,9 @@ public:
     std::vector<platform::ui::ImagePtr> getAnimationImage() const;
     // Uploads the push token when an upload is due.
     void updateNotificationToken();
+    // A merchant push ("aps" dictionary and its action) handed to the merchant push
+    // handler by the app's state (AppDelegatePush.cpp).
+    void processEcommP2bTransaction(const platform::Value& aps, const std::string& action);
     // Location services are on and the app may use them (always or while in use).
     bool checkLocationPermission() const;
 

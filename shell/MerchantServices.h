@@ -5,6 +5,8 @@
 // merchant pay and detail screens. Screens adopt their interface next to their
 // screen base and are found with dynamic_cast. Main thread only.
 
+#include "platform/Value.h"
+
 #include <memory>
 #include <string>
 
@@ -71,6 +73,17 @@ public:
 class MerchantPushHandler {
 public:
     virtual ~MerchantPushHandler() = default;
+    // A merchant push (its "aps" dictionary, or a local notification's user
+    // information) with the dispatch identifier ("REJECT_ACTION", "ACCEPT_ACTION",
+    // "TAPONNOTIFICATION", "TAPONNOTIFICATION_FOREGROUND") and its action ("ECOMM",
+    // "P2B", "INVOICE"). The dispatch hands on only payloads whose ids passed
+    // pushIdText (PushPayload.h); the handler reads them through it too.
+    virtual void receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,
+                                            const std::string& action) = 0;
+    // Turns a merchant push into a local notification one second ahead (vibrates
+    // first). The shell's own form of it (scheduleMerchantPushAsLocalNotification)
+    // is what the handler is expected to run.
+    virtual void setLocalNotificationForEcomP2bNotification(const platform::Value& aps) = 0;
     virtual void getUserDetailsResponceWithStatusEcom(int code) = 0;
     virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;
 };

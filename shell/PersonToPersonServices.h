@@ -6,7 +6,10 @@
 // shell does not depend on how the person is built. Screens adopt their interface
 // next to their screen base and are found with dynamic_cast. Main thread only.
 
+#include "platform/Value.h"
+
 #include <memory>
+#include <string>
 
 namespace kesto {
 
@@ -30,6 +33,9 @@ public:
 class P2pPushHandler {
 public:
     virtual ~P2pPushHandler() = default;
+    // An action button pressed on a person-to-person push: its "aps" dictionary
+    // (with a "requestId" that passed pushIdText) and the button's identifier.
+    virtual void receiveP2PNotification(const platform::Value& aps, const std::string& identifier) = 0;
     // Moves the waiting payment on (reject, or fetch and present the amount screen).
     virtual void processTransaction(bool keepOpenFlows) = 0;
     // Answer of the user-details refresh made before resuming.

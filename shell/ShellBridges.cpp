@@ -34,6 +34,8 @@ std::string getTokenID() { return Utils::getTokenID().value_or(""); }
 
 void setDeviceTokenId(const std::string& token) { Utils::setDeviceTokenId(token); }
 
+void setNotificationTokenInKeychain(const std::string& token) { Utils::setNotificationTokenInKeychain(token); }
+
 int32_t getInActivityTimeoutPeriod() { return Utils::getInActivityTimeoutPeriod(); }
 
 void setBankidAuthReqFor1026(bool required) { Utils::setBankidAuthReqFor1026(required); }

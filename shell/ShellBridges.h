@@ -23,6 +23,7 @@ void synchronizeUserDefaults();
 // Session values and keychain items.
 std::string getTokenID();
 void setDeviceTokenId(const std::string& token);
+void setNotificationTokenInKeychain(const std::string& token);
 int32_t getInActivityTimeoutPeriod();
 void setBankidAuthReqFor1026(bool required);
 void setBankIDStatus(int32_t status);

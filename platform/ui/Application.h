@@ -101,6 +101,10 @@ public:
     void cancelAllLocalNotifications();
     int cancelAllCount() const { return cancelAllCount_; }
 
+    // System sounds played (4095 is the vibration), in order. Recorded only.
+    void playSystemSound(unsigned soundId) { systemSounds_.push_back(soundId); }
+    const std::vector<unsigned>& playedSystemSounds() const { return systemSounds_; }
+
     // Event delivery: hands each touch to its view (controls, cells and gesture
     // recognisers react to it). Override to watch touches; call the base.
     virtual void sendEvent(const Event& event);
@@ -132,6 +136,7 @@ private:
     std::vector<unsigned> legacyRegistrations_;
     std::vector<LocalNotification> scheduled_;
     int cancelAllCount_ = 0;
+    std::vector<unsigned> systemSounds_;
     // Where each touch sequence began, by view, for swipes.
     std::map<const View*, Touch> began_;
 };

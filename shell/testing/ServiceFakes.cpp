@@ -1,5 +1,7 @@
 #include "shell/testing/ServiceFakes.h"
 
+#include "shell/PushPayload.h"
+
 #include <algorithm>
 
 namespace kesto::testing {
@@ -153,6 +155,23 @@ void FakeInterAppCoordinator::getTransactionDetailForPayment(bool keepOpenFlows)
 
 void FakeInAppPaymentState::setAppIdentifierString(const std::string& identifier) {
     log_->add("inApp.setAppIdentifierString " + identifier);
+}
+
+void FakeP2pPushHandler::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
+    log_->add("p2p.receive " + identifier + " " + pushIdText(aps, "requestId").value_or("-"));
+}
+
+void FakeMerchantPushHandler::receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,
+                                                         const std::string& action) {
+    std::string entry = "merchantPush.receive " + identifier + " " + action + " " +
+                        pushIdText(aps, "transactionId").value_or("-");
+    if (action == kPushActionInvoice) entry += " " + pushIdText(aps, "kestoInvoiceId").value_or("-");
+    log_->add(entry);
+}
+
+void FakeMerchantPushHandler::setLocalNotificationForEcomP2bNotification(const platform::Value& aps) {
+    log_->add("merchantPush.setLocalNotification");
+    scheduleMerchantPushAsLocalNotification(aps);
 }
 
 void FakeMerchantPushHandler::getUserDetailsResponceWithStatusEcom(int code) {

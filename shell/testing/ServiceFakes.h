@@ -205,6 +205,8 @@ private:
 class FakeP2pPushHandler : public P2pPushHandler {
 public:
     explicit FakeP2pPushHandler(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    // Logs "p2p.receive <identifier> <requestId>".
+    void receiveP2PNotification(const platform::Value& aps, const std::string& identifier) override;
     void processTransaction(bool keepOpenFlows) override;
     void getUserDetailsResponceWithStatusP2P(int code) override;
 
@@ -248,6 +250,11 @@ private:
 class FakeMerchantPushHandler : public MerchantPushHandler {
 public:
     explicit FakeMerchantPushHandler(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    // Logs "merchantPush.receive <identifier> <action> <transactionId>[ <kestoInvoiceId>]".
+    void receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,
+                                    const std::string& action) override;
+    // Logs "merchantPush.setLocalNotification", then schedules the shell's form of it.
+    void setLocalNotificationForEcomP2bNotification(const platform::Value& aps) override;
     void getUserDetailsResponceWithStatusEcom(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
 

@@ -19,6 +19,7 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/OnboardingServices.h"
+#include "shell/widgets/AGPushNoteView.h"
 
 #include "backend/road/BackendHosts.h"
 #include "backend/road/ConnectionUtility.h"
@@ -29,6 +30,7 @@
 
 #include "platform/CurlTransport.h"
 #include "platform/FileSystem.h"
+#include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
@@ -43,6 +45,8 @@
 #include "platform/ui/TextDump.h"
 #include "platform/ui/Window.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace kesto::sim {
@@ -58,8 +62,9 @@ struct ScenarioName {
 constexpr ScenarioName kScenarioNames[] = {
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
-    {Scenario::IdleTimeout, "idle-timeout"},   {Scenario::WrongPasscode, "wrong-passcode"},
-    {Scenario::LockedProfile, "locked-profile"}, {Scenario::ChangedTerms, "changed-terms"},
+    {Scenario::IdleTimeout, "idle-timeout"},   {Scenario::PushBanner, "push-banner"},
+    {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
+    {Scenario::ChangedTerms, "changed-terms"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -419,6 +424,46 @@ bool DeviceRun::idleTimeout() {
     return loggedOut && waitFor("the PIN screen after the idle logout", logOnScreenShown);
 }
 
+bool DeviceRun::injectPush(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto read = platform::Json::read(body);
+    if (!in || !read.ok()) {
+        note("cannot read the push in " + file.string());
+        return false;
+    }
+    note("a push arrives: " + file.filename().string());
+    driver_->remotePush(*read.value, true);
+    auto banner = AGPushNoteView::sharedPushView();
+    if (banner->pendingPushArr().empty()) {
+        note("no banner for this push (a merchant push, or the app is not active with a user logged on)");
+        printIfChanged();
+        return true;
+    }
+    auto shown = [banner] { return banner->frame().origin.y == AGPushNoteView::kShownY; };
+    if (!waitFor("the banner \"" + banner->messageLabel()->text() + "\"", shown)) return false;
+    auto closed = [banner] { return banner->pendingPushArr().empty() && banner->frame().origin.y < 0; };
+    return waitFor("the banner closed itself", closed);
+}
+
+bool DeviceRun::pushBanner() {
+    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
+                                                  "Application Launched First Time");
+    Utils::setMobileNumberInKeychain("98765432");
+    driver_->launch();
+    if (!waitFor("the PIN screen in log-on mode", logOnScreenShown)) return false;
+    // The log-on screens' part: the user is logged on.
+    AppDelegate::shared()->setIsUserLogin(true);
+    note("the user is logged on; the banner shows over the screen that is up");
+    if (!options_.pushFile.empty()) return true;  // the run injects the given push
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kesto-device-push.json";
+    std::ofstream(file) << R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})";
+    const bool ok = injectPush(file);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return ok;
+}
+
 int DeviceRun::run() {
     note(std::string("scenario ") + nameOf(options_.scenario));
     if (!setUp()) return 1;
@@ -439,6 +484,9 @@ int DeviceRun::run() {
         case Scenario::IdleTimeout:
             ok = idleTimeout();
             break;
+        case Scenario::PushBanner:
+            ok = pushBanner();
+            break;
         case Scenario::WrongPasscode:
             ok = wrongPasscode();
             break;
@@ -449,6 +497,7 @@ int DeviceRun::run() {
             ok = changedTerms();
             break;
     }
+    if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
     tearDown();
     return ok ? 0 : 1;
 }

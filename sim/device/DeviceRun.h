@@ -32,7 +32,8 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, WrongPasscode, LockedProfile, ChangedTerms };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner,
+                      WrongPasscode, LockedProfile, ChangedTerms };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -40,6 +41,9 @@ struct DeviceOptions {
     std::filesystem::path installFolder;
     // Longest wait for any one screen, in seconds of real time.
     double patience = 60;
+    // A push to inject (a JSON file of the push's user information) once the
+    // scenario's screens were shown; empty for none.
+    std::filesystem::path pushFile;
 };
 
 class DeviceRun {
@@ -77,6 +81,10 @@ private:
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
+    bool pushBanner();
+    // Delivers the push of `file` (a remote push with a fetch handler) and prints
+    // the banner it shows, until the banner has closed itself.
+    bool injectPush(const std::filesystem::path& file);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

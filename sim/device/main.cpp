@@ -10,7 +10,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS]\n"
+        "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS] [--push FILE]\n"
         "  --scenario  fresh-install (default): a new install shows the walkthrough; the user flicks\n"
         "              through its pages, opens sign-up, goes back and opens existing user\n"
         "              returning-user: a stored mobile number shows the PIN screen; the right PIN\n"
@@ -21,11 +21,13 @@ void usage(std::FILE* out) {
         "                           the network returns while the app is away\n"
         "              idle-timeout: a logged-on user who stops touching is logged out after the\n"
         "                            configured idle period (simulated time)\n"
+        "              push-banner: a logged-on user gets a push; its banner shows and closes itself\n"
         "              wrong-passcode: a wrong PIN shows its message under the dots; the right one logs on\n"
         "              locked-profile: three wrong PINs lock the profile; the locked-profile alert shows\n"
         "              changed-terms: the terms changed; the terms page shows, accepting it logs on\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
-        "  --patience  longest wait for one screen, in seconds (default 60)\n",
+        "  --patience  longest wait for one screen, in seconds (default 60)\n"
+        "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",
         out);
 }
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.scenario = *scenario;
+        } else if (arg == "--push" && hasValue) {
+            options.pushFile = argv[++i];
         } else if (arg == "--install" && hasValue) {
             options.installFolder = argv[++i];
         } else if (arg == "--patience" && hasValue) {
