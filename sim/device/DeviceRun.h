@@ -32,7 +32,8 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
+                      WrongPasscode, LockedProfile, ChangedTerms };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -87,6 +88,13 @@ private:
     // PaymentCardsJourney.cpp
     bool paymentCards();
     bool logOnDirectly();
+    bool wrongPasscode();
+    bool lockedProfile();
+    bool changedTerms();
+    // A returning customer's launch up to the passcode screen.
+    bool launchReturningUser();
+    // The customer types the digits on the passcode screen's number pad.
+    void typePasscode(const std::string& digits, const std::string& why);
 
     DeviceOptions options_;
     std::FILE* out_;
