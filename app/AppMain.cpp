@@ -10,6 +10,7 @@
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/TouchIdUnlock.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -150,6 +151,8 @@ void installServices() {
     CustomerProfile::customerProfileShareInsatnce();
     ShellServices::shared().customerProfile = std::make_shared<CustomerProfileService>();
     CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
+    // The fingerprint log-on's switch-off at the back end, for the tab screens.
+    ShellServices::shared().touchIdServer = TouchIdUnlock::shareInstance();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -78,8 +78,12 @@ public:
     int selectScreen() const override { return selectScreen_; }
     void setSelectScreen(int selectScreen) override { selectScreen_ = selectScreen; }
     void updatePasscodeScreen() override;
-    // The fingerprint log-on is not offered by this screen yet.
-    void callTouchID() override {}
+    // Offers the fingerprint log-on (PasscodeFingerprint.cpp): not while logged
+    // on, without a stored fingerprint token, or while the alert about a log-on
+    // on another phone is up.
+    void callTouchID() override;
+    void checkForTouchID();
+    void touchIdSecurityMessage();
 
     // ---- opener's settings
     bool isForBankID() const { return isForBankID_; }

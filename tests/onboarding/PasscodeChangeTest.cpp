@@ -32,7 +32,7 @@ protected:
     void logOnWith(const std::string& passcode) {
         ASSERT_TRUE(app.typeAndWait(passcode, AppOnDouble::tabBarShown));
         app.runUntil([] { return false; }, 0.5);
-        alertMessage();  // the first log-on from this phone asks about notifications
+        AppOnDouble::takeAlert();  // the first log-on from this phone asks about notifications
     }
     void setPinOfCustomer(const std::string& pin) {
         app.backend->withWorld([&](sim::World& world) { world.customerWithMobileNumber("98765432")->pin = pin; });
@@ -59,13 +59,6 @@ protected:
     }
     std::string errorLine() const {
         return screen->wrongPasswordLabel()->isHidden() ? "" : screen->wrongPasswordLabel()->text();
-    }
-    std::string alertMessage() {
-        auto alert = AppOnDouble::frontAlert();
-        if (!alert) return "";
-        const std::string message = alert->message();
-        alert->dismissWithClickedButtonIndex(0, false);
-        return message;
     }
     std::string pinOfCustomer() {
         std::string pin;
@@ -113,7 +106,7 @@ TEST_F(PasscodeChangeTest, ChangeRoadModeTable) {
         EXPECT_EQ(screen->selectScreen(), step.mode);
         EXPECT_EQ(screen->lblEnterPasscode()->text(), text(step.line));
         EXPECT_EQ(errorLine(), step.error);
-        EXPECT_EQ(alertMessage(), step.alert);
+        EXPECT_EQ(AppOnDouble::takeAlert(), step.alert);
         EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
     }
     EXPECT_EQ(screen->existingPIN(), "1357");
@@ -128,7 +121,7 @@ TEST_F(PasscodeChangeTest, ChangeRoadModeTable) {
     EXPECT_EQ(updates[0].deciphered.at("oldPinNumber"), "1357");
     EXPECT_TRUE(updates[0].problems.empty());
     EXPECT_EQ(pinOfCustomer(), "2468");
-    EXPECT_EQ(alertMessage(), text("UPDATE_PIN_MESSAGE"));
+    EXPECT_EQ(AppOnDouble::takeAlert(), text("UPDATE_PIN_MESSAGE"));
     EXPECT_EQ(AppOnDouble::top(), below);  // back to the settings
 
     // The next log-on takes the new passcode.
@@ -159,7 +152,7 @@ TEST_F(PasscodeChangeTest, LockedProfileWhileCheckingTheCurrentPasscodeLogsOut) 
     app.backend->setFault("VALIDATE_PIN_USER_URL", fault);
     enter("1357");
     EXPECT_EQ(errorLine(), Utils::getErrorMessage(4042).value_or("?"));
-    EXPECT_EQ(alertMessage(), Utils::getErrorMessage(4042).value_or("?"));
+    EXPECT_EQ(AppOnDouble::takeAlert(), Utils::getErrorMessage(4042).value_or("?"));
     EXPECT_FALSE(AppOnDouble::tabBarShown());  // the common logout left the tab bar
     EXPECT_TRUE(calls("UPDATE_PIN_URL").empty());
 }
@@ -172,7 +165,7 @@ TEST_F(PasscodeChangeTest, ServerFailureKeepsTheModeAndShowsTheServerError) {
     app.backend->setFault("VALIDATE_PIN_USER_URL", fault);
     enter("1357");
     EXPECT_EQ(screen->selectScreen(), 3);
-    EXPECT_EQ(alertMessage(), text("SERVER_PROCESSING_ERROR"));
+    EXPECT_EQ(AppOnDouble::takeAlert(), text("SERVER_PROCESSING_ERROR"));
     EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
 }
 
@@ -234,7 +227,7 @@ TEST_F(PasscodeChangeTest, RefusedReactivationKeepsTheConfirmation) {
     enter("6802");
     enter("6802");
     EXPECT_EQ(calls("GET_REACTIVE_PROFILE_BY_CARD_URL").size(), 1u);
-    EXPECT_EQ(alertMessage(), Utils::getErrorMessage(4000).value_or("?"));
+    EXPECT_EQ(AppOnDouble::takeAlert(), Utils::getErrorMessage(4000).value_or("?"));
     EXPECT_EQ(screen->selectScreen(), 8);
     EXPECT_TRUE(app.logOns().empty());
     EXPECT_EQ(pinOfCustomer(), "1357");
