@@ -7,6 +7,7 @@
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
+#include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -50,6 +51,8 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<DemoViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodeNewViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kBankIDValidationViewController,
+                                  [] { return std::make_shared<BankIDValidationViewController>(); });
 }
 
 void registerPlaceholderScreens() {
