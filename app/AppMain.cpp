@@ -7,9 +7,11 @@
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
+#include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/TouchIdUnlock.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -49,6 +51,8 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<DemoViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
                                   [] { return std::make_shared<PasscodeNewViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kBankIDValidationViewController,
+                                  [] { return std::make_shared<BankIDValidationViewController>(); });
 }
 
 void registerPlaceholderScreens() {
@@ -150,6 +154,8 @@ void installServices() {
     CustomerProfile::customerProfileShareInsatnce();
     ShellServices::shared().customerProfile = std::make_shared<CustomerProfileService>();
     CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
+    // The fingerprint log-on's switch-off at the back end, for the tab screens.
+    ShellServices::shared().touchIdServer = TouchIdUnlock::shareInstance();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -57,11 +57,6 @@ bool merchantAppWaits() {
 
 std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }
 
-void serverErrorAlert() {
-    AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"), bridge::localized("SERVER_PROCESSING_ERROR"),
-                                       bridge::localized("OK_BUTTON_TEXT"));
-}
-
 // Watches the token step's block: a step that fails lets go of the block
 // without running it (having shown its own alert), and then this ends the
 // attempt, so that the busy flag and the loader never stay behind.
@@ -148,7 +143,7 @@ void PasscodeNewViewController::sendLogOn(bool fromTouchId) {
     }
     if (!sent) {
         endAttemptWithoutReply();
-        serverErrorAlert();
+        showServerErrorAlert();
         clearEntry();
     }
 }
@@ -159,7 +154,7 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     if (txtTemp_) txtTemp_->becomeFirstResponder();
     if (!answer.reachesCaller()) return;
     if (!answer.isReplied()) {
-        if (!answer.isReportedByRoad()) serverErrorAlert();
+        if (!answer.isReportedByRoad()) showServerErrorAlert();
         clearEntry();
         return;
     }

@@ -281,9 +281,17 @@ void PasscodeNewViewController::ValidatethePINCode() {
             else confirmMismatch(0);
             break;
         case 6:
+            if (entry == tempPasscodeString_) updatePasscode();
+            else confirmMismatch(5);
+            break;
         case 8:
-            // A matching confirmation belongs to the change and recovery roads.
-            if (entry != tempPasscodeString_) confirmMismatch(selectScreen_ - 1);
+            if (entry != tempPasscodeString_) confirmMismatch(7);
+            else if (isForBankID_) reactivateProfileByBankID();
+            else reactivateProfileByCard();
+            break;
+        case 3:
+        case 9:
+            validateTypedPasscode();
             break;
         case kPasscodeSelectScreenLogOn:
             Utils::checkNetworkConnection();
@@ -291,7 +299,7 @@ void PasscodeNewViewController::ValidatethePINCode() {
                 if (auto self = weak.lock()) self->loginUser();
             });
             break;
-        default:  // 4 does nothing; 3 and 9 are checked by the change and verify roads
+        default:  // 4 does nothing
             break;
     }
 }
@@ -303,7 +311,14 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
         clearEntry();
         return;
     }
+    // A change must choose another passcode than the current one.
+    if (selectScreen_ == 5 && entry == existingPIN_) {
+        showError(bridge::localized("ERROR_SAME_PIN"));
+        clearEntry();
+        return;
+    }
     wrongAttempts_ = 0;
+    if (selectScreen_ == 7) trackWebTrendEventsWithEventDescription("Forgot pin", "Set new PIN", 11);
     if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
     selectScreen_ = confirmMode;
     setLine(confirmLine);
@@ -312,6 +327,7 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
     passcodeView_->hideRoundBorder();
     wrongPasswordLabel_->setHidden(true);
     lblSuggestion_->setHidden(true);
+    if (confirmMode == 8) changePINLabel_->setHidden(true);
 }
 
 void PasscodeNewViewController::confirmMismatch(int firstMode) {
@@ -378,14 +394,7 @@ void PasscodeNewViewController::addPasscode() {
 
 void PasscodeNewViewController::addPasscodeAnswered(const CallOutcome& answer) {
     if (!answer.reachesCaller()) return;
-    if (!answer.isReplied()) {
-        if (!answer.isReportedByRoad())
-            AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"),
-                                               bridge::localized("SERVER_PROCESSING_ERROR"),
-                                               bridge::localized("OK_BUTTON_TEXT"));
-        clearEntry();
-        return;
-    }
+    if (!repliedElseAlert(answer)) return;
     UpdatePINParser parser;
     const int32_t code = parser.parseJSONResponse(answer.body());
     if (code != CallOutcome::kSuccess) {

@@ -78,8 +78,12 @@ public:
     int selectScreen() const override { return selectScreen_; }
     void setSelectScreen(int selectScreen) override { selectScreen_ = selectScreen; }
     void updatePasscodeScreen() override;
-    // The fingerprint log-on is not offered by this screen yet.
-    void callTouchID() override {}
+    // Offers the fingerprint log-on (PasscodeFingerprint.cpp): not while logged
+    // on, without a stored fingerprint token, or while the alert about a log-on
+    // on another phone is up.
+    void callTouchID() override;
+    void checkForTouchID();
+    void touchIdSecurityMessage();
 
     // ---- opener's settings
     bool isForBankID() const { return isForBankID_; }
@@ -117,6 +121,10 @@ public:
     void BackButtonClickForHome() override;
     void checkForInternet();
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+
+    // ---- change, recovery and verify (PasscodeChange.cpp)
+    void reactivateProfileByBankID();
+    void reactivateProfileByCard();
 
     // ---- log-on (PasscodeLogOn.cpp)
     void loginUser();
@@ -172,6 +180,21 @@ private:
     void logOnRefused(int32_t code);
     void showMaxAttemptsAlert();
     void sendWatchMessage(const std::string& dataType);
+
+    // Change, recovery and verify parts (PasscodeChange.cpp).
+    // Modes 3 and 9: the typed passcode checked by the back end.
+    void validateTypedPasscode();
+    void currentPasscodeAnswered(const CallOutcome& answer);
+    void verifiedPasscodeAnswered(const CallOutcome& answer);
+    // Mode 6: the confirmed new passcode replaces the verified current one.
+    void updatePasscode();
+    void updatePasscodeAnswered(const CallOutcome& answer);
+    void reactivationAnswered(const CallOutcome& answer, bool byBankID);
+    void reactivationSucceeded();
+    // A call that got no readable reply: the server-error alert (unless the
+    // road told the customer already) and the entry cleared. False then.
+    bool repliedElseAlert(const CallOutcome& answer);
+    static void showServerErrorAlert();
 
     std::shared_ptr<PasscodeNewViewController> strongSelf();
     std::weak_ptr<PasscodeNewViewController> weakSelf();

@@ -139,6 +139,15 @@ struct AppOnDouble {
         return std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
     }
 
+    // The front alert's message, the alert dismissed; "" when none is up.
+    static std::string takeAlert() {
+        auto alert = frontAlert();
+        if (!alert) return "";
+        const std::string message = alert->message();
+        alert->dismissWithClickedButtonIndex(0, false);
+        return message;
+    }
+
     // Launches and waits for the passcode screen in log-on mode.
     bool launchToPasscode() {
         driver->launch();

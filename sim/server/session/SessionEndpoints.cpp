@@ -8,6 +8,7 @@ void registerSessionEndpoints(EndpointTable& table) {
     registerKeyAgreementEndpoints(table);
     registerTokenEndpoints(table);
     registerLogOnEndpoints(table);
+    registerBankIdEndpoints(table);
 }
 
 std::string newSessionToken(SessionState& session) {

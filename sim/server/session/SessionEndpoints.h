@@ -13,6 +13,7 @@ void registerSessionEndpoints(EndpointTable& table);
 void registerKeyAgreementEndpoints(EndpointTable& table);
 void registerTokenEndpoints(EndpointTable& table);
 void registerLogOnEndpoints(EndpointTable& table);
+void registerBankIdEndpoints(EndpointTable& table);
 
 // A new token for the world's session ("T<n>-<random hex>").
 std::string newSessionToken(SessionState& session);

@@ -1,0 +1,52 @@
+// The BankID check: the address of the BankID page for a customer, and the
+// confirmation the app sends once the page reported a passed check. The page
+// itself is the e-ID provider's; the simulated phone plays what it reports.
+// A confirmation counts only for a customer of the world and the status "1".
+#include "sim/server/FieldCipher.h"
+#include "sim/server/session/SessionEndpoints.h"
+
+#include <string>
+
+namespace kesto::sim {
+
+namespace {
+
+using platform::Value;
+
+constexpr const char* kBankIdPage = "https://bankid.double.test/auth";
+
+Value bankIdUrl(EndpointCall& call) {
+    if (!call.bodyHasKeys({"tokenID", "devicePlatform", "bankIdMobile", "mobileNumber"}))
+        return call.fail(ReplyCode::badBody, "the body is not {tokenID, devicePlatform, bankIdMobile, mobileNumber}");
+    const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
+    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
+    if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
+    if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
+    call.record.deciphered["mobileNumber"] = *mobile;
+    const std::string onMobile = *call.text("bankIdMobile") == "true" ? "mobile" : "desktop";
+    return EndpointCall::success({{"bankIdURL", std::string(kBankIdPage) + "?kind=" + onMobile + "&ref=" +
+                                                    FieldCipher::randomHex(8)}});
+}
+
+Value validateBankId(EndpointCall& call) {
+    if (!call.bodyHasKeys({"tokenID", "responseStatus", "mobileNumber"}))
+        return call.fail(ReplyCode::badBody, "the body is not {tokenID, responseStatus, mobileNumber}");
+    const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
+    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
+    if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
+    call.record.deciphered["mobileNumber"] = *mobile;
+    if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
+    if (*call.text("responseStatus") != "1") return call.fail("4000", "the BankID check did not pass");
+    return EndpointCall::success();
+}
+
+}  // namespace
+
+void registerBankIdEndpoints(EndpointTable& table) {
+    table.addPath("/p2pMobileWebService/utility/getBankIdURL", bankIdUrl);
+    table.add("VALIDATE_BANKID_URL", validateBankId);
+}
+
+}  // namespace kesto::sim
