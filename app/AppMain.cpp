@@ -22,6 +22,8 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
@@ -69,6 +71,18 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<ReactivationPlaceholder>(); });
 }
 
+void registerP2pScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kInitiatePaymentViewController,
+                                  [] { return std::make_shared<InitiatePaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
+                                  [] { return std::make_shared<PreviewViewController>(); });
+    // Until the card screens are in, the 3-D Secure page and the conversation
+    // are placeholders under their identifiers.
+    for (const char* identifier : {kD3SecureVerifyViewController, kMessageViewController})
+        ui::Storyboard::registerScene(kMainStoryboard, identifier,
+                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -91,6 +105,7 @@ void registerScreens() {
     registerShellScenes();
     registerOnboardingScreens();
     registerPlaceholderScreens();
+    registerP2pScreens();
     registerTabBar();
 }
 
