@@ -3,6 +3,8 @@
 #include "app/CustomerProfileServices.h"
 #include "app/PlaceholderScreens.h"
 
+#include "cards/CardScreens.h"
+
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
 #include "onboarding/DemoViewController.h"
@@ -53,7 +55,7 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<PasscodePlaceholder>(); });
     // What the base screens and the tab screens open.
     for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
-                                   kContactListViewController, kPaymentSourceViewController, kForGotPinViewController})
+                                   kContactListViewController, kForGotPinViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -76,11 +78,9 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<InitiatePaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
                                   [] { return std::make_shared<PreviewViewController>(); });
-    // Until the card screens are in, the 3-D Secure page and the conversation
-    // are placeholders under their identifiers.
-    for (const char* identifier : {kD3SecureVerifyViewController, kMessageViewController})
-        ui::Storyboard::registerScene(kMainStoryboard, identifier,
-                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
+    // Until the conversation screen is in, a placeholder stands under its identifier.
+    ui::Storyboard::registerScene(kMainStoryboard, kMessageViewController,
+                                  [] { return std::make_shared<FeaturePlaceholder>(kMessageViewController); });
 }
 
 void registerTabBar() {
@@ -105,6 +105,7 @@ void registerScreens() {
     registerShellScenes();
     registerOnboardingScreens();
     registerPlaceholderScreens();
+    registerCardScreens();
     registerP2pScreens();
     registerTabBar();
 }

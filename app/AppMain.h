@@ -29,7 +29,7 @@ void registerOnboardingScreens();
 // Registers placeholders for the screens not built yet (the PIN screen, the
 // customer identification and the reactivation).
 void registerPlaceholderScreens();
-// The amount, preview and (placeholder) 3-D Secure screens of a payment to a person.
+// The amount and preview screens of a payment to a person.
 void registerP2pScreens();
 // The home tab bar of "TabMenu" with its three tabs.
 void registerTabBar();

@@ -19,19 +19,12 @@ namespace ui = platform::ui;
 
 namespace {
 
-PreviewViewController::ThreeDSecurePageSetUp& pageSetUp() {
-    static PreviewViewController::ThreeDSecurePageSetUp setUp;
-    return setUp;
-}
-
 std::string amountText(const Text& amount) {
     const auto number = platform::Decimal::fromString(amount.value_or(""));
     return number.isNaN() ? "" : Utils::convertCurrencyToLocale(number);
 }
 
 }  // namespace
-
-void PreviewViewController::setThreeDSecurePageSetUp(ThreeDSecurePageSetUp setUp) { pageSetUp() = std::move(setUp); }
 
 std::shared_ptr<PreviewViewController> PreviewViewController::self() {
     return std::static_pointer_cast<PreviewViewController>(shared_from_this());
@@ -121,8 +114,9 @@ void PreviewViewController::is3dSecureAutheticateRequired(bool) {
     hideLoader();
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
-                    ->instantiateViewControllerWithIdentifier(kD3SecureVerifyViewController);
-    if (pageSetUp()) pageSetUp()(page, objUserBo_->objP2pTransactionHistory->str3dUrl.value_or(""), self());
+                    ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
+    page->setD3SecureUrl(objUserBo_->objP2pTransactionHistory->str3dUrl.value_or(""));
+    page->setDelegate(std::static_pointer_cast<d3SecurevalidationDelegate>(self()));
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 

@@ -3,8 +3,7 @@
 // bubble with amount, message and time, for payments the fee and the default
 // card, and one button that sends through the counter-party person. A payment
 // whose registration returned a 3-D Secure address passes the issuer's page
-// (storyboard "D3SecureVerifyViewController") first; the page reports back
-// through d3SecureValidationSucceed. Afterwards the conversation opens or the
+// (D3SecureVerifyViewController) first, which reports back to this screen. Afterwards the conversation opens or the
 // flow closes, by where the flow started.
 //
 // A reply to the send that cannot be read leaves the outcome unknown: the
@@ -12,10 +11,10 @@
 //
 // Owned by the flow's navigation controller; the person is shared with the
 // amount screen and refers back weakly. Main thread only.
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "cards/D3SecureVerifyViewController.h"
 #include "model/P2pUser.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/PersonToPersonServices.h"
@@ -28,22 +27,15 @@ class Label;
 namespace kesto {
 
 inline constexpr const char* kPreviewViewController = "PreviewViewController";
-inline constexpr const char* kD3SecureVerifyViewController = "D3SecureVerifyViewController";
 inline constexpr const char* kMessageViewController = "MessageViewController";
 
 class PreviewViewController : public BaseViewViewController,
                               public PreviewScreen,
+                              public d3SecurevalidationDelegate,
                               public P2pUserCallback::SucessfulPaymentProcess,
                               public P2pUserCallback::Is3dSecureAutheticateRequired,
                               public P2pUserCallback::WebServiceError {
 public:
-    // Hands the address and this screen to the 3-D Secure page made from the
-    // storyboard; installed by the app.
-    using ThreeDSecurePageSetUp = std::function<void(const std::shared_ptr<platform::ui::ViewController>& page,
-                                                     const std::string& url,
-                                                     const std::shared_ptr<PreviewViewController>& preview)>;
-    static void setThreeDSecurePageSetUp(ThreeDSecurePageSetUp setUp);
-
     void setObjUserBo(std::shared_ptr<P2pUser> person) { objUserBo_ = std::move(person); }
     const std::shared_ptr<P2pUser>& objUserBo() const { return objUserBo_; }
     void setIsFromTransactionHistory(bool value) { isFromTransactionHistory_ = value; }
@@ -54,7 +46,7 @@ public:
     void makePayment();
     void sucessfulPaymentProcess() override;
     void is3dSecureAutheticateRequired(bool required) override;
-    void d3SecureValidationSucceed(bool success, const std::string& transactionId);
+    void d3SecureValidationSucceed(bool success, const std::string& transactionId) override;
     void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
     void dismissViewController() override { dismissViewController(false); }
     void dismissViewController(bool animated);

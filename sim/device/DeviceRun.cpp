@@ -60,6 +60,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
     {Scenario::PushBanner, "push-banner"},
+    {Scenario::PaymentCards, "payment-cards"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -396,6 +397,9 @@ int DeviceRun::run() {
             break;
         case Scenario::PushBanner:
             ok = pushBanner();
+            break;
+        case Scenario::PaymentCards:
+            ok = paymentCards();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -32,7 +32,7 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -84,6 +84,9 @@ private:
     // Delivers the push of `file` (a remote push with a fetch handler) and prints
     // the banner it shows, until the banner has closed itself.
     bool injectPush(const std::filesystem::path& file);
+    // PaymentCardsJourney.cpp
+    bool paymentCards();
+    bool logOnDirectly();
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -21,6 +21,9 @@ void usage(std::FILE* out) {
         "              idle-timeout: a logged-on user who stops touching is logged out after the\n"
         "                            configured idle period (simulated time)\n"
         "              push-banner: a logged-on user gets a push; its banner shows and closes itself\n"
+        "              payment-cards: a logged-on customer with one card adds a second on the\n"
+        "                             card processor's page, makes it the default, deletes the\n"
+        "                             other and replaces the one left\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",

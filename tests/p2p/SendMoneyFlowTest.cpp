@@ -10,6 +10,7 @@
 #include "platform/Json.h"
 #include "platform/Resources.h"
 #include "platform/ui/Label.h"
+#include "sim/device/IssuerPage.h"
 #include "sim/server/p2p/P2pWorld.h"
 
 namespace kesto::testing {
@@ -27,6 +28,9 @@ std::string bodyText(const sim::RequestRecord& record, const char* key) {
 
 class SendMoneyFlowTest : public SendMoneyFixture {
 protected:
+    std::shared_ptr<D3SecureVerifyViewController> issuerPage() const {
+        return std::dynamic_pointer_cast<D3SecureVerifyViewController>(topOfFlow());
+    }
     void setFee(const char* fee) {
         env.backend->withWorld([&](sim::World& world) { world.p2p.surchargeFee = fee; });
     }
@@ -82,29 +86,23 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     typeAmount("6000");
     amount->nextButtonClick();
     run();
-    ASSERT_NE(preview(), nullptr);
     auto thePreview = preview();
-    const std::string page = amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or("");
-    ASSERT_FALSE(page.empty());
+    ASSERT_NE(thePreview, nullptr);
 
     thePreview->makePayment();
     run();
     EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty()) << "nothing is sent before the page";
-    EXPECT_NE(topOfFlow(), thePreview) << "the 3-D Secure page is on top";
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->d3SecureUrl(), amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or(""));
 
-    // The issuer page sends the browser on with its outcome; the page reports it.
-    std::optional<std::string> next;
-    env.backend->withWorld([&](sim::World& world) {
-        next = sim::issuerPageRedirect(world.p2p, page, "https://www.kesto.test/psp/return");
-    });
-    ASSERT_TRUE(next.has_value());
-    EXPECT_TRUE(next->ends_with("&responseCode=OK"));
-    thePreview->d3SecureValidationSucceed(true, "");
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
     run();
     const auto paid = requestsTo("payment/makePaymentV02");
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
     EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
+    EXPECT_NE(std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow()), nullptr) << "the conversation opens";
 }
 
 TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
@@ -116,22 +114,19 @@ TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
     typeAmount("6000");
     amount->nextButtonClick();
     run();
-    auto thePreview = preview();
-    ASSERT_NE(thePreview, nullptr);
-    thePreview->makePayment();
+    ASSERT_NE(preview(), nullptr);
+    preview()->makePayment();
     run();
-    std::optional<std::string> next;
-    env.backend->withWorld([&](sim::World& world) {
-        next = sim::issuerPageRedirect(world.p2p, amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or(""),
-                                       "https://www.kesto.test/psp/return");
-    });
-    ASSERT_TRUE(next.has_value());
-    EXPECT_TRUE(next->ends_with("&responseCode=Failed"));
-    // A failed verification is not one the page reports as passed; the
-    // customer leaves it, and no payment reaches the double.
-    thePreview->d3SecureValidationSucceed(false, "");
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    // The failed verification is loaded like any page; nothing is reported,
+    // and the customer leaves with Cancel, which closes the payment flow.
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
     run();
-    EXPECT_EQ(topOfFlow(), thePreview);
+    EXPECT_EQ(issuerPage(), page);
+    page->cancelButtonAction();
+    run();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
 }
 

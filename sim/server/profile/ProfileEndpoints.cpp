@@ -459,6 +459,9 @@ Value cardRegistration(EndpointCall& call, bool update) {
         registrations.erase(registration);
         return call.fail("1024", "the card registration did not succeed");
     }
+    // The app may report only what the terminal page ended with.
+    const std::string& shown = registration->second.terminalOutcome;
+    if (!shown.empty() && shown != "OK") return call.fail("1024", "the terminal did not register a card");
     const std::string owner =
         session->mobileNumber.empty() ? registration->second.mobileNumber : session->mobileNumber;
     ProfileDetails* profile = call.world.profile.profileOf(owner);

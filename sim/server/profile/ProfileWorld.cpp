@@ -41,8 +41,19 @@ std::string ProfileWorld::openRegistration(const std::string& mobileNumber) {
     card.isDefault = false;
     card.isExpired = false;
     card.isActive = true;
-    pspRegistrations[transactionId] = PspRegistration{mobileNumber, card};
+    pspRegistrations[transactionId] = PspRegistration{mobileNumber, card, ""};
     return transactionId;
+}
+
+std::optional<std::string> terminalPageRedirect(ProfileWorld& world, const std::string& address,
+                                                const std::string& redirectURL) {
+    const std::string prefix = world.terminalURL + "?id=";
+    if (address.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::string transactionId = address.substr(prefix.size());
+    auto registration = world.pspRegistrations.find(transactionId);
+    if (registration == world.pspRegistrations.end()) return std::nullopt;
+    registration->second.terminalOutcome = world.terminalOutcome;
+    return redirectURL + "?pspTransactionId=" + transactionId + "&responseCode=" + world.terminalOutcome;
 }
 
 namespace {

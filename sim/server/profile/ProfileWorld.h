@@ -10,6 +10,7 @@
 // Plain values inside the World, guarded by the double's mutex.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct ProfileDetails {
 struct PspRegistration {
     std::string mobileNumber;  // "" when opened before the customer logged on
     PaymentCard card;
+    // What the provider's terminal page ended with ("OK", "Cancel", ...);
+    // empty while the page has not been shown.
+    std::string terminalOutcome;
 };
 
 struct ProfileWorld {
@@ -70,6 +74,9 @@ struct ProfileWorld {
     std::vector<PaymentCard> terminalCards;
     std::map<std::string, PspRegistration> pspRegistrations;  // by "pspTransactionId"
     std::string terminalURL = "https://psp.kesto.test/terminal";
+    // The outcome the test terminal sends the browser on with: "OK",
+    // "Cancel" or anything else (a failure the app cannot read).
+    std::string terminalOutcome = "OK";
     uint64_t counter = 0;  // for ids the double makes
 
     ProfileDetails* profileOf(const std::string& mobileNumber);
@@ -79,6 +86,14 @@ struct ProfileWorld {
     // A registration with the next terminal card (its id and expiry fresh).
     std::string openRegistration(const std::string& mobileNumber);
 };
+
+// The provider's test terminal page: for an address of the terminal (the
+// "terminalURL" of an open registration), records the scripted outcome on the
+// registration and answers the address the page sends the browser on to:
+// the return address `redirectURL` with the transaction id and the outcome as
+// its last query item. nullopt for any other address.
+std::optional<std::string> terminalPageRedirect(ProfileWorld& world, const std::string& address,
+                                                const std::string& redirectURL);
 
 // Seeds `world` from the fixture's "profile" section.
 void seedProfileWorld(ProfileWorld& world, const FixtureReader& section);

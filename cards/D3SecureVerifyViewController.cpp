@@ -1,0 +1,101 @@
+#include "cards/D3SecureVerifyViewController.h"
+
+#include "cards/psp/RedirectionOutcome.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+// The request cache policy that ignores local and remote cache data.
+constexpr int kReloadIgnoringLocalAndRemoteCacheData = 4;
+constexpr double kPageTimeout = 30;
+}  // namespace
+
+D3SecureVerifyViewController::D3SecureVerifyViewController() { setStoryboardIdentifier(kD3SecureVerifyViewController); }
+
+void D3SecureVerifyViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    // The app's keyboard observer would move the issuer's page around.
+    AppDelegate::shared()->removeKeyboardDidShowNotification();
+
+    auto root = view();
+    root->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    webView3DSecure_ = std::make_shared<ui::WebView>(ui::Rect{{0, 0}, root->frame().size});
+    webView3DSecure_->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    webView3DSecure_->setScalesPageToFit(true);
+    errorLabel_ = std::make_shared<ui::Label>(ui::Rect{});
+
+    // The issuer's address is loaded as given, without escapes.
+    ui::WebRequest request(d3SecureUrl_);
+    request.cachePolicy = kReloadIgnoringLocalAndRemoteCacheData;
+    request.timeoutInterval = kPageTimeout;
+    webView3DSecure_->setDelegate(sharedAs<D3SecureVerifyViewController>());
+    webView3DSecure_->loadRequest(request);
+    root->addSubview(webView3DSecure_);
+
+    auto cancel = std::make_shared<ui::BarButtonItem>(bridge::localized("CANCEL_BUTTON_TEXT"),
+                                                      ui::BarButtonItemStyle::Plain);
+    cancel->setTintColor(ui::Color::whiteColor());
+    cancel->setTarget(sharedAs<D3SecureVerifyViewController>(), &D3SecureVerifyViewController::cancelButtonAction);
+    navigationItem().setLeftBarButtonItem(cancel);
+    showTitleoftheNavigationBarTitle("", true, false);
+}
+
+void D3SecureVerifyViewController::viewWillDisappear(bool animated) {
+    BaseViewViewController::viewWillDisappear(animated);
+    AppDelegate::shared()->addKeyboardDidShowNotification();
+}
+
+bool D3SecureVerifyViewController::shouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
+                                                              ui::WebViewNavigationType) {
+    const auto outcome = psp::readRedirection(request.url, Utils::getRedirectionURL().value_or(""));
+    if (outcome.isOk()) {
+        report(true, outcome.transactionId.value_or(""));
+        return false;
+    }
+    if (outcome.isCancel()) {
+        cancelButtonAction();
+        return false;
+    }
+    return true;
+}
+
+void D3SecureVerifyViewController::webViewDidStartLoad(ui::WebView&) {
+    Utils::showActivityIndicator(true, bridge::localized("Loading"));
+}
+
+void D3SecureVerifyViewController::webViewDidFinishLoad(ui::WebView&) {
+    Utils::showActivityIndicator(false, bridge::localized("Loading"));
+}
+
+void D3SecureVerifyViewController::didFailLoadWithError(ui::WebView&, const ui::WebError&) {
+    // The loader covers the window; it must never outlive a failed load.
+    Utils::showActivityIndicator(false, bridge::localized("Loading"));
+}
+
+void D3SecureVerifyViewController::cancelButtonAction() {
+    hideLoader();
+    if (isFromMerchnatPaymnet_) {
+        report(false, "");
+        return;
+    }
+    // The page is pushed inside the presented payment flow: the whole flow goes.
+    dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post("dismissviewValue"); });
+}
+
+void D3SecureVerifyViewController::report(bool success, const std::string& transactionId) {
+    if (auto delegate = delegate_.lock()) delegate->d3SecureValidationSucceed(success, transactionId);
+}
+
+}  // namespace kesto

@@ -1,0 +1,62 @@
+#pragma once
+// The card issuer's 3-D Secure check of one card payment, shown in a web view.
+// The page only watches where the issuer's pages send the browser: an address
+// under the payment-service provider's return address whose last "&"-part is
+// "responseCode=OK" is reported to the delegate as success (with the
+// transaction id read from the address), "responseCode=Cancel" cancels; any
+// other address loads. Cancel closes the person-to-person payment flow, or in
+// the merchant flow is reported to the delegate as a failure.
+//
+// Opened by the payment screens, which set the address and themselves as
+// delegate (not retained) and pop the page after the report. Main thread only.
+#include <memory>
+#include <string>
+
+#include "shell/BaseViewViewController.h"
+
+#include "platform/ui/WebView.h"
+
+namespace kesto {
+
+class d3SecurevalidationDelegate {
+public:
+    virtual ~d3SecurevalidationDelegate() = default;
+    virtual void d3SecureValidationSucceed(bool success, const std::string& transactionId) = 0;
+};
+
+inline constexpr const char* kD3SecureVerifyViewController = "D3SecureVerifyViewController";
+
+class D3SecureVerifyViewController : public BaseViewViewController, public platform::ui::WebViewDelegate {
+public:
+    D3SecureVerifyViewController();
+
+    void setD3SecureUrl(std::string url) { d3SecureUrl_ = std::move(url); }
+    const std::string& d3SecureUrl() const { return d3SecureUrl_; }
+    void setDelegate(std::weak_ptr<d3SecurevalidationDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setIsFromMerchnatPaymnet(bool merchant) { isFromMerchnatPaymnet_ = merchant; }
+    bool isFromMerchnatPaymnet() const { return isFromMerchnatPaymnet_; }
+    void setIsFromInvoicePayment(bool invoice) { isFromInvoicePayment_ = invoice; }
+    const std::shared_ptr<platform::ui::WebView>& webView3DSecure() const { return webView3DSecure_; }
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void cancelButtonAction();
+
+    bool shouldStartLoadWithRequest(platform::ui::WebView&, const platform::ui::WebRequest& request,
+                                    platform::ui::WebViewNavigationType) override;
+    void webViewDidStartLoad(platform::ui::WebView&) override;
+    void webViewDidFinishLoad(platform::ui::WebView&) override;
+    void didFailLoadWithError(platform::ui::WebView&, const platform::ui::WebError&) override;
+
+private:
+    void report(bool success, const std::string& transactionId);
+
+    std::string d3SecureUrl_;
+    std::weak_ptr<d3SecurevalidationDelegate> delegate_;
+    bool isFromMerchnatPaymnet_ = false;
+    bool isFromInvoicePayment_ = false;
+    std::shared_ptr<platform::ui::WebView> webView3DSecure_;
+    std::shared_ptr<platform::ui::Label> errorLabel_;
+};
+
+}  // namespace kesto

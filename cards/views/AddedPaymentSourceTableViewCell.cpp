@@ -1,0 +1,81 @@
+#include "cards/views/AddedPaymentSourceTableViewCell.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cards/views/CardNumberMask.h"
+#include "shell/ShellBridges.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+}  // namespace
+
+AddedPaymentSourceTableViewCell::AddedPaymentSourceTableViewCell(
+    const std::string& reuseIdentifier, ui::Rect frame, const std::string& expiryMonth, const std::string& expiryYear,
+    const std::string& cardType, const std::string& cardNumber, bool editingMode, bool isCardExpired,
+    bool /*isCardDeleted*/, bool isDefaultCard)
+    : TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+    setFrame(frame);
+    setBackgroundColor(ui::Color::clear());
+    const double tileWidth = frame.size.width - 40;
+    cardView_ = std::make_shared<ui::View>(ui::Rect{{frame.origin.x + 20, 10}, {tileWidth, 170}});
+    cardView_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    cardView_->layer().cornerRadius = 10;
+    cardView_->setClipsToBounds(true);
+    cardView_->layer().borderColor = isDefaultCard ? defaultBorderColor() : otherBorderColor();
+    cardView_->layer().borderWidth = 2;
+
+    const std::string brand = upper(cardType);
+    ui::ImagePtr logo;
+    if (brand == "VISA") logo = ui::Image::named("logo_visa_small");
+    else if (brand == "MASTERCARD") logo = ui::Image::named("logo_mastercard_small");
+    const ui::Size logoSize = logo ? logo->size() : ui::Size{0, 0};
+    cardImage_ = std::make_shared<ui::ImageView>(ui::Rect{{15, 15}, logoSize});
+    cardImage_->setImage(logo);
+    cardView_->addSubview(cardImage_);
+
+    accountNumberLabel_ = std::make_shared<ui::Label>(ui::Rect{{100, 60}, {tileWidth - 120, 30}});
+    accountNumberLabel_->setTextAlignment(ui::TextAlignment::Right);
+    accountNumberLabel_->setText(cardNumber.empty() ? "" : cards::maskedCardNumberForRow(cardNumber));
+    cardView_->addSubview(accountNumberLabel_);
+
+    cardExpiryLabel_ = std::make_shared<ui::Label>(ui::Rect{{100, 95}, {tileWidth - 120, 25}});
+    cardExpiryLabel_->setTextAlignment(ui::TextAlignment::Right);
+    cardExpiryLabel_->setTextColor(ui::Color::gray());
+    if (!expiryMonth.empty() && !expiryYear.empty()) cardExpiryLabel_->setText(expiryMonth + "/" + expiryYear);
+    cardView_->addSubview(cardExpiryLabel_);
+
+    if (isCardExpired) {
+        cardView_->layer().borderWidth = 0;
+        cardExpiryLabel_->setText(bridge::localized("CARD_EXPIRED_DISPLAY_TEXT"));
+        cardExpiryLabel_->setTextColor(ui::Color::red_());
+        cardExpiryLabel_->setFont(ui::Font::named("FedraSansAltPro-Medium", 15));
+        dashedOutline_ = std::make_shared<DashedOutlineView>(ui::Rect{{0, 0}, cardView_->frame().size});
+        dashedOutline_->setBackgroundColor(ui::Color::clear());
+        cardView_->addSubview(dashedOutline_);
+    }
+    contentView()->addSubview(cardView_);
+
+    if (editingMode) {
+        btnCheckCard_ = std::make_shared<ui::Button>(ui::Rect{{10, 10}, {30, 30}});
+        btnCheckCard_->setExclusiveTouch(true);
+        btnCheckCard_->setImage(ui::Image::named("unchecked.png"), ui::ControlStateNormal);
+        contentView()->addSubview(btnCheckCard_);
+        auto moved = cardView_->frame();
+        moved.origin.x += 20;
+        cardView_->setFrame(moved);
+    }
+}
+
+}  // namespace kesto

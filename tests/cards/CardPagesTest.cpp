@@ -1,0 +1,153 @@
+// The 3-D Secure page's reports to its opener, the processor page in
+// registration mode, and the card rows' masking and looks.
+#include <gtest/gtest.h>
+
+#include "CardsFixture.h"
+
+#include "cards/CardDetailsViewController.h"
+#include "cards/D3SecureVerifyViewController.h"
+#include "cards/views/AddedPaymentSourceTableViewCell.h"
+#include "cards/views/CardNumberMask.h"
+
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+struct Opener : d3SecurevalidationDelegate {
+    std::vector<std::pair<bool, std::string>> reports;
+    void d3SecureValidationSucceed(bool success, const std::string& id) override { reports.emplace_back(success, id); }
+};
+
+class ThreeDSecureTest : public CardsFixture {
+protected:
+    std::shared_ptr<D3SecureVerifyViewController> present(bool merchant) {
+        opener = std::make_shared<Opener>();
+        page = std::make_shared<D3SecureVerifyViewController>();
+        page->setD3SecureUrl("https://issuer.test/acs?id=1");
+        page->setDelegate(opener);
+        page->setIsFromMerchnatPaymnet(merchant);
+        nav()->topViewController()->presentViewController(ui::NavigationController::withRoot(page), false);
+        settle();
+        return page;
+    }
+    bool go(const std::string& address) { return page->webView3DSecure()->navigate(ui::WebRequest(address)); }
+    std::string redirect() { return Utils::getRedirectionURL().value_or(""); }
+
+    std::shared_ptr<Opener> opener;
+    std::shared_ptr<D3SecureVerifyViewController> page;
+};
+
+TEST_F(ThreeDSecureTest, ReportsTheIssuersOutcomeAndStopsAtTheReturnAddress) {
+    ASSERT_FALSE(redirect().empty());
+    present(false);
+    ASSERT_EQ(page->webView3DSecure()->requestedLoads().size(), 1u);
+    EXPECT_EQ(page->webView3DSecure()->requestedLoads()[0].cachePolicy, 4);
+    EXPECT_EQ(page->webView3DSecure()->requestedLoads()[0].timeoutInterval, 30);
+    EXPECT_TRUE(go("https://issuer.test/acs/step2"));
+    EXPECT_TRUE(go(redirect() + "?responseCode=OK"));
+    EXPECT_TRUE(go(redirect() + "?tx=9&responseCode=ok"));
+    EXPECT_TRUE(opener->reports.empty());
+    std::string shouted = redirect();
+    for (auto& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(go(shouted + "?netsTransactionId=77&responseCode=OK"));
+    ASSERT_EQ(opener->reports.size(), 1u);
+    EXPECT_EQ(opener->reports[0], std::make_pair(true, std::string("netsTransactionId=77")));
+}
+
+TEST_F(ThreeDSecureTest, CancelInTheMerchantFlowIsReportedAsAFailure) {
+    present(true);
+    EXPECT_FALSE(go(redirect() + "?tx=1&responseCode=Cancel"));
+    ASSERT_EQ(opener->reports.size(), 1u);
+    EXPECT_EQ(opener->reports[0], std::make_pair(false, std::string()));
+}
+
+TEST_F(ThreeDSecureTest, CancelInThePersonToPersonFlowClosesTheFlowThenTellsThePicker) {
+    present(false);
+    platform::NotificationCenter::defaultCenter().clearPosts();
+    EXPECT_FALSE(go(redirect() + "?tx=1&responseCode=Cancel"));
+    settle();
+    EXPECT_TRUE(opener->reports.empty());
+    EXPECT_FALSE(nav()->topViewController()->presentedViewController());
+    bool posted = false;
+    for (const auto& post : platform::NotificationCenter::defaultCenter().posts())
+        posted = posted || post.name == "dismissviewValue";
+    EXPECT_TRUE(posted);
+}
+
+TEST_F(ThreeDSecureTest, AFailedLoadTakesTheLoaderAwaySoCancelWorks) {
+    present(true);
+    EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr);
+    page->webView3DSecure()->failLoad({-1001, "NSURLErrorDomain", "timed out"});
+    EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+    ASSERT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
+    ASSERT_EQ(opener->reports.size(), 1u);
+    EXPECT_FALSE(opener->reports[0].first);
+}
+
+TEST_F(CardsFixture, ProcessorPageInRegistrationAsksBeforeAbandoningTheSetUp) {
+    auto page = std::make_shared<CardDetailsViewController>();
+    page->setCardDetailScreenName(CardDetailsViewController::registration);
+    page->setStrPspTransactUrlForPayment("https://psp.kesto.test/terminal?id=x y");
+    push(page);
+    // The address is escaped before it is loaded.
+    ASSERT_EQ(page->webViewPayment()->requestedLoads().size(), 1u);
+    EXPECT_EQ(page->webViewPayment()->requestedLoads()[0].url, "https://psp.kesto.test/terminal?id=x%20y");
+    page->webViewPayment()->finishLoad();
+    const std::string redirect = Utils::getRedirectionURL().value_or("");
+    EXPECT_FALSE(page->webViewPayment()->navigate(ui::WebRequest(redirect + "?tx=1&responseCode=Cancel")));
+    auto alert = ui::testing::frontmostAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag, 100023);
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    // "responseCode=OK" as the only query item is not an outcome the page knows.
+    EXPECT_FALSE(page->webViewPayment()->navigate(ui::WebRequest(redirect + "?responseCode=OK")));
+    ASSERT_TRUE(ui::testing::frontmostAlert());
+    EXPECT_EQ(ui::testing::frontmostAlert()->message, bridge::localized("SERVER_PROCESSING_ERROR"));
+    EXPECT_TRUE(bodiesFor("REGISTER_CREDIT_CARD_URL").empty());
+}
+
+TEST(CardNumberMaskTest, MasksTheFirstFourteenCharactersAndGroupsSafely) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4925000000001234", "XXXX XXXX XXXX XX34"},
+        {"49250000000012", "XXXX XXXX XXXX XX"},
+        {"4925000000001", "XXXX XXXX XXXX X"},
+        {"49250000", "XXXX XXXX"},
+        {"492500", "XXXX XX"},
+        {"4925", "XXXX"},
+        {"49", "XX"},
+        {"", ""},
+        {"4925-0000-0000-1234", "XXXX -XXX X-XX XX-1234"},
+    };
+    for (const auto& [number, shown] : cases) EXPECT_EQ(cards::maskedCardNumberForRow(number), shown) << number;
+}
+
+TEST(CardRowTest, ExpiredDefaultCardShowsTheDashedOutlineAndLowerCaseBrandsGetTheirLogo) {
+    AddedPaymentSourceTableViewCell expired("", {{0, 0}, {320, 190}}, "11", "2019", "visa", "4925000000001234", false,
+                                            true, false, true);
+    EXPECT_TRUE(expired.dashedOutline());
+    EXPECT_EQ(expired.cardView()->layer().borderWidth, 0);
+    EXPECT_EQ(expired.cardExpiryLabel()->text(), bridge::localized("CARD_EXPIRED_DISPLAY_TEXT"));
+    EXPECT_FALSE(expired.btnCheckCard());
+
+    AddedPaymentSourceTableViewCell noYear("", {{0, 0}, {320, 190}}, "11", "", "MasterCard", "", true, false, false,
+                                           false);
+    EXPECT_EQ(noYear.cardExpiryLabel()->text(), "");
+    EXPECT_EQ(noYear.accountNumberLabel()->text(), "");
+    EXPECT_FALSE(noYear.dashedOutline());
+    ASSERT_TRUE(noYear.btnCheckCard());
+    EXPECT_EQ(noYear.cardView()->frame().origin.x, 40);
+}
+
+}  // namespace
+}  // namespace kesto::testing
