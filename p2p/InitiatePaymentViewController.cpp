@@ -15,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellScreens.h"
+#include "shell/widgets/SZTextView.h"
 
 namespace kesto {
 
@@ -94,7 +95,9 @@ void InitiatePaymentViewController::designScreen() {
     txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
                               ui::ControlEventEditingChanged);
-    textviewMessage_ = std::make_shared<ui::TextView>(ui::Rect{{15, 200}, {290, 40}});
+    auto message = SZTextView::make(ui::Rect{{15, 200}, {290, 40}});
+    message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
+    textviewMessage_ = message;
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(250, 18);

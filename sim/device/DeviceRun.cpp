@@ -61,6 +61,10 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::IdleTimeout, "idle-timeout"},
     {Scenario::PushBanner, "push-banner"},
     {Scenario::PaymentCards, "payment-cards"},
+    {Scenario::SendMoney, "send-money"},
+    {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
+    {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
+    {Scenario::RequestMoney, "request-money"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -400,6 +404,18 @@ int DeviceRun::run() {
             break;
         case Scenario::PaymentCards:
             ok = paymentCards();
+            break;
+        case Scenario::SendMoney:
+            ok = sendMoney(1, "100", "OK");
+            break;
+        case Scenario::SendMoneyThreeDSecure:
+            ok = sendMoney(1, "6000", "OK");
+            break;
+        case Scenario::SendMoneyThreeDSecureFailed:
+            ok = sendMoney(1, "6000", "Failed");
+            break;
+        case Scenario::RequestMoney:
+            ok = sendMoney(2, "250", "OK");
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

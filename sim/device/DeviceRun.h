@@ -32,7 +32,8 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards };
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
+                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -87,6 +88,8 @@ private:
     // PaymentCardsJourney.cpp
     bool paymentCards();
     bool logOnDirectly();
+    // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
 
     DeviceOptions options_;
     std::FILE* out_;
