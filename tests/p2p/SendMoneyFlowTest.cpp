@@ -247,15 +247,60 @@ TEST_F(SendMoneyFlowTest, LimitAlertButtonsWorkForEveryKind) {
         SCOPED_TRACE(kind);
         openAmountScreen(person(kind));
         typeAmount("100");
-        profile->setIsCardExpire(true);
+        profile->setIsForcedBankIDAuthenticationRequired(true);  // BankID needed first
         amount->nextButtonClick();
         run();
-        EXPECT_EQ(profile->callBackUserDetail(), amount) << "the alert's buttons reach the screen";
-        EXPECT_TRUE(profile->isPaymentProcessStart());
-        profile->setIsCardExpire(false);
+        auto alert = app->sharedAlertView();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->tag(), CustomerProfile::kAmountLimitAlertTag);
+        EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty()) << "nothing registered";
+        // The BankID button asks the back end for the BankID page.
+        env.backend->clearRecords();
+        alert->clickButtonAtIndex(1);
+        run();
+        ASSERT_FALSE(env.backend->records().empty()) << "the button did nothing";
+        EXPECT_EQ(env.backend->records().back().path, "/p2pMobileWebService/utility/getBankIdURL");
+        EXPECT_FALSE(profile->isPaymentProcessStart());
+        profile->setIsForcedBankIDAuthenticationRequired(false);
         root->dismissViewControllerAnimated(false);
         run();
     }
+}
+
+TEST_F(SendMoneyFlowTest, MessageRules) {
+    openAmountScreen(person(1));
+    auto box = amount->textviewMessage();
+    EXPECT_FALSE(box->becomeFirstResponder()) << "not while the amount test fails";
+    typeAmount("50");
+    ASSERT_TRUE(box->becomeFirstResponder());
+    box->setText(std::string(512, 'a'));
+    EXPECT_FALSE(box->insertText("b"));
+    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    app->sharedAlertView()->clickButtonAtIndex(0);
+    // Several characters at once are let through; Next refuses the result.
+    EXPECT_TRUE(box->insertText("bc"));
+    amount->nextButtonClick();
+    run();
+    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty());
+}
+
+TEST_F(SendMoneyFlowTest, EmptyMessageBecomesTheDefaultOfItsKind) {
+    openAmountScreen(person(1));
+    typeAmount("20");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(amount->objSeletedUser()->objP2pTransactionHistory->strMessage, t("KESTO_TEXT"));
+}
+
+TEST_F(SendMoneyFlowTest, CancelClosesTheFlow) {
+    openAmountScreen(person(1));
+    typeAmount("20");
+    amount->navigationItem().leftBarButtonItem()->fire();
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty()) << "the pending fee timer went with it";
 }
 
 }  // namespace
