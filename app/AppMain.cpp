@@ -9,6 +9,7 @@
 #include "model/CustomerProfileHost.h"
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeNewViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -48,14 +49,20 @@ void registerShellScenes() {
 void registerOnboardingScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kDemoViewController,
                                   [] { return std::make_shared<DemoViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
+                                  [] { return std::make_shared<PasscodeNewViewController>(); });
 }
 
 void registerPlaceholderScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, kPasscodeNewViewController,
-                                  [] { return std::make_shared<PasscodePlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
+                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
+                                  [] { return std::make_shared<RegistrationTermsPlaceholder>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
+                                  [] { return std::make_shared<ForgotPinPlaceholder>(); });
     // What the base screens and the tab screens open.
     for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
-                                   kContactListViewController, kForGotPinViewController})
+                                   kContactListViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})

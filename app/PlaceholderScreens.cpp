@@ -57,23 +57,32 @@ void ReactivationPlaceholder::describe() {
                     std::to_string(details_));
 }
 
-void PasscodePlaceholder::viewDidLoad() {
-    label_ = addLine(view(), "");
-    describe();
+void TermsPagePlaceholder::viewDidLoad() {
+    addLine(view(), std::string("placeholder: terms page (") + kTermConditonDetailViewController + "), " + address_);
+    auto button = [&](const char* title, bool accepted, double y) {
+        auto made = std::make_shared<ui::Button>(ui::Rect{{20, y}, {view()->frame().size.width - 40, 44}});
+        made->setTitle(std::string(title), ui::ControlStateNormal);
+        made->addTarget([this, accepted](ui::Control&) { answer(accepted); }, ui::ControlEventTouchUpInside);
+        view()->addSubview(made);
+        return made;
+    };
+    if (detailScreenType_ == 2) accept_ = button("Accept", true, 300);
+    decline_ = button("Decline", false, 360);
 }
 
-void PasscodePlaceholder::setSelectScreen(int selectScreen) {
-    selectScreen_ = selectScreen;
-    describe();
+void TermsPagePlaceholder::answer(bool accepted) {
+    auto self = shared_from_this();  // alive while it leaves its stack
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    if (auto delegate = delegate_.lock()) delegate->termsAcceptedWithSuccess(accepted);
 }
 
-void PasscodePlaceholder::updatePasscodeScreen() { describe(); }
+void ForgotPinPlaceholder::viewDidLoad() {
+    addLine(view(), std::string("placeholder: forgotten passcode (") + kForGotPinViewController + "), mode " +
+                        std::to_string(forgotScreen_));
+}
 
-void PasscodePlaceholder::describe() {
-    if (!label_) return;
-    const std::string mode = selectScreen_ == kPasscodeSelectScreenLogOn ? "log on" : "other";
-    label_->setText(std::string("placeholder: PIN screen (") + kPasscodeNewViewController + "), mode " +
-                    std::to_string(selectScreen_) + " (" + mode + ")");
+void RegistrationTermsPlaceholder::viewDidLoad() {
+    addLine(view(), std::string("placeholder: terms (") + kTermsAndConditionViewController + ")");
 }
 
 void FeaturePlaceholder::viewDidLoad() {

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the screens not built yet (the PIN screen, the customer
-// identification and the reactivation), registered under their storyboard
+// Stand-ins for the screens not built yet (the customer identification, the
+// reactivation, the terms pages and the forgotten-passcode screen), registered under their storyboard
 // identifiers by AppMain so that the launch and the walkthrough have screens
 // to open. Each says which screen (and mode) the app asked for.
 
@@ -16,6 +16,7 @@
 #include <string>
 
 namespace platform::ui {
+class Button;
 class Label;
 }
 
@@ -39,18 +40,42 @@ private:
     std::shared_ptr<platform::ui::Label> label_;
 };
 
-class PasscodePlaceholder : public platform::ui::ViewController, public PasscodeScreen {
+// The terms page shown when the terms of service changed: the address it
+// would show and two buttons that answer its delegate.
+class TermsPagePlaceholder : public platform::ui::ViewController, public TermsDetailScreen {
 public:
     void viewDidLoad() override;
-    int selectScreen() const override { return selectScreen_; }
-    void setSelectScreen(int selectScreen) override;
-    void updatePasscodeScreen() override;
-    void callTouchID() override {}
+    void setDetailScreenType(int type) override { detailScreenType_ = type; }
+    void setStrMessage(const std::string& address) override { address_ = address; }
+    void setDelegate(std::weak_ptr<termsConditionDelegate> delegate) override { delegate_ = std::move(delegate); }
+    // Accepts (YES) or declines (NO): pops the page and tells the delegate.
+    void answer(bool accepted);
+    const std::shared_ptr<platform::ui::Button>& acceptButton() const { return accept_; }
+    const std::shared_ptr<platform::ui::Button>& declineButton() const { return decline_; }
 
 private:
-    void describe();
-    int selectScreen_ = 0;
-    std::shared_ptr<platform::ui::Label> label_;
+    int detailScreenType_ = 0;
+    std::string address_;
+    std::weak_ptr<termsConditionDelegate> delegate_;
+    std::shared_ptr<platform::ui::Button> accept_;
+    std::shared_ptr<platform::ui::Button> decline_;
+};
+
+// The forgotten-passcode screen: says which road it was opened for.
+class ForgotPinPlaceholder : public platform::ui::ViewController, public ForgotPinScreen {
+public:
+    void viewDidLoad() override;
+    void setForgotScreen(int forgotScreen) override { forgotScreen_ = forgotScreen; }
+    int forgotScreen() const { return forgotScreen_; }
+
+private:
+    int forgotScreen_ = 0;
+};
+
+// The registration's terms screen.
+class RegistrationTermsPlaceholder : public platform::ui::ViewController {
+public:
+    void viewDidLoad() override;
 };
 
 // A screen of a later subsystem: says which screen (by its storyboard

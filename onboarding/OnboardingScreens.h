@@ -1,15 +1,19 @@
 #pragma once
 // Storyboard identifiers of the onboarding screens and what the walkthrough
-// sets on the screens it opens. Those screens adopt the interfaces next to
-// their screen base; the walkthrough finds them with dynamic_cast. Main thread
-// only.
+// and the passcode screen set on the screens they open. Those screens adopt
+// the interfaces next to their screen base; the openers find them with
+// dynamic_cast (a screen that does not adopt one is shown as it is). Main
+// thread only.
 
+#include <memory>
 #include <string>
 
 namespace kesto {
 
 inline constexpr const char* kCustomerIdentificationViewController = "CustomerIdentificationViewController";
 inline constexpr const char* kReactivateViewContoller = "ReactivateViewContoller";
+inline constexpr const char* kTermConditonDetailViewController = "TermConditonDetailViewController";
+inline constexpr const char* kTermsAndConditionViewController = "TermsAndConditionViewController";
 
 // The reactivation screen (identifier "ReactivateViewContoller").
 class ReactivationScreen {
@@ -19,6 +23,32 @@ public:
     virtual void setReactivateScreenDetails(int details) = 0;
     // Replaces the system back button by the screen's own, titled `title`.
     virtual void customBackButton(const std::string& title) = 0;
+};
+
+// The answer of the terms page: YES when the customer accepted the terms.
+class termsConditionDelegate {
+public:
+    virtual ~termsConditionDelegate() = default;
+    virtual void termsAcceptedWithSuccess(bool success) = 0;
+};
+
+// The terms page (identifier "TermConditonDetailViewController"), shown when
+// the terms of service have changed. Type 2 shows an accept button; the
+// delegate is not retained.
+class TermsDetailScreen {
+public:
+    virtual ~TermsDetailScreen() = default;
+    virtual void setDetailScreenType(int type) = 0;
+    virtual void setStrMessage(const std::string& address) = 0;
+    virtual void setDelegate(std::weak_ptr<termsConditionDelegate> delegate) = 0;
+};
+
+// The forgotten-passcode screen (identifier kForGotPinViewController):
+// 1 reactivates a locked profile, 2 recovers a forgotten passcode.
+class ForgotPinScreen {
+public:
+    virtual ~ForgotPinScreen() = default;
+    virtual void setForgotScreen(int forgotScreen) = 0;
 };
 
 }  // namespace kesto

@@ -49,6 +49,14 @@ public:
     virtual void handleInAppTransactionTimeout() = 0;
     // A failure while a merchant app waits: answered to that app instead of the user.
     virtual void checkErrorForInapp(int code, const std::string& message) = 0;
+    // Answers the merchant app through its fallback URL with the status and
+    // the code text (the log-on's profile-removed answer sends "302").
+    virtual void openFallbackUrlWithStatusIsSuccess(bool success, const std::string& message,
+                                                    const std::string& inAppErrorCode) = 0;
+    // The log-on found the passcode locked: the merchant app gets status 303.
+    virtual void handleMaxLoginAttempsReached() = 0;
+    // The log-on answered 7000: the merchant app gets status 451.
+    virtual void fordMessage() = 0;
 };
 
 // The one in-app payment state.

@@ -334,9 +334,11 @@ void SessionChain::tokenAnswered(bool configure, bool indicator, Completion bloc
 }
 
 void SessionChain::sendKeyMessageToWatch() const {
-    auto host = SessionHost::shared();
-    if (!host) return;
-    const Value message = Value::object({
+    if (auto host = SessionHost::shared()) host->checkConnectivityAndSendSyncOrAsyncDataToWatch(watchKeyMessage());
+}
+
+Value SessionChain::watchKeyMessage() {
+    return Value::object({
         {"dataType", "DHKey"},
         {"DHKey", Utils::getSHA512EncryptedKey().value_or("")},
         {"DeviceID", deviceId()},
@@ -344,7 +346,6 @@ void SessionChain::sendKeyMessageToWatch() const {
         {"NotificationToken", Utils::getNotificationTokenFromKeychain()},
         {"inactivityTimeOut", platform::format("%ld", Utils::getInActivityTimeoutPeriod())},
     });
-    host->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
 }
 
 // ---- step 4 ----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "foundation/Types.h"
+#include "platform/Value.h"
 #include "backend/road/CallOutcome.h"
 
 namespace kesto {
@@ -60,6 +61,10 @@ public:
     // Step 4.
     void getConfigParams();
     void getConfigParams(bool indicator);
+
+    // The watch's "DHKey" message: the channel key, the device, the kept
+    // mobile number and push token, and the idle period.
+    static platform::Value watchKeyMessage();
 
     // The channel key derived in step 1 and waiting for the server's
     // confirmation (nil when none waits).

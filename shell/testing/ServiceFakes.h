@@ -223,6 +223,13 @@ public:
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
     void handleInAppTransactionTimeout() override { log_->add("interApp.handleInAppTransactionTimeout"); }
     void checkErrorForInapp(int code, const std::string& message) override;
+    void openFallbackUrlWithStatusIsSuccess(bool success, const std::string& message,
+                                            const std::string& inAppErrorCode) override {
+        log_->add(std::string("interApp.openFallbackUrl ") + (success ? "YES" : "NO") + " '" + message + "' " +
+                  inAppErrorCode);
+    }
+    void handleMaxLoginAttempsReached() override { log_->add("interApp.handleMaxLoginAttempsReached"); }
+    void fordMessage() override { log_->add("interApp.fordMessage"); }
 
 private:
     std::shared_ptr<CallLog> log_;

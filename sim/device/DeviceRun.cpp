@@ -10,8 +10,11 @@
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/carousel/iCarousel.h"
+#include "onboarding/PasscodeNewViewController.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/InActivityLogout.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/LoadingOverlay.h"
@@ -32,6 +35,7 @@
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
@@ -61,6 +65,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::IdleTimeout, "idle-timeout"},
     {Scenario::PushBanner, "push-banner"},
     {Scenario::PaymentCards, "payment-cards"},
+    {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
+    {Scenario::ChangedTerms, "changed-terms"},
     {Scenario::SendMoney, "send-money"},
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
@@ -74,7 +80,9 @@ std::shared_ptr<ui::ViewController> rootScreen() {
     return nav->viewControllers().front();
 }
 
-std::shared_ptr<PasscodePlaceholder> pinScreen() { return std::dynamic_pointer_cast<PasscodePlaceholder>(rootScreen()); }
+std::shared_ptr<PasscodeNewViewController> pinScreen() {
+    return std::dynamic_pointer_cast<PasscodeNewViewController>(rootScreen());
+}
 
 // The loading overlay is gone: the session chain has finished its work.
 bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
@@ -98,6 +106,31 @@ bool carouselAtRest(const iCarousel& carousel) {
 bool logOnScreenShown() {
     auto pin = pinScreen();
     return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && settled();
+}
+
+std::shared_ptr<ui::ViewController> topScreen() {
+    auto key = ui::Application::shared()->keyWindow();
+    auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
+    return nav ? nav->topViewController() : nullptr;
+}
+
+bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(topScreen()) != nullptr && settled(); }
+
+// The log-on attempt has its answer: the screen is not busy and the overlay is gone.
+bool attemptOver() {
+    auto pin = pinScreen();
+    return pin && !pin->isWebServiceCalling() && settled();
+}
+
+size_t logOnsAnswered(const BackendDouble& backend) {
+    size_t count = 0;
+    for (const auto& key : backend.endpointKeys()) count += key == "LOGIN_P2P_USER_URL" ? 1 : 0;
+    return count;
+}
+
+std::string errorLine() {
+    auto pin = pinScreen();
+    return pin && !pin->wrongPasswordLabel()->isHidden() ? pin->wrongPasswordLabel()->text() : "";
 }
 
 }  // namespace
@@ -265,13 +298,71 @@ bool DeviceRun::freshInstall() {
     return waitFor("the reactivation", topScreenIs<ReactivationPlaceholder>);
 }
 
-bool DeviceRun::returningUser() {
-    // What the log-on screens leave behind for a user who set up the app.
+bool DeviceRun::launchReturningUser() {
+    // What the set-up leaves behind for a customer who uses the app.
     platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
                                                   "Application Launched First Time");
     Utils::setMobileNumberInKeychain("98765432");
     driver_->launch();
     return waitFor("the PIN screen in log-on mode (returning user)", logOnScreenShown);
+}
+
+void DeviceRun::typePasscode(const std::string& digits, const std::string& why) {
+    note("the customer types " + std::to_string(digits.size()) + " digits: " + why);
+    auto field = pinScreen()->dummyTextField();
+    for (char digit : digits) field->insertText(std::string(1, digit));
+}
+
+bool DeviceRun::returningUser() {
+    if (!launchReturningUser()) return false;
+    typePasscode("1357", "the right PIN");
+    return waitFor("the home tab bar after the log-on", tabBarShown);
+}
+
+bool DeviceRun::wrongPasscode() {
+    if (!launchReturningUser()) return false;
+    typePasscode("2468", "a wrong PIN");
+    if (!waitFor("the message under the PIN dots",
+                 [&] { return logOnsAnswered(*backend_) == 1 && attemptOver() && !errorLine().empty(); }))
+        return false;
+    note("the app says: " + errorLine());
+    typePasscode("1357", "the right PIN");
+    return waitFor("the home tab bar after the second try", tabBarShown);
+}
+
+bool DeviceRun::lockedProfile() {
+    if (!launchReturningUser()) return false;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        typePasscode("2468", "a wrong PIN, try " + std::to_string(attempt) + " of 3");
+        if (!waitFor("the answer to try " + std::to_string(attempt),
+                     [&] { return logOnsAnswered(*backend_) == static_cast<size_t>(attempt) && attemptOver(); }))
+            return false;
+        note("the app says: " + errorLine());
+    }
+    auto alertShown = [] {
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+        return alert && alert->tag() == PasscodeNewViewController::kMaxPinAttemptsAlertTag;
+    };
+    if (!waitFor("the locked-profile alert", alertShown)) return false;
+    note("the customer taps OK");
+    ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
+    printIfChanged();
+    note("the line under the dots now reads: " + errorLine());
+    typePasscode("1357", "the right PIN, but the profile is locked");
+    return waitFor("the lock still holding",
+                   [&] { return logOnsAnswered(*backend_) == 4 && attemptOver() && alertShown(); });
+}
+
+bool DeviceRun::changedTerms() {
+    backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->termsToAccept = true; });
+    note("the bank has changed its terms of service since the last log-on");
+    if (!launchReturningUser()) return false;
+    typePasscode("1357", "the right PIN");
+    auto termsShown = [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen()) != nullptr && settled(); };
+    if (!waitFor("the terms page", termsShown)) return false;
+    note("the customer accepts the terms; the app logs on again with the same PIN");
+    tap(std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen())->acceptButton());
+    return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 
 bool DeviceRun::serviceDown() {
@@ -404,6 +495,15 @@ int DeviceRun::run() {
             break;
         case Scenario::PaymentCards:
             ok = paymentCards();
+            break;
+        case Scenario::WrongPasscode:
+            ok = wrongPasscode();
+            break;
+        case Scenario::LockedProfile:
+            ok = lockedProfile();
+            break;
+        case Scenario::ChangedTerms:
+            ok = changedTerms();
             break;
         case Scenario::SendMoney:
             ok = sendMoney(1, "100", "OK");

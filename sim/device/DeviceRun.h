@@ -33,7 +33,8 @@ class AppEnvironment;
 namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
-                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney };
+                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
+                      WrongPasscode, LockedProfile, ChangedTerms };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -90,6 +91,13 @@ private:
     bool logOnDirectly();
     // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    bool wrongPasscode();
+    bool lockedProfile();
+    bool changedTerms();
+    // A returning customer's launch up to the passcode screen.
+    bool launchReturningUser();
+    // The customer types the digits on the passcode screen's number pad.
+    void typePasscode(const std::string& digits, const std::string& why);
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -1,10 +1,10 @@
-// The journeys of sending money to a person and asking for money: a logged-on
-// customer opens the amount screen for a person, types the amount, sees the
-// fee, goes on to the preview and sends; a payment of 5000 kr or more passes
-// the card issuer's 3-D Secure page first. The people tab and the passcode
-// screen are not built yet, so the customer is logged on the way that screen
-// will do it and the amount screen is opened for the chosen person directly,
-// as the people tab's Send and Request buttons will.
+// The journeys of sending money to a person and asking for money: a returning
+// customer logs on with her passcode and lands on the tab bar, opens the
+// amount screen for a person, types the amount, sees the fee, goes on to the
+// preview and sends; a payment of 5000 kr or more passes the card issuer's
+// 3-D Secure page first. The people tab is not built yet, so the amount screen
+// is opened over the tab bar for the chosen person directly, as the people
+// tab's Send and Request buttons will.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/IssuerPage.h"
 
@@ -16,12 +16,14 @@
 #include "p2p/PreviewViewController.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellScreens.h"
 
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/MainLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -66,13 +68,14 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     });
     std::string before;
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
-    driver_->launch();
-    if (!waitFor("the session with the service", [] { return !Utils::getTokenID().value_or("").empty() && loaderGone(); }))
-        return false;
-    if (!logOnDirectly()) {
-        note("the log-on failed");
-        return false;
-    }
+    if (!launchReturningUser()) return false;
+    typePasscode("1357", "her PIN");
+    auto tabBarShown = [] {
+        auto key = ui::Application::shared()->keyWindow();
+        auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
+        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loaderGone();
+    };
+    if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
     bool profileLoaded = false;
     CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
         [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { profileLoaded = true; });
@@ -84,13 +87,15 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     person->strProfileId = std::string("502");
     person->paymentType = paymentType;
     person->enumAplicationNavigation = 3;
-    note(std::string("Kari is logged on and chooses to ") + (paymentType == 2 ? "ask Ola Hansen for money" : "pay Ola Hansen"));
+    note(std::string("Kari chooses to ") + (paymentType == 2 ? "ask Ola Hansen for money" : "pay Ola Hansen"));
     auto screen = ui::Storyboard::storyboardWithName(kMainStoryboard)
                       ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
     screen->setObjSeletedUser(person);
     auto flow = ui::NavigationController::withRoot(screen);
     BaseViewViewController::removeNavigationBarDefaultLine(flow);
-    AppDelegate::shared()->window()->rootViewController()->presentViewController(flow, true);
+    auto key = ui::Application::shared()->keyWindow();
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController())->topViewController();
+    home->presentViewController(flow, true);
     if (!waitFor("the amount screen", [flow] { return onTop<InitiatePaymentViewController>(flow) != nullptr; })) return false;
 
     note("she types " + amount);

@@ -50,8 +50,19 @@ World World::fromFixture(const std::filesystem::path& file) {
     world.configuration = fixture.section("configuration").value();
     for (const auto& entry : fixture.objects("customers")) {
         const FixtureReader customer = fixture.in(entry, "a customer");
-        world.customers.push_back(
-            {customer.requiredText("mobileNumber"), customer.text("pin"), customer.text("touchIdToken")});
+        Customer seeded{customer.requiredText("mobileNumber"), customer.text("pin"), customer.text("touchIdToken")};
+        seeded.locked = customer.flag("locked");
+        seeded.inactive = customer.flag("inactive");
+        seeded.termsToAccept = customer.flag("termsToAccept");
+        seeded.bankIdRequired = customer.flag("bankIdRequired");
+        if (const auto* devices = customer.find("devices")) {
+            if (!devices->isArray()) customer.refuse("\"devices\" is not an array");
+            for (const auto& device : devices->elements()) {
+                if (!device.isText()) customer.refuse("a device is not text");
+                seeded.devices.push_back(*device.asText());
+            }
+        }
+        world.customers.push_back(std::move(seeded));
     }
     seedPictureWorld(world.pictures, fixture.section("pictures"), file.parent_path());
     seedMerchantWorld(world.merchant, fixture.section("merchant"));

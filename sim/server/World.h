@@ -30,9 +30,25 @@
 namespace kesto::sim {
 
 struct Customer {
+    Customer() = default;
+    Customer(std::string mobile, std::string passcode, std::string touchToken)
+        : mobileNumber(std::move(mobile)), pin(std::move(passcode)), touchIdToken(std::move(touchToken)) {}
+
     std::string mobileNumber;
     std::string pin;
     std::string touchIdToken;  // empty: no fingerprint log-on
+    // Log-on state: wrong passcodes in a row (the profile locks at the
+    // limit), a locked passcode, an inactive profile, terms of service still to
+    // accept, a BankID check the next log-on must report, and the phones the
+    // customer has logged on from.
+    int wrongPinCount = 0;
+    bool locked = false;
+    bool inactive = false;
+    bool termsToAccept = false;
+    bool bankIdRequired = false;
+    std::vector<std::string> devices;
+
+    static constexpr int kWrongPinLimit = 3;
 };
 
 // One key-agreement channel: the server's secret exponent and public value

@@ -10,6 +10,7 @@
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "app/PlaceholderScreens.h"
+#include "onboarding/PasscodeNewViewController.h"
 #include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"
@@ -121,14 +122,9 @@ TEST(AppEnvironmentTest, AppMainPutsTheAppTogether) {
     EXPECT_NE(storyboard->instantiate<KestoDownViewController>(kKestoDownViewController), nullptr);
     EXPECT_NE(storyboard->instantiate<DemoViewController>(kDemoViewController), nullptr);
 
-    // The PIN screen's placeholder says which mode the app asked for.
-    auto pin = storyboard->instantiate<PasscodePlaceholder>(kPasscodeNewViewController);
-    ASSERT_NE(pin, nullptr);
-    pin->setSelectScreen(kPasscodeSelectScreenLogOn);
-    auto label = ui::testing::findFirst<ui::Label>(pin->view());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), std::string("placeholder: PIN screen (") + kPasscodeNewViewController + "), mode " +
-                                 std::to_string(kPasscodeSelectScreenLogOn) + " (log on)");
+    // The PIN screen is the real one; the terms page stands in.
+    EXPECT_NE(storyboard->instantiate<PasscodeNewViewController>(kPasscodeNewViewController), nullptr);
+    EXPECT_NE(storyboard->instantiate<TermsPagePlaceholder>(kTermConditonDetailViewController), nullptr);
 }
 
 }  // namespace

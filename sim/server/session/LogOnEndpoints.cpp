@@ -1,6 +1,12 @@
 // Log-on (the four body templates, PIN and number deciphered under the
 // token's data key, the next data key unwrapped, PIN or fingerprint checked
-// against the world's customers) and logout.
+// against the world's customers) and logout. The log-on answers as the bank
+// does: 4002 for a number it does not know, 4046 for an inactive profile, 4042
+// for a locked passcode (also the wrong passcode that reaches the limit), 4000
+// for another wrong passcode, 1026 while a BankID check is owed, 9139 until
+// changed terms are accepted, and "isNewDevice" for a phone the customer has
+// not logged on from before.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -58,8 +64,10 @@ Value logOn(EndpointCall& call) {
     record.deciphered["encryptionKey"] = FieldCipher::base64(*nextKey);
     const std::string pinText = *call.text("pinNumber");
     const std::string touchToken = *call.text("touchToken");
-    const Customer* customer = call.world.customerWithMobileNumber(*mobile);
+    Customer* customer = call.world.customerWithMobileNumber(*mobile);
     if (!customer) return call.fail("4002", "no such user");
+    if (customer->inactive) return call.fail("4046", "the profile is not active");
+    if (customer->locked) return call.fail("4042", "the passcode is locked");
     bool accepted = false;
     if (!pinText.empty()) {
         const auto pin = FieldCipher::decipherText(dataKey, pinText);
@@ -71,13 +79,30 @@ Value logOn(EndpointCall& call) {
             dataKey, std::vector<uint8_t>(customer->touchIdToken.begin(), customer->touchIdToken.end()));
         accepted = FieldCipher::base64(mac) == touchToken;
     }
-    if (!accepted) return call.fail("4000", "wrong PIN");
+    // Wrong passcodes are counted in a row; the one that reaches the limit
+    // locks the profile until it is reactivated.
+    if (!accepted) {
+        if (++customer->wrongPinCount < Customer::kWrongPinLimit) return call.fail("4000", "wrong PIN");
+        customer->locked = true;
+        return call.fail("4042", "wrong PIN: the passcode is locked now");
+    }
+    customer->wrongPinCount = 0;
+    if (customer->bankIdRequired && call.text("forcedBankIDAuthenticated") != std::optional<std::string>("1"))
+        return call.fail("1026", "a BankID check is needed first");
+    if (customer->termsToAccept && call.text("isTermsConditionsAccepted") != std::optional<std::string>("true"))
+        return call.fail("9139", "the terms of service have changed");
+    customer->termsToAccept = false;
+    customer->bankIdRequired = false;
+    const std::string device = *call.text("deviceID");
+    const bool newDevice =
+        std::find(customer->devices.begin(), customer->devices.end(), device) == customer->devices.end();
+    if (newDevice) customer->devices.push_back(device);
     const std::string authorised = newSessionToken(session);
     session.dataKeys[authorised] = *nextKey;
     session.loggedOn[authorised] = customer->mobileNumber;
     return EndpointCall::success({
         {"tokenID", authorised},
-        {"isNewDevice", "false"},
+        {"isNewDevice", newDevice ? "true" : "false"},
         {"termsUpdated", "false"},
         {"infoCardId", ""},
         {"lockScreenToken", FieldCipher::randomHex(16)},

@@ -1,0 +1,339 @@
+// The passcode screen's log-on: the token rule, the request with the next data
+// key, and the reply's routing.
+#include "onboarding/PasscodeNewViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/FeatureScreens.h"
+#include "shell/HomeTabBarController.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "model/CustomerProfile.h"
+
+#include "backend/session/LoginP2PUserParser.h"
+#include "backend/session/SessionChain.h"
+#include "backend/session/UtilityServiceAccess.h"
+#include "backend/Utils/ErrorMessages.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/DeviceAndText.h"
+#include "foundation/Utils/KeychainItems.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/MainLoop.h"
+#include "platform/Resources.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
+constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
+constexpr int32_t kProfileRemoved = 4002;
+constexpr int32_t kPasscodeLocked = 4042;
+constexpr int32_t kProfileInactive = 4046;
+constexpr int32_t kBankIdRequired = 1026;
+constexpr int32_t kMerchantAppCode = 7000;
+constexpr int32_t kTermsChanged = 9139;
+constexpr int kTermsPageWithAcceptButton = 2;
+
+bool merchantAppWaits() {
+    auto payment = AppDelegate::shared()->objExternalPaymentRequest();
+    return payment && payment->enumTypeOfMerchant() == kMerchantTypeInApp;
+}
+
+std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }
+
+void serverErrorAlert() {
+    AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"), bridge::localized("SERVER_PROCESSING_ERROR"),
+                                       bridge::localized("OK_BUTTON_TEXT"));
+}
+
+// Watches the token step's block: a step that fails lets go of the block
+// without running it (having shown its own alert), and then this ends the
+// attempt, so that the busy flag and the loader never stay behind.
+class TokenStepWatch {
+public:
+    explicit TokenStepWatch(std::function<void()> gaveUp) : gaveUp_(std::move(gaveUp)) {}
+    ~TokenStepWatch() {
+        if (!ran_ && gaveUp_) platform::MainLoop::main().post(std::move(gaveUp_));
+    }
+    TokenStepWatch(const TokenStepWatch&) = delete;
+    TokenStepWatch& operator=(const TokenStepWatch&) = delete;
+    void ran() { ran_ = true; }
+
+private:
+    std::function<void()> gaveUp_;
+    bool ran_ = false;
+};
+
+}  // namespace
+
+void PasscodeNewViewController::loginUser() { loginFromTouchId(false); }
+
+void PasscodeNewViewController::loginFromTouchId(bool fromTouchId) {
+    sendWatchMessage("keyPress");
+    isWebServiceCalling_ = true;
+    if (!AppDelegate::shared()->IsInterNetAvailbaleOrnot()) {
+        checkForInternet();
+        isWebServiceCalling_ = false;
+        return;
+    }
+    Utils::showActivityIndicator(true, bridge::localized("Loading..."));
+    auto chain = ShellServices::shared().sessionChain;
+    if (!chain) {
+        endAttemptWithoutReply();
+        return;
+    }
+    auto watch = std::make_shared<TokenStepWatch>([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->endAttemptWithoutReply();
+    });
+    chain->getRequestToken(false, false, [weak = weakSelf(), watch, fromTouchId] {
+        watch->ran();
+        if (auto self = weak.lock()) self->sendLogOn(fromTouchId);
+    });
+}
+
+void PasscodeNewViewController::endAttemptWithoutReply() {
+    if (!isWebServiceCalling_) return;
+    isWebServiceCalling_ = false;
+    Utils::showActivityIndicator(false, bridge::localized("Loading..."));
+    if (txtTemp_) txtTemp_->becomeFirstResponder();
+}
+
+void PasscodeNewViewController::sendLogOn(bool fromTouchId) {
+    // The next data key travels wrapped under the one the token step just made.
+    const auto nextKey = Utils::generateRandomData(32);
+    const Text encryptionKey = nextKey ? Utils::encryptKeyData(*nextKey) : std::nullopt;
+    const Text mobile = Utils::encryptData(Utils::getMobileNumberFromKeychain());
+    Text pinNumber;
+    Text touchToken = std::string();
+    const std::string storedTouchToken = fromTouchId ? Utils::getTouchIdTokenFromKeychain() : "";
+    if (!storedTouchToken.empty()) {
+        const auto dataKey = TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey());
+        if (dataKey)
+            touchToken = AppDelegate::shared()->doHmacSha512ToString(
+                Bytes(storedTouchToken.begin(), storedTouchToken.end()), *dataKey);
+        else
+            touchToken.reset();
+        pinNumber = std::string();
+    } else {
+        pinNumber = Utils::encryptData(passcodeView_->mutablePasscode());
+    }
+    // A value that could not be made is never sent as "(null)": the attempt
+    // ends here as a failed call would.
+    bool sent = false;
+    if (nextKey && encryptionKey && mobile && pinNumber && touchToken) {
+        auto service = std::make_shared<UtilityServiceAccess>();
+        sent = service->loginP2PForTokenID(
+            Utils::getTokenID(), pinNumber, platform::Resources::main().shortVersion(),
+            deviceIdentifier::deviceVendorIdentifier(), std::nullopt, mobile, encryptionKey,
+            Utils::getDeviceTokenForNotification(), isForTermsAccepted_, touchToken,
+            [weak = weakSelf(), key = *nextKey](const CallOutcome& answer) {
+                if (auto self = weak.lock()) self->logOnAnswered(answer, key);
+            });
+    }
+    if (!sent) {
+        endAttemptWithoutReply();
+        serverErrorAlert();
+        clearEntry();
+    }
+}
+
+void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const Bytes& nextKey) {
+    isWebServiceCalling_ = false;
+    Utils::showActivityIndicator(false, "");
+    if (txtTemp_) txtTemp_->becomeFirstResponder();
+    if (!answer.reachesCaller()) return;
+    if (!answer.isReplied()) {
+        if (!answer.isReportedByRoad()) serverErrorAlert();
+        clearEntry();
+        return;
+    }
+    LoginP2PUserParser parser;
+    parser.parseJSONResponse(answer.body());
+    if (parser.infoCardId() && !parser.infoCardId()->empty()) Utils::setInfoCardId(parser.infoCardId());
+    // The profile is fetched again after the log-on.
+    CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
+    const int32_t code = parser.statusCode();
+    if (code == CallOutcome::kSuccess) {
+        logOnSucceeded(parser, nextKey);
+    } else if (code == kTermsChanged) {
+        tempPassString_ = passcodeView_->mutablePasscode();
+        showTermsPage();
+    } else {
+        logOnRefused(code);
+    }
+}
+
+void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
+    platform::NotificationCenter::defaultCenter().removeObserver(bankIdToken_);
+    bankIdToken_ = 0;
+    trackWebTrendEventsWithEventDescription("Login", "Login Event", 11);
+    // The passcode is not kept once it has done its work: a screen shown again
+    // (a later log-on in the same process) starts with an empty entry.
+    clearEntry();
+    tempPassString_.clear();
+    bridge::setUserDefaultText(kLaunchedFirstTimeKey, kLaunchedFirstTimeValue);
+    // From here on the data key is the one this request carried.
+    Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));
+    Utils::setDeviceTokenId(parser.authorisedTokenID());
+    Utils::setAuthToken(parser.authorisedTokenID());
+    auto app = AppDelegate::shared();
+    app->updateNotificationToken();
+    if (parser.isNewDevice()) app->setIsLoginFromNewDevice(true);
+    if (app->objExternalPaymentRequest() || app->objExternalPaymentP2p()) {
+        hideKeyBoard();
+        observeHomeNotifications();
+        AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
+    } else {
+        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        navigateTohomeScreen();
+    }
+    app->checkConnectivityAndSendSyncOrAsyncDataToWatch(SessionChain::watchKeyMessage());
+}
+
+void PasscodeNewViewController::showTermsPage() {
+    auto page = Utils::getViewControllerObjectFromStoryBoard(kTermConditonDetailViewController);
+    page->setTitle(bridge::localized("TERMS_OF_SERVICE_SCREEN_TITLE"));
+    if (auto* terms = dynamic_cast<TermsDetailScreen*>(page.get())) {
+        terms->setDelegate(std::shared_ptr<termsConditionDelegate>(strongSelf()));
+        terms->setStrMessage(Utils::getTermsURL().value_or(""));
+        terms->setDetailScreenType(kTermsPageWithAcceptButton);
+    }
+    auto nav = navigationController();
+    if (!nav) return;
+    AppDelegate::removeNavigationBarDefaultLine(nav);
+    nav->pushViewController(page, false);
+}
+
+void PasscodeNewViewController::logOnRefused(int32_t code) {
+    if (code == kProfileRemoved) {
+        AppDelegate::shared()->removeUserDetailsFromDevice();
+        if (merchantAppWaits())
+            if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", "302");
+    } else if (code == kPasscodeLocked || code == kProfileInactive) {
+        tempPassString_ = passcodeView_->mutablePasscode();
+        if (merchantAppWaits()) {
+            if (auto coordinator = interApp()) coordinator->handleMaxLoginAttempsReached();
+        } else {
+            showMaxAttemptsAlert();
+        }
+    } else if (code == kBankIdRequired) {
+        tempPassString_ = passcodeView_->mutablePasscode();
+    }
+    clearEntry();
+    showError(Utils::getErrorMessage(code).value_or(""));
+    if (code == kMerchantAppCode && merchantAppWaits())
+        if (auto coordinator = interApp()) coordinator->fordMessage();
+}
+
+void PasscodeNewViewController::showMaxAttemptsAlert() {
+    showAlert(bridge::localized("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING"), bridge::localized("PIN_MAX_ATTEMPT_REACHED_TEXT"),
+              bridge::localized("OK_BUTTON_TEXT"), bridge::localized("ALERT_REACTIVATE_BUTTON_TITLE"),
+              kMaxPinAttemptsAlertTag);
+}
+
+// ---- second log-ons ----------------------------------------------------------
+
+void PasscodeNewViewController::termsAcceptedWithSuccess(bool success) {
+    if (!success) {
+        wrongPasswordLabel_->setHidden(true);
+        clearEntry();
+        return;
+    }
+    passcodeView_->setMutablePasscode(tempPassString_);
+    selectScreen_ = kPasscodeSelectScreenLogOn;
+    isForTermsAccepted_ = true;
+    withRequestToken([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->loginUser();
+    });
+}
+
+void PasscodeNewViewController::loginNotificaion() {
+    passcodeView_->setMutablePasscode(tempPassString_);
+    withRequestToken([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->loginUser();
+    });
+}
+
+// ---- going home --------------------------------------------------------------
+
+std::shared_ptr<ui::ViewController> PasscodeNewViewController::openHomeTabBar(int homeActionSelector) {
+    auto tabBar =
+        ui::Storyboard::storyboardWithName(kTabMenuStoryboard)->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    if (auto* home = dynamic_cast<HomeTabBarController*>(tabBar.get())) home->setHomeActionSelector(homeActionSelector);
+    if (auto nav = navigationController()) nav->pushViewController(tabBar, true);
+    return tabBar;
+}
+
+void PasscodeNewViewController::navigateTohomeScreen() {
+    isForTermsAccepted_ = false;
+    hideKeyBoard();
+    openHomeTabBar(1);
+    isGodirectlyPaymentScreen_ = false;
+}
+
+void PasscodeNewViewController::gotoHomeScreen() {
+    hideKeyBoard();
+    auto manager = AppDelegateExtension::sharedManager();
+    manager->makeExternalPaymentNil();
+    manager->setIsScreenFromPasscodeScreen(false);
+    isForTermsAccepted_ = false;
+    openHomeTabBar(2);
+    stopObservingHomeNotifications();
+    isGodirectlyPaymentScreen_ = false;
+}
+
+void PasscodeNewViewController::showDefaultImage() {
+    isGodirectlyPaymentScreen_ = true;
+    if (!imageViewSpalsh_) {
+        auto window = AppDelegate::shared()->window();
+        const ui::Size size = window ? window->frame().size : view()->frame().size;
+        auto cover = std::make_shared<ui::View>(ui::Rect{{-10, 0}, {size.width, 64}});
+        cover->setBackgroundColor(ui::Color::whiteColor());
+        navigationItem().setTitleView(cover);
+        imageViewSpalsh_ = std::make_shared<ui::ImageView>(ui::Rect{{0, -64}, size});
+        imageViewSpalsh_->setImage(ui::Image::named("splashScreen"));
+        imageViewSpalsh_->setTag(kSplashImageTag);
+        view()->addSubview(imageViewSpalsh_);
+    }
+    navigationItem().setLeftBarButtonItem(nullptr);
+    navigationItem().setRightBarButtonItem(nullptr);
+}
+
+void PasscodeNewViewController::observeHomeNotifications() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (!gotoHomeToken_)
+        gotoHomeToken_ = center.addObserver(this, "gotoHome", nullptr, [weak = weakSelf()](const platform::Notification&) {
+            if (auto self = weak.lock()) self->gotoHomeScreen();
+        });
+    if (!showImageToken_)
+        showImageToken_ =
+            center.addObserver(this, "showImage", nullptr, [weak = weakSelf()](const platform::Notification&) {
+                if (auto self = weak.lock()) self->showDefaultImage();
+            });
+}
+
+void PasscodeNewViewController::stopObservingHomeNotifications() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (gotoHomeToken_) center.removeObserver(gotoHomeToken_);
+    if (showImageToken_) center.removeObserver(showImageToken_);
+    gotoHomeToken_ = 0;
+    showImageToken_ = 0;
+}
+
+}  // namespace kesto

@@ -1,0 +1,492 @@
+#include "onboarding/PasscodeNewViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellUtilities.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "backend/profile/ProfileServiceAccess.h"
+#include "backend/profile/UpdatePINParser.h"
+#include "backend/Utils/ErrorMessages.h"
+#include "backend/Utils/NetworkStatus.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/SessionValues.h"
+
+#include "platform/MainLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kLightFont = "FedraSansStd-Light";
+
+// Passcodes too easy to guess: repeated digits and runs up or down.
+constexpr std::array<const char*, 24> kWeakPasscodes = {
+    "1111", "2222", "3333", "4444", "5555", "6666", "7777", "8888", "9999", "0000", "1234", "2345",
+    "3456", "4567", "5678", "6789", "0123", "9876", "8765", "7654", "6543", "5432", "4321", "3210",
+};
+
+}  // namespace
+
+PasscodeNewViewController::PasscodeNewViewController() = default;
+
+PasscodeNewViewController::~PasscodeNewViewController() {
+    if (judgement_) judgement_->invalidate();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<PasscodeNewViewController> PasscodeNewViewController::strongSelf() {
+    return std::static_pointer_cast<PasscodeNewViewController>(shared_from_this());
+}
+
+std::weak_ptr<PasscodeNewViewController> PasscodeNewViewController::weakSelf() { return strongSelf(); }
+
+// ---- lifecycle ---------------------------------------------------------------
+
+void PasscodeNewViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    isGodirectlyPaymentScreen_ = false;
+    initializeControls();
+}
+
+void PasscodeNewViewController::initializeControls() {
+    wrongAttempts_ = 0;
+    txtTemp_.reset();
+    isForTermsAccepted_ = false;
+
+    auto root = view();
+    const double width = root->frame().size.width;
+    root->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+
+    if (selectScreen_ == kPasscodeSelectScreenLogOn) {
+        navigationItem().setHidesBackButton(true);
+        setNavigationTitleImage();
+    } else {
+        navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+            bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain,
+            [weak = weakSelf()](ui::BarButtonItem&) {
+                if (auto self = weak.lock()) self->cancelButtonClicked();
+            }));
+        setTitle(selectScreen_ == 3 ? bridge::localized("Change PIN-Code") : "Set your pin");
+        if (selectScreen_ == 0 || selectScreen_ == 7) setTitle(bridge::localized("SET_YOUR_PIN_TITLE"));
+        if (selectScreen_ == 3) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));
+    }
+
+    dummyTextField_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{0, 0}, {0, 0}});
+    dummyTextField_->setBackgroundColor(ui::Color::black());
+    dummyTextField_->setSecureTextEntry(true);
+    dummyTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
+    dummyTextField_->setAutocorrectionType(1);  // off
+    dummyTextField_->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(strongSelf()));
+    root->addSubview(dummyTextField_);
+
+    const auto type = AppDelegate::shared()->iPhoneType();
+    const double lineCentre = type == std::optional<std::string>("iPhone4s")   ? 65
+                              : type == std::optional<std::string>("iPhone5s") ? 94
+                                                                                : 180;
+    lblEnterPasscode_ = std::make_shared<ui::Label>(ui::Rect{{0, lineCentre - 15}, {width, 30}});
+    lblEnterPasscode_->setTextAlignment(ui::TextAlignment::Center);
+    lblEnterPasscode_->setFont(ui::Font::named(kLightFont, 18));
+    lblEnterPasscode_->setTextColor(ui::Color::rgb(88, 88, 90));
+    setLine("ENTER_PIN_TITLE");
+    root->addSubview(lblEnterPasscode_);
+
+    passcodeView_ = std::make_shared<PasscodeField>(ui::Rect{{(width - 200) / 2, lineCentre + 60 - 25}, {200, 50}});
+    passcodeView_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    passcodeView_->setClipsToBounds(true);
+    root->addSubview(passcodeView_);
+
+    const double errorGap = type == std::optional<std::string>("iPhone4s") ? 30 : 60;
+    wrongPasswordLabel_ =
+        std::make_shared<ui::Label>(ui::Rect{{10, passcodeView_->frame().maxY() + errorGap - 20}, {width - 20, 40}});
+    wrongPasswordLabel_->setHidden(true);
+    wrongPasswordLabel_->setNumberOfLines(2);
+    wrongPasswordLabel_->setTextAlignment(ui::TextAlignment::Center);
+    wrongPasswordLabel_->setFont(ui::Font::systemFont(13));
+    wrongPasswordLabel_->setTextColor(ui::Color::rgb(224, 0, 118));
+    root->addSubview(wrongPasswordLabel_);
+
+    // Made with its action, but only the bar icon is placed (log-on mode).
+    forgotPINLabel_ = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {width, 30}});
+    forgotPINLabel_->setTitle(bridge::localized("FORGOT_PIN_TEXT"), ui::ControlStateNormal);
+    forgotPINLabel_->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+    forgotPINLabel_->setExclusiveTouch(true);
+    forgotPINLabel_->addTarget(
+        [weak = weakSelf()](ui::Control&) {
+            if (auto self = weak.lock()) self->ForgotPin();
+        },
+        ui::ControlEventTouchUpInside);
+
+    changePINLabel_ = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {width, 30}});
+    changePINLabel_->setHidden(true);
+    if (selectScreen_ == 0) {
+        changePINLabel_->setText(bridge::localized("PIN_CHANGE_TEXT"));
+        changePINLabel_->setFont(ui::Font::systemFont(12));
+        changePINLabel_->setTextColor(ui::Color{1, 1, 1, 0.5});
+        changePINLabel_->setHidden(false);
+        dummyTextField_->setInputAccessoryView(changePINLabel_);
+    } else if (selectScreen_ == 7) {
+        dummyTextField_->setInputAccessoryView(changePINLabel_);
+    }
+
+    lblSuggestion_ = std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - 216 - 30 - 20}, {width - 20, 20}});
+    lblSuggestion_->setText(bridge::localized("PIN_SUGGESTION_TEXT"));
+    lblSuggestion_->setFont(ui::Font::systemFont(10));
+    lblSuggestion_->setTextColor(ui::Color::rgb(0, 114, 114));
+    lblSuggestion_->setTextAlignment(ui::TextAlignment::Center);
+    lblSuggestion_->setHidden(!(selectScreen_ == 0 || selectScreen_ == 7));
+    root->addSubview(lblSuggestion_);
+
+    switch (selectScreen_) {
+        case 2: setLine("ENTER_EXISTING_PIN_TITLE"); break;
+        case 3: setLine("CURRENT_PIN_TITLE"); break;
+        case 7: setLine("SET_NEW_PIN"); break;
+        case 0: setLine("ENTER_PIN_REGISTRATION_TITLE"); break;
+        default: break;
+    }
+}
+
+void PasscodeNewViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (auto app = ui::Application::shared()) app->setStatusBarStyle(ui::StatusBarStyle::Default);
+    if (isForTermsAccepted_) return;
+    isWebServiceCalling_ = false;
+    if (selectScreen_ == kPasscodeSelectScreenLogOn && !isGodirectlyPaymentScreen_) {
+        showForgotIcon();
+        observeBankIdNotification();
+        lblSuggestion_->setHidden(true);
+        callTouchID();
+    }
+}
+
+void PasscodeNewViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    showKeyboard();
+    if (selectScreen_ == kPasscodeSelectScreenLogOn && !isGodirectlyPaymentScreen_) {
+        showForgotIcon();
+        lblSuggestion_->setHidden(true);
+    }
+}
+
+void PasscodeNewViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (auto app = ui::Application::shared()) app->setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}
+
+void PasscodeNewViewController::showForgotIcon() {
+    if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(ui::Color::rgb(249, 249, 249));
+    if (!barButtonItem_) {
+        auto image = ui::Image::named("forgot_pin_icon");
+        auto button = std::make_shared<ui::Button>(
+            ui::Rect{{0, 0}, image ? image->size() : ui::Size{24, 24}});
+        button->setImage(image, ui::ControlStateNormal);
+        button->setExclusiveTouch(true);
+        button->addTarget(
+            [weak = weakSelf()](ui::Control&) {
+                if (auto self = weak.lock()) self->ForgotPin();
+            },
+            ui::ControlEventTouchUpInside);
+        barButtonItem_ = std::make_shared<ui::BarButtonItem>(button);
+    }
+    navigationItem().setRightBarButtonItem(barButtonItem_);
+}
+
+void PasscodeNewViewController::observeBankIdNotification() {
+    if (bankIdToken_) return;  // one registration, however often the screen appears
+    bankIdToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        this, "BankID_Notification", nullptr, [weak = weakSelf()](const platform::Notification&) {
+            if (auto self = weak.lock()) self->loginNotificaion();
+        });
+}
+
+void PasscodeNewViewController::updatePasscodeScreen() {
+    showKeyboard();
+    wrongAttempts_ = 0;
+}
+
+// ---- entry -------------------------------------------------------------------
+
+bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+                                                              const std::string& replacement) {
+    if (!passcodeView_) return false;
+    if (replacement.empty()) {
+        backspaceButtonClicked();
+    } else if (passcodeView_->mutablePasscode().size() + replacement.size() <= passcodeView_->maximumLength()) {
+        keyPressed(replacement);
+    } else {
+        return false;  // a fifth digit is refused
+    }
+    passcodeView_->setNeedsDisplay();
+    return true;
+}
+
+void PasscodeNewViewController::backspaceButtonClicked() {
+    auto& passcode = passcodeView_->mutablePasscode();
+    if (passcode.empty()) return;
+    passcode.pop_back();
+    // A digit taken back before the judgement: the entry is not complete any more.
+    if (judgement_) judgement_->invalidate();
+}
+
+void PasscodeNewViewController::keyPressed(const std::string& text) {
+    auto& passcode = passcodeView_->mutablePasscode();
+    passcode += text;
+    if (passcode.size() != passcodeView_->maximumLength()) return;
+    if (judgement_) judgement_->invalidate();
+    judgement_ = platform::MainLoop::main().postAfter(kJudgementDelay, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->ValidatethePINCode();
+    });
+}
+
+bool PasscodeNewViewController::isValidPasscode(const std::string& passcode) {
+    return std::none_of(kWeakPasscodes.begin(), kWeakPasscodes.end(),
+                        [&](const char* weak) { return passcode == weak; });
+}
+
+void PasscodeNewViewController::ValidatethePINCode() {
+    judgement_.reset();
+    // Only a complete entry is judged (a digit may have been taken back since).
+    if (passcodeView_->mutablePasscode().size() != passcodeView_->maximumLength()) return;
+    const std::string entry = passcodeView_->mutablePasscode();
+    switch (selectScreen_) {
+        case 0:
+            judgeNewPasscode(1, "CONFIRM_PIN");
+            break;
+        case 5:
+            judgeNewPasscode(6, "RE-ENTER_NEW_PIN_TITLE");
+            break;
+        case 7:
+            judgeNewPasscode(8, "CONFIRM_PIN_TITLE");
+            break;
+        case 1:
+            if (entry == tempPasscodeString_) addPasscode();
+            else confirmMismatch(0);
+            break;
+        case 6:
+        case 8:
+            // A matching confirmation belongs to the change and recovery roads.
+            if (entry != tempPasscodeString_) confirmMismatch(selectScreen_ - 1);
+            break;
+        case kPasscodeSelectScreenLogOn:
+            Utils::checkNetworkConnection();
+            withRequestToken([weak = weakSelf()] {
+                if (auto self = weak.lock()) self->loginUser();
+            });
+            break;
+        default:  // 4 does nothing; 3 and 9 are checked by the change and verify roads
+            break;
+    }
+}
+
+void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::string& confirmLine) {
+    const std::string entry = passcodeView_->mutablePasscode();
+    if (!isValidPasscode(entry)) {
+        showError(bridge::localized("ERROR_INVALID_PIN"));
+        clearEntry();
+        return;
+    }
+    wrongAttempts_ = 0;
+    if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
+    selectScreen_ = confirmMode;
+    setLine(confirmLine);
+    tempPasscodeString_ = entry;
+    clearEntry();
+    passcodeView_->hideRoundBorder();
+    wrongPasswordLabel_->setHidden(true);
+    lblSuggestion_->setHidden(true);
+}
+
+void PasscodeNewViewController::confirmMismatch(int firstMode) {
+    animationShake(passcodeView_);
+    clearEntry();
+    showError(bridge::localized("ERROR_PINCODE_MISMATCH_TEXT"));
+    const int before = wrongAttempts_++;
+    if (before < 2) return;
+    if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromLeft(), "animation");
+    selectScreen_ = firstMode;
+    setLine("ENTER_PIN_TITLE");
+    tempPasscodeString_.clear();
+    passcodeView_->hideRoundBorder();
+    wrongPasswordLabel_->setHidden(true);
+    lblSuggestion_->setHidden(false);
+    if (firstMode == 5) wrongAttempts_ = 0;
+}
+
+void PasscodeNewViewController::clearEntry() {
+    if (judgement_) judgement_->invalidate();
+    passcodeView_->mutablePasscode().clear();
+    passcodeView_->setNeedsDisplay();
+}
+
+void PasscodeNewViewController::showError(const std::string& text) {
+    wrongPasswordLabel_->setText(text);
+    wrongPasswordLabel_->setHidden(false);
+}
+
+void PasscodeNewViewController::setLine(const std::string& key) { lblEnterPasscode_->setText(bridge::localized(key)); }
+
+bool PasscodeNewViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    if (isWebServiceCalling_) return false;
+    txtTemp_ = std::static_pointer_cast<ui::TextField>(field.shared_from_this());
+    return true;
+}
+
+void PasscodeNewViewController::hideKeyBoard() {
+    if (txtTemp_ && txtTemp_->isFirstResponder()) {
+        txtTemp_->resignFirstResponder();
+        txtTemp_.reset();
+    }
+}
+
+void PasscodeNewViewController::showKeyboard() {
+    auto open = [weak = weakSelf()] {
+        auto self = weak.lock();
+        if (self && self->dummyTextField_) self->dummyTextField_->becomeFirstResponder();
+    };
+    if (isForBankIDMobile_) platform::MainLoop::main().postAfter(2.0, open);
+    else platform::MainLoop::main().post(open);
+}
+
+// ---- the first passcode (mode 1) -------------------------------------------
+
+void PasscodeNewViewController::addPasscode() {
+    Utils::checkNetworkConnection();
+    auto service = std::make_shared<ProfileServiceAccess>();
+    service->addPINForTokenID(Utils::getTokenID(), Utils::encryptData(passcodeView_->mutablePasscode()),
+                              [weak = weakSelf()](const CallOutcome& answer) {
+                                  if (auto self = weak.lock()) self->addPasscodeAnswered(answer);
+                              });
+}
+
+void PasscodeNewViewController::addPasscodeAnswered(const CallOutcome& answer) {
+    if (!answer.reachesCaller()) return;
+    if (!answer.isReplied()) {
+        if (!answer.isReportedByRoad())
+            AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"),
+                                               bridge::localized("SERVER_PROCESSING_ERROR"),
+                                               bridge::localized("OK_BUTTON_TEXT"));
+        clearEntry();
+        return;
+    }
+    UpdatePINParser parser;
+    const int32_t code = parser.parseJSONResponse(answer.body());
+    if (code != CallOutcome::kSuccess) {
+        Utils::showErrorMessage(code);
+        clearEntry();
+        return;
+    }
+    hideKeyBoard();
+    trackWebTrendEventsWithEventDescription("Reg_pincode", "Set new PIN", 11);
+    Utils::setPinNumber(tempPasscodeString_);
+    if (auto nav = navigationController())
+        nav->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kTermsAndConditionViewController), true);
+}
+
+// ---- controls ----------------------------------------------------------------
+
+void PasscodeNewViewController::ForgotPin() {
+    sendWatchMessage("keyPress");
+    trackWebTrendEventsWithEventDescription("Login", "Forgot pin", 11);
+    withRequestToken([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->loadForgotControl();
+    });
+}
+
+void PasscodeNewViewController::loadForgotControl() {
+    auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
+    const bool locked = wrongPasswordLabel_->text() == bridge::localized("PROFILE_LOCKED_TEXT");
+    if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(locked ? 1 : 2);
+    if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void PasscodeNewViewController::cancelButtonClicked() {
+    auto nav = navigationController();
+    if (!nav) return;
+    switch (selectScreen_) {
+        case 3:
+        case 5:
+        case 6: {
+            // Back to the settings screen: the first screen below this one's openers.
+            const auto& stack = nav->viewControllers();
+            auto self = shared_from_this();
+            auto found = std::find(stack.begin(), stack.end(), self);
+            if (found != stack.begin() && found != stack.end()) nav->popToViewController(*(found - 1), true);
+            break;
+        }
+        case 7:
+        case 8:
+            nav->popViewControllerAnimated(true);
+            break;
+        case 9:
+            nav->popToRootViewControllerAnimated(true);
+            break;
+        default:  // 0, 1, 4: ask before abandoning the set-up
+            cancelButtonClickToRoot();
+            break;
+    }
+}
+
+void PasscodeNewViewController::BackButtonClickForHome() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void PasscodeNewViewController::checkForInternet() {
+    clearEntry();
+    showKeyboard();
+    AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"), bridge::localized("NETWORK_NOT_AVAILABLE"),
+                                       bridge::localized("OK_BUTTON_TEXT"));
+}
+
+void PasscodeNewViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    // Only this screen's own alerts are answered here; any other alert that
+    // names the screen as its delegate changes nothing.
+    if (alert.tag() == kMaxPinAttemptsAlertTag && selectScreen_ == kPasscodeSelectScreenLogOn) {
+        if (buttonIndex == 1) {
+            auto nav = navigationController();
+            if (!nav) return;
+            auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
+            if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(1);
+            auto self = shared_from_this();  // stays alive while it is replaced
+            if (nav->viewControllers().size() > 1 && nav->topViewController() == self) nav->popViewControllerAnimated(false);
+            nav->pushViewController(screen, true);
+        } else if (buttonIndex == 0) {
+            wrongPasswordLabel_->setText(bridge::localized("PROFILE_LOCKED_TEXT"));
+        }
+    } else if (alert.tag() == kCancelSetUpAlertTag && buttonIndex == 1) {
+        if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+    }
+}
+
+void PasscodeNewViewController::sendWatchMessage(const std::string& dataType) {
+    AppDelegate::shared()->checkConnectivityAndSendSyncOrAsyncDataToWatch(
+        platform::Value::object({{"dataType", dataType}}));
+}
+
+void PasscodeNewViewController::withRequestToken(std::function<void()> step) {
+    const std::string token = Utils::getTokenID().value_or("");
+    if (!token.empty() && token != Utils::getAuthToken().value_or("")) {
+        step();
+        return;
+    }
+    if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(true, std::move(step));
+}
+
+}  // namespace kesto

@@ -1,0 +1,249 @@
+// The passcode log-on of a returning customer against the back-end double:
+// the passcode to the tab bar with the data key rotated, the reply codes the
+// screen routes (a wrong passcode, the lock at the double's limit, an inactive
+// profile, changed terms, BankID, a waiting merchant app), a second log-on in
+// one session, and every way an attempt can end without an answer.
+#include <gtest/gtest.h>
+
+#include "PasscodeTestSupport.h"
+
+#include "shell/ShellServices.h"
+#include "shell/testing/ServiceFakes.h"
+#include "platform/NotificationCenter.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+std::string text(const std::string& key) { return platform::Resources::main().text(key); }
+
+class PasscodeLogOnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.setUp();
+        ASSERT_TRUE(app.launchToPasscode());
+        screen = AppOnDouble::passcodeScreen();
+        app.backend->clearRecords();
+    }
+    void TearDown() override {
+        screen.reset();
+        app.tearDown();
+    }
+
+    void changeCustomer(const std::function<void(sim::Customer&)>& change) {
+        app.backend->withWorld([&](sim::World& world) { change(*world.customerWithMobileNumber("98765432")); });
+    }
+    // The attempt is over: the busy flag is down and nothing more runs.
+    bool attemptOver() const { return !screen->isWebServiceCalling() && AppOnDouble::settled(); }
+    bool logOnAnswered(size_t count = 1) const { return app.logOns().size() >= count && attemptOver(); }
+    std::string errorLine() const {
+        return screen->wrongPasswordLabel()->isHidden() ? "" : screen->wrongPasswordLabel()->text();
+    }
+
+    AppOnDouble app;
+    std::shared_ptr<PasscodeNewViewController> screen;
+};
+
+TEST_F(PasscodeLogOnTest, PasscodeLeadsToTheTabBarAndTheDataKeyRotates) {
+    ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
+
+    // The double read the passcode under the token step's data key ...
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 1u);
+    EXPECT_EQ(logOns[0].deciphered.at("pinNumber"), "1357");
+    EXPECT_EQ(logOns[0].deciphered.at("mobileNumber"), "98765432");
+    EXPECT_EQ(logOns[0].logOnTemplate, "plain");
+    EXPECT_TRUE(logOns[0].problems.empty());
+    const std::string sentToken = logOns[0].json->get("tokenID")->describe();
+    ASSERT_TRUE(app.backend->dataKeyFor(sentToken));
+    EXPECT_NE(app.backend->dataKeyFor(sentToken), TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey()));
+
+    // ... and the app now holds the key the request carried, under the authorised token.
+    const auto authorised = Utils::getTokenID();
+    ASSERT_TRUE(authorised && !authorised->empty());
+    EXPECT_NE(*authorised, sentToken);
+    EXPECT_EQ(Utils::getAuthToken(), authorised);
+    EXPECT_EQ(Utils::getRandomKey(), logOns[0].deciphered.at("encryptionKey"));
+    EXPECT_EQ(app.backend->dataKeyFor(*authorised), TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey()));
+    // A first log-on from this phone.
+    EXPECT_NE(logOns[0].reply.body.find(R"("isNewDevice":"true")"), std::string::npos);
+    EXPECT_FALSE(screen->isWebServiceCalling());
+}
+
+TEST_F(PasscodeLogOnTest, SecondLogOnInOneSessionOpensTheSessionAgain) {
+    ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
+    const auto firstToken = Utils::getAuthToken();
+    AppOnDouble::rootNavigation()->popToRootViewControllerAnimated(false);
+    app.backend->clearRecords();
+
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return AppOnDouble::tabBarShown() && Utils::getAuthToken() != firstToken; }))
+        << ::testing::PrintToString(app.backend->endpointKeys()) << " " << errorLine() << " "
+        << screen->passcodeView()->mutablePasscode();
+    // The authorised token is never offered as a request token: the chain runs
+    // again first, then the log-on's own token step.
+    std::vector<std::string> keys = app.backend->endpointKeys();
+    const auto logOn = std::find(keys.begin(), keys.end(), "LOGIN_P2P_USER_URL");
+    ASSERT_NE(logOn, keys.end());
+    EXPECT_EQ(std::count(keys.begin(), logOn, "REQUEST_UNAUTHORIZED_TOKEN_URL"), 2);
+    EXPECT_NE(app.logOns()[0].json->get("tokenID")->describe(), *firstToken);
+    EXPECT_EQ(app.logOns()[0].reply.status, 200);
+}
+
+TEST_F(PasscodeLogOnTest, WrongPasscodesShowTheirMessageAndTheLimitLocksTheProfile) {
+    const std::string tokenStepKey = Utils::getRandomKey().value_or("");
+    ASSERT_TRUE(app.typeAndWait("2468", [&] { return logOnAnswered(1); }));
+    EXPECT_EQ(errorLine(), text("PIN_NOT_VALID"));
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+    EXPECT_EQ(AppOnDouble::top(), screen);
+    EXPECT_EQ(AppOnDouble::frontAlert(), nullptr);
+    // A refused log-on keeps the token step's data key.
+    EXPECT_NE(Utils::getRandomKey(), tokenStepKey);  // a new token step ran
+    EXPECT_EQ(app.backend->dataKeyFor(app.logOns()[0].json->get("tokenID")->describe()),
+              TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey()));
+    EXPECT_TRUE(screen->dummyTextField()->isFirstResponder());
+
+    ASSERT_TRUE(app.typeAndWait("2468", [&] { return logOnAnswered(2); }));
+    ASSERT_TRUE(app.typeAndWait("2468", [&] { return logOnAnswered(3); }));
+    // The third wrong passcode in a row locks the profile.
+    auto alert = AppOnDouble::frontAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), PasscodeNewViewController::kMaxPinAttemptsAlertTag);
+    EXPECT_EQ(alert->title(), text("ALERT_WRONG_PIN_INACTIVE_PROFILE_HEADING"));
+    EXPECT_EQ(alert->buttonTitles(),
+              (std::vector<std::string>{text("OK_BUTTON_TEXT"), text("ALERT_REACTIVATE_BUTTON_TITLE")}));
+    EXPECT_EQ(errorLine(), text("ERROR_CODE_4042"));
+
+    // OK: the line says the profile is locked and the forgot control reactivates.
+    alert->clickButtonAtIndex(0);
+    EXPECT_EQ(errorLine(), text("PROFILE_LOCKED_TEXT"));
+    screen->ForgotPin();
+    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top()) != nullptr; }));
+    EXPECT_EQ(std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top())->forgotScreen(), 1);
+
+    // Even the right passcode is refused now.
+    AppOnDouble::rootNavigation()->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered(4); }));
+    EXPECT_NE(app.logOns()[3].reply.body.find("4042"), std::string::npos);
+    EXPECT_EQ(errorLine(), text("ERROR_CODE_4042"));
+    EXPECT_EQ(AppOnDouble::frontAlert()->tag(), PasscodeNewViewController::kMaxPinAttemptsAlertTag);
+}
+
+TEST_F(PasscodeLogOnTest, LockedAlertReactivateButtonOpensTheReactivation) {
+    changeCustomer([](sim::Customer& customer) { customer.inactive = true; });
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered(); }));
+    EXPECT_EQ(errorLine(), text("ERROR_CODE_4046"));
+    auto alert = AppOnDouble::frontAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alert->tag(), PasscodeNewViewController::kMaxPinAttemptsAlertTag);
+    alert->clickButtonAtIndex(1);
+    auto forgot = std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top());
+    ASSERT_NE(forgot, nullptr);
+    EXPECT_EQ(forgot->forgotScreen(), 1);
+    // The log-on screen is the root, so it stays under the reactivation.
+    EXPECT_EQ(AppOnDouble::rootNavigation()->viewControllers().front(), screen);
+}
+
+TEST_F(PasscodeLogOnTest, ChangedTermsGoThroughTheTermsPageAndASecondLogOn) {
+    changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
+    auto terms = std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top());
+    EXPECT_EQ(terms->title(), text("TERMS_OF_SERVICE_SCREEN_TITLE"));
+    ASSERT_NE(terms->acceptButton(), nullptr);  // the page offers an accept button
+    ASSERT_EQ(app.logOns().size(), 1u);
+    EXPECT_EQ(app.logOns()[0].logOnTemplate, "plain");
+
+    terms->answer(true);
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u);
+    EXPECT_EQ(logOns[1].logOnTemplate, "terms");
+    EXPECT_EQ(logOns[1].json->get("isTermsConditionsAccepted")->describe(), "true");
+    EXPECT_EQ(logOns[1].deciphered.at("pinNumber"), "1357");
+    EXPECT_FALSE(screen->isForTermsAccepted());
+}
+
+TEST_F(PasscodeLogOnTest, DecliningTheTermsClearsTheEntry) {
+    changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top())->answer(false);
+    app.runUntil([] { return false; }, 1);
+    EXPECT_EQ(AppOnDouble::top(), screen);
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+    EXPECT_TRUE(screen->wrongPasswordLabel()->isHidden());
+    EXPECT_EQ(app.logOns().size(), 1u);
+}
+
+TEST_F(PasscodeLogOnTest, BankIdCheckIsReportedByTheNextLogOn) {
+    changeCustomer([](sim::Customer& customer) { customer.bankIdRequired = true; });
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered(); }));
+    auto alert = AppOnDouble::frontAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), AppDelegate::kBankIdFor1026AlertTag);
+    EXPECT_TRUE(Utils::getBankidAuthReqFor1026());
+    alert->dismissWithClickedButtonIndex(0, false);
+
+    // The BankID page reports a successful check.
+    Utils::setBankIDStatus(1);
+    platform::NotificationCenter::defaultCenter().post("BankID_Notification");
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u);
+    EXPECT_EQ(logOns[1].logOnTemplate, "bankId");
+    EXPECT_EQ(logOns[1].json->get("forcedBankIDAuthenticated")->describe(), "1");
+    EXPECT_FALSE(Utils::getBankidAuthReqFor1026());
+}
+
+TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
+    auto log = std::make_shared<CallLog>();
+    ShellServices::shared().interAppCoordinator = std::make_shared<FakeInterAppCoordinator>(log);
+    AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    changeCustomer([](sim::Customer& customer) { customer.locked = true; });
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered(); }));
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"interApp.handleMaxLoginAttempsReached"}));
+    auto alert = AppOnDouble::frontAlert();
+    EXPECT_TRUE(alert == nullptr || alert->tag() != PasscodeNewViewController::kMaxPinAttemptsAlertTag);
+    EXPECT_EQ(errorLine(), text("ERROR_CODE_4042"));
+    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+}
+
+TEST_F(PasscodeLogOnTest, AttemptEndsWhenTheTokenStepFails) {
+    sim::BackendDouble::Fault broken;
+    broken.status = 500;
+    broken.once = true;
+    app.backend->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", broken);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return attemptOver() && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_TRUE(app.logOns().empty());
+    AppOnDouble::frontAlert()->dismissWithClickedButtonIndex(0, false);
+    // The customer can type again: the field takes the keyboard back.
+    screen->dummyTextField()->resignFirstResponder();
+    EXPECT_TRUE(screen->dummyTextField()->becomeFirstResponder());
+    screen->passcodeView()->mutablePasscode().clear();
+    ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
+}
+
+TEST_F(PasscodeLogOnTest, AttemptEndsWithoutNetwork) {
+    AppDelegate::shared()->setIsInterNetAvailbaleOrnot(false);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->message(), text("NETWORK_NOT_AVAILABLE"));
+    EXPECT_FALSE(screen->isWebServiceCalling());
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+    EXPECT_TRUE(app.logOns().empty());
+    EXPECT_TRUE(AppOnDouble::settled());
+}
+
+TEST_F(PasscodeLogOnTest, ServerFailureShowsTheServerErrorAndKeepsTheKey) {
+    sim::BackendDouble::Fault broken;
+    broken.status = 503;
+    broken.once = true;
+    app.backend->setFault("LOGIN_P2P_USER_URL", broken);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered() && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->message(), text("SERVER_PROCESSING_ERROR"));
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+    EXPECT_EQ(app.backend->dataKeyFor(app.logOns()[0].json->get("tokenID")->describe()),
+              TFLEncodeDecode::decodeBase64WithString(Utils::getRandomKey()));
+    EXPECT_NE(Utils::getTokenID(), Utils::getAuthToken());
+}
+
+}  // namespace
+}  // namespace kesto::testing
