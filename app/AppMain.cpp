@@ -27,6 +27,8 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
@@ -82,6 +84,16 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<ReactivationPlaceholder>(); });
 }
 
+void registerP2pScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kInitiatePaymentViewController,
+                                  [] { return std::make_shared<InitiatePaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
+                                  [] { return std::make_shared<PreviewViewController>(); });
+    // Until the conversation screen is in, a placeholder stands under its identifier.
+    ui::Storyboard::registerScene(kMainStoryboard, kMessageViewController,
+                                  [] { return std::make_shared<FeaturePlaceholder>(kMessageViewController); });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -105,6 +117,7 @@ void registerScreens() {
     registerOnboardingScreens();
     registerPlaceholderScreens();
     registerCardScreens();
+    registerP2pScreens();
     registerTabBar();
 }
 

@@ -29,6 +29,8 @@ void registerOnboardingScreens();
 // Registers placeholders for the screens not built yet (the PIN screen, the
 // customer identification and the reactivation).
 void registerPlaceholderScreens();
+// The amount and preview screens of a payment to a person.
+void registerP2pScreens();
 // The home tab bar of "TabMenu" with its three tabs.
 void registerTabBar();
 // Every scene of "MainStoryboard": the shell's, the onboarding's and the placeholders.

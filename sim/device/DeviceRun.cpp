@@ -67,6 +67,10 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::PaymentCards, "payment-cards"},
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
+    {Scenario::SendMoney, "send-money"},
+    {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
+    {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
+    {Scenario::RequestMoney, "request-money"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -500,6 +504,18 @@ int DeviceRun::run() {
             break;
         case Scenario::ChangedTerms:
             ok = changedTerms();
+            break;
+        case Scenario::SendMoney:
+            ok = sendMoney(1, "100", "OK");
+            break;
+        case Scenario::SendMoneyThreeDSecure:
+            ok = sendMoney(1, "6000", "OK");
+            break;
+        case Scenario::SendMoneyThreeDSecureFailed:
+            ok = sendMoney(1, "6000", "Failed");
+            break;
+        case Scenario::RequestMoney:
+            ok = sendMoney(2, "250", "OK");
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

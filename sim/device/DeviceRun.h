@@ -33,6 +33,7 @@ class AppEnvironment;
 namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
+                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms };
 
 struct DeviceOptions {
@@ -88,6 +89,8 @@ private:
     // PaymentCardsJourney.cpp
     bool paymentCards();
     bool logOnDirectly();
+    // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

@@ -60,6 +60,11 @@ protected:
         const Value registration = post("payment/getSurchargeFee", Value::object({{"tokenID", "T1"},
                                                                                   {"transactionAmount", amount},
                                                                                   {"cardId", "C1"}}));
+        // A verified payment has been through its issuer page.
+        if (std::string(verified) == "true") {
+            const std::string page = registration.get("terminalURL")->describe();
+            backend.withWorld([&](World& world) { kesto::sim::issuerPageRedirect(world.p2p, page, "https://r.test"); });
+        }
         Value body = Value::object({{"tokenID", "T1"},
                                     {"transactionAmount", amount},
                                     {"transactionText", "Betaling"},
@@ -166,6 +171,38 @@ TEST_F(P2pEndpointsTest, RegistrationAsksForThreeDSecureFromItsThreshold) {
                   ->get("surchargeFee")
                   ->describe(),
               "0.00");
+}
+
+TEST_F(P2pEndpointsTest, IssuerPageSendsTheBrowserOnWithTheScriptedOutcome) {
+    struct Case {
+        const char* outcome;
+        const char* payCode;  // the verified payment afterwards
+    };
+    for (const Case& c : {Case{"OK", "9000"}, Case{"Failed", "4019"}, Case{"Cancel", "4019"}}) {
+        SCOPED_TRACE(c.outcome);
+        backend.withWorld([&](World& world) { world.p2p.threeDSecureOutcome = c.outcome; });
+        const Value registration = post("payment/getSurchargeFee",
+                                        Value::object({{"tokenID", "T1"}, {"transactionAmount", "6000"}, {"cardId", "C1"}}));
+        const std::string id = registration.get("netsTransactionId")->describe();
+        const std::string page = registration.get("terminalURL")->describe();
+        EXPECT_EQ(page, "https://3ds.kesto.test/verify?id=" + id);
+        std::optional<std::string> next;
+        backend.withWorld([&](World& world) {
+            EXPECT_EQ(kesto::sim::issuerPageRedirect(world.p2p, page + "x", "https://r.test"), std::nullopt);
+            next = kesto::sim::issuerPageRedirect(world.p2p, page, "https://r.test/return");
+        });
+        EXPECT_EQ(next, "https://r.test/return?netsTransactionId=" + id + "&responseCode=" + c.outcome);
+        Value body = Value::object({{"tokenID", "T1"},
+                                    {"transactionAmount", "6000"},
+                                    {"transactionText", "Husleie"},
+                                    {"netsTransactionId", id},
+                                    {"authenticated3dsecure", "true"},
+                                    {"cardId", "C1"},
+                                    {"surchargeFee", "0.00"},
+                                    {"receiverMobileNumber", cipher("91234567")},
+                                    {"secureValidationRequired", "false"}});
+        EXPECT_EQ(code(post("payment/makePaymentV02", body)), c.payCode);
+    }
 }
 
 TEST_F(P2pEndpointsTest, BodiesNotAsTheAppSendsThemAreRefused) {

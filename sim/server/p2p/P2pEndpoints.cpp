@@ -214,10 +214,11 @@ Value registerPayment(EndpointCall& call) {
     const auto amount = amountOf(amountText);
     const auto card = c.text("cardId");
     if (!amount || !card || card->empty()) return c.fail("1024", "no amount or card");
-    P2pRegistration registration{*amountText, *card, c.p2p.surchargeFee, ""};
-    if (c.p2p.threeDSecureFrom > 0 && *amount >= platform::Decimal::fromInteger(c.p2p.threeDSecureFrom))
-        registration.terminalURL = c.p2p.threeDSecureURL;
+    P2pRegistration registration{*amountText, *card, c.p2p.surchargeFee, "", ""};
     const std::string id = "N" + c.p2p.newId();
+    // The issuer page of this payment: the world's 3-D Secure page for it.
+    if (c.p2p.threeDSecureFrom > 0 && *amount >= platform::Decimal::fromInteger(c.p2p.threeDSecureFrom))
+        registration.terminalURL = c.p2p.threeDSecureURL + "?id=" + id;
     c.p2p.registrations[id] = registration;
     return EndpointCall::success({{"netsTransactionId", id},
                                   {"terminalURL", registration.terminalURL},
@@ -251,7 +252,8 @@ Value makePayment(EndpointCall& call, bool settlement) {
     if (registration == c.p2p.registrations.end()) return c.fail("1024", "no registered payment with that id");
     if (registration->second.amount != *amount || registration->second.cardId != *card)
         return c.fail("1024", "amount or card differ from the registration");
-    if (!registration->second.terminalURL.empty() && *verified != "true")
+    if (!registration->second.terminalURL.empty() &&
+        (*verified != "true" || registration->second.issuerOutcome != "OK"))
         return c.fail("4019", "the payment needs 3-D Secure verification");
     P2pItem* request = nullptr;
     if (const auto requestId = call.text("requestPaymentId")) {

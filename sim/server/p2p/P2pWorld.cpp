@@ -35,6 +35,8 @@ void seedP2pWorld(P2pWorld& world, const FixtureReader& section) {
     const std::string threshold = section.text("threeDSecureFrom");
     world.threeDSecureFrom = threshold.empty() ? 0 : Value::integerValueOfText(threshold);
     world.threeDSecureURL = section.text("threeDSecureURL");
+    if (const std::string outcome = section.text("threeDSecureOutcome"); !outcome.empty())
+        world.threeDSecureOutcome = outcome;
     world.accountNumber = section.text("accountNumber");
     world.cardType = section.text("cardType", world.cardType);
     world.cardNumber = section.text("cardNumber");
@@ -85,6 +87,17 @@ void seedP2pWorld(P2pWorld& world, const FixtureReader& section) {
         }
         world.conversations.push_back(std::move(conversation));
     }
+}
+
+std::optional<std::string> issuerPageRedirect(P2pWorld& world, const std::string& address,
+                                              const std::string& redirectURL) {
+    const std::string prefix = world.threeDSecureURL + "?id=";
+    if (world.threeDSecureURL.empty() || address.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::string id = address.substr(prefix.size());
+    auto registration = world.registrations.find(id);
+    if (registration == world.registrations.end() || registration->second.terminalURL != address) return std::nullopt;
+    registration->second.issuerOutcome = world.threeDSecureOutcome;
+    return redirectURL + "?netsTransactionId=" + id + "&responseCode=" + world.threeDSecureOutcome;
 }
 
 }  // namespace kesto::sim

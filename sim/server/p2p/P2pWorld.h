@@ -10,6 +10,7 @@
 // A plain value inside World, guarded by the double's lock.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct P2pRegistration {
     std::string cardId;
     std::string surchargeFee;
     std::string terminalURL;  // "" when no 3-D Secure verification is needed
+    // What the issuer page ended with ("OK", "Failed", "Cancel"); empty while
+    // the page has not been shown.
+    std::string issuerOutcome;
 };
 
 struct P2pWorld {
@@ -74,6 +78,9 @@ struct P2pWorld {
     // Payments of at least this amount (kroner, whole) need 3-D Secure.
     int64_t threeDSecureFrom = 0;  // 0: never
     std::string threeDSecureURL;
+    // The outcome the issuer page sends the browser on with: "OK", "Cancel",
+    // or anything else for a failed verification (the app's page loads it).
+    std::string threeDSecureOutcome = "OK";
     std::string accountNumber;     // the customer's own payout account
     std::string cardType = "VISA"; // the customer's card
     std::string cardNumber;
@@ -87,6 +94,14 @@ struct P2pWorld {
     std::pair<P2pConversation*, P2pItem*> findItem(const std::string& transactionId);
     std::string newId() { return std::to_string(++nextId); }
 };
+
+// The issuer page of a registered payment that needs 3-D Secure: for the
+// address of such a page (the registration's terminal URL), where the page
+// sends the browser when the customer is done, the redirection URL with the
+// payment id and the scripted outcome as its last "&"-part; the outcome is
+// kept with the registration. nullopt for any other address.
+std::optional<std::string> issuerPageRedirect(P2pWorld& world, const std::string& address,
+                                              const std::string& redirectURL);
 
 // Seeds `world` from the fixture's "p2p" section.
 void seedP2pWorld(P2pWorld& world, const FixtureReader& section);

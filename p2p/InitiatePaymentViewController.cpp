@@ -1,0 +1,384 @@
+#include "p2p/InitiatePaymentViewController.h"
+
+#include "foundation/Utils/Amounts.h"
+#include "p2p/PreviewViewController.h"
+#include "p2p/amount/AmountEntryRules.h"
+#include "platform/Format.h"
+#include "platform/MainLoop.h"
+#include "platform/TextCompare.h"
+#include "platform/Unicode.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellScreens.h"
+#include "shell/widgets/SZTextView.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::string trimmed(const std::string& text, const char* what) {
+    const auto first = text.find_first_not_of(what);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(what) - first + 1);
+}
+
+std::shared_ptr<ui::Label> line(double y, double height) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{{15, y}, {290, height}});
+    label->setTextAlignment(ui::TextAlignment::Center);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<InitiatePaymentViewController> InitiatePaymentViewController::self() {
+    return std::static_pointer_cast<InitiatePaymentViewController>(shared_from_this());
+}
+
+P2pTransactionHistory& InitiatePaymentViewController::transaction() {
+    if (!objSeletedUser_->objP2pTransactionHistory)
+        objSeletedUser_->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+    return *objSeletedUser_->objP2pTransactionHistory;
+}
+
+bool InitiatePaymentViewController::sendsMoney() const {
+    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
+    return type == 1 || type == 3 || type == 5;
+}
+
+void InitiatePaymentViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    isNextButtonClick_ = false;
+    keyBoardShowType_ = 3;
+    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain));
+    navigationItem().leftBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::cancelButtonClicked);
+    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        bridge::localized("NEXT_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain));
+    navigationItem().rightBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::nextButtonClick);
+
+    std::string title;
+    if (objSeletedUser_) {
+        switch (objSeletedUser_->paymentType) {
+            case 1:
+            case 2:
+                // Nothing an opener preset survives for a new payment or request.
+                objSeletedUser_->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+                title = objSeletedUser_->paymentType == 1 ? "SEND_MONEY_TEXT" : "REQUEST_MONEY_TEXT";
+                break;
+            case 3: title = "SEND_MONEY_TEXT"; break;
+            case 4: title = "REQUEST_MONEY_TEXT"; break;
+            case 5: title = "ACCEPT_AND_SEND_TITLE"; break;
+            default: break;
+        }
+        transaction();
+    }
+    showTitleoftheNavigationBarTitle(title.empty() ? "" : bridge::localized(title), true, true);
+    isBankIdAuthenticated_ = false;
+    designScreen();
+    updateCardandAccountInfo();
+    if (objSeletedUser_ && validateAmount()) enableNextButton(); else disableNextButton();
+}
+
+void InitiatePaymentViewController::designScreen() {
+    auto root = view();
+    lblName_ = line(80, 22);
+    lblMobileNumber_ = line(104, 18);
+    txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
+    txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
+    txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
+    txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
+                              ui::ControlEventEditingChanged);
+    auto message = SZTextView::make(ui::Rect{{15, 200}, {290, 40}});
+    message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
+    textviewMessage_ = message;
+    textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
+    textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
+    lblSurchargefee_ = line(250, 18);
+    lblSurchargefee_->setHidden(true);
+    accountCardInfo_ = line(280, 20);
+    for (const auto& view : {std::static_pointer_cast<ui::View>(lblName_), std::static_pointer_cast<ui::View>(lblMobileNumber_),
+                             std::static_pointer_cast<ui::View>(txtFiledPrice_),
+                             std::static_pointer_cast<ui::View>(textviewMessage_),
+                             std::static_pointer_cast<ui::View>(lblSurchargefee_),
+                             std::static_pointer_cast<ui::View>(accountCardInfo_)})
+        root->addSubview(view);
+    disableNextButton();
+    if (!objSeletedUser_) return;
+    updateUserInfo();
+    if (objSeletedUser_->paymentType == 5 || objSeletedUser_->paymentType == 3) {
+        // The amount is the opener's: shown, locked, and its fee asked for at once.
+        updateTransactionAmount();
+        getSurchargeFeeBeforePayment();
+        textviewMessage_->becomeFirstResponder();
+    } else if (objSeletedUser_->paymentType == 4) {
+        updateTransactionAmount();
+        textviewMessage_->becomeFirstResponder();
+    } else {
+        txtFiledPrice_->becomeFirstResponder();
+    }
+}
+
+void InitiatePaymentViewController::updateUserInfo() {
+    const std::string name = objSeletedUser_->strUserName.value_or("");
+    lblName_->setText(name.empty() ? bridge::localized("UNKNOWN_CONTACT_TEXT") : name);
+    lblMobileNumber_->setText(platform::format("%@%@", bridge::localized("+47 "), objSeletedUser_->strMobileNumber.value_or("")));
+}
+
+void InitiatePaymentViewController::updateTransactionAmount() {
+    const auto amount = platform::Decimal::fromString(transaction().strTransactionAmount.value_or(""));
+    txtFiledPrice_->setText(amount.isNaN() ? "" : Utils::convertCurrencyToLocale(amount));
+    txtFiledPrice_->setEnabled(false);
+}
+
+void InitiatePaymentViewController::viewWillAppear(bool animated) {
+    BaseViewViewController::viewWillAppear(animated);
+    getUserLimitsDetail();
+    if (keyBoardShowType_ == 1) txtFiledPrice_->becomeFirstResponder();
+    if (keyBoardShowType_ == 2) textviewMessage_->becomeFirstResponder();
+}
+
+void InitiatePaymentViewController::getUserLimitsDetail() {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!profile) return;
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    profile->getUserLimitsdetailfromWebservice([weak](const Answer& answer, int32_t code, int32_t tag) {
+        if (auto screen = weak.lock()) screen->checkWebservicewithResponce(answer, code, tag);
+    });
+}
+
+// ---------------------------------------------------------------- input
+
+bool InitiatePaymentViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
+                                                                  const std::string& text) {
+    return AmountEntryRules::shouldChangeAmount(field.text(), range, text);
+}
+
+void InitiatePaymentViewController::textFieldDidBeginEditing(ui::TextField&) {
+    keyBoardShowType_ = 1;
+    isNextButtonClick_ = false;
+}
+
+bool InitiatePaymentViewController::validateAmount() const {
+    return AmountEntryRules::validateAmount(txtFiledPrice_ ? txtFiledPrice_->text() : "");
+}
+
+void InitiatePaymentViewController::textFieldChangeValue() {
+    if (!objSeletedUser_) return;
+    if (validateAmount()) {
+        // Kept exactly as typed: leading zeros and the separator stay.
+        transaction().strTransactionAmount = txtFiledPrice_->text();
+        if (sendsMoney()) calltimerForSurchareFee();
+        enableNextButton();
+    } else {
+        disableNextButton();
+        lblSurchargefee_->setHidden(true);
+    }
+}
+
+bool InitiatePaymentViewController::textViewShouldBeginEditing(ui::TextView&) {
+    if (!validateAmount()) return false;
+    textviewMessage_->setTextAlignment(ui::TextAlignment::Left);
+    keyBoardShowType_ = 2;
+    isNextButtonClick_ = false;
+    return true;
+}
+
+bool InitiatePaymentViewController::shouldChangeTextInRange(ui::TextView& box, ui::TextRange,
+                                                            const std::string& text) {
+    if (platform::Unicode::utf16Length(box.text()) < kMaxMessageLength || text.empty()) return true;
+    if (platform::Unicode::utf16Length(text) == 1) {
+        AppDelegate::shared()->customAlert("", bridge::localized("MAX_LENGTH_OF_MESSAGE"),
+                                           bridge::localized("OK_BUTTON_TEXT"));
+        return false;
+    }
+    return true;  // several characters at once: Next refuses the result
+}
+
+void InitiatePaymentViewController::textViewDidEndEditing(ui::TextView& box) { box.setText(trimmed(box.text(), " ")); }
+
+// ---------------------------------------------------------------- fee
+
+void InitiatePaymentViewController::calltimerForSurchareFee() {
+    if (idleTimer_) idleTimer_->invalidate();
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    idleTimer_ = platform::MainLoop::main().scheduleTimer(kFeeDelay, false, [weak] {
+        if (auto screen = weak.lock()) screen->getSurchargeFeeBeforePayment();
+    });
+}
+
+void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
+    if (!objSeletedUser_) return;
+    const int type = objSeletedUser_->paymentType;
+    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+        return;
+    if (idleTimer_) idleTimer_->invalidate();
+    if (!AmountEntryRules::validateAmount(transaction().strTransactionAmount.value_or(""))) return;
+    if (!objSurchargeFee_) {
+        objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
+        objSurchargeFee_->callBackSurchageFee = std::static_pointer_cast<GetSurChargeFeeBO_delegate>(self());
+    }
+    objSurchargeFee_->getSurChargeFeeBeforeinitiatePayment(objSeletedUser_->requestFields());
+}
+
+void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
+    // A fee that arrives after the field was cleared is not shown.
+    if (!AmountEntryRules::validateAmount(txtFiledPrice_->text()) && txtFiledPrice_->isEnabled()) return;
+    lblSurchargefee_->setText(platform::format("%@ kr %@", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"), fee));
+    lblSurchargefee_->setHidden(false);
+}
+
+// ---------------------------------------------------------------- card or account line
+
+void InitiatePaymentViewController::updateCardandAccountInfo() {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!objSeletedUser_ || !profile) return;
+    const int type = objSeletedUser_->paymentType;
+    if (sendsMoney()) {
+        accountCardInfo_->setText(profile->strCardNumber().value_or(""));
+    } else if (type == 2 || type == 4) {
+        accountCardInfo_->setText(
+            platform::format(bridge::localized("TO_MY_ACCOUNT_TEXT"), profile->accountNumberDisplay().value_or("")));
+    } else {
+        return;
+    }
+    if (objSeletedUser_->enumAplicationNavigation == 6 && !isMakeRequestBehalfOfother_) accountCardInfo_->setHidden(true);
+}
+
+void InitiatePaymentViewController::paymentSourceUpdated() {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!profile) return;
+    showLoader();
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    profile->getUserdetailfromWebservice([weak](const Answer& answer, int32_t code, int32_t tag) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        // The card line follows the reloaded profile before the limits are
+        // asked for, so the screen never shows one card and charges another.
+        screen->checkWebservicewithResponce(answer, code, tag);
+        if (code == 0 || code == 9000) screen->getUserLimitsDetail();
+    });
+}
+
+void InitiatePaymentViewController::webserviceResponce(const Answer&, int32_t tag) {
+    if (tag != ServiceTag::userDetails) return;
+    hideLoader();
+    updateCardandAccountInfo();
+    if (validateAmount()) enableNextButton(); else disableNextButton();
+}
+
+// ---------------------------------------------------------------- Next
+
+void InitiatePaymentViewController::nextButtonClick() {
+    isNextButtonClick_ = true;
+    hideKeyBoard();
+    if (!objSeletedUser_) return;
+    auto alert = [](const char* key) {
+        AppDelegate::shared()->customAlert("", bridge::localized(key), bridge::localized("OK_BUTTON_TEXT"));
+    };
+    if (objSeletedUser_->checkProfileStatusBlock()) return alert("FRAUD_MESSAGE");
+    if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
+        return alert("MAX_LENGTH_OF_MESSAGE");
+    const int type = objSeletedUser_->paymentType;
+    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+        return showInvalidAmount();
+    checkAmountLimitValidaton(transaction().strTransactionAmount);
+}
+
+void InitiatePaymentViewController::showInvalidAmount() {
+    auto invalid = std::make_shared<ui::AlertView>(bridge::localized("ERROR"), bridge::localized("INVALID_AMOUNT"),
+                                                   std::static_pointer_cast<ui::AlertViewDelegate>(self()),
+                                                   bridge::localized("OK"), std::vector<std::string>{});
+    showShared(invalid);
+}
+
+void InitiatePaymentViewController::releaseProfile() {
+    if (auto profile = CustomerProfile::customerProfileShareInsatnce()) {
+        profile->setCallBackUserDetail({});
+        profile->setIsPaymentProcessStart(false);
+    }
+}
+
+void InitiatePaymentViewController::checkAmountLimitValidaton(const Text& amount) {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!profile) return;
+    profile->setCallBackUserDetail(std::static_pointer_cast<CustomerProfile_delegate>(self()));
+    profile->setIsPaymentProcessStart(true);
+    if (profile->checkUserAmountValidationBeforMakePayment(amount)) {
+        releaseProfile();
+        initiatePaymentForP2pUser();
+    }
+    // Refused: the profile keeps pointing here for every payment kind, so the
+    // limit alert's BankID buttons work for a money request too.
+}
+
+void InitiatePaymentViewController::alertViewTag(int tag, int buttonIndex) {
+    releaseProfile();
+    if (tag != CustomerProfile::kAmountLimitAlertTag || (buttonIndex != 1 && buttonIndex != 2)) return;
+    AppDelegate::shared()->setupBankIDForMobile(buttonIndex == 1, self(), 2,
+                                                std::static_pointer_cast<bankIDValidationDelegate>(self()));
+}
+
+void InitiatePaymentViewController::bankIDValidationCompletedWithSuccess(bool success, bool) {
+    isBankIdAuthenticated_ = success;
+    if (success) {
+        getUserLimitsDetail();
+        return;
+    }
+    AppDelegate::shared()->customAlert("", bridge::localized("BANK_ID_AUTHENTICATION_FAILED"),
+                                       bridge::localized("OK_BUTTON_TEXT"));
+}
+
+// ---------------------------------------------------------------- person road
+
+void InitiatePaymentViewController::initiatePaymentForP2pUser() {
+    showLoader();
+    objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+        std::static_pointer_cast<P2pUserCallback::SucessfulRegisterP2pPayment>(self()));
+    objSeletedUser_->startPayment();
+}
+
+void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
+    hideLoader();
+    objSeletedUser_->callBackP2pUser.reset();
+    navigatePreviewViewController();
+}
+
+void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    BaseViewViewController::webServiceError(code, tag, message);
+}
+
+void InitiatePaymentViewController::navigatePreviewViewController() {
+    isNextButtonClick_ = false;
+    trackWebTrendEventsWithEventDescription("Send_start screen", "Send_start_next", 11);
+    objSeletedUser_->updateMessage(trimmed(textviewMessage_->text(), " \n\r\t"));
+    transaction().strdateTime = getCurrentDate();
+    auto preview = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                       ->instantiate<PreviewViewController>(kPreviewViewController);
+    preview->setObjUserBo(objSeletedUser_);
+    preview->setIsMakeRequestBehalfOfother(isMakeRequestBehalfOfother_);
+    preview->setIsFromTransactionHistory(isFromTransactionHistory_);
+    if (auto nav = navigationController()) nav->pushViewController(preview, true);
+}
+
+void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControllerForNewPaymnet(true); }
+
+void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
+    hideKeyBoard();
+    if (idleTimer_) idleTimer_->invalidate();
+    const int origin = objSeletedUser_ ? objSeletedUser_->enumAplicationNavigation : 0;
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    auto presented = navigationController() ? std::static_pointer_cast<ui::ViewController>(navigationController())
+                                            : std::static_pointer_cast<ui::ViewController>(self());
+    presented->dismissViewControllerAnimated(animated, [weak, origin, animated] {
+        if (auto screen = weak.lock()) screen->dismissTransactionProcess(origin, animated);
+    });
+}
+
+}  // namespace kesto

@@ -1,0 +1,131 @@
+#pragma once
+// The screen on which the customer types the amount and an optional message
+// of a person-to-person payment or money request (payment kinds 1-5 of the
+// counter-party person), sees the surcharge fee half a second after typing
+// stops, and goes on with Next: the sending limits are checked, a payment is
+// registered (kinds 1, 3, 5) and the preview opens.
+//
+// The amount is kept exactly as typed in the person's current item, so what
+// is sent is the keyboard's text. The fee comes from the screen's own fee
+// object; only the newest fee request is read.
+//
+// Owned by its navigation controller; the person is shared with the preview.
+// The person, the customer profile and the fee object refer to the screen
+// weakly. Main thread only.
+#include <memory>
+#include <string>
+
+#include "model/CustomerProfile.h"
+#include "model/P2pUser.h"
+#include "p2p/fee/GetSurChargeFeeBO.h"
+#include "platform/Timer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "shell/BaseViewViewController.h"
+#include "shell/OnboardingServices.h"
+#include "shell/PersonToPersonServices.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+namespace platform::ui {
+class Label;
+}
+
+namespace kesto {
+
+class InitiatePaymentViewController : public BaseViewViewController,
+                                      public platform::ui::TextFieldDelegate,
+                                      public platform::ui::TextViewDelegate,
+                                      public GetSurChargeFeeBO_delegate,
+                                      public CustomerProfile_delegate,
+                                      public bankIDValidationDelegate,
+                                      public P2pUserCallback::SucessfulRegisterP2pPayment,
+                                      public P2pUserCallback::WebServiceError {
+public:
+    // The fee is asked for this long after the last amount edit.
+    static constexpr double kFeeDelay = 0.5;
+    static constexpr std::size_t kMaxMessageLength = 512;
+
+    void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
+    const std::shared_ptr<P2pUser>& objSeletedUser() const { return objSeletedUser_; }
+    void setIsFromTransactionHistory(bool value) { isFromTransactionHistory_ = value; }
+    void setIsMakeRequestBehalfOfother(bool value) { isMakeRequestBehalfOfother_ = value; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // ---- input
+    bool shouldChangeCharactersInRange(platform::ui::TextField&, platform::ui::TextRange range,
+                                       const std::string& text) override;
+    void textFieldDidBeginEditing(platform::ui::TextField&) override;
+    void textFieldChangeValue();
+    bool textViewShouldBeginEditing(platform::ui::TextView&) override;
+    bool shouldChangeTextInRange(platform::ui::TextView&, platform::ui::TextRange range,
+                                 const std::string& text) override;
+    void textViewDidEndEditing(platform::ui::TextView&) override;
+    bool validateAmount() const;
+
+    // ---- fee
+    void calltimerForSurchareFee();
+    void getSurchargeFeeBeforePayment();
+    void getSurchargeFee(const std::string& fee) override;
+
+    // ---- card or account line
+    void updateCardandAccountInfo();
+    // The card was changed in the payment sources: reload the profile, then
+    // the limits.
+    void paymentSourceUpdated();
+    void webserviceResponce(const Answer& answer, int32_t tag) override;
+
+    // ---- Next and the limit check
+    void nextButtonClick();
+    void checkAmountLimitValidaton(const Text& amount);
+    void alertViewTag(int tag, int buttonIndex) override;
+    void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
+    bool isBankIdAuthenticated() const { return isBankIdAuthenticated_; }
+
+    // ---- person road
+    void initiatePaymentForP2pUser();
+    void sucessfulRegisterP2pPayment() override;
+    void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
+    void navigatePreviewViewController();
+    void cancelButtonClicked();
+    void disMissViewControllerForNewPaymnet(bool animated);
+
+    // ---- views (for tests and the device)
+    const std::shared_ptr<UITextFieldDiabledCP>& txtFiledPrice() const { return txtFiledPrice_; }
+    const std::shared_ptr<platform::ui::TextView>& textviewMessage() const { return textviewMessage_; }
+    const std::shared_ptr<platform::ui::Label>& lblSurchargefee() const { return lblSurchargefee_; }
+    const std::shared_ptr<platform::ui::Label>& accountCardInfo() const { return accountCardInfo_; }
+    const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
+    const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
+    const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
+
+private:
+    std::shared_ptr<InitiatePaymentViewController> self();
+    void designScreen();
+    void updateUserInfo();
+    void updateTransactionAmount();
+    void getUserLimitsDetail();
+    void showInvalidAmount();
+    void releaseProfile();
+    bool sendsMoney() const;
+    P2pTransactionHistory& transaction();
+
+    std::shared_ptr<P2pUser> objSeletedUser_;
+    bool isFromTransactionHistory_ = false;
+    bool isMakeRequestBehalfOfother_ = false;
+    std::shared_ptr<GetSurChargeFeeBO> objSurchargeFee_;
+    std::shared_ptr<platform::Timer> idleTimer_;
+    int keyBoardShowType_ = 3;
+    bool isNextButtonClick_ = false;
+    bool isBankIdAuthenticated_ = false;
+
+    std::shared_ptr<platform::ui::Label> lblName_;
+    std::shared_ptr<platform::ui::Label> lblMobileNumber_;
+    std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;
+    std::shared_ptr<platform::ui::TextView> textviewMessage_;
+    std::shared_ptr<platform::ui::Label> lblSurchargefee_;
+    std::shared_ptr<platform::ui::Label> accountCardInfo_;
+};
+
+}  // namespace kesto

@@ -1,0 +1,307 @@
+// Sending money to a person and asking for money, from the amount screen to
+// the double's record of the payment: the fee half a second after typing
+// stops, Next registering the payment, the preview and the send; a payment
+// that needs 3-D Secure; the faults the flow must not have.
+#include <gtest/gtest.h>
+
+#include "SendMoneyFixture.h"
+#include "app/PlaceholderScreens.h"
+#include "platform/Format.h"
+#include "platform/Json.h"
+#include "platform/Resources.h"
+#include "platform/ui/Label.h"
+#include "sim/device/IssuerPage.h"
+#include "sim/server/p2p/P2pWorld.h"
+
+namespace kesto::testing {
+namespace {
+
+using platform::Value;
+
+// The app's text for `key` (the key itself when it has none).
+std::string t(const char* key) { return platform::Resources::main().text(key); }
+
+std::string bodyText(const sim::RequestRecord& record, const char* key) {
+    const Value* value = record.json ? record.json->find(key) : nullptr;
+    return value ? value->describe() : "(missing)";
+}
+
+class SendMoneyFlowTest : public SendMoneyFixture {
+protected:
+    std::shared_ptr<D3SecureVerifyViewController> issuerPage() const {
+        return std::dynamic_pointer_cast<D3SecureVerifyViewController>(topOfFlow());
+    }
+    void setFee(const char* fee) {
+        env.backend->withWorld([&](sim::World& world) { world.p2p.surchargeFee = fee; });
+    }
+};
+
+TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
+    setFee("2.50");
+    openAmountScreen(person(1));
+    EXPECT_EQ(amount->navigationItem().title(), t("SEND_MONEY_TEXT"));
+    EXPECT_EQ(amount->accountCardInfo()->text(), profile->strCardNumber().value_or(""));
+    typeAmount("100");
+
+    // The fee is asked for half a second after the last key, not before.
+    advance(0.4);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty());
+    EXPECT_TRUE(amount->lblSurchargefee()->isHidden());
+    advance(0.1);
+    const auto fee = requestsTo("payment/getSurchargeFeeBeforePayment");
+    ASSERT_EQ(fee.size(), 1u);
+    EXPECT_EQ(bodyText(fee[0], "transactionAmount"), "100");
+    EXPECT_FALSE(amount->lblSurchargefee()->isHidden());
+    EXPECT_EQ(amount->lblSurchargefee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
+
+    amount->textviewMessage()->setText("  Pizza  ");
+    amount->nextButtonClick();
+    run();
+    const auto registered = requestsTo("payment/getSurchargeFee");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "100");
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(t("READY_TO_SEND %@ kr"), "100,00"));
+    EXPECT_EQ(preview()->lblTransactionFee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
+
+    preview()->makePayment();
+    run();
+    const auto paid = requestsTo("payment/makePaymentV02");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_TRUE(paid[0].problems.empty());
+    EXPECT_EQ(paid[0].deciphered.at("receiverMobileNumber"), "91234567");
+    EXPECT_EQ(bodyText(paid[0], "transactionAmount"), "100");
+    EXPECT_EQ(bodyText(paid[0], "transactionText"), "Pizza");
+    EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "false");
+    EXPECT_EQ(bodyText(paid[0], "surchargeFee"), "2.50");
+    EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
+    // The conversation with the person opens on top of the flow.
+    auto conversation = std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow());
+    ASSERT_NE(conversation, nullptr);
+}
+
+TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk) {
+    env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
+    openAmountScreen(person(1));
+    typeAmount("6000");
+    amount->nextButtonClick();
+    run();
+    auto thePreview = preview();
+    ASSERT_NE(thePreview, nullptr);
+
+    thePreview->makePayment();
+    run();
+    EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty()) << "nothing is sent before the page";
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->d3SecureUrl(), amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or(""));
+
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    run();
+    const auto paid = requestsTo("payment/makePaymentV02");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
+    EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
+    EXPECT_NE(std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow()), nullptr) << "the conversation opens";
+}
+
+TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
+    env.backend->withWorld([](sim::World& world) {
+        world.p2p.threeDSecureFrom = 5000;
+        world.p2p.threeDSecureOutcome = "Failed";
+    });
+    openAmountScreen(person(1));
+    typeAmount("6000");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    preview()->makePayment();
+    run();
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    // The failed verification is loaded like any page; nothing is reported,
+    // and the customer leaves with Cancel, which closes the payment flow.
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    run();
+    EXPECT_EQ(issuerPage(), page);
+    page->cancelButtonAction();
+    run();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+}
+
+TEST_F(SendMoneyFlowTest, MoneyRequestGoesStraightToTheRequest) {
+    openAmountScreen(person(2));
+    EXPECT_EQ(amount->navigationItem().title(), t("REQUEST_MONEY_TEXT"));
+    typeAmount("250");
+    advance(1);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty()) << "no fee for a request";
+    amount->nextButtonClick();
+    run();
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty()) << "a request is not registered";
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->lblPaymentInfo()->text(), t("MONEY_SENT_INFORMATION"));
+    EXPECT_TRUE(preview()->lblTransactionFee()->isHidden());
+    preview()->makePayment();
+    run();
+    const auto asked = requestsTo("payment/requestPaymentV02");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(bodyText(asked[0], "transactionAmount"), "250");
+    EXPECT_EQ(bodyText(asked[0], "transactionText"), t("REQUEST_MONEY_DEFAULT_MESSAGE"));
+    EXPECT_EQ(asked[0].deciphered.at("senderMobileNumber"), "91234567");
+}
+
+TEST_F(SendMoneyFlowTest, AmountIsSentExactlyAsTyped) {
+    openAmountScreen(person(1));
+    typeAmount("007");
+    advance(0.5);
+    const auto fee = requestsTo("payment/getSurchargeFeeBeforePayment");
+    ASSERT_EQ(fee.size(), 1u);
+    EXPECT_EQ(bodyText(fee[0], "transactionAmount"), "007");
+    amount->nextButtonClick();
+    run();
+    ASSERT_EQ(requestsTo("payment/getSurchargeFee").size(), 1u);
+    EXPECT_EQ(bodyText(requestsTo("payment/getSurchargeFee")[0], "transactionAmount"), "007");
+}
+
+TEST_F(SendMoneyFlowTest, CommaAmountAsksNoFeeAndNextRefusesIt) {
+    openAmountScreen(person(1));
+    typeAmount("1,5");
+    EXPECT_TRUE(amount->navigationItem().rightBarButtonItem()->isEnabled());
+    advance(1);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty());
+    amount->nextButtonClick();
+    run();
+    EXPECT_EQ(alertShown(), t("INVALID_AMOUNT"));
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty());
+}
+
+TEST_F(SendMoneyFlowTest, EachKeyRestartsTheFeeDelayAndClearingHidesTheFee) {
+    openAmountScreen(person(1));
+    typeAmount("1");
+    advance(0.3);
+    typeAmount("0");
+    advance(0.3);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty());
+    advance(0.2);
+    ASSERT_EQ(requestsTo("payment/getSurchargeFeeBeforePayment").size(), 1u);
+    EXPECT_FALSE(amount->lblSurchargefee()->isHidden());
+    amount->txtFiledPrice()->deleteBackward();
+    amount->txtFiledPrice()->deleteBackward();
+    run();
+    EXPECT_TRUE(amount->lblSurchargefee()->isHidden());
+    EXPECT_FALSE(amount->navigationItem().rightBarButtonItem()->isEnabled());
+}
+
+TEST_F(SendMoneyFlowTest, OlderFeeReplyIsDropped) {
+    openAmountScreen(person(1));
+    typeAmount("10");
+    advance(0.5);
+    ASSERT_NE(amount->objSurchargeFee(), nullptr);
+    // Two requests in flight; the older one answers last, with another fee.
+    sim::BackendDouble::Fault slow;
+    slow.setFields = {{"surchargeFee", Value("9.00")}};
+    slow.delay = std::chrono::milliseconds(1000);
+    slow.once = true;
+    env.backend->setFault("GET_SURCHARGE_FEE_BEFORE_PAYMENT", slow);
+    auto fee = amount->objSurchargeFee();
+    fee->getSurChargeFeeBeforeinitiatePayment(amount->objSeletedUser()->requestFields());
+    run();  // the double has it; its answer is still on the way
+    setFee("1.00");
+    fee->getSurChargeFeeBeforeinitiatePayment(amount->objSeletedUser()->requestFields());
+    advance(2);
+    EXPECT_EQ(requestsTo("payment/getSurchargeFeeBeforePayment").size(), 3u);
+    EXPECT_EQ(amount->lblSurchargefee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 1,00");
+}
+
+TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMovingOn) {
+    openAmountScreen(person(1));
+    typeAmount("100");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    sim::BackendDouble::Fault garbled;
+    garbled.rawBody = "<html>gateway</html>";
+    garbled.once = true;
+    env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", garbled);
+    preview()->makePayment();
+    run();
+    EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+    EXPECT_NE(std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow()), nullptr) << "then the conversation";
+}
+
+TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {
+    openAmountScreen(person(1));
+    const std::string before = amount->accountCardInfo()->text();
+    ASSERT_FALSE(before.empty());
+    profile->setStrCardNumber(std::string("stale"));
+    amount->updateCardandAccountInfo();
+    ASSERT_EQ(amount->accountCardInfo()->text(), "stale");
+    amount->paymentSourceUpdated();
+    run();
+    EXPECT_EQ(amount->accountCardInfo()->text(), before);
+}
+
+TEST_F(SendMoneyFlowTest, LimitAlertButtonsWorkForEveryKind) {
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        openAmountScreen(person(kind));
+        typeAmount("100");
+        profile->setIsForcedBankIDAuthenticationRequired(true);  // BankID needed first
+        amount->nextButtonClick();
+        run();
+        auto alert = app->sharedAlertView();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->tag(), CustomerProfile::kAmountLimitAlertTag);
+        EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty()) << "nothing registered";
+        // The BankID button asks the back end for the BankID page.
+        env.backend->clearRecords();
+        alert->clickButtonAtIndex(1);
+        run();
+        ASSERT_FALSE(env.backend->records().empty()) << "the button did nothing";
+        EXPECT_EQ(env.backend->records().back().path, "/p2pMobileWebService/utility/getBankIdURL");
+        EXPECT_FALSE(profile->isPaymentProcessStart());
+        profile->setIsForcedBankIDAuthenticationRequired(false);
+        root->dismissViewControllerAnimated(false);
+        run();
+    }
+}
+
+TEST_F(SendMoneyFlowTest, MessageRules) {
+    openAmountScreen(person(1));
+    auto box = amount->textviewMessage();
+    EXPECT_FALSE(box->becomeFirstResponder()) << "not while the amount test fails";
+    typeAmount("50");
+    ASSERT_TRUE(box->becomeFirstResponder());
+    box->setText(std::string(512, 'a'));
+    EXPECT_FALSE(box->insertText("b"));
+    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    app->sharedAlertView()->clickButtonAtIndex(0);
+    // Several characters at once are let through; Next refuses the result.
+    EXPECT_TRUE(box->insertText("bc"));
+    amount->nextButtonClick();
+    run();
+    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty());
+}
+
+TEST_F(SendMoneyFlowTest, EmptyMessageBecomesTheDefaultOfItsKind) {
+    openAmountScreen(person(1));
+    typeAmount("20");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(amount->objSeletedUser()->objP2pTransactionHistory->strMessage, t("KESTO_TEXT"));
+}
+
+TEST_F(SendMoneyFlowTest, CancelClosesTheFlow) {
+    openAmountScreen(person(1));
+    typeAmount("20");
+    amount->navigationItem().leftBarButtonItem()->fire();
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty()) << "the pending fee timer went with it";
+}
+
+}  // namespace
+}  // namespace kesto::testing
