@@ -18,7 +18,7 @@
 
 namespace platform {
 
-// Failure codes as the phone platform reports them; the Parts compare with
+// Failure codes as the phone platform reports them; the app compares with
 // these values.
 namespace UrlErrorCode {
 inline constexpr int unknown = -1;
