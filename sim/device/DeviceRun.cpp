@@ -67,6 +67,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::PaymentCards, "payment-cards"},
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
+    {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
+    {Scenario::BankId, "bankid"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -500,6 +502,15 @@ int DeviceRun::run() {
             break;
         case Scenario::ChangedTerms:
             ok = changedTerms();
+            break;
+        case Scenario::ChangePasscode:
+            ok = changePasscode();
+            break;
+        case Scenario::Fingerprint:
+            ok = fingerprintLogOn();
+            break;
+        case Scenario::BankId:
+            ok = bankIdLogOn();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
