@@ -71,6 +71,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
     {Scenario::RequestMoney, "request-money"},
+    {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
+    {Scenario::BankId, "bankid"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -516,6 +518,15 @@ int DeviceRun::run() {
             break;
         case Scenario::RequestMoney:
             ok = sendMoney(2, "250", "OK");
+            break;
+        case Scenario::ChangePasscode:
+            ok = changePasscode();
+            break;
+        case Scenario::Fingerprint:
+            ok = fingerprintLogOn();
+            break;
+        case Scenario::BankId:
+            ok = bankIdLogOn();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -34,7 +34,7 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms };
+                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -98,6 +98,13 @@ private:
     bool launchReturningUser();
     // The customer types the digits on the passcode screen's number pad.
     void typePasscode(const std::string& digits, const std::string& why);
+    // PasscodeJourneys.cpp
+    bool changePasscode();
+    bool fingerprintLogOn();
+    bool bankIdLogOn();
+    // Types the passcode and waits for the tab bar (answering the first log-on's question).
+    bool logOnWithPasscode(const std::string& digits, const std::string& why);
+    bool logOut();
 
     DeviceOptions options_;
     std::FILE* out_;

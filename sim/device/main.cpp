@@ -28,6 +28,12 @@ void usage(std::FILE* out) {
         "              wrong-passcode: a wrong PIN shows its message under the dots; the right one logs on\n"
         "              locked-profile: three wrong PINs lock the profile; the locked-profile alert shows\n"
         "              changed-terms: the terms changed; the terms page shows, accepting it logs on\n"
+        "              change-passcode: a logged-on customer changes her passcode in the settings,\n"
+        "                               logs out and logs on with the new one\n"
+        "              fingerprint: the customer switches fingerprint log-on on, logs on with her\n"
+        "                           finger after a logout and switches it off\n"
+        "              bankid: the log-on asks for a BankID check; the BankID page passes it and\n"
+        "                      the second log-on shows the home tab bar\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",
