@@ -455,14 +455,10 @@ bool DeviceRun::injectPush(const std::filesystem::path& file) {
 }
 
 bool DeviceRun::pushBanner() {
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
-    Utils::setMobileNumberInKeychain("98765432");
-    driver_->launch();
-    if (!waitFor("the PIN screen in log-on mode", logOnScreenShown)) return false;
-    // The log-on screens' part: the user is logged on.
-    AppDelegate::shared()->setIsUserLogin(true);
-    note("the user is logged on; the banner shows over the screen that is up");
+    // The returning customer logs on with her passcode; a push arrives while
+    // the tab bar is up.
+    if (!returningUser()) return false;
+    note("a push arrives while she is on the tab bar");
     if (!options_.pushFile.empty()) return true;  // the run injects the given push
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kesto-device-push.json";
     std::ofstream(file) << R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})";
