@@ -318,7 +318,25 @@ void DeviceRun::typePasscode(const std::string& digits, const std::string& why) 
 bool DeviceRun::returningUser() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    return waitFor("the home tab bar after the log-on", tabBarShown);
+    if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
+    answerNewPhoneQuestion();
+    return true;
+}
+
+void DeviceRun::answerNewPhoneQuestion() {
+    // A first log-on from this install asks whether notifications should come
+    // to this phone; she keeps them where they are, as a person would answer
+    // before going on.
+    auto question = [] {
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+        return alert && alert->tag() == AppDelegate::kNewDeviceAlertTag ? alert : nullptr;
+    };
+    platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, 1);
+    if (auto alert = question()) {
+        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
+        alert->clickButtonAtIndex(0);
+        printIfChanged();
+    }
 }
 
 bool DeviceRun::wrongPasscode() {

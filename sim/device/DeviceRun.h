@@ -79,6 +79,8 @@ private:
 
     bool freshInstall();
     bool returningUser();
+    // Answers the new-phone question of a first log-on, when it is asked.
+    void answerNewPhoneQuestion();
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();

@@ -76,6 +76,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loaderGone();
     };
     if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
+    answerNewPhoneQuestion();
     bool profileLoaded = false;
     CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
         [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { profileLoaded = true; });
