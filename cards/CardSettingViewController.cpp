@@ -113,7 +113,7 @@ std::shared_ptr<ui::View> CardSettingViewController::viewForHeaderInSection(ui::
         header->contentView()->setBackgroundColor(view()->backgroundColor());
         return header;
     }
-    auto panel = std::make_shared<HeaderCardSetting>("HeaderCardSettingvalue", width, kPanelHeight * ratioHeight());
+    auto panel = HeaderCardSetting::make("HeaderCardSettingvalue", width, kPanelHeight * ratioHeight());
     panel->contentView()->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     return panel;
 }

@@ -29,8 +29,14 @@ CardSecureTableViewCell::CardSecureTableViewCell(const std::string& reuseIdentif
     contentView()->addSubview(separator);
 }
 
-HeaderCardSetting::HeaderCardSetting(const std::string& reuseIdentifier, double width, double height)
-    : ui::TableViewHeaderFooterView(reuseIdentifier) {
+std::shared_ptr<HeaderCardSetting> HeaderCardSetting::make(const std::string& reuseIdentifier, double width,
+                                                           double height) {
+    auto header = std::make_shared<HeaderCardSetting>(reuseIdentifier);
+    header->build(width, height);
+    return header;
+}
+
+void HeaderCardSetting::build(double width, double height) {
     setFrame({{0, 0}, {width, height}});
     auto panel = std::make_shared<ui::View>(ui::Rect{{0, (height - kPanelHeight) / 2}, {width, kPanelHeight}});
     panel->setBackgroundColor(ui::Color::clear());

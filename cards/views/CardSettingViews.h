@@ -32,13 +32,17 @@ public:
     static constexpr double kPanelHeight = 184;
     static constexpr double kButtonSide = 82;
 
-    HeaderCardSetting(const std::string& reuseIdentifier, double width, double height);
+    // Made through make: the panel is attached once the header is owned.
+    static std::shared_ptr<HeaderCardSetting> make(const std::string& reuseIdentifier, double width, double height);
+    explicit HeaderCardSetting(const std::string& reuseIdentifier) : TableViewHeaderFooterView(reuseIdentifier) {}
     const std::shared_ptr<platform::ui::Button>& btnKestoFriend() const { return btnKestoFriend_; }
     const std::shared_ptr<platform::ui::Button>& btnOnlineShopping() const { return btnOnlineShopping_; }
     const std::shared_ptr<platform::ui::Button>& btnTapTopay() const { return btnTapTopay_; }
     const std::shared_ptr<platform::ui::Label>& lblInfo() const { return lblInfo_; }
 
 private:
+    void build(double width, double height);
+
     std::shared_ptr<platform::ui::Button> btnKestoFriend_;
     std::shared_ptr<platform::ui::Button> btnOnlineShopping_;
     std::shared_ptr<platform::ui::Button> btnTapTopay_;

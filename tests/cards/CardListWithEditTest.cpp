@@ -214,3 +214,136 @@ TEST(PaymentCardListTableCellTest, MasksEveryNumberLengthWithinItsEnd) {
 
 }  // namespace
 }  // namespace kesto::testing
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+using ui::testing::tap;
+using ui::testing::tapRow;
+
+class CardSettingTest : public CardsFixture {
+protected:
+    std::shared_ptr<CardSettingViewController> open() {
+        card = std::make_shared<CardInfoBO>();
+        card->strCardId = std::string("7102");
+        card->strCardname = std::string("Reise");
+        card->strCardType = std::string("MASTERCARD");
+        card->strCardNumber = std::string("5413000000005678");
+        auto screen = std::dynamic_pointer_cast<CardSettingViewController>(
+            Utils::getViewControllerObjectFromStoryBoard(kCardSettingViewController));
+        if (!screen) return nullptr;
+        screen->setObjSetedCardInfo(card);
+        push(screen);
+        return screen;
+    }
+    static std::shared_ptr<PaymentCardListTableCell> cardRow(const std::shared_ptr<CardSettingViewController>& s) {
+        return std::dynamic_pointer_cast<PaymentCardListTableCell>(s->tblCardSetting()->cellForRowAtIndexPath({0, 0}));
+    }
+    // The edit button: the bar's right item (an image button).
+    static void pressEdit(const std::shared_ptr<CardSettingViewController>& s) {
+        auto item = s->navigationItem().rightBarButtonItem();
+        ASSERT_TRUE(item && item->customView());
+        ASSERT_TRUE(tap(item->customView()));
+        // The table reloads, then the row switches on the next pass of the main loop.
+        s->tblCardSetting()->numberOfSections();
+    }
+    std::shared_ptr<CardInfoBO> card;
+};
+
+TEST_F(CardSettingTest, ShowsTheCardTheSecureRowThePanelAndReplace) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    auto& table = *screen->tblCardSetting();
+    ASSERT_EQ(table.numberOfSections(), 2);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table.numberOfRowsInSection(1), 1);
+    EXPECT_EQ(cardRow(screen)->lblCardNumber()->text(), "XXXX XXXX XXXX XX78");
+    auto secure = std::dynamic_pointer_cast<CardSecureTableViewCell>(table.cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(secure);
+    EXPECT_EQ(secure->lblText()->text(), bridge::localized("Secure your card"));
+    auto replace = table.cellForRowAtIndexPath({1, 0});
+    ASSERT_TRUE(replace);
+    EXPECT_EQ(replace->textLabel()->text(), bridge::localized("REPLACE_CARD_TEXT"));
+    EXPECT_FALSE(screen->isEditClick());
+    EXPECT_EQ(screen->strCardName(), "Reise");
+}
+
+TEST_F(CardSettingTest, SecureRowAndPanelButtonsDoNothing) {
+    auto screen = open();
+    const auto depth = nav()->viewControllers().size();
+    ASSERT_TRUE(tapRow(screen->tblCardSetting(), {0, 1}));
+    // A touch may lay the table out again, which makes its headers anew.
+    for (auto button : {&HeaderCardSetting::btnKestoFriend, &HeaderCardSetting::btnOnlineShopping,
+                        &HeaderCardSetting::btnTapTopay}) {
+        auto panel = ui::testing::findFirst<HeaderCardSetting>(screen->view());
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(tap(((*panel).*button)()));
+        EXPECT_FALSE(((*panel).*button)()->isSelected());
+    }
+    settle();
+    EXPECT_TRUE(backend->records().empty());
+    EXPECT_EQ(nav()->viewControllers().size(), depth);
+    EXPECT_FALSE(ui::testing::topScreen<CardDetailsViewController>());
+    EXPECT_FALSE(screen->tblCardSetting()->indexPathForSelectedRow());
+}
+
+TEST_F(CardSettingTest, EditingTheNameKeepsItOnTheScreenAndReturnEndsOnlyAnUnchangedName) {
+    auto screen = open();
+    pressEdit(screen);
+    settle();
+    ASSERT_TRUE(screen->isEditClick());
+    auto field = cardRow(screen)->txtCardName();
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_TRUE(field->isFirstResponder());
+
+    // A new name: return leaves the screen in edit mode and sends nothing.
+    ASSERT_TRUE(ui::testing::typeText(field, "x"));
+    EXPECT_EQ(screen->strCardName(), field->text());
+    field->returnKey();
+    settle();
+    EXPECT_TRUE(screen->isEditClick());
+    EXPECT_TRUE(backend->records().empty());
+    EXPECT_EQ(card->strCardname.value_or(""), "Reise");
+
+    // Back to the stored name: return ends editing.
+    pressEdit(screen);
+    settle();
+    pressEdit(screen);
+    settle();
+    field = cardRow(screen)->txtCardName();
+    field->setText("Reise");
+    screen->textFieldTextValueChange(*field);
+    field->returnKey();
+    settle();
+    EXPECT_FALSE(screen->isEditClick());
+    EXPECT_TRUE(cardRow(screen)->txtCardName()->isHidden());
+}
+
+TEST_F(CardSettingTest, TheNameStopsAtTwentyCharactersAndDeletingStaysAllowed) {
+    auto screen = open();
+    pressEdit(screen);
+    settle();
+    auto field = cardRow(screen)->txtCardName();
+    field->setText("");
+    ASSERT_TRUE(ui::testing::typeText(field, "abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(field->text(), "abcdefghijklmnopqrst");
+    EXPECT_EQ(screen->strCardName(), "abcdefghijklmnopqrst");
+    ui::testing::pressDelete(field);
+    EXPECT_EQ(field->text(), "abcdefghijklmnopqrs");
+}
+
+TEST_F(CardSettingTest, ReplacePresentsTheProcessorPageInReplaceModeForThisCard) {
+    auto screen = open();
+    ASSERT_TRUE(tapRow(screen->tblCardSetting(), {1, 0}));
+    settle();
+    EXPECT_EQ(bodiesFor("psp/initializePSP").size(), 1u);
+    auto page = ui::testing::topScreen<CardDetailsViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->cardDetailScreenName(), CardDetailsViewController::replace);
+    EXPECT_FALSE(page->strPspTransactionId().empty());
+    EXPECT_EQ(page->strPspTransactUrlForPayment().find("https://"), 0u);
+}
+
+}  // namespace
+}  // namespace kesto::testing
