@@ -7,6 +7,7 @@
 #include "cards/CardSettingViewController.h"
 #include "cards/PaymentSourceCardViewController.h"
 #include "cards/PaymentSourceViewController.h"
+#include "cards/SettingQELVisaCardViewController.h"
 
 #include "shell/OnboardingServices.h"
 #include "shell/ShellScreens.h"
@@ -35,6 +36,9 @@ void registerCardScreens() {
                                   [] { return std::make_shared<PaymentSourceCardViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kCardSettingViewController,
                                   [] { return std::make_shared<CardSettingViewController>(); });
+    // Opened by nothing in the app; registered so that it can be shown on its own.
+    ui::Storyboard::registerScene(kMainStoryboard, kSettingQELVisaCardViewController,
+                                  [] { return std::make_shared<SettingQELVisaCardViewController>(); });
 }
 
 void presentCardProcessorPage(BaseViewViewController& from, int mode, const std::shared_ptr<CardInfoBO>& card,
