@@ -1,5 +1,7 @@
 #include "cards/views/PaymentCardListTableCell.h"
 
+#include "cards/views/CardNumberMask.h"
+
 #include "shell/ShellBridges.h"
 
 #include "model/CustomerProfile.h"
@@ -95,7 +97,9 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
 
 void PaymentCardListTableCell::updateCard(const std::shared_ptr<CardInfoBO>& card) {
     if (!card) return;
-    lblCardNumber_->setText(card->strCardNumber.value_or(""));
+    // Masked like the payment-source rows, whatever its length.
+    const std::string number = card->strCardNumber.value_or("");
+    lblCardNumber_->setText(number.empty() ? "" : cards::maskedCardNumberForRow(number));
     lblCardExpireDate_->setText(card->strExpMonth.value_or("") + "/" + card->strExpYear.value_or(""));
     auto logo = card->getCardTypeImage(card->strCardType);
     imgCardType_->setImage(logo);
