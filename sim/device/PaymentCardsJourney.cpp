@@ -4,7 +4,7 @@
 // is not built yet, so the customer is logged on the way that screen will do
 // it and the card list is opened from the profile as its card row does.
 #include "sim/device/DeviceRun.h"
-#include "sim/device/TerminalPage.h"
+#include "sim/device/ScriptedWebPage.h"
 
 #include "cards/CardDetailsViewController.h"
 #include "cards/PaymentSourceViewController.h"

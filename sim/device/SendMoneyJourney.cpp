@@ -6,7 +6,7 @@
 // is opened over the tab bar for the chosen person directly, as the people
 // tab's Send and Request buttons will.
 #include "sim/device/DeviceRun.h"
-#include "sim/device/IssuerPage.h"
+#include "sim/device/ScriptedWebPage.h"
 
 #include "app/PlaceholderScreens.h"
 #include "cards/D3SecureVerifyViewController.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTestKit.h"
 
-#include "sim/device/TerminalPage.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/server/InProcessTransport.h"
 
 namespace kesto::testing {

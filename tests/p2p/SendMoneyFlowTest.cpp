@@ -10,7 +10,7 @@
 #include "platform/Json.h"
 #include "platform/Resources.h"
 #include "platform/ui/Label.h"
-#include "sim/device/IssuerPage.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/server/p2p/P2pWorld.h"
 
 namespace kesto::testing {
