@@ -9,16 +9,7 @@
 namespace kesto {
 
 std::string BaseDataHandler::getClientErrorCodeForHTTPStatusCode(int status) {
-    switch (status) {
-        case WebServiceHandler::kNotReachableStatus:
-            return "CE_1234";
-        case platform::UrlErrorCode::timedOut:
-            return "CE_1001";
-        case platform::UrlErrorCode::userCancelledAuthentication:
-            return CallOutcome::kCertificateRefusedClientCode;
-        default:
-            return "CE_1000";
-    }
+    return CallOutcome::clientErrorCodeForStatus(status);
 }
 
 std::shared_ptr<Response> BaseDataHandler::responseForAnswer(

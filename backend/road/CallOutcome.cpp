@@ -110,23 +110,22 @@ int CallOutcome::transportStatus() const {
     return httpStatus();
 }
 
-std::string CallOutcome::clientErrorCode() const {
-    switch (kind_) {
-        case Kind::offline:
+std::string CallOutcome::clientErrorCodeForStatus(int status) {
+    switch (status) {
+        case kHostNotReachable:
             return "CE_1234";
-        case Kind::timedOut:
+        case kTimedOut:
             return "CE_1001";
-        case Kind::certificateRefused:
+        case kCertificateRefused:
             return kCertificateRefusedClientCode;
-        case Kind::transportFailure:
-        case Kind::localFailure:
-        case Kind::cancelled:
-            return "CE_1000";
-        case Kind::unreadableReply:
-            return "CE_999";
         default:
-            return "";
+            return "CE_1000";
     }
+}
+
+std::string CallOutcome::clientErrorCode() const {
+    if (kind_ == Kind::unreadableReply) return "CE_999";
+    return isTransportLevelFailure() ? clientErrorCodeForStatus(transportStatus()) : "";
 }
 
 }  // namespace kesto

@@ -98,6 +98,9 @@ public:
     // time-out, "CE_1012" for a refused certificate, "CE_1000" for any other transport failure, "CE_999" for an
     // unreadable reply; "" otherwise.
     std::string clientErrorCode() const;
+    // The client error code of a transport status of the newer road (1234,
+    // -1001, -1012, anything else), the one mapping both readings use.
+    static std::string clientErrorCodeForStatus(int status);
 
 private:
     CallOutcome() = default;

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "backend/road/CallOutcome.h"
 #include "backend/road/iWebServiceAccessProtocol.h"
 
 namespace kesto {
@@ -24,7 +25,7 @@ class WebServiceHandler : public iWebServiceAccessProtocol,
 public:
     // The status of an answer given without sending because the network
     // cannot be reached.
-    static constexpr int kNotReachableStatus = 1234;
+    static constexpr int kNotReachableStatus = CallOutcome::kHostNotReachable;
     // Method codes of invokeRestfulWebServiceWithRequestURL.
     static constexpr int kMethodDelete = 0;
     static constexpr int kMethodGet = 1;
