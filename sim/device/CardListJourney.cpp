@@ -3,7 +3,8 @@
 // No screen of the app opens that list, so the run opens it through its own
 // test opener and says so. She deletes one of her two cards from the editing
 // mode, taps the card left to open its settings and replaces it on the card
-// processor's page.
+// processor's page. Last, the test opener shows the card picker, which no
+// screen of the app shows either.
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -11,6 +12,7 @@
 #include "cards/CardDetailsViewController.h"
 #include "cards/CardSettingViewController.h"
 #include "cards/PaymentSourceCardViewController.h"
+#include "cards/views/OtherCardViews.h"
 #include "cards/views/PaymentCardListTableCell.h"
 
 #include "model/CustomerProfile.h"
@@ -120,7 +122,53 @@ bool DeviceRun::cardList() {
     backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
     note("she types the new card on the processor's page and confirms");
     if (!playTerminalPage(*page->webViewPayment(), *backend_)) return false;
-    return cardReplaced("the page closed over her card's settings", before);
+    if (!cardReplaced("the page closed over her card's settings", before)) return false;
+    return cardPicker();
+}
+
+namespace {
+
+// Takes the picker's answers as a screen that showed it would.
+class PickerAnswers final : public SelectPaymentSourceCard_Popover_delegate {
+public:
+    std::shared_ptr<CardInfoBO> chosen;
+    bool dismissed = false;
+    void selectCardDetail(const std::shared_ptr<CardInfoBO>& card) override { chosen = card; }
+    void disMissCardInfoView() override { dismissed = true; }
+};
+
+}  // namespace
+
+bool DeviceRun::cardPicker() {
+    note("no screen of the app shows the card picker: the run's test opener shows it over her card's settings");
+    // The replacement marked the profile modified; the picker lists the cards
+    // of the profile as the app reloads it.
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    auto reloaded = std::make_shared<bool>(false);
+    profile->getUserdetailfromWebservice(
+        [reloaded](const BaseBO::WebserviceObject&, int32_t, int32_t) { *reloaded = true; });
+    if (!waitFor("her profile reloaded with the new card", [reloaded] { return *reloaded && loaderIsGone(); }))
+        return false;
+
+    auto window = AppDelegate::shared()->window();
+    auto picker = std::make_shared<SelectPaymentSourceCard_Popover>(window->bounds());
+    auto answers = std::make_shared<PickerAnswers>();
+    picker->setCallBackSelectCard(answers);
+    picker->designTableView(profile->getDefaultCard());
+    window->addSubview(picker);
+    auto pickerShows = [picker, count = profile->paymentCardInfoArray().size()] {
+        return picker->tblCardList()->visibleCells().size() == count;
+    };
+    if (!waitFor("the card picker with her cards", pickerShows)) return false;
+    note("she taps her card");
+    tap(picker->tblCardList()->cellForRowAtIndexPath({0, 0}));
+    note(answers->chosen ? "the picker hands on her card " + answers->chosen->strCardId.value_or("")
+                         : "the picker handed on no card");
+    note("she taps outside the box");
+    tap(picker->dismissArea());
+    note(answers->dismissed ? "the picker asks to be closed; the opener closes it" : "the picker did not ask to be closed");
+    picker->removeFromSuperview();
+    return answers->chosen && answers->dismissed;
 }
 
 }  // namespace kesto::sim

@@ -96,6 +96,7 @@ private:
     bool cardReplaced(const std::string& what, const std::string& before);
     // CardListJourney.cpp
     bool cardList();
+    bool cardPicker();
     // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     bool wrongPasscode();
