@@ -10,8 +10,10 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
       reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>(Rect{0, 0, 320, 44})) {}
 
-// The content view joins the cell on first use: a view cannot take subviews
-// while it is being made.
+// The content view joins the cell on first use. A cell that builds its views
+// in its initialiser has no owner yet to link the content view to; the link
+// is made when the content view is asked for again once the cell is owned
+// (the table does so when it places the cell), and it is listed only once.
 std::shared_ptr<View> TableViewCell::contentView() {
     if (contentView_->superview().get() != this) insertSubview(contentView_, 0);
     return contentView_;

@@ -49,11 +49,25 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (!view || view.get() == this) return;
     auto keep = view;
     const bool hadWindow = view->window() != nullptr;
-    const bool sameParent = view->superview_.lock().get() == this;
+    // A view added while this one was still being made (an initialiser that
+    // builds its subviews) is listed here but has no link back: nothing owns
+    // this view yet to link to. Adding it again moves it; it is never listed
+    // twice.
+    const auto listed = std::find(subviews_.begin(), subviews_.end(), view);
+    const bool sameParent = view->superview_.lock().get() == this || listed != subviews_.end();
+    if (listed != subviews_.end()) {
+        if (static_cast<std::size_t>(listed - subviews_.begin()) < index) --index;
+        subviews_.erase(listed);
+    }
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-    view->superview_ = weak_from_this();
+    // Once this view is owned, the subviews it took while being made get their link.
+    const auto self = weak_from_this();
+    if (!self.expired()) {
+        for (const auto& child : subviews_)
+            if (child->superview_.expired()) child->superview_ = self;
+    }
     needsLayout_ = true;
     if (!sameParent) view->didMoveToSuperview();
     if (hadWindow != (view->window() != nullptr)) view->notifyMovedToWindow();

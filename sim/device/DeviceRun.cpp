@@ -65,6 +65,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::IdleTimeout, "idle-timeout"},
     {Scenario::PushBanner, "push-banner"},
     {Scenario::PaymentCards, "payment-cards"},
+    {Scenario::CardList, "card-list"},
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
     {Scenario::SendMoney, "send-money"},
@@ -511,6 +512,9 @@ int DeviceRun::run() {
             break;
         case Scenario::PaymentCards:
             ok = paymentCards();
+            break;
+        case Scenario::CardList:
+            ok = cardList();
             break;
         case Scenario::WrongPasscode:
             ok = wrongPasscode();

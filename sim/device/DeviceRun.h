@@ -32,7 +32,7 @@ class AppEnvironment;
 
 namespace kesto::sim {
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
+enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
 
@@ -90,7 +90,13 @@ private:
     bool injectPush(const std::filesystem::path& file);
     // PaymentCardsJourney.cpp
     bool paymentCards();
-    bool logOnDirectly();
+    // Once the processor's page of a replacement was played: waits for the page
+    // to close with her cards at the bank changed from `before`, and tells what
+    // the app reported.
+    bool cardReplaced(const std::string& what, const std::string& before);
+    // CardListJourney.cpp
+    bool cardList();
+    bool cardPicker();
     // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     bool wrongPasscode();

@@ -1,8 +1,10 @@
-// The payment-cards journey: a logged-on customer with one card opens "your
-// cards", adds a second card on the card processor's page, makes it the
-// default, deletes the other and replaces the one left. The passcode screen
-// is not built yet, so the customer is logged on the way that screen will do
-// it and the card list is opened from the profile as its card row does.
+// The payment-cards journey: a returning customer whose only card has expired
+// logs on with her passcode. She switched the card-expiry alert on earlier, so
+// the tab bar tells her that her default card has expired; she answers Yes and
+// lands on her card list. There she adds a second card on the card processor's
+// page, makes it the default, deletes the expired one and replaces the one
+// left.
+#include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/ScriptedWebPage.h"
 
@@ -11,22 +13,16 @@
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/BaseTabViewController.h"
 #include "shell/LoadingOverlay.h"
 
-#include "backend/session/LoginP2PUserParser.h"
-#include "backend/session/UtilityServiceAccess.h"
-
-#include "foundation/TFLEncodeDecode.h"
-#include "foundation/Utils/DataKey.h"
-#include "foundation/Utils/SessionValues.h"
-
-#include "platform/DeviceInfo.h"
-#include "platform/MainLoop.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 namespace kesto::sim {
@@ -35,81 +31,113 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<ui::NavigationController> rootNavigation() {
+std::shared_ptr<ui::AlertView> frontAlertTagged(int tag) {
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+    return alert && alert->tag() == tag ? alert : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::NavigationController> rootNavigationStack() {
     auto window = AppDelegate::shared()->window();
     return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
 }
 
-std::shared_ptr<CardDetailsViewController> processorPage() {
+bool loaderIsGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+
+std::shared_ptr<CardDetailsViewController> shownProcessorPage() {
     auto top = AppDelegate::shared()->topViewController();
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) top = nav->topViewController();
     return std::dynamic_pointer_cast<CardDetailsViewController>(top);
 }
 
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-std::string cardsOf(World& world) {
+std::string cardsAtTheBank(World& world, const std::string& mobileNumber) {
     std::string text;
-    for (const auto& card : world.profile.profileOf("98765432")->cards)
+    for (const auto& card : world.profile.profileOf(mobileNumber)->cards) {
+        std::string marks;
+        if (card.isDefault) marks = "default";
+        if (card.isExpired) marks += marks.empty() ? "expired" : ", expired";
         text += (text.empty() ? "" : ", ") + card.type + " ending " + card.number.substr(card.number.size() - 4) +
-                (card.isDefault ? " (default)" : "");
+                (marks.empty() ? "" : " (" + marks + ")");
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string callsSince(const BackendDouble& backend, std::size_t from) {
+    const auto records = backend.records();
+    std::string text;
+    for (std::size_t i = from; i < records.size(); ++i)
+        text += (text.empty() ? "" : ", ") + (records[i].endpointKey.empty() ? records[i].path : records[i].endpointKey);
     return text;
 }
 
-}  // namespace
-
-bool DeviceRun::logOnDirectly() {
-    const Bytes nextKey(32, 0x3C);
-    Text body;
-    bool answered = false;
-    auto service = std::make_shared<UtilityServiceAccess>();
-    const bool sent = service->loginP2PForTokenID(
-        Utils::getTokenID(), Utils::encryptData(std::string("1357")), std::string("1.0"),
-        platform::DeviceInfo::current().identifierForVendor(), std::nullopt,
-        Utils::encryptData(std::string("98765432")), Utils::encryptKeyData(nextKey), std::string("ab12"), false,
-        std::string(""), [&](const CallOutcome& answer) {
-            body = answer.body();
-            answered = true;
-        });
-    if (!sent || !platform::MainLoop::main().runUntil([&] { return answered; }, options_.patience)) return false;
-    LoginP2PUserParser parser;
-    parser.parseJSONResponse(body);
-    if (parser.statusCode() != 9000) return false;
-    Utils::setDeviceTokenId(parser.authorisedTokenID());
-    Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));
-    AppDelegate::shared()->setIsUserLogin(true);
-    return true;
+std::string lastCallFields(const BackendDouble& backend, const std::string& endpointKey,
+                           const std::vector<std::string>& keys) {
+    const auto records = backend.records();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->endpointKey != endpointKey) continue;
+        std::string text;
+        for (const auto& key : keys) {
+            const auto* value = record->json ? record->json->find(key) : nullptr;
+            text += (text.empty() ? "" : ", ") + key + "=" + (value ? value->describe() : "(absent)");
+        }
+        return text;
+    }
+    return "(no call)";
 }
 
 bool DeviceRun::paymentCards() {
     backend_->withWorld([](World& world) {
-        auto& cards = world.profile.profileOf("98765432")->cards;
+        auto& cards = world.profile.profileOf(kCardCustomer)->cards;
         std::erase_if(cards, [](const PaymentCard& card) { return !card.isDefault; });
+        cards.front().isExpired = true;
     });
-    driver_->launch();
-    if (!waitFor("the session with the service", [] { return !Utils::getTokenID().value_or("").empty() && loaderGone(); }))
-        return false;
-    if (!logOnDirectly()) {
-        note("the log-on failed");
-        return false;
-    }
+    // On an earlier visit to her cards she asked to be told when a card expires.
+    platform::UserDefaults::standard()->setBool(true, BaseTabViewController::kCardExpiryState);
     std::string cards;
-    backend_->withWorld([&](World& world) { cards = cardsOf(world); });
-    note("Kari is logged on; her cards at the bank: " + cards);
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    note("Kari's cards at the bank: " + cards + "; she has the card-expiry alert switched on");
 
-    auto list = std::make_shared<PaymentSourceViewController>();
-    list->setSelectScreen(3);
-    rootNavigation()->pushViewController(list, true);
-    auto listShows = [&](size_t count) {
-        return [list, count] { return list->paymentSourceDetailsArray().size() == count && loaderGone(); };
+    if (!launchReturningUser()) return false;
+    typePasscode("1357", "her PIN");
+    // The tab bar loads her profile and tells her about the expired card; a
+    // first log-on from this phone also asks the new-phone question, which she
+    // answers as it comes.
+    auto noticeShown = [this] {
+        if (auto question = frontAlertTagged(AppDelegate::kNewDeviceAlertTag)) {
+            note("the app asks: " + question->message() + " She taps " +
+                 question->buttonTitleAtIndex(0).value_or("Cancel"));
+            question->clickButtonAtIndex(0);
+        }
+        return frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
     };
-    if (!waitFor("her card list with one card", listShows(1))) return false;
+    if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
+    auto notice = frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag);
+    note("she taps " + notice->buttonTitleAtIndex(0).value_or("?"));
+    notice->clickButtonAtIndex(0);
+
+    auto listOnTop = [] {
+        auto nav = rootNavigationStack();
+        return nav ? std::dynamic_pointer_cast<PaymentSourceViewController>(nav->topViewController()) : nullptr;
+    };
+    if (!waitFor("her card list", [&] { return listOnTop() != nullptr; })) return false;
+    auto list = listOnTop();
+    // The table is read, so laid out, before the screen is printed: a person
+    // sees the rows the list holds.
+    auto listShows = [list](std::size_t count) {
+        return [list, count] {
+            return list->paymentSourceDetailsArray().size() == count && loaderIsGone() &&
+                   list->addCardTable()->numberOfRowsInSection(0) == static_cast<int>(count) &&
+                   list->addCardTable()->visibleCells().size() >= count;
+        };
+    };
+    if (!waitFor("her card list with the expired card", listShows(1))) return false;
 
     auto playPage = [&](const std::string& what) {
-        if (!waitFor("the card processor's page (" + what + ")", [] { return processorPage() != nullptr; }))
+        if (!waitFor("the card processor's page (" + what + ")", [] { return shownProcessorPage() != nullptr; }))
             return false;
         note("she types the card on the processor's page and confirms");
-        return playTerminalPage(*processorPage()->webViewPayment(), *backend_);
+        return playTerminalPage(*shownProcessorPage()->webViewPayment(), *backend_);
     };
     auto edit = [&] {
         if (!list->isEditingMode()) list->navigationItem().rightBarButtonItem()->fire();
@@ -136,13 +164,12 @@ bool DeviceRun::paymentCards() {
     check(1);
     list->toolbarButtons().at(2)->fire();
     if (!confirm()) return false;
-    auto secondIsDefault = [list] {
-        const auto& shown = list->paymentSourceDetailsArray();
-        return shown.size() == 2 && shown[1]->isDefaultCard && loaderGone();
+    auto secondIsDefault = [list, shows = listShows(2)] {
+        return shows() && list->paymentSourceDetailsArray()[1]->isDefaultCard;
     };
     if (!waitFor("the new card marked as her default card", secondIsDefault)) return false;
 
-    note("she taps Edit, ticks the old card and taps Delete, then OK");
+    note("she taps Edit, ticks the expired card and taps Delete, then OK");
     edit();
     check(0);
     list->toolbarButtons().at(0)->fire();
@@ -150,18 +177,24 @@ bool DeviceRun::paymentCards() {
     if (!waitFor("her card list with the new card only", listShows(1))) return false;
 
     std::string before;
-    backend_->withWorld([&](World& world) { before = cardsOf(world); });
+    backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
     note("she taps Edit, ticks the card and taps Replace");
     edit();
     check(0);
     list->toolbarButtons().at(4)->fire();
     if (!playPage("replace the card")) return false;
+    return cardReplaced("the page closed and the card replaced", before);
+}
+
+bool DeviceRun::cardReplaced(const std::string& what, const std::string& before) {
     std::string after;
     auto replaced = [&] {
-        backend_->withWorld([&](World& world) { after = cardsOf(world); });
-        return processorPage() == nullptr && after != before && loaderGone();
+        backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kCardCustomer); });
+        return shownProcessorPage() == nullptr && after != before && loaderIsGone();
     };
-    if (!waitFor("the page closed and the card replaced", replaced)) return false;
+    if (!waitFor(what, replaced)) return false;
+    note("the app reported the replacement with " +
+         lastCallFields(*backend_, "UPDATE_CREDIT_CARD_URL", {"paymentCardDetailID", "isDefault", "isExpired"}));
     note("her cards at the bank before the replacement: " + before + "; after: " + after);
     return true;
 }

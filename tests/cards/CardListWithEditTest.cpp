@@ -42,14 +42,6 @@ protected:
         if (HasFatalFailure()) return;
         reloadProfile();
     }
-    void reloadProfile() {
-        bool answered = false;
-        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
-            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { answered = true; });
-        settle();
-        ASSERT_TRUE(answered);
-        backend->clearRecords();
-    }
     size_t profileCardCount() { return CustomerProfile::customerProfileShareInsatnce()->paymentCardInfoArray().size(); }
 
     std::shared_ptr<PaymentSourceCardViewController> openList() {

@@ -85,6 +85,15 @@ std::shared_ptr<ui::NavigationController> CardsFixture::nav() const {
     return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
 }
 
+void CardsFixture::reloadProfile() {
+    bool answered = false;
+    CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
+        [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { answered = true; });
+    settle();
+    ASSERT_TRUE(answered);
+    backend->clearRecords();
+}
+
 void CardsFixture::keepOnlyDefaultCard() {
     backend->withWorld([](sim::World& world) {
         auto& cards = world.profile.profileOf("98765432")->cards;

@@ -31,6 +31,9 @@ protected:
     // Steps until nothing changes for a while.
     void settle() { for (int i = 0; i < 20; ++i) step(0.05); }
     std::shared_ptr<platform::ui::NavigationController> nav() const;
+    // Loads the customer's profile (and her cards) as the tab bar does, then
+    // forgets the calls recorded so far.
+    void reloadProfile();
     // Leaves the customer one card (the default one) in the double's world.
     void keepOnlyDefaultCard();
     // Pushes `screen` onto the root navigation stack and lets it appear.

@@ -2,8 +2,12 @@
 // selection by touch and by code, swipe-to-delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextDump.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace platform::ui {
@@ -119,6 +123,49 @@ TEST(TableViewTest, SwipeDeleteAsksTheDataSource) {
     EXPECT_TRUE(screen->table->userDeleteRow({0, 1}));
     EXPECT_EQ(screen->table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "Row 2");
+}
+
+// A row that builds its views in its initialiser, into its content view,
+// as the app's card rows do.
+class BuiltRow : public TableViewCell {
+public:
+    explicit BuiltRow(const std::string& text) : TableViewCell(TableViewCellStyle::Default, "") {
+        label = std::make_shared<Label>(Rect{10, 10, 200, 20});
+        label->setText(text);
+        contentView()->addSubview(label);
+        button = std::make_shared<Button>(Rect{250, 5, 40, 30});
+        contentView()->addSubview(button);
+    }
+    std::shared_ptr<Label> label;
+    std::shared_ptr<Button> button;
+};
+
+class BuiltRowsScreen : public ListScreen {
+public:
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath ip) override {
+        return std::make_shared<BuiltRow>(rows[static_cast<std::size_t>(ip.row)]);
+    }
+};
+
+TEST(TableViewTest, ARowBuiltInItsInitialiserShowsItsViewsOnceAndTakesTouches) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<BuiltRowsScreen>();
+    screen->rows = {"Card one", "Card two"};
+    testing::show(screen);
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string dump = TextDump::ofView(screen->table);
+        for (const char* text : {"Card one", "Card two"}) {
+            std::size_t count = 0;
+            for (auto at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1)) ++count;
+            EXPECT_EQ(count, 1u) << text << " in pass " << pass << ":\n" << dump;
+        }
+        auto row = std::dynamic_pointer_cast<BuiltRow>(screen->table->cellForRowAtIndexPath({0, 1}));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->contentView()->superview(), row);
+        EXPECT_EQ(std::count(row->subviews().begin(), row->subviews().end(), row->contentView()), 1);
+        EXPECT_TRUE(testing::tap(row->button));
+        screen->table->reloadData();
+    }
 }
 
 TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {
