@@ -7,6 +7,7 @@
 
 #include "foundation/Utils/SessionValues.h"
 
+#include "platform/MainLoop.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
@@ -72,6 +73,52 @@ PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
         ui::ControlEventTouchUpInside);
     return controls;
 }
+
+PasscodeEntry::PasscodeEntry(std::shared_ptr<PasscodeField> dots, double delay, std::function<void()> judge)
+    : dots_(std::move(dots)), delay_(delay), judge_(std::move(judge)) {}
+
+PasscodeEntry::~PasscodeEntry() { cancelJudgement(); }
+
+void PasscodeEntry::cancelJudgement() {
+    if (judgement_) judgement_->invalidate();
+    judgement_.reset();
+}
+
+bool PasscodeEntry::change(const std::string& replacement) {
+    if (replacement.empty()) {
+        deleteLast();
+    } else if (dots_->mutablePasscode().size() + replacement.size() <= dots_->maximumLength()) {
+        append(replacement);
+    } else {
+        return false;  // a fifth digit is refused
+    }
+    dots_->setNeedsDisplay();
+    return true;
+}
+
+void PasscodeEntry::deleteLast() {
+    auto& passcode = dots_->mutablePasscode();
+    if (passcode.empty()) return;
+    passcode.pop_back();
+    // A digit taken back before the judgement: the entry is not complete any more.
+    cancelJudgement();
+}
+
+void PasscodeEntry::append(const std::string& text) {
+    auto& passcode = dots_->mutablePasscode();
+    passcode += text;
+    if (passcode.size() != dots_->maximumLength()) return;
+    cancelJudgement();
+    judgement_ = platform::MainLoop::main().postAfter(delay_, judge_);
+}
+
+void PasscodeEntry::clear() {
+    cancelJudgement();
+    dots_->mutablePasscode().clear();
+    dots_->setNeedsDisplay();
+}
+
+bool PasscodeEntry::isComplete() const { return dots_->mutablePasscode().size() == dots_->maximumLength(); }
 
 void withRequestToken(std::function<void()> step) {
     const std::string token = Utils::getTokenID().value_or("");

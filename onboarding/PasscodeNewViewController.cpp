@@ -49,7 +49,6 @@ constexpr std::array<const char*, 24> kWeakPasscodes = {
 PasscodeNewViewController::PasscodeNewViewController() = default;
 
 PasscodeNewViewController::~PasscodeNewViewController() {
-    if (judgement_) judgement_->invalidate();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -100,6 +99,9 @@ void PasscodeNewViewController::initializeControls() {
     wrongPasswordLabel_ = std::move(controls.wrongPasswordLabel);
     // Made with its action, but only the bar icon is placed (log-on mode).
     forgotPINLabel_ = std::move(controls.forgotPINLabel);
+    entry_ = std::make_unique<PasscodeEntry>(passcodeView_, kJudgementDelay, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->ValidatethePINCode();
+    });
 
     changePINLabel_ = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {width, 30}});
     changePINLabel_->setHidden(true);
@@ -192,35 +194,12 @@ void PasscodeNewViewController::updatePasscodeScreen() {
 
 bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
                                                               const std::string& replacement) {
-    if (!passcodeView_) return false;
-    if (replacement.empty()) {
-        backspaceButtonClicked();
-    } else if (passcodeView_->mutablePasscode().size() + replacement.size() <= passcodeView_->maximumLength()) {
-        keyPressed(replacement);
-    } else {
-        return false;  // a fifth digit is refused
-    }
-    passcodeView_->setNeedsDisplay();
-    return true;
+    return entry_ && entry_->change(replacement);
 }
 
-void PasscodeNewViewController::backspaceButtonClicked() {
-    auto& passcode = passcodeView_->mutablePasscode();
-    if (passcode.empty()) return;
-    passcode.pop_back();
-    // A digit taken back before the judgement: the entry is not complete any more.
-    if (judgement_) judgement_->invalidate();
-}
+void PasscodeNewViewController::backspaceButtonClicked() { entry_->deleteLast(); }
 
-void PasscodeNewViewController::keyPressed(const std::string& text) {
-    auto& passcode = passcodeView_->mutablePasscode();
-    passcode += text;
-    if (passcode.size() != passcodeView_->maximumLength()) return;
-    if (judgement_) judgement_->invalidate();
-    judgement_ = platform::MainLoop::main().postAfter(kJudgementDelay, [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->ValidatethePINCode();
-    });
-}
+void PasscodeNewViewController::keyPressed(const std::string& text) { entry_->append(text); }
 
 bool PasscodeNewViewController::isValidPasscode(const std::string& passcode) {
     return std::none_of(kWeakPasscodes.begin(), kWeakPasscodes.end(),
@@ -228,9 +207,9 @@ bool PasscodeNewViewController::isValidPasscode(const std::string& passcode) {
 }
 
 void PasscodeNewViewController::ValidatethePINCode() {
-    judgement_.reset();
+    entry_->judgementStarted();
     // Only a complete entry is judged (a digit may have been taken back since).
-    if (passcodeView_->mutablePasscode().size() != passcodeView_->maximumLength()) return;
+    if (!entry_->isComplete()) return;
     const std::string entry = passcodeView_->mutablePasscode();
     switch (selectScreen_) {
         case 0:
@@ -312,11 +291,7 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
     if (firstMode == 5) wrongAttempts_ = 0;
 }
 
-void PasscodeNewViewController::clearEntry() {
-    if (judgement_) judgement_->invalidate();
-    passcodeView_->mutablePasscode().clear();
-    passcodeView_->setNeedsDisplay();
-}
+void PasscodeNewViewController::clearEntry() { entry_->clear(); }
 
 void PasscodeNewViewController::showError(const std::string& text) {
     wrongPasswordLabel_->setText(text);

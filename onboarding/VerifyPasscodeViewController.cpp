@@ -18,7 +18,6 @@
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
 
-#include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "platform/ui/Application.h"
@@ -50,9 +49,7 @@ VerifyPasscodeViewController::VerifyPasscodeViewController() {
     setStoryboardIdentifier(kVerifyPasscodeViewController);
 }
 
-VerifyPasscodeViewController::~VerifyPasscodeViewController() {
-    if (judgement_) judgement_->invalidate();
-}
+VerifyPasscodeViewController::~VerifyPasscodeViewController() = default;
 
 std::weak_ptr<VerifyPasscodeViewController> VerifyPasscodeViewController::weakSelf() {
     return sharedAs<VerifyPasscodeViewController>();
@@ -91,6 +88,9 @@ void VerifyPasscodeViewController::initializeControls() {
     // Built as on the passcode screen, and not placed: the settings are the way
     // to the forgotten-passcode road.
     forgotPINLabel_ = std::move(controls.forgotPINLabel);
+    entry_ = std::make_unique<PasscodeEntry>(passcodeView_, kJudgementDelay, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->ValidatethePINCode();
+    });
 
     changePINLabel_ = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {width, 30}});
     changePINLabel_->setHidden(true);
@@ -132,39 +132,17 @@ void VerifyPasscodeViewController::updatePasscodeScreen() {
 bool VerifyPasscodeViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
                                                                  const std::string& replacement) {
     // The entry being judged stays as it was sent.
-    if (isWebServiceCalling_) return false;
-    if (replacement.empty()) {
-        backspaceButtonClicked();
-    } else if (passcodeView_->mutablePasscode().size() + replacement.size() <= passcodeView_->maximumLength()) {
-        keyPressed(replacement);
-    } else {
-        return false;  // a fifth digit is refused
-    }
-    passcodeView_->setNeedsDisplay();
-    return true;
+    return entry_ && !isWebServiceCalling_ && entry_->change(replacement);
 }
 
-void VerifyPasscodeViewController::backspaceButtonClicked() {
-    auto& passcode = passcodeView_->mutablePasscode();
-    if (passcode.empty()) return;
-    passcode.pop_back();
-    if (judgement_) judgement_->invalidate();
-}
+void VerifyPasscodeViewController::backspaceButtonClicked() { entry_->deleteLast(); }
 
-void VerifyPasscodeViewController::keyPressed(const std::string& text) {
-    auto& passcode = passcodeView_->mutablePasscode();
-    passcode += text;
-    if (passcode.size() != passcodeView_->maximumLength()) return;
-    if (judgement_) judgement_->invalidate();
-    judgement_ = platform::MainLoop::main().postAfter(kJudgementDelay, [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->ValidatethePINCode();
-    });
-}
+void VerifyPasscodeViewController::keyPressed(const std::string& text) { entry_->append(text); }
 
 void VerifyPasscodeViewController::ValidatethePINCode() {
-    judgement_.reset();
+    entry_->judgementStarted();
     // Only a complete entry is judged (a digit may have been taken back since).
-    if (passcodeView_->mutablePasscode().size() != passcodeView_->maximumLength() || isWebServiceCalling_) return;
+    if (!entry_->isComplete() || isWebServiceCalling_) return;
     Utils::checkNetworkConnection();
     isWebServiceCalling_ = true;
     TouchIdUnlock::authenticateTouchIdWithPIN(passcodeView_->mutablePasscode(),
@@ -201,11 +179,7 @@ void VerifyPasscodeViewController::judged(const std::shared_ptr<Response>& respo
     clearEntry();
 }
 
-void VerifyPasscodeViewController::clearEntry() {
-    if (judgement_) judgement_->invalidate();
-    passcodeView_->mutablePasscode().clear();
-    passcodeView_->setNeedsDisplay();
-}
+void VerifyPasscodeViewController::clearEntry() { entry_->clear(); }
 
 bool VerifyPasscodeViewController::textFieldShouldBeginEditing(ui::TextField& field) {
     if (isWebServiceCalling_) return false;

@@ -19,13 +19,13 @@
 #include <string>
 
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeControls.h"
 #include "onboarding/PasscodeField.h"
 
 #include "shell/BaseViewViewController.h"
 
 #include "backend/road/ResponseCompletion.h"
 
-#include "platform/Timer.h"
 #include "platform/ui/TextField.h"
 
 namespace platform::ui {
@@ -102,7 +102,7 @@ private:
     std::shared_ptr<platform::ui::Label> lblSuggestion_;
     std::shared_ptr<platform::ui::BarButtonItem> barButtonItem_;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
-    std::shared_ptr<platform::Timer> judgement_;
+    std::unique_ptr<PasscodeEntry> entry_;
     int wrongAttempts_ = 0;
     bool isForTermsAccepted_ = false;
     bool isWebServiceCalling_ = false;

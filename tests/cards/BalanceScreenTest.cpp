@@ -228,6 +228,7 @@ TEST_F(BalanceScreenTest, LongServiceLimitTextIsMeasuredAsShown) {
     ASSERT_TRUE(screen);
     settle();
     CustomerProfile::customerProfileShareInsatnce()->setTransferLimitText(longText + " " + longText);
+    screen->updateTableView();
     auto& table = *screen->statusTable();
     const double width = table.frame().size.width;
     const double needed =
