@@ -30,13 +30,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-std::shared_ptr<ui::NavigationController> rootNavigation() {
-    auto window = AppDelegate::shared()->window();
-    return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-}
-
 size_t callsTo(const BackendDouble& backend, const std::string& key) {
     size_t count = 0;
     for (const auto& record : backend.records()) count += record.endpointKey == key || record.path == key;
@@ -78,9 +71,9 @@ bool DeviceRun::balanceAndLimits() {
         Utils::getViewControllerObjectFromStoryBoard(kBalanceViewController));
     if (!screen) return false;
     screen->setSelectScreen(BalanceViewController::kOpenedFromProfile);
-    rootNavigation()->pushViewController(screen, true);
+    appRootNavigation()->pushViewController(screen, true);
     if (!waitFor("Balance and limits with this year's figures",
-                 [screen] { return screen->isViewLoaded() && !screen->statusTable()->isHidden() && loaderGone(); }))
+                 [screen] { return screen->isViewLoaded() && !screen->statusTable()->isHidden() && loadingOverlayGone(); }))
         return false;
     const std::string sent = rowSays(*screen, 0);
     note("the screen says: " + sent + "; " + rowSays(*screen, 1));
@@ -107,13 +100,13 @@ bool DeviceRun::balanceAndLimits() {
     if (!waitFor("the BankID page", [&] { return page() != nullptr; })) return false;
     // The web view has no page engine: the BankID service's page is told it has loaded.
     page()->webViewBankID()->finishLoad();
-    if (!waitFor("the BankID page loaded", loaderGone)) return false;
+    if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
     const size_t limitsBefore = callsTo(*backend_, kLimitsPath);
     note("she proves who she is on the BankID page; the page reports success to the app");
     page()->webViewBankID()->navigate(
         ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
     if (!waitFor("Balance and limits without the row to raise the limits", [&] {
-            return page() == nullptr && !requestRowShown(*screen) && loaderGone() &&
+            return page() == nullptr && !requestRowShown(*screen) && loadingOverlayGone() &&
                    callsTo(*backend_, kLimitsPath) > limitsBefore;
         }))
         return false;

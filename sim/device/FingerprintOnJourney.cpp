@@ -35,13 +35,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-std::shared_ptr<ui::NavigationController> rootNavigation() {
-    auto window = AppDelegate::shared()->window();
-    return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-}
-
 std::vector<BackendDouble::Record> logOns(const BackendDouble& backend) {
     std::vector<BackendDouble::Record> found;
     for (const auto& record : backend.records())
@@ -66,7 +59,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     auto screen = std::dynamic_pointer_cast<VerifyPasscodeViewController>(
         Utils::getViewControllerObjectFromStoryBoard(kVerifyPasscodeViewController));
     if (!screen) return false;
-    rootNavigation()->pushViewController(screen, true);
+    appRootNavigation()->pushViewController(screen, true);
     if (!waitFor("the verify-passcode screen with the number pad",
                  [screen] { return screen->isViewLoaded() && screen->dummyTextField()->isFirstResponder(); }))
         return false;
@@ -77,7 +70,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
 
     type("2468", "a wrong passcode, 2468");
     if (!waitFor("the refusal under the dots", [screen] {
-            return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loaderGone();
+            return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))
         return false;
     note("the screen says: " + screen->wrongPasswordLabel()->text());
@@ -89,7 +82,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
 
     type("1357", "her passcode, 1357");
     if (!waitFor("back where the switch was, fingerprint log-on on", [&] {
-            return rootNavigation()->topViewController() != screen && !screen->isWebServiceCalling() && loaderGone();
+            return appRootNavigation()->topViewController() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))
         return false;
     const std::string kept = Utils::getTouchIdTokenFromKeychain();
@@ -107,8 +100,8 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     note("the app starts; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
     driver_->launch();
     auto home = [] {
-        auto nav = rootNavigation();
-        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loaderGone();
+        auto nav = appRootNavigation();
+        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loadingOverlayGone();
     };
     if (!waitFor("the home tab bar after the fingerprint log-on",
                  [&] { return logOns(*backend_).size() > before && home(); }))

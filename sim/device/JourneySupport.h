@@ -1,15 +1,30 @@
 #pragma once
-// Small pieces several device journeys share: what the BankID page sends the
-// app when its check is over, and the phone's fingerprint sensor as a run
+// Small pieces several device journeys share: the app's root navigation
+// stack and whether the loading overlay is gone, what the BankID page sends
+// the app when its check is over, and the phone's fingerprint sensor as a run
 // scripts it. Main thread only.
 #include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
+
 #include "platform/LocalAuthentication.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace kesto::sim {
+
+// The navigation stack at the root of the app's window.
+inline std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
+    auto window = AppDelegate::shared()->window();
+    return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
+                  : nullptr;
+}
+
+inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 // "js2ios://" and the percent-escaped JSON report of the BankID page.
 inline std::string bankIdPageReport(const std::string& json) {
