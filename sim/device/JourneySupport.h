@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces several device journeys share: the app's root navigation
+// Helpers several device journeys share: the app's root navigation
 // stack and whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, and the phone's fingerprint sensor as a run
 // scripts it. Main thread only.
