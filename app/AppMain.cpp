@@ -11,6 +11,7 @@
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/VerifyPasscodeViewController.h"
 #include "onboarding/TouchIdUnlock.h"
 
 #include "shell/AppDelegate.h"
@@ -55,6 +56,8 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<PasscodeNewViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kBankIDValidationViewController,
                                   [] { return std::make_shared<BankIDValidationViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kVerifyPasscodeViewController,
+                                  [] { return std::make_shared<VerifyPasscodeViewController>(); });
 }
 
 void registerPlaceholderScreens() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cards/BalanceViewController.h"
 #include "cards/CardDetailsViewController.h"
 #include "cards/D3SecureVerifyViewController.h"
 #include "cards/CardSettingViewController.h"
@@ -36,6 +37,8 @@ void registerCardScreens() {
                                   [] { return std::make_shared<PaymentSourceCardViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kCardSettingViewController,
                                   [] { return std::make_shared<CardSettingViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kBalanceViewController,
+                                  [] { return std::make_shared<BalanceViewController>(); });
     // Opened by nothing in the app; registered so that it can be shown on its own.
     ui::Storyboard::registerScene(kMainStoryboard, kSettingQELVisaCardViewController,
                                   [] { return std::make_shared<SettingQELVisaCardViewController>(); });

@@ -1,5 +1,7 @@
 #include "onboarding/PasscodeNewViewController.h"
 
+#include "onboarding/PasscodeControls.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
@@ -36,8 +38,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kLightFont = "FedraSansStd-Light";
-
 // Passcodes too easy to guess: repeated digits and runs up or down.
 constexpr std::array<const char*, 24> kWeakPasscodes = {
     "1111", "2222", "3333", "4444", "5555", "6666", "7777", "8888", "9999", "0000", "1234", "2345",
@@ -49,7 +49,6 @@ constexpr std::array<const char*, 24> kWeakPasscodes = {
 PasscodeNewViewController::PasscodeNewViewController() = default;
 
 PasscodeNewViewController::~PasscodeNewViewController() {
-    if (judgement_) judgement_->invalidate();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -90,50 +89,19 @@ void PasscodeNewViewController::initializeControls() {
         if (selectScreen_ == 3) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));
     }
 
-    dummyTextField_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{0, 0}, {0, 0}});
-    dummyTextField_->setBackgroundColor(ui::Color::black());
-    dummyTextField_->setSecureTextEntry(true);
-    dummyTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
-    dummyTextField_->setAutocorrectionType(1);  // off
-    dummyTextField_->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(strongSelf()));
-    root->addSubview(dummyTextField_);
-
-    const auto type = AppDelegate::shared()->iPhoneType();
-    const double lineCentre = type == std::optional<std::string>("iPhone4s")   ? 65
-                              : type == std::optional<std::string>("iPhone5s") ? 94
-                                                                                : 180;
-    lblEnterPasscode_ = std::make_shared<ui::Label>(ui::Rect{{0, lineCentre - 15}, {width, 30}});
-    lblEnterPasscode_->setTextAlignment(ui::TextAlignment::Center);
-    lblEnterPasscode_->setFont(ui::Font::named(kLightFont, 18));
-    lblEnterPasscode_->setTextColor(ui::Color::rgb(88, 88, 90));
-    setLine("ENTER_PIN_TITLE");
-    root->addSubview(lblEnterPasscode_);
-
-    passcodeView_ = std::make_shared<PasscodeField>(ui::Rect{{(width - 200) / 2, lineCentre + 60 - 25}, {200, 50}});
-    passcodeView_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
-    passcodeView_->setClipsToBounds(true);
-    root->addSubview(passcodeView_);
-
-    const double errorGap = type == std::optional<std::string>("iPhone4s") ? 30 : 60;
-    wrongPasswordLabel_ =
-        std::make_shared<ui::Label>(ui::Rect{{10, passcodeView_->frame().maxY() + errorGap - 20}, {width - 20, 40}});
-    wrongPasswordLabel_->setHidden(true);
-    wrongPasswordLabel_->setNumberOfLines(2);
-    wrongPasswordLabel_->setTextAlignment(ui::TextAlignment::Center);
-    wrongPasswordLabel_->setFont(ui::Font::systemFont(13));
-    wrongPasswordLabel_->setTextColor(ui::Color::rgb(224, 0, 118));
-    root->addSubview(wrongPasswordLabel_);
-
+    auto controls = PasscodeControls::build(root, std::shared_ptr<ui::TextFieldDelegate>(strongSelf()),
+                                            [weak = weakSelf()] {
+                                                if (auto self = weak.lock()) self->ForgotPin();
+                                            });
+    dummyTextField_ = std::move(controls.dummyTextField);
+    lblEnterPasscode_ = std::move(controls.lblEnterPasscode);
+    passcodeView_ = std::move(controls.passcodeView);
+    wrongPasswordLabel_ = std::move(controls.wrongPasswordLabel);
     // Made with its action, but only the bar icon is placed (log-on mode).
-    forgotPINLabel_ = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {width, 30}});
-    forgotPINLabel_->setTitle(bridge::localized("FORGOT_PIN_TEXT"), ui::ControlStateNormal);
-    forgotPINLabel_->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
-    forgotPINLabel_->setExclusiveTouch(true);
-    forgotPINLabel_->addTarget(
-        [weak = weakSelf()](ui::Control&) {
-            if (auto self = weak.lock()) self->ForgotPin();
-        },
-        ui::ControlEventTouchUpInside);
+    forgotPINLabel_ = std::move(controls.forgotPINLabel);
+    entry_ = std::make_unique<PasscodeEntry>(passcodeView_, kJudgementDelay, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->ValidatethePINCode();
+    });
 
     changePINLabel_ = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {width, 30}});
     changePINLabel_->setHidden(true);
@@ -226,35 +194,12 @@ void PasscodeNewViewController::updatePasscodeScreen() {
 
 bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
                                                               const std::string& replacement) {
-    if (!passcodeView_) return false;
-    if (replacement.empty()) {
-        backspaceButtonClicked();
-    } else if (passcodeView_->mutablePasscode().size() + replacement.size() <= passcodeView_->maximumLength()) {
-        keyPressed(replacement);
-    } else {
-        return false;  // a fifth digit is refused
-    }
-    passcodeView_->setNeedsDisplay();
-    return true;
+    return entry_ && entry_->change(replacement);
 }
 
-void PasscodeNewViewController::backspaceButtonClicked() {
-    auto& passcode = passcodeView_->mutablePasscode();
-    if (passcode.empty()) return;
-    passcode.pop_back();
-    // A digit taken back before the judgement: the entry is not complete any more.
-    if (judgement_) judgement_->invalidate();
-}
+void PasscodeNewViewController::backspaceButtonClicked() { entry_->deleteLast(); }
 
-void PasscodeNewViewController::keyPressed(const std::string& text) {
-    auto& passcode = passcodeView_->mutablePasscode();
-    passcode += text;
-    if (passcode.size() != passcodeView_->maximumLength()) return;
-    if (judgement_) judgement_->invalidate();
-    judgement_ = platform::MainLoop::main().postAfter(kJudgementDelay, [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->ValidatethePINCode();
-    });
-}
+void PasscodeNewViewController::keyPressed(const std::string& text) { entry_->append(text); }
 
 bool PasscodeNewViewController::isValidPasscode(const std::string& passcode) {
     return std::none_of(kWeakPasscodes.begin(), kWeakPasscodes.end(),
@@ -262,9 +207,9 @@ bool PasscodeNewViewController::isValidPasscode(const std::string& passcode) {
 }
 
 void PasscodeNewViewController::ValidatethePINCode() {
-    judgement_.reset();
+    entry_->judgementStarted();
     // Only a complete entry is judged (a digit may have been taken back since).
-    if (passcodeView_->mutablePasscode().size() != passcodeView_->maximumLength()) return;
+    if (!entry_->isComplete()) return;
     const std::string entry = passcodeView_->mutablePasscode();
     switch (selectScreen_) {
         case 0:
@@ -346,11 +291,7 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
     if (firstMode == 5) wrongAttempts_ = 0;
 }
 
-void PasscodeNewViewController::clearEntry() {
-    if (judgement_) judgement_->invalidate();
-    passcodeView_->mutablePasscode().clear();
-    passcodeView_->setNeedsDisplay();
-}
+void PasscodeNewViewController::clearEntry() { entry_->clear(); }
 
 void PasscodeNewViewController::showError(const std::string& text) {
     wrongPasswordLabel_->setText(text);
@@ -490,12 +431,7 @@ void PasscodeNewViewController::sendWatchMessage(const std::string& dataType) {
 }
 
 void PasscodeNewViewController::withRequestToken(std::function<void()> step) {
-    const std::string token = Utils::getTokenID().value_or("");
-    if (!token.empty() && token != Utils::getAuthToken().value_or("")) {
-        step();
-        return;
-    }
-    if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(true, std::move(step));
+    kesto::withRequestToken(std::move(step));
 }
 
 }  // namespace kesto

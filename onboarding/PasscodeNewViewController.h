@@ -22,6 +22,7 @@
 // The typed passcode and its copies live only in this object. Main thread only.
 
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeControls.h"
 #include "onboarding/PasscodeField.h"
 
 #include "shell/BaseViewViewController.h"
@@ -226,7 +227,7 @@ private:
     bool isWebServiceCalling_ = false;
     bool isGodirectlyPaymentScreen_ = false;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
-    std::shared_ptr<platform::Timer> judgement_;
+    std::unique_ptr<PasscodeEntry> entry_;
 
     platform::NotificationCenter::Token bankIdToken_ = 0;
     platform::NotificationCenter::Token gotoHomeToken_ = 0;

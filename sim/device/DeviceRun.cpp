@@ -74,6 +74,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RequestMoney, "request-money"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
+    {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -162,13 +163,30 @@ void DeviceRun::note(const std::string& line) {
 }
 
 bool DeviceRun::setUp() {
+    if (!makeEnvironment(options_.installFolder)) return false;
+
+    // The back-end double on loopback HTTPS.
+    backend_ = std::make_shared<BackendDouble>();
+    server_ = std::make_unique<HttpsServer>(TestPki::shared().identity(TestPki::shared().restLeaf));
+    serveBackendDouble(*server_, backend_);
+    if (!server_->start()) {
+        note("the back-end double could not listen on loopback");
+        return false;
+    }
+    note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
+         environment_->installFolder().string());
+    startApp();
+    return true;
+}
+
+bool DeviceRun::makeEnvironment(const std::filesystem::path& installFolder) {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle
     // scenario lets the idle period pass at once on a virtual clock.
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout;
     environment.stores = AppEnvironment::Stores::Files;
-    environment.installFolder = options_.installFolder;
+    environment.installFolder = installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
     try {
         environment_ = std::make_unique<AppEnvironment>(environment);
@@ -192,26 +210,43 @@ bool DeviceRun::setUp() {
         return false;
     }
     platform::Resources::setMainFolder(resources);
+    return true;
+}
 
-    // The back-end double on loopback HTTPS.
-    backend_ = std::make_shared<BackendDouble>();
-    server_ = std::make_unique<HttpsServer>(pki.identity(pki.restLeaf));
-    serveBackendDouble(*server_, backend_);
-    if (!server_->start()) {
-        note("the back-end double could not listen on loopback");
-        return false;
-    }
+void DeviceRun::startApp() {
+    const auto& pki = TestPki::shared();
     platform::CurlTransportConfig config;
     config.trust = platform::TrustStore::create(true, {pki.root->pem()});
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
-    note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
-         folder.string());
-
-    // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
     driver_->setMainStoryboardName(kMainStoryboard);
+}
+
+bool DeviceRun::restartApp() {
+    note("the customer closes the app and starts it again");
+    driver_->terminate();
+    driver_.reset();
+    ConnectionUtility::setTransport(nullptr);
+    lastScreen_.clear();
+    // What the phone keeps between runs is the install folder: a temporary one
+    // goes with its environment, so the new run starts from a copy of it.
+    std::filesystem::path folder = environment_->installFolder();
+    if (options_.installFolder.empty()) {
+        restartFolder_ = folder.string() + "-restarted";
+        std::error_code error;
+        std::filesystem::remove_all(restartFolder_, error);
+        std::filesystem::copy(folder, restartFolder_, std::filesystem::copy_options::recursive, error);
+        if (error) {
+            note("cannot keep the install folder: " + error.message());
+            return false;
+        }
+        folder = restartFolder_;
+    }
+    environment_.reset();
+    if (!makeEnvironment(folder)) return false;
+    startApp();
     return true;
 }
 
@@ -222,6 +257,10 @@ void DeviceRun::tearDown() {
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
+    if (!restartFolder_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(restartFolder_, error);
+    }
 }
 
 void DeviceRun::printIfChanged() {
@@ -545,6 +584,12 @@ int DeviceRun::run() {
             break;
         case Scenario::BankId:
             ok = bankIdLogOn();
+            break;
+        case Scenario::Balance:
+            ok = balanceAndLimits();
+            break;
+        case Scenario::FingerprintOn:
+            ok = fingerprintOnThroughVerify();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

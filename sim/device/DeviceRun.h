@@ -34,7 +34,8 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
+                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
+                      Balance, FingerprintOn };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -63,6 +64,14 @@ public:
 private:
     bool setUp();
     void tearDown();
+    // The phone's environment over `installFolder` (empty: a temporary one),
+    // with the app's resources in it.
+    bool makeEnvironment(const std::filesystem::path& installFolder);
+    // The app put together and connected to the double; not launched.
+    void startApp();
+    // Ends the app and starts it again as the phone would: a new process over
+    // the same install folder; not launched.
+    bool restartApp();
     // Runs the main loop until `shown` answers true, printing each new screen.
     bool waitFor(const std::string& what, const std::function<bool()>& shown);
     // Prints the screen when it changed since the last print.
@@ -113,6 +122,10 @@ private:
     // Types the passcode and waits for the tab bar (answering the first log-on's question).
     bool logOnWithPasscode(const std::string& digits, const std::string& why);
     bool logOut();
+    // BalanceJourney.cpp
+    bool balanceAndLimits();
+    // FingerprintOnJourney.cpp
+    bool fingerprintOnThroughVerify();
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -121,6 +134,8 @@ private:
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     std::string lastScreen_;
+    // The copy of a temporary install folder a restart runs in; removed at the end.
+    std::filesystem::path restartFolder_;
     int screens_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // logging on by fingerprint and switching it off again, and a log-on that
 // asks for a BankID check first.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -27,9 +28,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-
-#include <cctype>
-#include <cstdio>
 
 namespace kesto::sim {
 
@@ -96,37 +94,6 @@ std::shared_ptr<BankIDValidationViewController> bankIdPage() {
     }
     return nullptr;
 }
-
-// What the BankID page sends the app when the check is over: "js2ios://" and
-// the percent-escaped JSON report.
-std::string pageReport(const std::string& json) {
-    std::string out = "js2ios://";
-    for (unsigned char c : json) {
-        if (std::isalnum(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
-}
-
-// The phone's fingerprint check as the run scripts it, for the run only.
-class FingerprintSensor {
-public:
-    FingerprintSensor() : sensor_(std::make_shared<platform::ScriptedLocalAuthentication>()) {
-        platform::LocalAuthentication::install(sensor_);
-    }
-    ~FingerprintSensor() { platform::LocalAuthentication::install(nullptr); }
-    FingerprintSensor(const FingerprintSensor&) = delete;
-    FingerprintSensor& operator=(const FingerprintSensor&) = delete;
-    platform::ScriptedLocalAuthentication& operator*() { return *sensor_; }
-
-private:
-    std::shared_ptr<platform::ScriptedLocalAuthentication> sensor_;
-};
 
 }  // namespace
 
@@ -291,7 +258,7 @@ bool DeviceRun::bankIdLogOn() {
     page->webViewBankID()->finishLoad();
     if (!waitFor("the BankID page loaded", quiet)) return false;
     note("the customer proves who she is on the BankID page; the page reports success to the app");
-    page->webViewBankID()->navigate(ui::WebRequest(pageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    page->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
     page.reset();
     if (!waitFor("the home tab bar after the BankID check", homeShown)) return false;
 

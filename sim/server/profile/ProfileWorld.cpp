@@ -45,6 +45,16 @@ std::string ProfileWorld::openRegistration(const std::string& mobileNumber) {
     return transactionId;
 }
 
+void ProfileWorld::bankIdCheckPassed(const std::string& mobileNumber) {
+    ProfileDetails* profile = profileOf(mobileNumber);
+    if (!profile) return;
+    profile->isBankIdAuthenticated = true;
+    const std::pair<const char*, const char*> raised[] = {{"senderBankIdAmountLimit", "maxSentAmountWithBankId"},
+                                                          {"receiverBankIdAmountLimit", "maxReceivedAmountWithBankId"}};
+    for (const auto& [limit, maximum] : raised)
+        if (const auto* value = profile->limits.find(maximum)) profile->limits.set(limit, *value);
+}
+
 std::optional<std::string> terminalPageRedirect(ProfileWorld& world, const std::string& address,
                                                 const std::string& redirectURL) {
     const std::string prefix = world.terminalURL + "?id=";

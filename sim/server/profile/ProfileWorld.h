@@ -85,6 +85,10 @@ struct ProfileWorld {
     std::string bankNameOf(const std::string& accountNumber) const;
     // A registration with the next terminal card (its id and expiry fresh).
     std::string openRegistration(const std::string& mobileNumber);
+    // The customer passed a BankID check: the profile counts as confirmed and
+    // its BankID amount limits rise to the maxima with BankID (when the profile
+    // names them). Nothing for a number without a profile.
+    void bankIdCheckPassed(const std::string& mobileNumber);
 };
 
 // The provider's test terminal page: for an address of the terminal (the

@@ -1,7 +1,8 @@
 // The BankID check: the address of the BankID page for a customer, and the
 // confirmation the app sends once the page reported a passed check. The page
 // itself is the e-ID provider's; the simulated phone plays what it reports.
-// A confirmation counts only for a customer of the world and the status "1".
+// A confirmation counts only for a customer of the world and the status "1";
+// it confirms the customer's profile and raises its BankID limits.
 #include "sim/server/FieldCipher.h"
 #include "sim/server/session/SessionEndpoints.h"
 
@@ -39,6 +40,7 @@ Value validateBankId(EndpointCall& call) {
     call.record.deciphered["mobileNumber"] = *mobile;
     if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
     if (*call.text("responseStatus") != "1") return call.fail("4000", "the BankID check did not pass");
+    call.world.profile.bankIdCheckPassed(*mobile);
     return EndpointCall::success();
 }
 

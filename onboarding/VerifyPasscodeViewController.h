@@ -1,0 +1,112 @@
+#pragma once
+// Asks for the passcode once more when the customer switches the fingerprint
+// log-on on in the settings, and proves it to the back end with the
+// fingerprint switch-on request. A passed check keeps the fingerprint token
+// the back end issued (with this installation's vendor identifier), posts
+// "TouchEnabled" and returns to the settings; a refused one shows the reason
+// under the dots and clears the entry. Cancel returns to the root of the
+// navigation stack.
+//
+// It looks and takes digits as the passcode screen does, with one mode: the
+// entry holds four digits at most (a fifth is refused) and is judged 0.1 s
+// after the fourth; while the judgement is out no digit is taken, so the
+// passcode sent is exactly the four digits typed.
+//
+// Ownership: owned by its navigation stack; the request and the timer hold it
+// weakly. The typed passcode lives only in its dots view and is cleared once
+// judged. Main thread only.
+#include <memory>
+#include <string>
+
+#include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeControls.h"
+#include "onboarding/PasscodeField.h"
+
+#include "shell/BaseViewViewController.h"
+
+#include "backend/road/ResponseCompletion.h"
+
+#include "platform/ui/TextField.h"
+
+namespace platform::ui {
+class BarButtonItem;
+class Button;
+class Label;
+}  // namespace platform::ui
+
+namespace kesto {
+
+class UITextFieldDiabledCP;
+
+inline constexpr const char* kVerifyPasscodeViewController = "VerifyPasscodeViewController";
+
+class VerifyPasscodeViewController : public BaseViewViewController,
+                                     public termsConditionDelegate,
+                                     public platform::ui::TextFieldDelegate {
+public:
+    // Seconds between the fourth digit and its judgement.
+    static constexpr double kJudgementDelay = 0.1;
+    // The back end's answer for a profile that is locked or not active.
+    static constexpr int32_t kProfileLockedCode = 4046;
+
+    VerifyPasscodeViewController();
+    ~VerifyPasscodeViewController() override;
+
+    // ---- lifecycle
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // ---- entry
+    bool shouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::TextRange range,
+                                       const std::string& replacement) override;
+    bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
+    void backspaceButtonClicked();
+    void keyPressed(const std::string& text);
+    // Sends the complete entry with the fingerprint switch-on request.
+    void ValidatethePINCode();
+    void hideKeyBoard() override;
+    void showKeyboard();
+    // Opens the keyboard and forgets earlier wrong attempts.
+    void updatePasscodeScreen();
+
+    // ---- controls
+    void ForgotPin();
+    void loadForgotControl();
+    void cancelButtonClicked();
+    void BackButtonClickForHome() override;
+    void termsAcceptedWithSuccess(bool) override {}
+
+    // ---- state, for tests
+    bool isWebServiceCalling() const { return isWebServiceCalling_; }
+    int wrongAttempts() const { return wrongAttempts_; }
+    const std::shared_ptr<UITextFieldDiabledCP>& dummyTextField() const { return dummyTextField_; }
+    const std::shared_ptr<PasscodeField>& passcodeView() const { return passcodeView_; }
+    const std::shared_ptr<platform::ui::Label>& lblEnterPasscode() const { return lblEnterPasscode_; }
+    const std::shared_ptr<platform::ui::Label>& wrongPasswordLabel() const { return wrongPasswordLabel_; }
+    const std::shared_ptr<platform::ui::Button>& forgotPINLabel() const { return forgotPINLabel_; }
+
+private:
+    void initializeControls();
+    void judged(const std::shared_ptr<class Response>& response);
+    void clearEntry();
+    std::weak_ptr<VerifyPasscodeViewController> weakSelf();
+
+    std::shared_ptr<UITextFieldDiabledCP> dummyTextField_;
+    std::shared_ptr<platform::ui::Label> lblEnterPasscode_;
+    std::shared_ptr<PasscodeField> passcodeView_;
+    std::shared_ptr<platform::ui::Label> wrongPasswordLabel_;
+    std::shared_ptr<platform::ui::Button> forgotPINLabel_;
+    std::shared_ptr<platform::ui::Label> changePINLabel_;
+    std::shared_ptr<platform::ui::Label> lblSuggestion_;
+    std::shared_ptr<platform::ui::BarButtonItem> barButtonItem_;
+    std::shared_ptr<platform::ui::TextField> txtTemp_;
+    std::unique_ptr<PasscodeEntry> entry_;
+    int wrongAttempts_ = 0;
+    bool isForTermsAccepted_ = false;
+    bool isWebServiceCalling_ = false;
+    bool isGodirectlyPaymentScreen_ = false;
+};
+
+}  // namespace kesto

@@ -1,0 +1,119 @@
+// The balance and limits journey: a returning customer who has not confirmed
+// who she is with BankID, and who has sent more this year than her limit
+// without BankID allows, logs on with her passcode and opens Balance and
+// limits. She sees the sent amount capped at the limit with a full bar and the
+// row that raises her limits; she passes BankID, and the screen shows the new
+// limits without that row. The profile screen, whose row opens Balance and
+// limits, is not built yet: a stand-in for it opens the screen as that row
+// does, and the transcript says so.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "cards/BalanceViewController.h"
+#include "cards/views/BalanceRows.h"
+#include "onboarding/BankIDValidationViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellUtilities.h"
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+size_t callsTo(const BackendDouble& backend, const std::string& key) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path == key;
+    return count;
+}
+
+std::string rowSays(BalanceViewController& screen, int row) {
+    auto cell = std::dynamic_pointer_cast<BalanceStatusTableViewCell>(
+        screen.statusTable()->cellForRowAtIndexPath({BalanceViewController::statusSection, row}));
+    if (!cell) return "(no row)";
+    return cell->transactionLabel()->text() + " " + cell->currentAmountLabel()->text() + " of " +
+           cell->totalAmountLabel()->text() + ", bar " + cell->progressBar()->dumpLine().substr(9) + " full";
+}
+
+bool requestRowShown(BalanceViewController& screen) {
+    return screen.heightForRowAtIndexPath(*screen.statusTable(), {BalanceViewController::requestSection, 0})
+               .value_or(0) > 0;
+}
+
+}  // namespace
+
+bool DeviceRun::balanceAndLimits() {
+    constexpr const char* kLimitsPath = "/p2pMobileWebService/profile/fetchLimits";
+    backend_->withWorld([](World& world) {
+        auto* profile = world.profile.profileOf("98765432");
+        profile->isBankIdAuthenticated = false;
+        profile->limits.set("sentYearlyAmount", platform::Value("12000"));
+        profile->limits.set("senderBankIdAmountLimit", platform::Value("10000"));
+        profile->limits.set("receivedYearlyAmount", platform::Value("5000"));
+        profile->limits.set("receiverBankIdAmountLimit", platform::Value("10000"));
+    });
+    note("Kari has not confirmed who she is with BankID; she has sent 12 000 kr this year, her limit is 10 000 kr");
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+
+    note("the profile screen is not built yet: a stand-in for its Balance and limits row opens the screen as the row "
+         "does");
+    auto screen = std::dynamic_pointer_cast<BalanceViewController>(
+        Utils::getViewControllerObjectFromStoryBoard(kBalanceViewController));
+    if (!screen) return false;
+    screen->setSelectScreen(BalanceViewController::kOpenedFromProfile);
+    appRootNavigation()->pushViewController(screen, true);
+    if (!waitFor("Balance and limits with this year's figures",
+                 [screen] { return screen->isViewLoaded() && !screen->statusTable()->isHidden() && loadingOverlayGone(); }))
+        return false;
+    const std::string sent = rowSays(*screen, 0);
+    note("the screen says: " + sent + "; " + rowSays(*screen, 1));
+    const std::string capped = "10\u00a0000,00 kr of 10\u00a0000 kr, bar 100% full";
+    if (sent.find(capped) == std::string::npos || !requestRowShown(*screen)) {
+        note("expected the sent amount capped at the limit with a full bar, and the row to raise the limits");
+        return false;
+    }
+
+    auto row = screen->statusTable()->cellForRowAtIndexPath({BalanceViewController::requestSection, 0});
+    if (!row) return false;
+    note("she taps \"" + row->textLabel()->text() + "\"");
+    tap(row);
+    auto sheetShown = [] { return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost()); };
+    if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
+    auto sheet = sheetShown();
+    note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
+    sheet->clickButtonAtIndex(1);
+    sheet.reset();
+    auto page = [screen] {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+        return nav ? std::dynamic_pointer_cast<BankIDValidationViewController>(nav->topViewController()) : nullptr;
+    };
+    if (!waitFor("the BankID page", [&] { return page() != nullptr; })) return false;
+    // The web view has no page engine: the BankID service's page is told it has loaded.
+    page()->webViewBankID()->finishLoad();
+    if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
+    const size_t limitsBefore = callsTo(*backend_, kLimitsPath);
+    note("she proves who she is on the BankID page; the page reports success to the app");
+    page()->webViewBankID()->navigate(
+        ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    if (!waitFor("Balance and limits without the row to raise the limits", [&] {
+            return page() == nullptr && !requestRowShown(*screen) && loadingOverlayGone() &&
+                   callsTo(*backend_, kLimitsPath) > limitsBefore;
+        }))
+        return false;
+    note("the screen says: " + rowSays(*screen, 0) + "; " + rowSays(*screen, 1));
+    const size_t confirmations = callsTo(*backend_, "VALIDATE_BANKID_URL");
+    note("confirmations of the check with the back end: " + std::to_string(confirmations));
+    return confirmations == 1 && rowSays(*screen, 0).find("of 100\u00a0000 kr") != std::string::npos;
+}
+
+}  // namespace kesto::sim

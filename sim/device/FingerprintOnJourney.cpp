@@ -1,0 +1,118 @@
+// Switching fingerprint log-on on through the verify-passcode screen: a
+// returning customer logs on with her passcode and asks for fingerprint
+// log-on; the screen asks for her passcode once more. A wrong passcode is
+// refused and keeps the feature off; the right one stores the token the bank
+// issued. She closes the app, starts it again, and logs on with her finger.
+// The settings screen, whose fingerprint switch opens the verify-passcode
+// screen, is not built yet: a stand-in opens the screen as the switch does,
+// and the transcript says so.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/VerifyPasscodeViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellUtilities.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "foundation/Utils/KeychainItems.h"
+
+#include "platform/MainLoop.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <optional>
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::vector<BackendDouble::Record> logOns(const BackendDouble& backend) {
+    std::vector<BackendDouble::Record> found;
+    for (const auto& record : backend.records())
+        if (record.endpointKey == "LOGIN_P2P_USER_URL") found.push_back(record);
+    return found;
+}
+
+std::string tokenAtBank(BackendDouble& backend) {
+    std::string token;
+    backend.withWorld([&](World& world) { token = world.customerWithMobileNumber("98765432")->touchIdToken; });
+    return token;
+}
+
+}  // namespace
+
+bool DeviceRun::fingerprintOnThroughVerify() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+
+    note("the settings screen is not built yet: a stand-in for its fingerprint switch opens the verify-passcode "
+         "screen as the switch does after the phone has checked her finger");
+    auto screen = std::dynamic_pointer_cast<VerifyPasscodeViewController>(
+        Utils::getViewControllerObjectFromStoryBoard(kVerifyPasscodeViewController));
+    if (!screen) return false;
+    appRootNavigation()->pushViewController(screen, true);
+    if (!waitFor("the verify-passcode screen with the number pad",
+                 [screen] { return screen->isViewLoaded() && screen->dummyTextField()->isFirstResponder(); }))
+        return false;
+    auto type = [&](const std::string& digits, const std::string& what) {
+        note("she types " + what);
+        for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
+    };
+
+    type("2468", "a wrong passcode, 2468");
+    if (!waitFor("the refusal under the dots", [screen] {
+            return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loadingOverlayGone();
+        }))
+        return false;
+    note("the screen says: " + screen->wrongPasswordLabel()->text());
+    if (!Utils::getTouchIdTokenFromKeychain().empty() || !tokenAtBank(*backend_).empty()) {
+        note("a wrong passcode switched fingerprint log-on on");
+        return false;
+    }
+    note("fingerprint log-on stays off: the phone keeps no token");
+
+    type("1357", "her passcode, 1357");
+    if (!waitFor("back where the switch was, fingerprint log-on on", [&] {
+            return appRootNavigation()->topViewController() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
+        }))
+        return false;
+    const std::string kept = Utils::getTouchIdTokenFromKeychain();
+    if (kept.empty() || kept != tokenAtBank(*backend_)) {
+        note("the phone does not keep the token the bank issued");
+        return false;
+    }
+    note("fingerprint log-on is on; the phone keeps the token the bank issued");
+    screen.reset();
+
+    if (!restartApp()) return false;
+    FingerprintSensor sensor;
+    (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
+    const size_t before = logOns(*backend_).size();
+    note("the app starts; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
+    driver_->launch();
+    auto home = [] {
+        auto nav = appRootNavigation();
+        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loadingOverlayGone();
+    };
+    if (!waitFor("the home tab bar after the fingerprint log-on",
+                 [&] { return logOns(*backend_).size() > before && home(); }))
+        return false;
+    const auto logOn = logOns(*backend_).back();
+    const auto* pin = logOn.json ? logOn.json->find("pinNumber") : nullptr;
+    const auto* touch = logOn.json ? logOn.json->find("touchToken") : nullptr;
+    const bool byFinger = pin && pin->describe().empty() && touch && !touch->describe().empty() && logOn.problems.empty();
+    note(std::string("the log-on carried ") + (byFinger ? "no passcode and the fingerprint token" : "something else") +
+         "; fingerprint prompts: " + std::to_string((*sensor).promptsShown()));
+    return byFinger;
+}
+
+}  // namespace kesto::sim

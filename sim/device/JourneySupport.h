@@ -1,0 +1,59 @@
+#pragma once
+// Helpers several device journeys share: the app's root navigation
+// stack and whether the loading overlay is gone, what the BankID page sends
+// the app when its check is over, and the phone's fingerprint sensor as a run
+// scripts it. Main thread only.
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
+
+#include "platform/LocalAuthentication.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace kesto::sim {
+
+// The navigation stack at the root of the app's window.
+inline std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
+    auto window = AppDelegate::shared()->window();
+    return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
+                  : nullptr;
+}
+
+inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+
+// "js2ios://" and the percent-escaped JSON report of the BankID page.
+inline std::string bankIdPageReport(const std::string& json) {
+    std::string out = "js2ios://";
+    for (unsigned char c : json) {
+        if (std::isalnum(c)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// The phone's fingerprint check as the run scripts it, for the run only.
+class FingerprintSensor {
+public:
+    FingerprintSensor() : sensor_(std::make_shared<platform::ScriptedLocalAuthentication>()) {
+        platform::LocalAuthentication::install(sensor_);
+    }
+    ~FingerprintSensor() { platform::LocalAuthentication::install(nullptr); }
+    FingerprintSensor(const FingerprintSensor&) = delete;
+    FingerprintSensor& operator=(const FingerprintSensor&) = delete;
+    platform::ScriptedLocalAuthentication& operator*() { return *sensor_; }
+
+private:
+    std::shared_ptr<platform::ScriptedLocalAuthentication> sensor_;
+};
+
+}  // namespace kesto::sim
