@@ -1,4 +1,5 @@
 #include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/RequestTokenRule.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
@@ -490,12 +491,7 @@ void PasscodeNewViewController::sendWatchMessage(const std::string& dataType) {
 }
 
 void PasscodeNewViewController::withRequestToken(std::function<void()> step) {
-    const std::string token = Utils::getTokenID().value_or("");
-    if (!token.empty() && token != Utils::getAuthToken().value_or("")) {
-        step();
-        return;
-    }
-    if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(true, std::move(step));
+    kesto::withRequestToken(true, std::move(step), {});
 }
 
 }  // namespace kesto

@@ -34,7 +34,8 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
+                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
+                      Registration, SmsFrozen, RegistrationCancel };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -107,10 +108,26 @@ private:
     // Types the passcode and waits for the tab bar (answering the first log-on's question).
     bool logOnWithPasscode(const std::string& digits, const std::string& why);
     bool logOut();
+    // RegistrationJourney.cpp
+    bool registration();
+    bool smsFrozen();
+    bool registrationCancel();
+    // A fresh install up to the SMS-code screen, the identity check passed.
+    bool registerUpToSmsCode();
+    bool typeSmsCode(const std::string& code);
+    // Waits for an alert, checks its title or message is the text of
+    // `expectedKey` (any alert for ""), and taps `button`.
+    bool answerAlert(const std::string& expectedKey, int button);
+    // Ends the app and starts it again on the same install, the double still running.
+    bool restartApp();
+    bool startEnvironment();
+    bool connectApp();
 
     DeviceOptions options_;
     std::FILE* out_;
     std::unique_ptr<AppEnvironment> environment_;
+    // The install folder this run made (none when one was given); removed at the end.
+    std::filesystem::path ownedFolder_;
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
