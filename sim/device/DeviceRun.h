@@ -38,7 +38,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       Registration, SmsFrozen, RegistrationCancel };
 
 struct DeviceOptions {
-    Scenario scenario = Scenario::FreshInstall;
+    Scenario scenario = Scenario::Registration;
     // Where the install lives; empty: a temporary folder removed afterwards.
     std::filesystem::path installFolder;
     // Longest wait for any one screen, in seconds of real time.
