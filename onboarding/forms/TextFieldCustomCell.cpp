@@ -4,7 +4,16 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-TextFieldCustomCell::TextFieldCustomCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+std::shared_ptr<TextFieldCustomCell> TextFieldCustomCell::make(ui::TableViewCellStyle style,
+                                                               const std::string& reuseIdentifier, double width,
+                                                               double height) {
+    auto cell = std::make_shared<TextFieldCustomCell>(Made{}, style, reuseIdentifier, width, height);
+    cell->addSubview(cell->txtInputFields_);
+    cell->addSubview(cell->imgViewCard_);
+    return cell;
+}
+
+TextFieldCustomCell::TextFieldCustomCell(Made, ui::TableViewCellStyle style, const std::string& reuseIdentifier,
                                          double width, double height)
     : ui::TableViewCell(style, reuseIdentifier) {
     txtInputFields_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{15, 0}, {width - 20, height}});
@@ -23,8 +32,6 @@ TextFieldCustomCell::TextFieldCustomCell(ui::TableViewCellStyle style, const std
     txtInputFields_->setLeftViewMode(ui::TextFieldViewMode::Always);
 
     imgViewCard_ = std::make_shared<ui::ImageView>(ui::Rect{{txtInputFields_->frame().size.width - 25, 15}, {27, 15}});
-    addSubview(txtInputFields_);
-    addSubview(imgViewCard_);
 }
 
 }  // namespace kesto

@@ -15,9 +15,14 @@
 namespace kesto {
 
 class TextFieldCustomCell : public platform::ui::TableViewCell {
+    struct Made {};
+
 public:
-    // `width` and `height` are the row's size in points.
-    TextFieldCustomCell(platform::ui::TableViewCellStyle style, const std::string& reuseIdentifier, double width,
+    // `width` and `height` are the row's size in points. The views join the
+    // cell once it is owned, so a cell is made only here.
+    static std::shared_ptr<TextFieldCustomCell> make(platform::ui::TableViewCellStyle style,
+                                                     const std::string& reuseIdentifier, double width, double height);
+    TextFieldCustomCell(Made, platform::ui::TableViewCellStyle style, const std::string& reuseIdentifier, double width,
                         double height);
 
     const std::shared_ptr<UITextFieldDiabledCP>& txtInputFields() const { return txtInputFields_; }

@@ -87,8 +87,7 @@ void TermsAndConditionViewController::viewDidLoad() {
     const double width = root->frame().size.width;
 
     for (int row = 0; row < 2; ++row) {
-        auto cell = std::make_shared<TextFieldCustomCell>(ui::TableViewCellStyle::Default, "EmailCell", width,
-                                                          forms::kRowHeight);
+        auto cell = TextFieldCustomCell::make(ui::TableViewCellStyle::Default, "EmailCell", width, forms::kRowHeight);
         auto field = cell->txtInputFields();
         field->setTag(kEmailTag + row);
         field->setPlaceholder(localized("EMAIL_PLACEHOLDER_TEXT"));
@@ -98,7 +97,9 @@ void TermsAndConditionViewController::viewDidLoad() {
         cell->lblterm()->setText(localized(row == 0 ? "E-MAIL_LABEL" : "CONFIRM_EMAIL_LABEL_TEXT"));
         rows_[row] = cell;
     }
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{{0, 0}, {width, forms::kHeaderHeight + 2 * forms::kRowHeight}});
+    // The form's two rows with room for the table's own margins; the bottom
+    // area stands over the rest of it.
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{{0, 0}, root->frame().size});
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     tableView_->setScrollEnabled(false);
