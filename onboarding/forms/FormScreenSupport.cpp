@@ -2,6 +2,8 @@
 
 #include "shell/BaseViewViewController.h"
 
+#include "backend/Utils/ErrorMessages.h"
+
 namespace kesto::forms {
 
 namespace ui = platform::ui;
@@ -47,6 +49,12 @@ bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& s
     if (answer.isReplied()) return false;
     screen.showServerErrorMessage();
     return true;
+}
+
+bool succeeded(int32_t code) {
+    if (code == CallOutcome::kSuccess) return true;
+    Utils::showErrorMessage(code);
+    return false;
 }
 
 }  // namespace kesto::forms

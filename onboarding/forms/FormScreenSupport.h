@@ -56,6 +56,9 @@ std::shared_ptr<platform::ui::BarButtonItem> barButton(const std::shared_ptr<T>&
 // before any reply, which shows the server-error alert); false when there is a
 // reply to read.
 bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& screen);
+// True for the reply code 9000; any other code goes to the error table's
+// display (a message, nothing for an unreadable reply, or a forced logout).
+bool succeeded(int32_t code);
 
 }  // namespace forms
 }  // namespace kesto

@@ -257,11 +257,7 @@ void AccountNumberViewController::nextBtnAction() {
 void AccountNumberViewController::accountAnswered(const CallOutcome& answer) {
     if (forms::answerEndedAtTransport(answer, *this)) return;
     UpdateBankDetailParser parser;
-    const int32_t code = parser.parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
-        Utils::showErrorMessage(code);
-        return;
-    }
+    if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     hideKeyBoard();
     trackWebTrendEventsWithEventDescription("Reg_account number", "Reg_account number_next", 11);
     const std::string transactionId = parser.strPspTransactionId().value_or("");

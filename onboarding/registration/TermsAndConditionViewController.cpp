@@ -301,11 +301,7 @@ void TermsAndConditionViewController::createProfileAction() {
 void TermsAndConditionViewController::activationAnswered(const CallOutcome& answer) {
     if (forms::answerEndedAtTransport(answer, *this)) return;
     UpdateEmailAddressParser parser;
-    const int32_t code = parser.parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
-        Utils::showErrorMessage(code);
-        return;
-    }
+    if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     isActivated_ = true;
     logOnWithRequestToken();
 }

@@ -227,11 +227,7 @@ void VeriFyMobileNumberViewController::handleGenerateOTPforTokenIDCompletionBloc
     const CallOutcome& answer) {
     if (forms::answerEndedAtTransport(answer, *this)) return;
     GenerateOTPParser parser;
-    const int32_t code = parser.parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
-        Utils::showErrorMessage(code);
-        return;
-    }
+    if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     trackWebTrendEventsWithEventDescription("Reg_sms", "Reg_new_sms", 11);
     ShowAlertView(localized("OTP_AGAIN_MESSAGE"), false, 0, "");
 }
