@@ -6,9 +6,11 @@
 #include "RegistrationFixture.h"
 
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/forms/ErrorCell.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
 #include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
 
@@ -176,6 +178,59 @@ TEST_F(CustomerIdentificationTest, TheLoaderComesDownWhenTheSessionChainFailsFir
     EXPECT_FALSE(recordsFor("REQUEST_UNAUTHORIZED_TOKEN_URL").empty());
     EXPECT_TRUE(recordsFor("VALIDATE_SSN_URL").empty());
     EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+}
+
+TEST_F(CustomerIdentificationTest, LeavingAFieldTellsWhatIsMissing) {
+    struct Case {
+        const char* name;
+        Row row;
+        std::string typed;
+        std::string message;  // key
+        bool marked;
+    } cases[] = {
+        {"an identity number left empty", Row::identityRow, "", "ERROR_EMPTY_NATIONAL_IDENTITY_NUMBER", true},
+        {"an identity number cut short", Row::identityRow, "15058", "ERROR_NATIONAL_IDENTITY_11_DIGIT", true},
+        {"a first name left empty", Row::firstNameRow, "", "ERROR_FIRST_NAME", false},
+        {"a mobile number cut short", Row::mobileRow, "4123", "ERROR_MOBILE_NUMBER_8_DIGIT", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm();
+        if (c.row != Row::identityRow) {
+            ui::testing::typeText(field(Row::identityRow), kIdentityNumber);
+            ui::testing::typeText(field(Row::firstNameRow), "N");
+            ui::testing::typeText(field(Row::lastNameRow), "D");
+            if (c.row == Row::firstNameRow) ui::testing::pressDelete(field(Row::firstNameRow));
+        }
+        ui::testing::typeText(field(c.row), c.typed);
+        field(c.row)->becomeFirstResponder();
+        field(c.row)->resignFirstResponder();
+        EXPECT_EQ(message(), localized(c.message));
+        EXPECT_EQ(screen->rowCell(c.row)->backgroundColor() == ErrorCell::errorBackgroundColor(), c.marked);
+    }
+}
+
+TEST_F(CustomerIdentificationTest, ComingBackFromTheBackgroundLeavingAFieldSaysNothing) {
+    openForm();
+    ui::testing::typeText(field(Row::identityRow), "15058");
+    AppDelegate::shared()->setIsFromBackGround(true);
+    EXPECT_FALSE(field(Row::identityRow)->resignFirstResponder());
+    EXPECT_TRUE(field(Row::identityRow)->isFirstResponder());
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(CustomerIdentificationTest, ANameOfSpacesOnlyIsRefusedAtNext) {
+    openForm();
+    fillForm(kMobileNumber);
+    // What is left of "D " once its letter is deleted: the field checks let it pass.
+    field(Row::lastNameRow)->setText(" ");
+    ASSERT_TRUE(nextEnabled());
+    ASSERT_TRUE(ui::testing::tap(screen->navigationItem().rightBarButtonItem()));
+    settle();
+    EXPECT_EQ(field(Row::lastNameRow)->text(), "");
+    ASSERT_TRUE(screen->lblErroMessage());
+    EXPECT_EQ(screen->lblErroMessage()->text(), localized("ERROR_LAST_NAME"));
+    EXPECT_TRUE(recordsFor("VALIDATE_SSN_URL").empty());
 }
 
 TEST_F(CustomerIdentificationTest, CancelAsksAndReturnsToTheWalkthroughWithoutACall) {
