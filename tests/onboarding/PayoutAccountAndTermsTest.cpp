@@ -17,6 +17,7 @@
 
 #include "foundation/Utils/SessionValues.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -245,6 +246,39 @@ TEST_F(TermsTest, AfterActivationAFailedLogOnIsRetriedWithoutActivatingAgain) {
     const auto launched = platform::UserDefaults::standard()->objectForKey("Application Launched First Time");
     ASSERT_TRUE(launched);
     EXPECT_EQ(launched->describe(), "Already Launched First");
+}
+
+TEST_F(TermsTest, AfterABankIdCheckTheActivationAndTheLogOnReportIt) {
+    Utils::setMobileNumber(std::string("98765432"));
+    Utils::setPinNumber(std::string("1357"));
+    sim::BackendDouble::Fault bankIdFirst;
+    bankIdFirst.errorCode = platform::Value("1026");
+    bankIdFirst.once = true;
+    backend->setFault("ACTIVATE_PROFILE_URL", bankIdFirst);
+    openScreen();
+    typeAddresses("nora@epost.no", "nora@epost.no");
+    ASSERT_TRUE(ui::testing::tap(screen->checkbox()));
+    ASSERT_TRUE(ui::testing::tap(screen->createProfileBtn()));
+    settle();
+    while (ui::testing::frontmostAlert()) ASSERT_TRUE(ui::testing::answerAlert(0));
+    EXPECT_EQ(bodiesFor("ACTIVATE_PROFILE_URL")[0].find("forcedBankIDAuthenticated"), nullptr);
+
+    // The BankID page passed the check: the status is kept and the screen told.
+    sim::BackendDouble::Fault activated;
+    activated.errorCode = platform::Value("9000");
+    backend->setFault("ACTIVATE_PROFILE_URL", activated);
+    Utils::setBankidAuthReqFor1026(true);
+    Utils::setBankIDStatus(1);
+    platform::NotificationCenter::defaultCenter().post("BankID_Notification");
+    settle();
+    const auto activations = bodiesFor("ACTIVATE_PROFILE_URL");
+    ASSERT_EQ(activations.size(), 2u);
+    EXPECT_EQ(activations[1].find("forcedBankIDAuthenticated")->describe(), "1");
+    const auto logOns = bodiesFor("LOGIN_P2P_USER_URL");
+    ASSERT_EQ(logOns.size(), 1u);
+    EXPECT_EQ(logOns[0].find("forcedBankIDAuthenticated")->describe(), "1");
+    EXPECT_FALSE(Utils::getBankidAuthReqFor1026());
+    EXPECT_NE(std::dynamic_pointer_cast<HomeTabBarController>(nav()->topViewController()), nullptr);
 }
 
 TEST_F(TermsTest, CancelDeletesTheHalfMadeProfileEvenWhenSomeoneIsLoggedOn) {

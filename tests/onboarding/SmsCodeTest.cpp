@@ -7,11 +7,13 @@
 
 #include "app/PlaceholderScreens.h"
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/registration/AccountNumberViewController.h"
 #include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
 #include "shell/ShellBridges.h"
 
+#include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/ui/BarButtonItem.h"
@@ -146,6 +148,21 @@ TEST_F(SmsCodeTest, ANewCodeNamesTheReactivationOnlyOnItsRoad) {
         EXPECT_EQ(frontAlertMessage(), localized("OTP_AGAIN_MESSAGE"));
         ASSERT_TRUE(ui::testing::answerAlert(0));
     }
+}
+
+TEST_F(SmsCodeTest, OnTheReactivationRoadTheRightCodeKeepsTheNumberAndAsksForThePasscode) {
+    Utils::setMobileNumber(std::string("98765432"));
+    openRoad(0);
+    ASSERT_TRUE(ui::testing::tap(screen->sendNewCodeLabel()));
+    settle();
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    std::string code;
+    backend->withWorld([&](sim::World& world) { code = world.registration.lastCodeSentTo("98765432"); });
+    send(code);
+    auto passcode = std::dynamic_pointer_cast<PasscodeNewViewController>(nav()->topViewController());
+    ASSERT_TRUE(passcode);
+    EXPECT_EQ(passcode->selectScreen(), kPasscodeSelectScreenLogOn);
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "98765432");
 }
 
 TEST_F(SmsCodeTest, CancelAsksOnTheRegistrationRoadOnly) {
