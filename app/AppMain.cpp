@@ -13,6 +13,10 @@
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/VerifyPasscodeViewController.h"
 #include "onboarding/TouchIdUnlock.h"
+#include "onboarding/registration/AccountNumberViewController.h"
+#include "onboarding/registration/CustomerIdentificationViewController.h"
+#include "onboarding/registration/TermsAndConditionViewController.h"
+#include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -58,13 +62,20 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<BankIDValidationViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kVerifyPasscodeViewController,
                                   [] { return std::make_shared<VerifyPasscodeViewController>(); });
+    // The registration.
+    ui::Storyboard::registerScene(kMainStoryboard, kCustomerIdentificationViewController,
+                                  [] { return std::make_shared<CustomerIdentificationViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kVeriFyMobileNumberViewController,
+                                  [] { return std::make_shared<VeriFyMobileNumberViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kAccountNumberViewController,
+                                  [] { return std::make_shared<AccountNumberViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
+                                  [] { return std::make_shared<TermsAndConditionViewController>(); });
 }
 
 void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
-                                  [] { return std::make_shared<RegistrationTermsPlaceholder>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
                                   [] { return std::make_shared<ForgotPinPlaceholder>(); });
     // What the base screens and the tab screens open.
@@ -81,8 +92,6 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<PurchaseTabPlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kCustomerIdentificationViewController,
-                                  [] { return std::make_shared<CustomerIdentificationPlaceholder>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
                                   [] { return std::make_shared<ReactivationPlaceholder>(); });
 }

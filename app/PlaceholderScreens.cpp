@@ -27,10 +27,6 @@ std::shared_ptr<ui::Label> addLine(const std::shared_ptr<ui::View>& view, const 
 
 }  // namespace
 
-void CustomerIdentificationPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: customer identification (") + kCustomerIdentificationViewController + ")");
-}
-
 void ReactivationPlaceholder::viewDidLoad() {
     label_ = addLine(view(), "");
     describe();
@@ -79,10 +75,6 @@ void TermsPagePlaceholder::answer(bool accepted) {
 void ForgotPinPlaceholder::viewDidLoad() {
     addLine(view(), std::string("placeholder: forgotten passcode (") + kForGotPinViewController + "), mode " +
                         std::to_string(forgotScreen_));
-}
-
-void RegistrationTermsPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: terms (") + kTermsAndConditionViewController + ")");
 }
 
 void FeaturePlaceholder::viewDidLoad() {

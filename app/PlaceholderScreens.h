@@ -22,11 +22,6 @@ class Label;
 
 namespace kesto {
 
-class CustomerIdentificationPlaceholder : public platform::ui::ViewController {
-public:
-    void viewDidLoad() override;
-};
-
 class ReactivationPlaceholder : public platform::ui::ViewController, public ReactivationScreen {
 public:
     void viewDidLoad() override;
@@ -70,12 +65,6 @@ public:
 
 private:
     int forgotScreen_ = 0;
-};
-
-// The registration's terms screen.
-class RegistrationTermsPlaceholder : public platform::ui::ViewController {
-public:
-    void viewDidLoad() override;
 };
 
 // A screen of a later subsystem: says which screen (by its storyboard

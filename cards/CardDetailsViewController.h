@@ -17,6 +17,7 @@
 #include <string>
 
 #include "shell/BaseViewViewController.h"
+#include "onboarding/OnboardingScreens.h"
 
 #include "model/CardInfoBO.h"
 
@@ -24,20 +25,20 @@
 
 namespace kesto {
 
-inline constexpr const char* kCardDetailsViewController = "CardDetailsViewController";
-
-class CardDetailsViewController : public BaseViewViewController, public platform::ui::WebViewDelegate {
+class CardDetailsViewController : public BaseViewViewController,
+                                  public CardProcessorScreen,
+                                  public platform::ui::WebViewDelegate {
 public:
     enum Mode { registration = 0, replace = 1, registrationReplacing = 2, add = 3 };
 
     CardDetailsViewController();
 
     int cardDetailScreenName() const { return cardDetailScreenName_; }
-    void setCardDetailScreenName(int mode) { cardDetailScreenName_ = mode; }
+    void setCardDetailScreenName(int mode) override { cardDetailScreenName_ = mode; }
     const std::string& strPspTransactUrlForPayment() const { return strPspTransactUrlForPayment_; }
-    void setStrPspTransactUrlForPayment(std::string url) { strPspTransactUrlForPayment_ = std::move(url); }
+    void setStrPspTransactUrlForPayment(std::string url) override { strPspTransactUrlForPayment_ = std::move(url); }
     const std::string& strPspTransactionId() const { return strPspTransactionId_; }
-    void setStrPspTransactionId(std::string id) { strPspTransactionId_ = std::move(id); }
+    void setStrPspTransactionId(std::string id) override { strPspTransactionId_ = std::move(id); }
     void setObjCard(std::shared_ptr<CardInfoBO> card) { objCard_ = std::move(card); }
     const std::shared_ptr<platform::ui::WebView>& webViewPayment() const { return webViewPayment_; }
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }

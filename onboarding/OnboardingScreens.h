@@ -14,6 +14,9 @@ inline constexpr const char* kCustomerIdentificationViewController = "CustomerId
 inline constexpr const char* kReactivateViewContoller = "ReactivateViewContoller";
 inline constexpr const char* kTermConditonDetailViewController = "TermConditonDetailViewController";
 inline constexpr const char* kTermsAndConditionViewController = "TermsAndConditionViewController";
+inline constexpr const char* kVeriFyMobileNumberViewController = "VeriFyMobileNumberViewController";
+inline constexpr const char* kAccountNumberViewController = "AccountNumberViewController";
+inline constexpr const char* kCardDetailsViewController = "CardDetailsViewController";
 
 // The reactivation screen (identifier "ReactivateViewContoller").
 class ReactivationScreen {
@@ -49,6 +52,27 @@ class ForgotPinScreen {
 public:
     virtual ~ForgotPinScreen() = default;
     virtual void setForgotScreen(int forgotScreen) = 0;
+};
+
+// The SMS-code screen (identifier kVeriFyMobileNumberViewController): road 1
+// checks the number of a new customer, road 0 the number of a profile being
+// reactivated on this phone. Set before the screen is pushed.
+class VerifyMobileNumberScreen {
+public:
+    virtual ~VerifyMobileNumberScreen() = default;
+    virtual void setOtpValidationScreen(int road) = 0;
+    virtual void setIsProfileReactive(bool reactive) = 0;
+};
+
+// The card processor's page (identifier kCardDetailsViewController): mode 0
+// registers the first card of a new customer with the processor's
+// transaction id and terminal address.
+class CardProcessorScreen {
+public:
+    virtual ~CardProcessorScreen() = default;
+    virtual void setCardDetailScreenName(int mode) = 0;
+    virtual void setStrPspTransactUrlForPayment(std::string url) = 0;
+    virtual void setStrPspTransactionId(std::string id) = 0;
 };
 
 }  // namespace kesto

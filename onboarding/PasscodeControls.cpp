@@ -120,13 +120,4 @@ void PasscodeEntry::clear() {
 
 bool PasscodeEntry::isComplete() const { return dots_->mutablePasscode().size() == dots_->maximumLength(); }
 
-void withRequestToken(std::function<void()> step) {
-    const std::string token = Utils::getTokenID().value_or("");
-    if (!token.empty() && token != Utils::getAuthToken().value_or("")) {
-        step();
-        return;
-    }
-    if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(true, std::move(step));
-}
-
 }  // namespace kesto

@@ -67,10 +67,4 @@ private:
     std::shared_ptr<platform::Timer> judgement_;
 };
 
-// The token rule of the steps that need the unauthorised request token:
-// `step` runs at once while such a token is held (one that is not the
-// log-on's token), otherwise after the session chain opened the session
-// again; without a session chain it does not run.
-void withRequestToken(std::function<void()> step);
-
 }  // namespace kesto

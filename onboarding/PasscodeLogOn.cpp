@@ -1,6 +1,8 @@
 // The passcode screen's log-on: the token rule, the request with the next data
 // key, and the reply's routing.
 #include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/LogOnAdoption.h"
+#include "onboarding/RequestTokenRule.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -40,8 +42,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
-constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 constexpr int32_t kProfileRemoved = 4002;
 constexpr int32_t kPasscodeLocked = 4042;
 constexpr int32_t kProfileInactive = 4046;
@@ -56,24 +56,6 @@ bool merchantAppWaits() {
 }
 
 std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }
-
-// Watches the token step's block: a step that fails lets go of the block
-// without running it (having shown its own alert), and then this ends the
-// attempt, so that the busy flag and the loader never stay behind.
-class TokenStepWatch {
-public:
-    explicit TokenStepWatch(std::function<void()> gaveUp) : gaveUp_(std::move(gaveUp)) {}
-    ~TokenStepWatch() {
-        if (!ran_ && gaveUp_) platform::MainLoop::main().post(std::move(gaveUp_));
-    }
-    TokenStepWatch(const TokenStepWatch&) = delete;
-    TokenStepWatch& operator=(const TokenStepWatch&) = delete;
-    void ran() { ran_ = true; }
-
-private:
-    std::function<void()> gaveUp_;
-    bool ran_ = false;
-};
 
 }  // namespace
 
@@ -182,11 +164,8 @@ void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser,
     // (a later log-on in the same process) starts with an empty entry.
     clearEntry();
     tempPassString_.clear();
-    bridge::setUserDefaultText(kLaunchedFirstTimeKey, kLaunchedFirstTimeValue);
     // From here on the data key is the one this request carried.
-    Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));
-    Utils::setDeviceTokenId(parser.authorisedTokenID());
-    Utils::setAuthToken(parser.authorisedTokenID());
+    adoptLoggedOnSession(parser, nextKey);
     auto app = AppDelegate::shared();
     app->updateNotificationToken();
     if (parser.isNewDevice()) app->setIsLoginFromNewDevice(true);

@@ -1,6 +1,6 @@
 #include "onboarding/PasscodeNewViewController.h"
-
 #include "onboarding/PasscodeControls.h"
+#include "onboarding/RequestTokenRule.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
@@ -431,7 +431,7 @@ void PasscodeNewViewController::sendWatchMessage(const std::string& dataType) {
 }
 
 void PasscodeNewViewController::withRequestToken(std::function<void()> step) {
-    kesto::withRequestToken(std::move(step));
+    kesto::withRequestToken(true, std::move(step), {});
 }
 
 }  // namespace kesto

@@ -1,6 +1,7 @@
 #include "onboarding/VerifyPasscodeViewController.h"
 
 #include "onboarding/PasscodeControls.h"
+#include "onboarding/RequestTokenRule.h"
 #include "onboarding/TouchIdUnlock.h"
 
 #include "shell/AppDelegate.h"
@@ -204,9 +205,9 @@ void VerifyPasscodeViewController::ForgotPin() {
     AppDelegate::shared()->checkConnectivityAndSendSyncOrAsyncDataToWatch(
         platform::Value::object({{"dataType", "keyPress"}}));
     trackWebTrendEventsWithEventDescription("Login", "Forgot pin", 11);
-    withRequestToken([weak = weakSelf()] {
+    withRequestToken(true, [weak = weakSelf()] {
         if (auto self = weak.lock()) self->loadForgotControl();
-    });
+    }, {});
 }
 
 void VerifyPasscodeViewController::loadForgotControl() {

@@ -1,5 +1,7 @@
 #include "sim/device/DeviceRun.h"
 
+#include <stdlib.h>
+
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
@@ -9,6 +11,7 @@
 #include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"
+#include "onboarding/registration/CustomerIdentificationViewController.h"
 #include "onboarding/carousel/iCarousel.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -75,6 +78,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
+    {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
+    {Scenario::RegistrationCancel, "registration-cancel"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -163,37 +168,17 @@ void DeviceRun::note(const std::string& line) {
 }
 
 bool DeviceRun::setUp() {
-    if (!makeEnvironment(options_.installFolder)) return false;
-
-    // The back-end double on loopback HTTPS.
-    backend_ = std::make_shared<BackendDouble>();
-    server_ = std::make_unique<HttpsServer>(TestPki::shared().identity(TestPki::shared().restLeaf));
-    serveBackendDouble(*server_, backend_);
-    if (!server_->start()) {
-        note("the back-end double could not listen on loopback");
-        return false;
+    // The install outlives a restart of the app, so the run owns its folder.
+    if (options_.installFolder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-device-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            note("cannot make an install folder");
+            return false;
+        }
+        ownedFolder_ = pattern;
+        options_.installFolder = ownedFolder_;
     }
-    note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
-         environment_->installFolder().string());
-    startApp();
-    return true;
-}
-
-bool DeviceRun::makeEnvironment(const std::filesystem::path& installFolder) {
-    // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
-    // files in the install folder. The loop runs in real time; the idle
-    // scenario lets the idle period pass at once on a virtual clock.
-    AppEnvironment::Options environment;
-    environment.virtualClock = options_.scenario == Scenario::IdleTimeout;
-    environment.stores = AppEnvironment::Stores::Files;
-    environment.installFolder = installFolder;
-    environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
-    try {
-        environment_ = std::make_unique<AppEnvironment>(environment);
-    } catch (const std::exception& problem) {
-        note(problem.what());
-        return false;
-    }
+    if (!startEnvironment()) return false;
     const auto folder = environment_->installFolder();
 
     // The app's resources, with the double's certificate as the one it ships for
@@ -210,43 +195,51 @@ bool DeviceRun::makeEnvironment(const std::filesystem::path& installFolder) {
         return false;
     }
     platform::Resources::setMainFolder(resources);
+
+    // The back-end double on loopback HTTPS.
+    backend_ = std::make_shared<BackendDouble>();
+    server_ = std::make_unique<HttpsServer>(pki.identity(pki.restLeaf));
+    serveBackendDouble(*server_, backend_);
+    if (!server_->start()) {
+        note("the back-end double could not listen on loopback");
+        return false;
+    }
+    note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
+         folder.string());
+    return connectApp();
+}
+
+bool DeviceRun::startEnvironment() {
+    // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
+    // files in the install folder. The loop runs in real time; the idle and
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock.
+    AppEnvironment::Options environment;
+    environment.virtualClock =
+        options_.scenario == Scenario::IdleTimeout || options_.scenario == Scenario::SmsFrozen;
+    environment.stores = AppEnvironment::Stores::Files;
+    environment.installFolder = options_.installFolder;
+    environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
+    try {
+        environment_ = std::make_unique<AppEnvironment>(environment);
+    } catch (const std::exception& problem) {
+        note(problem.what());
+        return false;
+    }
+    platform::Resources::setMainFolder(environment_->installFolder() / "resources");
     return true;
 }
 
-void DeviceRun::startApp() {
+bool DeviceRun::connectApp() {
     const auto& pki = TestPki::shared();
     platform::CurlTransportConfig config;
     config.trust = platform::TrustStore::create(true, {pki.root->pem()});
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
+
+    // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
     driver_->setMainStoryboardName(kMainStoryboard);
-}
-
-bool DeviceRun::restartApp() {
-    note("the customer closes the app and starts it again");
-    driver_->terminate();
-    driver_.reset();
-    ConnectionUtility::setTransport(nullptr);
-    lastScreen_.clear();
-    // What the phone keeps between runs is the install folder: a temporary one
-    // goes with its environment, so the new run starts from a copy of it.
-    std::filesystem::path folder = environment_->installFolder();
-    if (options_.installFolder.empty()) {
-        restartFolder_ = folder.string() + "-restarted";
-        std::error_code error;
-        std::filesystem::remove_all(restartFolder_, error);
-        std::filesystem::copy(folder, restartFolder_, std::filesystem::copy_options::recursive, error);
-        if (error) {
-            note("cannot keep the install folder: " + error.message());
-            return false;
-        }
-        folder = restartFolder_;
-    }
-    environment_.reset();
-    if (!makeEnvironment(folder)) return false;
-    startApp();
     return true;
 }
 
@@ -257,10 +250,21 @@ void DeviceRun::tearDown() {
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
-    if (!restartFolder_.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(restartFolder_, error);
+    if (!ownedFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ownedFolder_, ignored);
+        ownedFolder_.clear();
     }
+}
+
+bool DeviceRun::restartApp() {
+    note("the customer closes the app and starts it again");
+    driver_->terminate();
+    driver_.reset();
+    ConnectionUtility::setTransport(nullptr);
+    environment_.reset();
+    lastScreen_.clear();
+    return startEnvironment() && connectApp();
 }
 
 void DeviceRun::printIfChanged() {
@@ -331,7 +335,7 @@ bool DeviceRun::freshInstall() {
 
     note("the user taps " + demo->signUpButton()->currentTitle());
     tap(demo->signUpButton());
-    if (!waitFor("the customer identification", topScreenIs<CustomerIdentificationPlaceholder>)) return false;
+    if (!waitFor("the customer identification", topScreenIs<CustomerIdentificationViewController>)) return false;
     note("the user goes back");
     demo->navigationController()->popViewControllerAnimated(true);
     printIfChanged();
@@ -581,6 +585,15 @@ int DeviceRun::run() {
             break;
         case Scenario::Fingerprint:
             ok = fingerprintLogOn();
+            break;
+        case Scenario::Registration:
+            ok = registration();
+            break;
+        case Scenario::SmsFrozen:
+            ok = smsFrozen();
+            break;
+        case Scenario::RegistrationCancel:
+            ok = registrationCancel();
             break;
         case Scenario::BankId:
             ok = bankIdLogOn();

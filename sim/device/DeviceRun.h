@@ -35,10 +35,10 @@ namespace kesto::sim {
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
-                      Balance, FingerprintOn };
+                      Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel };
 
 struct DeviceOptions {
-    Scenario scenario = Scenario::FreshInstall;
+    Scenario scenario = Scenario::Registration;
     // Where the install lives; empty: a temporary folder removed afterwards.
     std::filesystem::path installFolder;
     // Longest wait for any one screen, in seconds of real time.
@@ -64,14 +64,6 @@ public:
 private:
     bool setUp();
     void tearDown();
-    // The phone's environment over `installFolder` (empty: a temporary one),
-    // with the app's resources in it.
-    bool makeEnvironment(const std::filesystem::path& installFolder);
-    // The app put together and connected to the double; not launched.
-    void startApp();
-    // Ends the app and starts it again as the phone would: a new process over
-    // the same install folder; not launched.
-    bool restartApp();
     // Runs the main loop until `shown` answers true, printing each new screen.
     bool waitFor(const std::string& what, const std::function<bool()>& shown);
     // Prints the screen when it changed since the last print.
@@ -126,16 +118,31 @@ private:
     bool balanceAndLimits();
     // FingerprintOnJourney.cpp
     bool fingerprintOnThroughVerify();
+    // RegistrationJourney.cpp
+    bool registration();
+    bool smsFrozen();
+    bool registrationCancel();
+    // A fresh install up to the SMS-code screen, the identity check passed.
+    bool registerUpToSmsCode();
+    bool typeSmsCode(const std::string& code);
+    // Waits for an alert, checks its title or message is the text of
+    // `expectedKey` (any alert for ""), and taps `button`.
+    bool answerAlert(const std::string& expectedKey, int button);
+    // Ends the app and starts it again as the phone would: a new process over
+    // the same install folder, the double still running; not launched.
+    bool restartApp();
+    bool startEnvironment();
+    bool connectApp();
 
     DeviceOptions options_;
     std::FILE* out_;
     std::unique_ptr<AppEnvironment> environment_;
+    // The install folder this run made (none when one was given); removed at the end.
+    std::filesystem::path ownedFolder_;
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     std::string lastScreen_;
-    // The copy of a temporary install folder a restart runs in; removed at the end.
-    std::filesystem::path restartFolder_;
     int screens_ = 0;
 };
 

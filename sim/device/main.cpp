@@ -11,7 +11,12 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS] [--push FILE]\n"
-        "  --scenario  fresh-install (default): a new install shows the walkthrough; the user flicks\n"
+        "  --scenario  registration (default): a fresh install registers a new customer from the\n"
+        "              walkthrough's sign-up to the tab bar, then the app restarts and she logs on\n"
+        "              sms-frozen: wrong SMS codes up to the limit freeze the SMS screen for the\n"
+        "                          configured time (simulated time), then a new code goes through\n"
+        "              registration-cancel: cancel on the SMS screen deletes the half-made profile\n"
+        "              fresh-install: a new install shows the walkthrough; the user flicks\n"
         "              through its pages, opens sign-up, goes back and opens existing user\n"
         "              returning-user: a stored mobile number shows the PIN screen; the right PIN\n"
         "                              logs on and shows the home tab bar\n"

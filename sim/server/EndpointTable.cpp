@@ -8,6 +8,7 @@
 #include "sim/server/p2p/P2pEndpoints.h"
 #include "sim/server/loyalty/LoyaltyEndpoints.h"
 #include "sim/server/profile/ProfileEndpoints.h"
+#include "sim/server/registration/RegistrationEndpoints.h"
 #include "sim/server/session/SessionEndpoints.h"
 #include "sim/server/splitbill/SplitBillEndpoints.h"
 
@@ -58,6 +59,7 @@ EndpointTable standardEndpoints() {
     registerProfileEndpoints(table);
     registerSplitBillEndpoints(table);
     registerLoyaltyEndpoints(table);
+    registerRegistrationEndpoints(table);
     return table;
 }
 

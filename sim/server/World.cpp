@@ -71,6 +71,7 @@ World World::fromFixture(const std::filesystem::path& file) {
     seedProfileWorld(world.profile, fixture.section("profile"));
     seedSplitBillWorld(world.splitBill, fixture.section("splitBill"));
     seedLoyaltyWorld(world.loyalty, fixture.section("loyalty"));
+    seedRegistrationWorld(world.registration, fixture.section("registration"));
     return world;
 }
 

@@ -25,6 +25,7 @@
 #include "sim/server/p2p/P2pWorld.h"
 #include "sim/server/loyalty/LoyaltyWorld.h"
 #include "sim/server/profile/ProfileWorld.h"
+#include "sim/server/registration/RegistrationWorld.h"
 #include "sim/server/splitbill/SplitBillWorld.h"
 
 namespace kesto::sim {
@@ -78,6 +79,7 @@ struct World {
     ProfileWorld profile;
     SplitBillWorld splitBill;
     LoyaltyWorld loyalty;
+    RegistrationWorld registration;
 
     // The customer with that mobile number; the one added last wins.
     const Customer* customerWithMobileNumber(const std::string& mobileNumber) const;

@@ -33,6 +33,30 @@ TEST(ValidationClass, Names) {
                                                });
 }
 
+// Two descriptions of the name set disagree on its size (147 or 152); the
+// listed letters decide: a to z, A to Z, hyphen, space and 93 further letters,
+// 147 characters in all (the longer list repeats some letters). Every
+// character up to U+024F is tried one by one.
+TEST(ValidationClass, NameSetHoldsExactlyTheListedCharacters) {
+    auto utf8 = [](char32_t c) {
+        std::string out;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return out;
+    };
+    size_t accepted = 0;
+    for (char32_t c = 1; c <= 0x24F; ++c) accepted += ValidationClass::validateName(utf8(c)) ? 1 : 0;
+    EXPECT_EQ(accepted, 147u);
+    for (const char* listed : {"Ÿ", "ß", "Ł", "ø", "Ø", "Œ", "Ż", "Ī"})
+        EXPECT_TRUE(ValidationClass::validateName(std::string(listed))) << listed;
+    for (const char* unlisted : {"Ő", "Ð", "Þ", "ý", "Ÿ-Ő"})
+        EXPECT_FALSE(ValidationClass::validateName(std::string(unlisted))) << unlisted;
+}
+
 TEST(ValidationClass, IndexString) {
     expectRule(&ValidationClass::validateCharacterStringOrnot, {
                                                                    {"a", true},

@@ -15,6 +15,7 @@
 #include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"
+#include "onboarding/registration/CustomerIdentificationViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/InActivityLogout.h"
@@ -205,7 +206,7 @@ TEST_F(WalkthroughTest, SignUpOpensTheCustomerIdentification) {
     readFeed();
     ASSERT_TRUE(ui::testing::tap(demo()->signUpButton()));
     step(0.5);
-    EXPECT_NE(std::dynamic_pointer_cast<CustomerIdentificationPlaceholder>(nav()->topViewController()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<CustomerIdentificationViewController>(nav()->topViewController()), nullptr);
     EXPECT_EQ(demo()->analyticsEvents(),
               (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Sign Up", 11}}));
 }

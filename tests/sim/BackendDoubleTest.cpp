@@ -37,8 +37,8 @@ TEST(BackendDoubleTest, EndpointTableTakesOnlyKeysOfTheEndpointListOnce) {
     for (const char* key : {"FINALIZE_CHANNEL_FOR_DHA_URL", "GET_CONFIG_PARAMETERS_URL", "LOGIN_P2P_USER_URL",
                             "LOGOUT_P2P_URL", "OPEN_CHANNEL_FOR_DHA_URL", "REQUEST_UNAUTHORIZED_TOKEN_URL"})
         EXPECT_NE(std::find(handled.begin(), handled.end(), key), handled.end()) << key;
-    // A listed endpoint without a handler is not found.
-    EXPECT_EQ(backend.handle("/p2pMobileWebService/login/generateOTP", "{}").status, 404);
+    // A path without a handler is not found (every listed endpoint has one now).
+    EXPECT_EQ(backend.handle("/p2pMobileWebService/login/noSuchCall", "{}").status, 404);
 }
 
 TEST(BackendDoubleTest, LiteralPathsAreHandledUnderTheirOwnPath) {

@@ -1,5 +1,6 @@
-// The profile, account and card handlers. Registration calls (identity
-// check, activation, first PIN, first account) take the unauthorised token;
+// The profile, account and card handlers. The first account of a set-up
+// takes the unauthorised token (the registration area answers the set-up's
+// other calls);
 // the rest take a logged-on customer's token, except where the forgotten-PIN
 // and reactivation screens call before log-on (they name the customer by an
 // enciphered mobile number or a card).
@@ -208,12 +209,6 @@ Value deleteProfile(EndpointCall& call) {
     return EndpointCall::success();
 }
 
-Value tokenOnly(EndpointCall& call) {
-    call.bodyHasKeys({"tokenID"});
-    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
-    return EndpointCall::success();
-}
-
 Value requestHigherLimit(EndpointCall& call) {
     Value reply;
     call.bodyHasKeys({"tokenID"});
@@ -221,42 +216,7 @@ Value requestHigherLimit(EndpointCall& call) {
     return EndpointCall::success();
 }
 
-// ---- registration and PIN
-
-Value validateIdentity(EndpointCall& call) {
-    if (!call.bodyHasKeys({"tokenID", "socialSecurityNumber", "mobileNumber", "firstName", "lastName"}))
-        return badBody(call);
-    auto session = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!session) return unknownToken(call);
-    const auto ssn = call.deciphered(session->dataKey, "socialSecurityNumber");
-    const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
-    if (!ssn || !mobile) return badBody(call);
-    if (!isDigits(*ssn, 11)) return call.fail("1024", "identity number is not eleven digits");
-    const ProfileDetails* known = call.world.profile.profileOf(*mobile);
-    const std::string profileId =
-        known ? known->profileId : std::to_string(5000 + ++call.world.profile.counter);
-    return EndpointCall::success({{"firstName", call.text("firstName").value_or("")},
-                                  {"lastName", call.text("lastName").value_or("")},
-                                  {"profileId", profileId}});
-}
-
-Value activateProfile(EndpointCall& call) {
-    if (!call.bodyHasKeys({"tokenID", "emailAddress", "invoiceOpted"}, {"forcedBankIDAuthenticated"}))
-        return badBody(call);
-    if (call.text("invoiceOpted") != std::optional<std::string>("X")) return call.fail("1024", "invoiceOpted is not X");
-    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
-    return EndpointCall::success();
-}
-
-Value addPin(EndpointCall& call) {
-    if (!call.bodyHasKeys({"tokenID", "pinNumber"})) return badBody(call);
-    auto session = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!session) return unknownToken(call);
-    const auto pin = call.deciphered(session->dataKey, "pinNumber");
-    if (!pin) return badBody(call);
-    if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
-    return EndpointCall::success();
-}
+// ---- PIN
 
 Value updatePin(EndpointCall& call) {
     Value reply;
@@ -358,9 +318,19 @@ Value addAccount(EndpointCall& call) {
     const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
     if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
-    ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber);
+    // Before the log-on the account belongs to the half-made profile of the
+    // set-up, once its SMS code was confirmed.
+    std::string owner = session->mobileNumber;
+    if (owner.empty()) {
+        auto pending = call.world.registration.pending.find(session->token);
+        if (pending == call.world.registration.pending.end() || !pending->second.codeVerified)
+            return call.fail("1024", "no registration with a confirmed SMS code");
+        pending->second.accountGiven = true;
+        owner = pending->second.mobileNumber;
+    }
+    ProfileDetails* profile = call.world.profile.profileOf(owner);
     if (profile) profile->bankAccountNumber = *account;
-    return pspRegistrationReply(call.world, session->mobileNumber, profile ? profile->profileId : "");
+    return pspRegistrationReply(call.world, owner, profile ? profile->profileId : "");
 }
 
 Value updateAccount(EndpointCall& call) {
@@ -578,13 +548,9 @@ void registerProfileEndpoints(EndpointTable& table) {
     table.add("UPDATE_EMAIL_URL", updateEmail);
     table.add("ADD_EMAIL_AND_ACTIVATE_PROFILE_URL", updateEmail);
     table.add("DELETE_P2P_PROFILE_URL", deleteProfile);
-    table.add("DELETE_INCOMPLETE_P2P_PROFILE_URL", tokenOnly);
     table.addPath(p2p + "profile/requestHigherTransferLimit", requestHigherLimit);
-    // Registration and PIN.
-    table.add("VALIDATE_SSN_URL", validateIdentity);
-    table.add("ACTIVATE_PROFILE_URL", activateProfile);
-    // The number search (SEARCH_P2P_PROFILE_URL) is answered by the person-to-person area.
-    table.add("ADD_PIN_URL", addPin);
+    // PIN. The registration calls are answered by the registration area, the
+    // number search (SEARCH_P2P_PROFILE_URL) by the person-to-person area.
     table.add("UPDATE_PIN_URL", updatePin);
     table.add("VALIDATE_PIN_USER_URL", validatePin);
     table.addPath(p2p + "profile/resetPIN", resetPin);

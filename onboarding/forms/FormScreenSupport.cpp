@@ -1,0 +1,60 @@
+#include "onboarding/forms/FormScreenSupport.h"
+
+#include "shell/BaseViewViewController.h"
+
+#include "backend/Utils/ErrorMessages.h"
+
+namespace kesto::forms {
+
+namespace ui = platform::ui;
+
+std::shared_ptr<ui::Label> makeMessageLine(const std::shared_ptr<ui::View>& screen,
+                                           std::optional<ui::Color> background) {
+    auto line = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {screen->frame().size.width, kMessageLineHeight}});
+    line->setTextColor(ui::Color::rgb(224, 0, 118));
+    line->setTextAlignment(ui::TextAlignment::Center);
+    if (background) line->setBackgroundColor(*background);
+    line->setHidden(true);
+    screen->addSubview(line);
+    moveAboveKeyboard(*line, *screen);
+    return line;
+}
+
+void moveAboveKeyboard(ui::Label& line, const ui::View& screen) {
+    const ui::Size size = screen.frame().size;
+    line.setFrame(ui::Rect{{0, size.height - kKeyboardHeight - kMessageLineHeight}, {size.width, kMessageLineHeight}});
+}
+
+void showMessage(ui::Label& line, const std::string& text) {
+    line.setText(text);
+    line.setHidden(false);
+}
+
+std::shared_ptr<ui::TableViewCell> makeFormRow(const std::string& reuseIdentifier, const std::string& title,
+                                               const std::shared_ptr<ui::View>& input, double width) {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
+    cell->setFrame(ui::Rect{{0, 0}, {width, kRowHeight}});
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    auto label = std::make_shared<ui::Label>(ui::Rect{{15, 0}, {width / 2 - 40, kRowHeight}});
+    label->setText(title);
+    label->setFont(ui::Font::named("FedraSansStd-Medium", 15));
+    cell->addSubview(label);
+    input->setFrame(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
+    cell->addSubview(input);
+    return cell;
+}
+
+bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& screen) {
+    if (!answer.reachesCaller() || answer.isReportedByRoad()) return true;
+    if (answer.isReplied()) return false;
+    screen.showServerErrorMessage();
+    return true;
+}
+
+bool succeeded(int32_t code) {
+    if (code == CallOutcome::kSuccess) return true;
+    Utils::showErrorMessage(code);
+    return false;
+}
+
+}  // namespace kesto::forms

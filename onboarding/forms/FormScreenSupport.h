@@ -1,0 +1,64 @@
+#pragma once
+// What the onboarding form screens share beyond the row colours: the one
+// message line of a form (red text, centred, 30 pt high, full width, hidden
+// until a message is shown, kept just above the keyboard), the form row whose
+// title label and input stand straight in the cell (so that ErrorCell colours
+// the title), the bar buttons by text key, and the first look at a call's
+// outcome. Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/road/CallOutcome.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
+
+namespace kesto {
+
+class BaseViewViewController;
+
+namespace forms {
+
+inline constexpr double kRowHeight = 45;
+inline constexpr double kHeaderHeight = 45;
+inline constexpr double kMessageLineHeight = 30;
+// The keyboard's height on the phone the forms are laid out for.
+inline constexpr double kKeyboardHeight = 216;
+
+// The message line, added to `screen` and hidden.
+std::shared_ptr<platform::ui::Label> makeMessageLine(const std::shared_ptr<platform::ui::View>& screen,
+                                                     std::optional<platform::ui::Color> background);
+// Moves the line to just above the keyboard of `screen`.
+void moveAboveKeyboard(platform::ui::Label& line, const platform::ui::View& screen);
+// Shows `text` on the line.
+void showMessage(platform::ui::Label& line, const std::string& text);
+
+// A form row: the title label at the left and `input` at the right, both
+// direct subviews of the cell.
+std::shared_ptr<platform::ui::TableViewCell> makeFormRow(const std::string& reuseIdentifier, const std::string& title,
+                                                         const std::shared_ptr<platform::ui::View>& input,
+                                                         double width);
+
+// A bar button with the localised text of `key` calling `method` of `screen`.
+template <class T>
+std::shared_ptr<platform::ui::BarButtonItem> barButton(const std::shared_ptr<T>& screen, const std::string& title,
+                                                       void (T::*method)()) {
+    auto item = std::make_shared<platform::ui::BarButtonItem>(title, platform::ui::BarButtonItemStyle::Plain);
+    item->setTarget(screen, method);
+    return item;
+}
+
+// The first look at an answer: true when the caller is done with it (a
+// cancelled call, a refused certificate the road has reported, or a failure
+// before any reply, which shows the server-error alert); false when there is a
+// reply to read.
+bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& screen);
+// True for the reply code 9000; any other code goes to the error table's
+// display (a message, nothing for an unreadable reply, or a forced logout).
+bool succeeded(int32_t code);
+
+}  // namespace forms
+}  // namespace kesto

@@ -1,0 +1,59 @@
+// The onboarding forms' row colours and the labelled text-field row.
+#include <gtest/gtest.h>
+
+#include "onboarding/forms/ErrorCell.h"
+#include "onboarding/forms/TextFieldCustomCell.h"
+
+#include "platform/ui/Label.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+TEST(ErrorCellTest, MarkingColoursTheRowsOwnLabelsAndClearingGivesBlackOnWhite) {
+    auto cell = std::make_shared<ui::TableViewCell>();
+    auto title = std::make_shared<ui::Label>();
+    title->setTextColor(ui::Color::gray());
+    auto nested = std::make_shared<ui::Label>();
+    nested->setTextColor(ui::Color::gray());
+    auto holder = std::make_shared<ui::View>();
+    cell->addSubview(title);
+    cell->addSubview(holder);
+    holder->addSubview(nested);
+
+    EXPECT_EQ(ErrorCell::errorCellView(cell), cell);
+    EXPECT_EQ(title->textColor(), ErrorCell::errorTextColor());
+    EXPECT_EQ(cell->backgroundColor(), ErrorCell::errorBackgroundColor());
+    // Only labels straight in the cell are the row's titles.
+    EXPECT_EQ(nested->textColor(), ui::Color::gray());
+
+    EXPECT_EQ(ErrorCell::removeErrorView(cell), cell);
+    // The grey the title had before is not remembered.
+    EXPECT_EQ(title->textColor(), ui::Color::black());
+    EXPECT_EQ(cell->textLabel()->textColor(), ui::Color::black());
+    EXPECT_EQ(cell->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(nested->textColor(), ui::Color::gray());
+}
+
+TEST(ErrorCellTest, ANullCellIsLeftAlone) {
+    EXPECT_EQ(ErrorCell::errorCellView(nullptr), nullptr);
+    EXPECT_EQ(ErrorCell::removeErrorView(nullptr), nullptr);
+}
+
+TEST(TextFieldCustomCellTest, TheLabelStandsInTheFieldAndTheFieldInTheRow) {
+    auto cell = TextFieldCustomCell::make(ui::TableViewCellStyle::Default, "row", 320, 45);
+    EXPECT_EQ(cell->lblterm()->frame().size.width, 120);
+    EXPECT_EQ(cell->txtInputFields()->frame().size.width, 300);
+    EXPECT_EQ(cell->txtInputFields()->frame().size.height, 45);
+    EXPECT_EQ(cell->txtInputFields()->leftView(), cell->lblterm());
+    EXPECT_EQ(cell->txtInputFields()->leftViewMode(), ui::TextFieldViewMode::Always);
+    EXPECT_EQ(cell->txtInputFields()->superview().get(), cell.get());
+    EXPECT_EQ(cell->imgViewCard()->superview().get(), cell.get());
+    EXPECT_EQ(cell->imgViewCard()->frame().origin.x, 300 - 25);
+    // The field refuses the edit menu.
+    EXPECT_FALSE(cell->txtInputFields()->canPerformAction("paste:"));
+}
+
+}  // namespace
+}  // namespace kesto::testing
