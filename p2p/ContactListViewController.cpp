@@ -51,9 +51,15 @@ ContactListTableViewCell::ContactListTableViewCell() : ui::TableViewCell(ui::Tab
     userMercantNameLable = label({50, 6, 190, 20}, ui::Font::named("FedraSansStd-Medium", 15));
     userMerchantIdentifierlable = label({50, 26, 190, 18}, ui::Font::named("FedraSansAltPro-Book", 12));
     mercantDistanceLable = label({240, 15, 70, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
+}
+
+std::shared_ptr<ContactListTableViewCell> ContactListTableViewCell::create() {
+    auto cell = std::make_shared<ContactListTableViewCell>();
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             mechantUserImage, userMercantNameLable, userMerchantIdentifierlable, mercantDistanceLable})
-        contentView()->addSubview(v);
+             cell->mechantUserImage, cell->userMercantNameLable, cell->userMerchantIdentifierlable,
+             cell->mercantDistanceLable})
+        cell->contentView()->addSubview(v);
+    return cell;
 }
 
 void ContactListTableViewCell::updateP2pUserCell(const std::shared_ptr<P2pUser>& person, ui::IndexPath index) {
@@ -99,9 +105,14 @@ NoRecordFoundTableViewCell::NoRecordFoundTableViewCell()
     noRecordFoundLable->setNumberOfLines(0);
     loaderAcitvity = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
     locationAcessLinkLable = label({10, 25, 300, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
-    contentView()->addSubview(noRecordFoundLable);
-    contentView()->addSubview(loaderAcitvity);
-    contentView()->addSubview(locationAcessLinkLable);
+}
+
+std::shared_ptr<NoRecordFoundTableViewCell> NoRecordFoundTableViewCell::create() {
+    auto cell = std::make_shared<NoRecordFoundTableViewCell>();
+    cell->contentView()->addSubview(cell->noRecordFoundLable);
+    cell->contentView()->addSubview(cell->loaderAcitvity);
+    cell->contentView()->addSubview(cell->locationAcessLinkLable);
+    return cell;
 }
 
 void NoRecordFoundTableViewCell::showActivityLoader() {
@@ -196,9 +207,9 @@ void ContactListViewController::viewDidLoad() {
     contactTable_->setTableFooterView(std::make_shared<ui::View>());
     contactTable_->setRowHeight(kRowHeight);
     contactTable_->registerCellFactory(ContactListTableViewCell::kIdentifier,
-                                       [](const std::string&) { return std::make_shared<ContactListTableViewCell>(); });
+                                       [](const std::string&) { return ContactListTableViewCell::create(); });
     contactTable_->registerCellFactory(NoRecordFoundTableViewCell::kIdentifier,
-                                       [](const std::string&) { return std::make_shared<NoRecordFoundTableViewCell>(); });
+                                       [](const std::string&) { return NoRecordFoundTableViewCell::create(); });
     contactTable_->registerHeaderFooterFactory(
         kHeaderIdentifier, [] { return std::make_shared<ui::TableViewHeaderFooterView>(kHeaderIdentifier); });
     contactTable_->setHidden(true);

@@ -41,6 +41,8 @@ class ContactListTableViewCell : public platform::ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "contactListCell";
     ContactListTableViewCell();
+    // A cell with its views in place (a cell takes subviews only once made).
+    static std::shared_ptr<ContactListTableViewCell> create();
     std::shared_ptr<AsyncImageView> mechantUserImage;
     std::shared_ptr<platform::ui::Label> userMercantNameLable;
     std::shared_ptr<platform::ui::Label> userMerchantIdentifierlable;
@@ -54,6 +56,7 @@ class NoRecordFoundTableViewCell : public platform::ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "NoRecordFoundcell";
     NoRecordFoundTableViewCell();
+    static std::shared_ptr<NoRecordFoundTableViewCell> create();
     std::shared_ptr<platform::ui::Label> noRecordFoundLable;
     std::shared_ptr<platform::ui::ActivityIndicatorView> loaderAcitvity;
     std::shared_ptr<platform::ui::Label> locationAcessLinkLable;

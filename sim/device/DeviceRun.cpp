@@ -73,6 +73,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RequestMoney, "request-money"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
+    {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -541,6 +542,12 @@ int DeviceRun::run() {
             break;
         case Scenario::BankId:
             ok = bankIdLogOn();
+            break;
+        case Scenario::Contacts:
+            ok = contacts();
+            break;
+        case Scenario::BusinessSearch:
+            ok = businessSearch();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -34,7 +34,8 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
+                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
+                      Contacts, BusinessSearch };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -91,7 +92,10 @@ private:
     // PaymentCardsJourney.cpp
     bool paymentCards();
     bool logOnDirectly();
-    // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    // SendMoneyJourney.cpp: a returning customer logs on with her passcode and
+    // her profile and cards are loaded.
+    bool logOnForPayments();
+    // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     bool wrongPasscode();
     bool lockedProfile();
@@ -107,6 +111,11 @@ private:
     // Types the passcode and waits for the tab bar (answering the first log-on's question).
     bool logOnWithPasscode(const std::string& digits, const std::string& why);
     bool logOut();
+    // ContactsJourney.cpp
+    // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    bool openContactPicker();
+    bool contacts();
+    bool businessSearch();
 
     DeviceOptions options_;
     std::FILE* out_;
