@@ -626,9 +626,17 @@ void ContactListViewController::cancelButtonClicked() {
 
 void ContactListViewController::dismissViewcontroller() {
     std::weak_ptr<ContactListViewController> weakSelf = self();
-    dismissViewControllerAnimated(true, [weakSelf] {
+    auto done = [weakSelf] {
         if (auto s = weakSelf.lock()) s->stopObserving();
-    });
+    };
+    // The presenter closes everything above it: the picker together with a
+    // payment flow still standing over it.
+    auto container = navigationController();
+    auto presenter = container ? container->presentingViewController() : presentingViewController();
+    if (presenter)
+        presenter->dismissViewControllerAnimated(true, done);
+    else
+        dismissViewControllerAnimated(true, done);
 }
 
 void ContactListViewController::cancelButtonClickedToHomeViewController(bool animated) {
