@@ -280,7 +280,11 @@ void ContactListViewController::textSearchCall() {
         return;
     }
     retriveAllContact_->strShowMoreAndLess.clear();
-    if (!isContactsAndBusinesses()) return;
+    if (!isContactsAndBusinesses()) {
+        // A cleared field shows the whole book again; one character keeps the last result.
+        if (trimmedText.empty()) retriveAllContact_->searchUserFromlocalAddress("");
+        return;
+    }
     if (isLocationPermission_) {
         contactTable_->setUserInteractionEnabled(false);
         if (text.empty()) {

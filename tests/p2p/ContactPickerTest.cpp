@@ -193,6 +193,24 @@ TEST_F(ContactPickerTest, ShowMoreShowsThreeRowsAndStaysExpandedForLongSearches)
     EXPECT_EQ(picker->retriveAllContact()->strShowMoreAndLess, "");
 }
 
+TEST_F(ContactPickerTest, AClearedFieldShowsTheWholeBookAgain) {
+    const struct {
+        int mode;
+        std::string firstKey;
+    } cases[] = {{1, RetriveAllContactsBL::showMoreKey()}, {2, "K"}, {4, "K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        open(c.mode);
+        type("kari");
+        ASSERT_EQ(picker->retriveAllContact()->arrContactCategory[0].rows.size(), 1u);
+        clearField();
+        run();
+        EXPECT_EQ(picker->retriveAllContact()->arrContactCategory[0].key, c.firstKey);
+        picker->cancelButtonClicked();
+        run();
+    }
+}
+
 TEST_F(ContactPickerTest, TheSearchFieldTakesThirtyCharacters) {
     open(2);
     type(std::string(35, 'x'));
