@@ -25,6 +25,7 @@
 #include "platform/ui/TableView.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/PersonToPersonServices.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
 namespace kesto {
@@ -68,6 +69,7 @@ public:
 
 class ContactListViewController : public BaseViewViewController,
                                   public ContactListScreen,
+                                  public ContactPickerScreen,
                                   public RetriveAllContactsBL_delegate,
                                   public P2pUserCallback::CompletionValidateKestoUser,
                                   public P2pUserCallback::CanNotPerformActionSameMobileNumber,
@@ -149,6 +151,8 @@ public:
     void cancelButtonClicked();
     void dismissViewcontroller();
     void cancelButtonClickedToHomeViewController(bool animated);
+    // A payment from outside the app starts: everything closes at once.
+    void cancelButtonClickedToHomeViewController() override { cancelButtonClickedToHomeViewController(false); }
 
 private:
     bool isContactsAndBusinesses() const;

@@ -140,8 +140,10 @@ TEST_F(ContactPickerTest, WhatAPickedPersonLeadsToByMode) {
     amountScreen = std::dynamic_pointer_cast<InitiatePaymentViewController>(overPicker());
     ASSERT_TRUE(amountScreen);
     EXPECT_EQ(amountScreen->objSeletedUser()->paymentType, 2);
-    picker->cancelButtonClickedToHomeViewController(false);
+    // A payment from outside the app closes the picker and what stands over it.
+    dynamic_cast<ContactPickerScreen&>(*picker).cancelButtonClickedToHomeViewController();
     run();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 
     // A watch favourite is posted, a group member handed back; both close the picker.
     std::string posted;
