@@ -239,7 +239,13 @@ void ContactListViewController::showAndHideTableView() {
     if (viewNoContat_) viewNoContat_->setHidden(any);
     if (!contactTable_) return;
     contactTable_->setHidden(!any);
-    if (any) contactTable_->reloadData();
+    if (any) reloadTable();
+}
+
+void ContactListViewController::reloadTable() {
+    // The rows are drawn again at once, as the platform's table does on reload.
+    contactTable_->reloadData();
+    contactTable_->layoutIfNeeded();
 }
 
 void ContactListViewController::retriveAllContactForSendTo() { showAndHideTableView(); }
@@ -389,7 +395,7 @@ void ContactListViewController::btnLessAndMoreClick(ui::Button& sender) {
     if (section < 0 || section >= static_cast<int>(sections.size())) return;
     sections[section].key = splitKey(sections[section].key).first + "+" + next;
     if (section == 0) retriveAllContact_->strShowMoreAndLess = sections[section].key;
-    contactTable_->reloadData();
+    reloadTable();
 }
 
 void ContactListViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {

@@ -158,6 +158,7 @@ private:
     bool isContactsAndBusinesses() const;
     std::shared_ptr<ContactListViewController> self() { return sharedAs<ContactListViewController>(); }
     void stopObserving();
+    void reloadTable();
     // The text the business no-hit row is told about (see the row).
     std::string noHitsSearchText() const;
 
