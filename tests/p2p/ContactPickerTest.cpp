@@ -13,6 +13,7 @@
 #include "platform/LocationService.h"
 #include "platform/ManualExecutor.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 
@@ -238,6 +239,31 @@ TEST_F(ContactPickerTest, BusinessSearchWaitsForTypingToStop) {
         if (record.path == "/p2bMobileWebService/saleUnit/searchWithLocation") body = record.body;
     EXPECT_NE(body.find(R"("searchString":"piz")"), std::string::npos) << body;
     EXPECT_NE(body.find(R"("latitude":"59.913868")"), std::string::npos) << body;
+}
+
+TEST_F(ContactPickerTest, WithoutLocationTheBusinessRowLeadsToTheSettings) {
+    app->setCurrentCoordinate({59.913868, 10.752245});
+    for (const bool permitted : {false, true}) {
+        SCOPED_TRACE(permitted ? "location permitted" : "location refused");
+        platform::LocationService::shared()->setAuthorizationStatus(permitted ? 4 : 2);
+        const size_t opened = ui::Application::shared()->openedURLs().size();
+        open(1);
+        type("zzzz");
+        advance(1.1);
+        const auto& sections = picker->retriveAllContact()->arrContactCategory;
+        ASSERT_EQ(sections.size(), 2u);
+        ASSERT_EQ(sections[1].rows.size(), 1u);
+        ASSERT_EQ(*ContactRows::text(sections[1].rows[0]), ContactRows::kNoRecordBusiness);
+        auto cell = std::dynamic_pointer_cast<NoRecordFoundTableViewCell>(picker->contactTable()->cellForRowAtIndexPath({1, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->noRecordFoundLable->text(), platform::Resources::main().text("NO_ENTRIES_TEXT"));
+        EXPECT_EQ(cell->locationAcessLinkLable->isHidden(), permitted);
+        EXPECT_EQ(cell->userInteractionEnabled(), !permitted);
+        picker->didSelectRowAtIndexPath(*picker->contactTable(), {1, 0});
+        EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + (permitted ? 0 : 1));
+        picker->cancelButtonClicked();
+        run();
+    }
 }
 
 TEST_F(ContactPickerTest, OnlyAnswersForTheTextInTheFieldAreShown) {
