@@ -1,5 +1,9 @@
 #include "app/AppEnvironment.h"
 
+#include "backend/loyalty/DeviceLocationState.h"
+#include "platform/ContactsStore.h"
+#include "platform/LocationService.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -56,6 +60,7 @@ bool& environmentAlive() {
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
     ShellServices::resetForTests();
+    DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
@@ -87,6 +92,8 @@ void AppEnvironment::resetProcessState() {
     platform::Keychain::resetForTests();
     platform::UserDefaults::resetStandard();
     platform::Sandbox::resetForTests();
+    platform::ContactsStore::resetForTests();
+    platform::LocationService::resetForTests();
     platform::BackgroundExecutor::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();

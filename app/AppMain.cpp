@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/CustomerProfileServices.h"
+#include "app/DeviceServices.h"
 #include "app/PlaceholderScreens.h"
 
 #include "cards/CardScreens.h"
@@ -32,6 +33,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
@@ -79,8 +81,7 @@ void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
                                   [] { return std::make_shared<ForgotPinPlaceholder>(); });
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController,
-                                   kContactListViewController})
+    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -101,6 +102,8 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<InitiatePaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
                                   [] { return std::make_shared<PreviewViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kContactListViewController,
+                                  [] { return std::make_shared<ContactListViewController>(); });
     // Until the conversation screen is in, a placeholder stands under its identifier.
     ui::Storyboard::registerScene(kMainStoryboard, kMessageViewController,
                                   [] { return std::make_shared<FeaturePlaceholder>(kMessageViewController); });
@@ -181,6 +184,8 @@ void installServices() {
     CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
     // The fingerprint log-on's switch-off at the back end, for the tab screens.
     ShellServices::shared().touchIdServer = TouchIdUnlock::shareInstance();
+    // The address book and the position, from the platform's stand-ins.
+    DeviceServices::install();
 }
 
 std::shared_ptr<InActivityLogout> start() {

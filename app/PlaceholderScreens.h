@@ -82,6 +82,7 @@ public:
     void setGroupScreenStatus(int status) override { note("group screen status " + std::to_string(status)); }
     void setSelectScreen(int selectScreen) override { note("select screen " + std::to_string(selectScreen)); }
     void setCallBackMyprofile(std::weak_ptr<profileViewController_delegate>) override {}
+    const std::string& identifier() const { return identifier_; }
 
 private:
     void note(const std::string& line);

@@ -223,7 +223,7 @@ private:
 // A phone-book contact: the person with the contact's own photo.
 class P2pUserLocal : public P2pUser {
 public:
-    std::shared_ptr<platform::ui::Image> userImage;
+    platform::ui::ImagePtr userImage;  // none when the contact has no photo
 };
 
 }  // namespace kesto

@@ -33,6 +33,10 @@ int localizedCompare(std::string_view a, std::string_view b, std::string_view lo
 // Whether `needle` occurs in `text` after folding both. An empty needle never
 // occurs, as with the platform's search.
 bool contains(std::string_view text, std::string_view needle, Options options = {});
+// The text after the folding the options ask for, as UTF-8: contains() is
+// folded(needle) occurring in folded(text), so a list searched on every
+// keystroke can fold its texts once.
+std::string folded(std::string_view text, Options options);
 
 // Whole-text LIKE: "*" matches any run of characters (also none), "?" exactly
 // one character, "\" makes the next character literal; everything else must

@@ -80,6 +80,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
     {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
     {Scenario::RegistrationCancel, "registration-cancel"},
+    {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -603,6 +604,12 @@ int DeviceRun::run() {
             break;
         case Scenario::FingerprintOn:
             ok = fingerprintOnThroughVerify();
+            break;
+        case Scenario::Contacts:
+            ok = contacts();
+            break;
+        case Scenario::BusinessSearch:
+            ok = businessSearch();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

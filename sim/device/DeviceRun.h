@@ -35,7 +35,8 @@ namespace kesto::sim {
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
-                      Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel };
+                      Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
+                      Contacts, BusinessSearch };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -98,7 +99,10 @@ private:
     // CardListJourney.cpp
     bool cardList();
     bool cardPicker();
-    // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    // SendMoneyJourney.cpp: a returning customer logs on with her passcode and
+    // her profile and cards are loaded.
+    bool logOnForPayments();
+    // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     bool wrongPasscode();
     bool lockedProfile();
@@ -133,6 +137,11 @@ private:
     bool restartApp();
     bool startEnvironment();
     bool connectApp();
+    // ContactsJourney.cpp
+    // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    bool openContactPicker();
+    bool contacts();
+    bool businessSearch();
 
     DeviceOptions options_;
     std::FILE* out_;
