@@ -94,12 +94,15 @@ void AppEnvironment::resetProcessState() {
     platform::Sandbox::resetForTests();
     platform::ContactsStore::resetForTests();
     platform::LocationService::resetForTests();
-    platform::BackgroundExecutor::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();
+    // After the loop closed: background work waiting for the main thread (a
+    // decoded picture handing itself over) is released by the closing, so the
+    // executor's worker can be joined.
+    platform::BackgroundExecutor::resetForTests();
 }
 
 AppEnvironment::AppEnvironment() : AppEnvironment(Options{}) {}

@@ -3,7 +3,11 @@
 // on it as the device starts it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +31,7 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
+#include "platform/BackgroundExecutor.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/MainLoop.h"
@@ -90,6 +95,30 @@ TEST(AppEnvironmentTest, InstallsEveryServiceAfreshAndPutsThemBack) {
     EXPECT_FALSE(platform::UserDefaults::standard()->objectForKey("k"));
     EXPECT_NE(next.installFolder(), folder);
     EXPECT_TRUE(Reachability::reachabilityForInternetConnection()->isReachable());
+}
+
+TEST(AppEnvironmentTest, EndsWhileBackgroundWorkWaitsForTheMainThread) {
+    // A picture decoded in the background hands its result to the main thread
+    // and waits for it; the environment ending first must release that wait
+    // instead of waiting for the worker forever.
+    std::atomic<bool> waited{false};
+    auto ended = std::async(std::launch::async, [&] {
+        {
+            AppEnvironment environment;
+            std::promise<void> started;
+            auto loop = platform::MainLoop::mainShared();
+            platform::BackgroundExecutor::shared()->async([&, loop] {
+                started.set_value();
+                waited = !loop->invokeAndWait([] {});
+            });
+            started.get_future().wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the environment never ended";
+    EXPECT_TRUE(ended.get());
+    EXPECT_TRUE(waited.load()) << "the worker's wait should end unrun";
 }
 
 TEST(AppEnvironmentTest, StoresAsFilesOutliveTheEnvironmentInItsFolder) {
