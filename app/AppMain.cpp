@@ -28,6 +28,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageViewController.h"
+#include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
@@ -89,9 +92,10 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<InitiatePaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
                                   [] { return std::make_shared<PreviewViewController>(); });
-    // Until the conversation screen is in, a placeholder stands under its identifier.
     ui::Storyboard::registerScene(kMainStoryboard, kMessageViewController,
-                                  [] { return std::make_shared<FeaturePlaceholder>(kMessageViewController); });
+                                  [] { return std::make_shared<MessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
+                                  [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
 void registerTabBar() {
@@ -169,6 +173,8 @@ void installServices() {
     CustomerProfileHost::setShared(std::make_shared<ShellCustomerProfileHost>());
     // The fingerprint log-on's switch-off at the back end, for the tab screens.
     ShellServices::shared().touchIdServer = TouchIdUnlock::shareInstance();
+    // The accept and reject buttons of money-request pushes.
+    ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
 }
 
 std::shared_ptr<InActivityLogout> start() {
