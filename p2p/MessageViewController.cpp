@@ -245,6 +245,7 @@ void MessageViewController::reloadTableView() {
     const double before = tblSendMesage_->contentSize().height;
     const double offset = tblSendMesage_->contentOffset().y;
     tblSendMesage_->reloadData();
+    tblSendMesage_->layoutIfNeeded();
     if (blTransactionHistory_ && !blTransactionHistory_->arrAllTransactionHistory().empty() && isMessageLoadFirstTime_) {
         reloadScrollToBottomPositon(false);
         isMessageLoadFirstTime_ = false;
@@ -252,11 +253,14 @@ void MessageViewController::reloadTableView() {
     }
     const double grown = tblSendMesage_->contentSize().height - before;
     tblSendMesage_->setContentOffset(ui::Point{0, std::max(0.0, offset + grown)});
+    tblSendMesage_->layoutIfNeeded();
 }
 
 void MessageViewController::reloadScrollToBottomPositon(bool animated) {
+    tblSendMesage_->layoutIfNeeded();
     const double y = std::max(0.0, tblSendMesage_->contentSize().height - tblSendMesage_->frame().height());
     tblSendMesage_->setContentOffset(ui::Point{0, y}, animated);
+    tblSendMesage_->layoutIfNeeded();
 }
 
 void MessageViewController::reloadTransactionHistoryTable() {}
