@@ -143,6 +143,17 @@ void registerImages() {
     for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
                              "navIcnGroupsActive", "navIcnPurchaseActive"})
         images.add(name, {25, 25});
+    // The conversation's bubbles, status icons and receipt.
+    for (const char* name : {"chat_combined_send", "chat_combined"}) images.add(name, {263, 70});
+    for (const char* name : {"chat_send", "chat_chevron", "icngreychevron"}) images.add(name, {8, 13});
+    for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
+    for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
+    images.add("kesto_contact", {77, 77});
+    images.add("imageShadow", {84, 84});
+    images.add("imgbottomreceipt", {290, 100});
+    images.add("icnShare", {30, 30});
+    images.add("logo_visa_small", {36, 12});
+    images.add("logo_mastercard_small", {30, 18});
     DemoViewController::registerPictures();
 }
 

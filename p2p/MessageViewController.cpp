@@ -342,7 +342,10 @@ std::shared_ptr<ui::View> MessageViewController::viewForHeaderInSection(ui::Tabl
 }
 
 std::shared_ptr<MessageCustomTableViewCell> MessageViewController::bubbleAt(int section, int row) {
-    return std::dynamic_pointer_cast<MessageCustomTableViewCell>(cellForRowAtIndexPath(*tblSendMesage_, {section, row}));
+    const ui::IndexPath indexPath{section, row};
+    tblSendMesage_->scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::Middle, false);
+    tblSendMesage_->layoutIfNeeded();
+    return std::dynamic_pointer_cast<MessageCustomTableViewCell>(tblSendMesage_->cellForRowAtIndexPath(indexPath));
 }
 
 // ---------------------------------------------------------------- message

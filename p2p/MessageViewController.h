@@ -128,7 +128,7 @@ public:
     const std::shared_ptr<QEL_MoneyTransferPopOver>& viewPopOver() const { return viewPopOver_; }
     bool isSelectPopOver() const { return isSelectPopOver_; }
     bool isFromTransactionInfo() const { return isFromTransactionInfo_; }
-    // The bubble cell of (section, row), made as the table makes it.
+    // The bubble cell the table shows at (section, row), scrolled into view.
     std::shared_ptr<MessageCustomTableViewCell> bubbleAt(int section, int row);
 
 private:

@@ -41,11 +41,6 @@ std::string text(const Text& value) { return value.value_or(""); }
 
 }  // namespace
 
-PaymentHistoryDetailP2pViewController::~PaymentHistoryDetailP2pViewController() {
-    if (scrTransactionDetail_)
-        for (const auto& subview : scrTransactionDetail_->subviews()) subview->removeFromSuperview();
-}
-
 ui::ImagePtr PaymentHistoryDetailP2pViewController::capturedScreenshot() { return capturedPicture(); }
 void PaymentHistoryDetailP2pViewController::resetCapturedScreenshot() { capturedPicture().reset(); }
 

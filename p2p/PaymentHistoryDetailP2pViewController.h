@@ -39,8 +39,6 @@ public:
     static constexpr int kNameTag = 123457;
     static constexpr int kNumberTag = 123458;
 
-    ~PaymentHistoryDetailP2pViewController() override;
-
     void setObjSeleteduser(std::shared_ptr<P2pUser> person) { objSeleteduser_ = std::move(person); }
     const std::shared_ptr<P2pUser>& objSeleteduser() const { return objSeleteduser_; }
     void setStrStatus(std::string status) { strStatus_ = std::move(status); }
