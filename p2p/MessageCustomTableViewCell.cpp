@@ -50,13 +50,17 @@ MessageCustomTableViewCell::MessageCustomTableViewCell()
     for (const auto& view : {btnBackgroundView_, std::static_pointer_cast<ui::View>(btnAccept_),
                              std::static_pointer_cast<ui::View>(btnReject_)})
         view->setHidden(true);
-
-    auto content = contentView();
-    content->addSubview(imgBackground_);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              lblSendMoney_, lblMessage_, lblTime_, imgtail_, imgArrow_, btnBackgroundView_, btnAccept_, btnReject_,
              btnMessageDetail_})
         imgBackground_->addSubview(view);
+}
+
+void MessageCustomTableViewCell::attachViews() {
+    // Once the cell is shared: the content view belongs to the cell only from then on.
+    if (imgBackground_->superview()) return;
+    auto content = contentView();
+    content->addSubview(imgBackground_);
     content->addSubview(imgLocation_);
     content->addSubview(lblLocation_);
 }
@@ -70,6 +74,7 @@ double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& it
 void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, const BubblePerson& person,
                                       const BubbleCustomer& customer, double tableWidth, int section, int row) {
     namespace bubble = ConversationBubble;
+    attachViews();
     setBackgroundColor(ui::Color::clear());
     const double h = messageHeight(item);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{

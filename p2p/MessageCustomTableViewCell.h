@@ -67,6 +67,8 @@ public:
     const BubbleStatus& status() const { return status_; }
 
 private:
+    void attachViews();
+
     std::shared_ptr<platform::ui::Label> lblSendMoney_;
     std::shared_ptr<platform::ui::ImageView> imgBackground_;
     std::shared_ptr<platform::ui::Label> lblMessage_;

@@ -34,6 +34,7 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
+                      Conversation, PushAccept, PushReject,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
 
 struct DeviceOptions {
@@ -93,6 +94,12 @@ private:
     bool logOnDirectly();
     // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    // The returning customer logs on with her passcode and her profile and cards are loaded.
+    bool logOnWithProfile();
+    // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
+    // a money-request push accepted or rejected while logged out.
+    bool conversation();
+    bool pushAction(bool accept);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

@@ -61,14 +61,7 @@ std::string lastItemWithPayee(World& world) {
 
 }  // namespace
 
-bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome) {
-    backend_->withWorld([&](World& world) {
-        world.p2p.surchargeFee = "2.50";
-        world.p2p.threeDSecureFrom = 5000;
-        world.p2p.threeDSecureOutcome = issuerOutcome;
-    });
-    std::string before;
-    backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
+bool DeviceRun::logOnWithProfile() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     auto tabBarShown = [] {
@@ -81,7 +74,18 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     bool profileLoaded = false;
     CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
         [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { profileLoaded = true; });
-    if (!waitFor("her profile and cards loaded", [&] { return profileLoaded; })) return false;
+    return waitFor("her profile and cards loaded", [&] { return profileLoaded; });
+}
+
+bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome) {
+    backend_->withWorld([&](World& world) {
+        world.p2p.surchargeFee = "2.50";
+        world.p2p.threeDSecureFrom = 5000;
+        world.p2p.threeDSecureOutcome = issuerOutcome;
+    });
+    std::string before;
+    backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
+    if (!logOnWithProfile()) return false;
 
     auto person = std::make_shared<P2pUser>();
     person->strMobileNumber = std::string(kPayee);
