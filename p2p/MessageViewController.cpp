@@ -6,6 +6,7 @@
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "p2p/PersonPicture.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
@@ -85,18 +86,7 @@ void MessageViewController::designScreen() {
     imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 50, 50});
     imgUser_->layer().cornerRadius = 25;
     imgUser_->setClipsToBounds(true);
-    imgUser_->setImage(ui::Image::named("kesto_contact"));
-    if (person.isImageAvailable()) {
-        if (person.isImageLoaded() && person.profileImage) {
-            imgUser_->setImage(ui::Image::withContentsOfFile(*person.profileImage));
-        } else {
-            std::weak_ptr<ui::ImageView> picture = imgUser_;
-            objSelectedUserBo_->addImageUpdateCallback([picture](const std::shared_ptr<P2pUser>& who, const Text& path) {
-                auto view = picture.lock();
-                if (view && who && who->isImageAvailable() && path) view->setImage(ui::Image::withContentsOfFile(*path));
-            });
-        }
-    }
+    showPersonPicture(imgUser_, objSelectedUserBo_);
     root->addSubview(imgUser_);
     const std::string name = person.strUserName.value_or("");
     lblUserName_ = Utils::createLable(ui::Rect{70, 12, width - 80, name.empty() ? 0.0 : 22.0}, name,

@@ -4,6 +4,7 @@
 
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/Dates.h"
+#include "p2p/PersonPicture.h"
 #include "platform/Format.h"
 #include "platform/ImageCodec.h"
 #include "platform/TextCompare.h"
@@ -113,18 +114,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     auto picture = std::make_shared<ui::ImageView>(ui::Rect{3.5, 3.5, 77, 77});
     picture->layer().cornerRadius = 38.5;
     picture->setClipsToBounds(true);
-    picture->setImage(ui::Image::named("kesto_contact"));
-    if (person.isImageAvailable()) {
-        if (person.isImageLoaded() && person.profileImage) {
-            picture->setImage(ui::Image::withContentsOfFile(*person.profileImage));
-        } else {
-            std::weak_ptr<ui::ImageView> weakPicture = picture;
-            objSeleteduser_->addImageUpdateCallback([weakPicture](const std::shared_ptr<P2pUser>& who, const Text& path) {
-                auto view = weakPicture.lock();
-                if (view && who && who->isImageAvailable() && path) view->setImage(ui::Image::withContentsOfFile(*path));
-            });
-        }
-    }
+    showPersonPicture(picture, objSeleteduser_);
     shadow->addSubview(picture);
     scrTransactionDetail_->addSubview(shadow);
 

@@ -65,6 +65,15 @@ void jpegEmitMessage(j_common_ptr info, int level) {
 
 void jpegOutputMessage(j_common_ptr) {}
 
+// The error manager of one decode or encode: faults jump back, nothing is printed.
+jpeg_error_mgr* quietErrors(JpegErrors& errors) {
+    jpeg_error_mgr* manager = jpeg_std_error(&errors.manager);
+    manager->error_exit = jpegErrorExit;
+    manager->emit_message = jpegEmitMessage;
+    manager->output_message = jpegOutputMessage;
+    return manager;
+}
+
 // Everything the jump may cross lives in the caller's frame (`state`, `out`,
 // `row`), so nothing in this frame changes between setjmp and longjmp and no
 // destructor is skipped.
@@ -107,10 +116,7 @@ bool runJpegDecode(JpegState& state, const uint8_t* data, size_t size, uint64_t 
 std::optional<Pixels> decodeJpeg(const uint8_t* data, size_t size, uint64_t maxPixelCount) {
     JpegState state;
     std::memset(&state, 0, sizeof state);
-    state.info.err = jpeg_std_error(&state.errors.manager);
-    state.errors.manager.error_exit = jpegErrorExit;
-    state.errors.manager.emit_message = jpegEmitMessage;
-    state.errors.manager.output_message = jpegOutputMessage;
+    state.info.err = quietErrors(state.errors);
     Pixels pixels;
     std::vector<uint8_t> row;
     const bool ok = runJpegDecode(state, data, size, maxPixelCount, pixels, row);
@@ -191,6 +197,12 @@ bool runJpegEncode(JpegEncodeState& state, int width, int height, const std::vec
     state.info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&state.info);
     jpeg_set_quality(&state.info, quality, TRUE);
+    // At the best quality colour is kept at full resolution too.
+    if (quality >= 100)
+        for (int c = 0; c < state.info.num_components; ++c) {
+            state.info.comp_info[c].h_samp_factor = 1;
+            state.info.comp_info[c].v_samp_factor = 1;
+        }
     jpeg_start_compress(&state.info, TRUE);
     while (state.info.next_scanline < state.info.image_height) {
         const size_t y = state.info.next_scanline;
@@ -211,10 +223,7 @@ std::optional<std::vector<uint8_t>> encodeJpeg(int width, int height, const std:
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return std::nullopt;
     JpegEncodeState state;
     std::memset(&state, 0, sizeof state);
-    state.info.err = jpeg_std_error(&state.errors.manager);
-    state.errors.manager.error_exit = jpegErrorExit;
-    state.errors.manager.emit_message = jpegEmitMessage;
-    state.errors.manager.output_message = jpegOutputMessage;
+    state.info.err = quietErrors(state.errors);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
     // libjpeg's scale is 1 to 100.
     const int scaled = std::max(1, static_cast<int>(quality * 100.0 + 0.5));

@@ -259,6 +259,60 @@ TEST_F(ConversationScreenTest, PersonStatesDecideWhatCanBeDone) {
     }
 }
 
+TEST_F(ConversationScreenTest, PullingPastTheTopAsksOnceForTheOlderWindow) {
+    open(kari());
+    auto table = conversation->tblSendMesage();
+    table->setContentOffset(ui::Point{0, -30});
+    conversation->scrollViewDidScroll(*table);
+    EXPECT_EQ(requestsTo("chatV02/getMessagesByUserV02").size(), 1u) << "30 points are not enough";
+    table->setContentOffset(ui::Point{0, -50});
+    conversation->scrollViewDidScroll(*table);
+    conversation->scrollViewDidScroll(*table);
+    run();
+    const auto asked = requestsTo("chatV02/getMessagesByUserV02");
+    ASSERT_EQ(asked.size(), 2u) << "one request while one is outstanding";
+    EXPECT_EQ(bodyText(asked[1], "startIndex"), "3");
+    EXPECT_EQ(bodyText(asked[1], "endIndex"), "53");
+    EXPECT_EQ(conversation->blTransactionHistory()->arrAllTransactionHistory().size(), 2u) << "nothing older: unchanged";
+}
+
+TEST_F(ConversationScreenTest, ReturningFromAPaymentFlowReloads) {
+    open(kari());
+    conversation->bubbleAt(1, 0)->btnAccept()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    run();
+    ASSERT_NE(conversation->presentedViewController(), nullptr);
+    conversation->dismissViewControllerAnimated(false);
+    run();
+    EXPECT_EQ(requestsTo("chatV02/getMessagesByUserV02").size(), 2u);
+}
+
+TEST_F(ConversationScreenTest, PlusMenuStartsAPaymentOrARequest) {
+    auto who = kari();
+    who->profileStatus = std::string("300");
+    open(who);
+    conversation->rightButtonClick();
+    run();
+    ASSERT_NE(conversation->viewPopOver(), nullptr);
+    EXPECT_TRUE(conversation->isSelectPopOver());
+    // A deleted person cannot be asked: the alert, and the menu stays.
+    conversation->tableViewDidselectIndexpath(1);
+    run();
+    EXPECT_EQ(alertShown(), t("DELETED_USER_MONEY_REQUEST"));
+    EXPECT_NE(conversation->viewPopOver(), nullptr);
+    EXPECT_EQ(conversation->presentedViewController(), nullptr);
+    // But paid.
+    conversation->tableViewDidselectIndexpath(0);
+    advance(0.5);
+    EXPECT_EQ(conversation->viewPopOver(), nullptr) << "the menu slid away";
+    auto flow = std::dynamic_pointer_cast<ui::NavigationController>(conversation->presentedViewController());
+    ASSERT_NE(flow, nullptr);
+    auto amountScreen = std::dynamic_pointer_cast<InitiatePaymentViewController>(flow->topViewController());
+    ASSERT_NE(amountScreen, nullptr);
+    EXPECT_EQ(amountScreen->objSeletedUser()->paymentType, 1);
+    EXPECT_EQ(amountScreen->objSeletedUser()->objP2pTransactionHistory->strRequestId.value_or(""), "")
+        << "a new payment, not the last request";
+}
+
 TEST_F(ConversationScreenTest, BlockedPersonsRequestCannotBeAccepted) {
     auto who = kari();
     who->accountStatus = std::string("200");
