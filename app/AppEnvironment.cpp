@@ -16,6 +16,8 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellServices.h"
 #include "shell/widgets/AGPushNoteView.h"
+#include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "model/AsyncImageLoader.h"
 #include "model/CustomerProfile.h"
@@ -64,6 +66,8 @@ void resetAppLayers() {
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
+    RemoteNotificationP2p::resetForTests();
+    PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
 

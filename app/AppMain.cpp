@@ -35,6 +35,9 @@
 #include "platform/ui/NavigationController.h"
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageViewController.h"
+#include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
@@ -104,9 +107,10 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PreviewViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kContactListViewController,
                                   [] { return std::make_shared<ContactListViewController>(); });
-    // Until the conversation screen is in, a placeholder stands under its identifier.
     ui::Storyboard::registerScene(kMainStoryboard, kMessageViewController,
-                                  [] { return std::make_shared<FeaturePlaceholder>(kMessageViewController); });
+                                  [] { return std::make_shared<MessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
+                                  [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
 void registerTabBar() {
@@ -154,6 +158,17 @@ void registerImages() {
     for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
                              "navIcnGroupsActive", "navIcnPurchaseActive"})
         images.add(name, {25, 25});
+    // The conversation's bubbles, status icons and receipt.
+    for (const char* name : {"chat_combined_send", "chat_combined"}) images.add(name, {263, 70});
+    for (const char* name : {"chat_send", "chat_chevron", "icngreychevron"}) images.add(name, {8, 13});
+    for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
+    for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
+    images.add("kesto_contact", {77, 77});
+    images.add("imageShadow", {84, 84});
+    images.add("imgbottomreceipt", {290, 100});
+    images.add("icnShare", {30, 30});
+    images.add("logo_visa_small", {36, 12});
+    images.add("logo_mastercard_small", {30, 18});
     DemoViewController::registerPictures();
 }
 
@@ -186,6 +201,8 @@ void installServices() {
     ShellServices::shared().touchIdServer = TouchIdUnlock::shareInstance();
     // The address book and the position, from the platform's stand-ins.
     DeviceServices::install();
+    // The accept and reject buttons of money-request pushes.
+    ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -1,5 +1,7 @@
 #include "p2p/InitiatePaymentViewController.h"
 
+#include "p2p/conversation/RemoteNotificationP2p.h"
+
 #include "foundation/Utils/Amounts.h"
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
@@ -365,6 +367,11 @@ void InitiatePaymentViewController::navigatePreviewViewController() {
     preview->setIsMakeRequestBehalfOfother(isMakeRequestBehalfOfother_);
     preview->setIsFromTransactionHistory(isFromTransactionHistory_);
     if (auto nav = navigationController()) nav->pushViewController(preview, true);
+}
+
+void InitiatePaymentViewController::setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) {
+    auto pushed = std::dynamic_pointer_cast<P2pPushPayment>(payment);
+    objSeletedUser_ = pushed ? pushed->person() : nullptr;
 }
 
 void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControllerForNewPaymnet(true); }

@@ -38,6 +38,7 @@ class InitiatePaymentViewController : public BaseViewViewController,
                                       public GetSurChargeFeeBO_delegate,
                                       public CustomerProfile_delegate,
                                       public bankIDValidationDelegate,
+                                      public AmountScreen,
                                       public P2pUserCallback::SucessfulRegisterP2pPayment,
                                       public P2pUserCallback::WebServiceError {
 public:
@@ -46,6 +47,11 @@ public:
     static constexpr std::size_t kMaxMessageLength = 512;
 
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
+    // The waiting payment a push action started (the shell opens the screen for it).
+    void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) override;
+    // Only nil (0) is ever set: the person road has no merchant payment.
+    void setTransactionProcess(int) override {}
+    void disMissViewControllerForNewPaymnet() override { disMissViewControllerForNewPaymnet(false); }
     const std::shared_ptr<P2pUser>& objSeletedUser() const { return objSeletedUser_; }
     void setIsFromTransactionHistory(bool value) { isFromTransactionHistory_ = value; }
     void setIsMakeRequestBehalfOfother(bool value) { isMakeRequestBehalfOfother_ = value; }

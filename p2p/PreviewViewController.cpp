@@ -1,5 +1,7 @@
 #include "p2p/PreviewViewController.h"
 
+#include "p2p/MessageViewController.h"
+
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/Utils/Amounts.h"
 #include "model/CustomerProfile.h"
@@ -165,6 +167,8 @@ void PreviewViewController::navigateToTransactionHistory() {
     if (isFromTransactionHistory_) return checkTransactionHistory();
     auto conversation = ui::Storyboard::storyboardWithName(kMainStoryboard)
                             ->instantiateViewControllerWithIdentifier(kMessageViewController);
+    if (auto screen = std::dynamic_pointer_cast<MessageViewController>(conversation))
+        screen->setObjSelectedUserBo(objUserBo_);
     if (auto nav = navigationController()) nav->pushViewController(conversation, true);
 }
 

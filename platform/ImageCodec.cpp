@@ -1,6 +1,8 @@
 #include "platform/ImageCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +65,15 @@ void jpegEmitMessage(j_common_ptr info, int level) {
 
 void jpegOutputMessage(j_common_ptr) {}
 
+// The error manager of one decode or encode: faults jump back, nothing is printed.
+jpeg_error_mgr* quietErrors(JpegErrors& errors) {
+    jpeg_error_mgr* manager = jpeg_std_error(&errors.manager);
+    manager->error_exit = jpegErrorExit;
+    manager->emit_message = jpegEmitMessage;
+    manager->output_message = jpegOutputMessage;
+    return manager;
+}
+
 // Everything the jump may cross lives in the caller's frame (`state`, `out`,
 // `row`), so nothing in this frame changes between setjmp and longjmp and no
 // destructor is skipped.
@@ -105,10 +116,7 @@ bool runJpegDecode(JpegState& state, const uint8_t* data, size_t size, uint64_t 
 std::optional<Pixels> decodeJpeg(const uint8_t* data, size_t size, uint64_t maxPixelCount) {
     JpegState state;
     std::memset(&state, 0, sizeof state);
-    state.info.err = jpeg_std_error(&state.errors.manager);
-    state.errors.manager.error_exit = jpegErrorExit;
-    state.errors.manager.emit_message = jpegEmitMessage;
-    state.errors.manager.output_message = jpegOutputMessage;
+    state.info.err = quietErrors(state.errors);
     Pixels pixels;
     std::vector<uint8_t> row;
     const bool ok = runJpegDecode(state, data, size, maxPixelCount, pixels, row);
@@ -166,6 +174,65 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::
     }
     png.resize(size);
     return png;
+}
+
+namespace {
+
+struct JpegEncodeState {
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    unsigned char* buffer;
+    unsigned long size;
+};
+
+// As with decoding, everything the jump may cross lives in the caller's frame.
+bool runJpegEncode(JpegEncodeState& state, int width, int height, const std::vector<uint8_t>& rgba, int quality,
+                   std::vector<uint8_t>& row) {
+    if (setjmp(state.errors.jump)) return false;
+    jpeg_create_compress(&state.info);
+    jpeg_mem_dest(&state.info, &state.buffer, &state.size);
+    state.info.image_width = static_cast<JDIMENSION>(width);
+    state.info.image_height = static_cast<JDIMENSION>(height);
+    state.info.input_components = 3;
+    state.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&state.info);
+    jpeg_set_quality(&state.info, quality, TRUE);
+    // At the best quality colour is kept at full resolution too.
+    if (quality >= 100)
+        for (int c = 0; c < state.info.num_components; ++c) {
+            state.info.comp_info[c].h_samp_factor = 1;
+            state.info.comp_info[c].v_samp_factor = 1;
+        }
+    jpeg_start_compress(&state.info, TRUE);
+    while (state.info.next_scanline < state.info.image_height) {
+        const size_t y = state.info.next_scanline;
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+            for (size_t c = 0; c < 3; ++c) row[x * 3 + c] = rgba[(y * static_cast<size_t>(width) + x) * 4 + c];
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&state.info, rows, 1);
+    }
+    jpeg_finish_compress(&state.info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba,
+                                               double quality) {
+    if (width <= 0 || height <= 0 || !(quality >= 0.0 && quality <= 1.0)) return std::nullopt;
+    if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return std::nullopt;
+    JpegEncodeState state;
+    std::memset(&state, 0, sizeof state);
+    state.info.err = quietErrors(state.errors);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    // libjpeg's scale is 1 to 100.
+    const int scaled = std::max(1, static_cast<int>(quality * 100.0 + 0.5));
+    const bool written = runJpegEncode(state, width, height, rgba, scaled, row);
+    std::optional<std::vector<uint8_t>> out;
+    if (written && state.buffer && state.size > 0) out.emplace(state.buffer, state.buffer + state.size);
+    jpeg_destroy_compress(&state.info);
+    std::free(state.buffer);
+    return out;
 }
 
 }  // namespace platform::ImageCodec

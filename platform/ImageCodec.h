@@ -39,4 +39,10 @@ std::optional<Pixels> decode(const std::vector<uint8_t>& bytes, uint64_t maxPixe
 // pixel count or the encoder fails.
 std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
 
+// A baseline JPEG of the pixels at `quality` from 0 to 1 (1 is the best the
+// encoder offers); alpha is dropped. Nullopt when the size does not match the
+// pixel count, the quality is outside 0 to 1 or the encoder fails.
+std::optional<std::vector<uint8_t>> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba,
+                                               double quality);
+
 }  // namespace platform::ImageCodec

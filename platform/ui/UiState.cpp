@@ -1,5 +1,6 @@
 #include "platform/ui/UiState.h"
 
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -15,6 +16,7 @@ namespace platform::ui {
 void resetUiState() {
     if (auto responder = View::currentFirstResponder()) responder->View::resignFirstResponder();
     Application::reset();
+    ActivityViewController::resetSharedItems();
     AlertCenter::reset();
     Storyboard::reset();
     Appearance::reset();

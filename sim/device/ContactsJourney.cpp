@@ -6,9 +6,9 @@
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
 
-#include "app/PlaceholderScreens.h"
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageViewController.h"
 #include "p2p/PreviewViewController.h"
 #include "shell/BaseTabViewController.h"
 #include "shell/HomeTabBarController.h"
@@ -175,8 +175,7 @@ bool DeviceRun::contacts() {
     note("she taps " + preview->btnMakePayment()->currentTitle());
     tap(preview->btnMakePayment());
     if (!waitFor("the conversation with " + ola->strUserName.value_or(""), [] {
-            auto conversation = overPicker<FeaturePlaceholder>();
-            return conversation && conversation->identifier() == kMessageViewController && loaderGone();
+            return overPicker<MessageViewController>() != nullptr && loaderGone();
         }))
         return false;
     bool paid = false;

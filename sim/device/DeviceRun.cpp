@@ -75,6 +75,9 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
     {Scenario::RequestMoney, "request-money"},
+    {Scenario::Conversation, "conversation"},
+    {Scenario::PushAccept, "push-accept"},
+    {Scenario::PushReject, "push-reject"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
@@ -580,6 +583,15 @@ int DeviceRun::run() {
             break;
         case Scenario::RequestMoney:
             ok = sendMoney(2, "250", "OK");
+            break;
+        case Scenario::Conversation:
+            ok = conversation();
+            break;
+        case Scenario::PushAccept:
+            ok = pushAction(true);
+            break;
+        case Scenario::PushReject:
+            ok = pushAction(false);
             break;
         case Scenario::ChangePasscode:
             ok = changePasscode();

@@ -36,7 +36,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch };
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -104,6 +104,10 @@ private:
     bool logOnForPayments();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
+    // a money-request push accepted or rejected while logged out.
+    bool conversation();
+    bool pushAction(bool accept);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

@@ -13,6 +13,7 @@
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageViewController.h"
 #include "p2p/PreviewViewController.h"
 
 #include "shell/AppDelegate.h"
@@ -138,7 +139,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         }
     }
     if (!leftWithCancel &&
-        !waitFor("the conversation with Ola Hansen", [flow] { return onTop<FeaturePlaceholder>(flow) != nullptr && loaderGone(); }))
+        !waitFor("the conversation with Ola Hansen", [flow] { return onTop<MessageViewController>(flow) != nullptr && loaderGone(); }))
         return false;
 
     std::string after;

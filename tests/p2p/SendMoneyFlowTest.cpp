@@ -6,6 +6,7 @@
 
 #include "SendMoneyFixture.h"
 #include "app/PlaceholderScreens.h"
+#include "p2p/MessageViewController.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/Resources.h"
@@ -76,7 +77,7 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     EXPECT_EQ(bodyText(paid[0], "surchargeFee"), "2.50");
     EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
     // The conversation with the person opens on top of the flow.
-    auto conversation = std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow());
+    auto conversation = std::dynamic_pointer_cast<MessageViewController>(topOfFlow());
     ASSERT_NE(conversation, nullptr);
 }
 
@@ -102,7 +103,7 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
     EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
-    EXPECT_NE(std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow()), nullptr) << "the conversation opens";
+    EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "the conversation opens";
 }
 
 TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
@@ -227,7 +228,7 @@ TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMov
     preview()->makePayment();
     run();
     EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
-    EXPECT_NE(std::dynamic_pointer_cast<FeaturePlaceholder>(topOfFlow()), nullptr) << "then the conversation";
+    EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "then the conversation";
 }
 
 TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {

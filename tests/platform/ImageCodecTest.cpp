@@ -97,6 +97,41 @@ TEST(ImageCodecTest, PngEncodingReadsBackExactly) {
     EXPECT_FALSE(codec::encodePng(-1, -4, Bytes(16)).has_value());
 }
 
+TEST(ImageCodecTest, JpegEncodingAtBestQualityReadsBackClose) {
+    // Two flat halves, red over blue, with an alpha the JPEG drops.
+    const int width = 32, height = 16;
+    Bytes rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool top = y < height / 2;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(top ? 200 : 10), 20, static_cast<uint8_t>(top ? 30 : 220), 128});
+        }
+    auto jpeg = codec::encodeJpeg(width, height, rgba, 1.0);
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ(codec::formatOf(jpeg->data(), jpeg->size()), codec::Format::jpeg);
+    auto again = codec::decode(*jpeg);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->width, width);
+    ASSERT_EQ(again->height, height);
+    for (size_t i = 0; i < again->rgba.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(again->rgba[i + c], rgba[i + c], 8) << "pixel " << i / 4;
+        EXPECT_EQ(again->rgba[i + 3], 255);
+    }
+    // A lower quality makes a smaller file of the same picture.
+    auto rough = codec::encodeJpeg(width, height, rgba, 0.1);
+    ASSERT_TRUE(rough.has_value());
+    EXPECT_LT(rough->size(), jpeg->size());
+
+    const struct {
+        int width, height;
+        size_t bytes;
+        double quality;
+    } refused[] = {{2, 2, 15, 1.0}, {0, 0, 0, 1.0}, {-1, -4, 16, 1.0}, {2, 2, 16, 1.5}, {2, 2, 16, -0.1}};
+    for (const auto& r : refused)
+        EXPECT_FALSE(codec::encodeJpeg(r.width, r.height, Bytes(r.bytes), r.quality).has_value())
+            << r.width << "x" << r.height << " " << r.bytes << " q" << r.quality;
+}
+
 TEST(ImageCodecTest, BrokenPicturesAreRefused) {
     const Bytes png = picture("tiny.png");
     const Bytes jpeg = picture("tiny.jpg");

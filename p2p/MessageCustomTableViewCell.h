@@ -1,0 +1,87 @@
+#pragma once
+// One speech bubble of a conversation, laid out in code: the head line, the
+// message and the time inside the bubble, the status icon and text under it,
+// the transparent detail control over the bubble's head strip (payments only:
+// it opens the receipt and carries the row's status text and colour for it),
+// and the accept and reject buttons of a request waiting for the customer.
+// fill() applies the rules of ConversationBubble to one item; the screen
+// connects the controls.
+//
+// Owned by the table (reused under "CellIdentifier"). Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "p2p/conversation/ConversationBubble.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace platform::ui {
+class ImageView;
+class Label;
+class View;
+}  // namespace platform::ui
+
+namespace kesto {
+
+class P2pTransactionHistory;
+
+// The detail control: it carries the status line of its row to the receipt.
+class MessageDetailButton : public platform::ui::Button {
+public:
+    using Button::Button;
+    std::string statusTransfer;                           // "status_transfer_key"
+    std::optional<platform::ui::Color> statusTransferColor;  // "status_transfer_color_key"
+};
+
+class MessageCustomTableViewCell : public platform::ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "CellIdentifier";
+    // The detail control's tag: row + section x this.
+    static constexpr int kSectionTagFactor = 1000000;
+    // Messages are measured in this font and width.
+    static constexpr double kMeasureWidth = 240;
+
+    MessageCustomTableViewCell();
+
+    // The height the item's message takes (FedraSansStd-Light 17 in 240 points).
+    static double messageHeight(const P2pTransactionHistory& item);
+
+    // Fills the bubble for `item` at (section, row) of a table `tableWidth` wide.
+    void fill(const P2pTransactionHistory& item, const BubblePerson& person, const BubbleCustomer& customer,
+              double tableWidth, int section, int row);
+
+    const std::shared_ptr<platform::ui::Label>& lblSendMoney() const { return lblSendMoney_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgBackground() const { return imgBackground_; }
+    const std::shared_ptr<platform::ui::Label>& lblMessage() const { return lblMessage_; }
+    const std::shared_ptr<platform::ui::Label>& lblLocation() const { return lblLocation_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgLocation() const { return imgLocation_; }
+    const std::shared_ptr<platform::ui::Label>& lblTime() const { return lblTime_; }
+    const std::shared_ptr<MessageDetailButton>& btnMessageDetail() const { return btnMessageDetail_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgArrow() const { return imgArrow_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgtail() const { return imgtail_; }
+    const std::shared_ptr<platform::ui::View>& btnBackgroundView() const { return btnBackgroundView_; }
+    const std::shared_ptr<platform::ui::Button>& btnAccept() const { return btnAccept_; }
+    const std::shared_ptr<platform::ui::Button>& btnReject() const { return btnReject_; }
+    // The status shown by the last fill.
+    const BubbleStatus& status() const { return status_; }
+
+private:
+    void attachViews();
+
+    std::shared_ptr<platform::ui::Label> lblSendMoney_;
+    std::shared_ptr<platform::ui::ImageView> imgBackground_;
+    std::shared_ptr<platform::ui::Label> lblMessage_;
+    std::shared_ptr<platform::ui::Label> lblLocation_;
+    std::shared_ptr<platform::ui::ImageView> imgLocation_;
+    std::shared_ptr<platform::ui::Label> lblTime_;
+    std::shared_ptr<MessageDetailButton> btnMessageDetail_;
+    std::shared_ptr<platform::ui::ImageView> imgArrow_;
+    std::shared_ptr<platform::ui::ImageView> imgtail_;
+    std::shared_ptr<platform::ui::View> btnBackgroundView_;
+    std::shared_ptr<platform::ui::Button> btnAccept_;
+    std::shared_ptr<platform::ui::Button> btnReject_;
+    BubbleStatus status_;
+};
+
+}  // namespace kesto

@@ -1,0 +1,277 @@
+#include "p2p/PaymentHistoryDetailP2pViewController.h"
+
+#include <algorithm>
+
+#include "foundation/Utils/Amounts.h"
+#include "foundation/Utils/Dates.h"
+#include "p2p/PersonPicture.h"
+#include "platform/Format.h"
+#include "platform/ImageCodec.h"
+#include "platform/TextCompare.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+#include "shell/ViewUtilities.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+const ui::Color kGrey = ui::Color::rgb(88, 89, 91);
+const ui::Color kLine = ui::Color::rgb(198, 198, 198);
+const ui::Color kCardTeal = ui::Color::rgb(0, 114, 115);
+
+ui::ImagePtr& capturedPicture() {
+    static ui::ImagePtr picture;
+    return picture;
+}
+
+std::string text(const Text& value) { return value.value_or(""); }
+
+}  // namespace
+
+ui::ImagePtr PaymentHistoryDetailP2pViewController::capturedScreenshot() { return capturedPicture(); }
+void PaymentHistoryDetailP2pViewController::resetCapturedScreenshot() { capturedPicture().reset(); }
+
+std::string PaymentHistoryDetailP2pViewController::accountNumberText(const std::string& account) {
+    if (account.size() <= 10) return account;
+    return account.substr(0, 4) + "." + account.substr(4, 2) + "." + account.substr(6);
+}
+
+std::pair<std::string, std::string> PaymentHistoryDetailP2pViewController::amountParts(const std::string& amount) {
+    std::string normal = amount;
+    std::replace(normal.begin(), normal.end(), ',', '.');
+    const auto dot = normal.find('.');
+    if (dot == std::string::npos) return {normal, "00"};
+    const auto next = normal.find('.', dot + 1);
+    return {normal.substr(0, dot), normal.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1)};
+}
+
+std::string PaymentHistoryDetailP2pViewController::feeText(const Text& fee) {
+    if (text(fee).empty()) return "";
+    std::string amount = Utils::convertStringToTwoDigit(fee);
+    std::replace(amount.begin(), amount.end(), '.', ',');
+    return platform::format("(%@ kr %@)", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"), amount);
+}
+
+ui::ImagePtr PaymentHistoryDetailP2pViewController::getCardType(const Text& brand) {
+    const std::string upper = platform::TextCompare::lowercased(text(brand));
+    if (upper == "mastercard") return ui::Image::named("logo_mastercard_small");
+    if (upper == "visa") return ui::Image::named("logo_visa_small");
+    return nullptr;
+}
+
+void PaymentHistoryDetailP2pViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    const auto& item = objSeleteduser_->objP2pTransactionHistory;
+    const bool sent = item && text(item->strCategory) == "Sent";
+    showTitleoftheNavigationBarTitle(bridge::localized(sent ? "PAYMENT_TO_TEXT" : "PAYMENT_FROM_TEXT"), false, false);
+    customBackButton(bridge::localized("BACK_BUTTON_TITLE"));
+    btnShare_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
+    btnShare_->setExclusiveTouch(true);
+    btnShare_->setAccessibilityLabel("share");
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{5, 5, 30, 30});
+    icon->setImage(ui::Image::named("icnShare"));
+    btnShare_->addSubview(icon);
+    btnShare_->addTarget(sharedAs<PaymentHistoryDetailP2pViewController>(), &PaymentHistoryDetailP2pViewController::shareReceipt,
+                         ui::ControlEventTouchUpInside);
+    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(btnShare_));
+    designScreen();
+}
+
+void PaymentHistoryDetailP2pViewController::designScreen() {
+    const auto& person = *objSeleteduser_;
+    const P2pTransactionHistory empty;
+    const P2pTransactionHistory& item = person.objP2pTransactionHistory ? *person.objP2pTransactionHistory : empty;
+    auto window = AppDelegate::shared()->window();
+    const double width = window ? window->frame().width() : view()->frame().width();
+
+    scrTransactionDetail_ = std::make_shared<ui::ScrollView>(view()->bounds());
+    scrTransactionDetail_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    view()->addSubview(scrTransactionDetail_);
+
+    // 1. the card, 2. the picture over it
+    const double cardWidth = width - 30;
+    auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{15, 57, cardWidth, 0});
+    cardImage->setImage(ui::Image::named("imgbottomreceipt") ? ui::Image::named("imgbottomreceipt")->resizable({34, 0, 0, 0}) : nullptr);
+    cardImage->setBackgroundColor(ui::Color::whiteColor());
+    card_ = cardImage;
+    scrTransactionDetail_->addSubview(card_);
+    auto shadow = std::make_shared<ui::ImageView>(ui::Rect{(width - 84) / 2, 15, 84, 84});
+    shadow->setImage(ui::Image::named("imageShadow"));
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{3.5, 3.5, 77, 77});
+    picture->layer().cornerRadius = 38.5;
+    picture->setClipsToBounds(true);
+    showPersonPicture(picture, objSeleteduser_);
+    shadow->addSubview(picture);
+    scrTransactionDetail_->addSubview(shadow);
+
+    const ui::Font helvetica = ui::Font::named("Helvetica", 12);
+    const ui::Font book = ui::Font::named("FedraSansAltPro-Book", 14);
+    const ui::Font light = ui::Font::named("FedraSansStd-Light", 14);
+    const ui::Font nameFont = ui::Font::named("FedraSansStd-Medium", 18);
+    auto add = [this](std::shared_ptr<ui::View> v) {
+        card_->addSubview(v);
+        return v;
+    };
+
+    // 3. date, 4. id
+    const std::string day = Utils::relativeDateStringForDate(item.strTransactiondetailtime, "dd.MM.yyyy-HH:mm", "dd.MM.yyyy");
+    lblDate_ = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20},
+                                  platform::format("%@-%@", day, text(item.strdateTime)), helvetica, ui::TextAlignment::Left, kGrey);
+    lblDate_->setAdjustsFontSizeToFitWidth(true);
+    add(lblDate_);
+    const std::string id = platform::format("ID: %@", text(item.strTransactionId));
+    const double idWidth = cardWidth / 2 - 52;
+    const double idHeight = Utils::getSizeOftheString(id, helvetica, ui::Size{idWidth, 10000}).height;
+    lblId_ = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, std::min(idHeight, 30.0)}, id, helvetica,
+                                idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kGrey);
+    lblId_->setNumberOfLines(0);
+    lblId_->setAdjustsFontSizeToFitWidth(true);
+    add(lblId_);
+
+    // 5. name block
+    double y = 52;
+    const std::string name = text(person.strUserName);
+    const std::string number = platform::format("+47 %@", text(person.strMobileNumber));
+    if (name == "Unknown Contact" || name.empty()) {
+        auto line = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, number, nameFont, ui::TextAlignment::Center,
+                                       name.empty() ? kGrey : ui::Color::black());
+        if (name.empty()) line->setTag(kNameTag);
+        add(line);
+        y += 20 + 3;
+    } else {
+        auto nameLine = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, name, nameFont, ui::TextAlignment::Center,
+                                           ui::Color::black());
+        nameLine->setTag(kNameTag);
+        add(nameLine);
+        auto numberLine = Utils::createLable(ui::Rect{10, y + 23, cardWidth - 20, 20}, number,
+                                             ui::Font::named("FedraSansStd-Light", 12), ui::TextAlignment::Center, kGrey);
+        numberLine->setTag(kNumberTag);
+        add(numberLine);
+        y += 23 + 20 + 10;
+    }
+
+    // 6. amount
+    const double areaWidth = cardWidth - 20;
+    const auto [kroner, decimals] = amountParts(text(item.strTransactionAmount));
+    const ui::Font big = ui::Font::named("FedraSansStd-Light", 52);
+    const double kronerWidth = std::min(ui::TextMeasure::singleLine(kroner, big).width, areaWidth - 60);
+    const double kronerX = 10 + (areaWidth - kronerWidth) / 2;
+    add(Utils::createLable(ui::Rect{kronerX - 25, y + 20, 25, 20}, "Kr", ui::Font::named("FedraSansStd-Light", 16),
+                           ui::TextAlignment::Right, ui::Color::black()));
+    lblKroner_ = Utils::createLable(ui::Rect{kronerX, y, kronerWidth, 50}, kroner, big, ui::TextAlignment::Center, ui::Color::black());
+    add(lblKroner_);
+    lblDecimals_ = Utils::createLable(ui::Rect{kronerX + kronerWidth, y + 20, 40, 20}, "," + decimals,
+                                      ui::Font::named("FedraSansStd-Light", 16), ui::TextAlignment::Left, ui::Color::black());
+    add(lblDecimals_);
+    y += 50;
+
+    // 7. fee
+    lblFee_ = Utils::createLable(ui::Rect{10, y, areaWidth, 18}, feeText(item.strTransactionFee), helvetica,
+                                 ui::TextAlignment::Center, kGrey);
+    lblFee_->setHidden(text(item.strTransactionFee).empty());
+    add(lblFee_);
+    y += 18 + 20;
+
+    // 8. message
+    const double messageHeight = Utils::getSizeOftheString(text(item.strMessage), light, ui::Size{areaWidth, 10000}).height + 10;
+    auto message = std::make_shared<ui::TextView>(ui::Rect{10, y, areaWidth, messageHeight});
+    message->setText(text(item.strMessage));
+    message->setEditable(false);
+    message->setSelectable(false);
+    message->setUserInteractionEnabled(false);
+    message->setBackgroundColor(ui::Color::clear());
+    message->setTextAlignment(ui::TextAlignment::Center);
+    message->setFont(light);
+    add(message);
+    y += messageHeight;
+
+    auto separator = [&](double at) {
+        auto line = std::make_shared<ui::View>(ui::Rect{13, at, cardWidth - 26, 1});
+        line->setBackgroundColor(kLine);
+        add(line);
+    };
+    // 9. line, 10. status row
+    separator(y);
+    y += 1;
+    auto row = [&](const char* iconName, const std::string& title) {
+        auto icon = std::make_shared<ui::ImageView>(ui::Rect{15, y + 17, 16, 16});
+        icon->setImage(ui::Image::named(iconName));
+        add(icon);
+        auto label = Utils::createLable(ui::Rect{36, y, 120, 50}, title, book, ui::TextAlignment::Left, kGrey);
+        add(label);
+        return label;
+    };
+    row("icnpaymentstatus", bridge::localized("PAYMENT_STATUS_TEXT"));
+    lblStatus_ = Utils::createLable(ui::Rect{156, y + 5, cardWidth - 166, 40}, strStatus_, book, ui::TextAlignment::Right,
+                                    statusColor_.value_or(kGrey));
+    lblStatus_->setNumberOfLines(0);
+    lblStatus_->setAdjustsFontSizeToFitWidth(true);
+    add(lblStatus_);
+    y += 50;
+    // 11. line, 12. means row
+    separator(y);
+    y += 1;
+    const bool sent = text(item.strCategory) == "Sent";
+    lblMeansLabel_ = row("icncard", bridge::localized(sent ? "PAYMENT_CARD_TEXT" : "AMOUNT_CREDITED_TO_TEXT"));
+    if (sent) {
+        const std::string cardNumber = text(item.strCardNumber);
+        const double numberWidth = ui::TextMeasure::singleLine(cardNumber, ui::Font::named("FedraSansAltPro-Book", 16)).width;
+        lblMeans_ = Utils::createLable(ui::Rect{cardWidth - 10 - numberWidth, y, numberWidth, 50}, cardNumber,
+                                       ui::Font::named("FedraSansAltPro-Book", 16), ui::TextAlignment::Right, kCardTeal);
+        add(lblMeans_);
+        imgBrand_ = std::make_shared<ui::ImageView>(getCardType(item.strCardType));
+        const auto logo = imgBrand_->image();
+        const ui::Size size = logo ? logo->size() : ui::Size{0, 0};
+        imgBrand_->setFrame(ui::Rect{cardWidth - 10 - numberWidth - 5 - size.width, y + (50 - size.height) / 2, size.width, size.height});
+        add(imgBrand_);
+    } else {
+        lblMeans_ = Utils::createLable(ui::Rect{156, y, cardWidth - 166, 50}, accountNumberText(text(item.strAccountNumber)), book,
+                                       ui::TextAlignment::Right, kGrey);
+        add(lblMeans_);
+    }
+    y += 50;
+    // 13. sizes
+    auto frame = card_->frame();
+    card_->setFrame(ui::Rect{frame.x(), frame.y(), frame.width(), y + 10});
+    scrTransactionDetail_->setContentSize(ui::Size{width, frame.y() + y + 10 + 70});
+}
+
+void PaymentHistoryDetailP2pViewController::BackButtonClickForHome() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void PaymentHistoryDetailP2pViewController::shareReceipt() {
+    showLoader();
+    capturedPicture() = Utils::captureScreen(*scrTransactionDetail_);
+    if (capturedPicture()) {
+        shareCapturedScreenshot(capturedPicture());
+    } else {
+        hideLoader();
+    }
+}
+
+void PaymentHistoryDetailP2pViewController::shareCapturedScreenshot(const ui::ImagePtr& picture) {
+    auto jpeg = picture ? platform::ImageCodec::encodeJpeg(picture->pixelWidth(), picture->pixelHeight(), picture->pixels(), 1.0)
+                        : std::nullopt;
+    hideLoader();
+    // A picture that cannot be encoded has nothing to offer.
+    if (!jpeg) return;
+    auto sheet = std::make_shared<ui::ActivityViewController>(std::vector<ui::ActivityItem>{{std::move(*jpeg), ""}});
+    presentViewController(sheet, true);
+}
+
+}  // namespace kesto

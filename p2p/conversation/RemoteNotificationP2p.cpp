@@ -1,0 +1,122 @@
+#include "p2p/conversation/RemoteNotificationP2p.h"
+
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/PushPayload.h"
+#include "shell/ShellBridges.h"
+
+namespace kesto {
+
+namespace {
+
+std::shared_ptr<RemoteNotificationP2p>& sharedSlot() {
+    static std::shared_ptr<RemoteNotificationP2p> shared;
+    return shared;
+}
+
+std::shared_ptr<AppDelegateExtension> manager() { return AppDelegateExtension::sharedManager(); }
+
+bool loggedIn() { return AppDelegate::shared()->isUserLogin(); }
+
+}  // namespace
+
+std::shared_ptr<RemoteNotificationP2p> RemoteNotificationP2p::sharedNotificationManagerP2P() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_shared<RemoteNotificationP2p>();
+    return slot;
+}
+
+void RemoteNotificationP2p::resetForTests() {
+    if (auto& slot = sharedSlot(); slot && slot->startTimer_) slot->startTimer_->invalidate();
+    sharedSlot().reset();
+}
+
+std::shared_ptr<P2pUser> RemoteNotificationP2p::pendingPerson() {
+    auto payment = std::dynamic_pointer_cast<P2pPushPayment>(AppDelegate::shared()->objExternalPaymentP2p());
+    return payment ? payment->person() : nullptr;
+}
+
+void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
+    manager()->removeUIPopUpOnLogout();
+    auto person = std::make_shared<P2pUser>();
+    person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+        std::static_pointer_cast<P2pUserCallback::SucessfulWebService>(shared_from_this()));
+    person->isPaymentProcess = false;
+    person->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+    person->objP2pTransactionHistory->strRequestId = pushIdText(aps, "requestId");
+    if (identifier == kRejectAction) {
+        person->notificationIdentifier = kReject;
+    } else if (identifier == kAcceptAction) {
+        person->paymentType = 5;
+        person->notificationIdentifier = kAccept;
+    }
+    AppDelegate::shared()->setObjExternalPaymentP2p(std::make_shared<P2pPushPayment>(person));
+}
+
+void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
+    auto person = pendingPerson();
+    if (!loggedIn() || !person) return;
+    manager()->showLoader();
+    AppDelegate::shared()->setIsActivitTimeOut(true);
+    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    person->isPaymentProcess = true;
+    if (person->notificationIdentifier == kReject) {
+        rejectP2pRequest();
+    } else if (person->notificationIdentifier == kAccept) {
+        getP2PNotificationDetail(fromPasscode);
+    } else {
+        // No button this handler knows: nothing to carry out.
+        manager()->navigateToHomeScreen();
+    }
+}
+
+void RemoteNotificationP2p::getUserDetailsResponceWithStatusP2P(int code) {
+    if (code != 0) {
+        manager()->showErrorInWebservice(code, "");
+        return;
+    }
+    AppDelegate::shared()->setIsUserLogin(true);
+    processTransaction(true);
+}
+
+void RemoteNotificationP2p::rejectP2pRequest() {
+    auto person = pendingPerson();
+    if (!loggedIn() || !person) return;
+    manager()->showLoader();
+    person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+        std::static_pointer_cast<P2pUserCallback::SucessfulWebService>(shared_from_this()));
+    person->rejectP2pTransactionRquest();
+}
+
+void RemoteNotificationP2p::getP2PNotificationDetail(bool fromPasscode) {
+    auto person = pendingPerson();
+    if (!loggedIn() || !person) return;
+    // Already logged in: a payment flow may be open; it gives way to this one.
+    if (!fromPasscode) manager()->dismissPreviousPayment();
+    person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+        std::static_pointer_cast<P2pUserCallback::SucessfulWebService>(shared_from_this()));
+    person->getUserDetailForNotification();
+}
+
+void RemoteNotificationP2p::sucessfulWebService(int32_t tag) {
+    if (tag != ServiceTag::userDetailsForNotification) return;
+    auto person = pendingPerson();
+    const auto& item = person ? person->objP2pTransactionHistory : nullptr;
+    if (item && item->strTransactionStatus.value_or("") == "5") {
+        if (startTimer_) startTimer_->invalidate();
+        startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
+        return;
+    }
+    manager()->showErrorInWebservice(1, bridge::localized("REQUEST_ALREADY_SERVED"));
+}
+
+void RemoteNotificationP2p::rejectP2pTransactionSucessful() { manager()->navigateToHomeScreen(); }
+
+void RemoteNotificationP2p::webServiceError(int32_t code, int32_t, const std::string&) {
+    manager()->showErrorInWebservice(code, "");
+    manager()->navigateToHomeScreen();
+}
+
+}  // namespace kesto

@@ -1,0 +1,186 @@
+// The journeys of the conversation with one person and of the buttons of a
+// money-request push. In the first the returning customer pays Ola Hansen,
+// sees the payment as a sent bubble in their conversation, opens its receipt
+// (fee and card), shares it, goes back and writes a message, which shows at
+// the bottom under today. In the other two Kari Nordmann's request for 120 kr
+// arrives as a push while the app is logged out: accepting it leads through
+// the passcode to the amount entry with 120 kr, and paying it marks the
+// request paid; rejecting it marks the request rejected.
+#include "sim/device/DeviceRun.h"
+
+#include "model/P2pUser.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageViewController.h"
+#include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "p2p/PreviewViewController.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
+
+#include "shell/HomeTabBarController.h"
+#include "shell/LoadingOverlay.h"
+
+#include "platform/MainLoop.h"
+#include "platform/Resources.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kRequestId = "7003";  // Kari's request of 120 kr, waiting
+
+bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+
+// The screen the customer sees: the top of the last presented navigation
+// stack (or of the root stack).
+std::shared_ptr<ui::ViewController> visibleScreen() {
+    auto key = ui::Application::shared()->keyWindow();
+    std::shared_ptr<ui::ViewController> screen = key ? key->rootViewController() : nullptr;
+    while (screen) {
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
+            if (nav->presentedViewController()) {
+                screen = nav->presentedViewController();
+                continue;
+            }
+            auto top = nav->topViewController();
+            if (top && top->presentedViewController()) {
+                screen = top->presentedViewController();
+                continue;
+            }
+            return top;
+        }
+        if (!screen->presentedViewController()) return screen;
+        screen = screen->presentedViewController();
+    }
+    return nullptr;
+}
+
+template <class Screen>
+std::shared_ptr<Screen> showing() {
+    return std::dynamic_pointer_cast<Screen>(visibleScreen());
+}
+
+std::string requestStatus(BackendDouble& backend) {
+    std::string status;
+    backend.withWorld([&](World& world) {
+        if (const auto* item = world.p2p.findItem(kRequestId).second) status = item->status;
+    });
+    return status;
+}
+
+platform::Value requestPush() {
+    return platform::Value::object(
+        {{"aps", platform::Value::object({{"alert", "Kari Nordmann asks you for 120 kr"},
+                                          {"category", "REQUEST_PAYMENT_FLOW"},
+                                          {"requestId", kRequestId}})}});
+}
+
+}  // namespace
+
+bool DeviceRun::conversation() {
+    if (!sendMoney(1, "100", "OK")) return false;
+    const std::string today = platform::Resources::main().text("TODAY_TEXT");
+    auto loaded = [] {
+        auto screen = showing<MessageViewController>();
+        return screen && loaderGone() && screen->blTransactionHistory() &&
+               !screen->blTransactionHistory()->arrAllTransactionHistory().empty();
+    };
+    if (!waitFor("the conversation with its bubbles", loaded)) return false;
+    auto chat = showing<MessageViewController>();
+    const auto& days = chat->blTransactionHistory()->arrAllTransactionHistory();
+    const auto& newest = days.back();
+    const int section = static_cast<int>(days.size()) - 1;
+    const int row = static_cast<int>(newest.items.size()) - 1;
+    auto bubble = chat->bubbleAt(section, row);
+    if (newest.label != today || !bubble || bubble->status().text != platform::Resources::main().text("MONEY_SENT_TEXT")) {
+        note("the newest bubble is not the payment just sent");
+        return false;
+    }
+    note("under \"" + newest.label + "\" her payment reads \"" + bubble->lblSendMoney()->text() + "\", status \"" +
+         bubble->status().text + "\"");
+
+    note("she taps the payment to see its receipt");
+    bubble->btnMessageDetail()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    if (!waitFor("the receipt", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr && loaderGone(); }))
+        return false;
+    auto receipt = showing<PaymentHistoryDetailP2pViewController>();
+    note("the receipt shows the fee \"" + receipt->lblFee()->text() + "\" and the card \"" + receipt->lblMeans()->text() + "\"");
+    if (receipt->lblFee()->isHidden() || receipt->lblMeans()->text() != "x.1234") return false;
+
+    note("she shares the receipt");
+    receipt->btnShare()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    if (!waitFor("the share sheet", [] { return showing<ui::ActivityViewController>() != nullptr; })) return false;
+    const auto& shared = ui::ActivityViewController::sharedItems();
+    if (shared.empty()) return false;
+    note("the share sheet offers one JPEG picture of " + std::to_string(shared.back().data.size()) + " bytes");
+    note("she closes the share sheet and goes back");
+    receipt->dismissViewControllerAnimated(true);
+    if (!waitFor("the receipt again", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
+    receipt->BackButtonClickForHome();
+    if (!waitFor("the conversation again", [] { return showing<MessageViewController>() != nullptr; })) return false;
+
+    note("she writes \"Takk for maten!\" and taps " + chat->btnSendMessage()->currentTitle());
+    for (char key : std::string("Takk for maten!")) chat->textViwMessage()->insertText(std::string(1, key));
+    tap(chat->btnSendMessage());
+    auto messageShown = [chat, today] {
+        const auto& groups = chat->blTransactionHistory()->arrAllTransactionHistory();
+        return !groups.empty() && groups.back().label == today &&
+               groups.back().items.back()->strMessage.value_or("") == "Takk for maten!" && chat->textViwMessage()->text().empty();
+    };
+    if (!waitFor("her message at the bottom under \"" + today + "\"", messageShown)) return false;
+    std::string saved;
+    backend_->withWorld([&](World& world) {
+        const auto* conversation = world.p2p.findConversation("48123456");
+        if (conversation && !conversation->items.empty()) saved = conversation->items.back().message;
+    });
+    note("the bank keeps the message \"" + saved + "\"");
+    return saved == "Takk for maten!";
+}
+
+bool DeviceRun::pushAction(bool accept) {
+    if (!launchReturningUser()) return false;
+    const char* button = accept ? RemoteNotificationP2p::kAcceptAction : RemoteNotificationP2p::kRejectAction;
+    note(std::string("while the app is logged out, a push says \"Kari Nordmann asks you for 120 kr\"; she presses ") +
+         platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
+    driver_->pushAction(button, requestPush());
+    note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
+    typePasscode("1357", "her PIN");
+    if (!accept) {
+        auto rejected = [this] { return requestStatus(*backend_) == "7" && loaderGone(); };
+        if (!waitFor("the request rejected at the bank", rejected)) return false;
+        auto home = [] { return showing<HomeTabBarController>() != nullptr && loaderGone(); };
+        if (!waitFor("the home tab bar", home)) return false;
+        note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (rejected)");
+        return true;
+    }
+    auto amountShown = [] {
+        auto screen = showing<InitiatePaymentViewController>();
+        return screen && !screen->lblSurchargefee()->isHidden() && loaderGone();
+    };
+    if (!waitFor("the amount entry for Kari's request", amountShown)) return false;
+    auto amountScreen = showing<InitiatePaymentViewController>();
+    note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr; she taps " +
+         amountScreen->navigationItem().rightBarButtonItem()->title());
+    amountScreen->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("the preview", [] { return showing<PreviewViewController>() != nullptr && loaderGone(); })) return false;
+    auto preview = showing<PreviewViewController>();
+    note("she taps " + preview->btnMakePayment()->currentTitle());
+    tap(preview->btnMakePayment());
+    auto paid = [this] { return requestStatus(*backend_) == "6" && loaderGone(); };
+    if (!waitFor("the request paid at the bank", paid)) return false;
+    if (!waitFor("the conversation with Kari", [] { return showing<MessageViewController>() != nullptr && loaderGone(); }))
+        return false;
+    note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (paid)");
+    return true;
+}
+
+}  // namespace kesto::sim

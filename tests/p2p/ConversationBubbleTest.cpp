@@ -1,0 +1,204 @@
+// What each bubble shows: the status line by type, direction and status (with
+// the person's and the customer's facts), the buttons of a waiting request,
+// the head lines, the heights and the detail control.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "model/P2pTransactionHistory.h"
+#include "p2p/MessageCustomTableViewCell.h"
+#include "p2p/conversation/ConversationBubble.h"
+#include "platform/Decimal.h"
+#include "platform/Format.h"
+#include "platform/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace kesto {
+namespace {
+
+using platform::Decimal;
+namespace ui = platform::ui;
+
+std::string t(const std::string& key) { return platform::Resources::main().text(key); }
+std::string dash(const char* a, const char* b) { return t(a) + " - " + t(b); }
+
+using Item = std::shared_ptr<P2pTransactionHistory>;
+
+Item item(const std::string& category, const std::string& type, const std::string& status,
+          const std::string& amount = "1000.50", const std::string& id = "42") {
+    auto i = std::make_shared<P2pTransactionHistory>();
+    i->strCategory = category;
+    i->strType = type;
+    i->strTransactionStatus = status;
+    i->strTransactionAmount = amount;
+    i->strTransactionId = id;
+    i->strMessage = std::string("Pizza");
+    i->strdateTime = std::string("14:05");
+    return i;
+}
+
+enum class Ink { none, red, grey, teal };
+
+std::optional<ui::Color> colour(Ink ink) {
+    switch (ink) {
+        case Ink::red: return ConversationBubble::redColor();
+        case Ink::grey: return ConversationBubble::greyColor();
+        case Ink::teal: return ConversationBubble::tealColor();
+        case Ink::none: break;
+    }
+    return std::nullopt;
+}
+
+TEST(ConversationBubbleTest, StatusLineTable) {
+    const std::string ola = "Ola";
+    const struct {
+        const char* category;
+        const char* type;
+        const char* status;
+        const char* profileId;
+        bool qel;
+        bool bankId;
+        const char* amount;
+        const char* icon;
+        std::string text;
+        Ink ink;
+        bool buttons;
+    } cases[] = {
+        // sent payments
+        {"Sent", "200", "2", "77", false, false, "10", "rejected", dash("REFUNDED_TEXT", "MONEY_HAS_REFUNDED"), Ink::red, false},
+        {"Sent", "200", "4", "0", false, false, "10", "rejected", dash("REJECTED_TEXT", "RECEIVER_DID_NOT_CREATE_PROFILE"), Ink::red, false},
+        {"Sent", "200", "4", "77", false, false, "10", "rejected", dash("REJECTED_TEXT", "MONEY_WILL_REFUNDED"), Ink::red, false},
+        {"Sent", "200", "1", "0", false, false, "10", "pending", dash("PENDING_TEXT", "RECEIVER_MUST_CREATE_PROFILE"), Ink::grey, false},
+        {"Sent", "200", "1", "77", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
+        {"Sent", "200", "3", "0", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
+        // sent requests
+        {"Sent", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "RECEIVER_MUST_ACCEPT"), Ink::grey, false},
+        {"Sent", "300", "6", "77", false, false, "10", "delivered", ola + " " + t("ACCEPTED_TEXT"), Ink::teal, false},
+        {"Sent", "300", "7", "77", false, false, "10", "rejected", ola + " " + t("REQUEST_REJECTED_TEXT"), Ink::red, false},
+        {"Sent", "300", "9", "77", false, false, "10", "rejected", t("MONEY_REQUEST_CANCELED"), Ink::red, false},
+        {"Sent", "300", "8", "77", false, false, "10", "rejected", t("MONEY_REQUEST_FAILED"), Ink::red, false},
+        {"Sent", "300", "4", "77", false, false, "10", "", "", Ink::none, false},
+        {"Sent", "100", "", "77", false, false, "", "", "", Ink::none, false},
+        // received payments
+        {"Received", "200", "2", "77", false, false, "10", "rejected", dash("REFUNDED_TEXT", "MONEY_HAS_REFUNDED"), Ink::red, false},
+        {"Received", "200", "4", "77", false, false, "10", "rejected", dash("REJECTED_TEXT", "MONEY_WILL_REFUNDED"), Ink::red, false},
+        {"Received", "200", "4", "0", false, false, "10", "", "", Ink::none, false},
+        {"Received", "200", "3", "77", true, false, "10", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
+        {"Received", "200", "3", "77", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
+        {"Received", "200", "1", "77", true, true, "5000", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
+        // not BankID-confirmed: 9000 received this year against a limit of 10000
+        {"Received", "200", "1", "77", true, false, "1000.50", "pending", t("MONEY_PENDING_LABEL_BANKID"), Ink::grey, false},
+        {"Received", "200", "1", "77", true, false, "1000", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
+        // received requests
+        {"Received", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "PLEASE_ACCEPT"), Ink::grey, true},
+        {"Received", "300", "6", "77", false, false, "10", "delivered", t("YOU_ACCEPTED_TEXT"), Ink::teal, false},
+        {"Received", "300", "7", "77", false, false, "10", "rejected", t("YOU_REJECTED_TEXT"), Ink::red, false},
+        {"Received", "300", "9", "77", false, false, "10", "rejected", t("MONEY_REQUEST_CANCELED"), Ink::red, false},
+        {"Received", "300", "8", "77", false, false, "10", "rejected", t("MONEY_REQUEST_FAILED"), Ink::red, false},
+        {"Received", "300", "1", "77", false, false, "10", "", "", Ink::none, false},
+        // anything but "Sent" is received: a waiting request has its buttons
+        {"", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "PLEASE_ACCEPT"), Ink::grey, true},
+        {"received", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "PLEASE_ACCEPT"), Ink::grey, true},
+    };
+    BubbleCustomer customer;
+    customer.yearlyReceiveAmount = Decimal::fromInteger(9000);
+    customer.receiverbankIDAmountLimit = std::string("10000");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + " " + c.type + " " + c.status + " " + c.amount);
+        const BubblePerson person{std::string("Ola Hansen"), std::string(c.profileId), c.qel};
+        customer.isBankIDAuthenticated = c.bankId;
+        const auto it = item(c.category, c.type, c.status, c.amount);
+        MessageCustomTableViewCell cell;
+        cell.fill(*it, person, customer, 320, 0, 0);
+        EXPECT_EQ(cell.status().icon, c.icon);
+        EXPECT_EQ(cell.status().text, c.text);
+        EXPECT_EQ(cell.status().color, colour(c.ink));
+        EXPECT_EQ(cell.lblLocation()->isHidden(), std::string(c.icon).empty());
+        if (!std::string(c.icon).empty()) {
+            EXPECT_EQ(cell.lblLocation()->text(), c.text);
+        }
+        EXPECT_EQ(cell.btnAccept()->isHidden(), !c.buttons);
+        EXPECT_EQ(cell.btnReject()->isHidden(), !c.buttons);
+        // The receipt gets the same status text and colour.
+        EXPECT_EQ(cell.btnMessageDetail()->statusTransfer, c.text);
+        EXPECT_EQ(cell.btnMessageDetail()->statusTransferColor, colour(c.ink));
+    }
+}
+
+TEST(ConversationBubbleTest, HeadLines) {
+    const BubblePerson ola{std::string("Ola Hansen"), std::string("77"), false};
+    const BubblePerson blankFirst{std::string(" Lund"), std::string("77"), false};
+    const std::string amount = "1\u00a0000,50";
+    const struct {
+        Item item;
+        BubblePerson person;
+        std::string line;
+    } cases[] = {
+        {item("Sent", "100", ""), ola, t("YOU_TEXT") + "..."},
+        {item("Sent", "200", "3", "1000.5", ""), ola, t("YOU_TEXT") + "..."},
+        {item("Sent", "200", "3", "1000.5"), ola, platform::format(t("YOU_SENT_KR_%@"), amount)},
+        {item("Sent", "300", "5", "1000.5"), ola, platform::format(t("YOU_REQUEST_KR_%@"), amount)},
+        {item("Received", "100", ""), ola, "Ola..."},
+        {item("Received", "200", "3", "1000.5"), ola, "Ola sent kr " + amount},
+        {item("Received", "200", "3", "1000.5"), blankFirst, " Lund sent kr " + amount},
+        {item("Received", "300", "5", "abc"), ola, "Ola requested kr 0,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ConversationBubble::headLine(*c.item, c.person), c.line);
+    }
+}
+
+TEST(ConversationBubbleTest, Heights) {
+    const struct {
+        double h;
+        double bubble;
+    } bubbles[] = {{10, 70}, {31.9, 70}, {32, 80}, {35, 80}, {39.9, 80}, {40, 90}, {60, 110}};
+    for (const auto& c : bubbles) EXPECT_EQ(ConversationBubble::bubbleHeight(c.h), c.bubble) << c.h;
+
+    const struct {
+        Item item;
+        double h;
+        double row;
+    } rows[] = {
+        {item("Received", "300", "5"), 10, 120 + 30 + 10},
+        {item("Received", "300", "5"), 45, 120 + 30 + 45},
+        {item("Sent", "300", "5"), 10, 80 + 30 + 10},
+        {item("Sent", "200", "3"), 39, 80 + 30 + 10},
+        {item("Sent", "100", ""), 50, 80 + 15 + 50},
+    };
+    for (const auto& c : rows) EXPECT_EQ(ConversationBubble::rowHeight(*c.item, c.h), c.row);
+
+    // The waiting request's bubble is 40 points taller than its message asks.
+    MessageCustomTableViewCell cell;
+    const auto waiting = item("Received", "300", "5");
+    cell.fill(*waiting, {}, {}, 320, 0, 0);
+    EXPECT_EQ(cell.imgBackground()->frame().height(),
+              ConversationBubble::bubbleHeight(MessageCustomTableViewCell::messageHeight(*waiting)) + 40);
+}
+
+TEST(ConversationBubbleTest, OnlyPaymentsCarryTheDetailControlTaggedByRowAndSection) {
+    MessageCustomTableViewCell payment;
+    payment.fill(*item("Sent", "200", "3"), {}, {}, 320, 3, 17);
+    EXPECT_FALSE(payment.btnMessageDetail()->isHidden());
+    EXPECT_FALSE(payment.imgtail()->isHidden());
+    EXPECT_EQ(payment.btnMessageDetail()->tag(), 3000017);
+    EXPECT_EQ(payment.imgBackground()->frame().x(), 320 - 277) << "sent bubbles sit on the right";
+
+    MessageCustomTableViewCell request;
+    request.fill(*item("Received", "300", "5"), {}, {}, 320, 0, 1);
+    EXPECT_TRUE(request.btnMessageDetail()->isHidden());
+    EXPECT_TRUE(request.imgtail()->isHidden());
+    EXPECT_EQ(request.imgBackground()->frame().x(), 10);
+
+    // A reused cell loses what the previous item showed.
+    payment.fill(*item("Sent", "100", ""), {}, {}, 320, 0, 0);
+    EXPECT_TRUE(payment.btnMessageDetail()->isHidden());
+    EXPECT_TRUE(payment.lblLocation()->isHidden());
+}
+
+}  // namespace
+}  // namespace kesto
