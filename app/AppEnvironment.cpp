@@ -87,6 +87,11 @@ void AppEnvironment::resetProcessState() {
     platform::Keychain::resetForTests();
     platform::UserDefaults::resetStandard();
     platform::Sandbox::resetForTests();
+    // A worker may be waiting for the main loop (a picture handing its result
+    // over); replacing the loop closes the old one and releases it, so joining
+    // the workers cannot wait for ever. Whatever they post meanwhile goes with
+    // the interim loop, which the last line replaces too.
+    platform::MainLoop::resetMain();
     platform::BackgroundExecutor::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();

@@ -28,6 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/people/PeopleViewController.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
@@ -73,7 +74,7 @@ void registerPlaceholderScreens() {
         ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
-                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
+                                  [] { return std::make_shared<PeopleViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
                                   [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,

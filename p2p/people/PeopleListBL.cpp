@@ -1,0 +1,199 @@
+#include "p2p/people/PeopleListBL.h"
+
+#include <algorithm>
+
+#include "platform/TextCompare.h"
+
+namespace kesto {
+
+using platform::Value;
+
+namespace {
+
+// "totalUnreadCount" and "total": a missing, null or unreadable value is 0.
+int countIn(const Value& reply, const char* key) {
+    const auto value = BaseBO::strConvertNulltoString(reply.get(key));
+    return value && (value->isText() || value->isNumber()) ? value->intValue() : 0;
+}
+
+std::shared_ptr<P2pUser> personFrom(const Value& entry) {
+    auto person = std::make_shared<P2pUser>();
+    person->parserLatestTransactionforPeopleTab(entry);
+    return person;
+}
+
+}  // namespace
+
+PeopleListBL::~PeopleListBL() {
+    for (auto* service : {messageService_.get(), searchService_.get()})
+        if (service) service->removeAllConnectionWithCallbackNil();
+}
+
+void PeopleListBL::checkMemoryForPeopleSevice() {
+    if (!messageService_) messageService_ = std::make_shared<MessageServiceAcess>();
+    if (!searchService_) searchService_ = std::make_shared<MessageServiceAcess>();
+}
+
+ConnectionUtility::Completion PeopleListBL::completionFor(int32_t tag, uint64_t generation) {
+    std::weak_ptr<PeopleListBL> weak = std::static_pointer_cast<PeopleListBL>(shared_from_this());
+    return [weak, tag, generation](const CallOutcome& outcome) {
+        auto list = weak.lock();
+        if (!list) return;
+        // Only the request of its kind that is still awaited is read.
+        const uint64_t awaited =
+            tag == ServiceTag::recentMessages ? list->pageGeneration_ : list->searchGeneration_;
+        if (awaited != generation) return;
+        list->checkErrorMessageForWebservice(outcome, tag);
+    };
+}
+
+void PeopleListBL::fetchLatestP2PTransaction() {
+    intStartIndex_ = 0;
+    intEndIndex_ = kPageSize;
+    // The first page supersedes a page still on its way.
+    if (messageService_) messageService_->removeAllConnectionWithCallbackNil();
+    pageGeneration_ = 0;
+    peopleSearchOpearation_ = kStateIdle;
+    listRecentTransaction();
+}
+
+void PeopleListBL::fetchLatestTransactionByPagination() { listRecentTransaction(); }
+
+void PeopleListBL::listRecentTransaction() {
+    if (peopleSearchOpearation_ != kStateIdle) return;
+    checkMemoryForPeopleSevice();
+    peopleSearchOpearation_ = kStateBusy;
+    runningPageIsFirst_ = intStartIndex_ == 0;
+    pageGeneration_ = ++requestsStarted_;
+    messageService_->getPeopleTransactionList(std::to_string(intStartIndex_), std::to_string(intEndIndex_),
+                                              std::string(),
+                                              completionFor(ServiceTag::recentMessages, pageGeneration_));
+}
+
+void PeopleListBL::searchTransacton(const std::string& text) {
+    checkMemoryForPeopleSevice();
+    // A newer search replaces the one still running.
+    searchService_->removeAllConnectionWithCallbackNil();
+    searchGeneration_ = ++requestsStarted_;
+    searchService_->getPeopleTransactionList(kSearchStartIndex, kSearchEndIndex, text,
+                                             completionFor(ServiceTag::searchRecentMessages, searchGeneration_));
+}
+
+void PeopleListBL::cancelServerSearch() {
+    if (searchService_) searchService_->removeAllConnectionWithCallbackNil();
+    searchGeneration_ = 0;
+}
+
+void PeopleListBL::cancelAllOperation() {
+    peopleSearchOpearation_ = kStateIdle;
+    if (messageService_) messageService_->removeAllConnectionWithCallbackNil();
+    pageGeneration_ = 0;
+    cancelServerSearch();
+}
+
+void PeopleListBL::locallySearchPeople(const std::string& text) {
+    if (text.empty()) {
+        arrAllRecentTransaction_ = arrSearchP2pTransaction_;
+    } else {
+        std::string needle = text;
+        std::replace(needle.begin(), needle.end(), ',', ' ');
+        People hits;
+        for (const auto& person : arrSearchP2pTransaction_) {
+            const std::string& name = person->strUserName ? *person->strUserName : std::string();
+            const std::string& number = person->strMobileNumber ? *person->strMobileNumber : std::string();
+            if (platform::TextCompare::contains(name, needle, {true, true}) ||
+                platform::TextCompare::contains(number, needle, {true, false}))
+                hits.push_back(person);
+        }
+        arrAllRecentTransaction_ = std::move(hits);
+    }
+    if (auto target = callBackPeople.lock()) target->peopleSearchReload();
+}
+
+void PeopleListBL::keepFirstPeople(std::size_t count) {
+    if (arrAllRecentTransaction_.size() > count) arrAllRecentTransaction_.resize(count);
+    if (arrSearchP2pTransaction_.size() > count) arrSearchP2pTransaction_.resize(count);
+    // A page on its way would land after the people that were cut.
+    if (messageService_) messageService_->removeAllConnectionWithCallbackNil();
+    pageGeneration_ = 0;
+    peopleSearchOpearation_ = kStateIdle;
+    moveWindowAfterLoaded();
+}
+
+void PeopleListBL::moveWindowAfterLoaded() {
+    intStartIndex_ = static_cast<int>(arrSearchP2pTransaction_.size());
+    intEndIndex_ = intStartIndex_ + kPageSize;
+}
+
+void PeopleListBL::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
+    if (tag == ServiceTag::recentMessages) {
+        pageGeneration_ = 0;
+        peopleSearchOpearation_ = kStateIdle;
+        if (reply) parsePage(*reply);
+    } else if (tag == ServiceTag::searchRecentMessages) {
+        searchGeneration_ = 0;
+        if (reply) parseSearch(*reply);
+    }
+}
+
+void PeopleListBL::parsePage(const Value& reply) {
+    // The page replaces what a search merged into the shown list, so a search
+    // answer still on its way is not merged into it afterwards.
+    cancelServerSearch();
+    intTotalUnreadCount_ = countIn(reply, "totalUnreadCount");
+    totalMessageCount_ = countIn(reply, "total");
+    const bool firstPage = runningPageIsFirst_;
+    if (firstPage) {
+        arrSearchP2pTransaction_.clear();
+        arrAllRecentTransaction_.clear();
+    } else {
+        // A later page continues the loaded list, not a filtered one.
+        arrAllRecentTransaction_ = arrSearchP2pTransaction_;
+    }
+    auto target = callBackPeople.lock();
+    auto* pages = dynamic_cast<PeopleListBLCallback::ReloadLatestTransaction*>(target.get());
+    const Value* users = reply.find("users");
+    if (users && users->isArray()) {
+        for (const auto& entry : users->elements()) {
+            auto person = personFrom(entry);
+            arrSearchP2pTransaction_.push_back(person);
+            arrAllRecentTransaction_.push_back(person);
+        }
+        if (!pages) return;
+        moveWindowAfterLoaded();
+    }
+    if (pages) pages->reloadLatestTransaction(firstPage);
+}
+
+void PeopleListBL::parseSearch(const Value& reply) {
+    const Value* users = reply.find("users");
+    if (users && users->isArray()) {
+        for (const auto& entry : users->elements()) {
+            auto person = personFrom(entry);
+            if (person->profileStatus == "300") continue;
+            const std::string number = person->strMobileNumber.value_or("");
+            auto same = std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
+                                     [&](const std::shared_ptr<P2pUser>& shown) {
+                                         return platform::TextCompare::like(shown->strMobileNumber.value_or(""),
+                                                                            number, {true, false});
+                                     });
+            if (same != arrAllRecentTransaction_.end())
+                *same = person;
+            else
+                arrAllRecentTransaction_.push_back(person);
+        }
+    }
+    if (auto target = callBackPeople.lock()) target->getTransactionSearchItem();
+}
+
+void PeopleListBL::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    if (tag == ServiceTag::recentMessages) {
+        pageGeneration_ = 0;
+        peopleSearchOpearation_ = kStateIdle;
+    } else {
+        searchGeneration_ = 0;
+    }
+    if (auto target = callBackPeople.lock()) target->webServiceError(code, tag, message);
+}
+
+}  // namespace kesto
