@@ -91,22 +91,20 @@ void PeopleListBL::cancelAllOperation() {
     cancelServerSearch();
 }
 
+bool PeopleListBL::matchesLocalSearch(const P2pUser& person) const {
+    if (localSearchText_.empty()) return true;
+    return platform::TextCompare::contains(person.strUserName.value_or(""), localSearchText_, {true, true}) ||
+           platform::TextCompare::contains(person.strMobileNumber.value_or(""), localSearchText_, {true, false});
+}
+
 void PeopleListBL::locallySearchPeople(const std::string& text) {
-    if (text.empty()) {
-        arrAllRecentTransaction_ = arrSearchP2pTransaction_;
-    } else {
-        std::string needle = text;
-        std::replace(needle.begin(), needle.end(), ',', ' ');
-        People hits;
-        for (const auto& person : arrSearchP2pTransaction_) {
-            const std::string& name = person->strUserName ? *person->strUserName : std::string();
-            const std::string& number = person->strMobileNumber ? *person->strMobileNumber : std::string();
-            if (platform::TextCompare::contains(name, needle, {true, true}) ||
-                platform::TextCompare::contains(number, needle, {true, false}))
-                hits.push_back(person);
-        }
-        arrAllRecentTransaction_ = std::move(hits);
-    }
+    localSearchText_ = text;
+    std::replace(localSearchText_.begin(), localSearchText_.end(), ',', ' ');
+    People hits;
+    hits.reserve(arrSearchP2pTransaction_.size());
+    for (const auto& person : arrSearchP2pTransaction_)
+        if (matchesLocalSearch(*person)) hits.push_back(person);
+    arrAllRecentTransaction_ = std::move(hits);
     if (auto target = callBackPeople.lock()) target->peopleSearchReload();
 }
 
@@ -137,18 +135,15 @@ void PeopleListBL::webserviceResponceParse(const std::optional<Value>& reply, in
 }
 
 void PeopleListBL::parsePage(const Value& reply) {
-    // The page replaces what a search merged into the shown list, so a search
-    // answer still on its way is not merged into it afterwards.
-    cancelServerSearch();
     intTotalUnreadCount_ = countIn(reply, "totalUnreadCount");
     totalMessageCount_ = countIn(reply, "total");
     const bool firstPage = runningPageIsFirst_;
     if (firstPage) {
+        // The list starts again: hits of a search still on its way belong to
+        // the list that is being replaced.
+        cancelServerSearch();
         arrSearchP2pTransaction_.clear();
         arrAllRecentTransaction_.clear();
-    } else {
-        // A later page continues the loaded list, not a filtered one.
-        arrAllRecentTransaction_ = arrSearchP2pTransaction_;
     }
     auto target = callBackPeople.lock();
     auto* pages = dynamic_cast<PeopleListBLCallback::ReloadLatestTransaction*>(target.get());
@@ -157,7 +152,12 @@ void PeopleListBL::parsePage(const Value& reply) {
         for (const auto& entry : users->elements()) {
             auto person = personFrom(entry);
             arrSearchP2pTransaction_.push_back(person);
-            arrAllRecentTransaction_.push_back(person);
+            // A page that lands while the customer searches shows only the
+            // people the search text matches, once each beside the server's hits.
+            if (firstPage)
+                arrAllRecentTransaction_.push_back(person);
+            else if (matchesLocalSearch(*person))
+                showPerson(person);
         }
         if (!pages) return;
         moveWindowAfterLoaded();
@@ -165,22 +165,25 @@ void PeopleListBL::parsePage(const Value& reply) {
     if (pages) pages->reloadLatestTransaction(firstPage);
 }
 
+void PeopleListBL::showPerson(const std::shared_ptr<P2pUser>& person) {
+    const std::string number = person->strMobileNumber.value_or("");
+    auto same = std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
+                             [&](const std::shared_ptr<P2pUser>& shown) {
+                                 return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number,
+                                                                    {true, false});
+                             });
+    if (same != arrAllRecentTransaction_.end())
+        *same = person;
+    else
+        arrAllRecentTransaction_.push_back(person);
+}
+
 void PeopleListBL::parseSearch(const Value& reply) {
     const Value* users = reply.find("users");
     if (users && users->isArray()) {
         for (const auto& entry : users->elements()) {
             auto person = personFrom(entry);
-            if (person->profileStatus == "300") continue;
-            const std::string number = person->strMobileNumber.value_or("");
-            auto same = std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
-                                     [&](const std::shared_ptr<P2pUser>& shown) {
-                                         return platform::TextCompare::like(shown->strMobileNumber.value_or(""),
-                                                                            number, {true, false});
-                                     });
-            if (same != arrAllRecentTransaction_.end())
-                *same = person;
-            else
-                arrAllRecentTransaction_.push_back(person);
+            if (person->profileStatus != "300") showPerson(person);
         }
     }
     if (auto target = callBackPeople.lock()) target->getTransactionSearchItem();

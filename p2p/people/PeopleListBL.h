@@ -14,7 +14,9 @@
 // Pages and server searches run on service objects of their own and each
 // reply is matched to the request that asked for it, so two requests in
 // flight never mix their answers: a page request is refused while another
-// page runs, and a newer server search replaces the one still running.
+// page runs, a newer server search replaces the one still running, a page
+// that lands during a search shows only the people the filter lets through,
+// and a first page (the list starts again) drops a search on its way.
 //
 // Owned by the people tab for the tab's life (std::make_shared); the tab is
 // the not-retained callback target, so an answer arriving after the tab went
@@ -108,9 +110,16 @@ private:
     // The completion of a request of `tag` numbered `generation` of its kind.
     ConnectionUtility::Completion completionFor(int32_t tag, uint64_t generation);
     void moveWindowAfterLoaded();
+    // Puts the person in the shown list: in place of the entry with the same
+    // mobile number, or after the shown people.
+    void showPerson(const std::shared_ptr<P2pUser>& person);
+    // Whether the person passes the current local filter (all do without one).
+    bool matchesLocalSearch(const P2pUser& person) const;
 
     People arrSearchP2pTransaction_;
     People arrAllRecentTransaction_;
+    // The text of the last local filter, with "," read as a space; "" none.
+    std::string localSearchText_;
     int intStartIndex_ = 0;
     int intEndIndex_ = kPageSize;
     int intTotalUnreadCount_ = 0;
