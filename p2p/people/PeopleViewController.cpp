@@ -90,21 +90,23 @@ void PeopleViewController::viewDidLoad() {
                                                   ui::ControlEventTouchUpInside);
             cell->rejectMoneyRequest()->addTarget(self, &PeopleViewController::rejectMoneyRequest,
                                                   ui::ControlEventTouchUpInside);
+            // Each row recognises its own swipes, so the row is the one swiped.
+            for (const auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
+                auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weakSelf, direction](ui::GestureRecognizer& g) {
+                    auto screen = weakSelf.lock();
+                    if (!screen) return;
+                    if (direction == ui::SwipeDirection::Left)
+                        screen->swipeLeft(g);
+                    else
+                        screen->swipeRight(g);
+                });
+                swipe->setDirection(direction);
+                swipe->setDelegate(self->sharedAs<ui::GestureRecognizerDelegate>());
+                cell->addGestureRecognizer(swipe);
+            }
         }
         return cell;
     });
-    leftSwipe_ = std::make_shared<ui::SwipeGestureRecognizer>([weakSelf](ui::GestureRecognizer& gesture) {
-        if (auto self = weakSelf.lock()) self->swipeLeft(gesture);
-    });
-    leftSwipe_->setDirection(ui::SwipeDirection::Left);
-    rightSwipe_ = std::make_shared<ui::SwipeGestureRecognizer>([weakSelf](ui::GestureRecognizer& gesture) {
-        if (auto self = weakSelf.lock()) self->swipeRight(gesture);
-    });
-    rightSwipe_->setDirection(ui::SwipeDirection::Right);
-    for (const auto& swipe : {leftSwipe_, rightSwipe_}) {
-        swipe->setDelegate(sharedAs<ui::GestureRecognizerDelegate>());
-        tblTransaction_->addGestureRecognizer(swipe);
-    }
     root->addSubview(tblTransaction_);
 
     // The empty list: the icon and a two-line grey text.
@@ -438,8 +440,10 @@ void PeopleViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, 
 // ---- drawer
 
 std::optional<ui::IndexPath> PeopleViewController::getIndexpathFromGesture(ui::GestureRecognizer& gesture) {
-    const auto indexPath = tblTransaction_->indexPathForRowAtPoint(gesture.locationInView());
-    if (!indexPath || indexPath->row < 1 || !objPeoplebl_) return std::nullopt;
+    auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(gesture.view());
+    if (!cell || !objPeoplebl_) return std::nullopt;
+    const auto indexPath = tblTransaction_->indexPathForCell(*cell);
+    if (!indexPath || indexPath->row < 1) return std::nullopt;
     if (static_cast<std::size_t>(indexPath->row - 1) >= objPeoplebl_->arrAllRecentTransaction().size())
         return std::nullopt;
     return indexPath;

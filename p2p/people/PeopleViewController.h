@@ -149,8 +149,6 @@ public:
     const std::shared_ptr<platform::ui::View>& viewNorecordFound() const { return viewNorecordFound_; }
     const std::shared_ptr<platform::ui::Label>& noSearchRecordFoundLable() const { return noSearchRecordFoundLable_; }
     const std::shared_ptr<platform::ui::ImageView>& noSearchIcon() const { return noSearchIcon_; }
-    const std::shared_ptr<platform::ui::SwipeGestureRecognizer>& leftSwipe() const { return leftSwipe_; }
-    const std::shared_ptr<platform::ui::SwipeGestureRecognizer>& rightSwipe() const { return rightSwipe_; }
     const std::shared_ptr<platform::Timer>& timerSearchPeople() const { return timerSearchPeople_; }
     const std::shared_ptr<P2pUser>& objRejectRequest() const { return objRejectRequest_; }
     bool isSearchStart() const { return isSearchStart_; }
@@ -193,8 +191,6 @@ private:
         std::make_shared<platform::ui::LayoutConstraint>();
     std::shared_ptr<platform::ui::LayoutConstraint> viewSeachPeopleTopConstraint_ =
         std::make_shared<platform::ui::LayoutConstraint>();
-    std::shared_ptr<platform::ui::SwipeGestureRecognizer> leftSwipe_;
-    std::shared_ptr<platform::ui::SwipeGestureRecognizer> rightSwipe_;
 };
 
 }  // namespace kesto
