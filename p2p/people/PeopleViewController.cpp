@@ -79,10 +79,10 @@ void PeopleViewController::viewDidLoad() {
     tblTransaction_->setDelegate(sharedAs<PeopleViewController>());
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
     tblTransaction_->registerCellFactory(SearchTableViewCell::kReuseIdentifier, [width](const std::string& identifier) {
-        return std::make_shared<SearchTableViewCell>(identifier, width, kSearchRowHeight);
+        return SearchTableViewCell::make(identifier, width, kSearchRowHeight);
     });
     tblTransaction_->registerCellFactory(TransactionListCustomCell::kReuseIdentifier, [weakSelf, width](const std::string&) {
-        auto cell = std::make_shared<TransactionListCustomCell>(width, kPersonRowHeight * heightRatio());
+        auto cell = TransactionListCustomCell::make(width, kPersonRowHeight * heightRatio());
         if (auto self = weakSelf.lock()) {
             cell->sendMoneybtn()->addTarget(self, &PeopleViewController::sendMoneyTouser, ui::ControlEventTouchUpInside);
             cell->requestMoneybtn()->addTarget(self, &PeopleViewController::requestMoney, ui::ControlEventTouchUpInside);

@@ -8,9 +8,20 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
+std::shared_ptr<SearchTableViewCell> SearchTableViewCell::make(const std::string& reuseIdentifier, double width,
+                                                               double height) {
+    auto cell = std::make_shared<SearchTableViewCell>(reuseIdentifier, width, height);
+    cell->build(width, height);
+    return cell;
+}
+
 SearchTableViewCell::SearchTableViewCell(const std::string& reuseIdentifier, double width, double height)
     : BaseTableViewCell(reuseIdentifier) {
     setFrame({0, 0, width, height});
+}
+
+void SearchTableViewCell::build(double width, double height) {
+    contentView()->setFrame({0, 0, width, height});
     setSeparatorInset({0, 0, 0, 0});
     setLayoutMargins({0, 0, 0, 0});
     setBackgroundColor(ui::Color::rgb(235, 235, 235));

@@ -16,6 +16,8 @@ public:
     static constexpr double kBoxHeight = 30;
     static constexpr double kIconSide = 13;
 
+    // The row, built (its views join it only once it is owned).
+    static std::shared_ptr<SearchTableViewCell> make(const std::string& reuseIdentifier, double width, double height);
     SearchTableViewCell(const std::string& reuseIdentifier, double width, double height);
 
     const std::shared_ptr<platform::ui::View>& searchBox() const { return box_; }
@@ -23,6 +25,7 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& icon() const { return icon_; }
 
 private:
+    void build(double width, double height);
     std::shared_ptr<platform::ui::View> box_;
     std::shared_ptr<platform::ui::Label> hint_;
     std::shared_ptr<platform::ui::ImageView> icon_;

@@ -21,10 +21,22 @@ double heightRatio() {
 
 }  // namespace
 
+std::shared_ptr<TransactionListCustomCell> TransactionListCustomCell::make(double width, double height) {
+    auto cell = std::make_shared<TransactionListCustomCell>(width, height);
+    cell->build();
+    return cell;
+}
+
 TransactionListCustomCell::TransactionListCustomCell(double width, double height)
     : BaseTableViewCell(kReuseIdentifier), width_(width), height_(height) {
     setFrame({0, 0, width, height});
     centerView_ = std::make_shared<ui::LayoutConstraint>(0, "centerView");
+}
+
+void TransactionListCustomCell::build() {
+    const double width = width_;
+    const double height = height_;
+    contentView()->setFrame({0, 0, width, height});
 
     // The drawer under the front: send on the left, request or accept and
     // reject on the right.

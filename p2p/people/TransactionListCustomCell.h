@@ -38,6 +38,9 @@ public:
     static constexpr double kSlideDuration = 0.4;
     static constexpr double kPictureSide = 50;
 
+    // A row `width` x `height` points, built and closed. (Made through make:
+    // the row's views join it only once it is owned.)
+    static std::shared_ptr<TransactionListCustomCell> make(double width, double height);
     TransactionListCustomCell(double width, double height);
 
     // Appearance of a closed row.
@@ -69,6 +72,7 @@ public:
     static bool isWaitingReceivedRequest(const P2pUser& person);
 
 private:
+    void build();
     std::shared_ptr<platform::ui::Button> drawerButton(platform::ui::Rect frame, const char* titleKey);
     void placeFront();
 

@@ -73,6 +73,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RequestMoney, "request-money"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
+    {Scenario::People, "people"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -163,9 +164,10 @@ void DeviceRun::note(const std::string& line) {
 bool DeviceRun::setUp() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle
-    // scenario lets the idle period pass at once on a virtual clock.
+    // scenario lets the idle period pass at once on a virtual clock, and the
+    // people journey measures the search pause on one.
     AppEnvironment::Options environment;
-    environment.virtualClock = options_.scenario == Scenario::IdleTimeout;
+    environment.virtualClock = options_.scenario == Scenario::IdleTimeout || options_.scenario == Scenario::People;
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
@@ -541,6 +543,9 @@ int DeviceRun::run() {
             break;
         case Scenario::BankId:
             ok = bankIdLogOn();
+            break;
+        case Scenario::People:
+            ok = people();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -34,7 +34,8 @@ namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId };
+                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
+                      People };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::FreshInstall;
@@ -93,6 +94,10 @@ private:
     bool logOnDirectly();
     // SendMoneyJourney.cpp: kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    bool people();
+    // waitFor on a virtual clock: the phone's time moves on with real time
+    // while it waits.
+    bool waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

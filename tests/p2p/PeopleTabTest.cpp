@@ -403,7 +403,8 @@ TEST_F(PeopleTabTest, APendingOutsidePaymentKeepsTheListAndThePagesContinueAfter
 
 TEST_F(PeopleTabTest, AReusedRowForgetsWhatThePreviousPersonLeft) {
     const auto& shown = tab->objPeoplebl()->arrAllRecentTransaction();
-    auto cell = std::make_shared<TransactionListCustomCell>(320, 72);
+    auto cell = TransactionListCustomCell::make(320, 72);
+    ASSERT_EQ(cell->subviews().size(), 1u) << "the row's content is there once";
     cell->updateTableCellvalue(shown[1], {0, 2});  // Hanna: 2 unread, a request waiting
     ASSERT_FALSE(cell->unreadCountView()->isHidden());
     ASSERT_FALSE(cell->pendIngTransaction()->isHidden());
