@@ -100,6 +100,8 @@ bool contains(std::string_view text, std::string_view needle, Options options) {
     return fold(text, options).indexOf(foldedNeedle) >= 0;
 }
 
+std::string folded(std::string_view text, Options options) { return IcuText::toUtf8(fold(text, options)); }
+
 bool like(std::string_view text, std::string_view pattern, Options options) {
     // Split the pattern into wildcards and literal runs before folding, so an
     // escaped "*" stays a literal and folding never invents a wildcard.

@@ -34,6 +34,11 @@ int localizedCompare(std::string_view a, std::string_view b, std::string_view lo
 // occurs, as with the platform's search.
 bool contains(std::string_view text, std::string_view needle, Options options = {});
 
+// The text as the comparisons above see it after folding (UTF-8). Searching
+// many texts for one needle can fold each text once and then compare bytes:
+// contains(t, n, o) == (folded(n, o) non-empty and folded(t, o) contains it).
+std::string folded(std::string_view text, Options options);
+
 // Whole-text LIKE: "*" matches any run of characters (also none), "?" exactly
 // one character, "\" makes the next character literal; everything else must
 // match itself after folding.

@@ -91,30 +91,56 @@ void PeopleListBL::cancelAllOperation() {
     cancelServerSearch();
 }
 
-bool PeopleListBL::matchesLocalSearch(const P2pUser& person) const {
-    if (localSearchText_.empty()) return true;
-    return platform::TextCompare::contains(person.strUserName.value_or(""), localSearchText_, {true, true}) ||
-           platform::TextCompare::contains(person.strMobileNumber.value_or(""), localSearchText_, {true, false});
+PeopleListBL::SearchKey PeopleListBL::searchKeyOf(const P2pUser& person) {
+    return {platform::TextCompare::folded(person.strUserName.value_or(""), {true, true}),
+            platform::TextCompare::folded(person.strMobileNumber.value_or(""), {true, false})};
+}
+
+void PeopleListBL::appendLoaded(const std::shared_ptr<P2pUser>& person) {
+    arrSearchP2pTransaction_.push_back(person);
+    loadedKeys_.push_back(searchKeyOf(*person));
+}
+
+bool PeopleListBL::matchesLocalSearch(const SearchKey& key) const {
+    if (localSearchName_.empty() && localSearchNumber_.empty()) return true;
+    return (!localSearchName_.empty() && key.name.find(localSearchName_) != std::string::npos) ||
+           (!localSearchNumber_.empty() && key.number.find(localSearchNumber_) != std::string::npos);
 }
 
 void PeopleListBL::locallySearchPeople(const std::string& text) {
-    localSearchText_ = text;
-    std::replace(localSearchText_.begin(), localSearchText_.end(), ',', ' ');
+    std::string needle = text;
+    std::replace(needle.begin(), needle.end(), ',', ' ');
+    localSearchName_ = platform::TextCompare::folded(needle, {true, true});
+    localSearchNumber_ = platform::TextCompare::folded(needle, {true, false});
     People hits;
     hits.reserve(arrSearchP2pTransaction_.size());
-    for (const auto& person : arrSearchP2pTransaction_)
-        if (matchesLocalSearch(*person)) hits.push_back(person);
+    for (std::size_t i = 0; i < arrSearchP2pTransaction_.size(); ++i)
+        if (matchesLocalSearch(loadedKeys_[i])) hits.push_back(arrSearchP2pTransaction_[i]);
     arrAllRecentTransaction_ = std::move(hits);
     if (auto target = callBackPeople.lock()) target->peopleSearchReload();
 }
 
 void PeopleListBL::keepFirstPeople(std::size_t count) {
     if (arrAllRecentTransaction_.size() > count) arrAllRecentTransaction_.resize(count);
-    if (arrSearchP2pTransaction_.size() > count) arrSearchP2pTransaction_.resize(count);
+    if (arrSearchP2pTransaction_.size() > count) {
+        arrSearchP2pTransaction_.resize(count);
+        loadedKeys_.resize(count);
+    }
     // A page on its way would land after the people that were cut.
     if (messageService_) messageService_->removeAllConnectionWithCallbackNil();
     pageGeneration_ = 0;
     peopleSearchOpearation_ = kStateIdle;
+    moveWindowAfterLoaded();
+}
+
+void PeopleListBL::addLatestTransaction(const People& people) {
+    if (intStartIndex_ == 0) {
+        arrSearchP2pTransaction_.clear();
+        loadedKeys_.clear();
+        arrAllRecentTransaction_.clear();
+    }
+    for (const auto& person : people) appendLoaded(person);
+    arrAllRecentTransaction_.insert(arrAllRecentTransaction_.end(), people.begin(), people.end());
     moveWindowAfterLoaded();
 }
 
@@ -143,6 +169,7 @@ void PeopleListBL::parsePage(const Value& reply) {
         // the list that is being replaced.
         cancelServerSearch();
         arrSearchP2pTransaction_.clear();
+        loadedKeys_.clear();
         arrAllRecentTransaction_.clear();
     }
     auto target = callBackPeople.lock();
@@ -151,12 +178,12 @@ void PeopleListBL::parsePage(const Value& reply) {
     if (users && users->isArray()) {
         for (const auto& entry : users->elements()) {
             auto person = personFrom(entry);
-            arrSearchP2pTransaction_.push_back(person);
+            appendLoaded(person);
             // A page that lands while the customer searches shows only the
             // people the search text matches, once each beside the server's hits.
             if (firstPage)
                 arrAllRecentTransaction_.push_back(person);
-            else if (matchesLocalSearch(*person))
+            else if (matchesLocalSearch(loadedKeys_.back()))
                 showPerson(person);
         }
         if (!pages) return;

@@ -99,6 +99,9 @@ public:
     // Keeps only the first `count` people, in both lists, and moves the page
     // window back with them so the next page continues right after them.
     void keepFirstPeople(std::size_t count);
+    // Appends `people` to the loaded and the shown people (both emptied first
+    // when the window starts at 0) and moves the window after the loaded ones.
+    void addLatestTransaction(const People& people);
     void checkMemoryForPeopleSevice();
 
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;
@@ -113,13 +116,26 @@ private:
     // Puts the person in the shown list: in place of the entry with the same
     // mobile number, or after the shown people.
     void showPerson(const std::shared_ptr<P2pUser>& person);
-    // Whether the person passes the current local filter (all do without one).
-    bool matchesLocalSearch(const P2pUser& person) const;
+    // A loaded person's name and number as the filter compares them, folded
+    // once when the person is loaded rather than on every keystroke.
+    struct SearchKey {
+        std::string name;    // case and accents folded
+        std::string number;  // case folded
+    };
+    static SearchKey searchKeyOf(const P2pUser& person);
+    void appendLoaded(const std::shared_ptr<P2pUser>& person);
+    // Whether a person with `key` passes the current local filter (all do
+    // without one).
+    bool matchesLocalSearch(const SearchKey& key) const;
 
     People arrSearchP2pTransaction_;
     People arrAllRecentTransaction_;
-    // The text of the last local filter, with "," read as a space; "" none.
-    std::string localSearchText_;
+    // Beside arrSearchP2pTransaction_, one per loaded person.
+    std::vector<SearchKey> loadedKeys_;
+    // The last local filter's text (with "," read as a space), folded for the
+    // name and for the number; both "" without a filter.
+    std::string localSearchName_;
+    std::string localSearchNumber_;
     int intStartIndex_ = 0;
     int intEndIndex_ = kPageSize;
     int intTotalUnreadCount_ = 0;
