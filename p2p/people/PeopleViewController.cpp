@@ -35,11 +35,6 @@ constexpr double kSearchAnimation = 0.3;
 constexpr double kKeyboardAnimation = 0.4;
 constexpr double kKeyboardBarAllowance = 64;
 
-double heightRatio() {
-    const double ratio = AppDelegate::shared() ? AppDelegate::shared()->ratioHeight() : 0;
-    return ratio > 0 ? ratio : 1;
-}
-
 bool isNameText(const std::string& text) {
     return ValidationClass::validateName(platform::TextCompare::lowercased(text));
 }
@@ -82,7 +77,7 @@ void PeopleViewController::viewDidLoad() {
         return SearchTableViewCell::make(identifier, width, kSearchRowHeight);
     });
     tblTransaction_->registerCellFactory(TransactionListCustomCell::kReuseIdentifier, [weakSelf, width](const std::string&) {
-        auto cell = TransactionListCustomCell::make(width, kPersonRowHeight * heightRatio());
+        auto cell = TransactionListCustomCell::make(width, kPersonRowHeight * TransactionListCustomCell::heightRatio());
         if (auto self = weakSelf.lock()) {
             cell->sendMoneybtn()->addTarget(self, &PeopleViewController::sendMoneyTouser, ui::ControlEventTouchUpInside);
             cell->requestMoneybtn()->addTarget(self, &PeopleViewController::requestMoney, ui::ControlEventTouchUpInside);
@@ -397,7 +392,7 @@ std::shared_ptr<ui::TableViewCell> PeopleViewController::cellForRowAtIndexPath(u
 
 std::optional<double> PeopleViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row == 0) return isSearchStart_ ? 0 : kSearchRowHeight;
-    return kPersonRowHeight * heightRatio();
+    return kPersonRowHeight * TransactionListCustomCell::heightRatio();
 }
 
 void PeopleViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
@@ -490,11 +485,15 @@ std::shared_ptr<P2pUser> PeopleViewController::personForButton(const ui::Button&
     return shown[static_cast<std::size_t>(index)];
 }
 
-void PeopleViewController::sendMoneyTouser(ui::Button& sender) {
-    auto person = personForButton(sender, TransactionListCustomCell::kSendTagOffset);
+void PeopleViewController::startPaymentFromDrawer(const ui::Button& sender, int tagOffset, int paymentType) {
+    auto person = personForButton(sender, tagOffset);
     if (!person) return;
-    person->paymentType = 1;
+    person->paymentType = paymentType;
     intiateProcessPayment(person);
+}
+
+void PeopleViewController::sendMoneyTouser(ui::Button& sender) {
+    startPaymentFromDrawer(sender, TransactionListCustomCell::kSendTagOffset, 1);
 }
 
 void PeopleViewController::requestMoney(ui::Button& sender) {
@@ -506,10 +505,7 @@ void PeopleViewController::requestMoney(ui::Button& sender) {
 }
 
 void PeopleViewController::acceptMoneyRequest(ui::Button& sender) {
-    auto person = personForButton(sender, TransactionListCustomCell::kAcceptTagOffset);
-    if (!person) return;
-    person->paymentType = 5;
-    intiateProcessPayment(person);
+    startPaymentFromDrawer(sender, TransactionListCustomCell::kAcceptTagOffset, 5);
 }
 
 void PeopleViewController::rejectMoneyRequest(ui::Button& sender) {

@@ -160,6 +160,8 @@ public:
 private:
     // The shown person of a drawer button, or null.
     std::shared_ptr<P2pUser> personForButton(const platform::ui::Button& sender, int offset) const;
+    // The person of the drawer button opens the amount entry for `paymentType`.
+    void startPaymentFromDrawer(const platform::ui::Button& sender, int tagOffset, int paymentType);
     // The person row under a gesture, or nullopt.
     std::optional<platform::ui::IndexPath> getIndexpathFromGesture(platform::ui::GestureRecognizer& gesture);
     void openDrawer(platform::ui::IndexPath indexPath, double offset);

@@ -14,12 +14,12 @@ namespace {
 constexpr double kBadgeSide = 24;
 constexpr double kTextX = 70;
 
-double heightRatio() {
+}  // namespace
+
+double TransactionListCustomCell::heightRatio() {
     const double ratio = AppDelegate::shared() ? AppDelegate::shared()->ratioHeight() : 0;
     return ratio > 0 ? ratio : 1;
 }
-
-}  // namespace
 
 std::shared_ptr<TransactionListCustomCell> TransactionListCustomCell::make(double width, double height) {
     auto cell = std::make_shared<TransactionListCustomCell>(width, height);

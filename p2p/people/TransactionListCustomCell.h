@@ -67,6 +67,8 @@ public:
     const std::shared_ptr<platform::ui::Button>& acceptMoneyRequest() const { return acceptMoneyRequest_; }
     const std::shared_ptr<platform::ui::Button>& rejectMoneyRequest() const { return rejectMoneyRequest_; }
 
+    // The screen's height ratio the row sizes scale by (1 before it is known).
+    static double heightRatio();
     // Whether the person's last item is a received money request still
     // waiting for the customer (the drawer then offers accept and reject).
     static bool isWaitingReceivedRequest(const P2pUser& person);

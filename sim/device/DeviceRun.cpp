@@ -246,14 +246,16 @@ bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& sh
     return done;
 }
 
-void DeviceRun::tap(const std::shared_ptr<ui::View>& view) {
+void DeviceRun::tap(const std::shared_ptr<ui::View>& view) { swipe(view, 0); }
+
+void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
     auto application = ui::Application::shared();
     const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
     ui::Event began;
     began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, centre, 1});
     application->sendEvent(began);
     ui::Event ended;
-    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, centre, 1});
+    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {centre.x + dx, centre.y}, 1});
     application->sendEvent(ended);
 }
 

@@ -72,6 +72,9 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // A finger put down at the middle of `view` and lifted `dx` points to the
+    // side (0: a tap).
+    void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
     // A quick finger across `view`: dragged by `dx` points and let go at
     // `speed` points per second in the same direction.
     void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);

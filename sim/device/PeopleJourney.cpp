@@ -78,18 +78,6 @@ std::size_t searchCalls(const BackendDouble& backend) {
     return count;
 }
 
-// A finger moving 100 points sideways across `view`.
-void swipe(const std::shared_ptr<ui::View>& view, double dx) {
-    auto application = ui::Application::shared();
-    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
-    ui::Event began;
-    began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, centre, 1});
-    application->sendEvent(began);
-    ui::Event ended;
-    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {centre.x + dx, centre.y}, 1});
-    application->sendEvent(ended);
-}
-
 }  // namespace
 
 bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown) {
