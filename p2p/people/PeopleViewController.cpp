@@ -395,7 +395,8 @@ std::optional<double> PeopleViewController::heightForRowAtIndexPath(ui::TableVie
     return kPersonRowHeight * TransactionListCustomCell::heightRatio();
 }
 
-void PeopleViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+void PeopleViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, false);
     if (indexPath.row == 0) {
         if (!isSearchStart_) seachBtnClick();
         return;

@@ -164,6 +164,8 @@ void TransactionListCustomCell::placeFront() {
     auto frame = viewFront_->frame();
     frame.origin.x = centerView_->constant();
     viewFront_->setFrame(frame);
+    // A closed front covers the whole drawer.
+    viewBack_->setHidden(centerView_->constant() == 0);
 }
 
 }  // namespace kesto
