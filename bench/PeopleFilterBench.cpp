@@ -9,14 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchReport.h"
-
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchReport.h"
 #include "model/P2pUser.h"
 #include "p2p/people/PeopleListBL.h"
 #include "platform/TextCompare.h"
@@ -26,13 +25,15 @@ namespace {
 constexpr int kPeople = 5000;
 
 const std::vector<std::string>& firstNames() {
-    static const std::vector<std::string> names = {"Kari", "Ola", "Åsne", "Jan", "Ingrid", "Lars", "Hanna", "Magnus",
-                                                   "Nora", "Erik", "Silje", "Ånnä", "Sofie", "Jonas", "Émilie", "Ida"};
+    static const std::vector<std::string> names = {"Kari",  "Ola",    "Åsne",   "Jan",  "Ingrid", "Lars",
+                                                   "Hanna", "Magnus", "Nora",   "Erik", "Silje",  "Ånnä",
+                                                   "Sofie", "Jonas",  "Émilie", "Ida"};
     return names;
 }
 const std::vector<std::string>& lastNames() {
-    static const std::vector<std::string> names = {"Nordmann", "Hansen", "Andersen", "Olsen", "Kristiansen", "Dahl",
-                                                   "Rønning", "Bakken", "Strand", "Haugen", "Solberg", "Lie"};
+    static const std::vector<std::string> names = {"Nordmann",    "Hansen", "Andersen", "Olsen",
+                                                   "Kristiansen", "Dahl",   "Rønning",  "Bakken",
+                                                   "Strand",      "Haugen", "Solberg",  "Lie"};
     return names;
 }
 
@@ -41,7 +42,8 @@ kesto::PeopleListBL::People makePeople() {
     kesto::PeopleListBL::People people;
     for (int n = 0; n < kPeople; ++n) {
         auto person = std::make_shared<kesto::P2pUser>();
-        person->strUserName = firstNames()[rng() % firstNames().size()] + " " + lastNames()[rng() % lastNames().size()];
+        person->strUserName =
+            firstNames()[rng() % firstNames().size()] + " " + lastNames()[rng() % lastNames().size()];
         person->strMobileNumber = std::to_string((rng() % 2 ? 40000000 : 90000000) + rng() % 9999999);
         people.push_back(person);
     }
@@ -115,11 +117,12 @@ int main(int argc, char** argv) {
     kesto::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto reference = reporter.time("plainFind")) {
-        for (const char* name : {"listFilter/an", "listFilter/kristian", "listFilter/digits", "foldEveryKeystroke"}) {
+        for (const char* name :
+             {"listFilter/an", "listFilter/kristian", "listFilter/digits", "foldEveryKeystroke"}) {
             const auto run = reporter.time(name);
             if (!run) continue;
-            std::printf("%d people, one keystroke: %s %.3f ms, plain byte search %.3f ms, ratio %.1f\n", kPeople, name,
-                        *run, *reference, *run / *reference);
+            std::printf("%d people, one keystroke: %s %.3f ms, plain byte search %.3f ms, ratio %.1f\n",
+                        kPeople, name, *run, *reference, *run / *reference);
         }
     }
     benchmark::Shutdown();

@@ -75,8 +75,9 @@ void PeopleListBL::searchTransacton(const std::string& text) {
     // A newer search replaces the one still running.
     searchService_->removeAllConnectionWithCallbackNil();
     searchGeneration_ = ++requestsStarted_;
-    searchService_->getPeopleTransactionList(kSearchStartIndex, kSearchEndIndex, text,
-                                             completionFor(ServiceTag::searchRecentMessages, searchGeneration_));
+    searchService_->getPeopleTransactionList(
+        kSearchStartIndex, kSearchEndIndex, text,
+        completionFor(ServiceTag::searchRecentMessages, searchGeneration_));
 }
 
 void PeopleListBL::cancelServerSearch() {
@@ -194,11 +195,11 @@ void PeopleListBL::parsePage(const Value& reply) {
 
 void PeopleListBL::showPerson(const std::shared_ptr<P2pUser>& person) {
     const std::string number = person->strMobileNumber.value_or("");
-    auto same = std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
-                             [&](const std::shared_ptr<P2pUser>& shown) {
-                                 return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number,
-                                                                    {true, false});
-                             });
+    auto same = std::find_if(
+        arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
+        [&](const std::shared_ptr<P2pUser>& shown) {
+            return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number, {true, false});
+        });
     if (same != arrAllRecentTransaction_.end())
         *same = person;
     else

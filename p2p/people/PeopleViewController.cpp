@@ -73,35 +73,41 @@ void PeopleViewController::viewDidLoad() {
     tblTransaction_->setDataSource(sharedAs<PeopleViewController>());
     tblTransaction_->setDelegate(sharedAs<PeopleViewController>());
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
-    tblTransaction_->registerCellFactory(SearchTableViewCell::kReuseIdentifier, [width](const std::string& identifier) {
-        return SearchTableViewCell::make(identifier, width, kSearchRowHeight);
-    });
-    tblTransaction_->registerCellFactory(TransactionListCustomCell::kReuseIdentifier, [weakSelf, width](const std::string&) {
-        auto cell = TransactionListCustomCell::make(width, kPersonRowHeight * TransactionListCustomCell::heightRatio());
-        if (auto self = weakSelf.lock()) {
-            cell->sendMoneybtn()->addTarget(self, &PeopleViewController::sendMoneyTouser, ui::ControlEventTouchUpInside);
-            cell->requestMoneybtn()->addTarget(self, &PeopleViewController::requestMoney, ui::ControlEventTouchUpInside);
-            cell->acceptMoneyRequest()->addTarget(self, &PeopleViewController::acceptMoneyRequest,
-                                                  ui::ControlEventTouchUpInside);
-            cell->rejectMoneyRequest()->addTarget(self, &PeopleViewController::rejectMoneyRequest,
-                                                  ui::ControlEventTouchUpInside);
-            // Each row recognises its own swipes, so the row is the one swiped.
-            for (const auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
-                auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weakSelf, direction](ui::GestureRecognizer& g) {
-                    auto screen = weakSelf.lock();
-                    if (!screen) return;
-                    if (direction == ui::SwipeDirection::Left)
-                        screen->swipeLeft(g);
-                    else
-                        screen->swipeRight(g);
-                });
-                swipe->setDirection(direction);
-                swipe->setDelegate(self->sharedAs<ui::GestureRecognizerDelegate>());
-                cell->addGestureRecognizer(swipe);
+    tblTransaction_->registerCellFactory(
+        SearchTableViewCell::kReuseIdentifier, [width](const std::string& identifier) {
+            return SearchTableViewCell::make(identifier, width, kSearchRowHeight);
+        });
+    tblTransaction_->registerCellFactory(
+        TransactionListCustomCell::kReuseIdentifier, [weakSelf, width](const std::string&) {
+            auto cell = TransactionListCustomCell::make(
+                width, kPersonRowHeight * TransactionListCustomCell::heightRatio());
+            if (auto self = weakSelf.lock()) {
+                cell->sendMoneybtn()->addTarget(self, &PeopleViewController::sendMoneyTouser,
+                                                ui::ControlEventTouchUpInside);
+                cell->requestMoneybtn()->addTarget(self, &PeopleViewController::requestMoney,
+                                                   ui::ControlEventTouchUpInside);
+                cell->acceptMoneyRequest()->addTarget(self, &PeopleViewController::acceptMoneyRequest,
+                                                      ui::ControlEventTouchUpInside);
+                cell->rejectMoneyRequest()->addTarget(self, &PeopleViewController::rejectMoneyRequest,
+                                                      ui::ControlEventTouchUpInside);
+                // Each row recognises its own swipes, so the row is the one swiped.
+                for (const auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
+                    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(
+                        [weakSelf, direction](ui::GestureRecognizer& g) {
+                            auto screen = weakSelf.lock();
+                            if (!screen) return;
+                            if (direction == ui::SwipeDirection::Left)
+                                screen->swipeLeft(g);
+                            else
+                                screen->swipeRight(g);
+                        });
+                    swipe->setDirection(direction);
+                    swipe->setDelegate(self->sharedAs<ui::GestureRecognizerDelegate>());
+                    cell->addGestureRecognizer(swipe);
+                }
             }
-        }
-        return cell;
-    });
+            return cell;
+        });
     root->addSubview(tblTransaction_);
 
     // The empty list: the icon and a two-line grey text.
@@ -180,7 +186,8 @@ void PeopleViewController::layoutList() {
     if (!tblTransaction_) return;
     const auto bounds = view()->frame();
     const double top = tableViewTop_->constant();
-    tblTransaction_->setFrame({0, top, bounds.width(), std::max(0.0, bounds.height() - top - tableViewBottom_->constant())});
+    tblTransaction_->setFrame(
+        {0, top, bounds.width(), std::max(0.0, bounds.height() - top - tableViewBottom_->constant())});
     auto search = viewSearchPeople_->frame();
     search.origin.y = viewSeachPeopleTopConstraint_->constant();
     viewSearchPeople_->setFrame(search);
@@ -242,8 +249,8 @@ void PeopleViewController::showHideTableView(bool isFirstPage) {
     tblTransaction_->setHidden(true);
     viewNorecordFound_->setHidden(false);
     noSearchIcon_->setHidden(isSearchStart_);
-    noSearchRecordFoundLable_->setText(
-        bridge::localized(isSearchStart_ ? "NO_RECORD_FOUND_TEXT" : "SEND_SOMEONE_MONEY_TEXT_MAKE_THEM_HAPPY"));
+    noSearchRecordFoundLable_->setText(bridge::localized(
+        isSearchStart_ ? "NO_RECORD_FOUND_TEXT" : "SEND_SOMEONE_MONEY_TEXT_MAKE_THEM_HAPPY"));
 }
 
 void PeopleViewController::addContentSizeTotableView() {
@@ -279,7 +286,10 @@ void PeopleViewController::seachBtnClick() {
     tableViewTop_->setConstant(viewSearchPeople_->frame().height() + kSearchViewTop);
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
     ui::View::animateWithDuration(
-        kSearchAnimation, 0, 0, [weakSelf] { if (auto self = weakSelf.lock()) self->layoutList(); },
+        kSearchAnimation, 0, 0,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->layoutList();
+        },
         [weakSelf](bool) {
             auto self = weakSelf.lock();
             if (!self) return;
@@ -311,7 +321,10 @@ void PeopleViewController::searchCancelClick() {
     tableViewBottom_->setConstant(0);
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
     ui::View::animateWithDuration(
-        kSearchAnimation, 0, 0, [weakSelf] { if (auto self = weakSelf.lock()) self->layoutList(); },
+        kSearchAnimation, 0, 0,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->layoutList();
+        },
         [weakSelf](bool) {
             auto self = weakSelf.lock();
             if (!self) return;
@@ -341,7 +354,8 @@ bool PeopleViewController::startsServerSearch(const std::string& text) {
     return ValidationClass::validateMobileNumber(text) && utf16Length(text) == kMobileNumberLength;
 }
 
-bool PeopleViewController::shouldChangeTextInRange(ui::SearchBar& bar, ui::TextRange, const std::string& text) {
+bool PeopleViewController::shouldChangeTextInRange(ui::SearchBar& bar, ui::TextRange,
+                                                   const std::string& text) {
     return acceptsSearchText(bar.text() + text);
 }
 
@@ -449,9 +463,11 @@ void PeopleViewController::swipeLeft(ui::GestureRecognizer& gesture) {
     if (isCellOpen_) return checkCellOpen();
     const auto indexPath = getIndexpathFromGesture(gesture);
     if (!indexPath) return;
-    const auto& person = objPeoplebl_->arrAllRecentTransaction()[static_cast<std::size_t>(indexPath->row - 1)];
+    const auto& person =
+        objPeoplebl_->arrAllRecentTransaction()[static_cast<std::size_t>(indexPath->row - 1)];
     const bool waiting = TransactionListCustomCell::isWaitingReceivedRequest(*person);
-    openDrawer(*indexPath, waiting ? -2 * TransactionListCustomCell::kDrawerStep : -TransactionListCustomCell::kDrawerStep);
+    openDrawer(*indexPath, waiting ? -2 * TransactionListCustomCell::kDrawerStep
+                                   : -TransactionListCustomCell::kDrawerStep);
 }
 
 void PeopleViewController::swipeRight(ui::GestureRecognizer& gesture) {
@@ -464,14 +480,15 @@ void PeopleViewController::swipeRight(ui::GestureRecognizer& gesture) {
 void PeopleViewController::openDrawer(ui::IndexPath indexPath, double offset) {
     pathSelectRow_ = indexPath;
     isCellOpen_ = true;
-    if (auto cell = std::dynamic_pointer_cast<TransactionListCustomCell>(tblTransaction_->cellForRowAtIndexPath(indexPath)))
+    if (auto cell = std::dynamic_pointer_cast<TransactionListCustomCell>(
+            tblTransaction_->cellForRowAtIndexPath(indexPath)))
         cell->swipeCell(offset);
 }
 
 void PeopleViewController::checkCellOpen() {
     if (!pathSelectRow_ || !isCellOpen_) return;
-    if (auto cell =
-            std::dynamic_pointer_cast<TransactionListCustomCell>(tblTransaction_->cellForRowAtIndexPath(*pathSelectRow_)))
+    if (auto cell = std::dynamic_pointer_cast<TransactionListCustomCell>(
+            tblTransaction_->cellForRowAtIndexPath(*pathSelectRow_)))
         cell->swipeCell(0);
     isCellOpen_ = false;
     pathSelectRow_.reset();
@@ -541,7 +558,8 @@ void PeopleViewController::rejectP2pTransactionSucessful() {
 void PeopleViewController::intiateProcessPayment(const std::shared_ptr<P2pUser>& person) {
     checkCellOpen();
     if (person->checkProfileStatusBlock()) {
-        AppDelegate::shared()->customAlert("", bridge::localized("FRAUD_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"));
+        AppDelegate::shared()->customAlert("", bridge::localized("FRAUD_MESSAGE"),
+                                           bridge::localized("OK_BUTTON_TEXT"));
         return;
     }
     if (person->paymentType == 1 || person->paymentType == 3 || person->paymentType == 5)
@@ -600,14 +618,16 @@ void PeopleViewController::addKeyBoardNotifcation() {
     observesKeyboard_ = true;
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, ui::kKeyboardWillChangeFrameNotification, nullptr, [weakSelf](const platform::Notification& note) {
+        this, ui::kKeyboardWillChangeFrameNotification, nullptr,
+        [weakSelf](const platform::Notification& note) {
             if (auto self = weakSelf.lock()) self->keyboardDidChangeFrameNotification(note);
         });
 }
 
 void PeopleViewController::removeKeyBoardNotification() {
     observesKeyboard_ = false;
-    platform::NotificationCenter::defaultCenter().removeObserver(this, ui::kKeyboardWillChangeFrameNotification);
+    platform::NotificationCenter::defaultCenter().removeObserver(this,
+                                                                 ui::kKeyboardWillChangeFrameNotification);
 }
 
 void PeopleViewController::keyboardDidChangeFrameNotification(const platform::Notification& note) {

@@ -110,9 +110,10 @@ public:
 
     // ---- table
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;
-    std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(platform::ui::TableView&,
-                                                                       platform::ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
+    std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(
+        platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&,
+                                                  platform::ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
@@ -147,7 +148,9 @@ public:
     const std::shared_ptr<UISearchBarDisabledCP>& userSearchBar() const { return userSearchBar_; }
     const std::shared_ptr<platform::ui::Button>& btnCancel() const { return btnCancel_; }
     const std::shared_ptr<platform::ui::View>& viewNorecordFound() const { return viewNorecordFound_; }
-    const std::shared_ptr<platform::ui::Label>& noSearchRecordFoundLable() const { return noSearchRecordFoundLable_; }
+    const std::shared_ptr<platform::ui::Label>& noSearchRecordFoundLable() const {
+        return noSearchRecordFoundLable_;
+    }
     const std::shared_ptr<platform::ui::ImageView>& noSearchIcon() const { return noSearchIcon_; }
     const std::shared_ptr<platform::Timer>& timerSearchPeople() const { return timerSearchPeople_; }
     const std::shared_ptr<P2pUser>& objRejectRequest() const { return objRejectRequest_; }
@@ -188,7 +191,8 @@ private:
     std::shared_ptr<platform::ui::View> viewNorecordFound_;
     std::shared_ptr<platform::ui::Label> noSearchRecordFoundLable_;
     std::shared_ptr<platform::ui::ImageView> noSearchIcon_;
-    std::shared_ptr<platform::ui::LayoutConstraint> tableViewTop_ = std::make_shared<platform::ui::LayoutConstraint>();
+    std::shared_ptr<platform::ui::LayoutConstraint> tableViewTop_ =
+        std::make_shared<platform::ui::LayoutConstraint>();
     std::shared_ptr<platform::ui::LayoutConstraint> tableViewBottom_ =
         std::make_shared<platform::ui::LayoutConstraint>();
     std::shared_ptr<platform::ui::LayoutConstraint> viewSeachPeopleTopConstraint_ =

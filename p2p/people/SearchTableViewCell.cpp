@@ -8,8 +8,8 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-std::shared_ptr<SearchTableViewCell> SearchTableViewCell::make(const std::string& reuseIdentifier, double width,
-                                                               double height) {
+std::shared_ptr<SearchTableViewCell> SearchTableViewCell::make(const std::string& reuseIdentifier,
+                                                               double width, double height) {
     auto cell = std::make_shared<SearchTableViewCell>(reuseIdentifier, width, height);
     cell->build(width, height);
     return cell;
@@ -36,12 +36,14 @@ void SearchTableViewCell::build(double width, double height) {
 
     const std::string text = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
     const auto font = ui::Font::named("FedraSansAltPro-Book", 14);
-    hint_ = CreatAlableWithFrame({0, 0, boxWidth, kBoxHeight}, text, ui::TextAlignment::Center, ui::Color::gray(), font);
+    hint_ = CreatAlableWithFrame({0, 0, boxWidth, kBoxHeight}, text, ui::TextAlignment::Center,
+                                 ui::Color::gray(), font);
     box_->addSubview(hint_);
 
     // The magnifier sits 20 points left of where the centred hint begins.
     const double textWidth = ui::TextMeasure::boundingSize(text, font, {boxWidth, kBoxHeight}).width;
-    icon_ = createImage({(boxWidth - textWidth) / 2 - 20, (kBoxHeight - kIconSide) / 2, kIconSide, kIconSide});
+    icon_ =
+        createImage({(boxWidth - textWidth) / 2 - 20, (kBoxHeight - kIconSide) / 2, kIconSide, kIconSide});
     icon_->setImage(ui::Image::named("searchPeople"));
     box_->addSubview(icon_);
 }

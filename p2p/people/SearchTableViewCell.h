@@ -17,7 +17,8 @@ public:
     static constexpr double kIconSide = 13;
 
     // The row, built (its views join it only once it is owned).
-    static std::shared_ptr<SearchTableViewCell> make(const std::string& reuseIdentifier, double width, double height);
+    static std::shared_ptr<SearchTableViewCell> make(const std::string& reuseIdentifier, double width,
+                                                     double height);
     SearchTableViewCell(const std::string& reuseIdentifier, double width, double height);
 
     const std::shared_ptr<platform::ui::View>& searchBox() const { return box_; }

@@ -46,7 +46,8 @@ void TransactionListCustomCell::build() {
     viewBack_->addSubview(sendMoneybtn_);
     requestMoneybtn_ = drawerButton({width - kDrawerStep, 0, kDrawerStep, height}, "REQUEST_TEXT");
     viewBack_->addSubview(requestMoneybtn_);
-    pendIngTransaction_ = std::make_shared<ui::View>(ui::Rect{width - 2 * kDrawerStep, 0, 2 * kDrawerStep, height});
+    pendIngTransaction_ =
+        std::make_shared<ui::View>(ui::Rect{width - 2 * kDrawerStep, 0, 2 * kDrawerStep, height});
     viewBack_->addSubview(pendIngTransaction_);
     acceptMoneyRequest_ = drawerButton({0, 0, kDrawerStep, height}, "ACCEPT_TEXT");
     pendIngTransaction_->addSubview(acceptMoneyRequest_);
@@ -58,15 +59,16 @@ void TransactionListCustomCell::build() {
     contentView()->addSubview(viewFront_);
     userImage_ = std::make_shared<AsyncImageView>(ui::Rect{10, 0, kPictureSide, kPictureSide});
     viewFront_->addSubview(userImage_);
-    userName_ = CreatAlableWithFrame({kTextX, height / 2 - 22, width - kTextX - 50, 22}, "", ui::TextAlignment::Left,
-                                     ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 18));
+    userName_ =
+        CreatAlableWithFrame({kTextX, height / 2 - 22, width - kTextX - 50, 22}, "", ui::TextAlignment::Left,
+                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 18));
     viewFront_->addSubview(userName_);
     lastTransactionInfoLable_ =
         CreatAlableWithFrame({kTextX, height / 2 + 2, width - kTextX - 50, 18}, "", ui::TextAlignment::Left,
                              ui::Color::gray(), ui::Font::named("FedraSansAltPro-Book", 12));
     viewFront_->addSubview(lastTransactionInfoLable_);
-    unreadCountView_ = std::make_shared<ui::View>(
-        ui::Rect{width - 40, (height - kBadgeSide) / 2, kBadgeSide, kBadgeSide});
+    unreadCountView_ =
+        std::make_shared<ui::View>(ui::Rect{width - 40, (height - kBadgeSide) / 2, kBadgeSide, kBadgeSide});
     unreadCountView_->setBackgroundColor(ui::Color::rgb(0, 153, 153));
     viewFront_->addSubview(unreadCountView_);
     unreadCount_ = CreatAlableWithFrame({0, 0, kBadgeSide, kBadgeSide}, "", ui::TextAlignment::Center,
@@ -104,7 +106,8 @@ void TransactionListCustomCell::updateUserImageFrame() {
 
 bool TransactionListCustomCell::isWaitingReceivedRequest(const P2pUser& person) {
     const auto& item = person.objP2pTransactionHistory;
-    return item && item->strType == "300" && item->strTransactionStatus == "5" && item->strCategory == "Received";
+    return item && item->strType == "300" && item->strTransactionStatus == "5" &&
+           item->strCategory == "Received";
 }
 
 void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUser>& person,
@@ -130,11 +133,13 @@ void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUs
             userImage_->setImage(ui::Image::withContentsOfFile(*person->profileImage));
         } else {
             std::weak_ptr<AsyncImageView> weakImage = userImage_;
-            person->addImageUpdateCallback([weakImage](const std::shared_ptr<P2pUser>& who, const Text& path) {
-                auto image = weakImage.lock();
-                if (!image || !who || !who->isImageAvailable() || !path || who->index != image->index) return;
-                image->setImage(ui::Image::withContentsOfFile(*path));
-            });
+            person->addImageUpdateCallback(
+                [weakImage](const std::shared_ptr<P2pUser>& who, const Text& path) {
+                    auto image = weakImage.lock();
+                    if (!image || !who || !who->isImageAvailable() || !path || who->index != image->index)
+                        return;
+                    image->setImage(ui::Image::withContentsOfFile(*path));
+                });
         }
     }
 

@@ -57,7 +57,9 @@ public:
     const std::shared_ptr<platform::ui::View>& viewBack() const { return viewBack_; }
     const std::shared_ptr<AsyncImageView>& userImage() const { return userImage_; }
     const std::shared_ptr<platform::ui::Label>& userName() const { return userName_; }
-    const std::shared_ptr<platform::ui::Label>& lastTransactionInfoLable() const { return lastTransactionInfoLable_; }
+    const std::shared_ptr<platform::ui::Label>& lastTransactionInfoLable() const {
+        return lastTransactionInfoLable_;
+    }
     const std::shared_ptr<platform::ui::View>& unreadCountView() const { return unreadCountView_; }
     const std::shared_ptr<platform::ui::Label>& unreadCount() const { return unreadCount_; }
     const std::shared_ptr<platform::ui::ImageView>& assosoryArrowImage() const { return assosoryArrowImage_; }

@@ -6,8 +6,6 @@
 // a row swiped the other way sends money through the amount entry and the
 // preview. The phone runs on a virtual clock here, moved on while the journey
 // waits, so the search's pause is measured exactly.
-#include "sim/device/DeviceRun.h"
-
 #include <chrono>
 
 #include "app/PlaceholderScreens.h"
@@ -26,6 +24,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
+#include "sim/device/DeviceRun.h"
 
 namespace kesto::sim {
 
@@ -104,13 +103,15 @@ bool DeviceRun::people() {
         return false;
     if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
         alert && alert->tag() == AppDelegate::kNewDeviceAlertTag) {
-        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
+        note("the app asks: " + alert->message() + " She taps " +
+             alert->buttonTitleAtIndex(0).value_or("Cancel"));
         alert->clickButtonAtIndex(0);
     }
     auto tab = peopleTab();
     auto list = tab->objPeoplebl();
-    note("the tab lists " + std::to_string(peopleShown(tab)) + " of her " + std::to_string(list->totalMessageCount()) +
-         " conversations, newest first: " + nameAt(tab, 0) + ", " + nameAt(tab, 1) + ", ...");
+    note("the tab lists " + std::to_string(peopleShown(tab)) + " of her " +
+         std::to_string(list->totalMessageCount()) + " conversations, newest first: " + nameAt(tab, 0) +
+         ", " + nameAt(tab, 1) + ", ...");
     if (peopleShown(tab) != 10 || list->totalMessageCount() != 25) return false;
 
     // Scrolling past the end loads the next ten, twice.
@@ -118,7 +119,8 @@ bool DeviceRun::people() {
         auto table = tab->tblTransaction();
         table->layoutIfNeeded();
         note("she scrolls to the end of the list");
-        table->drag({0, table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height()});
+        table->drag(
+            {0, table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height()});
         if (!waitOnVirtualClock(std::to_string(expected) + " people in the list",
                                 [&] { return peopleShown(tab) == expected; }))
             return false;
@@ -130,7 +132,8 @@ bool DeviceRun::people() {
     note("she taps the search row");
     tab->tblTransaction()->layoutIfNeeded();
     if (auto searchRow = tab->tblTransaction()->cellForRowAtIndexPath({0, 0})) tap(searchRow);
-    if (!waitOnVirtualClock("the search bar", [&] { return tab->isSearchStart() && !tab->viewSearchPeople()->isHidden(); }))
+    if (!waitOnVirtualClock("the search bar",
+                            [&] { return tab->isSearchStart() && !tab->viewSearchPeople()->isHidden(); }))
         return false;
     const std::size_t searchesBefore = searchCalls(*backend_);
     note("she types \"an\"");
@@ -139,7 +142,8 @@ bool DeviceRun::people() {
     printIfChanged();
     note("at once, without asking the bank, the list shows the " + std::to_string(peopleShown(tab)) +
          " people whose name or number contains \"an\"");
-    if (peopleShown(tab) == 0 || peopleShown(tab) >= 25 || searchCalls(*backend_) != searchesBefore) return false;
+    if (peopleShown(tab) == 0 || peopleShown(tab) >= 25 || searchCalls(*backend_) != searchesBefore)
+        return false;
     auto& loop = platform::MainLoop::main();
     loop.advance(1.4);
     if (list->isServerSearchRunning()) {
@@ -153,15 +157,18 @@ bool DeviceRun::people() {
         return false;
     }
     note("1.5 s after her last key the app asks the bank for people matching \"an\"");
-    if (!waitOnVirtualClock("the bank's matches merged into the list", [&] { return !list->isServerSearchRunning(); }))
+    if (!waitOnVirtualClock("the bank's matches merged into the list",
+                            [&] { return !list->isServerSearchRunning(); }))
         return false;
-    if (searchCalls(*backend_) != searchesBefore + 1 || bodyText(listCalls(*backend_).back(), "searchText") != "an") {
+    if (searchCalls(*backend_) != searchesBefore + 1 ||
+        bodyText(listCalls(*backend_).back(), "searchText") != "an") {
         note("the bank did not see one search for \"an\"");
         return false;
     }
     note("she taps " + tab->btnCancel()->currentTitle());
     tap(tab->btnCancel());
-    if (!waitOnVirtualClock("all 25 people again", [&] { return tab->viewSearchPeople()->isHidden() && peopleShown(tab) == 25; }))
+    if (!waitOnVirtualClock("all 25 people again",
+                            [&] { return tab->viewSearchPeople()->isHidden() && peopleShown(tab) == 25; }))
         return false;
 
     // Tapping a row opens the conversation; back on the tab the list reloads.
@@ -177,7 +184,8 @@ bool DeviceRun::people() {
     note("she goes back to the people tab");
     rootNavigation()->popViewControllerAnimated(true);
     if (!waitOnVirtualClock("the first ten people again", [&] {
-            return homeTabs() != nullptr && loaderGone() && peopleShown(tab) == 10 && !list->isServerSearchRunning() &&
+            return homeTabs() != nullptr && loaderGone() && peopleShown(tab) == 10 &&
+                   !list->isServerSearchRunning() &&
                    list->peopleSearchOpearation() == PeopleListBL::kStateIdle;
         }))
         return false;
@@ -199,7 +207,8 @@ bool DeviceRun::people() {
     printIfChanged();
     note("she answers " + confirm->buttonTitleAtIndex(0).value_or(""));
     confirm->clickButtonAtIndex(0);
-    if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loaderGone(); })) return false;
+    if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loaderGone(); }))
+        return false;
     std::string status;
     backend_->withWorld([&](World& world) {
         if (auto found = world.p2p.findItem("7101"); found.second) status = found.second->status;
@@ -208,23 +217,27 @@ bool DeviceRun::people() {
     swipe(tab->personRow(1), -100);
     printIfChanged();
     const bool offersRequest = tab->personRow(1)->centerView()->constant() == -70;
-    note(offersRequest ? "swiped again, the row offers " + tab->personRow(1)->requestMoneybtn()->currentTitle()
-                       : "swiped again, the row still offers accept and reject");
+    note(offersRequest
+             ? "swiped again, the row offers " + tab->personRow(1)->requestMoneybtn()->currentTitle()
+             : "swiped again, the row still offers accept and reject");
     swipe(tab->personRow(1), 100);
     if (status != "7" || !offersRequest) return false;
 
     // Sending money from the drawer.
     const std::string payee = nameAt(tab, 3);
-    note("she swipes " + payee + "'s row to the right and taps " + tab->personRow(3)->sendMoneybtn()->currentTitle());
+    note("she swipes " + payee + "'s row to the right and taps " +
+         tab->personRow(3)->sendMoneybtn()->currentTitle());
     swipe(tab->personRow(3), 100);
     tap(tab->personRow(3)->sendMoneybtn());
     auto flowOnTop = [] {
         auto tabs = homeTabs();
-        return tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController()) : nullptr;
+        return tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController())
+                    : nullptr;
     };
     if (!waitOnVirtualClock("the amount entry for " + payee, [&] {
             auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<InitiatePaymentViewController>(flow->topViewController()) != nullptr;
+            return flow && std::dynamic_pointer_cast<InitiatePaymentViewController>(
+                               flow->topViewController()) != nullptr;
         }))
         return false;
     auto amount = std::dynamic_pointer_cast<InitiatePaymentViewController>(flowOnTop()->topViewController());
@@ -235,7 +248,8 @@ bool DeviceRun::people() {
     amount->navigationItem().rightBarButtonItem()->fire();
     if (!waitOnVirtualClock("the preview", [&] {
             auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) && loaderGone();
+            return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) &&
+                   loaderGone();
         }))
         return false;
     auto preview = std::dynamic_pointer_cast<PreviewViewController>(flowOnTop()->topViewController());
@@ -243,12 +257,14 @@ bool DeviceRun::people() {
     tap(preview->btnMakePayment());
     if (!waitOnVirtualClock("the conversation with " + payee + " after the payment", [&] {
             auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<FeaturePlaceholder>(flow->topViewController()) && loaderGone();
+            return flow && std::dynamic_pointer_cast<FeaturePlaceholder>(flow->topViewController()) &&
+                   loaderGone();
         }))
         return false;
     std::string last;
     backend_->withWorld([&](World& world) {
-        if (const auto* conversation = world.p2p.findConversation("90876543"); conversation && !conversation->items.empty())
+        if (const auto* conversation = world.p2p.findConversation("90876543");
+            conversation && !conversation->items.empty())
             last = conversation->items.back().type + "/" + conversation->items.back().amount;
     });
     note(last == "200/100" ? "the bank recorded her payment of 100 kr to " + payee

@@ -15,11 +15,11 @@ using platform::Value;
 
 // The fixture's conversations, newest first.
 const std::vector<std::string> kAllPeople = {
-    "Kari Nordmann", "Hanna Dahl",    "Anne Larsen",   "Jan Olsen",     "Åsne Andersen", "Lars Johansen",
-    "Ingrid Karlsen", "Erik Pedersen", "Silje Nilsen",  "Magnus Kristiansen", "Nora Jensen", "Henrik Solberg",
-    "Emma Haugen",   "Jonas Bakken",  "Sofie Eriksen", "Thomas Halvorsen", "Ida Moen",   "Sander Strand",
-    "Marte Lie",     "Ola Hansen",    "Kristian Dahl", "Thea Berge",    "Vilde Holm",    "Andreas Rønning",
-    "Ånnä Vik"};
+    "Kari Nordmann",    "Hanna Dahl",     "Anne Larsen",   "Jan Olsen",       "Åsne Andersen",
+    "Lars Johansen",    "Ingrid Karlsen", "Erik Pedersen", "Silje Nilsen",    "Magnus Kristiansen",
+    "Nora Jensen",      "Henrik Solberg", "Emma Haugen",   "Jonas Bakken",    "Sofie Eriksen",
+    "Thomas Halvorsen", "Ida Moen",       "Sander Strand", "Marte Lie",       "Ola Hansen",
+    "Kristian Dahl",    "Thea Berge",     "Vilde Holm",    "Andreas Rønning", "Ånnä Vik"};
 
 std::vector<std::string> first(std::size_t count) {
     return {kAllPeople.begin(), kAllPeople.begin() + static_cast<long>(count)};
@@ -30,7 +30,9 @@ public:
     void reloadLatestTransaction(bool isFirstPage) override { pages.push_back(isFirstPage); }
     void peopleSearchReload() override { ++localReloads; }
     void getTransactionSearchItem() override { ++searchMerges; }
-    void webServiceError(int32_t code, int32_t tag, const std::string&) override { errors.emplace_back(code, tag); }
+    void webServiceError(int32_t code, int32_t tag, const std::string&) override {
+        errors.emplace_back(code, tag);
+    }
 
     std::vector<bool> pages;
     int localReloads = 0;
@@ -154,7 +156,8 @@ TEST_F(PeopleListTest, LocalFilterMatchesNameOrNumber) {
         EXPECT_EQ(loaded(), kAllPeople) << c.text;
     }
     EXPECT_EQ(target->localReloads, static_cast<int>(std::size(cases)));
-    EXPECT_TRUE(requestsTo("chatV01/getAllRecentMessagesV01").size() == 3) << "the filter asks the back end nothing";
+    EXPECT_TRUE(requestsTo("chatV01/getAllRecentMessagesV01").size() == 3)
+        << "the filter asks the back end nothing";
 }
 
 TEST_F(PeopleListTest, ServerHitsReplaceTheSamePersonOrFollowTheShownPeople) {
@@ -228,8 +231,9 @@ TEST_F(PeopleListTest, APageAndASearchInFlightKeepTheirOwnAnswers) {
         run();
         list->locallySearchPeople("an");
         const auto filtered = shown();
-        ASSERT_EQ(filtered, (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
-                                                      "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
+        ASSERT_EQ(filtered,
+                  (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
+                                            "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
         if (!pageFirst) {
             sim::BackendDouble::Fault slow;
             slow.delay = std::chrono::milliseconds(300);

@@ -39,7 +39,8 @@ class PeopleTabTest : public SendMoneyFixture {
 protected:
     void SetUp() override {
         SendMoneyFixture::SetUp();
-        tab = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)->instantiate<PeopleViewController>(kPeopleViewController);
+        tab = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                  ->instantiate<PeopleViewController>(kPeopleViewController);
         ASSERT_NE(tab, nullptr);
         tabs = std::make_shared<ui::TabBarController>();
         tabs->setViewControllers({tab});
@@ -73,7 +74,8 @@ protected:
     void scrollToEnd() {
         auto table = tab->tblTransaction();
         table->layoutIfNeeded();
-        const double end = table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height();
+        const double end =
+            table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height();
         table->drag({0, end});
         run();
     }
@@ -146,8 +148,9 @@ TEST_F(PeopleTabTest, TypingFiltersAtOnceAndAsksTheBackEndAfterThePause) {
     EXPECT_TRUE(searchesSent().empty()) << "one letter is not searched for";
 
     type("n");
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
-                                                      "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
+    EXPECT_EQ(shownNames(),
+              (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
+                                        "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
     advance(1.4);
     EXPECT_TRUE(searchesSent().empty());
     advance(0.1);
@@ -191,8 +194,10 @@ TEST_F(PeopleTabTest, WhatTheSearchFieldAccepts) {
         {"@", true, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PeopleViewController::acceptsSearchText(c.candidate), c.accepted) << '"' << c.candidate << '"';
-        EXPECT_EQ(PeopleViewController::startsServerSearch(c.candidate), c.searched) << '"' << c.candidate << '"';
+        EXPECT_EQ(PeopleViewController::acceptsSearchText(c.candidate), c.accepted)
+            << '"' << c.candidate << '"';
+        EXPECT_EQ(PeopleViewController::startsServerSearch(c.candidate), c.searched)
+            << '"' << c.candidate << '"';
     }
     openSearch();
     type("912345678");
@@ -331,7 +336,7 @@ TEST_F(PeopleTabTest, DrawerButtonsOpenTheAmountEntryForThatPerson) {
     for (const auto& c : cases) {
         ASSERT_TRUE(kit::swipe(row(c.index), c.direction));
         auto cell = row(c.index);
-        auto button = c.paymentType == 1 ? cell->sendMoneybtn()
+        auto button = c.paymentType == 1   ? cell->sendMoneybtn()
                       : c.paymentType == 2 ? cell->requestMoneybtn()
                                            : cell->acceptMoneyRequest();
         button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
