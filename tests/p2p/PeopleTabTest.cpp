@@ -406,6 +406,24 @@ TEST_F(PeopleTabTest, APendingOutsidePaymentKeepsTheListAndThePagesContinueAfter
     app->setObjExternalPaymentP2p(nullptr);
 }
 
+TEST_F(PeopleTabTest, TheListStaysAboveTheKeyboardUntilTheTabIsLeft) {
+    const double full = tab->tblTransaction()->frame().height();
+    kit::showKeyboard(216);
+    run();
+    EXPECT_EQ(tab->tblTransaction()->frame().height(), full - (216 - 64));
+    kit::hideKeyboard();
+    run();
+    EXPECT_EQ(tab->tblTransaction()->frame().height(), full);
+
+    // Opening a conversation stops following the keyboard.
+    ASSERT_TRUE(kit::tapRow(tab->tblTransaction(), {0, 1}));
+    run();
+    kit::showKeyboard(216);
+    run();
+    EXPECT_EQ(tab->tblTransaction()->frame().height(), full);
+    kit::hideKeyboard();
+}
+
 TEST_F(PeopleTabTest, AReusedRowForgetsWhatThePreviousPersonLeft) {
     const auto& shown = tab->objPeoplebl()->arrAllRecentTransaction();
     auto cell = TransactionListCustomCell::make(320, 72);
