@@ -38,6 +38,7 @@
 #include "p2p/MessageViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
+#include "p2p/people/PeopleViewController.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
@@ -91,7 +92,7 @@ void registerPlaceholderScreens() {
         ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
-                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
+                                  [] { return std::make_shared<PeopleViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
                                   [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,

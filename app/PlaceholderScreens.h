@@ -125,6 +125,7 @@ private:
     std::string title_;
     bool loadsLoginInfo_;
 };
+// The people tab's stand-in, for tests of the tab bar on its own.
 class PeopleTabPlaceholder : public TabPlaceholder, public PeopleTabScreen {
 public:
     PeopleTabPlaceholder() : TabPlaceholder(kPeopleViewController, "People", true) {}

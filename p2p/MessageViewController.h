@@ -20,6 +20,7 @@
 #include <string>
 
 #include "model/P2pUser.h"
+#include "p2p/ConversationScreen.h"
 #include "p2p/MessageCustomTableViewCell.h"
 #include "p2p/conversation/PeopleTransactionHistoryBL.h"
 #include "shell/BaseViewViewController.h"
@@ -43,6 +44,7 @@ class MessageViewController : public BaseViewViewController,
                               public QEL_MoneyTransferPopOver_delegate,
                               public PeopleTransactionHistoryBL_delegete,
                               public P2pUserCallback::SucessfulWebService,
+                              public ConversationScreen,
                               public P2pUserCallback::RejectP2pTransactionSucessful,
                               public P2pUserCallback::WebServiceError {
 public:
@@ -54,7 +56,7 @@ public:
 
     ~MessageViewController() override;
 
-    void setObjSelectedUserBo(std::shared_ptr<P2pUser> person) { objSelectedUserBo_ = std::move(person); }
+    void setObjSelectedUserBo(std::shared_ptr<P2pUser> person) override { objSelectedUserBo_ = std::move(person); }
     const std::shared_ptr<P2pUser>& objSelectedUserBo() const { return objSelectedUserBo_; }
 
     // ---- lifecycle

@@ -167,7 +167,7 @@ void PreviewViewController::navigateToTransactionHistory() {
     if (isFromTransactionHistory_) return checkTransactionHistory();
     auto conversation = ui::Storyboard::storyboardWithName(kMainStoryboard)
                             ->instantiateViewControllerWithIdentifier(kMessageViewController);
-    if (auto screen = std::dynamic_pointer_cast<MessageViewController>(conversation))
+    if (auto screen = std::dynamic_pointer_cast<ConversationScreen>(conversation))
         screen->setObjSelectedUserBo(objUserBo_);
     if (auto nav = navigationController()) nav->pushViewController(conversation, true);
 }

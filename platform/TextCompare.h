@@ -33,9 +33,9 @@ int localizedCompare(std::string_view a, std::string_view b, std::string_view lo
 // Whether `needle` occurs in `text` after folding both. An empty needle never
 // occurs, as with the platform's search.
 bool contains(std::string_view text, std::string_view needle, Options options = {});
-// The text after the folding the options ask for, as UTF-8: contains() is
-// folded(needle) occurring in folded(text), so a list searched on every
-// keystroke can fold its texts once.
+// The text as the comparisons above see it after folding (UTF-8). Searching
+// many texts for one needle can fold each text once and then compare bytes:
+// contains(t, n, o) == (folded(n, o) non-empty and folded(t, o) contains it).
 std::string folded(std::string_view text, Options options);
 
 // Whole-text LIKE: "*" matches any run of characters (also none), "?" exactly

@@ -84,6 +84,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
+    {Scenario::People, "people"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -216,10 +217,11 @@ bool DeviceRun::setUp() {
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock.
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock, and
+    // the people journey measures the search pause on one.
     AppEnvironment::Options environment;
-    environment.virtualClock =
-        options_.scenario == Scenario::IdleTimeout || options_.scenario == Scenario::SmsFrozen;
+    environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
+                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
@@ -292,14 +294,16 @@ bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& sh
     return done;
 }
 
-void DeviceRun::tap(const std::shared_ptr<ui::View>& view) {
+void DeviceRun::tap(const std::shared_ptr<ui::View>& view) { swipe(view, 0); }
+
+void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
     auto application = ui::Application::shared();
     const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
     ui::Event began;
     began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, centre, 1});
     application->sendEvent(began);
     ui::Event ended;
-    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, centre, 1});
+    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {centre.x + dx, centre.y}, 1});
     application->sendEvent(ended);
 }
 
@@ -622,6 +626,9 @@ int DeviceRun::run() {
             break;
         case Scenario::BusinessSearch:
             ok = businessSearch();
+            break;
+        case Scenario::People:
+            ok = people();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

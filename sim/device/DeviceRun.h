@@ -36,7 +36,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject };
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
+                      People };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -73,6 +74,9 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // A finger put down at the middle of `view` and lifted `dx` points to the
+    // side (0: a tap).
+    void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
     // A quick finger across `view`: dragged by `dx` points and let go at
     // `speed` points per second in the same direction.
     void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
@@ -108,6 +112,10 @@ private:
     // a money-request push accepted or rejected while logged out.
     bool conversation();
     bool pushAction(bool accept);
+    bool people();
+    // waitFor on a virtual clock: the phone's time moves on with real time
+    // while it waits.
+    bool waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();

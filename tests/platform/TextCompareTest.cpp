@@ -92,6 +92,9 @@ TEST(TextCompare, ContainsIgnoresCaseAndDiacriticsAsAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.haystack) + " / " + c.needle);
         EXPECT_EQ(text::contains(c.haystack, c.needle, c.options), c.expected);
+        // Folding each side once and comparing bytes finds the same.
+        const std::string needle = text::folded(c.needle, c.options);
+        EXPECT_EQ(!needle.empty() && text::folded(c.haystack, c.options).find(needle) != std::string::npos, c.expected);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "app/AppMain.h"
+#include "app/PlaceholderScreens.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/FeatureScreens.h"
@@ -19,6 +20,9 @@ class TabBarScreenDumpTest : public ScreenFixture {};
 TEST_F(TabBarScreenDumpTest, TheAppsTabBarReadsWell) {
     AppMain::registerScreens();
     AppMain::registerImages();
+    // The tab bar on its own: the people tab's stand-in asks for nothing.
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
+                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
     auto bmo = std::make_shared<FakeApplicationBMO>(log);
     app->setApplicationBMO(bmo);
     auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)

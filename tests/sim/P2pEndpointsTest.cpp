@@ -29,7 +29,12 @@ const std::vector<uint8_t> kKey(32, 0x11);
 class P2pEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend.withWorld([](World& world) { world.session.dataKeys["T1"] = kKey; });
+        backend.withWorld([](World& world) {
+            world.session.dataKeys["T1"] = kKey;
+            // These cases read the customer's conversations with Kari and Ola
+            // only; the fixture's longer list is the people tab's.
+            world.p2p.conversations.resize(2);
+        });
     }
 
     // The reply to `body` (a JSON object) sent to the person-to-person base.

@@ -1,0 +1,176 @@
+#include "p2p/people/TransactionListCustomCell.h"
+
+#include "platform/Format.h"
+#include "platform/ui/Image.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr double kBadgeSide = 24;
+constexpr double kTextX = 70;
+
+}  // namespace
+
+double TransactionListCustomCell::heightRatio() {
+    const double ratio = AppDelegate::shared() ? AppDelegate::shared()->ratioHeight() : 0;
+    return ratio > 0 ? ratio : 1;
+}
+
+std::shared_ptr<TransactionListCustomCell> TransactionListCustomCell::make(double width, double height) {
+    auto cell = std::make_shared<TransactionListCustomCell>(width, height);
+    cell->build();
+    return cell;
+}
+
+TransactionListCustomCell::TransactionListCustomCell(double width, double height)
+    : BaseTableViewCell(kReuseIdentifier), width_(width), height_(height) {
+    setFrame({0, 0, width, height});
+    centerView_ = std::make_shared<ui::LayoutConstraint>(0, "centerView");
+}
+
+void TransactionListCustomCell::build() {
+    const double width = width_;
+    const double height = height_;
+    contentView()->setFrame({0, 0, width, height});
+
+    // The drawer under the front: send on the left, request or accept and
+    // reject on the right.
+    viewBack_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
+    contentView()->addSubview(viewBack_);
+    sendMoneybtn_ = drawerButton({0, 0, kDrawerStep, height}, "SEND_TEXT");
+    viewBack_->addSubview(sendMoneybtn_);
+    requestMoneybtn_ = drawerButton({width - kDrawerStep, 0, kDrawerStep, height}, "REQUEST_TEXT");
+    viewBack_->addSubview(requestMoneybtn_);
+    pendIngTransaction_ =
+        std::make_shared<ui::View>(ui::Rect{width - 2 * kDrawerStep, 0, 2 * kDrawerStep, height});
+    viewBack_->addSubview(pendIngTransaction_);
+    acceptMoneyRequest_ = drawerButton({0, 0, kDrawerStep, height}, "ACCEPT_TEXT");
+    pendIngTransaction_->addSubview(acceptMoneyRequest_);
+    rejectMoneyRequest_ = drawerButton({kDrawerStep, 0, kDrawerStep, height}, "REJECT_TEXT");
+    pendIngTransaction_->addSubview(rejectMoneyRequest_);
+
+    viewFront_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
+    viewFront_->setBackgroundColor(ui::Color::whiteColor());
+    contentView()->addSubview(viewFront_);
+    userImage_ = std::make_shared<AsyncImageView>(ui::Rect{10, 0, kPictureSide, kPictureSide});
+    viewFront_->addSubview(userImage_);
+    userName_ =
+        CreatAlableWithFrame({kTextX, height / 2 - 22, width - kTextX - 50, 22}, "", ui::TextAlignment::Left,
+                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 18));
+    viewFront_->addSubview(userName_);
+    lastTransactionInfoLable_ =
+        CreatAlableWithFrame({kTextX, height / 2 + 2, width - kTextX - 50, 18}, "", ui::TextAlignment::Left,
+                             ui::Color::gray(), ui::Font::named("FedraSansAltPro-Book", 12));
+    viewFront_->addSubview(lastTransactionInfoLable_);
+    unreadCountView_ =
+        std::make_shared<ui::View>(ui::Rect{width - 40, (height - kBadgeSide) / 2, kBadgeSide, kBadgeSide});
+    unreadCountView_->setBackgroundColor(ui::Color::rgb(0, 153, 153));
+    viewFront_->addSubview(unreadCountView_);
+    unreadCount_ = CreatAlableWithFrame({0, 0, kBadgeSide, kBadgeSide}, "", ui::TextAlignment::Center,
+                                        ui::Color::whiteColor(), ui::Font::named("FedraSansStd-Medium", 14));
+    unreadCountView_->addSubview(unreadCount_);
+    assosoryArrowImage_ = createImage({width - 30, (height - 14) / 2, 8, 14});
+    assosoryArrowImage_->setImage(ui::Image::named("assosoryArrow"));
+    viewFront_->addSubview(assosoryArrowImage_);
+    awakeFromNib();
+}
+
+std::shared_ptr<ui::Button> TransactionListCustomCell::drawerButton(ui::Rect frame, const char* titleKey) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTitle(bridge::localized(titleKey), ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button->setBackgroundColor(ui::Color::rgb(0, 153, 153));
+    return button;
+}
+
+void TransactionListCustomCell::awakeFromNib() {
+    centerView_->setConstant(0);
+    placeFront();
+    updateUserImageFrame();
+    unreadCountView_->layer().cornerRadius = unreadCountView_->frame().height() / 2;
+    setSeparatorInset({0, 0, 0, 0});
+    setLayoutMargins({0, 0, 0, 0});
+}
+
+void TransactionListCustomCell::updateUserImageFrame() {
+    const double side = kPictureSide * heightRatio();
+    userImage_->setFrame({10, (height_ - side) / 2, side, side});
+    userImage_->layer().cornerRadius = side / 2;
+    userImage_->setClipsToBounds(true);
+}
+
+bool TransactionListCustomCell::isWaitingReceivedRequest(const P2pUser& person) {
+    const auto& item = person.objP2pTransactionHistory;
+    return item && item->strType == "300" && item->strTransactionStatus == "5" &&
+           item->strCategory == "Received";
+}
+
+void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUser>& person,
+                                                     ui::IndexPath indexPath) {
+    updateUserImageFrame();
+    assosoryArrowImage_->setHidden(true);
+    unreadCountView_->setHidden(true);
+    unreadCount_->setText("");
+    const int row = indexPath.row;
+    sendMoneybtn_->setTag(row + kSendTagOffset);
+    rejectMoneyRequest_->setTag(row + kRejectTagOffset);
+    acceptMoneyRequest_->setTag(row + kAcceptTagOffset);
+    requestMoneybtn_->setTag(row + kRequestTagOffset);
+    if (!person) return;
+
+    // Picture: the loaded file, or the placeholder until the person's picture
+    // arrives; a row reused meanwhile for someone else is left alone.
+    userImage_->setImage(ui::Image::named("kesto_contact"));
+    userImage_->index = indexPath;
+    person->index = indexPath;
+    if (person->isImageAvailable()) {
+        if (person->isImageLoaded() && person->profileImage) {
+            userImage_->setImage(ui::Image::withContentsOfFile(*person->profileImage));
+        } else {
+            std::weak_ptr<AsyncImageView> weakImage = userImage_;
+            person->addImageUpdateCallback(
+                [weakImage](const std::shared_ptr<P2pUser>& who, const Text& path) {
+                    auto image = weakImage.lock();
+                    if (!image || !who || !who->isImageAvailable() || !path || who->index != image->index)
+                        return;
+                    image->setImage(ui::Image::withContentsOfFile(*path));
+                });
+        }
+    }
+
+    const std::string name = person->strUserName.value_or("");
+    userName_->setText(name.empty() ? person->strMobileNumber.value_or("") : name);
+    lastTransactionInfoLable_->setText(person->strTempMessageToDisplay.value_or(""));
+
+    const bool waiting = isWaitingReceivedRequest(*person);
+    pendIngTransaction_->setHidden(!waiting);
+    requestMoneybtn_->setHidden(waiting);
+    sendMoneybtn_->setHidden(false);
+
+    const bool unread = person->intUnreadCount > 0;
+    assosoryArrowImage_->setHidden(unread);
+    unreadCountView_->setHidden(!unread);
+    if (unread) unreadCount_->setText(platform::format("%ld", static_cast<long>(person->intUnreadCount)));
+}
+
+void TransactionListCustomCell::swipeCell(double offset) {
+    ui::View::animateWithDuration(kSlideDuration, [this, offset] {
+        centerView_->setConstant(offset);
+        placeFront();
+    });
+}
+
+void TransactionListCustomCell::placeFront() {
+    auto frame = viewFront_->frame();
+    frame.origin.x = centerView_->constant();
+    viewFront_->setFrame(frame);
+    // A closed front covers the whole drawer.
+    viewBack_->setHidden(centerView_->constant() == 0);
+}
+
+}  // namespace kesto
