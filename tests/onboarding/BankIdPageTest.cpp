@@ -10,6 +10,7 @@
 #include "onboarding/BankIDValidationViewController.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "platform/ui/WebView.h"
+#include "sim/device/JourneySupport.h"
 
 namespace kesto::testing {
 namespace {
@@ -27,19 +28,7 @@ public:
 };
 
 // The report a page makes: "js2ios://" and percent-escaped JSON.
-std::string report(const std::string& json) {
-    std::string out = "js2ios://";
-    for (unsigned char c : json) {
-        if (std::isalnum(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
-}
+std::string report(const std::string& json) { return sim::bankIdPageReport(json); }
 
 class BankIdPageTest : public ::testing::Test {
 protected:
