@@ -198,7 +198,7 @@ bool DeviceRun::registration() {
     auto terms = onTop<TermsAndConditionViewController>();
     for (int row = 0; row < 2; ++row) {
         auto field = terms->emailRow(row)->txtInputFields();
-        note(std::string("she types her e-mail address ") + (row == 0 ? "" : "again "));
+        note(std::string("she types her e-mail address ") + kEmail + (row == 0 ? "" : " again"));
         tap(field);
         typeInto(*field, kEmail);
     }
