@@ -25,17 +25,10 @@ namespace kesto::testing {
 
 using RunUntil = std::function<void(const std::function<bool()>&)>;
 
-// The authorised token, or nil when a step failed (the test has failed then).
-// The chain runs to its end (the configuration read, the app launched) first.
-inline Text logOnToDouble(SessionTestEnvironment& env, const std::string& mobileNumber, const std::string& pin,
-                          const RunUntil& runUntil) {
-    auto chain = std::make_shared<SessionChain>();
-    bool opened = false;
-    chain->openChannelforDHA([&] { opened = true; });
-    runUntil([&] { return opened && (env.host->launchedApp || !env.app->events.empty()); });
-    EXPECT_TRUE(opened && env.host->launchedApp)
-        << "the session chain did not open: " << ::testing::PrintToString(env.app->events);
-    if (!opened || !env.host->launchedApp) return std::nullopt;
+// The log-on in a session already open (its request token held): the
+// authorised token, now the session's with the next data key, or nil when the
+// double refused (the test has failed then).
+inline Text logOnInOpenSession(const std::string& mobileNumber, const std::string& pin, const RunUntil& runUntil) {
     const Bytes nextKey(32, 0x3C);
     Text body;
     bool answered = false;
@@ -57,6 +50,20 @@ inline Text logOnToDouble(SessionTestEnvironment& env, const std::string& mobile
     Utils::setDeviceTokenId(parser.authorisedTokenID());
     Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(nextKey));
     return parser.authorisedTokenID();
+}
+
+// The authorised token, or nil when a step failed (the test has failed then).
+// The chain runs to its end (the configuration read, the app launched) first.
+inline Text logOnToDouble(SessionTestEnvironment& env, const std::string& mobileNumber, const std::string& pin,
+                          const RunUntil& runUntil) {
+    auto chain = std::make_shared<SessionChain>();
+    bool opened = false;
+    chain->openChannelforDHA([&] { opened = true; });
+    runUntil([&] { return opened && (env.host->launchedApp || !env.app->events.empty()); });
+    EXPECT_TRUE(opened && env.host->launchedApp)
+        << "the session chain did not open: " << ::testing::PrintToString(env.app->events);
+    if (!opened || !env.host->launchedApp) return std::nullopt;
+    return logOnInOpenSession(mobileNumber, pin, runUntil);
 }
 
 }  // namespace kesto::testing

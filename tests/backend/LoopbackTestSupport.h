@@ -42,6 +42,13 @@ struct PinnedLoopback {
         const auto& pki = sim::TestPki::shared();
         ASSERT_TRUE(ISPCertificatePinning::setupSSLPinsUsingDictionnary(platform::Value::object(
             {{sim::TestPki::restHost, platform::Value::array({platform::Value::fromBytes(pki.restLeaf->der())})}})));
+        serve(backend);
+    }
+
+    // The server and the transport alone, for an app that pins the
+    // certificate it ships itself.
+    void serve(const std::shared_ptr<sim::BackendDouble>& backend) {
+        const auto& pki = sim::TestPki::shared();
         server = std::make_unique<sim::HttpsServer>(pki.identity(pki.restLeaf));
         if (backend) sim::serveBackendDouble(*server, backend);
         ASSERT_TRUE(server->start());

@@ -86,12 +86,7 @@ protected:
             profile->limits.set("receivedYearlyAmount", platform::Value("5000"));
             profile->limits.set("receiverBankIdAmountLimit", platform::Value("10000"));
         });
-        bool answered = false;
-        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
-            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { answered = true; });
-        settle();
-        ASSERT_TRUE(answered);
-        backend->clearRecords();
+        reloadProfile();
     }
 
     std::shared_ptr<BalanceViewController> open() {

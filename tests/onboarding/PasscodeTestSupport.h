@@ -25,7 +25,6 @@
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
-#include "platform/CurlTransport.h"
 #include "platform/FileSystem.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
@@ -37,10 +36,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "sim/server/BackendDouble.h"
-#include "sim/server/BackendDoubleServer.h"
-#include "sim/server/HttpsServer.h"
 #include "sim/server/InProcessTransport.h"
 #include "sim/server/TestPki.h"
+#include "tests/backend/LoopbackTestSupport.h"
 
 namespace kesto::testing {
 
@@ -49,7 +47,7 @@ struct AppOnDouble {
 
     std::unique_ptr<AppEnvironment> environment;
     std::shared_ptr<sim::BackendDouble> backend;
-    std::unique_ptr<sim::HttpsServer> server;
+    PinnedLoopback https;
     std::shared_ptr<InActivityLogout> application;
     std::unique_ptr<platform::ui::LifecycleDriver> driver;
     Road road = Road::inProcess;
@@ -88,22 +86,14 @@ struct AppOnDouble {
         ASSERT_TRUE(platform::FileSystem::writeAtomically(resources / (std::string(sim::TestPki::restHost) + ".der"),
                                                           pki.restLeaf->der()));
         platform::Resources::setMainFolder(resources);
-        server = std::make_unique<sim::HttpsServer>(pki.identity(pki.restLeaf));
-        sim::serveBackendDouble(*server, backend);
-        ASSERT_TRUE(server->start());
-        platform::CurlTransportConfig config;
-        config.trust = platform::TrustStore::create(true, {pki.root->pem()});
-        config.resolve = {std::string(sim::TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
-        ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
-        Utils::setRestServicePort(server->port());
+        https.serve(backend);
     }
 
     void tearDown() {
         driver.reset();
         application.reset();
-        ConnectionUtility::setTransport(nullptr);
-        if (server) server->stop();
-        server.reset();
+        https.stop();
+        https.server.reset();
         environment.reset();
     }
 

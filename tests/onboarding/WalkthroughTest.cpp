@@ -12,16 +12,13 @@
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "app/PlaceholderScreens.h"
-#include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
 
 #include "shell/AppDelegate.h"
-#include "shell/InActivityLogout.h"
 #include "shell/LoadingOverlay.h"
 
-#include "backend/road/ConnectionUtility.h"
 #include "backend/Utils/ServiceRequest.h"
 
 #include "platform/DeviceInfo.h"
@@ -32,57 +29,32 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/testing/UiTestKit.h"
 
-#include "sim/server/BackendDouble.h"
-#include "sim/server/InProcessTransport.h"
+#include "tests/support/AppOverDoubleFixture.h"
 
 namespace kesto {
 namespace {
 
 namespace ui = platform::ui;
 
-class WalkthroughTest : public ::testing::Test {
+class WalkthroughTest : public testing::AppOverDoubleFixture {
 protected:
     void SetUp() override { start(); }
 
-    void start(AppEnvironment::Options options = {}) {
-        environment = std::make_unique<AppEnvironment>(options);
-        if (feedFolder) platform::Resources::setMainFolder(feedFolder->path());
-        executor = std::make_shared<platform::ManualExecutor>();
-        platform::BackgroundExecutor::setShared(executor);
-        backend = std::make_shared<sim::BackendDouble>(sim::DiffieHellmanGroup::modp768());
-        ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
-        application = AppMain::start();
-        driver = std::make_unique<ui::LifecycleDriver>(application);
-        driver->setMainStoryboardName(kMainStoryboard);
-        driver->launch();
+    void start() {
+        AppEnvironment::Options options;
+        if (feedFolder) options.resourceFolder = feedFolder->path();
+        launchApp(options);
         // The session chain runs; the walkthrough becomes the root.
         for (int i = 0; i < 400 && !shownAndSettled(); ++i) step(0.01);
         ASSERT_TRUE(shownAndSettled()) << ui::TextDump::ofApplication();
     }
-    void TearDown() override {
-        driver.reset();
-        ConnectionUtility::setTransport(nullptr);
-        environment.reset();
-    }
 
-    // Time passes; background work runs as it comes.
-    void step(double seconds) {
-        executor->drain();
-        environment->advance(seconds);
-        executor->drain();
-        environment->advance(0);
-    }
-    std::shared_ptr<ui::NavigationController> nav() const {
-        auto window = AppDelegate::shared()->window();
-        return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-    }
     std::shared_ptr<DemoViewController> demo() const {
         auto n = nav();
         return n && !n->viewControllers().empty()
@@ -112,11 +84,6 @@ protected:
     }
 
     std::unique_ptr<platform::testing::TemporaryFolder> feedFolder;
-    std::unique_ptr<AppEnvironment> environment;
-    std::shared_ptr<platform::ManualExecutor> executor;
-    std::shared_ptr<sim::BackendDouble> backend;
-    std::shared_ptr<InActivityLogout> application;
-    std::unique_ptr<ui::LifecycleDriver> driver;
 };
 
 TEST_F(WalkthroughTest, AFreshInstallShowsTheIntroductionThenTheFeedsPages) {
