@@ -12,6 +12,7 @@
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
+#include "onboarding/recovery/ReactivateViewContoller.h"
 #include "onboarding/carousel/iCarousel.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -342,7 +343,7 @@ bool DeviceRun::freshInstall() {
     printIfChanged();
     note("the user taps " + demo->existingUserButton()->currentTitle());
     tap(demo->existingUserButton());
-    return waitFor("the reactivation", topScreenIs<ReactivationPlaceholder>);
+    return waitFor("the reactivation", topScreenIs<ReactivateViewContoller>);
 }
 
 bool DeviceRun::launchReturningUser() {
