@@ -51,10 +51,6 @@ constexpr double kLogoInset = 45;
 
 ui::Color brandColor() { return ui::Color::rgb(0, 114, 114); }
 
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    return platform::TextCompare::uppercased(a) == b;
-}
-
 }  // namespace
 
 ForGotPinViewController::ForGotPinViewController() { setStoryboardIdentifier(kForGotPinViewController); }
@@ -93,6 +89,7 @@ void ForGotPinViewController::viewDidLoad() {
     tblForgotlist_->setBackgroundColor(ui::Color::clear());
     tblForgotlist_->setSeparatorColor(ui::Color::clear());
     view()->addSubview(tblForgotlist_);
+    if (objCard_) cardRow_ = makeCardRow();
     tblForgotlist_->reloadData();
 
     // The payout-account road got its card from the opener.
@@ -128,7 +125,7 @@ void ForGotPinViewController::cardFetched(const CallOutcome& answer) {
     GetCardInfoParser parser;
     if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     objCard_ = parser.objCardDetail();
-    cardRow_.reset();
+    cardRow_ = objCard_ ? makeCardRow() : nullptr;
     tblForgotlist_->reloadData();
 }
 
@@ -166,8 +163,7 @@ std::shared_ptr<ui::TableViewCell> ForGotPinViewController::cellForRowAtIndexPat
                                                                                  ui::IndexPath indexPath) {
     if (indexPath.section == bankIdSection) return makeBankIdRow();
     // Until the card is known the row stays empty.
-    if (!objCard_) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "tableCellIndifier");
-    if (!cardRow_) cardRow_ = makeCardRow();
+    if (!cardRow_) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "tableCellIndifier");
     return cardRow_;
 }
 
@@ -184,10 +180,8 @@ std::shared_ptr<TextFieldCustomCell> ForGotPinViewController::makeCardRow() {
     field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedAs<ForGotPinViewController>()));
     field->setText(strAccountNumber_);
 
-    const std::string type = objCard_->strCardType.value_or("");
-    ui::ImagePtr logo;
-    if (sameIgnoringCase(type, "MASTERCARD")) logo = ui::Image::named("logo_mastercard_small");
-    else if (sameIgnoringCase(type, "VISA")) logo = ui::Image::named("logo_visa_small");
+    // The small brand logo, Visa or Mastercard in any letter case; none for others.
+    const ui::ImagePtr logo = objCard_->getCardSmallTypeImage(objCard_->strCardType);
     auto picture = row->imgViewCard();
     picture->setImage(logo);
     if (logo) {
