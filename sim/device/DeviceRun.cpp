@@ -82,6 +82,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
+    {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
+    {Scenario::NewPhone, "new-phone"}, {Scenario::PayoutAccount, "payout-account"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -611,6 +613,18 @@ int DeviceRun::run() {
             break;
         case Scenario::BusinessSearch:
             ok = businessSearch();
+            break;
+        case Scenario::ForgotPasscodeCard:
+            ok = forgotPasscode(false);
+            break;
+        case Scenario::ForgotPasscodeBankId:
+            ok = forgotPasscode(true);
+            break;
+        case Scenario::NewPhone:
+            ok = newPhone();
+            break;
+        case Scenario::PayoutAccount:
+            ok = payoutAccount();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

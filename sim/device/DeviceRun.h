@@ -36,7 +36,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch };
+                      Contacts, BusinessSearch,
+                      ForgotPasscodeCard, ForgotPasscodeBankId, NewPhone, PayoutAccount };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -137,6 +138,16 @@ private:
     bool restartApp();
     bool startEnvironment();
     bool connectApp();
+    // RecoveryJourneys.cpp
+    // Forgotten passcode: identity by card digits (or BankID), a new passcode,
+    // the reactivation and log-on, then a restart and a log-on with it.
+    bool forgotPasscode(bool byBankId);
+    bool newPhone();
+    bool payoutAccount();
+    // Types the digits on the passcode screen on top of the stack.
+    bool typeOnTopPasscode(int mode, const std::string& digits, const std::string& why);
+    // Waits for the home tab bar and answers the new-phone question, if asked.
+    bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
     bool openContactPicker();
