@@ -144,8 +144,13 @@ private:
     bool forgotPasscode(bool byBankId);
     bool newPhone();
     bool payoutAccount();
+    // From the action sheet of BankID choices: chooses BankID, lets the page
+    // load, runs `beforeReport` (may be empty) and has the page report success.
+    bool chooseBankIdAndPass(const std::function<void()>& beforeReport);
     // Types the digits on the passcode screen on top of the stack.
     bool typeOnTopPasscode(int mode, const std::string& digits, const std::string& why);
+    // Restarts the app, waits for the passcode screen in log-on mode and logs on.
+    bool restartAndLogOn(const std::string& passcode, const std::string& why);
     // Waits for the home tab bar and answers the new-phone question, if asked.
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp

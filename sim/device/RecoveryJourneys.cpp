@@ -81,6 +81,24 @@ public:
 
 }  // namespace
 
+bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
+    auto sheetShown = [] { return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost()); };
+    if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
+    auto sheet = sheetShown();
+    note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
+    sheet->clickButtonAtIndex(1);
+    sheet.reset();
+    if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
+    // The web view has no page engine: the BankID service's page is told it has loaded.
+    presentedBankIdPage()->webViewBankID()->finishLoad();
+    if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
+    if (beforeReport) beforeReport();
+    note("she proves who she is on the BankID page; the page reports success to the app");
+    presentedBankIdPage()->webViewBankID()->navigate(
+        ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    return true;
+}
+
 bool DeviceRun::typeOnTopPasscode(int mode, const std::string& digits, const std::string& why) {
     auto shown = [mode] {
         auto screen = onTop<PasscodeNewViewController>();
@@ -90,6 +108,17 @@ bool DeviceRun::typeOnTopPasscode(int mode, const std::string& digits, const std
     note("she types " + why);
     typeKeys(*onTop<PasscodeNewViewController>()->dummyTextField(), digits);
     return true;
+}
+
+bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& why) {
+    if (!restartApp()) return false;
+    driver_->launch();
+    if (!waitFor("the passcode screen in log-on mode", [] {
+            auto screen = onTop<PasscodeNewViewController>();
+            return screen && screen->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
+        }))
+        return false;
+    return logOnWithPasscode(passcode, why);
 }
 
 bool DeviceRun::homeAfterLogOn(const std::string& what) {
@@ -122,19 +151,7 @@ bool DeviceRun::forgotPasscode(bool byBankId) {
         if (!row) return false;
         note("she taps \"" + row->textLabel()->text() + "\"");
         tap(row);
-        auto sheetShown = [] { return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost()); };
-        if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
-        auto sheet = sheetShown();
-        note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
-        sheet->clickButtonAtIndex(1);
-        sheet.reset();
-        if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
-        // The web view has no page engine: the BankID service's page is told it has loaded.
-        presentedBankIdPage()->webViewBankID()->finishLoad();
-        if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
-        note("she proves who she is on the BankID page; the page reports success to the app");
-        presentedBankIdPage()->webViewBankID()->navigate(
-            ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+        if (!chooseBankIdAndPass({})) return false;
     }
 
     const std::string why = std::string("a new passcode, ") + kNewPasscode;
@@ -149,14 +166,7 @@ bool DeviceRun::forgotPasscode(bool byBankId) {
                                                       : "; the bank does not hold her new passcode"));
     if (reactivations != 1 || customerPasscode(*backend_) != kNewPasscode) return false;
 
-    if (!restartApp()) return false;
-    driver_->launch();
-    if (!waitFor("the passcode screen in log-on mode", [] {
-            auto screen = onTop<PasscodeNewViewController>();
-            return screen && screen->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
-        }))
-        return false;
-    return logOnWithPasscode(kNewPasscode, "her new passcode");
+    return restartAndLogOn(kNewPasscode, "her new passcode");
 }
 
 bool DeviceRun::newPhone() {
