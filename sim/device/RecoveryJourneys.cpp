@@ -141,7 +141,7 @@ bool DeviceRun::forgotPasscode(bool byBankId) {
     note("the screen says: " + identity->headerText(ForGotPinViewController::cardSection));
 
     if (!byBankId) {
-        note(std::string("she types the first six and the last four digits of her card: ") + kCardDigits);
+        note("she types the first six and the last four digits of her card");
         typeKeys(*identity->cardField(), kCardDigits);
         printIfChanged();
         note("she taps Next");
@@ -230,7 +230,7 @@ bool DeviceRun::payoutAccount() {
     if (!waitFor("the identity screen", [identity] { return identity->cardField() != nullptr && loadingOverlayGone(); }))
         return false;
     note("the screen says: " + identity->headerText(ForGotPinViewController::cardSection));
-    note(std::string("she types the first six and the last four digits of her card: ") + kCardDigits);
+    note("she types the first six and the last four digits of her card");
     typeKeys(*identity->cardField(), kCardDigits);
     printIfChanged();
     note("she taps Next");
