@@ -83,7 +83,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
-    {Scenario::NewPhone, "new-phone"}, {Scenario::PayoutAccount, "payout-account"},
+    {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
+    {Scenario::PayoutAccount, "payout-account"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -619,6 +620,9 @@ int DeviceRun::run() {
             break;
         case Scenario::ForgotPasscodeBankId:
             ok = forgotPasscode(true);
+            break;
+        case Scenario::LockedReactivate:
+            ok = lockedReactivation();
             break;
         case Scenario::NewPhone:
             ok = newPhone();

@@ -37,7 +37,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch,
-                      ForgotPasscodeCard, ForgotPasscodeBankId, NewPhone, PayoutAccount };
+                      ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -142,6 +142,10 @@ private:
     // Forgotten passcode: identity by card digits (or BankID), a new passcode,
     // the reactivation and log-on, then a restart and a log-on with it.
     bool forgotPasscode(bool byBankId);
+    bool lockedReactivation();
+    // From the identity screen of `road` on: proves her identity, chooses the
+    // new passcode, is reactivated and logged on, then restarts and logs on.
+    bool recoverWithNewPasscode(bool byBankId, int road);
     bool newPhone();
     bool payoutAccount();
     // From the action sheet of BankID choices: chooses BankID, lets the page

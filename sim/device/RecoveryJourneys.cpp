@@ -4,6 +4,9 @@
 //     four digits of her card (or by BankID), chooses and confirms a new
 //     passcode, is reactivated and logged on; after a restart the new passcode
 //     logs her on;
+//   - locked-reactivate: three wrong passcodes lock the profile; the alert's
+//     reactivate button leads to the identity screen's reactivation road, and
+//     the card digits and a new passcode make the profile usable again;
 //   - new-phone: an empty keychain (a fresh install) while her profile exists
 //     at the bank: Existing user on the walkthrough, her mobile number, the SMS
 //     code, then her existing passcode logs her on;
@@ -27,6 +30,7 @@
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -132,9 +136,37 @@ bool DeviceRun::forgotPasscode(bool byBankId) {
     auto logOnScreen = onTop<PasscodeNewViewController>();
     note("Kari has forgotten her passcode; she taps the forgot control");
     tap(logOnScreen->forgotPINLabel());
-    auto identityShown = [] {
+    return recoverWithNewPasscode(byBankId, ForGotPinViewController::forgottenPasscode);
+}
+
+bool DeviceRun::lockedReactivation() {
+    if (!launchReturningUser()) return false;
+    auto logOnScreen = onTop<PasscodeNewViewController>();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        typePasscode("2468", "a wrong passcode, try " + std::to_string(attempt) + " of 3");
+        auto answered = [&] {
+            size_t logOns = 0;
+            for (const auto& record : backend_->records()) logOns += record.endpointKey == "LOGIN_P2P_USER_URL";
+            return logOns == static_cast<size_t>(attempt) && !logOnScreen->isWebServiceCalling() && loadingOverlayGone();
+        };
+        if (!waitFor("the answer to try " + std::to_string(attempt), answered)) return false;
+    }
+    auto lockedAlert = [] {
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+        return alert && alert->tag() == PasscodeNewViewController::kMaxPinAttemptsAlertTag ? alert : nullptr;
+    };
+    if (!waitFor("the locked-profile alert", [&] { return lockedAlert() != nullptr; })) return false;
+    auto alert = lockedAlert();
+    note("the app says: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
+    alert->clickButtonAtIndex(1);
+    alert.reset();
+    return recoverWithNewPasscode(false, ForGotPinViewController::reactivateProfile);
+}
+
+bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
+    auto identityShown = [road] {
         auto screen = onTop<ForGotPinViewController>();
-        return screen && screen->cardField() != nullptr && loadingOverlayGone();
+        return screen && screen->forgotScreen() == road && screen->cardField() != nullptr && loadingOverlayGone();
     };
     if (!waitFor("the identity screen with her card", identityShown)) return false;
     auto identity = onTop<ForGotPinViewController>();
@@ -165,7 +197,6 @@ bool DeviceRun::forgotPasscode(bool byBankId) {
          (customerPasscode(*backend_) == kNewPasscode ? "; the bank holds her new passcode"
                                                       : "; the bank does not hold her new passcode"));
     if (reactivations != 1 || customerPasscode(*backend_) != kNewPasscode) return false;
-
     return restartAndLogOn(kNewPasscode, "her new passcode");
 }
 
