@@ -18,6 +18,8 @@
 #include "onboarding/registration/CustomerIdentificationViewController.h"
 #include "onboarding/registration/TermsAndConditionViewController.h"
 #include "onboarding/registration/VeriFyMobileNumberViewController.h"
+#include "onboarding/recovery/ForGotPinViewController.h"
+#include "onboarding/recovery/ReactivateViewContoller.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -77,13 +79,16 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<AccountNumberViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kTermsAndConditionViewController,
                                   [] { return std::make_shared<TermsAndConditionViewController>(); });
+    // The roads of a customer without her passcode or on a new phone.
+    ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
+                                  [] { return std::make_shared<ForGotPinViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
+                                  [] { return std::make_shared<ReactivateViewContoller>(); });
 }
 
 void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kForGotPinViewController,
-                                  [] { return std::make_shared<ForgotPinPlaceholder>(); });
     // What the base screens and the tab screens open.
     for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
@@ -97,8 +102,6 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<PurchaseTabPlaceholder>(); });
-    ui::Storyboard::registerScene(kMainStoryboard, kReactivateViewContoller,
-                                  [] { return std::make_shared<ReactivationPlaceholder>(); });
 }
 
 void registerP2pScreens() {

@@ -27,32 +27,6 @@ std::shared_ptr<ui::Label> addLine(const std::shared_ptr<ui::View>& view, const 
 
 }  // namespace
 
-void ReactivationPlaceholder::viewDidLoad() {
-    label_ = addLine(view(), "");
-    describe();
-}
-
-void ReactivationPlaceholder::setReactivateScreenDetails(int details) {
-    details_ = details;
-    describe();
-}
-
-void ReactivationPlaceholder::customBackButton(const std::string& title) {
-    navigationItem().setHidesBackButton(true);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    navigationItem().setLeftBarButtonItem(
-        std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-            auto self = weak.lock();
-            if (auto nav = self ? self->navigationController() : nullptr) nav->popViewControllerAnimated(true);
-        }));
-}
-
-void ReactivationPlaceholder::describe() {
-    if (!label_) return;
-    label_->setText(std::string("placeholder: reactivation (") + kReactivateViewContoller + "), details " +
-                    std::to_string(details_));
-}
-
 void TermsPagePlaceholder::viewDidLoad() {
     addLine(view(), std::string("placeholder: terms page (") + kTermConditonDetailViewController + "), " + address_);
     auto button = [&](const char* title, bool accepted, double y) {
@@ -70,11 +44,6 @@ void TermsPagePlaceholder::answer(bool accepted) {
     auto self = shared_from_this();  // alive while it leaves its stack
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
     if (auto delegate = delegate_.lock()) delegate->termsAcceptedWithSuccess(accepted);
-}
-
-void ForgotPinPlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: forgotten passcode (") + kForGotPinViewController + "), mode " +
-                        std::to_string(forgotScreen_));
 }
 
 void FeaturePlaceholder::viewDidLoad() {

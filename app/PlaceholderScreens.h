@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the screens not built yet (the customer identification, the
-// reactivation, the terms pages and the forgotten-passcode screen), registered under their storyboard
+// Stand-ins for the screens not built yet (the terms page and the screens of
+// later parts of the app), registered under their storyboard
 // identifiers by AppMain so that the launch and the walkthrough have screens
 // to open. Each says which screen (and mode) the app asked for.
 
@@ -22,19 +22,6 @@ class Label;
 
 namespace kesto {
 
-class ReactivationPlaceholder : public platform::ui::ViewController, public ReactivationScreen {
-public:
-    void viewDidLoad() override;
-    void setReactivateScreenDetails(int details) override;
-    int reactivateScreenDetails() const { return details_; }
-    void customBackButton(const std::string& title) override;
-
-private:
-    void describe();
-    int details_ = 0;
-    std::shared_ptr<platform::ui::Label> label_;
-};
-
 // The terms page shown when the terms of service changed: the address it
 // would show and two buttons that answer its delegate.
 class TermsPagePlaceholder : public platform::ui::ViewController, public TermsDetailScreen {
@@ -54,17 +41,6 @@ private:
     std::weak_ptr<termsConditionDelegate> delegate_;
     std::shared_ptr<platform::ui::Button> accept_;
     std::shared_ptr<platform::ui::Button> decline_;
-};
-
-// The forgotten-passcode screen: says which road it was opened for.
-class ForgotPinPlaceholder : public platform::ui::ViewController, public ForgotPinScreen {
-public:
-    void viewDidLoad() override;
-    void setForgotScreen(int forgotScreen) override { forgotScreen_ = forgotScreen; }
-    int forgotScreen() const { return forgotScreen_; }
-
-private:
-    int forgotScreen_ = 0;
 };
 
 // A screen of a later subsystem: says which screen (by its storyboard

@@ -39,15 +39,6 @@ constexpr int kAutocorrectionOff = 1;
 
 ui::Color countryCodeGrey() { return ui::Color::rgb(199, 199, 204); }
 
-// Inserts `text` at `location` (at the end when the location lies past it).
-void insertAt(std::string& digits, size_t location, const std::string& text) {
-    digits.insert(std::min(location, digits.size()), text);
-}
-
-void eraseAt(std::string& digits, size_t location) {
-    if (location < digits.size()) digits.erase(location, 1);
-}
-
 }  // namespace
 
 CustomerIdentificationViewController::CustomerIdentificationViewController() {
@@ -217,7 +208,7 @@ bool CustomerIdentificationViewController::changeIdentityNumber(ui::TextField& f
     const bool insertion = !text.empty();
     const size_t shown = field.text().size();
     if (!insertion) {
-        eraseAt(mutableStringSSN_, range.location);
+        registration::eraseAt(mutableStringSSN_, range.location);
     } else if (mutableStringSSN_.empty()) {
         // The first digit of the day of birth.
         if (text != "0" && text != "1" && text != "2" && text != "3") return false;
@@ -225,9 +216,9 @@ bool CustomerIdentificationViewController::changeIdentityNumber(ui::TextField& f
     } else if (mutableStringSSN_.size() == 2) {
         // The first digit of the month.
         if (text != "0" && text != "1") return false;
-        insertAt(mutableStringSSN_, range.location, text);
+        registration::insertAt(mutableStringSSN_, range.location, text);
     } else if (mutableStringSSN_.size() <= 10) {
-        insertAt(mutableStringSSN_, range.location, text);
+        registration::insertAt(mutableStringSSN_, range.location, text);
         if (mutableStringSSN_.size() == 11) checkSSN(mutableStringSSN_, rows_[identityRow]);
     }
     if (insertion && shown == 11 && fields_[firstNameRow]->isEnabled()) fields_[firstNameRow]->becomeFirstResponder();
@@ -244,9 +235,9 @@ bool CustomerIdentificationViewController::changeMobileNumber(ui::TextField&, ui
     maxRange_ = 7;
     const bool insertion = !text.empty();
     if (!insertion)
-        eraseAt(mutableStringMobile_, range.location);
+        registration::eraseAt(mutableStringMobile_, range.location);
     else if (mutableStringMobile_.size() <= 7)
-        insertAt(mutableStringMobile_, range.location, text);
+        registration::insertAt(mutableStringMobile_, range.location, text);
     if (mutableStringMobile_.size() == 8) {
         if (ValidationClass::validateMobileNumber(mutableStringMobile_)) {
             if (insertion) {

@@ -21,4 +21,12 @@ std::string withoutDots(const std::string& text) {
     return digits;
 }
 
+void insertAt(std::string& digits, size_t location, const std::string& text) {
+    digits.insert(std::min(location, digits.size()), text);
+}
+
+void eraseAt(std::string& digits, size_t location) {
+    if (location < digits.size()) digits.erase(location, 1);
+}
+
 }  // namespace kesto::registration

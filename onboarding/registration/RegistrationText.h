@@ -10,5 +10,9 @@ std::string trimmed(const std::string& text);
 bool isDigits(const std::string& text);
 // Without the "." group separators of a shown account number.
 std::string withoutDots(const std::string& text);
+// Inserts `text` at `location` (at the end when the location lies past it).
+void insertAt(std::string& digits, size_t location, const std::string& text);
+// Removes the one character at `location`, if there is one.
+void eraseAt(std::string& digits, size_t location);
 
 }  // namespace kesto::registration

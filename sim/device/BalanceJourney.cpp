@@ -87,24 +87,9 @@ bool DeviceRun::balanceAndLimits() {
     if (!row) return false;
     note("she taps \"" + row->textLabel()->text() + "\"");
     tap(row);
-    auto sheetShown = [] { return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost()); };
-    if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
-    auto sheet = sheetShown();
-    note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
-    sheet->clickButtonAtIndex(1);
-    sheet.reset();
-    auto page = [screen] {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
-        return nav ? std::dynamic_pointer_cast<BankIDValidationViewController>(nav->topViewController()) : nullptr;
-    };
-    if (!waitFor("the BankID page", [&] { return page() != nullptr; })) return false;
-    // The web view has no page engine: the BankID service's page is told it has loaded.
-    page()->webViewBankID()->finishLoad();
-    if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
-    const size_t limitsBefore = callsTo(*backend_, kLimitsPath);
-    note("she proves who she is on the BankID page; the page reports success to the app");
-    page()->webViewBankID()->navigate(
-        ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    size_t limitsBefore = 0;
+    if (!chooseBankIdAndPass([&] { limitsBefore = callsTo(*backend_, kLimitsPath); })) return false;
+    auto page = [] { return presentedBankIdPage(); };
     if (!waitFor("Balance and limits without the row to raise the limits", [&] {
             return page() == nullptr && !requestRowShown(*screen) && loadingOverlayGone() &&
                    callsTo(*backend_, kLimitsPath) > limitsBefore;

@@ -12,6 +12,7 @@
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
+#include "onboarding/recovery/ReactivateViewContoller.h"
 #include "onboarding/carousel/iCarousel.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -85,6 +86,9 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::People, "people"},
+    {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
+    {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
+    {Scenario::PayoutAccount, "payout-account"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -349,7 +353,7 @@ bool DeviceRun::freshInstall() {
     printIfChanged();
     note("the user taps " + demo->existingUserButton()->currentTitle());
     tap(demo->existingUserButton());
-    return waitFor("the reactivation", topScreenIs<ReactivationPlaceholder>);
+    return waitFor("the reactivation", topScreenIs<ReactivateViewContoller>);
 }
 
 bool DeviceRun::launchReturningUser() {
@@ -629,6 +633,21 @@ int DeviceRun::run() {
             break;
         case Scenario::People:
             ok = people();
+            break;
+        case Scenario::ForgotPasscodeCard:
+            ok = forgotPasscode(false);
+            break;
+        case Scenario::ForgotPasscodeBankId:
+            ok = forgotPasscode(true);
+            break;
+        case Scenario::LockedReactivate:
+            ok = lockedReactivation();
+            break;
+        case Scenario::NewPhone:
+            ok = newPhone();
+            break;
+        case Scenario::PayoutAccount:
+            ok = payoutAccount();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -37,7 +37,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -149,6 +149,25 @@ private:
     bool restartApp();
     bool startEnvironment();
     bool connectApp();
+    // RecoveryJourneys.cpp
+    // Forgotten passcode: identity by card digits (or BankID), a new passcode,
+    // the reactivation and log-on, then a restart and a log-on with it.
+    bool forgotPasscode(bool byBankId);
+    bool lockedReactivation();
+    // From the identity screen of `road` on: proves her identity, chooses the
+    // new passcode, is reactivated and logged on, then restarts and logs on.
+    bool recoverWithNewPasscode(bool byBankId, int road);
+    bool newPhone();
+    bool payoutAccount();
+    // From the action sheet of BankID choices: chooses BankID, lets the page
+    // load, runs `beforeReport` (may be empty) and has the page report success.
+    bool chooseBankIdAndPass(const std::function<void()>& beforeReport);
+    // Types the digits on the passcode screen on top of the stack.
+    bool typeOnTopPasscode(int mode, const std::string& digits, const std::string& why);
+    // Restarts the app, waits for the passcode screen in log-on mode and logs on.
+    bool restartAndLogOn(const std::string& passcode, const std::string& why);
+    // Waits for the home tab bar and answers the new-phone question, if asked.
+    bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
     bool openContactPicker();

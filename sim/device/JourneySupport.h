@@ -1,6 +1,6 @@
 #pragma once
 // Helpers several device journeys share: the app's root navigation
-// stack and whether the loading overlay is gone, what the BankID page sends
+// stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, and the phone's fingerprint sensor as a run
 // scripts it. Main thread only.
 #include <cctype>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 
@@ -22,6 +23,20 @@ inline std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
     auto window = AppDelegate::shared()->window();
     return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
                   : nullptr;
+}
+
+// The BankID page the app presents over the root navigation stack or over the
+// screen on top of it.
+inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
+    auto nav = appRootNavigation();
+    if (!nav) return nullptr;
+    for (const auto& shower : {std::static_pointer_cast<platform::ui::ViewController>(nav), nav->topViewController()}) {
+        auto presented = shower ? std::dynamic_pointer_cast<platform::ui::NavigationController>(
+                                      shower->presentedViewController())
+                                : nullptr;
+        if (presented) return std::dynamic_pointer_cast<BankIDValidationViewController>(presented->topViewController());
+    }
+    return nullptr;
 }
 
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }

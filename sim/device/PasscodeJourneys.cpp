@@ -83,18 +83,6 @@ std::string problemsOf(const BackendDouble::Record& record) {
     return text.empty() ? "none" : text;
 }
 
-// The BankID page the app presents over its passcode screen.
-std::shared_ptr<BankIDValidationViewController> bankIdPage() {
-    auto nav = rootNavigation();
-    if (!nav) return nullptr;
-    for (const auto& shower : {std::static_pointer_cast<ui::ViewController>(nav), nav->topViewController()}) {
-        auto presented = shower ? std::dynamic_pointer_cast<ui::NavigationController>(shower->presentedViewController())
-                                : nullptr;
-        if (presented) return std::dynamic_pointer_cast<BankIDValidationViewController>(presented->topViewController());
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& why) {
@@ -251,8 +239,8 @@ bool DeviceRun::bankIdLogOn() {
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
     alert->clickButtonAtIndex(2);
-    if (!waitFor("the BankID page", [] { return bankIdPage() != nullptr; })) return false;
-    auto page = bankIdPage();
+    if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
+    auto page = presentedBankIdPage();
     note("the BankID page opens " + page->bankIdUrl());
     // The web view has no page engine: the BankID service's page is told it has loaded.
     page->webViewBankID()->finishLoad();

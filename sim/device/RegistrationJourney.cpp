@@ -212,14 +212,7 @@ bool DeviceRun::registration() {
     if (!waitFor("the tab bar", shownAndQuiet<HomeTabBarController>())) return false;
     if (!answerAlert("PROFILE_CREATION_MESSAGE_HEADING", 0)) return false;
 
-    if (!restartApp()) return false;
-    driver_->launch();
-    if (!waitFor("the passcode screen in log-on mode", [] {
-            auto screen = onTop<PasscodeNewViewController>();
-            return screen && screen->selectScreen() == kPasscodeSelectScreenLogOn && quiet();
-        }))
-        return false;
-    return logOnWithPasscode(kPasscode, "her new passcode");
+    return restartAndLogOn(kPasscode, "her new passcode");
 }
 
 bool DeviceRun::smsFrozen() {

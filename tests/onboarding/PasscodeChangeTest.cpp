@@ -220,6 +220,31 @@ TEST_F(PasscodeChangeTest, RecoveryByCardOrBankIdLogsOnWithTheNewPasscode) {
     }
 }
 
+TEST_F(PasscodeChangeTest, ReactivationMakesALockedOrInactiveProfileUsableAgain) {
+    std::string cardId, cardDigits;
+    app.backend->withWorld([&](sim::World& world) {
+        auto* customer = world.customerWithMobileNumber("98765432");
+        customer->locked = true;
+        customer->inactive = true;
+        customer->wrongPinCount = sim::Customer::kWrongPinLimit;
+        const auto& card = world.profile.profileOf("98765432")->cards.front();
+        cardId = card.cardId;
+        cardDigits = card.number;
+    });
+    open(7);
+    screen->setMaskedCardNo(cardDigits);
+    Utils::setMaskedCardID(cardId);
+    enter("6802");
+    for (char digit : std::string("6802")) screen->dummyTextField()->insertText(std::string(1, digit));
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    app.backend->withWorld([](sim::World& world) {
+        const auto* customer = world.customerWithMobileNumber("98765432");
+        EXPECT_FALSE(customer->locked);
+        EXPECT_FALSE(customer->inactive);
+        EXPECT_EQ(customer->wrongPinCount, 0);
+    });
+}
+
 TEST_F(PasscodeChangeTest, RefusedReactivationKeepsTheConfirmation) {
     open(7);
     screen->setMaskedCardNo("1111222233334444");

@@ -7,6 +7,8 @@
 
 #include "PasscodeTestSupport.h"
 
+#include "onboarding/recovery/ForGotPinViewController.h"
+
 #include "shell/ShellServices.h"
 #include "shell/testing/ServiceFakes.h"
 #include "platform/NotificationCenter.h"
@@ -118,8 +120,8 @@ TEST_F(PasscodeLogOnTest, WrongPasscodesShowTheirMessageAndTheLimitLocksTheProfi
     alert->clickButtonAtIndex(0);
     EXPECT_EQ(errorLine(), text("PROFILE_LOCKED_TEXT"));
     screen->ForgotPin();
-    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top()) != nullptr; }));
-    EXPECT_EQ(std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top())->forgotScreen(), 1);
+    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<ForGotPinViewController>(AppOnDouble::top()) != nullptr; }));
+    EXPECT_EQ(std::dynamic_pointer_cast<ForGotPinViewController>(AppOnDouble::top())->forgotScreen(), 1);
 
     // Even the right passcode is refused now.
     AppOnDouble::rootNavigation()->popToRootViewControllerAnimated(false);
@@ -137,7 +139,7 @@ TEST_F(PasscodeLogOnTest, LockedAlertReactivateButtonOpensTheReactivation) {
     ASSERT_NE(alert, nullptr);
     ASSERT_EQ(alert->tag(), PasscodeNewViewController::kMaxPinAttemptsAlertTag);
     alert->clickButtonAtIndex(1);
-    auto forgot = std::dynamic_pointer_cast<ForgotPinPlaceholder>(AppOnDouble::top());
+    auto forgot = std::dynamic_pointer_cast<ForGotPinViewController>(AppOnDouble::top());
     ASSERT_NE(forgot, nullptr);
     EXPECT_EQ(forgot->forgotScreen(), 1);
     // The log-on screen is the root, so it stays under the reactivation.

@@ -6,6 +6,7 @@
 #include "RegistrationFixture.h"
 
 #include "app/PlaceholderScreens.h"
+#include "onboarding/recovery/ForGotPinViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/registration/AccountNumberViewController.h"
@@ -116,9 +117,18 @@ TEST_F(SmsCodeTest, ACodeOfAProfileToReactivateOpensTheForgottenPasscodeScreen) 
     inactive.errorCode = platform::Value("4046");
     inactive.once = true;
     backend->setFault("VALIDATE_OTP_URL", inactive);
+    // The profile to reactivate holds a card, which the identity screen fetches.
+    backend->withWorld([](sim::World& world) {
+        sim::PaymentCard card;
+        card.cardId = "7301";
+        card.number = "4925000000004321";
+        card.type = "VISA";
+        card.isDefault = true;
+        if (auto* profile = world.profile.profileOf(kMobileNumber)) profile->cards.push_back(card);
+    });
     openRoad(1);
     send("1234");
-    auto forgot = std::dynamic_pointer_cast<ForgotPinPlaceholder>(nav()->topViewController());
+    auto forgot = std::dynamic_pointer_cast<ForGotPinViewController>(nav()->topViewController());
     ASSERT_TRUE(forgot);
     EXPECT_EQ(forgot->forgotScreen(), 1);
     EXPECT_EQ(frontAlertMessage(), localized("ERROR_CODE_4046"));

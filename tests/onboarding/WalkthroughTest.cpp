@@ -12,6 +12,7 @@
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "app/PlaceholderScreens.h"
+#include "onboarding/recovery/ReactivateViewContoller.h"
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
@@ -197,12 +198,15 @@ TEST_F(WalkthroughTest, ExistingUserOpensTheReactivation) {
     environment->network()->setReachable(false);  // no network check on this road
     ASSERT_TRUE(ui::testing::tap(demo()->existingUserButton()));
     step(0.5);
-    auto reactivation = std::dynamic_pointer_cast<ReactivationPlaceholder>(nav()->topViewController());
+    auto reactivation = std::dynamic_pointer_cast<ReactivateViewContoller>(nav()->topViewController());
     ASSERT_NE(reactivation, nullptr);
     EXPECT_EQ(reactivation->reactivateScreenDetails(), 0);
+    // The walkthrough gives the screen a back button titled "Back"; the screen
+    // puts its own cancel button there when it loads, which also leads back.
+    EXPECT_EQ(reactivation->openerBackTitle(), "Back");
     auto back = reactivation->navigationItem().leftBarButtonItem();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->title(), "Back");
+    EXPECT_EQ(back->title(), "Cancel");
     EXPECT_EQ(demo()->analyticsEvents(),
               (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Existing User", 11}}));
     ASSERT_TRUE(ui::testing::tap(back));

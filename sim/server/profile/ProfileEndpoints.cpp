@@ -256,7 +256,9 @@ Value resetPin(EndpointCall& call) {
     return EndpointCall::success();
 }
 
-// The reactivations set a new PIN for the customer of the enciphered number.
+// The reactivations set a new PIN for the customer of the enciphered number
+// and make the profile usable again: a locked passcode or an inactive profile
+// is what sends a customer down this road.
 Value setNewPin(EndpointCall& call, const CallerSession& session, const std::string& mobile) {
     const auto pin = call.deciphered(session.dataKey, "newPinNumber");
     if (!pin) return badBody(call);
@@ -264,6 +266,9 @@ Value setNewPin(EndpointCall& call, const CallerSession& session, const std::str
     Customer* customer = call.world.customerWithMobileNumber(mobile);
     if (!customer) return call.fail("4002", "no such user");
     customer->pin = *pin;
+    customer->locked = false;
+    customer->inactive = false;
+    customer->wrongPinCount = 0;
     return EndpointCall::success();
 }
 
