@@ -79,28 +79,26 @@ void MainLoop::post(Task task) {
 void MainLoop::postFromAnyThread(Task task) { post(std::move(task)); }
 
 std::shared_ptr<Timer> MainLoop::postAfter(double seconds, Task task) {
-    return addTimer(seconds, false, [task = std::move(task)](Timer&) {
-        if (task) task();
-    });
+    return scheduleTimer(seconds, false, std::move(task));
 }
 
 std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
-    return addTimer(interval, repeats, std::move(callback));
+    return addTimer(interval, repeats, std::move(callback), nullptr);
 }
 
 std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Task callback) {
-    return addTimer(interval, repeats, [callback = std::move(callback)](Timer&) {
-        if (callback) callback();
-    });
+    // An empty task still counts as a callback run when the timer fires.
+    if (!callback) callback = [] {};
+    return addTimer(interval, repeats, nullptr, std::move(callback));
 }
 
-std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback) {
+std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback, Task task) {
     if (!(interval > minimumInterval)) interval = minimumInterval;  // also catches NaN
     std::shared_ptr<Timer> timer;
     {
         std::lock_guard lock(mutex_);
-        timer.reset(new Timer(clock_->loopTime() + interval, interval, repeats, nextSequence_++,
-                              std::move(callback)));
+        timer = std::make_shared<Timer>(Timer::Key{}, clock_->loopTime() + interval, interval, repeats,
+                                        nextSequence_++, std::move(callback), std::move(task));
         if (closed_) {
             timer->valid_.store(false);
             return timer;
@@ -214,7 +212,10 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
     // Invalidated timers let go of what their callbacks hold, outside the lock
     // (a destructor there may post). A callback that is running is not here: it
     // was moved out while it runs.
-    for (auto& t : released) t->callback_ = nullptr;
+    for (auto& t : released) {
+        t->callback_ = nullptr;
+        t->task_ = nullptr;
+    }
     return best;
 }
 
@@ -234,20 +235,26 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
         if (!closed_) scheduleLocked(next, timer);
     }
     auto callback = std::move(timer->callback_);
+    auto task = std::move(timer->task_);
     timer->callback_ = nullptr;
+    timer->task_ = nullptr;
     // A timer without a callback still fires (it does nothing), so it is used up
     // or rescheduled like any other and never stays due for ever.
-    const bool ran = static_cast<bool>(callback);
+    const bool ran = callback || task;
     if (ran) {
         struct Firing {
             Timer& timer;
             explicit Firing(Timer& t) : timer(t) { timer.firing_ = true; }
             ~Firing() { timer.firing_ = false; }
         } firing(*timer);
-        callback(*timer);
+        if (callback) callback(*timer);
+        else task();
     }
     if (!timer->repeats_) timer->valid_.store(false);
-    if (timer->isValid()) timer->callback_ = std::move(callback);
+    if (timer->isValid()) {
+        timer->callback_ = std::move(callback);
+        timer->task_ = std::move(task);
+    }
     return ran ? 1 : 0;
 }
 
@@ -369,6 +376,7 @@ void MainLoop::close() {
     for (auto& entry : timers) {
         entry.timer->valid_.store(false);
         entry.timer->callback_ = nullptr;
+        entry.timer->task_ = nullptr;
     }
     wake_.notify_all();
     // `tasks` and `timers` are destroyed here, outside the lock; dropping a task of

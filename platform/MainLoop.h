@@ -105,7 +105,8 @@ public:
     std::optional<double> nextFireDate() const;
 
 private:
-    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback);
+    // A timer that runs `callback`, or `task` when it has no callback.
+    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback, Task task);
     size_t drainTasks();
     std::shared_ptr<Timer> nextDueTimer(double limit);
     // Under the lock: collects the timers invalidated since the last turn (their

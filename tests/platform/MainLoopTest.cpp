@@ -244,6 +244,20 @@ TEST_F(MainLoopTest, TheLoopKeepsATimerAliveUntilItFiresOrIsInvalidated) {
     EXPECT_TRUE(watch.expired());  // invalidated: released even while the caller holds the timer
 }
 
+TEST_F(MainLoopTest, TimersWithoutWorkStillFireAndAreUsedUp) {
+    auto emptyTask = loop().postAfter(1.0, nullptr);
+    auto emptyCallback = loop().scheduleTimer(1.0, false, Timer::Callback{});
+    auto emptyRepeating = loop().scheduleTimer(1.0, true, MainLoop::Task{});
+    // The empty tasks count as callbacks run (twice for the repeating one in
+    // two seconds); the timer made without a callback runs nothing.
+    EXPECT_EQ(loop().advance(2.0), 3u);
+    EXPECT_FALSE(emptyTask->isValid());
+    EXPECT_FALSE(emptyCallback->isValid());
+    EXPECT_TRUE(emptyRepeating->isValid());
+    EXPECT_DOUBLE_EQ(emptyRepeating->fireDate(), 3.0);
+    EXPECT_EQ(loop().activeTimerCount(), 1u);
+}
+
 TEST_F(MainLoopTest, AdvanceNeedsAVirtualClock) {
     MainLoop real(std::make_shared<platform::SystemClock>());
     EXPECT_THROW(real.advance(1.0), std::logic_error);
