@@ -5,8 +5,9 @@
 // process's CPU time for single-threaded work that never waits: that one is
 // not stretched when other processes share the core. With repetitions
 // (--benchmark_repetitions, best with --benchmark_enable_random_interleaving
-// so that the two sides of a ratio alternate) a run's time is the median of
-// its repetitions.
+// so that the two sides of a ratio alternate) a run's time is the fastest of
+// its repetitions: other processes only ever add time, so the fastest is the
+// closest to the code's own cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,10 +34,7 @@ public:
     std::optional<double> time(const std::string& name) const {
         const auto it = times_.find(name);
         if (it == times_.end()) return std::nullopt;
-        std::vector<double> sorted = it->second;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+        return *std::min_element(it->second.begin(), it->second.end());
     }
 
 private:
