@@ -156,11 +156,8 @@ size_t MainLoop::drainTasks() {
     }
 }
 
-bool MainLoop::Scheduled::dead() const { return !timer->isValid() || timer->fireDate() != fireDate; }
-
 void MainLoop::scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer) {
-    timers_.push_back(Scheduled{fireDate, timer->sequence_, timer});
-    std::push_heap(timers_.begin(), timers_.end(), Later{});
+    timers_.push(Scheduled{fireDate, timer->sequence_, timer});
 }
 
 void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
@@ -174,14 +171,10 @@ void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
     }
     invalidatedSinceCompaction_ += reported.size();
     if (invalidatedSinceCompaction_ > 32 && 2 * invalidatedSinceCompaction_ > timers_.size()) {
-        std::erase_if(timers_, [](const Scheduled& s) { return s.dead(); });
-        std::make_heap(timers_.begin(), timers_.end(), Later{});
+        timers_.dropDead();
         invalidatedSinceCompaction_ = 0;
     }
-    while (!timers_.empty() && timers_.front().dead()) {
-        std::pop_heap(timers_.begin(), timers_.end(), Later{});
-        timers_.pop_back();
-    }
+    while (!timers_.empty() && timers_.top().dead()) timers_.pop();
 }
 
 std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
@@ -195,19 +188,15 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
         // many as callbacks are nested) are set aside while the next is found.
         std::vector<Scheduled> running;
         while (!timers_.empty()) {
-            Scheduled& top = timers_.front();
+            const Scheduled& top = timers_.top();
             if (!top.dead() && !top.timer->firing_) {
                 if (top.fireDate <= limit) best = top.timer;
                 break;
             }
-            std::pop_heap(timers_.begin(), timers_.end(), Later{});
-            if (!timers_.back().dead()) running.push_back(std::move(timers_.back()));
-            timers_.pop_back();
+            Scheduled entry = timers_.pop();
+            if (!entry.dead()) running.push_back(std::move(entry));
         }
-        for (auto& entry : running) {
-            timers_.push_back(std::move(entry));
-            std::push_heap(timers_.begin(), timers_.end(), Later{});
-        }
+        for (auto& entry : running) timers_.push(std::move(entry));
     }
     // Invalidated timers let go of what their callbacks hold, outside the lock
     // (a destructor there may post). A callback that is running is not here: it
@@ -344,18 +333,18 @@ size_t MainLoop::pendingTaskCount() const {
 size_t MainLoop::activeTimerCount() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;
-    for (const auto& entry : timers_) count += entry.dead() ? 0 : 1;
+    timers_.forEach([&count](const Scheduled& entry) { count += entry.dead() ? 0 : 1; });
     return count;
 }
 
 std::optional<double> MainLoop::earliestValidLocked() const {
     // The top is the earliest entry of all; only when it is dead (invalidated
     // since the last turn) is the heap searched.
-    if (!timers_.empty() && !timers_.front().dead()) return timers_.front().fireDate;
+    if (!timers_.empty() && !timers_.top().dead()) return timers_.top().fireDate;
     std::optional<double> next;
-    for (const auto& entry : timers_) {
+    timers_.forEach([&next](const Scheduled& entry) {
         if (!entry.dead() && (!next || entry.fireDate < *next)) next = entry.fireDate;
-    }
+    });
     return next;
 }
 
@@ -371,7 +360,7 @@ void MainLoop::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         tasks.swap(tasks_);
-        timers.swap(timers_);
+        timers = timers_.takeAll();
     }
     for (auto& entry : timers) {
         entry.timer->valid_.store(false);
