@@ -14,8 +14,10 @@ constexpr uint32_t kChunkSize = uint32_t{1} << kChunkBits;
 }  // namespace
 
 struct NotificationCenter::Observer {
+    uint32_t index = 0;               // its own slot
     uint32_t generation = 0;          // changes each time the slot is freed
     bool registered = false;          // under the lock
+    uint32_t deliveries = 0;          // posts under way that hold it (under the lock)
     std::atomic<bool> active{false};  // cleared on removal, also mid-post
     const void* owner = nullptr;
     const void* sender = nullptr;
@@ -73,6 +75,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std
         index = slotCount_++;
     }
     Observer& o = slot(index);
+    o.index = index;
     o.registered = true;
     o.active = true;
     o.owner = owner;
@@ -99,8 +102,7 @@ void NotificationCenter::unregister(uint32_t index, std::vector<Handler>& releas
     o.name = nullptr;
     o.ownedBy = nullptr;
     --registrations_;
-    if (postsUnderWay_ > 0) removedDuringPost_.push_back(index);
-    else freeSlot(index, released);
+    if (o.deliveries == 0) freeSlot(index, released);
 }
 
 void NotificationCenter::freeSlot(uint32_t index, std::vector<Handler>& released) {
@@ -143,12 +145,12 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
     }
 }
 
-void NotificationCenter::endPost() {
+void NotificationCenter::endPost(const std::vector<Observer*>& targets) {
     std::vector<Handler> released;
     std::lock_guard lock(mutex_);
-    if (--postsUnderWay_ > 0) return;
-    for (uint32_t index : removedDuringPost_) freeSlot(index, released);
-    removedDuringPost_.clear();
+    for (Observer* o : targets) {
+        if (--o->deliveries == 0 && !o->registered) freeSlot(o->index, released);
+    }
 }
 
 void NotificationCenter::post(const std::string& name, const void* sender,
@@ -162,17 +164,20 @@ void NotificationCenter::post(const std::string& name, const void* sender,
         if (const auto named = byName_.find(name); named != byName_.end()) {
             for (uint32_t index = named->second.head; index != kNone; index = slot(index).byName.next) {
                 Observer& o = slot(index);
-                if (o.sender == nullptr || o.sender == sender) targets.push_back(&o);
+                if (o.sender == nullptr || o.sender == sender) {
+                    ++o.deliveries;
+                    targets.push_back(&o);
+                }
             }
         }
-        ++postsUnderWay_;
     }
-    // Until the last post ends no slot is freed or reused, so each target and
-    // its handler stay in place while they run, even one that removes itself.
+    // A target's slot is not freed or reused until this post is done with it,
+    // so its handler stays in place while it runs, even one that removes itself.
     struct End {
         NotificationCenter& center;
-        ~End() { center.endPost(); }
-    } end{*this};
+        const std::vector<Observer*>& targets;
+        ~End() { center.endPost(targets); }
+    } end{*this, targets};
     for (Observer* o : targets) {
         if (o->active && o->handler) o->handler(note);
     }

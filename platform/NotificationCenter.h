@@ -95,20 +95,18 @@ private:
     void link(Chain& chain, uint32_t index, Links Observer::*links);
     void unlink(Chain& chain, uint32_t index, Links Observer::*links);
     // Drops one registration from its chains (under the lock). Its slot is freed
-    // at once, its handler handed to `released` to be destroyed outside the
-    // lock; while a post is being delivered the slot waits until the last post
-    // ends, since a handler may be running from it.
+    // and its handler handed to `released`, to be destroyed outside the lock;
+    // a slot that posts under way are delivering to waits until the last of
+    // them is done with it, since its handler may be running.
     void unregister(uint32_t index, std::vector<Handler>& released);
     void freeSlot(uint32_t index, std::vector<Handler>& released);
-    // Ends a post: the last one to end frees the slots removed meanwhile.
-    void endPost();
+    // Ends a post: lets go of its targets, freeing those removed meanwhile.
+    void endPost(const std::vector<Observer*>& targets);
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Observer[]>> chunks_;
     uint32_t slotCount_ = 0;           // slots handed out so far
     std::vector<uint32_t> freeSlots_;
-    std::vector<uint32_t> removedDuringPost_;
-    size_t postsUnderWay_ = 0;
     size_t registrations_ = 0;
     std::unordered_map<std::string, Chain> byName_;
     std::unordered_map<const void*, Chain> byOwner_;

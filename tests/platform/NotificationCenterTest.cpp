@@ -130,6 +130,21 @@ TEST(NotificationCenter, HandlersRemovedDuringAPostAreReleasedOnceItEnds) {
     EXPECT_TRUE(aliveInside);
     EXPECT_TRUE(watch.expired());  // let go of once the post ended
     EXPECT_EQ(nc.observerCount(), 0u);
+
+    // An observer that the post under way does not deliver to is let go of at
+    // once when removed from inside it.
+    auto bystander = std::make_shared<int>(2);
+    watch = bystander;
+    const NotificationCenter::Token other =
+        nc.addObserver(&owner, "other", nullptr, [bystander](const Notification&) {});
+    bystander.reset();
+    bool releasedInside = false;
+    nc.addObserver(&owner, "outer", nullptr, [&](const Notification&) {
+        nc.removeObserver(other);
+        releasedInside = watch.expired();
+    });
+    nc.post("outer");
+    EXPECT_TRUE(releasedInside);
 }
 
 TEST(NotificationCenter, DeliversByNameAndSender) {
