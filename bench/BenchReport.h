@@ -1,9 +1,16 @@
 #pragma once
-// A console reporter that also remembers each run's real time per iteration
-// (in the run's unit), so that a benchmark program can print ratios of runs
-// measured in the same process after the table.
+// A console reporter that also remembers each run's time per iteration (in
+// the run's unit), so that a benchmark program can print ratios of runs
+// measured in the same process after the table. The time is real time, or the
+// process's CPU time for single-threaded work that never waits: that one is
+// not stretched when other processes share the core. With repetitions
+// (--benchmark_repetitions, best with --benchmark_enable_random_interleaving
+// so that the two sides of a ratio alternate) a run's time is the fastest of
+// its repetitions: other processes only ever add time, so the fastest is the
+// closest to the code's own cost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,19 +20,26 @@ namespace kesto::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    enum class Measure { RealTime, CpuTime };
+    explicit RatioReporter(Measure measure = Measure::RealTime) : measure_(measure) {}
+
     void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports)
-            if (!run.error_occurred && run.aggregate_name.empty()) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : reports) {
+            if (run.error_occurred || !run.aggregate_name.empty()) continue;
+            times_[run.benchmark_name()].push_back(measure_ == Measure::CpuTime ? run.GetAdjustedCPUTime()
+                                                                                : run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(reports);
     }
     std::optional<double> time(const std::string& name) const {
         const auto it = times_.find(name);
         if (it == times_.end()) return std::nullopt;
-        return it->second;
+        return *std::min_element(it->second.begin(), it->second.end());
     }
 
 private:
-    std::map<std::string, double> times_;
+    Measure measure_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace kesto::bench

@@ -5,7 +5,7 @@
 // - multiply (2048 x 2048 bits), divide (4096 by 2048 bits), decimal and
 //   hexadecimal parse and print of a 2048-bit number.
 // Our side goes through the public BigInteger API (a new object per answer);
-// BN's side reuses its result and context. The summary prints our time over
+// BN's side reuses its result and context. The summary prints our CPU time over
 // OpenSSL's for each pair.
 #include "BenchReport.h"
 
@@ -195,7 +195,7 @@ BENCHMARK(openSslPrint)->Arg(10)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    kesto::bench::RatioReporter reporter;
+    kesto::bench::RatioReporter reporter(kesto::bench::RatioReporter::Measure::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> cases[] = {
         {"ModPow/1024/256", "modular power, 1024-bit modulus, 256-bit exponent"},

@@ -1,5 +1,5 @@
 // Growth of the containers under the app: each case runs at N = 1k, 4k and
-// 16k, and the summary prints the time ratio per fourfold N (4 to 5 is
+// 16k, and the summary prints the CPU time ratio per fourfold N (4 to 5 is
 // linear, 16 quadratic). JSON reading of one object of 16k keys is also set
 // against nlohmann's own parser on the same text.
 #include "BenchReport.h"
@@ -116,7 +116,7 @@ BENCHMARK(observerRemoval)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    kesto::bench::RatioReporter reporter;
+    kesto::bench::RatioReporter reporter(kesto::bench::RatioReporter::Measure::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-20s %10s %10s %10s %8s %8s\n", "case", "1k (us)", "4k (us)", "16k (us)", "4k/1k", "16k/4k");
     for (const char* name : kGrowthCases) {

@@ -26,8 +26,39 @@ u64 negativeInverse(u64 m) {
     return ~inv + 1;
 }
 
+// The running sum of one column of word products: a 128-bit sum and a word
+// counting its overflows. Each product is added as a 128-bit add whose carry
+// out goes straight into the count: add, add-with-carry and one more
+// add-with-carry, the fewest instructions a product can take here. A column
+// has far fewer than 2^64 products, so the count cannot overflow.
+struct Column {
+    u128 sum = 0;
+    u64 carries = 0;
+
+    inline void add(u64 x, u64 y) {
+        const u128 p = static_cast<u128>(x) * y;
+        carries += __builtin_add_overflow(sum, p, &sum);
+    }
+
+    // Adds twice the other column's total (which stays below 2^191).
+    inline void addTwice(const Column& c) {
+        const u64 high = (c.carries << 1) | static_cast<u64>(c.sum >> 127);
+        carries += high + __builtin_add_overflow(sum, c.sum << 1, &sum);
+    }
+
+    inline u64 lowWord() const { return static_cast<u64>(sum); }
+
+    // Takes the column's low word out and carries the rest into the next column.
+    inline u64 next() {
+        const u64 word = static_cast<u64>(sum);
+        sum = (sum >> 64) | (static_cast<u128>(carries) << 64);
+        carries = 0;
+        return word;
+    }
+};
+
 // Words is the modulus's word count when fixed at compile time (the key
-// agreement's 1024- and 2048-bit groups), so that the loops unroll; 0 for any size.
+// agreement's 1024- and 2048-bit groups); 0 for any size.
 template <size_t Words>
 class Montgomery {
 public:
@@ -36,98 +67,89 @@ public:
           m_(toWords(modulus, n_)),
           n0_(negativeInverse(m_[0])),
           scratch_(n_ + 1),
-          wide_(2 * n_ + 1) {}
+          wide_(n_ + 1) {}
 
     size_t words() const { return Words ? Words : n_; }
 
     // r = a * b / 2^(64n) mod m, for a, b < m; r may alias a or b. The
     // product and the multiples of m that clear its low words are summed
-    // column by column in a three-word accumulator that stays in registers.
+    // column by column (product scanning), the reduction fused into the same
+    // pass, so that the running sum stays in registers; the inner loops are
+    // unrolled by two to halve their counting.
     void multiply(u64* r, const u64* a, const u64* b) {
         const size_t n = words();
         const u64* m = m_.data();
         u64* q = scratch_.data();
-        u64 t0 = 0, t1 = 0, t2 = 0;
+        Column t;
         for (size_t i = 0; i < n; ++i) {
+#pragma GCC unroll 2
             for (size_t j = 0; j < i; ++j) {
-                accumulate(t0, t1, t2, a[j], b[i - j]);
-                accumulate(t0, t1, t2, q[j], m[i - j]);
+                t.add(a[j], b[i - j]);
+                t.add(q[j], m[i - j]);
             }
-            accumulate(t0, t1, t2, a[i], b[0]);
-            q[i] = t0 * n0_;
-            accumulate(t0, t1, t2, q[i], m[0]);
-            nextColumn(t0, t1, t2);
+            t.add(a[i], b[0]);
+            reduceColumn(t, i);
         }
         u64* out = wide_.data();
         for (size_t i = n; i < 2 * n; ++i) {
+#pragma GCC unroll 2
             for (size_t j = i - n + 1; j < n; ++j) {
-                accumulate(t0, t1, t2, a[j], b[i - j]);
-                accumulate(t0, t1, t2, q[j], m[i - j]);
+                t.add(a[j], b[i - j]);
+                t.add(q[j], m[i - j]);
             }
-            out[i - n] = t0;
-            nextColumn(t0, t1, t2);
+            out[i - n] = t.next();
         }
-        out[n] = t0;
+        out[n] = t.lowWord();
         finish(r, out);
     }
 
     // r = a * a / 2^(64n) mod m, for a < m; r may alias a. Column by column
     // as in multiply, but each cross product a[j] * a[k] (j < k) is taken
-    // once and the column's sum of them doubled: about a quarter fewer
-    // products than multiply(a, a).
-    void square(u64* r, const u64* a) {
+    // once into a column of its own and that sum doubled: three quarters of
+    // the products of multiply(a, a). Kept out of line: inlined into the
+    // power's loop, its sums lost their registers to the loop's variables.
+    __attribute__((noinline)) void square(u64* r, const u64* a) {
         const size_t n = words();
         const u64* m = m_.data();
         u64* q = scratch_.data();
-        u64 t0 = 0, t1 = 0, t2 = 0;
+        Column t;
         for (size_t i = 0; i < n; ++i) {
-            addCrossProducts(t0, t1, t2, a, 0, i);
-            for (size_t j = 0; j < i; ++j) accumulate(t0, t1, t2, q[j], m[i - j]);
-            q[i] = t0 * n0_;
-            accumulate(t0, t1, t2, q[i], m[0]);
-            nextColumn(t0, t1, t2);
+            addSquareColumn(t, a, 0, i);
+#pragma GCC unroll 2
+            for (size_t j = 0; j < i; ++j) t.add(q[j], m[i - j]);
+            reduceColumn(t, i);
         }
         u64* out = wide_.data();
         for (size_t i = n; i < 2 * n; ++i) {
-            addCrossProducts(t0, t1, t2, a, i - n + 1, i);
-            for (size_t j = i - n + 1; j < n; ++j) accumulate(t0, t1, t2, q[j], m[i - j]);
-            out[i - n] = t0;
-            nextColumn(t0, t1, t2);
+            addSquareColumn(t, a, i - n + 1, i);
+#pragma GCC unroll 2
+            for (size_t j = i - n + 1; j < n; ++j) t.add(q[j], m[i - j]);
+            out[i - n] = t.next();
         }
-        out[n] = t0;
+        out[n] = t.lowWord();
         finish(r, out);
     }
 
 private:
-    static inline void accumulate(u64& t0, u64& t1, u64& t2, u64 x, u64 y) {
-        const u128 p = static_cast<u128>(x) * y;
-        const u128 sum = ((static_cast<u128>(t1) << 64) | t0) + p;
-        t2 += sum < p;
-        t0 = static_cast<u64>(sum);
-        t1 = static_cast<u64>(sum >> 64);
-    }
-
-    static inline void nextColumn(u64& t0, u64& t1, u64& t2) {
-        t0 = t1;
-        t1 = t2;
-        t2 = 0;
+    // Picks the multiple q[i] of m that clears column i's low word, adds its
+    // share to the column and moves on to the next column.
+    inline void reduceColumn(Column& t, size_t i) {
+        u64* q = scratch_.data();
+        q[i] = t.lowWord() * n0_;
+        t.add(q[i], m_[0]);
+        t.next();
     }
 
     // Adds column i of the square, the products a[j] * a[i - j] for j from
-    // `from` on, to the accumulator: twice each pair j < i - j, once the
-    // square of a[i / 2] when i is even.
-    static inline void addCrossProducts(u64& t0, u64& t1, u64& t2, const u64* a, size_t from, size_t i) {
-        u64 c0 = 0, c1 = 0, c2 = 0;
-        for (size_t j = from; j < i - j; ++j) accumulate(c0, c1, c2, a[j], a[i - j]);
-        c2 = (c2 << 1) | (c1 >> 63);
-        c1 = (c1 << 1) | (c0 >> 63);
-        c0 <<= 1;
-        if (i % 2 == 0) accumulate(c0, c1, c2, a[i / 2], a[i / 2]);
-        const u128 low = static_cast<u128>(t0) + c0;
-        t0 = static_cast<u64>(low);
-        const u128 mid = static_cast<u128>(t1) + c1 + static_cast<u64>(low >> 64);
-        t1 = static_cast<u64>(mid);
-        t2 += c2 + static_cast<u64>(mid >> 64);
+    // `from` on: twice each pair j < i - j, once the square of a[i / 2] when
+    // i is even.
+    static inline void addSquareColumn(Column& t, const u64* a, size_t from, size_t i) {
+        Column cross;
+        const size_t end = (i + 1) / 2;  // the first j with j >= i - j
+#pragma GCC unroll 2
+        for (size_t j = from; j < end; ++j) cross.add(a[j], a[i - j]);
+        t.addTwice(cross);
+        if (i % 2 == 0) t.add(a[i / 2], a[i / 2]);
     }
 
     // t (n + 1 words) is below 2m: subtract m and keep the difference unless
@@ -151,6 +173,9 @@ private:
     std::vector<u64> scratch_;
     std::vector<u64> wide_;
 };
+
+// Words of the table read at a time (four 16-byte registers).
+constexpr size_t kSelectBlock = 8;
 
 int windowBits(int64_t exponentBits) {
     if (exponentBits <= 24) return 2;
@@ -194,28 +219,42 @@ void power(BIGINT* x, const BIGINT* a, const BIGINT* e, const BIGINT* m) {
     const int width = windowBits(bits);
     const size_t entries = size_t{1} << width;
 
-    // table[k] = base^k in Montgomery form.
-    std::vector<u64> table(entries * n, 0);
+    // table[k] = base^k in Montgomery form, each entry in a row of `stride`
+    // words (a whole number of blocks of the table read below).
+    const size_t stride = (n + kSelectBlock - 1) / kSelectBlock * kSelectBlock;
+    std::vector<u64> table(entries * stride, 0);
     std::vector<u64> unit(n, 0);
     unit[0] = 1;
     mont.multiply(&table[0], unit.data(), r2.data());
     const std::vector<u64> b = toWords(&base, n);
-    mont.multiply(&table[n], b.data(), r2.data());
-    for (size_t k = 2; k < entries; ++k) mont.multiply(&table[k * n], &table[(k - 1) * n], &table[n]);
+    mont.multiply(&table[stride], b.data(), r2.data());
+    for (size_t k = 2; k < entries; ++k) {
+        if (k % 2 == 0) {
+            mont.square(&table[k * stride], &table[k / 2 * stride]);
+        } else {
+            mont.multiply(&table[k * stride], &table[(k - 1) * stride], &table[stride]);
+        }
+    }
 
-    std::vector<u64> acc(n), chosen(n);
+    // Reads table[index] by touching every entry, a block of words at a time
+    // so that the block's sum stays in registers while the entries stream by.
+    std::vector<u64> acc(n), chosen(stride);
     auto select = [&](unsigned index) {
-        std::fill(chosen.begin(), chosen.end(), 0);
-        for (size_t k = 0; k < entries; ++k) {
-            const u64 mask = 0 - static_cast<u64>(k == index);
-            const u64* entry = &table[k * n];
-            for (size_t j = 0; j < n; ++j) chosen[j] |= entry[j] & mask;
+        for (size_t from = 0; from < stride; from += kSelectBlock) {
+            u64 block[kSelectBlock] = {};
+            for (size_t k = 0; k < entries; ++k) {
+                const u64 mask = 0 - static_cast<u64>(k == index);
+                const u64* entry = &table[k * stride + from];
+#pragma GCC unroll 8
+                for (size_t j = 0; j < kSelectBlock; ++j) block[j] |= entry[j] & mask;
+            }
+            std::copy(block, block + kSelectBlock, &chosen[from]);
         }
     };
 
     const int64_t windows = (bits + width - 1) / width;
     select(exponentWindow(e, (windows - 1) * width, width));
-    acc = chosen;
+    std::copy(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n), acc.begin());
     for (int64_t w = windows - 2; w >= 0; --w) {
         for (int k = 0; k < width; ++k) mont.square(acc.data(), acc.data());
         select(exponentWindow(e, w * width, width));

@@ -79,28 +79,26 @@ void MainLoop::post(Task task) {
 void MainLoop::postFromAnyThread(Task task) { post(std::move(task)); }
 
 std::shared_ptr<Timer> MainLoop::postAfter(double seconds, Task task) {
-    return addTimer(seconds, false, [task = std::move(task)](Timer&) {
-        if (task) task();
-    });
+    return scheduleTimer(seconds, false, std::move(task));
 }
 
 std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
-    return addTimer(interval, repeats, std::move(callback));
+    return addTimer(interval, repeats, std::move(callback), nullptr);
 }
 
 std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Task callback) {
-    return addTimer(interval, repeats, [callback = std::move(callback)](Timer&) {
-        if (callback) callback();
-    });
+    // An empty task still counts as a callback run when the timer fires.
+    if (!callback) callback = [] {};
+    return addTimer(interval, repeats, nullptr, std::move(callback));
 }
 
-std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback) {
+std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback, Task task) {
     if (!(interval > minimumInterval)) interval = minimumInterval;  // also catches NaN
     std::shared_ptr<Timer> timer;
     {
         std::lock_guard lock(mutex_);
-        timer.reset(new Timer(clock_->loopTime() + interval, interval, repeats, nextSequence_++,
-                              std::move(callback)));
+        timer = std::make_shared<Timer>(Timer::Key{}, clock_->loopTime() + interval, interval, repeats,
+                                        nextSequence_++, std::move(callback), std::move(task));
         if (closed_) {
             timer->valid_.store(false);
             return timer;
@@ -158,11 +156,8 @@ size_t MainLoop::drainTasks() {
     }
 }
 
-bool MainLoop::Scheduled::dead() const { return !timer->isValid() || timer->fireDate() != fireDate; }
-
 void MainLoop::scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer) {
-    timers_.push_back(Scheduled{fireDate, timer->sequence_, timer});
-    std::push_heap(timers_.begin(), timers_.end(), Later{});
+    timers_.push(Scheduled{fireDate, timer->sequence_, timer});
 }
 
 void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
@@ -176,14 +171,10 @@ void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
     }
     invalidatedSinceCompaction_ += reported.size();
     if (invalidatedSinceCompaction_ > 32 && 2 * invalidatedSinceCompaction_ > timers_.size()) {
-        std::erase_if(timers_, [](const Scheduled& s) { return s.dead(); });
-        std::make_heap(timers_.begin(), timers_.end(), Later{});
+        timers_.dropDead();
         invalidatedSinceCompaction_ = 0;
     }
-    while (!timers_.empty() && timers_.front().dead()) {
-        std::pop_heap(timers_.begin(), timers_.end(), Later{});
-        timers_.pop_back();
-    }
+    while (!timers_.empty() && timers_.top().dead()) timers_.pop();
 }
 
 std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
@@ -197,24 +188,23 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
         // many as callbacks are nested) are set aside while the next is found.
         std::vector<Scheduled> running;
         while (!timers_.empty()) {
-            Scheduled& top = timers_.front();
+            const Scheduled& top = timers_.top();
             if (!top.dead() && !top.timer->firing_) {
                 if (top.fireDate <= limit) best = top.timer;
                 break;
             }
-            std::pop_heap(timers_.begin(), timers_.end(), Later{});
-            if (!timers_.back().dead()) running.push_back(std::move(timers_.back()));
-            timers_.pop_back();
+            Scheduled entry = timers_.pop();
+            if (!entry.dead()) running.push_back(std::move(entry));
         }
-        for (auto& entry : running) {
-            timers_.push_back(std::move(entry));
-            std::push_heap(timers_.begin(), timers_.end(), Later{});
-        }
+        for (auto& entry : running) timers_.push(std::move(entry));
     }
     // Invalidated timers let go of what their callbacks hold, outside the lock
     // (a destructor there may post). A callback that is running is not here: it
     // was moved out while it runs.
-    for (auto& t : released) t->callback_ = nullptr;
+    for (auto& t : released) {
+        t->callback_ = nullptr;
+        t->task_ = nullptr;
+    }
     return best;
 }
 
@@ -234,20 +224,26 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
         if (!closed_) scheduleLocked(next, timer);
     }
     auto callback = std::move(timer->callback_);
+    auto task = std::move(timer->task_);
     timer->callback_ = nullptr;
+    timer->task_ = nullptr;
     // A timer without a callback still fires (it does nothing), so it is used up
     // or rescheduled like any other and never stays due for ever.
-    const bool ran = static_cast<bool>(callback);
+    const bool ran = callback || task;
     if (ran) {
         struct Firing {
             Timer& timer;
             explicit Firing(Timer& t) : timer(t) { timer.firing_ = true; }
             ~Firing() { timer.firing_ = false; }
         } firing(*timer);
-        callback(*timer);
+        if (callback) callback(*timer);
+        else task();
     }
     if (!timer->repeats_) timer->valid_.store(false);
-    if (timer->isValid()) timer->callback_ = std::move(callback);
+    if (timer->isValid()) {
+        timer->callback_ = std::move(callback);
+        timer->task_ = std::move(task);
+    }
     return ran ? 1 : 0;
 }
 
@@ -337,18 +333,18 @@ size_t MainLoop::pendingTaskCount() const {
 size_t MainLoop::activeTimerCount() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;
-    for (const auto& entry : timers_) count += entry.dead() ? 0 : 1;
+    timers_.forEach([&count](const Scheduled& entry) { count += entry.dead() ? 0 : 1; });
     return count;
 }
 
 std::optional<double> MainLoop::earliestValidLocked() const {
     // The top is the earliest entry of all; only when it is dead (invalidated
     // since the last turn) is the heap searched.
-    if (!timers_.empty() && !timers_.front().dead()) return timers_.front().fireDate;
+    if (!timers_.empty() && !timers_.top().dead()) return timers_.top().fireDate;
     std::optional<double> next;
-    for (const auto& entry : timers_) {
+    timers_.forEach([&next](const Scheduled& entry) {
         if (!entry.dead() && (!next || entry.fireDate < *next)) next = entry.fireDate;
-    }
+    });
     return next;
 }
 
@@ -364,11 +360,12 @@ void MainLoop::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         tasks.swap(tasks_);
-        timers.swap(timers_);
+        timers = timers_.takeAll();
     }
     for (auto& entry : timers) {
         entry.timer->valid_.store(false);
         entry.timer->callback_ = nullptr;
+        entry.timer->task_ = nullptr;
     }
     wake_.notify_all();
     // `tasks` and `timers` are destroyed here, outside the lock; dropping a task of

@@ -19,6 +19,7 @@
 // other threads keep the loop alive through mainShared().
 
 #include "platform/Timer.h"
+#include "platform/TimerSchedule.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -105,7 +106,8 @@ public:
     std::optional<double> nextFireDate() const;
 
 private:
-    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback);
+    // A timer that runs `callback`, or `task` when it has no callback.
+    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback, Task task);
     size_t drainTasks();
     std::shared_ptr<Timer> nextDueTimer(double limit);
     // Under the lock: collects the timers invalidated since the last turn (their
@@ -121,24 +123,12 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
-    // The schedule: a binary heap, earliest fire date (then scheduling order) on
-    // top. An entry is dead once its timer is invalidated or was moved to a later
-    // fire date (a repeating timer gets a new entry); dead entries leave when
-    // they reach the top, or all at once when they make up most of the heap.
-    struct Scheduled {
-        double fireDate;
-        uint64_t sequence;
-        std::shared_ptr<Timer> timer;
-        bool dead() const;
-    };
-    // Heap order: true when `a` fires after `b`.
-    struct Later {
-        bool operator()(const Scheduled& a, const Scheduled& b) const {
-            return a.fireDate > b.fireDate || (a.fireDate == b.fireDate && a.sequence > b.sequence);
-        }
-    };
+    // The schedule. An entry is dead once its timer is invalidated or was moved
+    // to a later fire date (a repeating timer gets a new entry); dead entries
+    // leave when they come first, or all at once when they make up most of it.
+    using Scheduled = TimerSchedule::Entry;
     void scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer);
-    std::vector<Scheduled> timers_;
+    TimerSchedule timers_;
     size_t invalidatedSinceCompaction_ = 0;
     std::shared_ptr<TimerInbox> inbox_ = std::make_shared<TimerInbox>();
     uint64_t nextSequence_ = 0;

@@ -1,103 +1,184 @@
 #include "platform/NotificationCenter.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
 
+namespace {
+
+constexpr uint32_t kChunkBits = 8;  // 256 slots a chunk
+constexpr uint32_t kChunkSize = uint32_t{1} << kChunkBits;
+
+}  // namespace
+
 struct NotificationCenter::Observer {
-    Token token;
-    const void* owner;
-    std::string name;
-    const void* sender;
+    uint32_t index = 0;               // its own slot
+    uint32_t generation = 0;          // changes each time the slot is freed
+    bool registered = false;          // under the lock
+    uint32_t deliveries = 0;          // posts under way that hold it (under the lock)
+    std::atomic<bool> active{false};  // cleared on removal, also mid-post
+    const void* owner = nullptr;
+    const void* sender = nullptr;
+    NameEntry* name = nullptr;        // its chain in byName_ (elements there never move)
+    OwnerEntry* ownedBy = nullptr;    // its chain in byOwner_
     Handler handler;
-    std::atomic<bool> active{true};  // cleared on removal, also mid-post
+    Links byName;
+    Links byOwner;
 };
+
+NotificationCenter::NotificationCenter() = default;
+NotificationCenter::~NotificationCenter() = default;
+
+NotificationCenter::Observer& NotificationCenter::slot(uint32_t index) const {
+    return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+}
+
+uint32_t NotificationCenter::slotOf(Token token) const {
+    const uint64_t place = token & 0xFFFFFFFFu;
+    if (place == 0 || place > slotCount_) return kNone;
+    const auto index = static_cast<uint32_t>(place - 1);
+    const Observer& o = slot(index);
+    return o.registered && o.generation == static_cast<uint32_t>(token >> 32) ? index : kNone;
+}
+
+void NotificationCenter::link(Chain& chain, uint32_t index, Links Observer::*links) {
+    Links& l = slot(index).*links;
+    l.previous = chain.tail;
+    l.next = kNone;
+    if (chain.tail != kNone) (slot(chain.tail).*links).next = index;
+    else chain.head = index;
+    chain.tail = index;
+    ++chain.count;
+}
+
+void NotificationCenter::unlink(Chain& chain, uint32_t index, Links Observer::*links) {
+    const Links l = slot(index).*links;
+    if (l.previous != kNone) (slot(l.previous).*links).next = l.next;
+    else chain.head = l.next;
+    if (l.next != kNone) (slot(l.next).*links).previous = l.previous;
+    else chain.tail = l.previous;
+    --chain.count;
+}
 
 NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std::string name,
                                                           const void* sender, Handler handler) {
-    auto observer = std::make_shared<Observer>();
-    observer->owner = owner;
-    observer->name = std::move(name);
-    observer->sender = sender;
-    observer->handler = std::move(handler);
     std::lock_guard lock(mutex_);
-    observer->token = nextToken_++;
-    byName_[observer->name].emplace(observer->token, observer);
-    byOwner_[owner].insert(observer->token);
-    observers_.emplace(observer->token, observer);
-    return observer->token;
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        if (slotCount_ == kNone - 1) throw std::length_error("NotificationCenter: too many observers");
+        if ((slotCount_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Observer[]>(kChunkSize));
+        index = slotCount_++;
+    }
+    Observer& o = slot(index);
+    o.index = index;
+    o.registered = true;
+    o.active = true;
+    o.owner = owner;
+    o.sender = sender;
+    o.handler = std::move(handler);
+    o.name = &*byName_.try_emplace(std::move(name)).first;
+    link(o.name->second, index, &Observer::byName);
+    o.ownedBy = &*byOwner_.try_emplace(owner).first;
+    link(o.ownedBy->second, index, &Observer::byOwner);
+    ++registrations_;
+    return (Token{o.generation} << 32) | (index + 1);
 }
 
-std::shared_ptr<NotificationCenter::Observer> NotificationCenter::unregister(Token token) {
-    const auto found = observers_.find(token);
-    if (found == observers_.end()) return nullptr;
-    std::shared_ptr<Observer> observer = std::move(found->second);
-    observers_.erase(found);
-    if (auto named = byName_.find(observer->name); named != byName_.end()) {
-        named->second.erase(token);
-        if (named->second.empty()) byName_.erase(named);
-    }
-    if (auto owned = byOwner_.find(observer->owner); owned != byOwner_.end()) {
-        owned->second.erase(token);
-        if (owned->second.empty()) byOwner_.erase(owned);
-    }
-    return observer;
+void NotificationCenter::unregister(uint32_t index, std::vector<Handler>& released) {
+    Observer& o = slot(index);
+    o.registered = false;
+    o.active = false;
+    unlink(o.name->second, index, &Observer::byName);
+    // Erased by iterator: erasing by key would pass a key that lives in the
+    // element being erased.
+    if (o.name->second.count == 0) byName_.erase(byName_.find(o.name->first));
+    unlink(o.ownedBy->second, index, &Observer::byOwner);
+    if (o.ownedBy->second.count == 0) byOwner_.erase(byOwner_.find(o.ownedBy->first));
+    o.name = nullptr;
+    o.ownedBy = nullptr;
+    --registrations_;
+    if (o.deliveries == 0) freeSlot(index, released);
+}
+
+void NotificationCenter::freeSlot(uint32_t index, std::vector<Handler>& released) {
+    Observer& o = slot(index);
+    if (o.handler) released.push_back(std::move(o.handler));
+    o.handler = nullptr;
+    ++o.generation;
+    freeSlots_.push_back(index);
 }
 
 void NotificationCenter::removeObserver(Token token) {
-    std::shared_ptr<Observer> removed;
-    {
-        std::lock_guard lock(mutex_);
-        removed = unregister(token);
-    }
-    if (removed) removed->active = false;
+    std::vector<Handler> released;
+    std::lock_guard lock(mutex_);
+    if (const uint32_t index = slotOf(token); index != kNone) unregister(index, released);
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
-    std::vector<std::shared_ptr<Observer>> removed;
-    {
-        std::lock_guard lock(mutex_);
-        const auto owned = byOwner_.find(owner);
-        if (owned == byOwner_.end()) return;
-        const std::set<Token> tokens = owned->second;
-        for (Token token : tokens) removed.push_back(unregister(token));
+    std::vector<Handler> released;
+    std::lock_guard lock(mutex_);
+    const auto owned = byOwner_.find(owner);
+    if (owned == byOwner_.end()) return;
+    // The owner's chain goes away with its last registration: walk it ahead.
+    for (uint32_t index = owned->second.head; index != kNone;) {
+        const uint32_t next = slot(index).byOwner.next;
+        unregister(index, released);
+        index = next;
     }
-    for (auto& o : removed) o->active = false;
 }
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name, const void* sender) {
-    std::vector<std::shared_ptr<Observer>> removed;
-    {
-        std::lock_guard lock(mutex_);
-        const auto owned = byOwner_.find(owner);
-        if (owned == byOwner_.end()) return;
-        std::vector<Token> matching;
-        for (Token token : owned->second) {
-            const Observer& o = *observers_.at(token);
-            if (o.name == name && (sender == nullptr || o.sender == sender)) matching.push_back(token);
-        }
-        for (Token token : matching) removed.push_back(unregister(token));
+    std::vector<Handler> released;
+    std::lock_guard lock(mutex_);
+    const auto owned = byOwner_.find(owner);
+    if (owned == byOwner_.end()) return;
+    for (uint32_t index = owned->second.head; index != kNone;) {
+        const Observer& o = slot(index);
+        const uint32_t next = o.byOwner.next;
+        if (o.name->first == name && (sender == nullptr || o.sender == sender)) unregister(index, released);
+        index = next;
     }
-    for (auto& o : removed) o->active = false;
+}
+
+void NotificationCenter::endPost(const std::vector<Observer*>& targets) {
+    std::vector<Handler> released;
+    std::lock_guard lock(mutex_);
+    for (Observer* o : targets) {
+        if (--o->deliveries == 0 && !o->registered) freeSlot(o->index, released);
+    }
 }
 
 void NotificationCenter::post(const std::string& name, const void* sender,
                               std::shared_ptr<const Value> userInfo) {
     Notification note{name, sender, std::move(userInfo)};
-    std::vector<std::shared_ptr<Observer>> targets;
+    std::vector<Observer*> targets;
     {
         std::lock_guard lock(mutex_);
         log_.push_back(note);
         if (log_.size() > kPostLogLimit) log_.pop_front();
         if (const auto named = byName_.find(name); named != byName_.end()) {
-            for (const auto& [token, o] : named->second) {
-                if (o->sender == nullptr || o->sender == sender) targets.push_back(o);
+            for (uint32_t index = named->second.head; index != kNone; index = slot(index).byName.next) {
+                Observer& o = slot(index);
+                if (o.sender == nullptr || o.sender == sender) {
+                    ++o.deliveries;
+                    targets.push_back(&o);
+                }
             }
         }
     }
-    // The snapshot keeps each handler alive while it runs, even if it removes itself.
-    for (const auto& o : targets) {
+    // A target's slot is not freed or reused until this post is done with it,
+    // so its handler stays in place while it runs, even one that removes itself.
+    struct End {
+        NotificationCenter& center;
+        const std::vector<Observer*>& targets;
+        ~End() { center.endPost(targets); }
+    } end{*this, targets};
+    for (Observer* o : targets) {
         if (o->active && o->handler) o->handler(note);
     }
 }
@@ -105,12 +186,12 @@ void NotificationCenter::post(const std::string& name, const void* sender,
 size_t NotificationCenter::observerCount(const std::string& name) const {
     std::lock_guard lock(mutex_);
     const auto named = byName_.find(name);
-    return named == byName_.end() ? 0 : named->second.size();
+    return named == byName_.end() ? 0 : named->second.count;
 }
 
 size_t NotificationCenter::observerCount() const {
     std::lock_guard lock(mutex_);
-    return observers_.size();
+    return registrations_;
 }
 
 std::vector<Notification> NotificationCenter::posts() const {

@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +35,8 @@ public:
     using Token = uint64_t;  // 0 is never issued
     using Handler = std::function<void(const Notification&)>;
 
-    NotificationCenter() = default;
+    NotificationCenter();
+    ~NotificationCenter();
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
@@ -70,17 +70,47 @@ public:
     static void resetDefaultCenter();
 
 private:
+    // Registrations live in slots of fixed chunks (their addresses never move)
+    // and are found by token in constant time: the token holds the slot and
+    // the slot's generation, which a reused slot changes. Each name and each
+    // owner chains its registrations through their slots, in registration
+    // order, so that adding and removing one touches only its neighbours.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Chain {
+        uint32_t head = kNone;
+        uint32_t tail = kNone;
+        size_t count = 0;
+    };
+    struct Links {
+        uint32_t previous = kNone;
+        uint32_t next = kNone;
+    };
     struct Observer;
-    using ByToken = std::map<Token, std::shared_ptr<Observer>>;  // tokens rise: registration order
-    // Drops one registration from every index (under the lock) and hands it back.
-    std::shared_ptr<Observer> unregister(Token token);
+    using NameEntry = std::pair<const std::string, Chain>;
+    using OwnerEntry = std::pair<const void* const, Chain>;
+
+    Observer& slot(uint32_t index) const;
+    // The slot of a registered token, or kNone.
+    uint32_t slotOf(Token token) const;
+    void link(Chain& chain, uint32_t index, Links Observer::*links);
+    void unlink(Chain& chain, uint32_t index, Links Observer::*links);
+    // Drops one registration from its chains (under the lock). Its slot is freed
+    // and its handler handed to `released`, to be destroyed outside the lock;
+    // a slot that posts under way are delivering to waits until the last of
+    // them is done with it, since its handler may be running.
+    void unregister(uint32_t index, std::vector<Handler>& released);
+    void freeSlot(uint32_t index, std::vector<Handler>& released);
+    // Ends a post: lets go of its targets, freeing those removed meanwhile.
+    void endPost(const std::vector<Observer*>& targets);
 
     mutable std::mutex mutex_;
-    std::unordered_map<Token, std::shared_ptr<Observer>> observers_;
-    std::unordered_map<std::string, ByToken> byName_;
-    std::unordered_map<const void*, std::set<Token>> byOwner_;
+    std::vector<std::unique_ptr<Observer[]>> chunks_;
+    uint32_t slotCount_ = 0;           // slots handed out so far
+    std::vector<uint32_t> freeSlots_;
+    size_t registrations_ = 0;
+    std::unordered_map<std::string, Chain> byName_;
+    std::unordered_map<const void*, Chain> byOwner_;
     std::deque<Notification> log_;
-    Token nextToken_ = 1;
 };
 
 }  // namespace platform

@@ -2,12 +2,14 @@
 
 namespace platform {
 
-Timer::Timer(double fireDate, double interval, bool repeats, uint64_t sequence, Callback callback)
+Timer::Timer(Key, double fireDate, double interval, bool repeats, uint64_t sequence, Callback callback,
+             std::function<void()> task)
     : fireDate_(fireDate),
       interval_(interval),
       repeats_(repeats),
       sequence_(sequence),
-      callback_(std::move(callback)) {}
+      callback_(std::move(callback)),
+      task_(std::move(task)) {}
 
 void Timer::invalidate() {
     if (!valid_.exchange(false)) return;

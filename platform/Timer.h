@@ -43,9 +43,17 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
+    // Only the loop can make one (the key's constructor is private to it);
+    // public so that the timer and its count share one allocation.
+    class Key {
+        friend class MainLoop;
+        Key() = default;
+    };
+    Timer(Key, double fireDate, double interval, bool repeats, uint64_t sequence, Callback callback,
+          std::function<void()> task);
+
 private:
     friend class MainLoop;
-    Timer(double fireDate, double interval, bool repeats, uint64_t sequence, Callback callback);
 
     std::atomic<bool> valid_{true};
     std::atomic<double> fireDate_;
@@ -53,7 +61,11 @@ private:
     const bool repeats_;
     const uint64_t sequence_;  // scheduling order; breaks ties between equal fire dates
     std::weak_ptr<TimerInbox> inbox_;  // set by the loop before the timer is handed out
-    Callback callback_;        // touched only by the loop thread
+    // What a firing runs: the callback, or else the task. A plain task is kept
+    // as it came rather than wrapped in a callback, which would cost the timer
+    // a second allocation. Touched only by the loop thread.
+    Callback callback_;
+    std::function<void()> task_;
     bool firing_ = false;      // its callback is running (loop thread only); a loop
                                // drained from inside that callback skips it
 };

@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -261,27 +262,39 @@ TEST(BigIntegerDifferential, AgreesWithOpenSslOnRandomSignedOperands) {
     }
 }
 
-TEST(BigIntegerDifferential, DivisionOfExtremeWordsAgreesWithOpenSsl) {
-    // Long division estimates each quotient word from the top words and
-    // corrects it; operands built from all-ones, top-bit-only and tiny 64-bit
-    // words reach the rare corrections that random operands almost never do.
-    const uint64_t words[] = {0, 1, 2, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFEull,
-                              0xFFFFFFFFFFFFFFFFull};
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
-    std::mt19937_64 rng(0x44697669646521ull);
-    const auto value = [&](size_t count) {
+// Numbers built from all-ones, top-bit-only and tiny 64-bit words: they reach
+// the rare quotient corrections of long division and the longest carry runs
+// of the word sums, which random operands almost never do.
+class ExtremeWords {
+public:
+    explicit ExtremeWords(uint64_t seed) : rng_(seed) {}
+
+    // A number of `count` words, each drawn from the extreme ones.
+    Bn value(size_t count) {
+        static const uint64_t words[] = {0, 1, 2, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFEull,
+                                         0xFFFFFFFFFFFFFFFFull};
         std::string hex;
         for (size_t i = 0; i < count; ++i) {
             char part[17];
-            std::snprintf(part, sizeof part, "%016llX", static_cast<unsigned long long>(words[rng() % 7]));
+            std::snprintf(part, sizeof part, "%016llX", static_cast<unsigned long long>(words[rng_() % 7]));
             hex += part;
         }
         BIGNUM* b = nullptr;
         BN_hex2bn(&b, hex.c_str());
         return Bn(b);
-    };
+    }
+
+    uint64_t next() { return rng_(); }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+TEST(BigIntegerDifferential, DivisionOfExtremeWordsAgreesWithOpenSsl) {
+    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    ExtremeWords extreme(0x44697669646521ull);
     for (int i = 0; i < 20000; ++i) {
-        Bn a = value(2 + rng() % 6), d = value(2 + rng() % 3);
+        Bn a = extreme.value(2 + extreme.next() % 6), d = extreme.value(2 + extreme.next() % 3);
         if (BN_is_zero(d.get())) continue;
         Bn q = newBn(), r = newBn();
         BN_div(q.get(), r.get(), a.get(), d.get(), ctx.get());
@@ -290,6 +303,28 @@ TEST(BigIntegerDifferential, DivisionOfExtremeWordsAgreesWithOpenSsl) {
         const std::string context = "a=" + hexOf(a.get()) + " d=" + hexOf(d.get());
         ASSERT_EQ(bytesOf(quotient), bytesOf(q.get())) << context;
         ASSERT_EQ(bytesOf(remainder), bytesOf(r.get())) << context;
+    }
+}
+
+TEST(BigIntegerDifferential, PowersOfExtremeWordsAgreeWithOpenSsl) {
+    // Odd moduli of 16 and 32 words (the sizes with their own compiled
+    // Montgomery code) and of other sizes, with bases and exponents of extreme
+    // words: the column sums of the Montgomery product and square then carry
+    // as far as they ever can.
+    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    ExtremeWords extreme(0x506f776572730aull);
+    const size_t modulusWords[] = {1, 2, 5, 16, 17, 32, 33};
+    for (int i = 0; i < 700; ++i) {
+        Bn m = extreme.value(modulusWords[static_cast<size_t>(i) % std::size(modulusWords)]);
+        BN_set_bit(m.get(), 0);
+        if (BN_is_one(m.get())) continue;
+        Bn base = extreme.value(1 + extreme.next() % 33), e = extreme.value(1 + extreme.next() % 4), r = newBn();
+        if (i % 5 == 0) BN_sub(base.get(), m.get(), BN_value_one());  // -1 modulo m
+        BN_nnmod(base.get(), base.get(), m.get(), ctx.get());
+        if (BN_is_zero(e.get())) BN_one(e.get());
+        ASSERT_TRUE(BN_mod_exp(r.get(), base.get(), e.get(), m.get(), ctx.get()));
+        ASSERT_EQ(bytesOf(fromBn(base.get())->exp(fromBn(e.get()), fromBn(m.get()))), bytesOf(r.get()))
+            << "b=" << hexOf(base.get()) << " e=" << hexOf(e.get()) << " m=" << hexOf(m.get());
     }
 }
 

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -242,6 +244,70 @@ TEST_F(MainLoopTest, TheLoopKeepsATimerAliveUntilItFiresOrIsInvalidated) {
     timer->invalidate();
     loop().runUntilIdle();
     EXPECT_TRUE(watch.expired());  // invalidated: released even while the caller holds the timer
+}
+
+TEST_F(MainLoopTest, ManyTimersOfFewIntervalsFireInDateThenSchedulingOrder) {
+    // Timers of a few intervals, one-shot and repeating, made at many loop
+    // times, some invalidated along the way: every firing must come in fire
+    // date order, equal dates in scheduling order (a repeating timer keeping
+    // its first place), and each timer must fire exactly at its dates up to
+    // its invalidation. Dates are multiples of 1/8 s, so many coincide and
+    // the sums are exact.
+    struct Made {
+        double created, interval;
+        bool repeats;
+        double invalidatedAt = 1e9;
+        std::shared_ptr<Timer> timer;
+    };
+    std::vector<Made> made;
+    std::vector<std::pair<double, size_t>> fired;  // (loop time, index made)
+    std::mt19937 rng(20260101);
+    const double intervals[] = {0.25, 0.5, 0.75, 1.0, 1.5};
+    for (int step = 0; step < 40; ++step) {
+        for (int k = 0, count = static_cast<int>(rng() % 12); k < count; ++k) {
+            const size_t id = made.size();
+            Made m{clock->loopTime(), intervals[rng() % 5], rng() % 4 == 0, 1e9, nullptr};
+            m.timer = loop().scheduleTimer(m.interval, m.repeats,
+                                           [this, &fired, id] { fired.emplace_back(clock->loopTime(), id); });
+            made.push_back(std::move(m));
+        }
+        if (!made.empty() && rng() % 3 == 0) {
+            Made& victim = made[rng() % made.size()];
+            if (victim.timer->isValid()) {
+                victim.timer->invalidate();
+                victim.invalidatedAt = clock->loopTime();
+            }
+        }
+        loop().advance(0.125 * static_cast<double>(rng() % 6));
+    }
+    const double end = clock->loopTime();
+
+    std::vector<std::pair<double, size_t>> expected;
+    for (size_t id = 0; id < made.size(); ++id) {
+        const Made& m = made[id];
+        const double last = std::min(end, m.invalidatedAt);
+        for (double at = m.created + m.interval; at <= last; at += m.interval) {
+            expected.emplace_back(at, id);
+            if (!m.repeats) break;
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GT(expected.size(), 200u);
+    EXPECT_EQ(fired, expected);
+}
+
+TEST_F(MainLoopTest, TimersWithoutWorkStillFireAndAreUsedUp) {
+    auto emptyTask = loop().postAfter(1.0, nullptr);
+    auto emptyCallback = loop().scheduleTimer(1.0, false, Timer::Callback{});
+    auto emptyRepeating = loop().scheduleTimer(1.0, true, MainLoop::Task{});
+    // The empty tasks count as callbacks run (twice for the repeating one in
+    // two seconds); the timer made without a callback runs nothing.
+    EXPECT_EQ(loop().advance(2.0), 3u);
+    EXPECT_FALSE(emptyTask->isValid());
+    EXPECT_FALSE(emptyCallback->isValid());
+    EXPECT_TRUE(emptyRepeating->isValid());
+    EXPECT_DOUBLE_EQ(emptyRepeating->fireDate(), 3.0);
+    EXPECT_EQ(loop().activeTimerCount(), 1u);
 }
 
 TEST_F(MainLoopTest, AdvanceNeedsAVirtualClock) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,73 @@ TEST(NotificationCenter, RemovalAndAdditionDuringAPostAreSafe) {
         nc.post("ping");
         EXPECT_EQ(calls, c.secondPost);
     }
+}
+
+TEST(NotificationCenter, ReusedRegistrationsKeepOrderAndOldTokensLoseTheirPower) {
+    // Registrations come and go in a mixed order; the ones left hear a post in
+    // the order they registered, whatever place their removed predecessors
+    // left for them, and the token of a removed registration never removes a
+    // later one.
+    NotificationCenter nc;
+    std::vector<int> owners(40);
+    std::vector<int> heard;
+    std::map<int, NotificationCenter::Token> tokens;
+    const auto add = [&](int id) {
+        tokens[id] = nc.addObserver(&owners[static_cast<size_t>(id % 40)], "tick", nullptr,
+                                    [&heard, id](const Notification&) { heard.push_back(id); });
+    };
+    for (int id = 0; id < 40; ++id) add(id);
+    std::vector<NotificationCenter::Token> stale;
+    for (int id = 0; id < 40; id += 3) {
+        stale.push_back(tokens[id]);
+        nc.removeObserver(tokens[id]);
+        tokens.erase(id);
+    }
+    for (int id = 40; id < 50; ++id) add(id);
+    for (NotificationCenter::Token token : stale) nc.removeObserver(token);  // all used up: ignored
+    nc.removeObserver(&owners[4]);  // removes 4 and 44 (same owner)
+    tokens.erase(4);
+    tokens.erase(44);
+
+    nc.post("tick");
+    std::vector<int> expected;
+    for (const auto& [id, token] : tokens) expected.push_back(id);  // ids rise in registration order
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(nc.observerCount("tick"), expected.size());
+    EXPECT_EQ(nc.observerCount(), expected.size());
+}
+
+TEST(NotificationCenter, HandlersRemovedDuringAPostAreReleasedOnceItEnds) {
+    NotificationCenter nc;
+    int owner = 0;
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    NotificationCenter::Token self = 0;
+    bool aliveInside = false;
+    self = nc.addObserver(&owner, "once", nullptr, [&nc, &self, &aliveInside, &watch, held](const Notification&) {
+        nc.removeObserver(self);
+        aliveInside = !watch.expired();  // its own captures live on while it runs
+    });
+    held.reset();
+    nc.post("once");
+    EXPECT_TRUE(aliveInside);
+    EXPECT_TRUE(watch.expired());  // let go of once the post ended
+    EXPECT_EQ(nc.observerCount(), 0u);
+
+    // An observer that the post under way does not deliver to is let go of at
+    // once when removed from inside it.
+    auto bystander = std::make_shared<int>(2);
+    watch = bystander;
+    const NotificationCenter::Token other =
+        nc.addObserver(&owner, "other", nullptr, [bystander](const Notification&) {});
+    bystander.reset();
+    bool releasedInside = false;
+    nc.addObserver(&owner, "outer", nullptr, [&](const Notification&) {
+        nc.removeObserver(other);
+        releasedInside = watch.expired();
+    });
+    nc.post("outer");
+    EXPECT_TRUE(releasedInside);
 }
 
 TEST(NotificationCenter, DeliversByNameAndSender) {
