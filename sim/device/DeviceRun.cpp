@@ -387,7 +387,11 @@ void DeviceRun::answerNewPhoneQuestion() {
         auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
         return alert && alert->tag() == AppDelegate::kNewDeviceAlertTag ? alert : nullptr;
     };
-    platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, 1);
+    // The question comes after the tab bar's own calls at log-on; on a busy
+    // machine that can take a while, so a log-on that the back end marked as
+    // from a new phone waits longer for it.
+    const double wait = AppDelegate::shared()->isLoginFromNewDevice() ? 15 : 1;
+    platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
     if (auto alert = question()) {
         note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
         alert->clickButtonAtIndex(0);

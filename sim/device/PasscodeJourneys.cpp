@@ -94,13 +94,7 @@ bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& 
         note("expected one log-on request, the back end saw " + std::to_string(logOns.size() - before));
         return false;
     }
-    // A first log-on from this phone asks whether the customer wants notifications.
-    platform::MainLoop::main().runUntil([] { return frontAlert() != nullptr; }, 1);
-    if (auto alert = frontAlert()) {
-        note("the app asks: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
-        alert->clickButtonAtIndex(0);
-        printIfChanged();
-    }
+    answerNewPhoneQuestion();
     return true;
 }
 
