@@ -31,7 +31,8 @@ def time_device():
     proc = subprocess.Popen([device, "--scenario", "fresh-install"], stdout=subprocess.PIPE, text=True)
     shown = None
     for line in proc.stdout:
-        if "shown: the walkthrough" in line:
+        # The first screen only: later lines also name the walkthrough.
+        if shown is None and "shown: the walkthrough" in line:
             shown = time.perf_counter() - start
     if proc.wait() != 0 or shown is None:
         sys.exit("kesto-device did not show the walkthrough")
