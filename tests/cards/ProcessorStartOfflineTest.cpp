@@ -4,6 +4,8 @@
 // processor's page in the screen's mode.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "CardsFixture.h"
@@ -76,6 +78,9 @@ struct StartCase {
     // Opens the screen and answers the customer's tap that starts the processor.
     std::function<std::function<void()>(ProcessorStartOfflineTest&)> open;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const StartCase& start, std::ostream* out) { *out << start.name; }
 
 class ProcessorStartOfflineTest : public CardsFixture, public ::testing::WithParamInterface<StartCase> {
 public:

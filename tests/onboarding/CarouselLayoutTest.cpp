@@ -3,6 +3,8 @@
 // wrapping of offsets, insertion and removal, back faces.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +24,7 @@ struct TransformCase {
     // Where the item's centre goes (m41, m42, m43) and the first row's x and z (m11, m13).
     double x, y, z, m11, m13;
 };
+void PrintTo(const TransformCase& transform, std::ostream* out) { *out << transform.name; }
 
 // Ten items 100 points wide on a carousel 320 points wide: the circular count
 // is 10, so a ring's or cylinder's item angle is offset / 10 * 2 pi, the

@@ -3,6 +3,8 @@
 // scrolling by items, auto-scroll, taps, and a drag before any item has a width.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "tests/onboarding/CarouselFixture.h"
@@ -46,6 +48,7 @@ struct FlingCase {
     double velocity;  // points per second along x
     double end;
 };
+void PrintTo(const FlingCase& fling, std::ostream* out) { *out << "velocity " << fling.velocity; }
 
 class WalkthroughFlingTest : public WalkthroughRowTest, public ::testing::WithParamInterface<FlingCase> {};
 
@@ -197,6 +200,7 @@ struct ByItemsCase {
     int items;
     double end;
 };
+void PrintTo(const ByItemsCase& scroll, std::ostream* out) { *out << scroll.items << " items"; }
 
 class ScrollByItemsTest : public CarouselTest, public ::testing::WithParamInterface<ByItemsCase> {};
 

@@ -3,6 +3,8 @@
 // one error report for text that is not well-formed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +68,7 @@ struct FeedCase {
     const char* text;
     std::optional<std::vector<NSxmlParserBO>> entries;
 };
+void PrintTo(const FeedCase& feed, std::ostream* out) { *out << feed.name; }
 
 const FeedCase kFeeds[] = {
     {"empty feed", "<feed></feed>", std::vector<NSxmlParserBO>{}},

@@ -5,6 +5,8 @@
 // in the device's language and their pictures, and the two ways on.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,6 +159,7 @@ struct LanguageCase {
     const char* language;
     const char* title;
 };
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.language; }
 
 class WalkthroughLanguageTest : public WalkthroughTest, public ::testing::WithParamInterface<LanguageCase> {};
 
