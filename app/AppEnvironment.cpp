@@ -131,7 +131,8 @@ AppEnvironment::AppEnvironment(Options options) {
 
     resetProcessState();
     if (options.virtualClock) {
-        clock_ = std::make_shared<platform::VirtualClock>();
+        clock_ = options.virtualClockStart ? std::make_shared<platform::VirtualClock>(*options.virtualClockStart)
+                                           : std::make_shared<platform::VirtualClock>();
         platform::Clock::setCurrent(clock_);
     }
     platform::MainLoop::resetMain(clock_);

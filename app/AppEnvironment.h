@@ -44,6 +44,9 @@ public:
         // A virtual clock that only moves when told (tests, the idle
         // scenario); otherwise the system clock and a loop in real time.
         bool virtualClock = true;
+        // Where a virtual clock starts, in seconds since 1970; nullopt: a
+        // fixed day early in 2017, so that tests read the same dates every run.
+        std::optional<double> virtualClockStart;
         Stores stores = Stores::Memory;
         // Where the install lives (sandbox/, keychain/); empty: a temporary
         // folder, removed when the environment ends.

@@ -1,5 +1,6 @@
 #include "sim/device/DeviceRun.h"
 
+#include <chrono>
 #include <stdlib.h>
 
 #include "sim/server/BackendDoubleServer.h"
@@ -226,6 +227,9 @@ bool DeviceRun::startEnvironment() {
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
                                options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
+    // The phone's own clock shows today, virtual or not; only its pace differs.
+    environment.virtualClockStart =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
