@@ -49,7 +49,7 @@ void PasscodeNewViewController::validateTypedPasscode() {
     Utils::checkNetworkConnection();
     const bool verifyOnly = selectScreen_ == 9;
     auto service = std::make_shared<ProfileServiceAccess>();
-    service->validatePINForTokenID(Utils::getTokenID(), Utils::encryptData(passcodeView_->mutablePasscode()),
+    service->validatePINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
                                    Utils::encryptData(Utils::getMobileNumberFromKeychain()),
                                    [weak = weakSelf(), verifyOnly](const CallOutcome& answer) {
                                        auto self = weak.lock();
@@ -63,14 +63,14 @@ void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answe
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
     if (code == CallOutcome::kSuccess) {
-        existingPIN_ = passcodeView_->mutablePasscode();
+        existingPIN_ = controls_.passcodeView->mutablePasscode();
         if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
         selectScreen_ = 5;
         lblSuggestion_->setHidden(false);
         setLine("ENTER_NEW_PIN_TITLE");
         clearEntry();
-        passcodeView_->hideRoundBorder();
-        wrongPasswordLabel_->setHidden(true);
+        controls_.passcodeView->hideRoundBorder();
+        controls_.wrongPasswordLabel->setHidden(true);
         return;
     }
     if (code == kPasscodeLocked || code == kProfileInactive) {
@@ -89,10 +89,10 @@ void PasscodeNewViewController::verifiedPasscodeAnswered(const CallOutcome& answ
         clearEntry();
         return;
     }
-    const std::string typed = passcodeView_->mutablePasscode();
+    const std::string typed = controls_.passcodeView->mutablePasscode();
     if (auto delegate = delegate_.lock()) delegate->passCodeVerifiedWithObject(strongSelf(), typed);
     // The typed passcode is not kept; the dots are left as they are.
-    passcodeView_->mutablePasscode().clear();
+    controls_.passcodeView->mutablePasscode().clear();
 }
 
 // ---- mode 6 ------------------------------------------------------------------
@@ -100,7 +100,7 @@ void PasscodeNewViewController::verifiedPasscodeAnswered(const CallOutcome& answ
 void PasscodeNewViewController::updatePasscode() {
     Utils::checkNetworkConnection();
     auto service = std::make_shared<ProfileServiceAccess>();
-    service->updatePINForTokenID(Utils::getTokenID(), Utils::encryptData(passcodeView_->mutablePasscode()),
+    service->updatePINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
                                  Utils::encryptData(existingPIN_), [weak = weakSelf()](const CallOutcome& answer) {
                                      if (auto self = weak.lock()) self->updatePasscodeAnswered(answer);
                                  });

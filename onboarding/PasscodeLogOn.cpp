@@ -108,7 +108,7 @@ void PasscodeNewViewController::sendLogOn(bool fromTouchId) {
             touchToken.reset();
         pinNumber = std::string();
     } else {
-        pinNumber = Utils::encryptData(passcodeView_->mutablePasscode());
+        pinNumber = Utils::encryptData(controls_.passcodeView->mutablePasscode());
     }
     // A value that could not be made is never sent as "(null)": the attempt
     // ends here as a failed call would.
@@ -149,7 +149,7 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     if (code == CallOutcome::kSuccess) {
         logOnSucceeded(parser, nextKey);
     } else if (code == kTermsChanged) {
-        tempPassString_ = passcodeView_->mutablePasscode();
+        tempPassString_ = controls_.passcodeView->mutablePasscode();
         showTermsPage();
     } else {
         logOnRefused(code);
@@ -200,14 +200,14 @@ void PasscodeNewViewController::logOnRefused(int32_t code) {
         if (merchantAppWaits())
             if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", "302");
     } else if (code == kPasscodeLocked || code == kProfileInactive) {
-        tempPassString_ = passcodeView_->mutablePasscode();
+        tempPassString_ = controls_.passcodeView->mutablePasscode();
         if (merchantAppWaits()) {
             if (auto coordinator = interApp()) coordinator->handleMaxLoginAttempsReached();
         } else {
             showMaxAttemptsAlert();
         }
     } else if (code == kBankIdRequired) {
-        tempPassString_ = passcodeView_->mutablePasscode();
+        tempPassString_ = controls_.passcodeView->mutablePasscode();
     }
     clearEntry();
     showError(Utils::getErrorMessage(code).value_or(""));
@@ -225,11 +225,11 @@ void PasscodeNewViewController::showMaxAttemptsAlert() {
 
 void PasscodeNewViewController::termsAcceptedWithSuccess(bool success) {
     if (!success) {
-        wrongPasswordLabel_->setHidden(true);
+        controls_.wrongPasswordLabel->setHidden(true);
         clearEntry();
         return;
     }
-    passcodeView_->setMutablePasscode(tempPassString_);
+    controls_.passcodeView->setMutablePasscode(tempPassString_);
     selectScreen_ = kPasscodeSelectScreenLogOn;
     isForTermsAccepted_ = true;
     withRequestToken([weak = weakSelf()] {
@@ -238,7 +238,7 @@ void PasscodeNewViewController::termsAcceptedWithSuccess(bool success) {
 }
 
 void PasscodeNewViewController::loginNotificaion() {
-    passcodeView_->setMutablePasscode(tempPassString_);
+    controls_.passcodeView->setMutablePasscode(tempPassString_);
     withRequestToken([weak = weakSelf()] {
         if (auto self = weak.lock()) self->loginUser();
     });

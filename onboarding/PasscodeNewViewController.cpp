@@ -89,17 +89,12 @@ void PasscodeNewViewController::initializeControls() {
         if (selectScreen_ == 3) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));
     }
 
-    auto controls = PasscodeControls::build(root, std::shared_ptr<ui::TextFieldDelegate>(strongSelf()),
+    controls_ = PasscodeControls::build(root, std::shared_ptr<ui::TextFieldDelegate>(strongSelf()),
                                             [weak = weakSelf()] {
                                                 if (auto self = weak.lock()) self->ForgotPin();
                                             });
-    dummyTextField_ = std::move(controls.dummyTextField);
-    lblEnterPasscode_ = std::move(controls.lblEnterPasscode);
-    passcodeView_ = std::move(controls.passcodeView);
-    wrongPasswordLabel_ = std::move(controls.wrongPasswordLabel);
-    // Made with its action, but only the bar icon is placed (log-on mode).
-    forgotPINLabel_ = std::move(controls.forgotPINLabel);
-    entry_ = std::make_unique<PasscodeEntry>(passcodeView_, kJudgementDelay, [weak = weakSelf()] {
+    // The forgot button is made with its action, but only the bar icon is placed (log-on mode).
+    entry_ = std::make_unique<PasscodeEntry>(controls_.passcodeView, kJudgementDelay, [weak = weakSelf()] {
         if (auto self = weak.lock()) self->ValidatethePINCode();
     });
 
@@ -110,9 +105,9 @@ void PasscodeNewViewController::initializeControls() {
         changePINLabel_->setFont(ui::Font::systemFont(12));
         changePINLabel_->setTextColor(ui::Color{1, 1, 1, 0.5});
         changePINLabel_->setHidden(false);
-        dummyTextField_->setInputAccessoryView(changePINLabel_);
+        controls_.dummyTextField->setInputAccessoryView(changePINLabel_);
     } else if (selectScreen_ == 7) {
-        dummyTextField_->setInputAccessoryView(changePINLabel_);
+        controls_.dummyTextField->setInputAccessoryView(changePINLabel_);
     }
 
     lblSuggestion_ = std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - 216 - 30 - 20}, {width - 20, 20}});
@@ -210,7 +205,7 @@ void PasscodeNewViewController::ValidatethePINCode() {
     entry_->judgementStarted();
     // Only a complete entry is judged (a digit may have been taken back since).
     if (!entry_->isComplete()) return;
-    const std::string entry = passcodeView_->mutablePasscode();
+    const std::string entry = controls_.passcodeView->mutablePasscode();
     switch (selectScreen_) {
         case 0:
             judgeNewPasscode(1, "CONFIRM_PIN");
@@ -250,7 +245,7 @@ void PasscodeNewViewController::ValidatethePINCode() {
 }
 
 void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::string& confirmLine) {
-    const std::string entry = passcodeView_->mutablePasscode();
+    const std::string entry = controls_.passcodeView->mutablePasscode();
     if (!isValidPasscode(entry)) {
         showError(bridge::localized("ERROR_INVALID_PIN"));
         clearEntry();
@@ -269,14 +264,14 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
     setLine(confirmLine);
     tempPasscodeString_ = entry;
     clearEntry();
-    passcodeView_->hideRoundBorder();
-    wrongPasswordLabel_->setHidden(true);
+    controls_.passcodeView->hideRoundBorder();
+    controls_.wrongPasswordLabel->setHidden(true);
     lblSuggestion_->setHidden(true);
     if (confirmMode == 8) changePINLabel_->setHidden(true);
 }
 
 void PasscodeNewViewController::confirmMismatch(int firstMode) {
-    animationShake(passcodeView_);
+    animationShake(controls_.passcodeView);
     clearEntry();
     showError(bridge::localized("ERROR_PINCODE_MISMATCH_TEXT"));
     const int before = wrongAttempts_++;
@@ -285,8 +280,8 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
     selectScreen_ = firstMode;
     setLine("ENTER_PIN_TITLE");
     tempPasscodeString_.clear();
-    passcodeView_->hideRoundBorder();
-    wrongPasswordLabel_->setHidden(true);
+    controls_.passcodeView->hideRoundBorder();
+    controls_.wrongPasswordLabel->setHidden(true);
     lblSuggestion_->setHidden(false);
     if (firstMode == 5) wrongAttempts_ = 0;
 }
@@ -294,11 +289,11 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
 void PasscodeNewViewController::clearEntry() { entry_->clear(); }
 
 void PasscodeNewViewController::showError(const std::string& text) {
-    wrongPasswordLabel_->setText(text);
-    wrongPasswordLabel_->setHidden(false);
+    controls_.wrongPasswordLabel->setText(text);
+    controls_.wrongPasswordLabel->setHidden(false);
 }
 
-void PasscodeNewViewController::setLine(const std::string& key) { lblEnterPasscode_->setText(bridge::localized(key)); }
+void PasscodeNewViewController::setLine(const std::string& key) { controls_.lblEnterPasscode->setText(bridge::localized(key)); }
 
 bool PasscodeNewViewController::textFieldShouldBeginEditing(ui::TextField& field) {
     if (isWebServiceCalling_) return false;
@@ -316,7 +311,7 @@ void PasscodeNewViewController::hideKeyBoard() {
 void PasscodeNewViewController::showKeyboard() {
     auto open = [weak = weakSelf()] {
         auto self = weak.lock();
-        if (self && self->dummyTextField_) self->dummyTextField_->becomeFirstResponder();
+        if (self && self->controls_.dummyTextField) self->controls_.dummyTextField->becomeFirstResponder();
     };
     if (isForBankIDMobile_) platform::MainLoop::main().postAfter(2.0, open);
     else platform::MainLoop::main().post(open);
@@ -327,7 +322,7 @@ void PasscodeNewViewController::showKeyboard() {
 void PasscodeNewViewController::addPasscode() {
     Utils::checkNetworkConnection();
     auto service = std::make_shared<ProfileServiceAccess>();
-    service->addPINForTokenID(Utils::getTokenID(), Utils::encryptData(passcodeView_->mutablePasscode()),
+    service->addPINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
                               [weak = weakSelf()](const CallOutcome& answer) {
                                   if (auto self = weak.lock()) self->addPasscodeAnswered(answer);
                               });
@@ -362,7 +357,7 @@ void PasscodeNewViewController::ForgotPin() {
 
 void PasscodeNewViewController::loadForgotControl() {
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
-    const bool locked = wrongPasswordLabel_->text() == bridge::localized("PROFILE_LOCKED_TEXT");
+    const bool locked = controls_.wrongPasswordLabel->text() == bridge::localized("PROFILE_LOCKED_TEXT");
     if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(locked ? 1 : 2);
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }
@@ -418,7 +413,7 @@ void PasscodeNewViewController::clickedButtonAtIndex(ui::AlertView& alert, int b
             if (nav->viewControllers().size() > 1 && nav->topViewController() == self) nav->popViewControllerAnimated(false);
             nav->pushViewController(screen, true);
         } else if (buttonIndex == 0) {
-            wrongPasswordLabel_->setText(bridge::localized("PROFILE_LOCKED_TEXT"));
+            controls_.wrongPasswordLabel->setText(bridge::localized("PROFILE_LOCKED_TEXT"));
         }
     } else if (alert.tag() == kCancelSetUpAlertTag && buttonIndex == 1) {
         if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);

@@ -79,17 +79,12 @@ void VerifyPasscodeViewController::initializeControls() {
         }));
     setTitle(bridge::localized("CONFIRM_PIN"));
 
-    auto controls = PasscodeControls::build(root, sharedAs<ui::TextFieldDelegate>(), [weak = weakSelf()] {
+    controls_ = PasscodeControls::build(root, sharedAs<ui::TextFieldDelegate>(), [weak = weakSelf()] {
         if (auto self = weak.lock()) self->ForgotPin();
     });
-    dummyTextField_ = std::move(controls.dummyTextField);
-    lblEnterPasscode_ = std::move(controls.lblEnterPasscode);
-    passcodeView_ = std::move(controls.passcodeView);
-    wrongPasswordLabel_ = std::move(controls.wrongPasswordLabel);
-    // Built as on the passcode screen, and not placed: the settings are the way
-    // to the forgotten-passcode road.
-    forgotPINLabel_ = std::move(controls.forgotPINLabel);
-    entry_ = std::make_unique<PasscodeEntry>(passcodeView_, kJudgementDelay, [weak = weakSelf()] {
+    // The forgot button is built as on the passcode screen and not placed: the
+    // settings are the way to the forgotten-passcode road.
+    entry_ = std::make_unique<PasscodeEntry>(controls_.passcodeView, kJudgementDelay, [weak = weakSelf()] {
         if (auto self = weak.lock()) self->ValidatethePINCode();
     });
 
@@ -115,7 +110,7 @@ void VerifyPasscodeViewController::viewWillAppear(bool animated) {
 void VerifyPasscodeViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     // The field may not take the keyboard before the screen is on the window.
-    if (!dummyTextField_->isFirstResponder()) showKeyboard();
+    if (!controls_.dummyTextField->isFirstResponder()) showKeyboard();
 }
 
 void VerifyPasscodeViewController::viewWillDisappear(bool animated) {
@@ -146,7 +141,7 @@ void VerifyPasscodeViewController::ValidatethePINCode() {
     if (!entry_->isComplete() || isWebServiceCalling_) return;
     Utils::checkNetworkConnection();
     isWebServiceCalling_ = true;
-    TouchIdUnlock::authenticateTouchIdWithPIN(passcodeView_->mutablePasscode(),
+    TouchIdUnlock::authenticateTouchIdWithPIN(controls_.passcodeView->mutablePasscode(),
                                               [weak = weakSelf()](const std::shared_ptr<Response>& response) {
                                                   if (auto self = weak.lock()) self->judged(response);
                                               });
@@ -165,8 +160,8 @@ void VerifyPasscodeViewController::judged(const std::shared_ptr<Response>& respo
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
             return;
         }
-        wrongPasswordLabel_->setText(bridge::localized("SERVER_ERROR_MESSAGE"));
-        wrongPasswordLabel_->setHidden(false);
+        controls_.wrongPasswordLabel->setText(bridge::localized("SERVER_ERROR_MESSAGE"));
+        controls_.wrongPasswordLabel->setHidden(false);
         clearEntry();
         return;
     }
@@ -175,8 +170,8 @@ void VerifyPasscodeViewController::judged(const std::shared_ptr<Response>& respo
         Utils::showErrorMessage(code);
         AppDelegateExtension::sharedManager()->logoutApplication();
     }
-    wrongPasswordLabel_->setText(Utils::getErrorMessage(code).value_or(""));
-    wrongPasswordLabel_->setHidden(false);
+    controls_.wrongPasswordLabel->setText(Utils::getErrorMessage(code).value_or(""));
+    controls_.wrongPasswordLabel->setHidden(false);
     clearEntry();
 }
 
@@ -196,7 +191,7 @@ void VerifyPasscodeViewController::hideKeyBoard() {
 }
 
 void VerifyPasscodeViewController::showKeyboard() {
-    if (dummyTextField_) dummyTextField_->becomeFirstResponder();
+    if (controls_.dummyTextField) controls_.dummyTextField->becomeFirstResponder();
 }
 
 // ---- controls ----------------------------------------------------------------
@@ -212,7 +207,7 @@ void VerifyPasscodeViewController::ForgotPin() {
 
 void VerifyPasscodeViewController::loadForgotControl() {
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
-    const bool locked = wrongPasswordLabel_->text() == bridge::localized("PROFILE_LOCKED_TEXT");
+    const bool locked = controls_.wrongPasswordLabel->text() == bridge::localized("PROFILE_LOCKED_TEXT");
     if (auto* forgot = dynamic_cast<ForgotPinScreen*>(screen.get())) forgot->setForgotScreen(locked ? 1 : 2);
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }

@@ -81,11 +81,11 @@ public:
     // ---- state, for tests
     bool isWebServiceCalling() const { return isWebServiceCalling_; }
     int wrongAttempts() const { return wrongAttempts_; }
-    const std::shared_ptr<UITextFieldDiabledCP>& dummyTextField() const { return dummyTextField_; }
-    const std::shared_ptr<PasscodeField>& passcodeView() const { return passcodeView_; }
-    const std::shared_ptr<platform::ui::Label>& lblEnterPasscode() const { return lblEnterPasscode_; }
-    const std::shared_ptr<platform::ui::Label>& wrongPasswordLabel() const { return wrongPasswordLabel_; }
-    const std::shared_ptr<platform::ui::Button>& forgotPINLabel() const { return forgotPINLabel_; }
+    const std::shared_ptr<UITextFieldDiabledCP>& dummyTextField() const { return controls_.dummyTextField; }
+    const std::shared_ptr<PasscodeField>& passcodeView() const { return controls_.passcodeView; }
+    const std::shared_ptr<platform::ui::Label>& lblEnterPasscode() const { return controls_.lblEnterPasscode; }
+    const std::shared_ptr<platform::ui::Label>& wrongPasswordLabel() const { return controls_.wrongPasswordLabel; }
+    const std::shared_ptr<platform::ui::Button>& forgotPINLabel() const { return controls_.forgotPINLabel; }
 
 private:
     void initializeControls();
@@ -93,11 +93,9 @@ private:
     void clearEntry();
     std::weak_ptr<VerifyPasscodeViewController> weakSelf();
 
-    std::shared_ptr<UITextFieldDiabledCP> dummyTextField_;
-    std::shared_ptr<platform::ui::Label> lblEnterPasscode_;
-    std::shared_ptr<PasscodeField> passcodeView_;
-    std::shared_ptr<platform::ui::Label> wrongPasswordLabel_;
-    std::shared_ptr<platform::ui::Button> forgotPINLabel_;
+    // The hidden field, the instruction and error lines, the dots and the
+    // forgot-passcode button, as every passcode entry has them.
+    PasscodeControls controls_;
     std::shared_ptr<platform::ui::Label> changePINLabel_;
     std::shared_ptr<platform::ui::Label> lblSuggestion_;
     std::shared_ptr<platform::ui::BarButtonItem> barButtonItem_;
