@@ -11,6 +11,9 @@
 
 #include "app/SimulatedNetwork.h"
 
+#include "WTDC/WTDCManager.h"
+#include "WTDC/WTReachability.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
@@ -53,6 +56,21 @@ namespace kesto {
 
 namespace {
 
+// Where no collection server is given (tests), the analytics library's posts
+// fail at once as without a network, so its send thread never waits on one.
+class NoCollectionServer final : public platform::UrlTransport {
+    struct Done final : platform::UrlTask {
+        void cancel() override {}
+    };
+
+public:
+    std::shared_ptr<platform::UrlTask> start(const platform::UrlRequest&,
+                                             std::shared_ptr<platform::UrlDelegate> delegate) override {
+        delegate->didFailWithError({platform::UrlErrorCode::notConnectedToInternet, "no collection server"});
+        return std::make_shared<Done>();
+    }
+};
+
 bool& environmentAlive() {
     static bool alive = false;
     return alive;
@@ -61,6 +79,10 @@ bool& environmentAlive() {
 // The shared instances of the app's own layers, dropped so the next use makes
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
+    // The analytics library's threads stop before anything they read goes.
+    WTDCManager::resetForTests();
+    WTDCManager::setTransport(nullptr);
+    WTReachability::setProviderFactory(nullptr);
     ShellServices::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
@@ -156,6 +178,8 @@ AppEnvironment::AppEnvironment(Options options) {
         provider = network_;
     }
     Reachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+    WTReachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+    WTDCManager::setTransport(std::make_shared<NoCollectionServer>());
     ConnectionUtility::setTransport(options.transport);
 }
 

@@ -32,6 +32,7 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "app/WTDCAnalytics.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -207,6 +208,8 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // The analytics library: the exit event and the screens' events.
+    ShellServices::shared().analytics = std::make_shared<WTDCAnalytics>();
 }
 
 std::shared_ptr<InActivityLogout> start() {

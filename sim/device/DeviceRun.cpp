@@ -6,6 +6,8 @@
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
+#include "WTDC/WTDCManager.h"
+
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "app/PlaceholderScreens.h"
@@ -34,6 +36,8 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/CurlTransport.h"
+#include "platform/PropertyList.h"
+#include "platform/SynchronousUrlLoading.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
@@ -90,6 +94,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
+    {Scenario::Analytics, "analytics"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -216,6 +221,7 @@ bool DeviceRun::setUp() {
     }
     note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
          folder.string());
+    if (!startCollector(resources)) return false;
     return connectApp();
 }
 
@@ -250,6 +256,13 @@ bool DeviceRun::connectApp() {
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
+    // The analytics library posts from its own thread and waits for the answer there.
+    platform::CurlTransportConfig collector;
+    collector.post = platform::inlinePoster();
+    collector.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    collector.resolve = {std::string(TestPki::collectorHost) + ":" + std::to_string(collector_->port()) +
+                         ":127.0.0.1"};
+    WTDCManager::setTransport(std::make_shared<platform::CurlTransport>(collector));
 
     // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
@@ -264,6 +277,9 @@ void DeviceRun::tearDown() {
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
+    WTDCManager::setTransport(nullptr);
+    if (collector_) collector_->stop();
+    collector_.reset();
     if (!ownedFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(ownedFolder_, ignored);
@@ -657,8 +673,12 @@ int DeviceRun::run() {
         case Scenario::PayoutAccount:
             ok = payoutAccount();
             break;
+        case Scenario::Analytics:
+            ok = analytics();
+            break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
+    if (collector_) note("the collector received " + std::to_string(collector_->received().size()) + " events");
     tearDown();
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 
 #include "sim/server/HttpsServer.h"
 #include "sim/server/BackendDouble.h"
+#include "sim/server/collector/CollectorDouble.h"
 
 #include "platform/ui/LifecycleDriver.h"
 
@@ -37,7 +38,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      Analytics };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -173,6 +175,11 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // AnalyticsJourney.cpp
+    bool analytics();
+    // Starts the analytics collection server's double and ships its address
+    // in the install's analytics settings.
+    bool startCollector(const std::filesystem::path& resources);
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -181,6 +188,7 @@ private:
     std::filesystem::path ownedFolder_;
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
+    std::unique_ptr<CollectorDouble> collector_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     std::string lastScreen_;
     int screens_ = 0;

@@ -58,6 +58,8 @@ void usage(std::FILE* out) {
         "                      the card issuer's 3-D Secure page\n"
         "              conversation: she pays, sees the sent bubble, opens and shares the receipt\n"
         "                            and sends a message\n"
+        "              analytics: she logs on, out and on again, closes the app; the next start\n"
+        "                         sends the stored events and the exit event to the collector\n"
         "              push-accept, push-reject: a money-request push answered while logged out;\n"
         "                            accepting leads through the passcode to the amount entry\n"
         "              contacts: the contact picker by section, an unknown number looked up, and a\n"
