@@ -87,6 +87,7 @@ platform::Value requestPush() {
 }  // namespace
 
 bool DeviceRun::conversation() {
+    checkBadges_ = true;
     if (!sendMoney(1, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     auto loaded = [] {

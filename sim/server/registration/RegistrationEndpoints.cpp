@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
+
 namespace kesto::sim {
 
 using platform::Value;
@@ -118,10 +120,20 @@ Value validateCode(EndpointCall& call) {
     World& world = call.world;
     PendingRegistration* pending = pendingFor(world, session->token);
     if (!pending || pending->mobileNumber != *mobile) return call.fail("1024", "no SMS code sent to the number");
+    const double now = platform::Clock::current()->now();
+    if (pending->codeFrozen && now >= pending->frozenUntil) {
+        // The wait the 2006 message asks for is over: the code counts again.
+        pending->codeFrozen = false;
+        pending->wrongCodes = 0;
+    }
     if (pending->codeFrozen) return call.fail(kTooManyCodes, "the SMS code is frozen");
     if (*code != pending->smsCode) {
         if (++pending->wrongCodes < world.registration.wrongCodeLimit) return call.fail(kWrongCode, "wrong SMS code");
         pending->codeFrozen = true;
+        // The configuration's "otpFreezeTime" is in minutes.
+        const platform::Value* minutes = world.configuration.find("otpFreezeTime");
+        const bool readable = minutes && (minutes->isNumber() || minutes->isText());
+        pending->frozenUntil = now + 60.0 * (readable ? static_cast<double>(minutes->intValue()) : 0.0);
         return call.fail(kTooManyCodes, "wrong SMS code: the limit is reached");
     }
     pending->codeVerified = true;
