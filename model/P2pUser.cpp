@@ -360,7 +360,10 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
             parserRegisterPayment(answer);
             // A fee that does not read as an amount is never shown or paid:
             // the reply is one that cannot be read.
-            if (answer.find("surchargeFee") && !Utils::amountForDisplay(objP2pTransactionHistory->strTransactionFee)) {
+            // An empty fee is how the service says there is none.
+            const Value* fee = answer.find("surchargeFee");
+            const bool noFee = fee && fee->isText() && fee->asText()->empty();
+            if (fee && !noFee && !Utils::amountForDisplay(objP2pTransactionHistory->strTransactionFee)) {
                 report(CallOutcome::kUnreadableReply, serviceTag);
                 break;
             }

@@ -282,7 +282,7 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
 }
 
 TEST_F(SendMoneyFlowTest, AFeeThatIsNoAmountStopsThePaymentWithTheServerError) {
-    for (const char* fee : {"abc", "", "NaN"}) {
+    for (const char* fee : {"abc", "NaN", "1e999999"}) {
         SCOPED_TRACE(std::string("fee \"") + fee + "\"");
         TearDown();
         SetUp();
