@@ -356,7 +356,7 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
                 [serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
             break;
         }
-        case ServiceTag::registerPayment:
+        case ServiceTag::registerPayment: {
             parserRegisterPayment(answer);
             // A fee that does not read as an amount is never shown or paid:
             // the reply is one that cannot be read.
@@ -370,6 +370,7 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
             tell<P2pUserCallback::SucessfulRegisterP2pPayment>(
                 [](auto& d) { d.sucessfulRegisterP2pPayment(); });
             break;
+        }
         case ServiceTag::payment:
             tell<P2pUserCallback::SucessfulPaymentProcess>([](auto& d) { d.sucessfulPaymentProcess(); });
             break;
