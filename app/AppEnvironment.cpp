@@ -48,6 +48,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/UiState.h"
+#include "splitbill/GroupBO.h"
 
 namespace kesto {
 
@@ -67,6 +68,7 @@ void resetAppLayers() {
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();

@@ -32,6 +32,7 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "splitbill/GroupBO.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -207,6 +208,8 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // The open split-bill group: the group calls read its id, the shell drops it.
+    GroupBO::install();
 }
 
 std::shared_ptr<InActivityLogout> start() {
