@@ -228,7 +228,8 @@ TEST_F(SplitBillOnTheDoubleTest, AGroupIsMadeGivenExpensesAndSettled) {
 }
 
 TEST_F(SplitBillOnTheDoubleTest, EditAndRemovalChangeOnlyWhatTheyAccept) {
-    const GroupFields hut{t("101"), t(""), std::nullopt, 0, 50};
+    // The picture key as the app holds it for a group without a picture ("photoId" "0").
+    const GroupFields hut{t("101"), t("0"), std::nullopt, 0, 50};
     // Per (5004) joins; the member without expenses can go, one with expenses cannot.
     const std::vector<GroupParticipantFields> withPer = {{t("91234503"), t("5004"), t(""), false, true}};
     const std::vector<GroupParticipantFields> ingridLeaves = {{t("91234502"), t("5003"), t("1003"), false, false}};
