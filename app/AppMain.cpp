@@ -33,6 +33,9 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -91,7 +94,8 @@ void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
+    for (const char* identifier :
+         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController, kExpensesViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -99,8 +103,6 @@ void registerPlaceholderScreens() {
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
-                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
@@ -116,6 +118,15 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<MessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
+}
+
+void registerSplitBillScreens() {
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillMessageViewController,
+                                  [] { return std::make_shared<SplitBillMessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
+                                  [] { return std::make_shared<ExpencesDetailViewController>(); });
 }
 
 void registerTabBar() {
@@ -142,6 +153,7 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerSplitBillScreens();
     registerTabBar();
 }
 

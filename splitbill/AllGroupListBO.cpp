@@ -28,9 +28,10 @@ void AllGroupListBO::retriveGroupListByPagination() { callWebserviceGetAllgroupL
 
 void AllGroupListBO::callWebserviceGetAllgroupList() {
     if (groupOpertion != kIdle) return;
-    // A reload while a page is out: the older answer is not read.
+    // A reload while a page is out: the older answer is not read. Each
+    // request runs on a request object of its own.
     if (groupWebserviceConnection_) groupWebserviceConnection_->removeConnection();
-    checkmemoryForGroupWebservice();
+    groupWebserviceConnection_ = std::make_shared<GroupServiceAcess>();
     groupOpertion = kBusy;
     const uint64_t generation = ++generation_;
     auto self = std::static_pointer_cast<AllGroupListBO>(shared_from_this());
@@ -48,8 +49,9 @@ void AllGroupListBO::callWebserviceGetAllgroupList() {
 void AllGroupListBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
     if (tag != ServiceTag::fetchAllGroups) return;
     groupOpertion = kIdle;
-    retriveAllGroupName(reply.value_or(Value::object()), tag);
+    // The finished request goes first: reading the page may start the next one.
     if (groupWebserviceConnection_) groupWebserviceConnection_->removeConnection();
+    retriveAllGroupName(reply.value_or(Value::object()), tag);
 }
 
 void AllGroupListBO::webServiceError(int32_t code, int32_t tag, const std::string& message) {

@@ -87,6 +87,10 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::People, "people"},
+    {Scenario::Groups, "groups"},
+    {Scenario::GroupSettle, "group-settle"},
+    {Scenario::GroupEarlySettle, "group-early-settle"},
+    {Scenario::GroupChatRemoved, "group-chat-removed"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -638,6 +642,18 @@ int DeviceRun::run() {
             break;
         case Scenario::BusinessSearch:
             ok = businessSearch();
+            break;
+        case Scenario::Groups:
+            ok = groups();
+            break;
+        case Scenario::GroupSettle:
+            ok = groupSettle();
+            break;
+        case Scenario::GroupEarlySettle:
+            ok = groupEarlySettle();
+            break;
+        case Scenario::GroupChatRemoved:
+            ok = groupChatRemoved();
             break;
         case Scenario::People:
             ok = people();

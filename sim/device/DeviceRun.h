@@ -37,7 +37,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -170,6 +171,14 @@ private:
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    // The split-bill groups (GroupJourneys.cpp).
+    bool openGroupsTab(const std::string& why);
+    bool openGroup(const std::string& name);
+    bool groups();
+    bool groupSettle();
+    bool groupEarlySettle();
+    bool groupChatRemoved();
+
     bool openContactPicker();
     bool contacts();
     bool businessSearch();

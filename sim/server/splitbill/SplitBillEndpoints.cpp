@@ -308,14 +308,19 @@ Value deleteGroup(EndpointCall& call) {
     return EndpointCall::success();
 }
 
+// A deleted group answers an empty member list, and a member who has been
+// removed gets the list without himself: that is how the group screen learns
+// that the group is gone or that the customer is no longer in it.
 Value fetchAllParticipants(EndpointCall& call) {
     Value reply;
     if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
-    auto at = inGroup(call, reply);
-    if (!at) return reply;
-    return EndpointCall::success(
-        {{"participantList", memberList(call.world.splitBill, *at->group, at->who.session.mobileNumber,
-                                        at->who.session.dataKey)}});
+    auto who = caller(call, reply);
+    if (!who) return reply;
+    const auto groupId = idOf(call.body().find("groupId"));
+    SplitBillGroup* group = groupId ? call.world.splitBill.group(*groupId) : nullptr;
+    if (!group) return EndpointCall::success({{"participantList", Value::array()}});
+    return EndpointCall::success({{"participantList", memberList(call.world.splitBill, *group,
+                                                                 who->session.mobileNumber, who->session.dataKey)}});
 }
 
 // ---- chat
@@ -623,19 +628,24 @@ Value settlementList(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
-    const bool started = at->group->settlementStarted();
     Value lines = Value::array();
-    int64_t index = 0;
-    for (const auto& line : settlementOf(*at->group)) {
-        ++index;
+    const auto computed = settlementOf(*at->group);
+    for (size_t index = 0; index < computed.size(); ++index) {
+        const auto& line = computed[index];
+        const std::string id = settlementIdOf(*at->group, index);
+        // A payment or request made for the line shows with its id and status.
+        const auto& records = call.world.splitBill.settlementRecords;
+        const auto record = records.find(id);
+        const SettlementRecord none;
+        const SettlementRecord& settled = record == records.end() || id == "0" ? none : record->second;
         lines.push(Value::object({{"amount", money(line.amount)},
                                   {"splitBillParticipantFrom", std::to_string(line.from)},
                                   {"splitBillParticipantTo", std::to_string(line.to)},
                                   {"splitBillGroupId", std::to_string(at->group->groupId)},
-                                  {"expenseSettlementId", started ? std::to_string(at->group->groupId * 100 + index) : "0"},
-                                  {"requestTransactionId", ""},
-                                  {"p2pTransactionId", ""},
-                                  {"status", "0"},
+                                  {"expenseSettlementId", id},
+                                  {"requestTransactionId", settled.requestTransactionId},
+                                  {"p2pTransactionId", settled.p2pTransactionId},
+                                  {"status", settled.status},
                                   {"expenseRequestId", ""}}));
     }
     return EndpointCall::success({{"splitBillExpenseSettlementDTOList", lines}});
