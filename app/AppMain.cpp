@@ -36,6 +36,7 @@
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupViewController.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/SplitBillScreens.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"

@@ -31,9 +31,6 @@ inline constexpr const char* kActionCardViewController = "ActionCardViewControll
 inline constexpr const char* kQEL_Setting_ViewController = "QEL_Setting_ViewController";
 inline constexpr const char* kMyProfileVC = "MyProfileVC";
 inline constexpr const char* kSplitBillViewController = "SplitBillViewController";
-inline constexpr const char* kSplitBillMessageViewController = "SplitBillMessageViewController";
-inline constexpr const char* kExpencesDetailViewController = "ExpencesDetailViewController";
-inline constexpr const char* kExpensesViewController = "ExpensesViewController";
 inline constexpr const char* kContactListViewController = "ContactListViewController";
 inline constexpr const char* kPaymentSourceViewController = "PaymentSourceViewController";
 // The forgotten-PIN screen; made fresh each time, its mode left at 0.

@@ -239,8 +239,13 @@ std::shared_ptr<GroupServiceAcess> GroupBO::newService() {
 }
 
 ConnectionUtility::Completion GroupBO::completionFor(int32_t tag) {
-    auto self = std::static_pointer_cast<GroupBO>(shared_from_this());
-    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
+    // The call holds its object until the answer, then lets go, so the
+    // request object's kept completion never holds the object in a cycle.
+    auto hold = std::make_shared<std::shared_ptr<GroupBO>>(std::static_pointer_cast<GroupBO>(shared_from_this()));
+    return [hold, tag](const CallOutcome& outcome) {
+        const auto self = std::move(*hold);
+        if (self) self->checkErrorMessageForWebservice(outcome, tag);
+    };
 }
 
 GroupFields GroupBO::requestFields() const {

@@ -113,9 +113,13 @@ void GroupParticipantBO::checkMemoryForExpenseWebservice() {
 }
 
 ConnectionUtility::Completion GroupParticipantBO::completionFor(int32_t tag) {
-    auto self = std::static_pointer_cast<GroupParticipantBO>(shared_from_this());
-    // The member stays alive until its answer has been read.
-    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
+    // The call holds its object until the answer, then lets go, so the
+    // request object's kept completion never holds the object in a cycle.
+    auto hold = std::make_shared<std::shared_ptr<GroupParticipantBO>>(std::static_pointer_cast<GroupParticipantBO>(shared_from_this()));
+    return [hold, tag](const CallOutcome& outcome) {
+        const auto self = std::move(*hold);
+        if (self) self->checkErrorMessageForWebservice(outcome, tag);
+    };
 }
 
 void GroupParticipantBO::webserviceCallgetAllExpense(WebserviceCallback block) {

@@ -10,6 +10,11 @@
 
 namespace kesto {
 
+// Storyboard identifiers of the split-bill screens.
+inline constexpr const char* kSplitBillMessageViewController = "SplitBillMessageViewController";
+inline constexpr const char* kExpencesDetailViewController = "ExpencesDetailViewController";
+inline constexpr const char* kExpensesViewController = "ExpensesViewController";
+
 class SplitBillExpenseEntry {
 public:
     virtual ~SplitBillExpenseEntry() = default;
