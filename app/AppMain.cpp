@@ -33,6 +33,8 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 
+#include "profile/loyalty/EditAddLoyaltyViewController.h"
+#include "profile/loyalty/LoyaltyViewController.h"
 #include "profile/watch/AddMessageTemplateViewController.h"
 #include "profile/watch/FovoriteContactsViewController.h"
 #include "profile/watch/SetMaximumPriceViewController.h"
@@ -132,6 +134,13 @@ void registerWatchScreens() {
                                   [] { return std::make_shared<SetMaximumPriceViewController>(); });
 }
 
+void registerProfileScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kLoyaltyViewController,
+                                  [] { return std::make_shared<LoyaltyViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kEditAddLoyaltyViewController,
+                                  [] { return std::make_shared<EditAddLoyaltyViewController>(); });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -157,6 +166,7 @@ void registerScreens() {
     registerCardScreens();
     registerP2pScreens();
     registerWatchScreens();
+    registerProfileScreens();
     registerTabBar();
 }
 
@@ -185,6 +195,8 @@ void registerImages() {
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
     images.add("sync", {30, 30});
+    images.add("loyaltyBgGroup", {80, 56});
+    images.add("Separator", {320, 1});
     images.add("user_default_image.png", {40, 40});
     images.add("imageShadow", {84, 84});
     images.add("imgbottomreceipt", {290, 100});

@@ -95,6 +95,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchFavourites, "watch-favourites"}, {Scenario::WatchRefuses, "watch-refuses"},
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
+    {Scenario::Loyalty, "loyalty"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -682,6 +683,9 @@ int DeviceRun::run() {
             break;
         case Scenario::WatchLogin:
             ok = watchLogin();
+            break;
+        case Scenario::Loyalty:
+            ok = loyalty();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -42,7 +42,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
-                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin };
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -193,6 +193,8 @@ private:
     bool watchTemplates();
     bool watchMaximum();
     bool watchLogin();
+    // LoyaltyJourney.cpp
+    bool loyalty();
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -71,6 +71,8 @@ void usage(std::FILE* out) {
         "              watch-maximum: 999 typed, a fourth digit refused, an amount above her own limit\n"
         "                             refused, a lower one synced and stored\n"
         "              watch-login: the watch asks her to log on while the app is open\n"
+        "              loyalty: her memberships (through a test opener): joins one with her member ID,\n"
+        "                       changes another's ID, deletes both in one request\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",
