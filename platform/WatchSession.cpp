@@ -1,6 +1,9 @@
 #include "platform/WatchSession.h"
 
+#include "platform/MainLoop.h"
 #include "platform/ThreadExecutor.h"
+
+#include <atomic>
 
 #include <condition_variable>
 
@@ -155,16 +158,26 @@ void ScriptedWatchSession::deliverQueuedTransfers() {
 }
 
 void ScriptedWatchSession::drain() {
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    thread_->async([&] {
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_all();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto signal = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    // On the main thread the main loop keeps running while this waits: the
+    // link's thread may be waiting for it (a message of the watch handled
+    // there). The last task wakes the loop.
+    auto loop = MainLoop::isMainThread() ? MainLoop::mainShared() : nullptr;
+    thread_->async([done, signal, loop] {
+        {
+            std::lock_guard lock(signal->first);
+            *done = true;
+            signal->second.notify_all();
+        }
+        if (loop) loop->postFromAnyThread([] {});
     });
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+    if (loop) {
+        loop->runUntil([done] { return done->load(); }, 30);
+        return;
+    }
+    std::unique_lock lock(signal->first);
+    signal->second.wait(lock, [done] { return done->load(); });
 }
 
 void ScriptedWatchSession::setDelegate(std::weak_ptr<WatchSessionDelegate> delegate) {

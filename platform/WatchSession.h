@@ -130,7 +130,8 @@ public:
     std::vector<Value> phoneReplies() const;
     // The watch app picks up the queued transfers (they become received).
     void deliverQueuedTransfers();
-    // Waits until the link's thread has handled everything handed to it so far.
+    // Waits until the link's thread has handled everything handed to it so far
+    // (on the main thread the main loop runs meanwhile).
     void drain();
 
     // ---- WatchSession
