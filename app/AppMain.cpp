@@ -5,6 +5,8 @@
 #include "app/PlaceholderScreens.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/P2bProcessPaymentViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -117,6 +119,17 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The purchase history with one merchant comes with the purchases tab.
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
+        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
+    });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -141,6 +154,7 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
     registerTabBar();
 }
 

@@ -65,6 +65,8 @@ struct ScenarioName {
     const char* name;
 };
 constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
+    {Scenario::PayTillDeclined, "pay-till-declined"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -638,6 +640,15 @@ int DeviceRun::run() {
             break;
         case Scenario::BusinessSearch:
             ok = businessSearch();
+            break;
+        case Scenario::PayTill:
+            ok = payTill(TillOutcome::paid);
+            break;
+        case Scenario::PayTillBankId:
+            ok = payTill(TillOutcome::bankIdFirst);
+            break;
+        case Scenario::PayTillDeclined:
+            ok = payTill(TillOutcome::declined);
             break;
         case Scenario::People:
             ok = people();
