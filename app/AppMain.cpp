@@ -6,6 +6,7 @@
 
 #include "cards/CardScreens.h"
 #include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 
 #include "model/CustomerProfile.h"
@@ -221,6 +222,12 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
 }
 
 std::shared_ptr<InActivityLogout> start() {

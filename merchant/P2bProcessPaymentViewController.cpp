@@ -2,6 +2,7 @@
 
 #include "backend/road/ErrorHandler.h"
 #include "backend/road/UnknownPaymentOutcome.h"
+#include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "model/CustomerProfile.h"
 #include "platform/MainLoop.h"
@@ -56,6 +57,11 @@ int P2bProcessPaymentViewController::merchantType() const {
 }
 
 // ---------------------------------------------------------------- opening
+
+void P2bProcessPaymentViewController::setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) {
+    pending_ = pending;
+    if (auto payment = PendingMerchantPayment::of(pending)) transactionInProcess_ = payment;
+}
 
 void P2bProcessPaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();

@@ -32,6 +32,7 @@ namespace kesto {
 
 class P2bProcessPaymentViewController : public BaseViewViewController,
                                         public MerchantConfirmScreen,
+                                        public MerchantPayScreen,
                                         public PaymentReceptInfoView_delegate,
                                         public d3SecurevalidationDelegate,
                                         public bankIDValidationDelegate {
@@ -56,7 +57,11 @@ public:
     void setIsFromTransactionHistory(bool value) override { isFromTransactionHistory_ = value; }
     void setIsFromSearchAndPayPopup(bool value) override { isFromSearchAndPayPopup_ = value; }
     void setIsFromDuePaymentsTab(bool value) { isFromDuePaymentsTab_ = value; }
-    const std::shared_ptr<P2BTransactionBMO>& transactionInProcess() const { return transactionInProcess_; }
+    const std::shared_ptr<P2BTransactionBMO>& payment() const { return transactionInProcess_; }
+    // The shell's pending payment from a push or another app.
+    void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) override;
+    std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return pending_; }
+    void dismissViewController() override { dismissViewController(true); }
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -115,6 +120,7 @@ private:
     void stopObserving();
 
     std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
+    std::shared_ptr<ExternalMerchantPayment> pending_;
     bool isFromTransactionHistory_ = false;
     bool isFromDuePaymentsTab_ = false;
     bool isFromSearchAndPayPopup_ = false;
