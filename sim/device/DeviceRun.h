@@ -38,7 +38,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
-                      PayTill, PayTillBankId, PayTillDeclined };
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -177,6 +178,9 @@ private:
     // A payment at a till found in the business search.
     enum class TillOutcome { paid, bankIdFirst, declined };
     bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    bool inApp(InAppCase which);
 
     DeviceOptions options_;
     std::FILE* out_;
