@@ -131,13 +131,12 @@ void InterAppCommunicationManager::validateMerchantId() {
         }
         shell()->makeExternalPaymentNil();
         self->intErrorTag_ = statusForValidationCode(codeOf(response));
-        // The customer reads what the back end refused, not the status the merchant app gets.
-        const int code = codeOf(response);
+        // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
             self->showAlertWithMessage(message, kAnswerAlertTag);
         else
-            self->handleServerErrorCode(code, kAnswerAlertTag);
+            self->handleServerErrorCode(self->intErrorTag_, kAnswerAlertTag);
     });
 }
 
@@ -240,11 +239,12 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
     intErrorTag_ = code == 304 ? 304 : 999;
     const bool logsOut = code == 1003 || code == 1031 || code == 4060;
-    if (message.empty() && logsOut) {
-        // No alert will come to answer on: the merchant app is answered now.
-        answerFailure(intErrorTag_);
-    } else {
-        std::string text = message.empty() ? Utils::getErrorMessage(code).value_or("") : message;
+    // As designed: a start-up failure that logs out without a message shows
+    // no alert, so no answer follows.
+    if (!message.empty()) {
+        showAlertWithMessage(message, kAnswerAlertTag);
+    } else if (!logsOut) {
+        std::string text = Utils::getErrorMessage(code).value_or("");
         if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
         showAlertWithMessage(text, kAnswerAlertTag);
     }

@@ -101,13 +101,11 @@ bool DeviceRun::inApp(InAppCase which) {
 
     if (which == InAppCase::noProfile) {
         if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else if (which == InAppCase::invalid || which == InAppCase::refused) {
+    } else if (which == InAppCase::invalid || which == InAppCase::refused || which == InAppCase::serviceDown) {
         if (!waitFor("the app's alert", [] { return alertTagged(100121) != nullptr; })) return false;
         printIfChanged();
         note("she taps " + alertTagged(100121)->buttonTitleAtIndex(0).value_or("?"));
         alertTagged(100121)->clickButtonAtIndex(0);
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else if (which == InAppCase::serviceDown) {
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::timeout) {
         if (!waitFor("the PIN screen", pinScreenShown)) return false;
