@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
 
 namespace {
 
@@ -141,6 +142,22 @@ TEST_F(InAppUrlTest, FallbackUrlAsTheMerchantAppReceivesIt) {
     EXPECT_EQ(request.inAppTransactionTimeout, 300);
     request.setTimeoutFromMinutes(3);
     EXPECT_EQ(request.inAppTransactionTimeout, 180);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InAppStatusCodes, RefusalsMapToTheMerchantAppsStatus) {
+    using kesto::InterAppCommunicationManager;
+    const std::pair<int, int> registration[] = {{6001, 402}, {6003, 402}, {6006, 402}, {6007, 999}, {9135, 402},
+                                                {9137, 402}, {9138, 999}, {8107, 301}, {8108, 301}, {7000, 451},
+                                                {8105, 451}, {4060, 999}, {1234, 999}};
+    for (const auto& [code, status] : registration)
+        EXPECT_EQ(InterAppCommunicationManager::statusForRegistrationCode(code), status) << code;
+    const std::pair<int, int> validation[] = {{8107, 301}, {8108, 301}, {7000, 451}, {8105, 451}, {6003, 999}, {4060, 999}};
+    for (const auto& [code, status] : validation)
+        EXPECT_EQ(InterAppCommunicationManager::statusForValidationCode(code), status) << code;
 }
 
 }  // namespace
