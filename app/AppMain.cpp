@@ -5,6 +5,9 @@
 #include "app/PlaceholderScreens.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/P2bProcessPaymentViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -117,6 +120,17 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The purchase history with one merchant comes with the purchases tab.
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
+        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
+    });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -141,6 +155,7 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
     registerTabBar();
 }
 
@@ -207,6 +222,12 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -65,6 +65,12 @@ struct ScenarioName {
     const char* name;
 };
 constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
+    {Scenario::PayTillDeclined, "pay-till-declined"},
+    {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
+    {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
+    {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
+    {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -639,6 +645,24 @@ int DeviceRun::run() {
         case Scenario::BusinessSearch:
             ok = businessSearch();
             break;
+        case Scenario::PayTill:
+            ok = payTill(TillOutcome::paid);
+            break;
+        case Scenario::PayTillBankId:
+            ok = payTill(TillOutcome::bankIdFirst);
+            break;
+        case Scenario::PayTillDeclined:
+            ok = payTill(TillOutcome::declined);
+            break;
+        case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
+        case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
+        case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
+        case Scenario::InAppTimeout: ok = inApp(InAppCase::timeout); break;
+        case Scenario::InAppServiceDown: ok = inApp(InAppCase::serviceDown); break;
+        case Scenario::InAppLocked: ok = inApp(InAppCase::locked); break;
+        case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
+        case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
+        case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
         case Scenario::People:
             ok = people();
             break;

@@ -37,7 +37,9 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -173,6 +175,12 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // A payment at a till found in the business search.
+    enum class TillOutcome { paid, bankIdFirst, declined };
+    bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    bool inApp(InAppCase which);
 
     DeviceOptions options_;
     std::FILE* out_;

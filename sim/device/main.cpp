@@ -63,6 +63,13 @@ void usage(std::FILE* out) {
         "              contacts: the contact picker by section, an unknown number looked up, and a\n"
         "                        payment to a picked contact ending in the conversation\n"
         "              business-search: \"piz\" lists businesses with their distances, page by page\n"
+        "              pay-till, pay-till-bankid, pay-till-declined: a café found in the business search\n"
+        "                      is paid at its till through the card issuer's 3-D Secure page (and a\n"
+        "                      BankID check when the limit is reached); the receipt is checked out\n"
+        "                      and shared; or the bank refuses and she is back on the tab screen\n"
+        "              inapp-pay, inapp-cancel, inapp-bankid, inapp-no-profile, inapp-invalid, inapp-refused,\n"
+        "              inapp-timeout, inapp-service-down, inapp-locked: a hotel's app asks for a payment by\n"
+        "                      URL; the transcript shows the answer its fallback URL receives, decoded\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",

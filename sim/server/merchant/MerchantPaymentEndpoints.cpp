@@ -129,8 +129,9 @@ Value registerTillPayment(EndpointCall& call) {
     payment.needs3DSecure = !world.tillSecureAddress.empty();
     if (unit->canCheckout) payment.checkOut = CheckOut::open;
     world.payments.push_back(payment);
-    Value reply = Value::object(
-        {{"netsTransactionId", payment.netsTransactionId}, {"transactionInfo", transactionInfo(payment)}});
+    Value reply = Value::object({{"netsTransactionId", payment.netsTransactionId},
+                                 {"surchargeFee", world.tillSurchargeFee},
+                                 {"transactionInfo", transactionInfo(payment)}});
     if (payment.needs3DSecure)
         reply.set("terminalUrl", world.tillSecureAddress + "?transaction=" + payment.netsTransactionId);
     return EndpointCall::enveloped(reply);
