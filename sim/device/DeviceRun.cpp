@@ -228,11 +228,13 @@ bool DeviceRun::setUp() {
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock, and
-    // the people journey measures the search pause on one.
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
+    // people journey measures the search pause on one, and the in-app time
+    // limit passes on one.
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
-                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
+                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
+                               options_.scenario == Scenario::InAppTimeout;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -10,6 +10,7 @@
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
+#include "shell/AppDelegate.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
@@ -135,6 +136,15 @@ bool DeviceRun::inApp(InAppCase which) {
             return false;
         auto confirm = std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen());
         printIfChanged();
+        // A first log-on from this install asks about notifications on this
+        // phone; accepting it lets the pay screen ask for BankID at once.
+        platform::MainLoop::main().runUntil([] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; }, 3);
+        if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
+            const int button = which == InAppCase::bankId ? 1 : 0;
+            note("the app asks: " + question->message() + " She taps " + question->buttonTitleAtIndex(button).value_or("?"));
+            question->clickButtonAtIndex(button);
+            printIfChanged();
+        }
         if (which == InAppCase::bankId) {
             if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
                 return false;

@@ -78,12 +78,8 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         world.merchant.tillIssuerOutcome = "OK";
         world.merchant.tillBankIdRefusals = outcome == TillOutcome::bankIdFirst ? 1 : 0;
     });
-    if (outcome == TillOutcome::declined) {
-        BackendDouble::Fault refusal;
-        refusal.errorCode = platform::Value("6003");
-        refusal.once = true;
-        backend_->setFault(kProcessPath, refusal);
-    }
+    if (outcome == TillOutcome::declined)
+        backend_->withWorld([](World& world) { world.merchant.tillProcessRefusal = "6003"; });
     if (!openContactPicker()) return false;
     auto list = shown<ContactListViewController>();
     if (!list) {

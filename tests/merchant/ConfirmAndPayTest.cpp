@@ -148,7 +148,10 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
         }
         settle();
-        EXPECT_EQ(merchantPaths(), c.paths);
+        // What the screen sent; the detail page it lands on loads the details afterwards.
+        const auto sent = merchantPaths();
+        EXPECT_TRUE(sent.size() >= c.paths.size() && std::equal(c.paths.begin(), c.paths.end(), sent.begin()))
+            << ::testing::PrintToString(sent);
         if (c.lands == Lands::bankId) {
             const auto alert = ui::testing::frontmostAlert();
             ASSERT_TRUE(alert);
@@ -198,6 +201,8 @@ TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates
 TEST_F(ConfirmAndPayTest, ExpiredInvoiceCannotBePaid) {
     auto bmo = payment(6, "TX-3002", "INV-3002");
     bmo->transaction->kestoTransactionStatus = 21;
+    bmo->transaction->dueIn = "-3";
+    bmo->transaction->dueDate = "20.10.2026 - 00:00";
     auto screen = open(bmo);
     EXPECT_EQ(screen->btnPay()->currentTitle(), text("EXPIRED_INVOICE_MESSAGE"));
     EXPECT_FALSE(screen->btnPay()->userInteractionEnabled());

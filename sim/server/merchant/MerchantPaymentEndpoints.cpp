@@ -156,6 +156,8 @@ Value processTillPayment(EndpointCall& call) {
     if (!payment || payment->kind != PaymentKind::purchase || payment->status != PaymentStatus::due ||
         !payment->action.empty())
         return call.failEnveloped(kNoSuchPayment, "no registered till payment " + *id);
+    if (!world.tillProcessRefusal.empty())
+        return call.failEnveloped(world.tillProcessRefusal, "the card issuer refused the payment");
     if (world.tillBankIdRefusals > 0) {
         --world.tillBankIdRefusals;
         return call.failEnveloped("9136", "the transaction limit needs a BankID check");

@@ -110,6 +110,9 @@ struct MerchantWorld {
     // payment waiting.
     std::string tillSecureAddress;
     int tillBankIdRefusals = 0;
+    // A code the till process answers instead of paying ("": it pays), such as
+    // a card refusal.
+    std::string tillProcessRefusal;
     // The surcharge a till registration answers, in kroner ("2.50").
     std::string tillSurchargeFee = "2.50";
     // How the card issuer's page of a till payment ends: "OK" or "Cancel".
