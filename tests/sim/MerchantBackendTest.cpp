@@ -104,6 +104,11 @@ TEST_F(MerchantBackendTest, EveryPathRefusesACallWithoutALoggedOnToken) {
         SCOPED_TRACE(c.name);
         for (const auto& path : paths) {
             const Value reply = call(path, c.body, c.headers);
+            // The merchant validation comes before the log-on: it takes that token.
+            if (path.ends_with("validate/v01/inApp") && std::string(c.name) == "a token from before the log-on") {
+                EXPECT_NE(code(reply), "1003") << path;
+                continue;
+            }
             EXPECT_EQ(code(reply), "1003") << path;
             EXPECT_EQ(reply.get("result"), Value::null()) << path;
         }
