@@ -47,6 +47,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Sandbox.h"
+#include "platform/WatchSession.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 #include "platform/SecureRandom.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
@@ -78,6 +81,8 @@ void resetAppLayers() {
 
     AsyncImageLoader::resetForTests();
     CustomerProfile::resetForTests();
+    WatchSessionLink::resetForTests();
+    CoredataConstant::resetForTests();
     CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
@@ -105,6 +110,7 @@ void AppEnvironment::resetProcessState() {
     platform::LocationService::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
+    platform::WatchSession::install(nullptr);
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();
