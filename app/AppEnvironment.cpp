@@ -1,5 +1,8 @@
 #include "app/AppEnvironment.h"
 
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
@@ -45,10 +48,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Sandbox.h"
+#include "platform/WatchSession.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 #include "platform/SecureRandom.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/UiState.h"
+#include "splitbill/GroupBO.h"
 
 namespace kesto {
 
@@ -63,17 +70,22 @@ bool& environmentAlive() {
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
     ShellServices::resetForTests();
+    InAppPaymentAnswer::setShared(nullptr);
+    InAppPaymentProcessManager::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
 
     AsyncImageLoader::resetForTests();
     CustomerProfile::resetForTests();
+    WatchSessionLink::resetForTests();
+    CoredataConstant::resetForTests();
     CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
@@ -102,6 +114,7 @@ void AppEnvironment::resetProcessState() {
     platform::PhotoLibrary::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
+    platform::WatchSession::install(nullptr);
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();

@@ -5,6 +5,7 @@
 // the conversation. In the business search "piz" lists the pizzerias near her
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
@@ -29,13 +30,9 @@ namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
-
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 // Her address book as people keep one: numbers in every form, Norwegian
 // letters, a duplicate, cards without a mobile number.
-std::vector<platform::AddressBookPerson> addressBook() {
+static std::vector<platform::AddressBookPerson> addressBook() {
     using P = platform::AddressBookPerson;
     return {
         P{"Ola", "Hansen", "", {"+47 481 23 456"}, {}},
@@ -62,6 +59,10 @@ void seedAddressBook() {
     // She stands in the middle of Oslo.
     platform::LocationService::shared()->setPosition({59.913868, 10.752245});
 }
+
+namespace {
+
+bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 std::shared_ptr<ui::NavigationController> rootNavigation() {
     auto key = ui::Application::shared()->keyWindow();
@@ -192,14 +193,15 @@ bool DeviceRun::businessSearch() {
     backend_->withWorld([](World& world) {
         // Thirty pizzerias spread over the city, a few hundred metres apart.
         for (int i = 1; i <= 30; ++i) {
-            BusinessUnit unit;
+            SaleUnit unit;
             unit.saleUnitId = std::to_string(9100 + i);
             unit.saleUnitName = "Pizzeria Nr. " + std::to_string(i);
             unit.companyName = "Pizzabakeren AS";
             unit.serialNumber = std::to_string(55000 + i);
             unit.latitude = "59.9" + std::to_string(10 + i * 2);
             unit.longitude = "10.75";
-            world.loyalty.businessUnits.push_back(unit);
+            unit.saleUnitType = "1";
+            world.merchant.saleUnits.push_back(unit);
         }
     });
     if (!openContactPicker()) return false;

@@ -23,8 +23,12 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ScriptedWatchSession;
+}
 namespace platform::ui {
 class View;
+class ViewController;
 }
 
 namespace kesto {
@@ -38,7 +42,11 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -182,9 +190,40 @@ private:
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    // The split-bill groups (GroupJourneys.cpp).
+    bool openGroupsTab(const std::string& why);
+    bool openGroup(const std::string& name);
+    bool groups();
+    bool groupSettle();
+    bool groupEarlySettle();
+    bool groupChatRemoved();
+
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // A payment at a till found in the business search.
+    enum class TillOutcome { paid, bankIdFirst, declined };
+    bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    bool inApp(InAppCase which);
+    // WatchJourneys.cpp
+    // Her watch: paired, the app installed, reachable; kept across restarts.
+    void pairWatch();
+    // Logs on and opens a watch settings screen through the test opener.
+    bool openWatchScreen(const std::string& identifier, const std::string& what);
+    // Prints what reached the watch since the last call.
+    void noteWatchReceived();
+    // Taps the sync button of a watch settings screen's bar.
+    void tapSync(platform::ui::ViewController& screen);
+    // Favourites: the watch answers the removal half with `removal`; `goneAfterAdditions`
+    // makes it unreachable once it confirmed the additions.
+    bool watchFavourites(const std::string& removal, bool goneAfterAdditions);
+    bool watchTemplates();
+    bool watchMaximum();
+    bool watchLogin();
+    // LoyaltyJourney.cpp
+    bool loyalty();
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -198,6 +237,9 @@ private:
     bool timesOut_ = false;
     // The log-on checks the unread badges (the conversation journey).
     bool checkBadges_ = false;
+    // The customer's watch, when the scenario gives her one.
+    std::shared_ptr<platform::ScriptedWatchSession> watch_;
+    size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
 };
