@@ -168,6 +168,7 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("kesto_myprofile", {77, 77});
     images.add("imageShadow", {84, 84});
     images.add("imgbottomreceipt", {290, 100});
     images.add("icnShare", {30, 30});

@@ -297,6 +297,9 @@ void PaymentSourceViewController::deleteChosenCard() {
             }
             self->callGetAllPaymentSourceService();
             CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
+            // A deleted default card leaves the back end another default: the
+            // payment under this list must not keep showing the deleted one.
+            if (auto delegate = self->delegate_.lock()) delegate->paymentSourceUpdated();
             self->isCardSelected_ = false;
             self->isMoreCards_ = false;
             self->setToolbar();
