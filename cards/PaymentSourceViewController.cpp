@@ -396,6 +396,8 @@ void PaymentSourceViewController::openCardProcessor(bool replacing, const std::s
 // ---------------------------------------------------------------- list and expiry alert
 
 void PaymentSourceViewController::callGetAllPaymentSourceService() {
+    // As every request of this screen: told at once, nothing sent, without network.
+    if (!networkAvailable()) return;
     auto self = sharedAs<PaymentSourceViewController>();
     std::make_shared<ProfileServiceAccess>()->getPaymentSourcesForTokenId(
         Utils::getTokenID(), [self](const CallOutcome& outcome) {

@@ -107,6 +107,13 @@ TEST_F(PaymentSourceTest, ListsTheCardsTheServiceHoldsWithTheDefaultMarked) {
     EXPECT_EQ(CustomerProfile::customerProfileShareInsatnce()->paymentCardInfoArray().size(), 2u);
 }
 
+TEST_F(PaymentSourceTest, WithoutNetworkTheListIsNotAskedForAndTheCustomerIsTold) {
+    network->setReachable(false);
+    open(3);
+    EXPECT_TRUE(bodiesFor("GET_ALL_PAYMENT_SOURCE").empty());
+    EXPECT_EQ(frontAlertMessage(), bridge::localized("NETWORK_NOT_AVAILABLE"));
+}
+
 TEST_F(PaymentSourceTest, RegistrationModeShowsOnlyTheDefaultCardAndSendsNothing) {
     auto card = std::make_shared<CardInfoBO>();
     card->strCardNumber = std::string("4571000000009012");
