@@ -192,14 +192,15 @@ bool DeviceRun::businessSearch() {
     backend_->withWorld([](World& world) {
         // Thirty pizzerias spread over the city, a few hundred metres apart.
         for (int i = 1; i <= 30; ++i) {
-            BusinessUnit unit;
+            SaleUnit unit;
             unit.saleUnitId = std::to_string(9100 + i);
             unit.saleUnitName = "Pizzeria Nr. " + std::to_string(i);
             unit.companyName = "Pizzabakeren AS";
             unit.serialNumber = std::to_string(55000 + i);
             unit.latitude = "59.9" + std::to_string(10 + i * 2);
             unit.longitude = "10.75";
-            world.loyalty.businessUnits.push_back(unit);
+            unit.saleUnitType = "1";
+            world.merchant.saleUnits.push_back(unit);
         }
     });
     if (!openContactPicker()) return false;

@@ -263,7 +263,7 @@ TEST_F(MerchantBackendTest, ScriptedFaultsReachEnvelopedReplies) {
 
 TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
     const World world = World::fromFixture(World::standardFixture());
-    EXPECT_EQ(world.merchant.saleUnits.size(), 4u);
+    EXPECT_EQ(world.merchant.saleUnits.size(), 7u) << "four merchants and three tills the business search finds";
     EXPECT_EQ(world.merchant.dueCount("98765432"), 3);
     ASSERT_TRUE(world.application.activeInfoCard);
     EXPECT_EQ(world.application.activeInfoCard->infoCardId, "17");

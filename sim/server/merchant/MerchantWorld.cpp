@@ -150,6 +150,8 @@ void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {
         unit.address2 = address.text("address2");
         unit.postalCode = address.text("postalCode");
         unit.city = address.text("city");
+        unit.latitude = entry.text("latitude");
+        unit.longitude = entry.text("longitude");
         unit.appId = entry.text("appId");
         unit.appIdentifier = entry.text("appIdentifier");
         if (unit.saleUnitId.empty() || unit.serialNumber.empty())

@@ -30,6 +30,9 @@ struct SaleUnit {
     int64_t logoId = 0;  // 0: no logo
     std::string logoUpdatedOn;
     std::string address1, address2, postalCode, city;
+    // Where the business is, in decimal degrees as text ("": not placed); the
+    // business search finds tills by it.
+    std::string latitude, longitude;
     // The merchant app that may open in-app payments for this sale unit ("": none).
     std::string appId;
     std::string appIdentifier;
@@ -98,6 +101,14 @@ struct MerchantWorld {
     std::vector<SaleUnit> saleUnits;
     std::vector<MerchantPayment> payments;
     uint64_t idCounter = 0;
+    // Scripted till registrations: with an address, every registered till
+    // payment needs the card issuer's 3-D Secure page at that address (the
+    // reply carries it as "terminalUrl") and is paid only by a process call
+    // that says 3-D Secure was passed; the next `tillBankIdRefusals` process
+    // calls answer 9136 (the transaction limit needs BankID) and leave the
+    // payment waiting.
+    std::string tillSecureAddress;
+    int tillBankIdRefusals = 0;
 
     const SaleUnit* saleUnitWithId(const std::string& saleUnitId) const;
     const SaleUnit* saleUnitWithSerialNumber(const std::string& serialNumber) const;
