@@ -1,5 +1,8 @@
 #include "app/AppEnvironment.h"
 
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
@@ -51,6 +54,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/UiState.h"
+#include "splitbill/GroupBO.h"
 
 namespace kesto {
 
@@ -65,11 +69,14 @@ bool& environmentAlive() {
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
     ShellServices::resetForTests();
+    InAppPaymentAnswer::setShared(nullptr);
+    InAppPaymentProcessManager::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();

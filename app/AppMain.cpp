@@ -5,6 +5,9 @@
 #include "app/PlaceholderScreens.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/P2bProcessPaymentViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -32,6 +35,11 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "splitbill/GroupBO.h"
+#include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/SplitBillScreens.h"
 
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
 #include "profile/loyalty/LoyaltyViewController.h"
@@ -98,7 +106,8 @@ void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
+    for (const char* identifier :
+         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController, kExpensesViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -106,8 +115,6 @@ void registerPlaceholderScreens() {
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
-                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
@@ -123,6 +130,26 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<MessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
+}
+
+void registerSplitBillScreens() {
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillMessageViewController,
+                                  [] { return std::make_shared<SplitBillMessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
+                                  [] { return std::make_shared<ExpencesDetailViewController>(); });
+}
+
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The purchase history with one merchant comes with the purchases tab.
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
+        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
+    });
 }
 
 void registerWatchScreens() {
@@ -165,8 +192,10 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
     registerWatchScreens();
     registerProfileScreens();
+    registerSplitBillScreens();
     registerTabBar();
 }
 
@@ -238,8 +267,16 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
     // The watch link, over the platform's watch session when the phone has one.
     ShellServices::shared().watchLink = WatchSessionLink::shared();
+    // The open split-bill group: the group calls read its id, the shell drops it.
+    GroupBO::install();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -175,7 +175,8 @@ TEST_F(MerchantListLoaderTest, OneMerchantHistoryByMonthAndUnknownTypes) {
     EXPECT_EQ(first->sections[1].second.front()->kestoTransactionId, "TX-1002");
     load(*loader, false, "SU-1001");
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"0..50", "2..52"}));
-    const auto& body = *env.backend->records().back().json;
+    const auto records = env.backend->records();
+    const auto& body = *records.back().json;
     EXPECT_EQ(body.find("merchantInfo")->find("saleUnitId")->describe(), "SU-1001");
 
     // A type the loader does not know sends nothing and never answers.
