@@ -231,7 +231,7 @@ bool DeviceRun::newPhone() {
     typeKeys(*sms->otpTxtField(), code);
     printIfChanged();
     fire(sms->navigationItem().rightBarButtonItem());
-    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her passcode ") + kPasscode))
+    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
     if (!waitFor("the home tab bar after the log-on",
                  [] { return onTop<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
