@@ -121,7 +121,10 @@ Value validateCode(EndpointCall& call) {
     PendingRegistration* pending = pendingFor(world, session->token);
     if (!pending || pending->mobileNumber != *mobile) return call.fail("1024", "no SMS code sent to the number");
     const double now = platform::Clock::current()->now();
-    if (pending->codeFrozen && now >= pending->frozenUntil) {
+    // On a virtual clock the phone's freeze ends at the very instant the
+    // double's does, reached by other sums of seconds: a millisecond's slack
+    // keeps the last bit of a double from deciding.
+    if (pending->codeFrozen && now + 0.001 >= pending->frozenUntil) {
         // The wait the 2006 message asks for is over: the code counts again.
         pending->codeFrozen = false;
         pending->wrongCodes = 0;
