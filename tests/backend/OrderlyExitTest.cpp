@@ -59,6 +59,9 @@ TEST(OrderlyExit, AThousandStartsEndingWithATransferInFlightEndCleanly) {
     server.setReply("/large", {200, std::string(512 * 1024, 'x'), "text/plain", {}, 0ms});
     const std::string base = "https://" + std::string(sim::TestPki::restHost) + ":" + std::to_string(server.port());
 
+    // One trust store for every start: reading the root certificate is the
+    // test's own cost, not the app's end.
+    const auto trust = platform::TrustStore::create(true, {pki.root->pem()});
     int heardAfterTheEnd = 0;
     for (int start = 0; start < 1000; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
@@ -68,7 +71,7 @@ TEST(OrderlyExit, AThousandStartsEndingWithATransferInFlightEndCleanly) {
             options.virtualClock = false;
             AppEnvironment environment(options);
             platform::CurlTransportConfig config;
-            config.trust = platform::TrustStore::create(true, {pki.root->pem()});
+            config.trust = trust;
             config.resolve = {std::string(sim::TestPki::restHost) + ":" + std::to_string(server.port()) + ":127.0.0.1"};
             auto transport = std::make_shared<platform::CurlTransport>(config);
             ConnectionUtility::setTransport(transport);
