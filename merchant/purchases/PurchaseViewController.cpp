@@ -101,6 +101,8 @@ void PurchaseViewController::loadPurchaseView() {
 
 void PurchaseViewController::processDataForPurchase(const LazyLoaderPage& page, bool forPullToRefresh) {
     isWebServiceCallFinished_ = true;
+    // A pull let go while this page was on its way sent nothing: it comes back to rest now.
+    if (!forPullToRefresh && pull_.isRefreshing()) resetPullToRefeshImmediate(false);
     if (!page.responseInfo) return;  // the list is complete
     if (page.hasList && page.responseInfo->isSuccess()) {
         purchaseInfoArray_ = page.items;

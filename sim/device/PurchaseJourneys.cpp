@@ -78,6 +78,13 @@ std::string statusAtBank(BackendDouble& backend, const std::string& id) {
     return status;
 }
 
+// What the bank counts as due for her.
+std::string dueAtBank(BackendDouble& backend) {
+    int64_t count = 0;
+    backend.withWorld([&](World& world) { count = world.merchant.dueCount("98765432"); });
+    return std::to_string(count);
+}
+
 // A web shop's order, a payment request or an invoice as its push carries it.
 platform::Value merchantPush(const std::string& action, const std::string& alert, const std::string& transactionId,
                              const std::string& invoiceId = "") {
@@ -178,8 +185,10 @@ bool DeviceRun::purchases() {
                  [] { return shown<P2bProcessPaymentViewController>() != nullptr; }))
         return false;
     if (!outcomeReceiptAndBack("the invoice paid")) return false;
-    if (!waitFor("the due list again, without the paid invoice",
-                 [] { return homeTabBarOnTop() && !dueRowOf("INV-3001") && dueList() && !dueList()->groupedPaymentListArray().empty(); }))
+    if (!waitFor("the due list fetched again, without the paid invoice", [this] {
+            return homeTabBarOnTop() && !dueRowOf("INV-3001") && dueList() &&
+                   dueList()->unReadCountSting() == dueAtBank(*backend_);
+        }))
         return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid); it is no longer in her list");
     noteDueRows();
@@ -198,7 +207,10 @@ bool DeviceRun::purchases() {
          question->buttonTitleAtIndex(0).value_or("?"));
     question->clickButtonAtIndex(0);
     if (!outcomeReceiptAndBack("the order rejected")) return false;
-    if (!waitFor("the due list again, without the order", [] { return homeTabBarOnTop() && !dueRowOf("TX-2002"); })) return false;
+    if (!waitFor("the due list fetched again, without the order", [this] {
+            return homeTabBarOnTop() && !dueRowOf("TX-2002") && dueList()->unReadCountSting() == dueAtBank(*backend_);
+        }))
+        return false;
     note("the bank has the order as " + statusAtBank(*backend_, "TX-2002") + " (rejected)");
 
     // An expired invoice removed.

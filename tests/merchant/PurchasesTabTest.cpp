@@ -9,6 +9,7 @@
 
 #include "foundation/Utils/Dates.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
+#include "p2p/InitiatePaymentViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/purchases/P2PDuePaymentViewController.h"
@@ -348,6 +349,45 @@ TEST_F(PurchasesTabTest, PendingRequestInTheHistoryOpensAsAPaymentRequestThatWai
     EXPECT_EQ(bmo->merchant->enumTypeOfMerchant, MerchantType::paymentRequest) << "a till's request is paid as a request";
     EXPECT_EQ(bmo->notificationIdentifier, NotificationIdentifier::show);
     EXPECT_TRUE(recordsFor("v1/payment/p2b/approve").empty()) << "nothing is paid before she taps Pay";
+}
+
+TEST_F(PurchasesTabTest, TillMerchantsPlusMenuPaysAgainOnlyAnActiveMerchant) {
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->saleUnitId = "SU-1001";
+    bmo->merchant->setSaleUnitType("1");
+    bmo->merchant->status = 400;
+    bmo->transaction->kestoTransactionId = "TX-1001";
+    auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+    history->setObjMerchantTransactionHistory(bmo);
+    push(history);
+    ASSERT_TRUE(history->navigationItem().rightBarButtonItem()) << "a till has the plus button";
+    history->rightButtonClick();
+    EXPECT_FALSE(history->isSelectPopOver());
+    EXPECT_EQ(frontAlertMessage(), bmo->checkForBusinessUserStatus());
+    ui::testing::answerAlert(0);
+
+    bmo->merchant->status = 100;
+    history->rightButtonClick();
+    EXPECT_TRUE(history->isSelectPopOver());
+    history->rightButtonClick();
+    settle();
+    EXPECT_FALSE(history->isSelectPopOver()) << "a second tap closes the menu";
+    history->rightButtonClick();
+    history->tableViewDidselectIndexpath(0);
+    settle();
+    EXPECT_TRUE(ui::testing::topScreen<InitiatePaymentViewController>()) << "the amount screen for the till";
+    EXPECT_EQ(bmo->merchant->enumTypeOfMerchant, MerchantType::till);
+    EXPECT_EQ(bmo->transaction->kestoTransactionId, "") << "a new payment, not the one last shown";
+    EXPECT_FALSE(history->isSelectPopOver());
+
+    // Merchants of other kinds have no plus button.
+    auto shop = std::make_shared<P2BTransactionBMO>();
+    shop->merchant->saleUnitId = "SU-2001";
+    shop->merchant->setSaleUnitType("5");
+    auto shopHistory = std::make_shared<P2bPurchaseHistoryViewController>();
+    shopHistory->setObjMerchantTransactionHistory(shop);
+    shopHistory->view();
+    EXPECT_FALSE(shopHistory->navigationItem().rightBarButtonItem());
 }
 
 TEST_F(PurchasesTabTest, MerchantPushBecomesTheWaitingPaymentByButton) {
