@@ -109,6 +109,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
+    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
+    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -759,6 +761,18 @@ int DeviceRun::run() {
             break;
         case Scenario::Loyalty:
             ok = loyalty();
+            break;
+        case Scenario::Purchases:
+            ok = purchases();
+            break;
+        case Scenario::PayInvoice:
+            ok = payInvoice();
+            break;
+        case Scenario::PushMerchantAccept:
+            ok = pushMerchantAccept();
+            break;
+        case Scenario::PushInvoiceForeground:
+            ok = inApp(InAppCase::invoicePush);
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
