@@ -256,8 +256,13 @@ void registerImages() {
              {"Instore_default_Seleted", {40, 40}}, {"logo_visa", {50, 16}}, {"logo_mastercard", {40, 24}},
              {"icondelete", {24, 24}}, {"icn_tick", {18, 18}}, {"icnEditCard", {24, 24}},
              {"expences_orange", {30, 30}}, {"addCard", {30, 30}}, {"Unsecure", {18, 18}},
-             {"AddedCardBG", {290, 180}}})
+             {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
+             {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
+             {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
+             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}}})
         images.add(picture.name, picture.size);
+    // The loader's animation frames.
+    for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
     DemoViewController::registerPictures();
 }
 
