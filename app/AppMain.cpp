@@ -259,7 +259,8 @@ void registerImages() {
              {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
              {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
              {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
-             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}}})
+             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
+             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}}})
         images.add(picture.name, picture.size);
     // The loader's animation frames.
     for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
