@@ -1,8 +1,12 @@
 #include "app/AppEnvironment.h"
 
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
+#include "platform/PhotoLibrary.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -20,6 +24,7 @@
 #include "shell/ShellServices.h"
 #include "shell/widgets/AGPushNoteView.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "model/AsyncImageLoader.h"
@@ -47,10 +52,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Sandbox.h"
+#include "platform/WatchSession.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 #include "platform/SecureRandom.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/UiState.h"
+#include "splitbill/GroupBO.h"
 
 namespace kesto {
 
@@ -84,17 +93,23 @@ void resetAppLayers() {
     WTDCManager::setTransport(nullptr);
     WTReachability::setProviderFactory(nullptr);
     ShellServices::resetForTests();
+    InAppPaymentAnswer::setShared(nullptr);
+    InAppPaymentProcessManager::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    RemoteNotificationECOMP2b::resetForTests();
+    GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
 
     AsyncImageLoader::resetForTests();
     CustomerProfile::resetForTests();
+    WatchSessionLink::resetForTests();
+    CoredataConstant::resetForTests();
     CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
@@ -120,8 +135,10 @@ void AppEnvironment::resetProcessState() {
     platform::Sandbox::resetForTests();
     platform::ContactsStore::resetForTests();
     platform::LocationService::resetForTests();
+    platform::PhotoLibrary::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
+    platform::WatchSession::install(nullptr);
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();
@@ -187,7 +204,13 @@ size_t AppEnvironment::runUntilIdle() { return platform::MainLoop::main().runUnt
 
 size_t AppEnvironment::advance(double seconds) { return platform::MainLoop::main().advance(seconds); }
 
+void AppEnvironment::endNetwork() {
+    if (auto transport = ConnectionUtility::transport()) transport->invalidateAndCancel();
+    ConnectionUtility::setTransport(nullptr);
+}
+
 AppEnvironment::~AppEnvironment() {
+    endNetwork();
     resetProcessState();
     clock_.reset();
     if (ownsFolder_) {

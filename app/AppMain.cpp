@@ -3,8 +3,15 @@
 #include "app/CustomerProfileServices.h"
 #include "app/DeviceServices.h"
 #include "app/PlaceholderScreens.h"
+#include "app/WTDCAnalytics.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
+#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -32,7 +39,19 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
-#include "app/WTDCAnalytics.h"
+#include "splitbill/GroupBO.h"
+#include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/SplitBillScreens.h"
+
+#include "profile/loyalty/EditAddLoyaltyViewController.h"
+#include "profile/loyalty/LoyaltyViewController.h"
+#include "profile/watch/AddMessageTemplateViewController.h"
+#include "profile/watch/FovoriteContactsViewController.h"
+#include "profile/watch/SetMaximumPriceViewController.h"
+#include "profile/watch/WatchScreens.h"
+#include "profile/watch/WatchSessionLink.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -91,7 +110,8 @@ void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
+    for (const char* identifier :
+         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController, kExpensesViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -99,10 +119,6 @@ void registerPlaceholderScreens() {
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
-                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
-                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
 
 void registerP2pScreens() {
@@ -116,6 +132,42 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<MessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
+}
+
+void registerSplitBillScreens() {
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillMessageViewController,
+                                  [] { return std::make_shared<SplitBillMessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
+                                  [] { return std::make_shared<ExpencesDetailViewController>(); });
+}
+
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
+                                  [] { return std::make_shared<P2bPurchaseHistoryViewController>(); });
+}
+
+void registerWatchScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kFovoriteContactsViewController,
+                                  [] { return std::make_shared<FovoriteContactsViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kAddMessageTemplateViewController,
+                                  [] { return std::make_shared<AddMessageTemplateViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSetMaximumPriceViewController,
+                                  [] { return std::make_shared<SetMaximumPriceViewController>(); });
+}
+
+void registerProfileScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kLoyaltyViewController,
+                                  [] { return std::make_shared<LoyaltyViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kEditAddLoyaltyViewController,
+                                  [] { return std::make_shared<EditAddLoyaltyViewController>(); });
 }
 
 void registerTabBar() {
@@ -142,6 +194,10 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
+    registerWatchScreens();
+    registerProfileScreens();
+    registerSplitBillScreens();
     registerTabBar();
 }
 
@@ -169,11 +225,46 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("kesto_myprofile", {77, 77});
+    images.add("sync", {30, 30});
+    images.add("loyaltyBgGroup", {80, 56});
+    images.add("Separator", {320, 1});
+    images.add("user_default_image.png", {40, 40});
     images.add("imageShadow", {84, 84});
     images.add("imgbottomreceipt", {290, 100});
     images.add("icnShare", {30, 30});
     images.add("logo_visa_small", {36, 12});
     images.add("logo_mastercard_small", {30, 18});
+    // Controls, list and card pictures the screens ask for by name, so none of
+    // them shows as an anonymous button.
+    struct Named {
+        const char* name;
+        ui::Size size;
+    };
+    for (const Named& picture : std::initializer_list<Named>{
+             {"forgot_pin_icon", {30, 30}}, {"searchPeople", {20, 20}}, {"noPeopleIcon", {100, 100}},
+             {"assosoryArrow", {8, 13}}, {"arrow", {8, 13}}, {"chat_receive", {8, 13}},
+             {"arrow_Up_chat_cell", {12, 8}}, {"arrow_Down_chat_cell", {12, 8}}, {"user_small", {30, 30}},
+             {"user", {40, 40}}, {"Default_Group", {40, 40}}, {"icnbusinessmain", {40, 40}},
+             {"defaultbusiness", {40, 40}}, {"buttonBackground", {280, 44}},
+             {"InAppPaymentProgressSuccess", {60, 60}}, {"InAppPaymentProgressFailed", {60, 60}},
+             {"x", {20, 20}}, {"shoppingcartwhite", {25, 25}}, {"unchecked.png", {22, 22}},
+             {"checked_orange.png", {22, 22}}, {"tapToPayActive", {60, 60}}, {"tapToPayInactive", {60, 60}},
+             {"onlineShoppingActive", {60, 60}}, {"onlineShoppingInactive", {60, 60}},
+             {"kestoFriendsActive", {60, 60}}, {"kestoFriendsInactive", {60, 60}}, {"plussbuttoncard", {30, 30}},
+             {"plussbutton.png", {30, 30}}, {"p2pDefault_normal", {40, 40}}, {"p2pDefault_seleted", {40, 40}},
+             {"P2bDefault_Normal", {40, 40}}, {"P2bDefault_Seleted", {40, 40}}, {"Instore_default_Normal", {40, 40}},
+             {"Instore_default_Seleted", {40, 40}}, {"logo_visa", {50, 16}}, {"logo_mastercard", {40, 24}},
+             {"icondelete", {24, 24}}, {"icn_tick", {18, 18}}, {"icnEditCard", {24, 24}},
+             {"expences_orange", {30, 30}}, {"addCard", {30, 30}}, {"Unsecure", {18, 18}},
+             {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
+             {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
+             {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
+             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
+             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}}})
+        images.add(picture.name, picture.size);
+    // The loader's animation frames.
+    for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
     DemoViewController::registerPictures();
 }
 
@@ -208,6 +299,18 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Web-shop orders, payment requests and invoices that arrive as pushes.
+    ShellServices::shared().merchantPushHandler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
+    // The watch link, over the platform's watch session when the phone has one.
+    ShellServices::shared().watchLink = WatchSessionLink::shared();
+    // The open split-bill group: the group calls read its id, the shell drops it.
+    GroupBO::install();
     // The analytics library: the exit event and the screens' events.
     ShellServices::shared().analytics = std::make_shared<WTDCAnalytics>();
 }

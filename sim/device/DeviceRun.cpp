@@ -1,5 +1,7 @@
 #include "sim/device/DeviceRun.h"
 
+#include "platform/WatchSession.h"
+
 #include <chrono>
 #include <stdlib.h>
 
@@ -48,6 +50,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
@@ -69,6 +72,12 @@ struct ScenarioName {
     const char* name;
 };
 constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
+    {Scenario::PayTillDeclined, "pay-till-declined"},
+    {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
+    {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
+    {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
+    {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -78,12 +87,14 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
     {Scenario::SendMoney, "send-money"},
+    {Scenario::SendMoneyTimeout, "send-money-timeout"},
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
     {Scenario::RequestMoney, "request-money"},
     {Scenario::Conversation, "conversation"},
     {Scenario::PushAccept, "push-accept"},
     {Scenario::PushReject, "push-reject"},
+    {Scenario::AcceptLargeRequest, "accept-large-request"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
@@ -91,9 +102,19 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::People, "people"},
+    {Scenario::Groups, "groups"},
+    {Scenario::GroupSettle, "group-settle"},
+    {Scenario::GroupEarlySettle, "group-early-settle"},
+    {Scenario::GroupChatRemoved, "group-chat-removed"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
+    {Scenario::WatchFavourites, "watch-favourites"}, {Scenario::WatchRefuses, "watch-refuses"},
+    {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
+    {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
+    {Scenario::Loyalty, "loyalty"},
+    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
+    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
     {Scenario::Analytics, "analytics"},
 };
 
@@ -166,6 +187,12 @@ std::optional<Scenario> DeviceRun::scenarioNamed(const std::string& name) {
     return std::nullopt;
 }
 
+std::vector<const char*> DeviceRun::scenarioNames() {
+    std::vector<const char*> names;
+    for (const auto& entry : kScenarioNames) names.push_back(entry.name);
+    return names;
+}
+
 const char* DeviceRun::nameOf(Scenario scenario) {
     for (const auto& entry : kScenarioNames) {
         if (entry.scenario == scenario) return entry.name;
@@ -228,11 +255,13 @@ bool DeviceRun::setUp() {
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock, and
-    // the people journey measures the search pause on one.
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
+    // people journey measures the search pause on one, and the in-app time
+    // limit passes on one.
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
-                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
+                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
+                               options_.scenario == Scenario::InAppTimeout;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -264,6 +293,9 @@ bool DeviceRun::connectApp() {
                          ":127.0.0.1"};
     WTDCManager::setTransport(std::make_shared<platform::CurlTransport>(collector));
 
+    // Her watch, when she has one: the same watch after a restart.
+    if (watch_) platform::WatchSession::install(watch_);
+
     // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
     driver_->setMainStoryboardName(kMainStoryboard);
@@ -271,9 +303,22 @@ bool DeviceRun::connectApp() {
 }
 
 void DeviceRun::tearDown() {
+    // A picture a screen asked for by a name the app does not ship would show
+    // as an anonymous control: said on the error stream, apart from the
+    // transcript.
+    if (environment_) {
+        const auto missing = ui::ImageRegistry::shared().missingNames();
+        if (!missing.empty()) {
+            std::string names;
+            for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "kesto-device: pictures asked for by a name the app does not have: %s\n",
+                         names.c_str());
+        }
+    }
     driver_.reset();
-    // The transport goes before the server it talks to.
-    ConnectionUtility::setTransport(nullptr);
+    // The transport goes before the server it talks to, and its transfers
+    // and worker end before the main loop does.
+    if (environment_) environment_->endNetwork();
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
@@ -291,7 +336,6 @@ bool DeviceRun::restartApp() {
     note("the customer closes the app and starts it again");
     driver_->terminate();
     driver_.reset();
-    ConnectionUtility::setTransport(nullptr);
     environment_.reset();
     lastScreen_.clear();
     return startEnvironment() && connectApp();
@@ -399,7 +443,7 @@ bool DeviceRun::returningUser() {
     return true;
 }
 
-void DeviceRun::answerNewPhoneQuestion() {
+bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked) {
     // A first log-on from this install asks whether notifications should come
     // to this phone; she keeps them where they are, as a person would answer
     // before going on.
@@ -413,10 +457,14 @@ void DeviceRun::answerNewPhoneQuestion() {
     const double wait = AppDelegate::shared()->isLoginFromNewDevice() ? 15 : 1;
     platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
     if (auto alert = question()) {
-        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        alert->clickButtonAtIndex(0);
+        const int button = moveNotifications ? 1 : 0;
+        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(button).value_or("?"));
+        alert->clickButtonAtIndex(button);
         printIfChanged();
+        return true;
     }
+    if (mustBeAsked) note("the app did not ask where her notifications should go");
+    return !mustBeAsked;
 }
 
 bool DeviceRun::wrongPasscode() {
@@ -607,6 +655,9 @@ int DeviceRun::run() {
         case Scenario::SendMoney:
             ok = sendMoney(1, "100", "OK");
             break;
+        case Scenario::SendMoneyTimeout:
+            ok = sendMoneyTimeout();
+            break;
         case Scenario::SendMoneyThreeDSecure:
             ok = sendMoney(1, "6000", "OK");
             break;
@@ -624,6 +675,9 @@ int DeviceRun::run() {
             break;
         case Scenario::PushReject:
             ok = pushAction(false);
+            break;
+        case Scenario::AcceptLargeRequest:
+            ok = pushAction(true, "1200.50", "1 200,50");
             break;
         case Scenario::ChangePasscode:
             ok = changePasscode();
@@ -655,6 +709,36 @@ int DeviceRun::run() {
         case Scenario::BusinessSearch:
             ok = businessSearch();
             break;
+        case Scenario::PayTill:
+            ok = payTill(TillOutcome::paid);
+            break;
+        case Scenario::PayTillBankId:
+            ok = payTill(TillOutcome::bankIdFirst);
+            break;
+        case Scenario::PayTillDeclined:
+            ok = payTill(TillOutcome::declined);
+            break;
+        case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
+        case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
+        case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
+        case Scenario::InAppTimeout: ok = inApp(InAppCase::timeout); break;
+        case Scenario::InAppServiceDown: ok = inApp(InAppCase::serviceDown); break;
+        case Scenario::InAppLocked: ok = inApp(InAppCase::locked); break;
+        case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
+        case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
+        case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
+        case Scenario::Groups:
+            ok = groups();
+            break;
+        case Scenario::GroupSettle:
+            ok = groupSettle();
+            break;
+        case Scenario::GroupEarlySettle:
+            ok = groupEarlySettle();
+            break;
+        case Scenario::GroupChatRemoved:
+            ok = groupChatRemoved();
+            break;
         case Scenario::People:
             ok = people();
             break;
@@ -672,6 +756,39 @@ int DeviceRun::run() {
             break;
         case Scenario::PayoutAccount:
             ok = payoutAccount();
+            break;
+        case Scenario::WatchFavourites:
+            ok = watchFavourites("Success", false);
+            break;
+        case Scenario::WatchRefuses:
+            ok = watchFavourites("Failure", false);
+            break;
+        case Scenario::WatchGone:
+            ok = watchFavourites("Success", true);
+            break;
+        case Scenario::WatchTemplates:
+            ok = watchTemplates();
+            break;
+        case Scenario::WatchMaximum:
+            ok = watchMaximum();
+            break;
+        case Scenario::WatchLogin:
+            ok = watchLogin();
+            break;
+        case Scenario::Loyalty:
+            ok = loyalty();
+            break;
+        case Scenario::Purchases:
+            ok = purchases();
+            break;
+        case Scenario::PayInvoice:
+            ok = payInvoice();
+            break;
+        case Scenario::PushMerchantAccept:
+            ok = pushMerchantAccept();
+            break;
+        case Scenario::PushInvoiceForeground:
+            ok = inApp(InAppCase::invoicePush);
             break;
         case Scenario::Analytics:
             ok = analytics();

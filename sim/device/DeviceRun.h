@@ -22,24 +22,34 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace platform {
+class ScriptedWatchSession;
+}
 namespace platform::ui {
 class View;
+class ViewController;
 }
 
 namespace kesto {
 class AppEnvironment;
+class P2bProcessPaymentViewController;
 }
 
 namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
-                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
+                      SendMoney, SendMoneyTimeout, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
-                      Analytics };
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, Purchases, PayInvoice,
+                      PushMerchantAccept, PushInvoiceForeground, Analytics };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -64,6 +74,8 @@ public:
 
     static std::optional<Scenario> scenarioNamed(const std::string& name);
     static const char* nameOf(Scenario scenario);
+    // Every scenario's name, in the order --help lists them.
+    static std::vector<const char*> scenarioNames();
 
 private:
     bool setUp();
@@ -87,8 +99,10 @@ private:
 
     bool freshInstall();
     bool returningUser();
-    // Answers the new-phone question of a first log-on, when it is asked.
-    void answerNewPhoneQuestion();
+    // Answers the new-phone question of a first log-on, when it is asked:
+    // Cancel keeps her notifications where they are, OK moves them to this
+    // phone. With `mustBeAsked`, false when no question came.
+    bool answerNewPhoneQuestion(bool moveNotifications = false, bool mustBeAsked = false);
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
@@ -110,10 +124,18 @@ private:
     bool logOnForPayments();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    // She pays, and the bank takes longer than the phone waits to answer: the
+    // app says the outcome is unknown and shows the conversation; the bank
+    // has the one payment.
+    bool sendMoneyTimeout();
+    // The tab bar's unread badges against the double's lists: the people
+    // badge counts the conversations' unread items, the groups badge none.
+    bool badgesAgreeWithTheLists();
     // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
     // a money-request push accepted or rejected while logged out.
     bool conversation();
-    bool pushAction(bool accept);
+    // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits.
@@ -172,6 +194,14 @@ private:
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    // The split-bill groups (GroupJourneys.cpp).
+    bool openGroupsTab(const std::string& why);
+    bool openGroup(const std::string& name);
+    bool groups();
+    bool groupSettle();
+    bool groupEarlySettle();
+    bool groupChatRemoved();
+
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
@@ -180,6 +210,41 @@ private:
     // Starts the analytics collection server's double and ships its address
     // in the install's analytics settings.
     bool startCollector(const std::filesystem::path& resources);
+    // A payment at a till found in the business search.
+    enum class TillOutcome { paid, bankIdFirst, declined };
+    bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush };
+    bool inApp(InAppCase which);
+    // PurchaseJourneys.cpp
+    bool openPurchasesTab();
+    void noteDueRows();
+    bool dueDrawerButton(int row, int tag);
+    bool outcomeReceiptAndBack(const std::string& what);
+    // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
+    bool payOnConfirmScreen(const std::string& what);
+    bool purchases();
+    bool payInvoice();
+    bool pushMerchantAccept();
+    // An invoice push while the hotel's payment is on `confirm`.
+    bool invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm);
+    // WatchJourneys.cpp
+    // Her watch: paired, the app installed, reachable; kept across restarts.
+    void pairWatch();
+    // Logs on and opens a watch settings screen through the test opener.
+    bool openWatchScreen(const std::string& identifier, const std::string& what);
+    // Prints what reached the watch since the last call.
+    void noteWatchReceived();
+    // Taps the sync button of a watch settings screen's bar.
+    void tapSync(platform::ui::ViewController& screen);
+    // Favourites: the watch answers the removal half with `removal`; `goneAfterAdditions`
+    // makes it unreachable once it confirmed the additions.
+    bool watchFavourites(const std::string& removal, bool goneAfterAdditions);
+    bool watchTemplates();
+    bool watchMaximum();
+    bool watchLogin();
+    // LoyaltyJourney.cpp
+    bool loyalty();
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -190,6 +255,13 @@ private:
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<CollectorDouble> collector_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    // The bank answers the payment only after the phone's time-out.
+    bool timesOut_ = false;
+    // The log-on checks the unread badges (the conversation journey).
+    bool checkBadges_ = false;
+    // The customer's watch, when the scenario gives her one.
+    std::shared_ptr<platform::ScriptedWatchSession> watch_;
+    size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
 };
