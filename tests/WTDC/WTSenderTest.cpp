@@ -231,6 +231,11 @@ public:
 };
 
 TEST_F(WTSenderTest, AnExceptionInsideASendPassIsStoredAsAnErrorEvent) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker cannot follow a child that starts threads after a
+    // fork from a threaded process; the other two builds run this test.
+    GTEST_SKIP() << "a forked child cannot start threads under the thread checker";
+#endif
     // The child is forked from this test and shares its install.
     GTEST_FLAG_SET(death_test_style, "fast");
     installApp(true, [](platform::Value& settings) { settings.set("wt_dc_use_uncaught_exception_handler", true); });
