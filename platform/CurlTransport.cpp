@@ -29,23 +29,30 @@ void releaseCurl() {
     if (--gGlobalUsers == 0) curl_global_cleanup();
 }
 
-// One request as both threads see it. The delegate and `ended` belong to the
-// main thread; the challenge hand-over is guarded by the mutex.
+// One request as both threads see it. The delegate and `ended` are read where
+// the poster runs callbacks (the main loop, or the worker itself with an
+// inline poster) and let go of where the task is cancelled, which can be
+// another thread: they sit behind their own lock. The challenge hand-over is
+// guarded by the other mutex.
 class TaskState final : public UrlTask, public std::enable_shared_from_this<TaskState> {
 public:
     MainPoster post;
     std::weak_ptr<CurlTransport::Worker> worker;
-    std::shared_ptr<UrlDelegate> delegate;  // main thread only
-    bool ended = false;                     // main thread only
+    // Set once before the task starts; afterwards only under delegateMutex_.
+    std::shared_ptr<UrlDelegate> delegate;
     std::atomic<bool> cancelled{false};
 
     void cancel() override;
 
     // Stops the task without asking the worker to drop it (the worker is
-    // going away). Main thread.
+    // going away). The delegate is let go of on the calling thread.
     void abandon() {
         markCancelled();
-        delegate.reset();
+        std::shared_ptr<UrlDelegate> released;
+        {
+            std::lock_guard lock(delegateMutex_);
+            released.swap(delegate);
+        }
     }
 
     // Worker thread: puts the challenge to the delegate on the main loop and
@@ -59,8 +66,8 @@ public:
         auto self = shared_from_this();
         post([self, challenge] {
             TrustDisposition disposition = TrustDisposition::cancelChallenge;
-            if (!self->cancelled && !self->ended) {
-                if (auto held = self->delegate) disposition = held->didReceiveTrustChallenge(challenge);
+            if (!self->cancelled) {
+                if (auto held = self->liveDelegate(false)) disposition = held->didReceiveTrustChallenge(challenge);
             }
             std::lock_guard lock(self->mutex_);
             self->answer_ = disposition;
@@ -77,23 +84,30 @@ public:
     void deliver(std::function<void(UrlDelegate&)> call, bool terminal) {
         auto self = shared_from_this();
         post([self, call = std::move(call), terminal] {
-            if (self->cancelled || self->ended) return;
-            auto held = self->delegate;
-            if (terminal) {
-                self->ended = true;
-                self->delegate.reset();
-            }
-            if (held) call(*held);
+            if (self->cancelled) return;
+            if (auto held = self->liveDelegate(terminal)) call(*held);
         });
     }
 
 private:
+    // The delegate while the task has not ended; a terminal callback ends the
+    // task and takes the delegate with it.
+    std::shared_ptr<UrlDelegate> liveDelegate(bool terminal) {
+        std::lock_guard lock(delegateMutex_);
+        if (ended_) return nullptr;
+        if (!terminal) return delegate;
+        ended_ = true;
+        return std::move(delegate);
+    }
+
     void markCancelled() {
         std::lock_guard lock(mutex_);
         cancelled = true;
         answered_.notify_all();
     }
 
+    std::mutex delegateMutex_;
+    bool ended_ = false;
     std::mutex mutex_;
     std::condition_variable answered_;
     std::optional<TrustDisposition> answer_;
