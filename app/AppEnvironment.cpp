@@ -44,6 +44,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Sandbox.h"
+#include "platform/WatchSession.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 #include "platform/SecureRandom.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
@@ -73,6 +76,8 @@ void resetAppLayers() {
 
     AsyncImageLoader::resetForTests();
     CustomerProfile::resetForTests();
+    WatchSessionLink::resetForTests();
+    CoredataConstant::resetForTests();
     CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
@@ -100,6 +105,7 @@ void AppEnvironment::resetProcessState() {
     platform::LocationService::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
+    platform::WatchSession::install(nullptr);
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();

@@ -33,6 +33,14 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 
+#include "profile/loyalty/EditAddLoyaltyViewController.h"
+#include "profile/loyalty/LoyaltyViewController.h"
+#include "profile/watch/AddMessageTemplateViewController.h"
+#include "profile/watch/FovoriteContactsViewController.h"
+#include "profile/watch/SetMaximumPriceViewController.h"
+#include "profile/watch/WatchScreens.h"
+#include "profile/watch/WatchSessionLink.h"
+
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "p2p/ContactListViewController.h"
@@ -117,6 +125,22 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
+void registerWatchScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kFovoriteContactsViewController,
+                                  [] { return std::make_shared<FovoriteContactsViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kAddMessageTemplateViewController,
+                                  [] { return std::make_shared<AddMessageTemplateViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSetMaximumPriceViewController,
+                                  [] { return std::make_shared<SetMaximumPriceViewController>(); });
+}
+
+void registerProfileScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kLoyaltyViewController,
+                                  [] { return std::make_shared<LoyaltyViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kEditAddLoyaltyViewController,
+                                  [] { return std::make_shared<EditAddLoyaltyViewController>(); });
+}
+
 void registerTabBar() {
     // The home tab bar with its three tabs, as the storyboard "TabMenu" holds it.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kHomeTabBarController, [] {
@@ -141,6 +165,8 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerWatchScreens();
+    registerProfileScreens();
     registerTabBar();
 }
 
@@ -168,6 +194,10 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("sync", {30, 30});
+    images.add("loyaltyBgGroup", {80, 56});
+    images.add("Separator", {320, 1});
+    images.add("user_default_image.png", {40, 40});
     images.add("imageShadow", {84, 84});
     images.add("imgbottomreceipt", {290, 100});
     images.add("icnShare", {30, 30});
@@ -207,6 +237,8 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // The watch link, over the platform's watch session when the phone has one.
+    ShellServices::shared().watchLink = WatchSessionLink::shared();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -499,10 +499,10 @@ void ContactListViewController::navigateToRespectiveViewController(const std::sh
         case 2:
             return sendAndRequestRespectiveViewController(requestMoneyScreenType_, person);
         case 3: {
-            auto info = std::make_shared<platform::Value>(platform::Value::object(
-                {{"contactinfo", platform::Value::object({{"mobileNumber", person->strMobileNumber.value_or("")},
-                                                          {"name", person->strUserName.value_or("")}})}}));
-            platform::NotificationCenter::defaultCenter().post("AddParticipant", person.get(), info);
+            // The favourites screen takes the person itself (its photo and
+            // registration flag go to the watch).
+            platform::NotificationCenter::defaultCenter().post("AddParticipant", nullptr, nullptr,
+                                                               {{"contactinfo", person}});
             dismissViewControllerAnimated(true);
             hideLoader();
             return;

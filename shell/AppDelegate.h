@@ -36,6 +36,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -320,8 +321,9 @@ private:
     bool isPhoneDeactivated_ = false;
     bool isLoginFromNewDevice_ = false;
     bool isBankIdRequired_ = false;
-    bool isLoginFromWatch_ = false;
-    bool applicationIsActiveIwatch_ = false;
+    // Set from the watch link's thread, read on the main thread.
+    std::atomic<bool> isLoginFromWatch_ = false;
+    std::atomic<bool> applicationIsActiveIwatch_ = false;
     bool isFromApplicationLunch_ = false;
     bool isP2bRequired_ = false;
     bool isUserLogin_ = false;

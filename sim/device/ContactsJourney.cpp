@@ -5,6 +5,7 @@
 // the conversation. In the business search "piz" lists the pizzerias near her
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
@@ -29,13 +30,9 @@ namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
-
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 // Her address book as people keep one: numbers in every form, Norwegian
 // letters, a duplicate, cards without a mobile number.
-std::vector<platform::AddressBookPerson> addressBook() {
+static std::vector<platform::AddressBookPerson> addressBook() {
     using P = platform::AddressBookPerson;
     return {
         P{"Ola", "Hansen", "", {"+47 481 23 456"}, {}},
@@ -62,6 +59,10 @@ void seedAddressBook() {
     // She stands in the middle of Oslo.
     platform::LocationService::shared()->setPosition({59.913868, 10.752245});
 }
+
+namespace {
+
+bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 std::shared_ptr<ui::NavigationController> rootNavigation() {
     auto key = ui::Application::shared()->keyWindow();

@@ -1,5 +1,7 @@
 #include "sim/device/DeviceRun.h"
 
+#include "platform/WatchSession.h"
+
 #include <chrono>
 #include <stdlib.h>
 
@@ -90,6 +92,10 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
+    {Scenario::WatchFavourites, "watch-favourites"}, {Scenario::WatchRefuses, "watch-refuses"},
+    {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
+    {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
+    {Scenario::Loyalty, "loyalty"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -250,6 +256,9 @@ bool DeviceRun::connectApp() {
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
+
+    // Her watch, when she has one: the same watch after a restart.
+    if (watch_) platform::WatchSession::install(watch_);
 
     // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
@@ -656,6 +665,27 @@ int DeviceRun::run() {
             break;
         case Scenario::PayoutAccount:
             ok = payoutAccount();
+            break;
+        case Scenario::WatchFavourites:
+            ok = watchFavourites("Success", false);
+            break;
+        case Scenario::WatchRefuses:
+            ok = watchFavourites("Failure", false);
+            break;
+        case Scenario::WatchGone:
+            ok = watchFavourites("Success", true);
+            break;
+        case Scenario::WatchTemplates:
+            ok = watchTemplates();
+            break;
+        case Scenario::WatchMaximum:
+            ok = watchMaximum();
+            break;
+        case Scenario::WatchLogin:
+            ok = watchLogin();
+            break;
+        case Scenario::Loyalty:
+            ok = loyalty();
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -22,8 +22,12 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class ScriptedWatchSession;
+}
 namespace platform::ui {
 class View;
+class ViewController;
 }
 
 namespace kesto {
@@ -37,7 +41,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -173,6 +178,23 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // WatchJourneys.cpp
+    // Her watch: paired, the app installed, reachable; kept across restarts.
+    void pairWatch();
+    // Logs on and opens a watch settings screen through the test opener.
+    bool openWatchScreen(const std::string& identifier, const std::string& what);
+    // Prints what reached the watch since the last call.
+    void noteWatchReceived();
+    // Taps the sync button of a watch settings screen's bar.
+    void tapSync(platform::ui::ViewController& screen);
+    // Favourites: the watch answers the removal half with `removal`; `goneAfterAdditions`
+    // makes it unreachable once it confirmed the additions.
+    bool watchFavourites(const std::string& removal, bool goneAfterAdditions);
+    bool watchTemplates();
+    bool watchMaximum();
+    bool watchLogin();
+    // LoyaltyJourney.cpp
+    bool loyalty();
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -182,6 +204,9 @@ private:
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    // The customer's watch, when the scenario gives her one.
+    std::shared_ptr<platform::ScriptedWatchSession> watch_;
+    size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
 };

@@ -39,6 +39,10 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
     return nullptr;
 }
 
+// Her address book (people with numbers in every form) and her position in
+// Oslo, as the contact journeys give them (ContactsJourney.cpp).
+void seedAddressBook();
+
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 // "js2ios://" and the percent-escaped JSON report of the BankID page.
