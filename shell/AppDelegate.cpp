@@ -380,7 +380,8 @@ std::shared_ptr<ui::ViewController> AppDelegate::topViewController(const std::sh
     if (!presented) return screen;
     // Only the plain navigation controller is looked into; a subclass counts as a
     // screen of its own.
-    if (typeid(*presented) == typeid(ui::NavigationController)) {
+    const ui::ViewController& shown = *presented;
+    if (typeid(shown) == typeid(ui::NavigationController)) {
         auto nav = std::static_pointer_cast<ui::NavigationController>(presented);
         auto stack = nav->viewControllers();
         return topViewController(stack.empty() ? presented : stack.back());

@@ -101,7 +101,8 @@ TEST_F(FingerprintLogOnTest, EachAnswerOfTheFingerprintCheck) {
         const auto logOns = app.logOns();
         EXPECT_EQ(logOns.size(), c.logsOn ? 1u : 0u);
         EXPECT_EQ(AppOnDouble::tabBarShown(), c.logsOn);
-        if (c.logsOn && !logOns.empty()) {
+        if (c.logsOn) {
+            ASSERT_EQ(logOns.size(), 1u);
             EXPECT_EQ(logOns[0].json->get("pinNumber")->describe(), "");
             EXPECT_FALSE(logOns[0].json->get("touchToken")->describe().empty());
             EXPECT_TRUE(logOns[0].problems.empty());
@@ -147,12 +148,16 @@ TEST_F(FingerprintLogOnTest, SwitchingOffForgetsTheTokenAtTheBackEnd) {
     ASSERT_TRUE(app.runUntil([&] { return answer != nullptr; }));
     EXPECT_TRUE(answer->isSuccess());
     EXPECT_TRUE(tokenAtBackEnd().empty());
-    for (const auto& record : app.backend->records())
-        if (record.path.find("touchId/disableTouchId") != std::string::npos) {
-            EXPECT_TRUE(record.json->get("deviceId").has_value());
-            EXPECT_TRUE(record.json->get("tokenID").has_value());
-            EXPECT_FALSE(record.json->get("touchToken").has_value());
-        }
+    size_t disables = 0;
+    for (const auto& record : app.backend->records()) {
+        if (record.path.find("touchId/disableTouchId") == std::string::npos) continue;
+        ++disables;
+        ASSERT_TRUE(record.json);
+        EXPECT_TRUE(record.json->get("deviceId").has_value());
+        EXPECT_TRUE(record.json->get("tokenID").has_value());
+        EXPECT_FALSE(record.json->get("touchToken").has_value());
+    }
+    EXPECT_EQ(disables, 1u) << "the switch-off reached the back end once";
 }
 
 }  // namespace

@@ -92,9 +92,15 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     EXPECT_EQ(frontAlertMessage(), localized("ERROR_CODE_2006"));
     ASSERT_TRUE(ui::testing::answerAlert(0));
     EXPECT_FALSE(screen->otpTxtField()->userInteractionEnabled());
-    // The overlay covers the whole window, the navigation bar included.
-    ASSERT_TRUE(screen->backgroundView()->superview());
-    EXPECT_EQ(screen->backgroundView()->frame().size.height, screen->view()->window()->frame().size.height);
+    // The overlay covers the whole window, the navigation bar included: it lies
+    // on the window itself, in front of everything, over all of it.
+    const auto window = screen->view()->window();
+    ASSERT_TRUE(window);
+    const auto overlay = screen->backgroundView();
+    EXPECT_EQ(overlay->superview(), window);
+    ASSERT_FALSE(window->subviews().empty());
+    EXPECT_EQ(window->subviews().back(), overlay);
+    EXPECT_EQ(overlay->frame(), window->bounds());
 
     const int freeze = Utils::getOtpFreezeTime();
     ASSERT_GT(freeze, 1);
