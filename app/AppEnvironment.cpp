@@ -1,5 +1,8 @@
 #include "app/AppEnvironment.h"
 
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
@@ -65,6 +68,8 @@ bool& environmentAlive() {
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
     ShellServices::resetForTests();
+    InAppPaymentAnswer::setShared(nullptr);
+    InAppPaymentProcessManager::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();

@@ -5,6 +5,9 @@
 #include "app/PlaceholderScreens.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/P2bProcessPaymentViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -125,6 +128,17 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The purchase history with one merchant comes with the purchases tab.
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
+        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
+    });
+}
+
 void registerWatchScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kFovoriteContactsViewController,
                                   [] { return std::make_shared<FovoriteContactsViewController>(); });
@@ -165,6 +179,7 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
     registerWatchScreens();
     registerProfileScreens();
     registerTabBar();
@@ -237,6 +252,12 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
     // The watch link, over the platform's watch session when the phone has one.
     ShellServices::shared().watchLink = WatchSessionLink::shared();
 }

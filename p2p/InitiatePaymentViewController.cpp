@@ -5,6 +5,9 @@
 #include "foundation/Utils/Amounts.h"
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
+#include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/road/ErrorHandler.h"
+#include "shell/MerchantServices.h"
 #include "platform/Format.h"
 #include "platform/MainLoop.h"
 #include "platform/TextCompare.h"
@@ -66,7 +69,9 @@ void InitiatePaymentViewController::viewDidLoad() {
     navigationItem().rightBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::nextButtonClick);
 
     std::string title;
-    if (objSeletedUser_) {
+    if (transactionProcess_) {
+        title = "SEND_MONEY_TEXT";
+    } else if (objSeletedUser_) {
         switch (objSeletedUser_->paymentType) {
             case 1:
             case 2:
@@ -85,7 +90,7 @@ void InitiatePaymentViewController::viewDidLoad() {
     isBankIdAuthenticated_ = false;
     designScreen();
     updateCardandAccountInfo();
-    if (objSeletedUser_ && validateAmount()) enableNextButton(); else disableNextButton();
+    if ((objSeletedUser_ || transactionProcess_) && validateAmount()) enableNextButton(); else disableNextButton();
 }
 
 void InitiatePaymentViewController::designScreen() {
@@ -112,6 +117,13 @@ void InitiatePaymentViewController::designScreen() {
                              std::static_pointer_cast<ui::View>(accountCardInfo_)})
         root->addSubview(view);
     disableNextButton();
+    if (transactionProcess_) {
+        const auto& merchant = *transactionProcess_->merchant;
+        lblName_->setText(merchant.saleUnitName);
+        lblMobileNumber_->setText(platform::format("#%@ %@", merchant.serialNumber, merchant.companyName));
+        txtFiledPrice_->becomeFirstResponder();
+        return;
+    }
     if (!objSeletedUser_) return;
     updateUserInfo();
     if (objSeletedUser_->paymentType == 5 || objSeletedUser_->paymentType == 3) {
@@ -172,6 +184,17 @@ bool InitiatePaymentViewController::validateAmount() const {
 }
 
 void InitiatePaymentViewController::textFieldChangeValue() {
+    if (transactionProcess_) {
+        if (validateAmount()) {
+            transactionProcess_->transaction->amount = txtFiledPrice_->text();
+            calltimerForSurchareFee();
+            enableNextButton();
+        } else {
+            disableNextButton();
+            lblSurchargefee_->setHidden(true);
+        }
+        return;
+    }
     if (!objSeletedUser_) return;
     if (validateAmount()) {
         // Kept exactly as typed: leading zeros and the separator stay.
@@ -216,6 +239,20 @@ void InitiatePaymentViewController::calltimerForSurchareFee() {
 }
 
 void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
+    if (transactionProcess_) {
+        const std::string& amount = transactionProcess_->transaction->amount;
+        if (!AmountEntryRules::checkIntegerAmount(amount)) return;
+        if (idleTimer_) idleTimer_->invalidate();
+        if (!AmountEntryRules::validateAmount(amount)) return;
+        if (!objSurchargeFee_) {
+            objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
+            objSurchargeFee_->callBackSurchageFee = std::static_pointer_cast<GetSurChargeFeeBO_delegate>(self());
+        }
+        const auto& merchant = *transactionProcess_->merchant;
+        objSurchargeFee_->getSurChargeFeeBeforeinitiatePayment(
+            P2BSurchargeFields{amount, merchant.serialNumber, merchant.saleUnitId});
+        return;
+    }
     if (!objSeletedUser_) return;
     const int type = objSeletedUser_->paymentType;
     if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
@@ -240,6 +277,10 @@ void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
 
 void InitiatePaymentViewController::updateCardandAccountInfo() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (transactionProcess_ && profile) {
+        accountCardInfo_->setText(profile->strCardNumber().value_or(""));
+        return;
+    }
     if (!objSeletedUser_ || !profile) return;
     const int type = objSeletedUser_->paymentType;
     if (sendsMoney()) {
@@ -280,10 +321,17 @@ void InitiatePaymentViewController::webserviceResponce(const Answer&, int32_t ta
 void InitiatePaymentViewController::nextButtonClick() {
     isNextButtonClick_ = true;
     hideKeyBoard();
-    if (!objSeletedUser_) return;
     auto alert = [](const char* key) {
         AppDelegate::shared()->customAlert("", bridge::localized(key), bridge::localized("OK_BUTTON_TEXT"));
     };
+    if (transactionProcess_) {
+        if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
+            return alert("MAX_LENGTH_OF_MESSAGE");
+        if (!AmountEntryRules::checkIntegerAmount(transactionProcess_->transaction->amount)) return showInvalidAmount();
+        checkAmountLimitValidaton(transactionProcess_->transaction->amount);
+        return;
+    }
+    if (!objSeletedUser_) return;
     if (objSeletedUser_->checkProfileStatusBlock()) return alert("FRAUD_MESSAGE");
     if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
         return alert("MAX_LENGTH_OF_MESSAGE");
@@ -314,7 +362,10 @@ void InitiatePaymentViewController::checkAmountLimitValidaton(const Text& amount
     profile->setIsPaymentProcessStart(true);
     if (profile->checkUserAmountValidationBeforMakePayment(amount)) {
         releaseProfile();
-        initiatePaymentForP2pUser();
+        if (transactionProcess_)
+            initiatePaymentProcessForP2bMerchant();
+        else
+            initiatePaymentForP2pUser();
     }
     // Refused: the profile keeps pointing here for every payment kind, so the
     // limit alert's BankID buttons work for a money request too.
@@ -369,6 +420,33 @@ void InitiatePaymentViewController::navigatePreviewViewController() {
     if (auto nav = navigationController()) nav->pushViewController(preview, true);
 }
 
+void InitiatePaymentViewController::initiatePaymentProcessForP2bMerchant() {
+    showLoader();
+    transactionProcess_->transaction->orderId.clear();
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    transactionProcess_->registerP2BWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->hideLoader();
+        if (!response || !response->isSuccess()) {
+            ErrorHandler::instance().handleError(response ? response->responseInfo() : nullptr, false, [](bool) {});
+            return;
+        }
+        if (auto registered = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result()))
+            screen->transactionProcess_ = registered;
+        const std::string message = trimmed(screen->textviewMessage_->text(), " \n\r\t");
+        screen->transactionProcess_->transaction->transactionText = message.empty() ? bridge::localized("KESTO_TEXT") : message;
+        auto confirm = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                           ->instantiateViewControllerWithIdentifier(kP2bProcessPaymentViewController);
+        if (auto merchantScreen = std::dynamic_pointer_cast<MerchantConfirmScreen>(confirm)) {
+            merchantScreen->setTransactionInProcess(screen->transactionProcess_);
+            merchantScreen->setIsFromTransactionHistory(screen->isFromTransactionHistory_);
+            merchantScreen->setIsFromSearchAndPayPopup(screen->isFromSearchAndSendPaymentFlow_);
+        }
+        if (auto nav = screen->navigationController(); nav && confirm) nav->pushViewController(confirm, true);
+    });
+}
+
 void InitiatePaymentViewController::setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) {
     auto pushed = std::dynamic_pointer_cast<P2pPushPayment>(payment);
     objSeletedUser_ = pushed ? pushed->person() : nullptr;
@@ -379,7 +457,9 @@ void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControlle
 void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
     hideKeyBoard();
     if (idleTimer_) idleTimer_->invalidate();
-    const int origin = objSeletedUser_ ? objSeletedUser_->enumAplicationNavigation : 0;
+    const int origin = transactionProcess_ ? transactionProcess_->enumAplicationNavigation
+                       : objSeletedUser_   ? objSeletedUser_->enumAplicationNavigation
+                                           : 0;
     std::weak_ptr<InitiatePaymentViewController> weak = self();
     auto presented = navigationController() ? std::static_pointer_cast<ui::ViewController>(navigationController())
                                             : std::static_pointer_cast<ui::ViewController>(self());

@@ -17,6 +17,7 @@
 
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
+#include "model/merchant/P2BTransactionBMO.h"
 #include "p2p/fee/GetSurChargeFeeBO.h"
 #include "platform/Timer.h"
 #include "platform/ui/TextField.h"
@@ -49,8 +50,13 @@ public:
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
     // The waiting payment a push action started (the shell opens the screen for it).
     void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) override;
-    // Only nil (0) is ever set: the person road has no merchant payment.
+    // The shell sets only nil (0) here: a pending merchant payment opens its own screen.
     void setTransactionProcess(int) override {}
+    // A merchant payment instead of a person: the amount is typed for it, the
+    // till registers it and the confirm-and-pay screen follows.
+    void setTransactionProcess(std::shared_ptr<P2BTransactionBMO> payment) { transactionProcess_ = std::move(payment); }
+    const std::shared_ptr<P2BTransactionBMO>& transactionProcess() const { return transactionProcess_; }
+    void setIsFromSearchAndSendPaymentFlow(bool value) { isFromSearchAndSendPaymentFlow_ = value; }
     void disMissViewControllerForNewPaymnet() override { disMissViewControllerForNewPaymnet(false); }
     const std::shared_ptr<P2pUser>& objSeletedUser() const { return objSeletedUser_; }
     void setIsFromTransactionHistory(bool value) { isFromTransactionHistory_ = value; }
@@ -94,6 +100,8 @@ public:
     void sucessfulRegisterP2pPayment() override;
     void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
     void navigatePreviewViewController();
+    // ---- merchant road
+    void initiatePaymentProcessForP2bMerchant();
     void cancelButtonClicked();
     void disMissViewControllerForNewPaymnet(bool animated);
 
@@ -118,6 +126,8 @@ private:
     P2pTransactionHistory& transaction();
 
     std::shared_ptr<P2pUser> objSeletedUser_;
+    std::shared_ptr<P2BTransactionBMO> transactionProcess_;
+    bool isFromSearchAndSendPaymentFlow_ = false;
     bool isFromTransactionHistory_ = false;
     bool isMakeRequestBehalfOfother_ = false;
     std::shared_ptr<GetSurChargeFeeBO> objSurchargeFee_;

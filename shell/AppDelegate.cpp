@@ -96,6 +96,11 @@ void AppDelegate::setInAppTransactionTimeout(int seconds) {
     if (auto state = ShellServices::shared().inAppPaymentState) state->setInAppTransactionTimeout(seconds);
 }
 
+InAppPaymentRequestTexts AppDelegate::inAppPaymentRequest() const {
+    auto state = ShellServices::shared().inAppPaymentState;
+    return state ? state->requestTexts() : InAppPaymentRequestTexts{};
+}
+
 void AppDelegate::validateMerchantForInappAfterUnuthKey() {
     AppDelegateExtension::sharedManager()->validateMerchantForInappAfterUnuthKey();
 }

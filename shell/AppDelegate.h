@@ -237,8 +237,8 @@ public:
     // To the inter-app coordinator and the in-app payment state.
     void checkErrorForInapp(int code, const std::string& message) override;
     void setInAppTransactionTimeout(int seconds) override;
-    // Nothing yet: the in-app payment state does not hold the request's texts.
-    InAppPaymentRequestTexts inAppPaymentRequest() const override { return {}; }
+    // The installed in-app payment state's texts; all nil without one.
+    InAppPaymentRequestTexts inAppPaymentRequest() const override;
     // To the shell manager and the watch link.
     void validateMerchantForInappAfterUnuthKey() override;
     void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) override;

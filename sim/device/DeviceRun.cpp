@@ -67,6 +67,12 @@ struct ScenarioName {
     const char* name;
 };
 constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
+    {Scenario::PayTillDeclined, "pay-till-declined"},
+    {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
+    {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
+    {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
+    {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -228,11 +234,13 @@ bool DeviceRun::setUp() {
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock, and
-    // the people journey measures the search pause on one.
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
+    // people journey measures the search pause on one, and the in-app time
+    // limit passes on one.
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
-                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
+                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
+                               options_.scenario == Scenario::InAppTimeout;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -648,6 +656,24 @@ int DeviceRun::run() {
         case Scenario::BusinessSearch:
             ok = businessSearch();
             break;
+        case Scenario::PayTill:
+            ok = payTill(TillOutcome::paid);
+            break;
+        case Scenario::PayTillBankId:
+            ok = payTill(TillOutcome::bankIdFirst);
+            break;
+        case Scenario::PayTillDeclined:
+            ok = payTill(TillOutcome::declined);
+            break;
+        case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
+        case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
+        case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
+        case Scenario::InAppTimeout: ok = inApp(InAppCase::timeout); break;
+        case Scenario::InAppServiceDown: ok = inApp(InAppCase::serviceDown); break;
+        case Scenario::InAppLocked: ok = inApp(InAppCase::locked); break;
+        case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
+        case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
+        case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
         case Scenario::People:
             ok = people();
             break;

@@ -42,6 +42,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty };
 
 struct DeviceOptions {
@@ -178,6 +180,12 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // A payment at a till found in the business search.
+    enum class TillOutcome { paid, bankIdFirst, declined };
+    bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    bool inApp(InAppCase which);
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();

@@ -104,6 +104,11 @@ TEST_F(MerchantBackendTest, EveryPathRefusesACallWithoutALoggedOnToken) {
         SCOPED_TRACE(c.name);
         for (const auto& path : paths) {
             const Value reply = call(path, c.body, c.headers);
+            // The merchant validation comes before the log-on: it takes that token.
+            if (path.ends_with("validate/v01/inApp") && std::string(c.name) == "a token from before the log-on") {
+                EXPECT_NE(code(reply), "1003") << path;
+                continue;
+            }
             EXPECT_EQ(code(reply), "1003") << path;
             EXPECT_EQ(reply.get("result"), Value::null()) << path;
         }
@@ -135,9 +140,12 @@ TEST_F(MerchantBackendTest, TokenPlacesAreCheckedAsEachCallCarriesIt) {
     EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken), {})), "1003");
     EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "9000");
 
-    // A logged-out token is refused from then on.
+    // The validation comes before the log-on: a token the double handed out
+    // but nobody logged on with is taken there, and refused by the other calls.
     backend.withWorld([](World& world) { world.session.loggedOn.erase(kToken); });
-    EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "1003");
+    EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "9000");
+    EXPECT_EQ(code(call(std::string(kP2B) + "v1/bankauthentication/fetchsaleunit", R"({"merchantSerialNumber":"100101"})")),
+              "1003");
 }
 
 TEST_F(MerchantBackendTest, BodiesAndStatesThatAreRefused) {

@@ -129,8 +129,9 @@ Value registerTillPayment(EndpointCall& call) {
     payment.needs3DSecure = !world.tillSecureAddress.empty();
     if (unit->canCheckout) payment.checkOut = CheckOut::open;
     world.payments.push_back(payment);
-    Value reply = Value::object(
-        {{"netsTransactionId", payment.netsTransactionId}, {"transactionInfo", transactionInfo(payment)}});
+    Value reply = Value::object({{"netsTransactionId", payment.netsTransactionId},
+                                 {"surchargeFee", world.tillSurchargeFee},
+                                 {"transactionInfo", transactionInfo(payment)}});
     if (payment.needs3DSecure)
         reply.set("terminalUrl", world.tillSecureAddress + "?transaction=" + payment.netsTransactionId);
     return EndpointCall::enveloped(reply);
@@ -155,6 +156,8 @@ Value processTillPayment(EndpointCall& call) {
     if (!payment || payment->kind != PaymentKind::purchase || payment->status != PaymentStatus::due ||
         !payment->action.empty())
         return call.failEnveloped(kNoSuchPayment, "no registered till payment " + *id);
+    if (!world.tillProcessRefusal.empty())
+        return call.failEnveloped(world.tillProcessRefusal, "the card issuer refused the payment");
     if (world.tillBankIdRefusals > 0) {
         --world.tillBankIdRefusals;
         return call.failEnveloped("9136", "the transaction limit needs a BankID check");

@@ -10,6 +10,7 @@
 // Plain values inside the World, guarded by the double's lock.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ struct MerchantWorld {
     // payment waiting.
     std::string tillSecureAddress;
     int tillBankIdRefusals = 0;
+    // A code the till process answers instead of paying ("": it pays), such as
+    // a card refusal.
+    std::string tillProcessRefusal;
+    // The surcharge a till registration answers, in kroner ("2.50").
+    std::string tillSurchargeFee = "2.50";
+    // How the card issuer's page of a till payment ends: "OK" or "Cancel".
+    std::string tillIssuerOutcome = "OK";
 
     const SaleUnit* saleUnitWithId(const std::string& saleUnitId) const;
     const SaleUnit* saleUnitWithSerialNumber(const std::string& serialNumber) const;
@@ -132,6 +140,12 @@ struct MerchantWorld {
     // A new id, "<prefix>-<n>".
     std::string newId(const std::string& prefix);
 };
+
+// Where the card issuer's page of a registered till payment sends the
+// browser: the app's return address with the processor's id and the scripted
+// outcome; nullopt for an address that is no such page.
+std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, const std::string& address,
+                                                  const std::string& redirectURL);
 
 // Seeds `world` from the fixture's "merchant" section.
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section);
