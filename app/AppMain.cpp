@@ -8,6 +8,9 @@
 #include "merchant/P2bPaymentDetailViewController.h"
 #include "merchant/inapp/InterAppCommunicationManager.h"
 #include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
+#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -35,6 +38,11 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "splitbill/GroupBO.h"
+#include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/SplitBillScreens.h"
 
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
 #include "profile/loyalty/LoyaltyViewController.h"
@@ -101,7 +109,8 @@ void registerPlaceholderScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
+    for (const char* identifier :
+         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController, kExpensesViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
@@ -109,10 +118,6 @@ void registerPlaceholderScreens() {
                                       [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
-                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
-                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
 
 void registerP2pScreens() {
@@ -128,15 +133,24 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
 }
 
+void registerSplitBillScreens() {
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillMessageViewController,
+                                  [] { return std::make_shared<SplitBillMessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
+                                  [] { return std::make_shared<ExpencesDetailViewController>(); });
+}
+
 void registerMerchantScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
                                   [] { return std::make_shared<P2bProcessPaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
                                   [] { return std::make_shared<P2bPaymentDetailViewController>(); });
-    // The purchase history with one merchant comes with the purchases tab.
-    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
-        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
-    });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
+                                  [] { return std::make_shared<P2bPurchaseHistoryViewController>(); });
 }
 
 void registerWatchScreens() {
@@ -182,6 +196,7 @@ void registerScreens() {
     registerMerchantScreens();
     registerWatchScreens();
     registerProfileScreens();
+    registerSplitBillScreens();
     registerTabBar();
 }
 
@@ -209,6 +224,7 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("kesto_myprofile", {77, 77});
     images.add("sync", {30, 30});
     images.add("loyaltyBgGroup", {80, 56});
     images.add("Separator", {320, 1});
@@ -252,6 +268,8 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Web-shop orders, payment requests and invoices that arrive as pushes.
+    ShellServices::shared().merchantPushHandler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
     // Payments other apps ask for by URL: the coordinator, the request it
     // holds, and what the pay screen tells it.
     auto coordinator = std::make_shared<InterAppCommunicationManager>();
@@ -260,6 +278,8 @@ void installServices() {
     InAppPaymentAnswer::setShared(coordinator);
     // The watch link, over the platform's watch session when the phone has one.
     ShellServices::shared().watchLink = WatchSessionLink::shared();
+    // The open split-bill group: the group calls read its id, the shell drops it.
+    GroupBO::install();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -88,6 +88,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Conversation, "conversation"},
     {Scenario::PushAccept, "push-accept"},
     {Scenario::PushReject, "push-reject"},
+    {Scenario::AcceptLargeRequest, "accept-large-request"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
@@ -95,6 +96,10 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::People, "people"},
+    {Scenario::Groups, "groups"},
+    {Scenario::GroupSettle, "group-settle"},
+    {Scenario::GroupEarlySettle, "group-early-settle"},
+    {Scenario::GroupChatRemoved, "group-chat-removed"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -102,6 +107,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
+    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
+    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -626,6 +633,9 @@ int DeviceRun::run() {
         case Scenario::PushReject:
             ok = pushAction(false);
             break;
+        case Scenario::AcceptLargeRequest:
+            ok = pushAction(true, "1200.50", "1 200,50");
+            break;
         case Scenario::ChangePasscode:
             ok = changePasscode();
             break;
@@ -674,6 +684,18 @@ int DeviceRun::run() {
         case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
         case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
         case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
+        case Scenario::Groups:
+            ok = groups();
+            break;
+        case Scenario::GroupSettle:
+            ok = groupSettle();
+            break;
+        case Scenario::GroupEarlySettle:
+            ok = groupEarlySettle();
+            break;
+        case Scenario::GroupChatRemoved:
+            ok = groupChatRemoved();
+            break;
         case Scenario::People:
             ok = people();
             break;
@@ -712,6 +734,18 @@ int DeviceRun::run() {
             break;
         case Scenario::Loyalty:
             ok = loyalty();
+            break;
+        case Scenario::Purchases:
+            ok = purchases();
+            break;
+        case Scenario::PayInvoice:
+            ok = payInvoice();
+            break;
+        case Scenario::PushMerchantAccept:
+            ok = pushMerchantAccept();
+            break;
+        case Scenario::PushInvoiceForeground:
+            ok = inApp(InAppCase::invoicePush);
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -32,6 +32,7 @@ class ViewController;
 
 namespace kesto {
 class AppEnvironment;
+class P2bProcessPaymentViewController;
 }
 
 namespace kesto::sim {
@@ -40,11 +41,13 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
-                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty };
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, Purchases, PayInvoice,
+                      PushMerchantAccept, PushInvoiceForeground };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -118,7 +121,8 @@ private:
     // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
     // a money-request push accepted or rejected while logged out.
     bool conversation();
-    bool pushAction(bool accept);
+    // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits.
@@ -177,6 +181,14 @@ private:
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    // The split-bill groups (GroupJourneys.cpp).
+    bool openGroupsTab(const std::string& why);
+    bool openGroup(const std::string& name);
+    bool groups();
+    bool groupSettle();
+    bool groupEarlySettle();
+    bool groupChatRemoved();
+
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
@@ -184,8 +196,20 @@ private:
     enum class TillOutcome { paid, bankIdFirst, declined };
     bool payTill(TillOutcome outcome);
     // A payment another app asks for by URL.
-    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush };
     bool inApp(InAppCase which);
+    // PurchaseJourneys.cpp
+    bool openPurchasesTab();
+    void noteDueRows();
+    bool dueDrawerButton(int row, int tag);
+    bool outcomeReceiptAndBack(const std::string& what);
+    // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
+    bool payOnConfirmScreen(const std::string& what);
+    bool purchases();
+    bool payInvoice();
+    bool pushMerchantAccept();
+    // An invoice push while the hotel's payment is on `confirm`.
+    bool invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm);
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();

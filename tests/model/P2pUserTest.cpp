@@ -5,6 +5,8 @@
 // the customer's own number refused, and the photo callbacks.
 #include <gtest/gtest.h>
 
+#include "KestoTestData.h"
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -5,6 +5,8 @@
 // failure (invalid loads included), and the disk cache's budget.
 #include <gtest/gtest.h>
 
+#include "KestoTestData.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>

@@ -38,6 +38,7 @@ class LoyaltyTest : public AppOverDoubleFixture {};
 
 TEST_F(LoyaltyTest, TheListReplyBecomesTheEnrolledSectionFirstThenTheAvailableOne) {
     launchApp();
+    waitForSession();
     const std::string mine = localized("MY_LOYALTY_PROGRAMS");
     const std::string others = localized("AVAILABLE_LOYALTY_PROGRAMS");
     struct Case {
@@ -69,6 +70,7 @@ TEST_F(LoyaltyTest, TheListReplyBecomesTheEnrolledSectionFirstThenTheAvailableOn
 
 TEST_F(LoyaltyTest, APictureReferenceIsTheLogoIdAndTheDigitsOfItsUpdateTime) {
     launchApp();
+    waitForSession();
     LoyaltyBO entry;
     entry.parserLoyaltyObject(parse(
         R"({"programID":11,"loyaltyProgramName":null,"loyaltyImageRepresentation":{"logoId":401,"updatedOn":"2017-03-01 10:00:00.000"}})"));
@@ -81,6 +83,7 @@ TEST_F(LoyaltyTest, APictureReferenceIsTheLogoIdAndTheDigitsOfItsUpdateTime) {
 
 TEST_F(LoyaltyTest, AnAddCarriesNoEnrolmentNumberAndAnEditAndADeleteDo) {
     launchApp();
+    waitForSession();
     LoyaltyBO entry;
     entry.strLoyaltyId = "12";
     entry.strAction = "ADD";
@@ -118,6 +121,12 @@ protected:
         logOn();
         screen = std::make_shared<LoyaltyViewController>();
         push(screen);
+    }
+    // Picture loads the rows started finish before the app goes, so none is
+    // left holding its row when the environment ends.
+    void TearDown() override {
+        settle();
+        AppOverDoubleFixture::TearDown();
     }
     // The double keys the loyalty calls by their paths.
     static std::string enrollKey() { return "/p2bMobileWebService/loyalty/enrollLoyaltyDetails"; }
