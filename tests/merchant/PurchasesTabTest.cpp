@@ -9,6 +9,7 @@
 
 #include "foundation/Utils/Dates.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
+#include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/PendingMerchantPayment.h"
@@ -388,6 +389,52 @@ TEST_F(PurchasesTabTest, TillMerchantsPlusMenuPaysAgainOnlyAnActiveMerchant) {
     shopHistory->setObjMerchantTransactionHistory(shop);
     shopHistory->view();
     EXPECT_FALSE(shopHistory->navigationItem().rightBarButtonItem());
+}
+
+TEST_F(PurchasesTabTest, PayingAMerchantAgainByItsAccountStatus) {
+    auto tab = openTab();
+    auto list = tab->historyViewController();
+    tab->purchaseSectionSelectorSegmentController()->setSelectedSegmentIndex(1);
+    tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+    settle();
+    ASSERT_FALSE(list->purchaseInfoArray().empty());
+    auto merchant = list->purchaseInfoArray().front();
+    struct Case {
+        int status;
+        const char* message;  // "" opens the amount screen
+    };
+    for (const auto& c : {Case{200, "INACTIVE_PROFILE_TEXT"}, Case{400, "FRAUD_MESSAGE"}, Case{300, "SERVER_PROCESSING_ERROR"},
+                          Case{100, ""}}) {
+        SCOPED_TRACE(c.status);
+        merchant->merchant->status = c.status;
+        list->initiatePayment(merchant);
+        settle();
+        if (*c.message) {
+            EXPECT_EQ(frontAlertMessage(), text(c.message));
+            EXPECT_FALSE(ui::testing::topScreen<InitiatePaymentViewController>());
+            ui::testing::answerAlert(0);
+        } else {
+            EXPECT_FALSE(ui::testing::frontmostAlert().has_value());
+            EXPECT_TRUE(ui::testing::topScreen<InitiatePaymentViewController>());
+        }
+    }
+}
+
+TEST_F(PurchasesTabTest, InvoiceNoticeShowsUntilClosedOrInvoicesAreReceived) {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    profile->setInvoiceStatus(2);
+    auto tab = openTab();
+    auto due = tab->paymentViewController();
+    EXPECT_FALSE(due->disableInviceView()->isHidden());
+    EXPECT_EQ(due->disableInviceView()->frame().height(), P2PDuePaymentViewController::kNoticeHeight);
+    due->removeDisableInviceButtonTapped();
+    EXPECT_TRUE(due->disableInviceView()->isHidden());
+    due->viewWillAppear(false);
+    EXPECT_FALSE(due->disableInviceView()->isHidden()) << "closed only until the next appearance";
+    profile->setInvoiceStatus(1);
+    due->viewWillAppear(false);
+    EXPECT_TRUE(due->disableInviceView()->isHidden());
+    EXPECT_EQ(due->paymentTableView()->frame().minY(), 0);
 }
 
 TEST_F(PurchasesTabTest, MerchantPushBecomesTheWaitingPaymentByButton) {
