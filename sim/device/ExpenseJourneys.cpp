@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/ShellBridges.h"
+#include "splitbill/GroupBO.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
@@ -23,6 +24,8 @@ namespace ui = platform::ui;
 using bridge::localized;
 
 namespace {
+
+bool frontAlertShown() { return ui::AlertCenter::shared().frontmost() != nullptr; }
 
 template <class Screen>
 std::shared_ptr<Screen> onTopOfAll() {
@@ -167,6 +170,36 @@ bool DeviceRun::expenseSplit() {
     // ---- 100 kr equally while Ola saves an expense in between
     if (!addExpenseFromGroup("100", "Taxi")) return false;
     entry = onTopOfAll<ExpensesViewController>();
+    auto burdenNow = [] {
+        std::string list;
+        auto group = GroupBO::groupShardInstance();
+        if (group && group->arrBurdenOnGroup)
+            for (const auto& entry : *group->arrBurdenOnGroup)
+                list += entry->participantID + ":" + entry->amount.toString() + " ";
+        return list;
+    };
+    const std::string burdenBefore = burdenNow();
+    note("the bank's check of the group burden fails once; she taps " +
+         entry->navigationItem().rightBarButtonItem()->title());
+    BackendDouble::Fault down;
+    down.status = 500;
+    down.once = true;
+    backend_->setFault("/p2pMobileWebService/SplitBillExpense/fetchGroupBurden", down);
+    backend_->clearRecords();
+    entry->navigationItem().rightBarButtonItem()->fire();
+    if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
+    platform::MainLoop::main().runUntil([] { return false; }, 0.2);
+    if (frontAlertShown()) {
+        note("a second alert followed");
+        return false;
+    }
+    note(std::string(addedExpenses(*backend_).empty() ? "nothing was sent" : "the expense was sent") +
+         ", the group burden list is " + (burdenNow() == burdenBefore ? "as it was" : "changed") +
+         ", Save is " + (entry->isNextEnabled() ? "offered" : "not offered") + " and the loader is " +
+         (loadingOverlayGone() ? "gone" : "still up"));
+    if (!addedExpenses(*backend_).empty() || burdenNow() != burdenBefore || !entry->isNextEnabled() ||
+        !loadingOverlayGone())
+        return false;
     note("meanwhile Ola saves 100 kr for the three of them; its leftover øre fell to Kari");
     backend_->withWorld([](World& world) {
         auto* group = world.splitBill.group(kTripGroup);
