@@ -45,7 +45,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, InfoCard, InvoiceOptIn };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -212,6 +212,9 @@ private:
     bool watchLogin();
     // LoyaltyJourney.cpp
     bool loyalty();
+    // InfoCardJourneys.cpp: the cards after a log-on.
+    bool infoCard();
+    bool invoiceOptIn();
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -28,6 +28,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::chrono::milliseconds delay{0};
+    std::string contentType = "application/json;charset=UTF-8";
 };
 
 // One request as the double saw it.
