@@ -294,6 +294,33 @@ TEST_F(InfoCardTest, ClosingFromAnyPageRecordsTheCardAndACardWithoutPagesHasThre
     }
 }
 
+TEST_F(InfoCardTest, PastTheMiddleOfAPageTheDotsShowTheNextAndTouchingThemMovesTheGrid) {
+    auto screen = show(card(cardResult({"A", "B", "C"})));
+    auto grid = screen->infocardCollectionView();
+    const struct {
+        double offset;
+        int page;
+    } cases[] = {{0, 0}, {159, 0}, {161, 1}, {320, 1}, {481, 2}, {640, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        grid->setContentOffset({c.offset, 0});
+        EXPECT_EQ(screen->newPage(), c.page);
+        EXPECT_EQ(screen->infocardPageControl()->currentPage(), c.page);
+        const auto dots = screen->infocardPageControl()->subviews();
+        ASSERT_EQ(dots.size(), 3u);
+        for (size_t i = 0; i < dots.size(); ++i) {
+            auto picture = screen->infocardPageControl()->imageViewForSubview(dots[i]);
+            EXPECT_EQ(picture->image()->name(), static_cast<int>(i) == c.page ? "InfoCard_ActivePageIndicatorImage"
+                                                                                : "InfoCard_InActivePageIndicatorImage");
+        }
+    }
+    grid->setContentOffset({0, 0});
+    screen->infocardPageControl()->setCurrentPage(2);
+    screen->pageControlValueChanged();
+    EXPECT_EQ(grid->contentOffset().x, 640);
+    EXPECT_EQ(screen->newPage(), 2);
+}
+
 TEST_F(InfoCardTest, ALatePictureForACellNowShowingAnotherPageIsDropped) {
     auto transport = std::make_shared<platform::testing::FakeUrlTransport>();
     kesto::ConnectionUtility::setTransport(transport);
