@@ -228,6 +228,7 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("kesto_myprofile", {77, 77});
     images.add("sync", {30, 30});
     images.add("loyaltyBgGroup", {80, 56});
     images.add("Separator", {320, 1});

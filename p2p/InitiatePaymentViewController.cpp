@@ -3,6 +3,8 @@
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "foundation/Utils/Amounts.h"
+#include "cards/PaymentSourceViewController.h"
+#include "p2p/PersonPicture.h"
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
@@ -14,6 +16,8 @@
 #include "platform/Unicode.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -50,6 +54,11 @@ P2pTransactionHistory& InitiatePaymentViewController::transaction() {
     if (!objSeletedUser_->objP2pTransactionHistory)
         objSeletedUser_->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
     return *objSeletedUser_->objP2pTransactionHistory;
+}
+
+bool InitiatePaymentViewController::hasLockedAmount() const {
+    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
+    return type == 3 || type == 4 || type == 5;
 }
 
 bool InitiatePaymentViewController::sendsMoney() const {
@@ -95,6 +104,12 @@ void InitiatePaymentViewController::viewDidLoad() {
 
 void InitiatePaymentViewController::designScreen() {
     auto root = view();
+    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{135, 20}, {50, 50}});
+    imgUser_->setClipsToBounds(true);
+    imgUser_->layer().cornerRadius = 25;
+    imgUser_->layer().borderWidth = 1.5;
+    imgUser_->layer().borderColor = ui::Color::lightGray();
+    root->addSubview(imgUser_);
     lblName_ = line(80, 22);
     lblMobileNumber_ = line(104, 18);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
@@ -109,11 +124,18 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(250, 18);
     lblSurchargefee_->setHidden(true);
+    baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 276}, {290, 28}});
+    baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
+                                        ui::ControlEventTouchUpInside);
+    cardimageView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 4}, {0, 0}});
+    baseViewForAccountLabel_->addSubview(cardimageView_);
     accountCardInfo_ = line(280, 20);
+    accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : {std::static_pointer_cast<ui::View>(lblName_), std::static_pointer_cast<ui::View>(lblMobileNumber_),
                              std::static_pointer_cast<ui::View>(txtFiledPrice_),
                              std::static_pointer_cast<ui::View>(textviewMessage_),
                              std::static_pointer_cast<ui::View>(lblSurchargefee_),
+                             std::static_pointer_cast<ui::View>(baseViewForAccountLabel_),
                              std::static_pointer_cast<ui::View>(accountCardInfo_)})
         root->addSubview(view);
     disableNextButton();
@@ -126,20 +148,39 @@ void InitiatePaymentViewController::designScreen() {
     }
     if (!objSeletedUser_) return;
     updateUserInfo();
-    if (objSeletedUser_->paymentType == 5 || objSeletedUser_->paymentType == 3) {
+    if (isSettlement()) {
+        // A settlement comes with its amount and its message; the member is
+        // looked up before the customer goes on.
+        textviewMessage_->setText(transaction().strMessage.value_or(""));
+        updateTransactionAmount();
+        if (objSeletedUser_->paymentType == 3) getSurchargeFeeBeforePayment();
+        showLoader();
+        objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+            std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
+        objSeletedUser_->validateKestoUser();
+    } else if (hasLockedAmount()) {
         // The amount is the opener's: shown, locked, and its fee asked for at once.
         updateTransactionAmount();
-        getSurchargeFeeBeforePayment();
-        textviewMessage_->becomeFirstResponder();
-    } else if (objSeletedUser_->paymentType == 4) {
-        updateTransactionAmount();
+        if (sendsMoney()) getSurchargeFeeBeforePayment();
         textviewMessage_->becomeFirstResponder();
     } else {
         txtFiledPrice_->becomeFirstResponder();
     }
 }
 
+bool InitiatePaymentViewController::isSettlement() const {
+    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == 6;
+}
+
+void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
+    hideLoader();
+    objSeletedUser_->callBackP2pUser.reset();
+    textviewMessage_->becomeFirstResponder();
+    updateUserInfo();
+}
+
 void InitiatePaymentViewController::updateUserInfo() {
+    showPersonPicture(imgUser_, objSeletedUser_);
     const std::string name = objSeletedUser_->strUserName.value_or("");
     lblName_->setText(name.empty() ? bridge::localized("UNKNOWN_CONTACT_TEXT") : name);
     lblMobileNumber_->setText(platform::format("%@%@", bridge::localized("+47 "), objSeletedUser_->strMobileNumber.value_or("")));
@@ -180,6 +221,10 @@ void InitiatePaymentViewController::textFieldDidBeginEditing(ui::TextField&) {
 }
 
 bool InitiatePaymentViewController::validateAmount() const {
+    // A locked amount is the opener's exact value; the field shows only its
+    // display form ("1 200,00"), which is no amount the test can read.
+    if (hasLockedAmount() && objSeletedUser_->objP2pTransactionHistory)
+        return AmountEntryRules::validateAmount(objSeletedUser_->objP2pTransactionHistory->strTransactionAmount.value_or(""));
     return AmountEntryRules::validateAmount(txtFiledPrice_ ? txtFiledPrice_->text() : "");
 }
 
@@ -268,7 +313,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
 
 void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
     // A fee that arrives after the field was cleared is not shown.
-    if (!AmountEntryRules::validateAmount(txtFiledPrice_->text()) && txtFiledPrice_->isEnabled()) return;
+    if (!validateAmount()) return;
     lblSurchargefee_->setText(platform::format("%@ kr %@", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"), fee));
     lblSurchargefee_->setHidden(false);
 }
@@ -284,14 +329,42 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
     if (!objSeletedUser_ || !profile) return;
     const int type = objSeletedUser_->paymentType;
     if (sendsMoney()) {
+        // The brand's picture at its own size beside the masked default card.
+        auto brand = profile->getCardType();
+        cardimageView_->setImage(brand);
+        cardimageView_->setFrame({cardimageView_->frame().origin, brand ? brand->size() : ui::Size{}});
         accountCardInfo_->setText(profile->strCardNumber().value_or(""));
     } else if (type == 2 || type == 4) {
+        cardimageView_->setImage(nullptr);
+        cardimageView_->setFrame({cardimageView_->frame().origin, ui::Size{}});
         accountCardInfo_->setText(
             platform::format(bridge::localized("TO_MY_ACCOUNT_TEXT"), profile->accountNumberDisplay().value_or("")));
     } else {
         return;
     }
-    if (objSeletedUser_->enumAplicationNavigation == 6 && !isMakeRequestBehalfOfother_) accountCardInfo_->setHidden(true);
+    if (isSettlement() && !isMakeRequestBehalfOfother_) {
+        accountCardInfo_->setHidden(true);
+        baseViewForAccountLabel_->setHidden(true);
+    }
+}
+
+void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
+    hideKeyBoard();
+    // The account line's payout-account screen belongs to the profile's screens.
+    if (sendsMoney()) navigatePaymentSource();
+}
+
+void InitiatePaymentViewController::navigatePaymentSource() {
+    auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(
+        ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kPaymentSourceViewController));
+    if (!list) return;
+    list->setSelectScreen(2);
+    if (auto profile = CustomerProfile::customerProfileShareInsatnce()) list->setObjCard(profile->creditCard());
+    list->setDelegate(std::static_pointer_cast<paymentSourceDelegate>(self()));
+    auto listNav = ui::NavigationController::withRoot(list);
+    removeNavigationBarDefaultLine(listNav);
+    presentViewController(listNav, true);
+    trackWebTrendEventsWithEventDescription("Send_start screen", "Change card in payment", 11);
 }
 
 void InitiatePaymentViewController::paymentSourceUpdated() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/PaymentSourceViewController.h"
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
 #include "model/merchant/P2BTransactionBMO.h"
@@ -28,8 +29,10 @@
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
 namespace platform::ui {
+class Button;
+class ImageView;
 class Label;
-}
+}  // namespace platform::ui
 
 namespace kesto {
 
@@ -39,8 +42,10 @@ class InitiatePaymentViewController : public BaseViewViewController,
                                       public GetSurChargeFeeBO_delegate,
                                       public CustomerProfile_delegate,
                                       public bankIDValidationDelegate,
+                                      public paymentSourceDelegate,
                                       public AmountScreen,
                                       public P2pUserCallback::SucessfulRegisterP2pPayment,
+                                      public P2pUserCallback::CompletionValidateKestoUser,
                                       public P2pUserCallback::WebServiceError {
 public:
     // The fee is asked for this long after the last amount edit.
@@ -85,7 +90,10 @@ public:
     void updateCardandAccountInfo();
     // The card was changed in the payment sources: reload the profile, then
     // the limits.
-    void paymentSourceUpdated();
+    void paymentSourceUpdated() override;
+    // The card line: the payment-source list to change the card.
+    void btnChooseCardClickTouchUpInsight();
+    void navigatePaymentSource();
     void webserviceResponce(const Answer& answer, int32_t tag) override;
 
     // ---- Next and the limit check
@@ -94,6 +102,9 @@ public:
     void alertViewTag(int tag, int buttonIndex) override;
     void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
     bool isBankIdAuthenticated() const { return isBankIdAuthenticated_; }
+
+    // ---- settlement: the member was looked up
+    void completionValidateKestoUser(const std::shared_ptr<P2pUser>& person) override;
 
     // ---- person road
     void initiatePaymentForP2pUser();
@@ -110,6 +121,8 @@ public:
     const std::shared_ptr<platform::ui::TextView>& textviewMessage() const { return textviewMessage_; }
     const std::shared_ptr<platform::ui::Label>& lblSurchargefee() const { return lblSurchargefee_; }
     const std::shared_ptr<platform::ui::Label>& accountCardInfo() const { return accountCardInfo_; }
+    const std::shared_ptr<platform::ui::ImageView>& cardimageView() const { return cardimageView_; }
+    const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
@@ -123,6 +136,10 @@ private:
     void showInvalidAmount();
     void releaseProfile();
     bool sendsMoney() const;
+    // Kinds 3, 4 and 5 pay or ask for the opener's amount, shown locked.
+    bool hasLockedAmount() const;
+    // Opened from a settlement line of a group (navigation value 6).
+    bool isSettlement() const;
     P2pTransactionHistory& transaction();
 
     std::shared_ptr<P2pUser> objSeletedUser_;
@@ -136,12 +153,15 @@ private:
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
 
+    std::shared_ptr<platform::ui::ImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;
     std::shared_ptr<platform::ui::TextView> textviewMessage_;
     std::shared_ptr<platform::ui::Label> lblSurchargefee_;
     std::shared_ptr<platform::ui::Label> accountCardInfo_;
+    std::shared_ptr<platform::ui::ImageView> cardimageView_;
+    std::shared_ptr<platform::ui::Button> baseViewForAccountLabel_;
 };
 
 }  // namespace kesto

@@ -117,6 +117,7 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
 }
 
 void AppDelegate::applicationFirstLaunchActivity() {
+    isForcedLogoutUnderway_ = false;
     isLuanchedApp_ = true;
     isUserLogin_ = false;
     isBankIdRequired_ = false;
@@ -263,6 +264,10 @@ void AppDelegate::updateNotificationToken() { AppDelegateExtension::sharedManage
 // ---------------------------------------------------------------- forced logouts
 
 void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
+    // Calls that answer 1003 or 1031 together make one logout: one alert and
+    // one logout at the back end, until the next first screen is chosen.
+    if (isForcedLogoutUnderway_) return;
+    isForcedLogoutUnderway_ = true;
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();

@@ -319,6 +319,8 @@ private:
     bool isFromBackGround_ = false;
     bool isKestoDown_ = false;
     bool isPhoneDeactivated_ = false;
+    // A forced logout (1003, 1031) is under way; cleared when the first screen is chosen.
+    bool isForcedLogoutUnderway_ = false;
     bool isLoginFromNewDevice_ = false;
     bool isBankIdRequired_ = false;
     // Set from the watch link's thread, read on the main thread.

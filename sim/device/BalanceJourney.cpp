@@ -63,7 +63,7 @@ bool DeviceRun::balanceAndLimits() {
     });
     note("Kari has not confirmed who she is with BankID; she has sent 12 000 kr this year, her limit is 10 000 kr");
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
     note("the profile screen is not built yet: a stand-in for its Balance and limits row opens the screen as the row "
          "does");

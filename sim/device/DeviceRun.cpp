@@ -88,6 +88,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Conversation, "conversation"},
     {Scenario::PushAccept, "push-accept"},
     {Scenario::PushReject, "push-reject"},
+    {Scenario::AcceptLargeRequest, "accept-large-request"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
@@ -630,6 +631,9 @@ int DeviceRun::run() {
             break;
         case Scenario::PushReject:
             ok = pushAction(false);
+            break;
+        case Scenario::AcceptLargeRequest:
+            ok = pushAction(true, "1200.50", "1 200,50");
             break;
         case Scenario::ChangePasscode:
             ok = changePasscode();

@@ -40,7 +40,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
@@ -119,7 +119,8 @@ private:
     // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
     // a money-request push accepted or rejected while logged out.
     bool conversation();
-    bool pushAction(bool accept);
+    // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits.

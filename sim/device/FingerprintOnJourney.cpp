@@ -52,7 +52,7 @@ std::string tokenAtBank(BackendDouble& backend) {
 
 bool DeviceRun::fingerprintOnThroughVerify() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
     note("the settings screen is not built yet: a stand-in for its fingerprint switch opens the verify-passcode "
          "screen as the switch does after the phone has checked her finger");
@@ -68,7 +68,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
         for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
     };
 
-    type("2468", "a wrong passcode, 2468");
+    type("2468", "a wrong passcode");
     if (!waitFor("the refusal under the dots", [screen] {
             return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))
@@ -80,7 +80,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     }
     note("fingerprint log-on stays off: the phone keeps no token");
 
-    type("1357", "her passcode, 1357");
+    type("1357", "her passcode");
     if (!waitFor("back where the switch was, fingerprint log-on on", [&] {
             return appRootNavigation()->topViewController() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))

@@ -106,7 +106,7 @@ bool DeviceRun::logOut() {
 
 bool DeviceRun::changePasscode() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
     note("the customer opens Settings and taps Change passcode");
     auto screen = std::make_shared<PasscodeNewViewController>();
@@ -117,7 +117,7 @@ bool DeviceRun::changePasscode() {
                  [screen] { return screen->dummyTextField()->isFirstResponder() && screen->selectScreen() == 3; }))
         return false;
     auto type = [&](const std::string& digits, const std::string& what) {
-        note("the customer types " + what + " " + digits);
+        note("the customer types " + what);
         for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
     };
     auto inMode = [screen](int mode) {
@@ -138,9 +138,10 @@ bool DeviceRun::changePasscode() {
     const auto& update = updates.back();
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
-    note(std::string("the back end read the old passcode ") + (oldPin != update.deciphered.end() ? oldPin->second : "?") +
-         " and the new one " + (newPin != update.deciphered.end() ? newPin->second : "?") + "; problems: " +
-         problemsOf(update));
+    const bool asTyped = oldPin != update.deciphered.end() && oldPin->second == "1357" &&
+                         newPin != update.deciphered.end() && newPin->second == "2468";
+    note(std::string("the back end read ") + (asTyped ? "the old and the new passcode as she typed them" : "other passcodes") +
+         "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
     auto alert = frontAlert();
@@ -157,7 +158,7 @@ bool DeviceRun::changePasscode() {
     }
 
     if (!logOut()) return false;
-    if (!logOnWithPasscode("2468", "the new passcode 2468")) return false;
+    if (!logOnWithPasscode("2468", "her new passcode")) return false;
     const auto logOn = callsTo(*backend_, "LOGIN_P2P_USER_URL").back();
     const auto sent = logOn.deciphered.find("pinNumber");
     const bool newOne = sent != logOn.deciphered.end() && sent->second == "2468";
@@ -169,9 +170,9 @@ bool DeviceRun::fingerprintLogOn() {
     FingerprintSensor sensor;
     (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    note("the customer switches fingerprint log-on on in the settings and confirms it with the passcode 1357");
+    note("the customer switches fingerprint log-on on in the settings and confirms it with her passcode");
     std::shared_ptr<Response> answer;
     TouchIdUnlock::authenticateTouchIdWithPIN("1357", [&](const std::shared_ptr<Response>& r) { answer = r; });
     if (!waitFor("the back end's answer to switching fingerprint log-on on", [&] { return answer != nullptr; }))
@@ -224,7 +225,7 @@ bool DeviceRun::bankIdLogOn() {
     backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->bankIdRequired = true; });
     note("the bank wants a BankID check before this customer's next log-on");
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "the passcode 1357");
+    typePasscode("1357", "her passcode");
     auto bankIdAlert = [] {
         auto alert = frontAlert();
         return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && quiet();

@@ -230,7 +230,7 @@ bool DeviceRun::newPhone() {
     typeKeys(*sms->otpTxtField(), code);
     printIfChanged();
     fire(sms->navigationItem().rightBarButtonItem());
-    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her passcode ") + kPasscode))
+    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
     return homeAfterLogOn("the home tab bar after the log-on");
 }

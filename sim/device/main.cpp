@@ -65,6 +65,7 @@ void usage(std::FILE* out) {
         "              conversation: she pays, sees the sent bubble, opens and shares the receipt\n"
         "                            and sends a message\n"
         "              push-accept, push-reject: a money-request push answered while logged out;\n"
+        "              accept-large-request: a request of 1 200,50 kr accepted from its push and paid;\n"
         "                            accepting leads through the passcode to the amount entry\n"
         "              contacts: the contact picker by section, an unknown number looked up, and a\n"
         "                        payment to a picked contact ending in the conversation\n"

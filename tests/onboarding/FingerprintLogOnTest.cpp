@@ -124,6 +124,52 @@ TEST_F(FingerprintLogOnTest, EachAnswerOfTheFingerprintCheck) {
     }
 }
 
+TEST_F(FingerprintLogOnTest, AfterTheBankIdCheckOnlyTheFingerprintLogsOnAgain) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->bankIdRequired = true; });
+    fingerprint->script({Outcome::match, Outcome::match});
+    AppOnDouble::passcodeScreen()->callTouchID();
+    ASSERT_TRUE(app.runUntil([&] { return app.logOns().size() == 1 && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->tag(), AppDelegate::kBankIdFor1026AlertTag);
+    AppOnDouble::frontAlert()->dismissWithClickedButtonIndex(0, false);
+    // The BankID page reports a passed check: the fingerprint is asked again.
+    AppDelegate::shared()->bankIDValidationCompletedWithSuccess(true, false);
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u) << "no log-on with an empty passcode beside it";
+    EXPECT_EQ(logOns[1].json->get("pinNumber")->describe(), "");
+    EXPECT_FALSE(logOns[1].json->get("touchToken")->describe().empty());
+}
+
+TEST_F(FingerprintLogOnTest, AfterNewTermsTheFingerprintLogsOnAgain) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->termsToAccept = true; });
+    fingerprint->script({Outcome::match});
+    AppOnDouble::passcodeScreen()->callTouchID();
+    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top())->answer(true);
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u) << "one second log-on, by fingerprint";
+    EXPECT_EQ(logOns[1].json->get("pinNumber")->describe(), "");
+    EXPECT_FALSE(logOns[1].json->get("touchToken")->describe().empty());
+}
+
+TEST_F(FingerprintLogOnTest, ARefusedFingerprintLogOnBringsTheNumberPadBack) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->touchIdToken = "another"; });
+    fingerprint->script({Outcome::match});
+    auto screen = AppOnDouble::passcodeScreen();
+    screen->dummyTextField()->resignFirstResponder();
+    screen->callTouchID();
+    ASSERT_TRUE(app.runUntil([&] { return app.logOns().size() == 1 && !screen->isWebServiceCalling() && AppOnDouble::settled(); }));
+    AppOnDouble::takeAlert();
+    EXPECT_FALSE(AppOnDouble::tabBarShown());
+    EXPECT_TRUE(app.runUntil([&] { return screen->dummyTextField()->isFirstResponder(); }, 1)) << "she can type her passcode";
+}
+
 TEST_F(FingerprintLogOnTest, NotOfferedWhileLoggedOnOrForAnotherPhone) {
     switchOn();
     AppDelegate::shared()->setIsUserLogin(true);

@@ -196,6 +196,41 @@ TEST_F(PasscodeLogOnTest, BankIdCheckIsReportedByTheNextLogOn) {
     EXPECT_FALSE(Utils::getBankidAuthReqFor1026());
 }
 
+TEST_F(PasscodeLogOnTest, DigitsTypedWhileTheLogOnIsUnderWayAreRefused) {
+    sim::BackendDouble::Fault slow;
+    slow.delay = std::chrono::milliseconds(3000);
+    slow.once = true;
+    app.backend->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", slow);
+    auto field = screen->dummyTextField();
+    for (char digit : std::string("1357")) field->insertText(std::string(1, digit));
+    ASSERT_TRUE(app.runUntil([&] { return screen->isWebServiceCalling(); }));
+    // A delete and a digit during the slow token step change nothing.
+    field->deleteBackward();
+    field->insertText("2");
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "1357");
+    ASSERT_TRUE(app.runUntil([&] { return logOnAnswered() && AppOnDouble::tabBarShown(); }));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 1u) << "one attempt, one passcode";
+    EXPECT_EQ(logOns[0].deciphered.at("pinNumber"), "1357");
+}
+
+TEST_F(PasscodeLogOnTest, TheHiddenFieldHoldsOnlyTheDigitsBeingTyped) {
+    auto field = screen->dummyTextField();
+    ASSERT_TRUE(app.typeAndWait("2468", [&] { return logOnAnswered(); }));
+    EXPECT_EQ(errorLine().empty(), false) << "a wrong passcode";
+    EXPECT_EQ(field->text(), "") << "emptied after the attempt";
+    for (char digit : std::string("13")) field->insertText(std::string(1, digit));
+    EXPECT_EQ(field->text().size(), 2u) << "no earlier passcode kept in front of the new digits";
+    field->deleteBackward();
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "1");
+    EXPECT_EQ(field->text().size(), 1u);
+    for (char digit : std::string("357")) field->insertText(std::string(1, digit));
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    EXPECT_EQ(app.logOns().back().deciphered.at("pinNumber"), "1357");
+    EXPECT_EQ(field->text(), "");
+}
+
 TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
     auto log = std::make_shared<CallLog>();
     ShellServices::shared().interAppCoordinator = std::make_shared<FakeInterAppCoordinator>(log);

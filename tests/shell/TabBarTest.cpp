@@ -630,6 +630,8 @@ TEST_F(TabScreenTest, BankIdQuestionButtons) {
     profile->immediateLimitsAnswer = 0;
     tab->bankIDValidationCompletedWithSuccess(true, false);
     EXPECT_TRUE(log->contains("profile.getUserLimits"));
+    // The limits reply is passed on to the screen with its tag.
+    EXPECT_TRUE(log->contains("people.webserviceResponce 1539 limits reply")) << ::testing::PrintToString(log->entries());
     EXPECT_EQ(posted(), std::vector<std::string>{"getPeningTransaction"});
 }
 
