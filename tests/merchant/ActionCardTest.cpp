@@ -138,6 +138,8 @@ TEST_F(ActionCardTest, AFailedAnswerIsToldAndTheProfileIsNotReadAgain) {
     EXPECT_TRUE(recordsFor("profile/getProfileInfoV02").empty());
     EXPECT_TRUE(ui::testing::frontmostAlert()) << "the error handler speaks";
     EXPECT_TRUE(kesto::Utils::loadingOverlayViews().dimming == nullptr);
+    EXPECT_TRUE(ui::testing::answerAlert(0));
+    settle();
 }
 
 TEST_F(ActionCardTest, ReloadingTheChoicePageKeepsTheChoice) {
