@@ -20,6 +20,7 @@
 #include "shell/ShellServices.h"
 #include "shell/widgets/AGPushNoteView.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "model/AsyncImageLoader.h"
@@ -76,6 +77,7 @@ void resetAppLayers() {
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    RemoteNotificationECOMP2b::resetForTests();
     GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();

@@ -11,6 +11,9 @@
 #include "merchant/infocards/P2BInfoCardViewController.h"
 #include "merchant/infocards/P2PActionCardViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
+#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -115,8 +118,6 @@ void registerPlaceholderScreens() {
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
-                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
 
 void registerP2pScreens() {
@@ -151,10 +152,10 @@ void registerMerchantScreens() {
                                   [] { return std::make_shared<P2BInfoCardViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kActionCardViewController,
                                   [] { return std::make_shared<P2PActionCardViewController>(); });
-    // The purchase history with one merchant comes with the purchases tab.
-    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController, [] {
-        return std::make_shared<FeaturePlaceholder>(kP2bPurchaseHistoryViewController);
-    });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
+                                  [] { return std::make_shared<P2bPurchaseHistoryViewController>(); });
 }
 
 void registerWatchScreens() {
@@ -281,6 +282,8 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Web-shop orders, payment requests and invoices that arrive as pushes.
+    ShellServices::shared().merchantPushHandler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
     // Payments other apps ask for by URL: the coordinator, the request it
     // holds, and what the pay screen tells it.
     auto coordinator = std::make_shared<InterAppCommunicationManager>();

@@ -91,9 +91,5 @@ class GroupTabPlaceholder : public TabPlaceholder, public GroupTabScreen {
 public:
     GroupTabPlaceholder() : TabPlaceholder(kGroupViewController, "Groups", true) {}
 };
-class PurchaseTabPlaceholder : public TabPlaceholder, public PurchaseTabScreen {
-public:
-    PurchaseTabPlaceholder() : TabPlaceholder(kP2PPurchaseBaseViewController, "Purchases", false) {}
-};
 
 }  // namespace kesto

@@ -106,6 +106,14 @@ void P2PCommonLazyLoader::loadPayments(bool refresh, Completion completion) {
         paymentBMO_->loadArchivedPaymentListFromIndex(from, std::move(done));
 }
 
+void P2PCommonLazyLoader::removeItem(const std::shared_ptr<P2BTransactionBMO>& item) {
+    std::erase(dataArray_, item);
+    if (paymentBMO_) {
+        std::erase(paymentBMO_->paymentArray, item);
+        std::erase(paymentBMO_->monthWiseGroupPaymentArray, item);
+    }
+}
+
 void P2PCommonLazyLoader::processPaymentListResponse(const std::shared_ptr<Response>& response,
                                                      const Completion& completion) {
     if (!response || !response->isSuccess()) {

@@ -60,6 +60,10 @@ public:
     // The purchase list has had its last page.
     bool serverCallNotRequiredCheckerFlag() const { return listComplete_; }
 
+    // Drops `item` from the due or archived list held (a row its screen
+    // removed), so the next page is asked from one item fewer.
+    void removeItem(const std::shared_ptr<P2BTransactionBMO>& item);
+
     void refreshTableWithParam(const std::string& parameter, Completion completion);
     void updateTableWithParam(const std::string& parameter, Completion completion);
 

@@ -108,6 +108,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
     {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
+    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
+    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -739,6 +741,18 @@ int DeviceRun::run() {
             break;
         case Scenario::InvoiceOptIn:
             ok = invoiceOptIn();
+            break;
+        case Scenario::Purchases:
+            ok = purchases();
+            break;
+        case Scenario::PayInvoice:
+            ok = payInvoice();
+            break;
+        case Scenario::PushMerchantAccept:
+            ok = pushMerchantAccept();
+            break;
+        case Scenario::PushInvoiceForeground:
+            ok = inApp(InAppCase::invoicePush);
             break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);

@@ -32,6 +32,7 @@ class ViewController;
 
 namespace kesto {
 class AppEnvironment;
+class P2bProcessPaymentViewController;
 }
 
 namespace kesto::sim {
@@ -45,7 +46,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, InfoCard, InvoiceOptIn };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, InfoCard, InvoiceOptIn, Purchases,
+                      PayInvoice, PushMerchantAccept, PushInvoiceForeground };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -194,8 +196,20 @@ private:
     enum class TillOutcome { paid, bankIdFirst, declined };
     bool payTill(TillOutcome outcome);
     // A payment another app asks for by URL.
-    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId };
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush };
     bool inApp(InAppCase which);
+    // PurchaseJourneys.cpp
+    bool openPurchasesTab();
+    void noteDueRows();
+    bool dueDrawerButton(int row, int tag);
+    bool outcomeReceiptAndBack(const std::string& what);
+    // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
+    bool payOnConfirmScreen(const std::string& what);
+    bool purchases();
+    bool payInvoice();
+    bool pushMerchantAccept();
+    // An invoice push while the hotel's payment is on `confirm`.
+    bool invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm);
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();

@@ -32,16 +32,8 @@ using bridge::localized;
 
 namespace {
 
-std::shared_ptr<HomeTabBarController> tabBar() {
-    auto nav = appRootNavigation();
-    if (!nav) return nullptr;
-    for (const auto& screen : nav->viewControllers())
-        if (auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(screen)) return tabs;
-    return nullptr;
-}
-
 std::shared_ptr<GroupViewController> groupsTab() {
-    auto tabs = tabBar();
+    auto tabs = homeTabBar();
     return tabs ? std::dynamic_pointer_cast<GroupViewController>(tabs->selectedViewController()) : nullptr;
 }
 
@@ -93,7 +85,7 @@ bool DeviceRun::openGroupsTab(const std::string& why) {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
-    auto tabs = tabBar();
+    auto tabs = homeTabBar();
     if (!tabs) return false;
     note("Kari taps the Groups tab " + why);
     tabs->userSelectedIndex(1);

@@ -45,20 +45,6 @@ std::vector<std::string> answers() {
     return found;
 }
 
-std::shared_ptr<ui::ViewController> topmostScreen() {
-    auto window = ui::Application::shared()->keyWindow();
-    std::shared_ptr<ui::ViewController> screen = window ? window->rootViewController() : nullptr;
-    std::shared_ptr<ui::ViewController> top;
-    while (screen) {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen);
-        top = nav ? nav->topViewController() : screen;
-        auto presented = screen->presentedViewController();
-        if (!presented && top) presented = top->presentedViewController();
-        screen = presented;
-    }
-    return top;
-}
-
 // The passcode screen waits for her passcode.
 bool pinScreenShown() {
     auto pin = std::dynamic_pointer_cast<PasscodeNewViewController>(topmostScreen());
@@ -171,6 +157,7 @@ bool DeviceRun::inApp(InAppCase which) {
             note("she answers " + alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->buttonTitleAtIndex(0).value_or("?"));
             alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->clickButtonAtIndex(0);
         } else {
+            if (which == InAppCase::invoicePush && !invoicePushDuringPayment(confirm)) return false;
             note("she taps " + confirm->btnPay()->currentTitle());
             tap(confirm->btnPay());
         }
@@ -188,7 +175,7 @@ bool DeviceRun::inApp(InAppCase which) {
                                                                    : "?status=100&transactionId=";
     const auto got = answers();
     const bool ok = got.size() == 1 && got[0].rfind(expected, 0) == 0;
-    if (which == InAppCase::pay || which == InAppCase::bankId)
+    if (which == InAppCase::pay || which == InAppCase::bankId || which == InAppCase::invoicePush)
         return ok && got[0].find("&data=xyz&orderID=A1") != std::string::npos;
     return ok;
 }

@@ -10,9 +10,11 @@
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -23,6 +25,30 @@ inline std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
     auto window = AppDelegate::shared()->window();
     return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
                   : nullptr;
+}
+
+// The screen on top of the deepest presented navigation stack.
+inline std::shared_ptr<platform::ui::ViewController> topmostScreen() {
+    auto window = platform::ui::Application::shared()->keyWindow();
+    std::shared_ptr<platform::ui::ViewController> screen = window ? window->rootViewController() : nullptr;
+    std::shared_ptr<platform::ui::ViewController> top;
+    while (screen) {
+        auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(screen);
+        top = nav ? nav->topViewController() : screen;
+        auto presented = screen->presentedViewController();
+        if (!presented && top) presented = top->presentedViewController();
+        screen = presented;
+    }
+    return top;
+}
+
+// The home tab bar on the root navigation stack, when it is there.
+inline std::shared_ptr<HomeTabBarController> homeTabBar() {
+    auto nav = appRootNavigation();
+    if (!nav) return nullptr;
+    for (const auto& screen : nav->viewControllers())
+        if (auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(screen)) return tabs;
+    return nullptr;
 }
 
 // The BankID page the app presents over the root navigation stack or over the

@@ -33,24 +33,9 @@ namespace {
 
 constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
 
-// The screen on top of the deepest presented navigation stack.
-std::shared_ptr<ui::ViewController> topmost() {
-    auto window = ui::Application::shared()->keyWindow();
-    std::shared_ptr<ui::ViewController> screen = window ? window->rootViewController() : nullptr;
-    std::shared_ptr<ui::ViewController> top;
-    while (screen) {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen);
-        top = nav ? nav->topViewController() : screen;
-        auto presented = screen->presentedViewController();
-        if (!presented && top) presented = top->presentedViewController();
-        screen = presented;
-    }
-    return top;
-}
-
 template <class Screen>
 std::shared_ptr<Screen> shown() {
-    return std::dynamic_pointer_cast<Screen>(topmost());
+    return std::dynamic_pointer_cast<Screen>(topmostScreen());
 }
 
 std::shared_ptr<ui::AlertView> alertTagged(int tag) {

@@ -170,11 +170,13 @@ TEST_F(MerchantListLoaderTest, OneMerchantHistoryByMonthAndUnknownTypes) {
     auto loader = std::make_shared<P2PCommonLazyLoader>(LoaderType::merchantHistory);
     auto first = load(*loader, true, "SU-1001");
     ASSERT_TRUE(first && first->hasList);
-    ASSERT_EQ(first->sections.size(), 2u);
-    EXPECT_EQ(first->sections[0].second.front()->kestoTransactionId, "TX-1001");
-    EXPECT_EQ(first->sections[1].second.front()->kestoTransactionId, "TX-1002");
+    // The café's request still waiting (December), then what she paid there.
+    ASSERT_EQ(first->sections.size(), 3u);
+    EXPECT_EQ(first->sections[0].second.front()->kestoTransactionId, "TX-1003");
+    EXPECT_EQ(first->sections[1].second.front()->kestoTransactionId, "TX-1001");
+    EXPECT_EQ(first->sections[2].second.front()->kestoTransactionId, "TX-1002");
     load(*loader, false, "SU-1001");
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"0..50", "2..52"}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"0..50", "3..53"}));
     const auto records = env.backend->records();
     const auto& body = *records.back().json;
     EXPECT_EQ(body.find("merchantInfo")->find("saleUnitId")->describe(), "SU-1001");

@@ -224,8 +224,9 @@ TEST_F(MerchantPaymentEndToEndTest, MerchantAppPaymentAndTheReceiptCalls) {
     auto history = std::make_shared<P2BTransactionBMO>();
     auto page = run([&](auto done) { history->loadTransactionHistoryForSalesUnitId("SU-1001", 0, 50, done); });
     EXPECT_EQ(page.code(), "9000");
-    ASSERT_EQ(history->datewiseGroupedTransactionArray.size(), 2u);
-    EXPECT_EQ(history->transactionHistoryContainerArray.size(), 2u);
+    // Two payments and the request still waiting, in three months.
+    ASSERT_EQ(history->datewiseGroupedTransactionArray.size(), 3u);
+    EXPECT_EQ(history->transactionHistoryContainerArray.size(), 3u);
 }
 
 }  // namespace
