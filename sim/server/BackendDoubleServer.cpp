@@ -17,6 +17,7 @@ void serveBackendDouble(HttpsServer& server, std::shared_ptr<BackendDouble> back
         scripted.body = reply.body;
         scripted.delay = reply.delay;
         scripted.contentType = reply.contentType;
+        scripted.dropConnection = reply.dropConnection;
         return scripted;
     });
 }
