@@ -45,6 +45,9 @@
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupViewController.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/ExpensesViewController.h"
+#include "splitbill/screens/GroupMemberStatuslistViewController.h"
+#include "splitbill/screens/SplitAmountViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
 
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
@@ -113,7 +116,7 @@ void registerPlaceholderScreens() {
                                   [] { return std::make_shared<TermsPagePlaceholder>(); });
     // What the base screens and the tab screens open.
     for (const char* identifier :
-         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController, kExpensesViewController})
+         {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
@@ -140,6 +143,12 @@ void registerSplitBillScreens() {
                                   [] { return std::make_shared<SplitBillMessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
                                   [] { return std::make_shared<ExpencesDetailViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpensesViewController,
+                                  [] { return std::make_shared<ExpensesViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitAmountViewController,
+                                  [] { return std::make_shared<SplitAmountViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kGroupMemberStatuslistViewController,
+                                  [] { return std::make_shared<GroupMemberStatuslistViewController>(); });
 }
 
 void registerMerchantScreens() {

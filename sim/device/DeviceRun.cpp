@@ -102,6 +102,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::GroupSettle, "group-settle"},
     {Scenario::GroupEarlySettle, "group-early-settle"},
     {Scenario::GroupChatRemoved, "group-chat-removed"},
+    {Scenario::ExpenseSplit, "expense-split"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -723,6 +724,9 @@ int DeviceRun::run() {
             break;
         case Scenario::GroupChatRemoved:
             ok = groupChatRemoved();
+            break;
+        case Scenario::ExpenseSplit:
+            ok = expenseSplit();
             break;
         case Scenario::People:
             ok = people();

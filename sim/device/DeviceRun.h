@@ -47,8 +47,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, InfoCard, InvoiceOptIn, Purchases,
-                      PayInvoice, PushMerchantAccept, PushInvoiceForeground };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, InfoCard, InvoiceOptIn,
+                      Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -200,6 +200,9 @@ private:
     bool groupSettle();
     bool groupEarlySettle();
     bool groupChatRemoved();
+    // Expenses and group settings (ExpenseJourneys.cpp).
+    bool addExpenseFromGroup(const std::string& amount, const std::string& description);
+    bool expenseSplit();
 
     bool openContactPicker();
     bool contacts();

@@ -60,6 +60,9 @@ void usage(std::FILE* out) {
         "                            the line reads settled\n"
         "              group-early-settle: the administrator starts settlement early on a line\n"
         "              group-chat-removed: she is taken out of the group before sending a message\n"
+        "              expense-split: 300 kr split 50/30/20 by percentage and saved; 100 kr split equally\n"
+        "                             while another member's expense changes the burden: shown, saved again\n"
+
         "              send-money, send-money-3d-secure, send-money-3d-secure-failed, request-money:\n"
         "                      the amount, the preview and the payment or request, with and without\n"
         "                      the card issuer's 3-D Secure page\n"
