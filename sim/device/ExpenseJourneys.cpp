@@ -247,11 +247,68 @@ bool DeviceRun::expenseSplit() {
     if (bodies.size() != 1) return false;
     note("the app sent rows " + rowsOf(bodies.front()) + ", burden " + bodies.front().find("burden")->describe() +
          ": the leftover øre goes to the member who has absorbed the fewest now");
+    if (rowsOf(bodies.front()) != "1601: 33.33, 1602: 33.34, 1603: 33.33" ||
+        bodies.front().find("burden")->describe() != "1602#0.01")
+        return false;
+
+    // ---- 90 kr by amount while the burden changes again: sent as she made it
+    note("she goes back to the group");
+    onTopOfAll<ExpencesDetailViewController>()->BackButtonClickForHome();
+    if (!waitFor("the group screen", [] {
+            auto nav = appRootNavigation();
+            auto group = nav ? std::dynamic_pointer_cast<SplitBillMessageViewController>(nav->topViewController()) : nullptr;
+            return group && !group->presentedViewController() && loadingOverlayGone();
+        }))
+        return false;
+    if (!addExpenseFromGroup("90", "Ved")) return false;
+    entry = onTopOfAll<ExpensesViewController>();
+    tap(entry->splitButton());
+    if (!waitFor("the split screen", [] { return onTopOfAll<SplitAmountViewController>() != nullptr; })) return false;
+    split = onTopOfAll<SplitAmountViewController>();
+    note("she chooses " + split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(1) + " and types 30 kr for each");
+    split->splitEquallySgmntCntrl()->setSelectedSegmentIndex(1);
+    split->splitEquallySgmntCntrl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    split->splitEquallyTableView()->layoutIfNeeded();
+    for (int row = 0; row < 3; ++row) typeIn(split->fieldOfRow(row), "30");
+    note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she taps " +
+         split->navigationItem().rightBarButtonItem()->title());
+    if (!split->navigationItem().rightBarButtonItem()->fire()) return false;
+    if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
+        return false;
+    note("meanwhile Ingrid saves 10 kr for the three of them; its leftover øre fell to Ingrid");
+    backend_->withWorld([](World& world) {
+        auto* group = world.splitBill.group(kTripGroup);
+        GroupExpense coffee;
+        coffee.expenseId = world.splitBill.nextExpenseId++;
+        coffee.name = "Kaffe";
+        coffee.amount = platform::Decimal::fromString("10.00");
+        coffee.payerParticipantId = kIngrid;
+        coffee.distributionMode = "100";
+        coffee.burden = std::to_string(kIngrid) + "#0.01";
+        coffee.shares = {{kKari, platform::Decimal::fromString("3.33")},
+                         {kOla, platform::Decimal::fromString("3.33")},
+                         {kIngrid, platform::Decimal::fromString("3.34")}};
+        group->expenses.push_back(coffee);
+        group->burden[kIngrid] += platform::Decimal::fromString("0.01");
+    });
+    backend_->clearRecords();
+    note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
+    entry->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("her expenses after saving the split by amount", [] {
+            auto page = onTopOfAll<ExpencesDetailViewController>();
+            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
+        }))
+        return false;
+    bodies = addedExpenses(*backend_);
+    if (bodies.size() != 1) return false;
+    note("no alert: the app sent rows " + rowsOf(bodies.front()) + ", distribution mode " +
+         bodies.front().find("distributionMode")->describe() + ", burden " + bodies.front().find("burden")->describe());
     bool stored = false;
-    backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 3; });
-    note(stored ? "the bank has the three expenses" : "the bank does not have the three expenses");
-    return stored && rowsOf(bodies.front()) == "1601: 33.33, 1602: 33.34, 1603: 33.33" &&
-           bodies.front().find("burden")->describe() == "1602#0.01";
+    backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 5; });
+    note(stored ? "the bank has the five expenses" : "the bank does not have the five expenses");
+    return stored && rowsOf(bodies.front()) == "1601: 30.00, 1602: 30.00, 1603: 30.00" &&
+           bodies.front().find("distributionMode")->describe() == "200" &&
+           bodies.front().find("burden")->describe() == "-1";
 }
 
 bool DeviceRun::pickGroupMember(SplitBillViewController& screen, const std::string& name) {
@@ -328,8 +385,9 @@ bool DeviceRun::groupCreate() {
     backend_->clearRecords();
     note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
     screen->navigationItem().rightBarButtonItem()->fire();
-    if (!waitFor("the new group's screen", [] {
-            return onTopOfAll<SplitBillMessageViewController>() != nullptr && loadingOverlayGone();
+    if (!waitFor("the new group's screen with its members, chat and settlement", [] {
+            auto group = onTopOfAll<SplitBillMessageViewController>();
+            return group && loadingOverlayGone() && group->settlementSpliteView()->updates() > 1;
         }))
         return false;
     std::optional<platform::Value> created;
@@ -407,10 +465,11 @@ bool DeviceRun::groupCreate() {
          " removal pending; she taps " + screen->navigationItem().rightBarButtonItem()->title() + " again");
     if (screen->arrRemoveUser()->size() != 1) return false;
     backend_->clearRecords();
+    const int shownBefore = group->settlementSpliteView()->updates();
     screen->navigationItem().rightBarButtonItem()->fire();
-    if (!waitFor("the group screen with the new name", [] {
+    if (!waitFor("the group screen with the new name, reloaded", [shownBefore] {
             auto top = onTopOfAll<SplitBillMessageViewController>();
-            return top && loadingOverlayGone();
+            return top && loadingOverlayGone() && top->settlementSpliteView()->updates() > shownBefore;
         })) {
         for (const auto& record : backend_->records()) {
             std::string problems;
