@@ -111,6 +111,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
+    {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
 };
@@ -769,6 +770,12 @@ int DeviceRun::run() {
             break;
         case Scenario::Loyalty:
             ok = loyalty();
+            break;
+        case Scenario::InfoCard:
+            ok = infoCard();
+            break;
+        case Scenario::InvoiceOptIn:
+            ok = invoiceOptIn();
             break;
         case Scenario::Purchases:
             ok = purchases();

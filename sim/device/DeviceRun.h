@@ -48,8 +48,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, Purchases, PayInvoice,
-                      PushMerchantAccept, PushInvoiceForeground };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -245,6 +245,9 @@ private:
     bool watchLogin();
     // LoyaltyJourney.cpp
     bool loyalty();
+    // InfoCardJourneys.cpp: the cards after a log-on.
+    bool infoCard();
+    bool invoiceOptIn();
 
     DeviceOptions options_;
     std::FILE* out_;
