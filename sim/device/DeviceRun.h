@@ -34,6 +34,7 @@ class ViewController;
 namespace kesto {
 class AppEnvironment;
 class P2bProcessPaymentViewController;
+class SplitBillViewController;
 }
 
 namespace kesto::sim {
@@ -47,8 +48,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, InfoCard, InvoiceOptIn,
-                      Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -203,6 +204,8 @@ private:
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);
     bool expenseSplit();
+    bool pickGroupMember(SplitBillViewController& screen, const std::string& name);
+    bool groupCreate();
 
     bool openContactPicker();
     bool contacts();
