@@ -60,37 +60,6 @@ void FeaturePlaceholder::describe() {
     if (label_) label_->setText("placeholder: " + identifier_ + notes_);
 }
 
-void CardPlaceholder::viewDidLoad() {
-    addLine(view(), "placeholder: " + identifier_);
-    auto button = std::make_shared<ui::Button>(ui::Rect{110, 260, 100, 40});
-    button->setTitle(std::string("Close"), ui::ControlStateNormal);
-    button->addTarget(sharedAs<CardPlaceholder>(), &CardPlaceholder::close, ui::ControlEventTouchUpInside);
-    view()->addSubview(button);
-}
-
-void CardPlaceholder::showActiveInfoCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
-                                                                std::function<void()> completion) {
-    showOver(presenter, std::move(completion));
-}
-
-void CardPlaceholder::showActiveActionCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
-                                                                  std::function<void()> completion) {
-    showOver(presenter, std::move(completion));
-}
-
-void CardPlaceholder::showOver(const std::shared_ptr<ui::ViewController>& presenter, std::function<void()> completion) {
-    completion_ = std::move(completion);
-    if (presenter) presenter->presentViewController(shared_from_this(), true);
-}
-
-void CardPlaceholder::close() {
-    auto completion = std::move(completion_);
-    completion_ = nullptr;
-    dismissViewControllerAnimated(true, [completion] {
-        if (completion) completion();
-    });
-}
-
 void TabPlaceholder::viewDidLoad() {
     BaseTabViewController::viewDidLoad();
     addLine(view(), "placeholder: " + identifier_);

@@ -68,25 +68,6 @@ private:
     std::shared_ptr<platform::ui::Label> label_;
 };
 
-// The info card and the invoice action card after a log-on: shown over the tab
-// screen with a close button that lets the notice chain go on.
-class CardPlaceholder : public platform::ui::ViewController, public InfoCardScreen, public ActionCardScreen {
-public:
-    explicit CardPlaceholder(std::string identifier) : identifier_(std::move(identifier)) {}
-    void viewDidLoad() override;
-    void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol>) override {}
-    void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                                   std::function<void()> completion) override;
-    void showActiveActionCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                                     std::function<void()> completion) override;
-    void close();
-
-private:
-    void showOver(const std::shared_ptr<platform::ui::ViewController>& presenter, std::function<void()> completion);
-    std::string identifier_;
-    std::function<void()> completion_;
-};
-
 // The three tabs of the home tab bar; the people and groups tabs ask for the
 // user details when they appear, as those screens do.
 class TabPlaceholder : public BaseTabViewController {

@@ -106,6 +106,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::GroupSettle, "group-settle"},
     {Scenario::GroupEarlySettle, "group-early-settle"},
     {Scenario::GroupChatRemoved, "group-chat-removed"},
+    {Scenario::ExpenseSplit, "expense-split"},
+    {Scenario::GroupCreate, "group-create"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -113,6 +115,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
+    {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
     {Scenario::Analytics, "analytics"},
@@ -739,6 +742,12 @@ int DeviceRun::run() {
         case Scenario::GroupChatRemoved:
             ok = groupChatRemoved();
             break;
+        case Scenario::ExpenseSplit:
+            ok = expenseSplit();
+            break;
+        case Scenario::GroupCreate:
+            ok = groupCreate();
+            break;
         case Scenario::People:
             ok = people();
             break;
@@ -777,6 +786,12 @@ int DeviceRun::run() {
             break;
         case Scenario::Loyalty:
             ok = loyalty();
+            break;
+        case Scenario::InfoCard:
+            ok = infoCard();
+            break;
+        case Scenario::InvoiceOptIn:
+            ok = invoiceOptIn();
             break;
         case Scenario::Purchases:
             ok = purchases();

@@ -35,6 +35,7 @@ class ViewController;
 namespace kesto {
 class AppEnvironment;
 class P2bProcessPaymentViewController;
+class SplitBillViewController;
 }
 
 namespace kesto::sim {
@@ -48,8 +49,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, Purchases, PayInvoice,
-                      PushMerchantAccept, PushInvoiceForeground, Analytics };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Analytics };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -201,6 +202,11 @@ private:
     bool groupSettle();
     bool groupEarlySettle();
     bool groupChatRemoved();
+    // Expenses and group settings (ExpenseJourneys.cpp).
+    bool addExpenseFromGroup(const std::string& amount, const std::string& description);
+    bool expenseSplit();
+    bool pickGroupMember(SplitBillViewController& screen, const std::string& name);
+    bool groupCreate();
 
     bool openContactPicker();
     bool contacts();
@@ -245,6 +251,9 @@ private:
     bool watchLogin();
     // LoyaltyJourney.cpp
     bool loyalty();
+    // InfoCardJourneys.cpp: the cards after a log-on.
+    bool infoCard();
+    bool invoiceOptIn();
 
     DeviceOptions options_;
     std::FILE* out_;
