@@ -1,4 +1,5 @@
 #include "sim/device/DeviceRun.h"
+#include "profile/TermConditonDetailViewController.h"
 
 #include "platform/WatchSession.h"
 
@@ -466,10 +467,15 @@ bool DeviceRun::changedTerms() {
     note("the bank has changed its terms of service since the last log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    auto termsShown = [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen()) != nullptr && settled(); };
-    if (!waitFor("the terms page", termsShown)) return false;
-    note("the customer accepts the terms; the app logs on again with the same PIN");
-    tap(std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen())->acceptButton());
+    auto terms = [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(topScreen()); };
+    auto termsRequested = [&] { return terms() && terms()->webview() && terms()->webview()->isLoading(); };
+    if (!waitFor("the terms page asking for the terms", termsRequested)) return false;
+    note("the page of the terms (" + terms()->strMessage() + ") has loaded");
+    terms()->webview()->finishLoad();
+    if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
+    auto accept = terms()->navigationItem().rightBarButtonItem();
+    note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
+    accept->fire();
     return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 
