@@ -228,15 +228,6 @@ std::vector<MyProfileViewController::Section> MyProfileViewController::tableMode
     return sections;
 }
 
-std::string MyProfileViewController::dottedAccountNumber(const std::string& number) {
-    std::string dotted = number;
-    if (dotted.size() > 10) {
-        dotted.insert(4, ".");
-        dotted.insert(7, ".");
-    }
-    return dotted;
-}
-
 // ---------------------------------------------------------------- table
 
 int MyProfileViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -321,7 +312,7 @@ void MyProfileViewController::profileListClickWithIndex(ui::IndexPath indexPath)
         auto account = std::dynamic_pointer_cast<MyProfileAccountViewController>(
             Utils::getViewControllerObjectFromStoryBoard(kMyProfileAccountViewController));
         if (account) {
-            account->setStrAccountNumber(dottedAccountNumber(textOf(profile->accountNumber())));
+            account->setStrAccountNumber(textOf(CustomerProfile::accountNumberWithDots(textOf(profile->accountNumber()))));
             account->setObjLoginUserDetail(profile);
         }
         next = account;

@@ -90,9 +90,6 @@ public:
 
     // ---- the table model, built from `profile`
     static std::vector<Section> tableModel(const CustomerProfile& profile);
-    // The payout account number as the account screen gets it: "." after the
-    // fourth and the sixth digit when it is longer than 10 characters.
-    static std::string dottedAccountNumber(const std::string& number);
 
     // ---- actions
     void logoutButtonAction();

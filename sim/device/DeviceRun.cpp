@@ -110,6 +110,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Loyalty, "loyalty"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
+    {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
+    {Scenario::ProfileDeleteRefused, "profile-delete-refused"}, {Scenario::Settings, "settings"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -741,6 +743,11 @@ int DeviceRun::run() {
         case Scenario::Loyalty:
             ok = loyalty();
             break;
+        case Scenario::Profile: ok = profileJourney(); break;
+        case Scenario::Logout: ok = logOutFromProfile(); break;
+        case Scenario::ProfileDelete: ok = profileDelete(false); break;
+        case Scenario::ProfileDeleteRefused: ok = profileDelete(true); break;
+        case Scenario::Settings: ok = settingsJourney(); break;
         case Scenario::Purchases:
             ok = purchases();
             break;

@@ -47,7 +47,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
                       Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, Purchases, PayInvoice,
-                      PushMerchantAccept, PushInvoiceForeground };
+                      PushMerchantAccept, PushInvoiceForeground, Profile, Logout, ProfileDelete, ProfileDeleteRefused,
+                      Settings };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -227,6 +228,18 @@ private:
     bool watchLogin();
     // LoyaltyJourney.cpp
     bool loyalty();
+    // ProfileJourneys.cpp
+    // From the tab screen's header photo to her profile; from the settings button to the settings.
+    bool openProfileFromPhoto();
+    bool openSettings();
+    // Taps a row of the profile or the settings on top.
+    bool tapProfileRow(int section, int row, const std::string& what);
+    bool tapSettingsRow(int section, int row);
+    bool profileJourney();
+    bool logOutFromProfile();
+    // `refused`: the bank does not confirm the deletion.
+    bool profileDelete(bool refused);
+    bool settingsJourney();
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -35,6 +35,9 @@ Value receiveInvoices(EndpointCall& call, bool receive) {
     if (!caller) return call.failEnveloped(kTokenRefused, "invoice choice without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
     call.world.application.accountOf(caller->customer->mobileNumber).receiveInvoices = receive;
+    // The profile read afterwards tells the same choice.
+    if (auto* profile = call.world.profile.profileOf(caller->customer->mobileNumber))
+        profile->invoiceOpted = receive ? "Y" : "N";
     return EndpointCall::enveloped();
 }
 

@@ -193,6 +193,7 @@ Value deleteProfile(EndpointCall& call) {
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     World& world = call.world;
+    if (who->profile->deletionRefused) return call.fail("9999", "the bank keeps this profile");
     const std::string mobile = who->profile->mobileNumber;
     std::erase_if(world.profile.profiles, [&](const ProfileDetails& p) { return p.mobileNumber == mobile; });
     std::erase_if(world.customers, [&](const Customer& c) { return c.mobileNumber == mobile; });
