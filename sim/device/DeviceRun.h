@@ -214,7 +214,7 @@ private:
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();
-    // Logs on and opens a watch settings screen through the test opener.
+    // From the tab bar, opens a watch settings screen through the settings.
     bool openWatchScreen(const std::string& identifier, const std::string& what);
     // Prints what reached the watch since the last call.
     void noteWatchReceived();

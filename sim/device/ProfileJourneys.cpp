@@ -57,7 +57,7 @@ std::shared_ptr<ui::AlertView> frontAlertView() {
 
 template <class Screen>
 std::shared_ptr<Screen> onTop() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
+    return topScreenOfKind<Screen>();
 }
 
 size_t callsTo(const BackendDouble& backend, const std::string& key) {
