@@ -6,6 +6,7 @@
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
+#include "platform/PhotoLibrary.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -112,6 +113,7 @@ void AppEnvironment::resetProcessState() {
     platform::Sandbox::resetForTests();
     platform::ContactsStore::resetForTests();
     platform::LocationService::resetForTests();
+    platform::PhotoLibrary::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
     platform::WatchSession::install(nullptr);
@@ -178,7 +180,13 @@ size_t AppEnvironment::runUntilIdle() { return platform::MainLoop::main().runUnt
 
 size_t AppEnvironment::advance(double seconds) { return platform::MainLoop::main().advance(seconds); }
 
+void AppEnvironment::endNetwork() {
+    if (auto transport = ConnectionUtility::transport()) transport->invalidateAndCancel();
+    ConnectionUtility::setTransport(nullptr);
+}
+
 AppEnvironment::~AppEnvironment() {
+    endNetwork();
     resetProcessState();
     clock_.reset();
     if (ownsFolder_) {

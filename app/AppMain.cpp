@@ -247,6 +247,36 @@ void registerImages() {
     images.add("icnShare", {30, 30});
     images.add("logo_visa_small", {36, 12});
     images.add("logo_mastercard_small", {30, 18});
+    // Controls, list and card pictures the screens ask for by name, so none of
+    // them shows as an anonymous button.
+    struct Named {
+        const char* name;
+        ui::Size size;
+    };
+    for (const Named& picture : std::initializer_list<Named>{
+             {"forgot_pin_icon", {30, 30}}, {"searchPeople", {20, 20}}, {"noPeopleIcon", {100, 100}},
+             {"assosoryArrow", {8, 13}}, {"arrow", {8, 13}}, {"chat_receive", {8, 13}},
+             {"arrow_Up_chat_cell", {12, 8}}, {"arrow_Down_chat_cell", {12, 8}}, {"user_small", {30, 30}},
+             {"user", {40, 40}}, {"Default_Group", {40, 40}}, {"icnbusinessmain", {40, 40}},
+             {"defaultbusiness", {40, 40}}, {"buttonBackground", {280, 44}},
+             {"InAppPaymentProgressSuccess", {60, 60}}, {"InAppPaymentProgressFailed", {60, 60}},
+             {"x", {20, 20}}, {"shoppingcartwhite", {25, 25}}, {"unchecked.png", {22, 22}},
+             {"checked_orange.png", {22, 22}}, {"tapToPayActive", {60, 60}}, {"tapToPayInactive", {60, 60}},
+             {"onlineShoppingActive", {60, 60}}, {"onlineShoppingInactive", {60, 60}},
+             {"kestoFriendsActive", {60, 60}}, {"kestoFriendsInactive", {60, 60}}, {"plussbuttoncard", {30, 30}},
+             {"plussbutton.png", {30, 30}}, {"p2pDefault_normal", {40, 40}}, {"p2pDefault_seleted", {40, 40}},
+             {"P2bDefault_Normal", {40, 40}}, {"P2bDefault_Seleted", {40, 40}}, {"Instore_default_Normal", {40, 40}},
+             {"Instore_default_Seleted", {40, 40}}, {"logo_visa", {50, 16}}, {"logo_mastercard", {40, 24}},
+             {"icondelete", {24, 24}}, {"icn_tick", {18, 18}}, {"icnEditCard", {24, 24}},
+             {"expences_orange", {30, 30}}, {"addCard", {30, 30}}, {"Unsecure", {18, 18}},
+             {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
+             {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
+             {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
+             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
+             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}}})
+        images.add(picture.name, picture.size);
+    // The loader's animation frames.
+    for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
     DemoViewController::registerPictures();
 }
 

@@ -154,7 +154,13 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     // The profile is fetched again after the log-on.
     CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
     const int32_t code = parser.statusCode();
-    if (code == CallOutcome::kSuccess) {
+    if (code == CallOutcome::kSuccess && !parser.authorisedTokenID()) {
+        // A log-on answered without a session token gives nothing to go on
+        // with: the failure it is, the session-expired path an empty token
+        // takes, never a tab bar that asks for nothing and says nothing.
+        clearEntry();
+        AppDelegate::shared()->logoutAppDueToOtherDevice(false);
+    } else if (code == CallOutcome::kSuccess) {
         logOnSucceeded(parser, nextKey);
     } else if (code == kTermsChanged) {
         tempPassString_ = attemptPasscode_;

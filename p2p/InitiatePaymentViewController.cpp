@@ -477,6 +477,13 @@ void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
 }
 
 void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    if (code == CallOutcome::kUnreadableReply) {
+        // A reply that cannot be read (a fee that is no amount among them)
+        // stops the payment here with the server-error alert.
+        hideLoader();
+        showServerErrorMessage();
+        return;
+    }
     BaseViewViewController::webServiceError(code, tag, message);
 }
 

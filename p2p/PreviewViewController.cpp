@@ -144,15 +144,10 @@ void PreviewViewController::d3SecureValidationSucceed(bool success, const std::s
 
 void PreviewViewController::webServiceError(int32_t code, int32_t, const std::string&) {
     hideLoader();
-    if (code == 8787) {
-        // The reply could not be read: the payment may or may not have gone
-        // through. Say so before moving on; never present it as a success.
-        AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"),
-                                           bridge::localized("PAYMENT_OUTCOME_UNKNOWN"),
-                                           bridge::localized("OK_BUTTON_TEXT"));
-    } else {
-        Utils::showErrorMessage(code);
-    }
+    // A payment the bank may have made though no answer says so (time-out,
+    // server error, lost connection, unreadable reply) is never presented as
+    // one to try again: the customer is told its outcome is unknown.
+    showPaymentFailure(*objUserBo_, code);
     if (code == 123456789) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;

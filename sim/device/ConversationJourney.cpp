@@ -88,6 +88,7 @@ platform::Value requestPush(const std::string& shownAmount) {
 }  // namespace
 
 bool DeviceRun::conversation() {
+    checkBadges_ = true;
     if (!sendMoney(1, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     auto loaded = [] {

@@ -47,6 +47,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
@@ -83,6 +84,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
     {Scenario::SendMoney, "send-money"},
+    {Scenario::SendMoneyTimeout, "send-money-timeout"},
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
     {Scenario::RequestMoney, "request-money"},
@@ -181,6 +183,12 @@ std::optional<Scenario> DeviceRun::scenarioNamed(const std::string& name) {
         if (name == entry.name) return entry.scenario;
     }
     return std::nullopt;
+}
+
+std::vector<const char*> DeviceRun::scenarioNames() {
+    std::vector<const char*> names;
+    for (const auto& entry : kScenarioNames) names.push_back(entry.name);
+    return names;
 }
 
 const char* DeviceRun::nameOf(Scenario scenario) {
@@ -285,9 +293,22 @@ bool DeviceRun::connectApp() {
 }
 
 void DeviceRun::tearDown() {
+    // A picture a screen asked for by a name the app does not ship would show
+    // as an anonymous control: said on the error stream, apart from the
+    // transcript.
+    if (environment_) {
+        const auto missing = ui::ImageRegistry::shared().missingNames();
+        if (!missing.empty()) {
+            std::string names;
+            for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "kesto-device: pictures asked for by a name the app does not have: %s\n",
+                         names.c_str());
+        }
+    }
     driver_.reset();
-    // The transport goes before the server it talks to.
-    ConnectionUtility::setTransport(nullptr);
+    // The transport goes before the server it talks to, and its transfers
+    // and worker end before the main loop does.
+    if (environment_) environment_->endNetwork();
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
@@ -302,7 +323,6 @@ bool DeviceRun::restartApp() {
     note("the customer closes the app and starts it again");
     driver_->terminate();
     driver_.reset();
-    ConnectionUtility::setTransport(nullptr);
     environment_.reset();
     lastScreen_.clear();
     return startEnvironment() && connectApp();
@@ -410,7 +430,7 @@ bool DeviceRun::returningUser() {
     return true;
 }
 
-void DeviceRun::answerNewPhoneQuestion() {
+bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked) {
     // A first log-on from this install asks whether notifications should come
     // to this phone; she keeps them where they are, as a person would answer
     // before going on.
@@ -424,10 +444,14 @@ void DeviceRun::answerNewPhoneQuestion() {
     const double wait = AppDelegate::shared()->isLoginFromNewDevice() ? 15 : 1;
     platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
     if (auto alert = question()) {
-        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        alert->clickButtonAtIndex(0);
+        const int button = moveNotifications ? 1 : 0;
+        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(button).value_or("?"));
+        alert->clickButtonAtIndex(button);
         printIfChanged();
+        return true;
     }
+    if (mustBeAsked) note("the app did not ask where her notifications should go");
+    return !mustBeAsked;
 }
 
 bool DeviceRun::wrongPasscode() {
@@ -622,6 +646,9 @@ int DeviceRun::run() {
             break;
         case Scenario::SendMoney:
             ok = sendMoney(1, "100", "OK");
+            break;
+        case Scenario::SendMoneyTimeout:
+            ok = sendMoneyTimeout();
             break;
         case Scenario::SendMoneyThreeDSecure:
             ok = sendMoney(1, "6000", "OK");

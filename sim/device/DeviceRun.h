@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class ScriptedWatchSession;
@@ -38,7 +39,7 @@ class P2bProcessPaymentViewController;
 namespace kesto::sim {
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
-                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
+                      SendMoney, SendMoneyTimeout, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
@@ -73,6 +74,8 @@ public:
 
     static std::optional<Scenario> scenarioNamed(const std::string& name);
     static const char* nameOf(Scenario scenario);
+    // Every scenario's name, in the order --help lists them.
+    static std::vector<const char*> scenarioNames();
 
 private:
     bool setUp();
@@ -96,8 +99,10 @@ private:
 
     bool freshInstall();
     bool returningUser();
-    // Answers the new-phone question of a first log-on, when it is asked.
-    void answerNewPhoneQuestion();
+    // Answers the new-phone question of a first log-on, when it is asked:
+    // Cancel keeps her notifications where they are, OK moves them to this
+    // phone. With `mustBeAsked`, false when no question came.
+    bool answerNewPhoneQuestion(bool moveNotifications = false, bool mustBeAsked = false);
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
@@ -119,6 +124,13 @@ private:
     bool logOnForPayments();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    // She pays, and the bank takes longer than the phone waits to answer: the
+    // app says the outcome is unknown and shows the conversation; the bank
+    // has the one payment.
+    bool sendMoneyTimeout();
+    // The tab bar's unread badges against the double's lists: the people
+    // badge counts the conversations' unread items, the groups badge none.
+    bool badgesAgreeWithTheLists();
     // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
     // a money-request push accepted or rejected while logged out.
     bool conversation();
@@ -249,6 +261,10 @@ private:
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    // The bank answers the payment only after the phone's time-out.
+    bool timesOut_ = false;
+    // The log-on checks the unread badges (the conversation journey).
+    bool checkBadges_ = false;
     // The customer's watch, when the scenario gives her one.
     std::shared_ptr<platform::ScriptedWatchSession> watch_;
     size_t watchReceivedNoted_ = 0;

@@ -4,6 +4,7 @@
 // every member done and a settlement line paid through the amount screen;
 // the administrator starting settlement early on a line not started; and a
 // member removed from the group before she sends a message.
+#include "cards/D3SecureVerifyViewController.h"
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/MessageViewController.h"
@@ -20,6 +21,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "splitbill/GroupBO.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupViewController.h"
@@ -275,6 +277,11 @@ bool DeviceRun::groupSettle() {
         trip.expenses.push_back(boat);
         world.splitBill.groups.push_back(trip);
         world.p2p.surchargeFee = "0.00";
+        // Kari has confirmed who she is with BankID and has limits that hold the boat.
+        auto* profile = world.profile.profileOf("98765432");
+        profile->isBankIdAuthenticated = true;
+        profile->limits.set("weeklySentAmountLimit", platform::Value("500000"));
+        profile->limits.set("senderBankIdAmountLimit", platform::Value("500000.00"));
     });
     if (!openGroupsTab("")) return false;
     if (!openGroup("Båttur")) return false;
@@ -344,6 +351,16 @@ bool DeviceRun::groupSettle() {
     auto preview = std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController());
     note("she taps " + preview->btnMakePayment()->currentTitle());
     tap(preview->btnMakePayment());
+    if (!waitFor("the card issuer's 3-D Secure page", [flow] {
+            return std::dynamic_pointer_cast<D3SecureVerifyViewController>(flow->topViewController()) != nullptr;
+        }))
+        return false;
+    auto issuer = std::dynamic_pointer_cast<D3SecureVerifyViewController>(flow->topViewController());
+    note("an amount this large needs her card issuer's 3-D Secure check; she answers it");
+    if (!playIssuerPage(*issuer->webView3DSecure(), *backend_)) {
+        note("the issuer page did not send the browser on");
+        return false;
+    }
     if (!waitFor("the payment at the bank", [this] {
             bool settled = false;
             backend_->withWorld([&](World& world) {
@@ -353,7 +370,28 @@ bool DeviceRun::groupSettle() {
             return settled && loadingOverlayGone();
         }))
         return false;
-    note("the bank has the settlement paid");
+    note("the bank has the settlement paid; the conversation with Ola shows it");
+    auto back = std::dynamic_pointer_cast<MessageViewController>(flow->topViewController());
+    if (!back) return false;
+    const int settlementShown = screen->settlementSpliteView()->updates();
+    note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT") + " to go back to the group");
+    back->BackButtonClickForHome();
+    const std::string settled = localized("SETTLED_TEXT");
+    if (!waitFor("the line marked " + settled, [settlementShown, settled] {
+            auto screen = topScreen<SplitBillMessageViewController>();
+            if (!screen || !loadingOverlayGone() || screen->presentedViewController() ||
+                screen->settlementSpliteView()->updates() <= settlementShown)
+                return false;
+            auto table = screen->settlementSpliteView()->tblSettlement();
+            table->layoutIfNeeded();
+            auto row = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
+            return row && row->lblSwipetosettle->text() == settled;
+        }))
+        return false;
+    auto settledRow = std::dynamic_pointer_cast<SettlementTableViewCell>(
+        topScreen<SplitBillMessageViewController>()->settlementSpliteView()->tblSettlement()->cellForRowAtIndexPath({0, 0}));
+    note("the group's settlement reads \"" + settledRow->lblOwe->text() + " " + settledRow->lblPrice->text() + " " +
+         settledRow->lblSwipetosettle->text() + "\"");
     return true;
 }
 

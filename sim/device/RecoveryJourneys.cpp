@@ -28,6 +28,7 @@
 
 #include "model/CustomerProfile.h"
 
+#include "platform/DeviceInfo.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
@@ -232,7 +233,19 @@ bool DeviceRun::newPhone() {
     fire(sms->navigationItem().rightBarButtonItem());
     if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
-    return homeAfterLogOn("the home tab bar after the log-on");
+    if (!waitFor("the home tab bar after the log-on",
+                 [] { return onTop<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    // This is her phone now: she has her notifications come here.
+    if (!answerNewPhoneQuestion(true, true)) return false;
+    auto uploaded = [&] {
+        std::string device;
+        backend_->withWorld([&](World& world) {
+            if (auto* customer = world.customerWithMobileNumber(kCustomer)) device = customer->notificationDevice;
+        });
+        return !device.empty() && device == platform::DeviceInfo::current().identifierForVendor();
+    };
+    return waitFor("the bank sending her notifications to this phone", uploaded);
 }
 
 bool DeviceRun::payoutAccount() {

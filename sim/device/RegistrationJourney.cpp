@@ -255,11 +255,7 @@ bool DeviceRun::smsFrozen() {
         return false;
     }
     note("the freeze is over and the code field has the keyboard again");
-    note("she asks for a new code");
-    tap(screen->sendNewCodeLabel());
-    if (!answerAlert("OTP_AGAIN_MESSAGE", 0)) return false;
-    backend_->withWorld([&](World& world) { right = world.registration.lastCodeSentTo(kMobileNumber); });
-    note("a new SMS arrives with the code " + right);
+    note("she types the right code from the SMS she has, " + right);
     if (!typeSmsCode(right)) return false;
     return waitFor("the payout-account screen", shownAndQuiet<AccountNumberViewController>());
 }

@@ -14,7 +14,7 @@ void usage(std::FILE* out) {
         "  --scenario  registration (default): a fresh install registers a new customer from the\n"
         "              walkthrough's sign-up to the tab bar, then the app restarts and she logs on\n"
         "              sms-frozen: wrong SMS codes up to the limit freeze the SMS screen for the\n"
-        "                          configured time (simulated time), then a new code goes through\n"
+        "                          configured time (simulated time), then the right code goes through\n"
         "              registration-cancel: cancel on the SMS screen deletes the half-made profile\n"
         "              fresh-install: a new install shows the walkthrough; the user flicks\n"
         "              through its pages, opens sign-up, goes back and opens existing user\n"
@@ -56,12 +56,16 @@ void usage(std::FILE* out) {
         "              groups: the groups tab pages through her groups; a group opened (members, chat,\n"
         "                      settlement), a message sent, her expenses listed and one deleted\n"
         "              group-settle: the last member done confirms; she pays a settlement line of\n"
-        "                            131 072,01 kr through the amount screen\n"
+        "                            131 072,01 kr through the amount screen and 3-D Secure;\n"
+        "                            the line reads settled\n"
         "              group-early-settle: the administrator starts settlement early on a line\n"
         "              group-chat-removed: she is taken out of the group before sending a message\n"
         "              send-money, send-money-3d-secure, send-money-3d-secure-failed, request-money:\n"
         "                      the amount, the preview and the payment or request, with and without\n"
         "                      the card issuer's 3-D Secure page\n"
+        "              send-money-timeout: the bank answers her payment only after the phone's\n"
+        "                      time-out; the app says the outcome is unknown and shows the conversation,\n"
+        "                      and the bank has one payment\n"
         "              conversation: she pays, sees the sent bubble, opens and shares the receipt\n"
         "                            and sends a message\n"
         "              push-accept, push-reject: a money-request push answered while logged out;\n"
@@ -70,6 +74,13 @@ void usage(std::FILE* out) {
         "              contacts: the contact picker by section, an unknown number looked up, and a\n"
         "                        payment to a picked contact ending in the conversation\n"
         "              business-search: \"piz\" lists businesses with their distances, page by page\n"
+        "              forgot-passcode-card, forgot-passcode-bankid: a forgotten passcode; her identity by\n"
+        "                      card digits or BankID, a new passcode, the log-on, a restart and a log-on\n"
+        "              locked-reactivate: three wrong passcodes lock the profile; the alert's reactivate\n"
+        "                      button and her card digits open it again\n"
+        "              new-phone: a fresh install on a new phone; existing user, mobile number, SMS code,\n"
+        "                      her passcode; she has her notifications come to this phone\n"
+        "              payout-account: a new payout account through the identity screen's road 0\n"
         "              pay-till, pay-till-bankid, pay-till-declined: a café found in the business search\n"
         "                      is paid at its till through the card issuer's 3-D Secure page (and a\n"
         "                      BankID check when the limit is reached); the receipt is checked out\n"
@@ -107,6 +118,9 @@ void usage(std::FILE* out) {
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",
         out);
+    std::string names;
+    for (const char* name : kesto::sim::DeviceRun::scenarioNames()) names += std::string(names.empty() ? "" : ", ") + name;
+    std::fprintf(out, "every scenario: %s\n", names.c_str());
 }
 
 }  // namespace

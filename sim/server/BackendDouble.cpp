@@ -139,6 +139,7 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
     for (const auto& key : f.removeFields) answer.remove(key);
     if (f.status) reply.status = *f.status;
     reply.delay = f.delay;
+    reply.dropConnection = f.dropConnection;
     reply.body = f.rawBody ? *f.rawBody : platform::Json::write(answer).value_or("");
     if (f.once) faults_.erase(fault);
 }

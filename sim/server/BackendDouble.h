@@ -46,6 +46,8 @@ public:
         std::vector<std::string> removeFields;
         std::optional<std::string> rawBody;                       // sent as it is
         std::chrono::milliseconds delay{0};
+        // The request is handled, then the connection ends without an answer.
+        bool dropConnection = false;
         // Only the next request to the endpoint; otherwise until cleared.
         bool once = false;
     };

@@ -10,6 +10,7 @@ void serveBackendDouble(HttpsServer& server, std::shared_ptr<BackendDouble> back
         scripted.status = reply.status;
         scripted.body = reply.body;
         scripted.delay = reply.delay;
+        scripted.dropConnection = reply.dropConnection;
         return scripted;
     });
 }

@@ -60,6 +60,12 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
         }
         auto deliver = [self, url, reply] {
             if (self->cancelled) return;
+            if (reply.dropConnection) {
+                auto delegate = std::move(self->delegate);
+                delegate->didFailWithError(
+                    {platform::UrlErrorCode::networkConnectionLost, "The network connection was lost."});
+                return;
+            }
             platform::UrlResponse response;
             response.url = url;
             response.statusCode = reply.status;

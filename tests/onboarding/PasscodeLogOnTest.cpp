@@ -270,6 +270,18 @@ TEST_F(PasscodeLogOnTest, AttemptEndsWithoutNetwork) {
     EXPECT_TRUE(AppOnDouble::settled());
 }
 
+TEST_F(PasscodeLogOnTest, ALogOnAnsweredWithoutATokenEndsAsAnExpiredSession) {
+    sim::BackendDouble::Fault tokenless;
+    tokenless.removeFields = {"tokenID"};
+    tokenless.once = true;
+    app.backend->setFault("LOGIN_P2P_USER_URL", tokenless);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered() && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->message(), text("SESSION_EXPIRED"));
+    EXPECT_FALSE(AppOnDouble::tabBarShown()) << "no empty tab bar";
+    EXPECT_FALSE(AppDelegate::shared()->isUserLogin());
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+}
+
 TEST_F(PasscodeLogOnTest, ServerFailureShowsTheServerErrorAndKeepsTheKey) {
     sim::BackendDouble::Fault broken;
     broken.status = 503;

@@ -112,9 +112,10 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     EXPECT_TRUE(screen->otpTxtField()->userInteractionEnabled());
     EXPECT_TRUE(screen->otpTxtField()->isFirstResponder());
 
-    // The service keeps the code frozen until a new one is sent.
+    // The wait the service asked for is over: the right code goes through.
     send(sentCode());
-    EXPECT_TRUE(screen->isFrozen());
+    EXPECT_FALSE(screen->isFrozen());
+    EXPECT_EQ(frontAlertMessage(), "");
 }
 
 TEST_F(SmsCodeTest, ACodeOfAProfileToReactivateOpensTheForgottenPasscodeScreen) {

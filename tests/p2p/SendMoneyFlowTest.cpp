@@ -331,6 +331,74 @@ TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMov
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "then the conversation";
 }
 
+TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
+    struct Case {
+        const char* name;
+        sim::BackendDouble::Fault fault;
+        bool unknown;  // else the standard message of the code
+    };
+    sim::BackendDouble::Fault late;
+    late.delay = std::chrono::milliseconds(61000);  // past the 60-second time-out
+    sim::BackendDouble::Fault serverError;
+    serverError.status = 500;
+    sim::BackendDouble::Fault notFound;
+    notFound.status = 404;
+    sim::BackendDouble::Fault dropped;
+    dropped.dropConnection = true;
+    sim::BackendDouble::Fault refused;  // the bank answered: the payment was refused
+    refused.errorCode = Value("4011");
+    const Case cases[] = {
+        {"time-out", late, true},
+        {"HTTP 500", serverError, true},
+        {"HTTP 404", notFound, true},
+        {"connection lost", dropped, true},
+        {"refused by the bank", refused, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        openAmountScreen(person(1));
+        typeAmount("100");
+        amount->nextButtonClick();
+        run();
+        ASSERT_NE(preview(), nullptr);
+        auto fault = c.fault;
+        fault.once = true;
+        env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", fault);
+        preview()->makePayment();
+        run();
+        advance(61);
+        EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u) << "the bank has the payment";
+        if (c.unknown) {
+            EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr)
+                << "then the conversation, where she can see whether it went through";
+        } else {
+            EXPECT_NE(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_FALSE(alertShown().empty());
+        }
+    }
+}
+
+TEST_F(SendMoneyFlowTest, AFeeThatIsNoAmountStopsThePaymentWithTheServerError) {
+    for (const char* fee : {"abc", "NaN", "1e999999"}) {
+        SCOPED_TRACE(std::string("fee \"") + fee + "\"");
+        TearDown();
+        SetUp();
+        setFee(fee);
+        openAmountScreen(person(1));
+        typeAmount("100");
+        advance(0.5);
+        EXPECT_EQ(amount->lblSurchargefee()->text().find("NaN"), std::string::npos);
+        amount->nextButtonClick();
+        run();
+        EXPECT_EQ(preview(), nullptr) << "no preview offers the payment";
+        EXPECT_EQ(alertShown(), t("SERVER_PROCESSING_ERROR"));
+        EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+    }
+}
+
 TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {
     openAmountScreen(person(1));
     const std::string before = amount->accountCardInfo()->text();

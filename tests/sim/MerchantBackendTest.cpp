@@ -290,7 +290,7 @@ TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
         {"amount as text",
          R"({"merchant":{"saleUnits":[{"saleUnitId":"S","serialNumber":"1"}],"payments":[{"customer":"1","saleUnitId":"S","kind":"purchase","kestoTransactionId":"T","timeStamp":"01.01.2026 00:00:00:000","amount":"12"}]}})"},
         {"unread count as text",
-         R"({"application":{"accounts":[{"customer":"1","peopleUnreadCount":"2"}]}})"},
+         R"({"application":{"accounts":[{"customer":"1","receiveInvoices":"2"}]}})"},
         {"info card without id", R"({"application":{"activeInfoCard":{"infoCardName":"x"}}})"},
     };
     for (const auto& c : broken) {

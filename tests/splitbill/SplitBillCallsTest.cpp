@@ -75,11 +75,20 @@ protected:
         return {held, fromTokens};
     }
 
+    // The last request to the add expense endpoint. Reading the group's
+    // members starts their picture loads beside the calls, so the last
+    // request of all may be a picture, whenever the loads happen to arrive.
+    kesto::sim::BackendDouble::Record lastAddExpense() {
+        const auto records = backend.env.backend->records();
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+            if (record->path.ends_with("SplitBillExpense/addExpense")) return *record;
+        ADD_FAILURE() << "no add expense request";
+        return {};
+    }
+
     std::string problemsOfLastCall() {
         std::string all;
-        const auto records = backend.env.backend->records();
-        if (!records.empty())
-            for (const auto& problem : records.back().problems) all += problem + "; ";
+        for (const auto& problem : lastAddExpense().problems) all += problem + "; ";
         return all;
     }
 
@@ -142,7 +151,7 @@ TEST_F(SplitBillEndToEndTest, TwoEqualExpensesAnEditAndARemovalKeepTheGroupBurde
     const auto sent = run([&](auto block) { first->AddExpensensewithCompletionBlock(block); });
     ASSERT_EQ(sent.code, 0) << problemsOfLastCall();
     EXPECT_EQ(sent.tag, 1509);
-    const auto addBody = platform::Json::read(backend.env.backend->records().back().body).value;
+    const auto addBody = platform::Json::read(lastAddExpense().body).value;
     ASSERT_TRUE(addBody);
     EXPECT_EQ(addBody->find("expenseAmount")->describe(), "100.00");
     for (const auto& row : addBody->find("splitBillExpenseUserMappingViewDTOLst")->elements())
@@ -220,9 +229,9 @@ TEST_F(SplitBillEndToEndTest, TheDoubleRefusesBurdenChangesThatDoNotMatchTheToke
     expense->clientExpenseBurdenList = Value::array();
     const auto refused = run([&](auto block) { expense->AddExpensensewithCompletionBlock(block); });
     EXPECT_NE(refused.code, 0);
-    const auto records = backend.env.backend->records();
-    ASSERT_FALSE(records.back().problems.empty());
-    EXPECT_NE(records.back().problems.back().find("group burden"), std::string::npos);
+    const auto refusal = lastAddExpense();
+    ASSERT_FALSE(refusal.problems.empty());
+    EXPECT_NE(refusal.problems.back().find("group burden"), std::string::npos);
 }
 
 class SplitBillWithoutAnswerTest : public kesto::testing::EndpointTest {

@@ -96,10 +96,16 @@ Value unreadCounts(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "unread counts without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
     const std::string& customer = caller->customer->mobileNumber;
-    const ApplicationAccount& account = call.world.application.accountOf(customer);
+    // Counted from the same world the lists come from, so the badges agree
+    // with what the people and group lists then show.
+    int64_t people = 0;
+    for (const auto& conversation : call.world.p2p.conversations) people += conversation.unreadCount;
+    // The double keeps no unread group messages: every group it lists says
+    // "unreadMessagesCountInGroup" "0", and so does the badge.
+    const int64_t groups = 0;
     return EndpointCall::enveloped(Value::object({
-        {"peopleUnreadCount", account.peopleUnreadCount},
-        {"groupUnreadCount", account.groupUnreadCount},
+        {"peopleUnreadCount", people},
+        {"groupUnreadCount", groups},
         {"purchaseUnreadCount", call.world.merchant.dueCount(customer)},
     }));
 }

@@ -18,8 +18,6 @@ void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section)
         const FixtureReader entry = section.in(element, "account");
         ApplicationAccount account;
         account.customer = entry.requiredText("customer");
-        account.peopleUnreadCount = entry.integer("peopleUnreadCount");
-        account.groupUnreadCount = entry.integer("groupUnreadCount");
         account.receiveInvoices = entry.flag("receiveInvoices");
         world.accounts.push_back(std::move(account));
     }

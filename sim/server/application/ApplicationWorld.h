@@ -20,8 +20,6 @@ namespace kesto::sim {
 
 struct ApplicationAccount {
     std::string customer;  // mobile number
-    int64_t peopleUnreadCount = 0;
-    int64_t groupUnreadCount = 0;
     bool receiveInvoices = false;
     std::map<std::string, std::string> touchIdTokens;  // device id -> Touch ID token
 };
