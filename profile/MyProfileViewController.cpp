@@ -23,6 +23,7 @@
 #include "platform/TextCompare.h"
 #include "platform/Value.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -144,6 +145,10 @@ void MyProfileViewController::designHeader() {
     imgUser_->setClipsToBounds(true);
     imgUser_->layer().cornerRadius = imgUser_->frame().width() / 2;
     imgUser_->setUserInteractionEnabled(true);
+    std::weak_ptr<MyProfileViewController> weak = sharedAs<MyProfileViewController>();
+    imgUser_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->selectProfileImg();
+    }));
     view()->addSubview(imgUser_);
 
     lblUserName_ = createLable({10, 104, width - 20, 24},
@@ -175,7 +180,8 @@ void MyProfileViewController::designHeader() {
 void MyProfileViewController::showProfilePhoto() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
     if (profile->isImageLoaded() && !profile->getProfileImage().empty()) {
-        imgUser_->setImageName(profile->getProfileImage());
+        // Straight from the file: the view's own loaded block must not run again.
+        imgUser_->setImage(ui::Image::withContentsOfFile(profile->getProfileImage()));
         imgUser_->setAccessibilityIdentifier(kOwnPhotoMarker);
         return;
     }
@@ -396,7 +402,8 @@ void MyProfileViewController::updateProfileImage() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
     if (profile->isImageAvailable() && !profile->getProfileImage().empty()) {
         imgUser_->setAccessibilityIdentifier(kOwnPhotoMarker);
-        imgUser_->setImageName(profile->getProfileImage());
+        // Straight from the file: the view's own loaded block must not run again.
+        imgUser_->setImage(ui::Image::withContentsOfFile(profile->getProfileImage()));
     } else {
         imgUser_->setImage(ui::Image::named(kDefaultImage));
         imgUser_->setAccessibilityIdentifier(kDefaultPhotoMarker);
@@ -559,10 +566,44 @@ void MyProfileViewController::selectProfileImg() {
 void MyProfileViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
     AppDelegate::shared()->setSharedActionSheet(nullptr);
     if (buttonIndex == sheet.cancelButtonIndex()) return;
-    const int choice = buttonIndex;
-    if (sheet.tag() == kOwnPhotoSheetTag && choice == 0) {
-        updateUserPhoto({});
+    // With her own photo shown the sheet starts with the removal.
+    const int choice = sheet.tag() == kOwnPhotoSheetTag ? buttonIndex : buttonIndex + 1;
+    switch (choice) {
+        case 0:
+            updateUserPhoto({});
+            break;
+        case 1:
+            openPicker(ui::ImagePickerController::Source::camera);
+            break;
+        case 2:
+            openPicker(ui::ImagePickerController::Source::photoLibrary);
+            break;
+        default:
+            break;
     }
+}
+
+void MyProfileViewController::openPicker(ui::ImagePickerController::Source source) {
+    const bool camera = source == ui::ImagePickerController::Source::camera;
+    if (camera && !ui::ImagePickerController::isSourceTypeAvailable(source)) {
+        ShowAlertView(localized("Camera functionality is not available"), false, kNoCameraAlertTag,
+                      localized("SORRY_TEXT !"));
+        return;
+    }
+    auto library = ShellServices::shared().photoLibrary;
+    const int status = library ? library->authorizationStatus() : 0;
+    // Restricted or denied: the customer is told where to allow it.
+    if (status == 1 || status == 2) {
+        AppDelegate::shared()->customAlert(
+            localized(camera ? "NOT_HAVE_ACCESS_TO_CAMERA" : "NOT_HAVE_ACCESS_TO_PHOTOS"),
+            localized(camera ? "ENABLE_ACCESS_PRIVATE_SETTINGS_INFO_TEXT" : "ENABLE_ACCESS_GALLERY_SETTINGS_INFO_TEXT"),
+            localized("OK_BUTTON_TEXT"));
+        return;
+    }
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setDelegate(sharedAs<ui::ImagePickerControllerDelegate>());
+    checkStatusoftheOftheImageControllerForlabum(picker);
 }
 
 }  // namespace kesto

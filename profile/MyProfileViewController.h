@@ -20,6 +20,7 @@
 #include "shell/FeatureScreens.h"
 
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -138,6 +139,8 @@ private:
     void loadLoginUserInfo();
     void updateUserInfo();
     void updateProfileImage();
+    // Hands a picker of `source` to the base screen, or tells why it cannot.
+    void openPicker(platform::ui::ImagePickerController::Source source);
     void logoutFromIphone();
     void deleteMyProfile(bool confirmedByBank);
     void deletDataFromPhoneAndWatch();

@@ -33,6 +33,7 @@ class ViewController;
 
 namespace kesto {
 class AppEnvironment;
+class MyProfileViewController;
 class P2bProcessPaymentViewController;
 }
 
@@ -248,6 +249,8 @@ private:
     bool tapProfileRow(int section, int row, const std::string& what);
     bool tapSettingsRow(int section, int row);
     bool profileJourney();
+    // Through the photo menu and the picker, a photo of her library becomes her profile photo.
+    bool changeProfilePhoto(MyProfileViewController& profile);
     bool logOutFromProfile();
     // `refused`: the bank does not confirm the deletion.
     bool profileDelete(bool refused);

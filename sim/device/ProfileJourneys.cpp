@@ -34,7 +34,13 @@
 #include "model/AsyncImageView.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
+#include "platform/Base64.h"
+#include "platform/FileSystem.h"
+#include "platform/ImageCodec.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/WatchSession.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -191,7 +197,55 @@ bool DeviceRun::profileJourney() {
     std::string opted;
     backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
     note("the bank's invoice choice for Kari: " + opted);
-    return opted == (wasOn ? "N" : "Y");
+    if (opted != (wasOn ? "N" : "Y")) return false;
+    return changeProfilePhoto(*profile);
+}
+
+bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
+    // A 400 x 300 photo in her library: left half red, right half blue.
+    const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
+    {
+        std::vector<uint8_t> rgba(400 * 300 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const bool left = (i / 4) % 400 < 200;
+            rgba[i] = left ? 255 : 0, rgba[i + 1] = 0, rgba[i + 2] = left ? 0 : 255, rgba[i + 3] = 255;
+        }
+        auto png = platform::ImageCodec::encodePng(400, 300, rgba);
+        if (!png || !platform::FileSystem::writeAtomically(file, *png)) return false;
+    }
+    auto library = platform::PhotoLibrary::shared();
+    library->addPhoto(file);
+    library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
+    note("her photo library holds a 400 x 300 holiday photo; the profile shows the picture marked " + profile.photoMarker());
+    note("she taps the picture");
+    tap(profile.imgUser());
+    if (!waitFor("the photo menu", [] { return ui::AlertCenter::shared().frontmost() != nullptr; })) return false;
+    auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost());
+    if (!sheet || sheet->tag() != MyProfileViewController::kNoOwnPhotoSheetTag) return false;
+    note("she taps \"" + sheet->buttonTitleAtIndex(1).value_or("?") + "\"; the phone asks whether Kesto may use her "
+         "photos and she allows it; she chooses the holiday photo");
+    const size_t uploads = callsTo(*backend_, "profile/UpdateP2PProfilePhoto");
+    sheet->clickButtonAtIndex(1);
+    if (!waitFor("her profile with her own photo", [&] {
+            return callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1 && loadingOverlayGone() &&
+                   profile.photoMarker() == MyProfileViewController::kOwnPhotoMarker &&
+                   !topScreenOfKind<ui::ImagePickerController>();
+        })) {
+        note("uploads: " + std::to_string(callsTo(*backend_, "profile/UpdateP2PProfilePhoto") - uploads) + ", marker " +
+             profile.photoMarker());
+        return false;
+    }
+    std::string stored;
+    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kCustomer)->profileImage; });
+    const auto jpeg = platform::Base64::decode(stored);
+    const auto decoded = jpeg ? platform::ImageCodec::decode(*jpeg) : std::nullopt;
+    if (!decoded) {
+        note("the bank keeps no readable photo");
+        return false;
+    }
+    note("the bank keeps a JPEG photo of " + std::to_string(decoded->width) + " x " + std::to_string(decoded->height) +
+         " pixels; the profile shows her own photo");
+    return decoded->width == decoded->height && decoded->width < 400;
 }
 
 bool DeviceRun::logOutFromProfile() {
