@@ -271,7 +271,10 @@ void MyProfileAccountViewController::bankNameAnswered(const CallOutcome& answer)
         return;
     }
     enableNextButton();
-    if (lblBankName_) lblBankName_->setHidden(false);
+    if (lblBankName_) {
+        lblBankName_->setText(bankNameObject_->bankName().value_or(""));
+        lblBankName_->setHidden(false);
+    }
     if (myTableView_) myTableView_->reloadRowsAtIndexPaths({{0, 1}});
 }
 
