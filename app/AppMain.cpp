@@ -7,6 +7,9 @@
 #include "cards/CardScreens.h"
 #include "merchant/P2bPaymentDetailViewController.h"
 #include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/infocards/P2BInfoCardBMO.h"
+#include "merchant/infocards/P2BInfoCardViewController.h"
+#include "merchant/infocards/P2PActionCardViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/purchases/P2PPurchaseBaseViewController.h"
@@ -42,6 +45,9 @@
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupViewController.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/ExpensesViewController.h"
+#include "splitbill/screens/GroupMemberStatuslistViewController.h"
+#include "splitbill/screens/SplitAmountViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
@@ -112,12 +118,9 @@ void registerOnboardingScreens() {
 
 void registerPlaceholderScreens() {
     // What the base screens and the tab screens open.
-    for (const char* identifier : {kSplitBillViewController, kExpensesViewController})
+    for (const char* identifier : {kSplitBillViewController})
         ui::Storyboard::registerScene(kMainStoryboard, identifier,
                                       [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
-    for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
-        ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
-                                      [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
 }
@@ -142,6 +145,12 @@ void registerSplitBillScreens() {
                                   [] { return std::make_shared<SplitBillMessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
                                   [] { return std::make_shared<ExpencesDetailViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpensesViewController,
+                                  [] { return std::make_shared<ExpensesViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitAmountViewController,
+                                  [] { return std::make_shared<SplitAmountViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kGroupMemberStatuslistViewController,
+                                  [] { return std::make_shared<GroupMemberStatuslistViewController>(); });
 }
 
 void registerMerchantScreens() {
@@ -149,6 +158,11 @@ void registerMerchantScreens() {
                                   [] { return std::make_shared<P2bProcessPaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
                                   [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The info and invoice action cards the tab screen shows after a log-on.
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kInfoCardViewController,
+                                  [] { return std::make_shared<P2BInfoCardViewController>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kActionCardViewController,
+                                  [] { return std::make_shared<P2PActionCardViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
@@ -247,6 +261,13 @@ void registerImages() {
     images.add("icnShare", {30, 30});
     images.add("logo_visa_small", {36, 12});
     images.add("logo_mastercard_small", {30, 18});
+    // The info and invoice action cards: dots, close button, choices, pictures.
+    images.add("InfoCard_ActivePageIndicatorImage", {10, 10});
+    images.add("InfoCard_InActivePageIndicatorImage", {10, 10});
+    images.add("InfoCard_CloseButtonImage", {40, 40});
+    for (const char* name : {"checked-black", "uncheckBold", "uncheckNormal"}) images.add(name, {30, 30});
+    for (const char* name : {"infocard_Invoice_NO", "infocard_Invoice_EN"}) images.add(name, {280, 120});
+    for (const char* name : {"infocard_Invoice_NO_4s", "infocard_Invoice_EN_4s"}) images.add(name, {280, 90});
     // Controls, list and card pictures the screens ask for by name, so none of
     // them shows as an anonymous button.
     struct Named {
@@ -298,6 +319,8 @@ void installServices() {
     // the whole process on the newer road.
     ShellServices::shared().makeApplicationCalls = [] { return std::make_shared<ApplicationBL>(); };
     ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
+    // The tab screen's look-up of the unseen info card: one card object per check.
+    ShellServices::shared().makeInfoCardLookup = [] { return std::make_shared<P2BInfoCardBMO>(); };
     LruCacheIndex::setShared(manager);
     // The customer profile: made now, so that the log-on answer's lock-screen
     // token and the keychain's mobile number reach it; the shell reaches it

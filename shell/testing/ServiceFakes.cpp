@@ -230,6 +230,11 @@ void FakeApplicationBMO::fetchUnreadCountForAllTabsWithCompletionHandler(Respons
     pending_.push_back(std::move(handler));
 }
 
+void FakeApplicationBMO::updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) {
+    if (log_) log_->add(std::string("bmo.updateReceiveInvoiceStatus ") + (optIn ? "true" : "false"));
+    if (handler) handler(invoiceAnswer);
+}
+
 void FakeApplicationBMO::answerFetches() {
     auto pending = std::move(pending_);
     pending_.clear();

@@ -147,6 +147,9 @@ class FakeApplicationBMO : public ApplicationBMOAccess {
 public:
     explicit FakeApplicationBMO(std::shared_ptr<CallLog> log = nullptr) : log_(std::move(log)) {}
     void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) override;
+    // Logs "bmo.updateReceiveInvoiceStatus true" (or false) and answers at
+    // once with `invoiceAnswer`.
+    void updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) override;
     std::optional<std::string> peopleUnreadCount() const override { return people; }
     std::optional<std::string> groupUnreadCount() const override { return groups; }
     std::optional<std::string> duePaymentsUnreadCount() const override { return duePayments; }
@@ -157,6 +160,7 @@ public:
     std::optional<std::string> people;
     std::optional<std::string> groups;
     std::optional<std::string> duePayments;
+    std::shared_ptr<ResponseInfo> invoiceAnswer;
 
 private:
     std::shared_ptr<CallLog> log_;

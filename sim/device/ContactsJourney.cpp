@@ -92,6 +92,19 @@ size_t businessRows(const ContactListViewController& list) {
     return count;
 }
 
+// Every business row on screen shows its logo as a loaded picture.
+bool logosShown(ContactListViewController& list) {
+    size_t rows = 0;
+    for (const auto& shown : list.contactTable()->visibleCells()) {
+        auto cell = std::dynamic_pointer_cast<ContactListTableViewCell>(shown);
+        if (!cell || !cell->userMerchantIdentifierlable->text().starts_with("#")) continue;  // not a business
+        ++rows;
+        const auto picture = cell->mechantUserImage->image();
+        if (!picture || picture->pixels().empty()) return false;
+    }
+    return rows > 0;
+}
+
 }  // namespace
 
 bool DeviceRun::openContactPicker() {
@@ -201,6 +214,9 @@ bool DeviceRun::businessSearch() {
             unit.latitude = "59.9" + std::to_string(10 + i * 2);
             unit.longitude = "10.75";
             unit.saleUnitType = "1";
+            // Each pizzeria shows its chain's logo (two versions of it).
+            unit.logoId = i % 2 == 1 ? 301 : 302;
+            unit.logoUpdatedOn = "01.02.2026 09:00:00:000";
             world.merchant.saleUnits.push_back(unit);
         }
     });
@@ -210,7 +226,7 @@ bool DeviceRun::businessSearch() {
     for (char c : std::string("piz")) list->textFieldSearch()->insertText(std::string(1, c));
     if (!waitFor("the first page of businesses", [list] { return businessRows(*list) >= 25 && loaderGone(); }))
         return false;
-    printIfChanged();
+    if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
     const auto table = list->contactTable();
     const size_t requestsBefore = backend_->records().size();
     note("she pulls the list past its end");
@@ -223,7 +239,8 @@ bool DeviceRun::businessSearch() {
     table->setContentOffset({0, table->contentSize().height - table->frame().height()});
     table->setNeedsLayout();
     table->layoutIfNeeded();
-    printIfChanged();
+    if (!waitFor("the logos of the businesses at the end of the list", [list] { return logosShown(*list); }))
+        return false;
     note("the list now holds " + std::to_string(businessRows(*list)) + " businesses, after " +
          std::to_string(backend_->records().size() - requestsBefore) + " more request");
     return businessRows(*list) == 30;

@@ -103,6 +103,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::GroupSettle, "group-settle"},
     {Scenario::GroupEarlySettle, "group-early-settle"},
     {Scenario::GroupChatRemoved, "group-chat-removed"},
+    {Scenario::ExpenseSplit, "expense-split"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -110,6 +111,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
+    {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
     {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
@@ -731,6 +733,9 @@ int DeviceRun::run() {
         case Scenario::GroupChatRemoved:
             ok = groupChatRemoved();
             break;
+        case Scenario::ExpenseSplit:
+            ok = expenseSplit();
+            break;
         case Scenario::People:
             ok = people();
             break;
@@ -769,6 +774,12 @@ int DeviceRun::run() {
             break;
         case Scenario::Loyalty:
             ok = loyalty();
+            break;
+        case Scenario::InfoCard:
+            ok = infoCard();
+            break;
+        case Scenario::InvoiceOptIn:
+            ok = invoiceOptIn();
             break;
         case Scenario::Profile: ok = profileJourney(); break;
         case Scenario::Logout: ok = logOutFromProfile(); break;

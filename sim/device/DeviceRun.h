@@ -48,9 +48,9 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, Purchases, PayInvoice,
-                      PushMerchantAccept, PushInvoiceForeground, Profile, Logout, ProfileDelete, ProfileDeleteRefused,
-                      Settings };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, InfoCard, InvoiceOptIn,
+                      Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout, ProfileDelete,
+                      ProfileDeleteRefused, Settings };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -202,6 +202,9 @@ private:
     bool groupSettle();
     bool groupEarlySettle();
     bool groupChatRemoved();
+    // Expenses and group settings (ExpenseJourneys.cpp).
+    bool addExpenseFromGroup(const std::string& amount, const std::string& description);
+    bool expenseSplit();
 
     bool openContactPicker();
     bool contacts();
@@ -241,6 +244,9 @@ private:
     bool watchLogin();
     // LoyaltyJourney.cpp
     bool loyalty();
+    // InfoCardJourneys.cpp: the cards after a log-on.
+    bool infoCard();
+    bool invoiceOptIn();
     // ProfileJourneys.cpp
     // From the tab screen's header photo to her profile; from the settings button to the settings.
     bool openProfileFromPhoto();

@@ -16,6 +16,7 @@
 #include "platform/LocalAuthentication.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace kesto::sim {
@@ -85,6 +86,19 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
 // Her address book (people with numbers in every form) and her position in
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();
+
+// Each character of `text` as one key press (a multi-byte letter is one key).
+inline void typeInto(platform::ui::TextField& field, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        field.insertText(text.substr(i, length));
+        i += length;
+    }
+}
 
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 

@@ -1,5 +1,7 @@
 #include "sim/server/BackendDouble.h"
 
+#include "platform/ImageCodec.h"
+
 #include "platform/Json.h"
 
 namespace kesto::sim {
@@ -114,6 +116,27 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
         reply.status = 404;
     } else {
         applyFault(record.endpointKey, *answer, reply);
+    }
+    record.reply = reply;
+    records_.add(std::move(record));
+    return reply;
+}
+
+BackendDouble::Reply BackendDouble::fetchFile(const std::string& path, const Headers& headers) {
+    std::lock_guard lock(mutex_);
+    Record record;
+    record.path = path;
+    record.headers = headers;
+    Reply reply;
+    const auto found = world_.pictures.files.find(path);
+    if (found == world_.pictures.files.end() || !found->second) {
+        reply.status = 404;
+        reply.body = "";
+    } else {
+        const auto& bytes = found->second->bytes;
+        reply.body.assign(bytes.begin(), bytes.end());
+        const auto format = platform::ImageCodec::formatOf(bytes.data(), bytes.size());
+        reply.contentType = format == platform::ImageCodec::Format::jpeg ? "image/jpeg" : "image/png";
     }
     record.reply = reply;
     records_.add(std::move(record));

@@ -63,6 +63,9 @@ public:
     // Answers one request to `path` ("/p2pMobileWebService/...") with the
     // request's headers (the newer road's token travels in one).
     Reply handle(const std::string& path, const std::string& body, const Headers& headers = {});
+    // Answers a GET of `path`: a picture the world serves at that path (its
+    // bytes, "image/png" or "image/jpeg"), or 404. Recorded like any request.
+    Reply fetchFile(const std::string& path, const Headers& headers = {});
 
     void setFault(const std::string& endpointKey, Fault fault);
     void clearFaults();

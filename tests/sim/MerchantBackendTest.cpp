@@ -300,3 +300,59 @@ TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class ApplicationAreaTest : public MerchantBackendTest {};
+
+TEST_F(ApplicationAreaTest, TheInvoiceChoiceReachesTheProfileTheAppReadsNext) {
+    for (const auto& [choice, opted] : {std::pair{"true", "Y"}, std::pair{"false", "N"}}) {
+        SCOPED_TRACE(choice);
+        backend.withWorld([](World& world) { world.profile.profileOf("98765432")->invoiceOpted = ""; });
+        EXPECT_EQ(code(call(std::string(kP2P) + "profile/invoice/" + choice, R"({"tokenID":"T-1"})")), "9000");
+        backend.withWorld([&](World& world) {
+            EXPECT_EQ(world.profile.profileOf("98765432")->invoiceOpted, opted);
+            EXPECT_EQ(world.application.accountOf("98765432").receiveInvoices, std::string(choice) == "true");
+        });
+    }
+}
+
+TEST_F(ApplicationAreaTest, TheCardsPicturesAreAddressesOnTheHostAskedAndServedThere) {
+    const std::string path = std::string(kP2P) + "login/getActiveInfoCardDetails";
+    auto firstImage = [](const Value& reply) {
+        return reply.find("result")->find("infoCardTemplate")->find("infocard")->find("page")->elementAt(0)->find("nb")->find(
+            "image")->describe();
+    };
+    BackendDouble::Headers headers = kHeader;
+    headers.emplace_back("Host", "rest.kesto.test:4431");
+    EXPECT_EQ(firstImage(call(path, R"({"infoCardId":"17","tokenID":"T-1"})", headers)),
+              "https://rest.kesto.test:4431/infokort/17-1.png");
+    EXPECT_EQ(firstImage(call(path, R"({"infoCardId":"17","tokenID":"T-1"})")), "https://rest.kesto.test/infokort/17-1.png")
+        << "without a Host header the double's own host";
+
+    const auto picture = backend.fetchFile("/infokort/17-2.png");
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.contentType, "image/png");
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_EQ(backend.fetchFile("/infokort/99.png").status, 404);
+    EXPECT_EQ(backend.fetchFile("/p2pMobileWebService/login/getActiveInfoCardDetails").status, 404)
+        << "only pictures are served by path";
+    EXPECT_EQ(backend.records().back().path, "/p2pMobileWebService/login/getActiveInfoCardDetails");
+}
+
+TEST_F(ApplicationAreaTest, TheStandardCardIsNamedAtLogOnOnlyWhenTheWorldSaysSo) {
+    const World world = World::fromFixture(World::standardFixture());
+    ASSERT_TRUE(world.application.activeInfoCard);
+    EXPECT_FALSE(world.application.activeInfoCard->namedAtLogOn) << "journeys not about the card see none";
+    EXPECT_EQ(world.pictures.files.size(), 2u);
+
+    platform::testing::TemporaryFolder folder("kesto-application-fixture");
+    const std::string pictures = (World::standardFixture().parent_path() / "pictures").string();
+    for (const char* files : {R"({"infokort/1.png":"photo-1.png"})", R"({"/infokort/1.png":null})"}) {
+        SCOPED_TRACE(files);
+        kesto::testing::expectFixtureRefused(folder / "world.json", R"({"pictures":{"folder":")" + pictures +
+                                                                        R"(","files":)" + files + "}}");
+    }
+}
+
+}  // namespace

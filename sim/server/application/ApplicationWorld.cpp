@@ -29,6 +29,7 @@ void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section)
             if (!pages->isObject() && !pages->isNull()) card.refuse("\"infoCardTemplate\" is not an object");
             active.infoCardTemplate = *pages;
         }
+        active.namedAtLogOn = card.flag("namedAtLogOn");
         world.activeInfoCard = std::move(active);
     }
 }

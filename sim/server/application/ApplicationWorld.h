@@ -29,6 +29,9 @@ struct InfoCard {
     std::string infoCardName;
     std::string publishedDate;
     platform::Value infoCardTemplate;  // {"infocard": {"page": [...]}}, or null
+    // Whether the log-on answer names this card. The standard fixture's card
+    // is not named, so that the journeys that are not about it see no card.
+    bool namedAtLogOn = false;
 };
 
 struct ApplicationWorld {

@@ -41,6 +41,12 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& logOnTempla
     return templates;
 }
 
+// The id of the info card the log-on names ("" for none).
+std::string activeCardAtLogOn(const World& world) {
+    const auto& card = world.application.activeInfoCard;
+    return card && card->namedAtLogOn ? card->infoCardId : "";
+}
+
 Value logOn(EndpointCall& call) {
     RequestRecord& record = call.record;
     std::vector<std::string> keys;
@@ -104,7 +110,7 @@ Value logOn(EndpointCall& call) {
         {"tokenID", authorised},
         {"isNewDevice", newDevice ? "true" : "false"},
         {"termsUpdated", "false"},
-        {"infoCardId", ""},
+        {"infoCardId", activeCardAtLogOn(call.world)},
         {"lockScreenToken", FieldCipher::randomHex(16)},
     });
 }
