@@ -13,6 +13,7 @@
 // Owned by its navigation stack; the opener sets the number and the profile
 // before the view loads; lookups hold the screen. Main thread only.
 #include "onboarding/recovery/ForGotPinViewController.h"
+#include "p2p/PayoutAccountScreen.h"
 #include "shell/BaseViewViewController.h"
 
 #include "backend/profile/BankNameBO.h"
@@ -29,10 +30,9 @@ class CallOutcome;
 class CustomerProfile;
 class UITextFieldDiabledCP;
 
-inline constexpr const char* kMyProfileAccountViewController = "MyProfileAccountViewController";
-
 class MyProfileAccountViewController : public BaseViewViewController,
                                        public PayoutAccountChangeScreen,
+                                       public PayoutAccountScreen,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate,
                                        public platform::ui::TextFieldDelegate {
@@ -40,8 +40,10 @@ public:
     MyProfileAccountViewController();
 
     // ---- opener's settings
-    void setStrAccountNumber(const std::string& dotted) { strAccountNumber_ = dotted; }
-    void setObjLoginUserDetail(std::shared_ptr<CustomerProfile> profile) { objLoginUserDetail_ = std::move(profile); }
+    void setStrAccountNumber(const std::string& dotted) override { strAccountNumber_ = dotted; }
+    void setObjLoginUserDetail(std::shared_ptr<CustomerProfile> profile) override {
+        objLoginUserDetail_ = std::move(profile);
+    }
     std::string strChangedAccountNumber() const override { return strChangedAccountNumber_; }
 
     // ---- lifecycle and actions
