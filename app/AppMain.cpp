@@ -48,6 +48,7 @@
 #include "splitbill/screens/ExpensesViewController.h"
 #include "splitbill/screens/GroupMemberStatuslistViewController.h"
 #include "splitbill/screens/SplitAmountViewController.h"
+#include "splitbill/screens/SplitBillViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
@@ -117,10 +118,6 @@ void registerOnboardingScreens() {
 }
 
 void registerPlaceholderScreens() {
-    // What the base screens and the tab screens open.
-    for (const char* identifier : {kSplitBillViewController})
-        ui::Storyboard::registerScene(kMainStoryboard, identifier,
-                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
 }
@@ -151,6 +148,8 @@ void registerSplitBillScreens() {
                                   [] { return std::make_shared<SplitAmountViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kGroupMemberStatuslistViewController,
                                   [] { return std::make_shared<GroupMemberStatuslistViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillViewController,
+                                  [] { return std::make_shared<SplitBillViewController>(); });
 }
 
 void registerMerchantScreens() {
@@ -294,7 +293,10 @@ void registerImages() {
              {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
              {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
              {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
-             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}}})
+             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}},
+             {"kesto_myprofile_default_image", {50, 50}}, {"Clear", {22, 22}}, {"kesto_send_contact", {30, 30}},
+             {"arrow_chat_cell", {8, 13}}, {"radio_selected", {22, 22}}, {"radio_unselected", {22, 22}},
+             {"icngroupdefault", {40, 40}}})
         images.add(picture.name, picture.size);
     // The loader's animation frames.
     for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});

@@ -104,6 +104,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::GroupEarlySettle, "group-early-settle"},
     {Scenario::GroupChatRemoved, "group-chat-removed"},
     {Scenario::ExpenseSplit, "expense-split"},
+    {Scenario::GroupCreate, "group-create"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
@@ -735,6 +736,9 @@ int DeviceRun::run() {
             break;
         case Scenario::ExpenseSplit:
             ok = expenseSplit();
+            break;
+        case Scenario::GroupCreate:
+            ok = groupCreate();
             break;
         case Scenario::People:
             ok = people();

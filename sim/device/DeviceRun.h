@@ -35,6 +35,7 @@ namespace kesto {
 class AppEnvironment;
 class MyProfileViewController;
 class P2bProcessPaymentViewController;
+class SplitBillViewController;
 }
 
 namespace kesto::sim {
@@ -48,9 +49,9 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, InfoCard, InvoiceOptIn,
-                      Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout, ProfileDelete,
-                      ProfileDeleteRefused, Settings };
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
+                      ProfileDelete, ProfileDeleteRefused, Settings };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -205,6 +206,8 @@ private:
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);
     bool expenseSplit();
+    bool pickGroupMember(SplitBillViewController& screen, const std::string& name);
+    bool groupCreate();
 
     bool openContactPicker();
     bool contacts();

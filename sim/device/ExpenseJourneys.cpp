@@ -1,7 +1,9 @@
 // Expenses of a split-bill group as a member adds them: one split by
 // percentage on the split screen, and one split equally while another
 // member's expense changes the group burden in between, so that the app
-// shows the change, sends nothing, and saves on the new burden list.
+// shows the change, sends nothing, and saves on the new burden list. And a
+// group made from the plus menu with two contacts and a picture, then
+// renamed and relieved of a member, the bank failing the first try.
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
@@ -11,6 +13,14 @@
 #include "platform/ui/NavigationItem.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/screens/SplitBillViewController.h"
+#include "p2p/ContactListViewController.h"
+#include "platform/FileSystem.h"
+#include "platform/ImageCodec.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/Sandbox.h"
+#include "platform/Unicode.h"
+#include "shell/BaseTabViewController.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
@@ -237,11 +247,253 @@ bool DeviceRun::expenseSplit() {
     if (bodies.size() != 1) return false;
     note("the app sent rows " + rowsOf(bodies.front()) + ", burden " + bodies.front().find("burden")->describe() +
          ": the leftover øre goes to the member who has absorbed the fewest now");
+    if (rowsOf(bodies.front()) != "1601: 33.33, 1602: 33.34, 1603: 33.33" ||
+        bodies.front().find("burden")->describe() != "1602#0.01")
+        return false;
+
+    // ---- 90 kr by amount while the burden changes again: sent as she made it
+    note("she goes back to the group");
+    onTopOfAll<ExpencesDetailViewController>()->BackButtonClickForHome();
+    if (!waitFor("the group screen", [] {
+            auto nav = appRootNavigation();
+            auto group = nav ? std::dynamic_pointer_cast<SplitBillMessageViewController>(nav->topViewController()) : nullptr;
+            return group && !group->presentedViewController() && loadingOverlayGone();
+        }))
+        return false;
+    if (!addExpenseFromGroup("90", "Ved")) return false;
+    entry = onTopOfAll<ExpensesViewController>();
+    tap(entry->splitButton());
+    if (!waitFor("the split screen", [] { return onTopOfAll<SplitAmountViewController>() != nullptr; })) return false;
+    split = onTopOfAll<SplitAmountViewController>();
+    note("she chooses " + split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(1) + " and types 30 kr for each");
+    split->splitEquallySgmntCntrl()->setSelectedSegmentIndex(1);
+    split->splitEquallySgmntCntrl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    split->splitEquallyTableView()->layoutIfNeeded();
+    for (int row = 0; row < 3; ++row) typeIn(split->fieldOfRow(row), "30");
+    note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she taps " +
+         split->navigationItem().rightBarButtonItem()->title());
+    if (!split->navigationItem().rightBarButtonItem()->fire()) return false;
+    if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
+        return false;
+    note("meanwhile Ingrid saves 10 kr for the three of them; its leftover øre fell to Ingrid");
+    backend_->withWorld([](World& world) {
+        auto* group = world.splitBill.group(kTripGroup);
+        GroupExpense coffee;
+        coffee.expenseId = world.splitBill.nextExpenseId++;
+        coffee.name = "Kaffe";
+        coffee.amount = platform::Decimal::fromString("10.00");
+        coffee.payerParticipantId = kIngrid;
+        coffee.distributionMode = "100";
+        coffee.burden = std::to_string(kIngrid) + "#0.01";
+        coffee.shares = {{kKari, platform::Decimal::fromString("3.33")},
+                         {kOla, platform::Decimal::fromString("3.33")},
+                         {kIngrid, platform::Decimal::fromString("3.34")}};
+        group->expenses.push_back(coffee);
+        group->burden[kIngrid] += platform::Decimal::fromString("0.01");
+    });
+    backend_->clearRecords();
+    note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
+    entry->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("her expenses after saving the split by amount", [] {
+            auto page = onTopOfAll<ExpencesDetailViewController>();
+            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
+        }))
+        return false;
+    bodies = addedExpenses(*backend_);
+    if (bodies.size() != 1) return false;
+    note("no alert: the app sent rows " + rowsOf(bodies.front()) + ", distribution mode " +
+         bodies.front().find("distributionMode")->describe() + ", burden " + bodies.front().find("burden")->describe());
     bool stored = false;
-    backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 3; });
-    note(stored ? "the bank has the three expenses" : "the bank does not have the three expenses");
-    return stored && rowsOf(bodies.front()) == "1601: 33.33, 1602: 33.34, 1603: 33.33" &&
-           bodies.front().find("burden")->describe() == "1602#0.01";
+    backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 5; });
+    note(stored ? "the bank has the five expenses" : "the bank does not have the five expenses");
+    return stored && rowsOf(bodies.front()) == "1601: 30.00, 1602: 30.00, 1603: 30.00" &&
+           bodies.front().find("distributionMode")->describe() == "200" &&
+           bodies.front().find("burden")->describe() == "-1";
+}
+
+bool DeviceRun::pickGroupMember(SplitBillViewController& screen, const std::string& name) {
+    const size_t before = screen.arrListOfParticipant().size();
+    note("she taps " + localized("ADD_PARTICIPANT_TEXT") + " and looks for " + name);
+    screen.splitBillInfoTableView()->layoutIfNeeded();
+    screen.splitBillInfoTableView()->userSelectRow({2, static_cast<int>(before)});
+    auto picker = [&screen] {
+        auto flow = std::dynamic_pointer_cast<ui::NavigationController>(screen.presentedViewController());
+        return flow ? std::dynamic_pointer_cast<ContactListViewController>(flow->topViewController()) : nullptr;
+    };
+    if (!waitFor("the contact picker", [&] {
+            auto list = picker();
+            return list && !list->contactTable()->isHidden() && loadingOverlayGone();
+        }))
+        return false;
+    auto list = picker();
+    for (char c : name) list->textFieldSearch()->insertText(std::string(1, c));
+    if (!waitFor("the people called " + name, [list] {
+            const auto& s = list->retriveAllContact()->arrContactCategory;
+            return !s.empty() && !s[0].rows.empty() && ContactRows::person(s[0].rows[0]) != nullptr;
+        }))
+        return false;
+    list->contactTable()->userSelectRow({0, 0});
+    return waitFor(name + " among the members", [&screen, before] {
+        return screen.presentedViewController() == nullptr && screen.arrListOfParticipant().size() == before + 1 &&
+               loadingOverlayGone();
+    });
+}
+
+bool DeviceRun::groupCreate() {
+    seedAddressBook();
+    backend_->withWorld([](World& world) {
+        // Ola of her address book is a customer the split bill knows by his profile.
+        world.splitBill.people.push_back({"502", "48123456", "Ola", "Hansen", "0"});
+    });
+    // A photo of 200 x 300 points in her library.
+    const auto photo = platform::Sandbox::current()->documents() / "cabin.png";
+    {
+        std::vector<uint8_t> rgba(200 * 300 * 4, 200);
+        auto png = platform::ImageCodec::encodePng(200, 300, rgba);
+        if (!png || !platform::FileSystem::writeAtomically(photo, *png)) return false;
+    }
+    auto library = platform::PhotoLibrary::shared();
+    library->addPhoto(photo);
+    library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
+
+    if (!openGroupsTab("")) return false;
+    auto tabs = homeTabBar();
+    auto tab = tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
+    if (!tab) return false;
+    note("she taps the plus button and chooses " + localized("CREATE_GROUP"));
+    tab->rightButtonClick();
+    if (!settle("the plus menu, with her contacts allowed", [tab] { return tab->isContactAccessPermissionGranted(); }))
+        return false;
+    tab->tableViewDidselectIndexpath(2);
+    if (!waitFor("the new group's screen", [] { return onTopOfAll<SplitBillViewController>() != nullptr; }))
+        return false;
+    auto screen = onTopOfAll<SplitBillViewController>();
+    note("she names the group \"Hytta\"");
+    typeIn(screen->titleRow()->titleTxt, "Hytta");
+    screen->hidekeyBoard();
+    note(std::string("Create is ") + (screen->isNextEnabled() ? "offered" : "not offered") + " without members");
+    if (screen->isNextEnabled()) return false;
+    if (!pickGroupMember(*screen, "Ola") || !pickGroupMember(*screen, "Per")) return false;
+    note("she taps the group picture");
+    tap(screen->titleRow()->btnUploadImage);
+    if (!answerAlert("", 1)) return false;
+    if (!waitFor("the picture on the group", [screen] {
+            return screen->iMageChange() && screen->presentedViewController() == nullptr;
+        }))
+        return false;
+    printIfChanged();
+    backend_->clearRecords();
+    note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
+    screen->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("the new group's screen with its members, chat and settlement", [] {
+            auto group = onTopOfAll<SplitBillMessageViewController>();
+            return group && loadingOverlayGone() && group->settlementSpliteView()->updates() > 1;
+        }))
+        return false;
+    std::optional<platform::Value> created;
+    for (const auto& record : backend_->records())
+        if (record.path.ends_with("SplitBillGroup/createGroup") && record.json) created = record.json;
+    if (!created) return false;
+    const auto* registeredList = created->find("registeredUsersList");
+    std::string registered;
+    if (registeredList)
+        for (const auto& id : registeredList->elements()) registered += (registered.empty() ? "" : ", ") + id.describe();
+    const auto* unregistered = created->find("unregisteredUsersList");
+    const std::string sentNumber =
+        unregistered && unregistered->count() == 1 ? unregistered->elementAt(0)->describe() : "";
+    const auto* picture = created->find("groupImg");
+    note("the app sent the registered profile " + registered + ", one unregistered number " +
+         (sentNumber.find("92345678") == std::string::npos && !sentNumber.empty() ? "enciphered" : "in the clear") +
+         " and a picture of " + std::to_string(picture ? picture->describe().size() : 0) + " Base64 characters");
+    if (registered != "502" || sentNumber.empty() ||
+        sentNumber.find("92345678") != std::string::npos || !picture || picture->describe().size() < 10)
+        return false;
+    int64_t groupId = 0;
+    size_t members = 0;
+    std::string photoId;
+    backend_->withWorld([&](World& world) {
+        for (const auto& group : world.splitBill.groups)
+            if (group.name == "Hytta") {
+                groupId = group.groupId;
+                members = group.members.size();
+                photoId = group.photoId;
+            }
+    });
+    note("the bank has \"Hytta\" with " + std::to_string(members) + " members and picture " + photoId);
+    if (groupId == 0 || members != 3 || photoId == "0") return false;
+
+    // ---- settings: a new name and Per removed, the first try failing
+    auto group = onTopOfAll<SplitBillMessageViewController>();
+    note("she taps the group settings");
+    group->btnGroupSettingClickTouchupInsight();
+    if (!waitFor("the group settings", [] {
+            auto settings = onTopOfAll<SplitBillViewController>();
+            return settings && !settings->arrListOfParticipant().empty();
+        }))
+        return false;
+    screen = onTopOfAll<SplitBillViewController>();
+    const std::string name = "Hytta på Geilo";
+    note("she renames the group \"" + name + "\"");
+    auto field = screen->titleRow()->titleTxt;
+    field->becomeFirstResponder();
+    field->replaceText({0, platform::Unicode::utf16Length(field->text())}, name);
+    screen->hidekeyBoard();
+    screen->splitBillInfoTableView()->layoutIfNeeded();
+    int perRow = -1;
+    for (size_t row = 0; row < screen->arrListOfParticipant().size(); ++row)
+        if (screen->arrListOfParticipant()[row]->strMobileNumber == std::optional<std::string>("92345678"))
+            perRow = static_cast<int>(row);
+    auto perCell = perRow < 0 ? nullptr
+                              : std::dynamic_pointer_cast<SplitBillAddParticipantTableViewCell>(
+                                    screen->splitBillInfoTableView()->cellForRowAtIndexPath({2, perRow}));
+    if (!perCell || perCell->btnCross->isHidden()) {
+        note("Per has no remove button");
+        return false;
+    }
+    note("she removes " + perCell->lblTitle->text());
+    tap(perCell->btnCross);
+    printIfChanged();
+    BackendDouble::Fault down;
+    down.status = 500;
+    down.once = true;
+    down.refuse = true;
+    backend_->setFault("/p2pMobileWebService/SplitBillGroup/editGroup", down);
+    note("the bank fails the first try; she taps " + screen->navigationItem().rightBarButtonItem()->title());
+    screen->navigationItem().rightBarButtonItem()->fire();
+    if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
+    note("the screen stays with " + std::to_string(screen->arrRemoveUser()->size()) +
+         " removal pending; she taps " + screen->navigationItem().rightBarButtonItem()->title() + " again");
+    if (screen->arrRemoveUser()->size() != 1) return false;
+    backend_->clearRecords();
+    const int shownBefore = group->settlementSpliteView()->updates();
+    screen->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("the group screen with the new name, reloaded", [shownBefore] {
+            auto top = onTopOfAll<SplitBillMessageViewController>();
+            return top && loadingOverlayGone() && top->settlementSpliteView()->updates() > shownBefore;
+        })) {
+        for (const auto& record : backend_->records()) {
+            std::string problems;
+            for (const auto& problem : record.problems) problems += problem + "; ";
+            note("asked: " + record.path + " " + problems);
+        }
+        return false;
+    }
+    std::string removedSent;
+    for (const auto& record : backend_->records())
+        if (record.path.ends_with("SplitBillGroup/editGroup") && record.json)
+            if (const auto* list = record.json->find("deleteParticipantList"))
+                removedSent = std::to_string(list->count()) + (list->count() == 1 ? " member" : " members");
+    std::string storedName;
+    bool perGone = false;
+    backend_->withWorld([&](World& world) {
+        const auto* stored = world.splitBill.group(groupId);
+        storedName = stored ? stored->name : "";
+        perGone = stored && std::none_of(stored->members.begin(), stored->members.end(),
+                                         [](const GroupMember& m) { return m.mobileNumber == "92345678"; });
+    });
+    note("the retry sent the removal of " + removedSent + "; the bank has \"" + storedName + "\"" +
+         (perGone ? " without Per" : " with Per still in it"));
+    return storedName == name && perGone && removedSent == "1 member";
 }
 
 }  // namespace kesto::sim

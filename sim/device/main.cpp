@@ -62,6 +62,8 @@ void usage(std::FILE* out) {
         "              group-chat-removed: she is taken out of the group before sending a message\n"
         "              expense-split: 300 kr split 50/30/20 by percentage and saved; 100 kr split equally\n"
         "                             while another member's expense changes the burden: shown, saved again\n"
+        "              group-create: a group made with two picked contacts (one not registered) and a\n"
+        "                            picture, renamed, a member removed (the first try fails)\n"
 
         "              send-money, send-money-3d-secure, send-money-3d-secure-failed, request-money:\n"
         "                      the amount, the preview and the payment or request, with and without\n"

@@ -107,8 +107,12 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
 
     std::optional<Value> answer;
     if (const EndpointHandler* handler = endpoints_.find(record.endpointKey)) {
+        const auto fault = faults_.find(record.endpointKey);
         EndpointCall call(record, world_);
-        answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
+        if (fault != faults_.end() && fault->second.refuse)
+            answer = Value::object();
+        else
+            answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
     }
 
     Reply reply;

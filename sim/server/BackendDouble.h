@@ -50,6 +50,10 @@ public:
         bool dropConnection = false;
         // Only the next request to the endpoint; otherwise until cleared.
         bool once = false;
+        // The back end fails before doing anything: the handler does not run,
+        // so the world stays as it was (otherwise the fault only replaces the
+        // answer to a request that was carried out).
+        bool refuse = false;
     };
 
     // The standard world (sim/server/world.json) offering `group`.

@@ -26,23 +26,8 @@ using kesto::SplitAmountViewController;
 using platform::Decimal;
 using platform::Value;
 
-class ExpenseScreensTest : public kesto::testing::CurrentGroupTest {
+class ExpenseScreensTest : public kesto::testing::SplitBillScreenTest {
 protected:
-    void SetUp() override {
-        CurrentGroupTest::SetUp();
-        kesto::AppMain::installApplication();
-        window = std::make_shared<ui::Window>(ui::Screen::mainBounds());
-        window->makeKeyAndVisible();
-        kesto::AppDelegate::shared()->setWindow(window);
-        root = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
-        window->setRootViewController(root);
-    }
-    void TearDown() override {
-        root.reset();
-        window.reset();
-        CurrentGroupTest::TearDown();
-    }
-
     // A new expense of `total` split equally among members 1, 2 and 3, on the split screen.
     std::shared_ptr<SplitAmountViewController> openSplit(const std::string& total) {
         openGroup(ids({"1", "2", "3"}), {{"1", "0"}, {"2", "0"}, {"3", "0"}});
@@ -79,8 +64,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::NavigationController> root;
     std::shared_ptr<ExpensesBO> expense;
 };
 

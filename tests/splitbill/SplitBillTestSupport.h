@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "app/AppEnvironment.h"
+#include "app/AppMain.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
 #include "platform/Decimal.h"
 #include "splitbill/GroupBO.h"
 
@@ -70,6 +75,30 @@ protected:
     }
 
     std::unique_ptr<AppEnvironment> environment;
+};
+
+// The same, with the app's window and a navigation stack at its root on
+// which a test shows the split-bill screens.
+class SplitBillScreenTest : public CurrentGroupTest {
+protected:
+    void SetUp() override {
+        CurrentGroupTest::SetUp();
+        AppMain::registerScreens();
+        AppMain::installApplication();
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::mainBounds());
+        window->makeKeyAndVisible();
+        AppDelegate::shared()->setWindow(window);
+        root = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(root);
+    }
+    void TearDown() override {
+        root.reset();
+        window.reset();
+        CurrentGroupTest::TearDown();
+    }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> root;
 };
 
 }  // namespace kesto::testing

@@ -196,18 +196,21 @@ bool addMembers(EndpointCall& call, SplitBillWorld& world, SplitBillGroup& group
     return true;
 }
 
-// Keeps the picture the app sent; the empty text removes the group's
-// picture; false when it is not Base64.
-bool takePicture(SplitBillWorld& world, SplitBillGroup& group, const Value* picture) {
+// Keeps the picture the app sent, served from then on under the group's
+// photo id; the empty text removes the group's picture; false when it is not
+// Base64.
+bool takePicture(World& everything, SplitBillGroup& group, const Value* picture) {
     if (!picture) return true;
     if (picture->isText() && picture->asText()->empty()) {
         group.photoBase64.clear();
         group.photoId = "0";
         return true;
     }
-    if (!picture->isText() || !FieldCipher::unbase64(*picture->asText())) return false;
+    const auto bytes = picture->isText() ? FieldCipher::unbase64(*picture->asText()) : std::nullopt;
+    if (!bytes) return false;
     group.photoBase64 = *picture->asText();
-    group.photoId = std::to_string(8000 + world.clock);
+    group.photoId = std::to_string(8000 + everything.splitBill.clock);
+    everything.pictures.photos[group.photoId] = Picture{{}, *bytes};
     return true;
 }
 
@@ -257,7 +260,7 @@ Value createGroup(EndpointCall& call) {
                     call.body().find("unregisteredUsersList"), who->session.dataKey))
         return badBody(call, "a member cannot be added");
     if (group.members.size() < 2) return badBody(call, "a group needs another member");
-    if (!takePicture(world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
+    if (!takePicture(call.world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
     ++world.nextGroupId;
     world.groups.push_back(std::move(group));
     const SplitBillGroup& made = world.groups.back();
@@ -291,7 +294,7 @@ Value editGroup(EndpointCall& call) {
     if (!addMembers(call, world, group, call.body().find("registeredUsersList"),
                     call.body().find("unregisteredUsersList"), at->who.session.dataKey))
         return badBody(call, "a member cannot be added");
-    if (!takePicture(world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
+    if (!takePicture(call.world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
     group.lastRefreshDate = world.nextTimeStamp();
     *at->group = std::move(group);
     return EndpointCall::success({{"splitBillGroupViewDTO", groupObject(*at->group)}});
