@@ -52,6 +52,11 @@
 #include "splitbill/screens/SplitBillViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
 
+#include "profile/ChangeEmail_IdViewController.h"
+#include "profile/MyProfileAccountViewController.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/QEL_Setting_ViewController.h"
+#include "profile/TermConditonDetailViewController.h"
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
 #include "profile/loyalty/LoyaltyViewController.h"
 #include "profile/watch/AddMessageTemplateViewController.h"
@@ -114,13 +119,6 @@ void registerOnboardingScreens() {
 }
 
 void registerPlaceholderScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
-                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
-    // What the base screens and the tab screens open.
-    for (const char* identifier :
-         {kQEL_Setting_ViewController, kMyProfileVC})
-        ui::Storyboard::registerScene(kMainStoryboard, identifier,
-                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
 }
@@ -181,6 +179,16 @@ void registerWatchScreens() {
 }
 
 void registerProfileScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileVC,
+                                  [] { return std::make_shared<MyProfileViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kChangeEmail_Id,
+                                  [] { return std::make_shared<ChangeEmail_IdViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileAccountViewController,
+                                  [] { return std::make_shared<MyProfileAccountViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kQEL_Setting_ViewController,
+                                  [] { return std::make_shared<QEL_Setting_ViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
+                                  [] { return std::make_shared<TermConditonDetailViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kLoyaltyViewController,
                                   [] { return std::make_shared<LoyaltyViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kEditAddLoyaltyViewController,
@@ -243,6 +251,7 @@ void registerImages() {
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
     images.add("kesto_myprofile", {77, 77});
+    images.add("kesto_myprofile_default_image", {77, 77});
     images.add("sync", {30, 30});
     images.add("loyaltyBgGroup", {80, 56});
     images.add("Separator", {320, 1});

@@ -1,4 +1,5 @@
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/PayoutAccountScreen.h"
 
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
@@ -64,6 +65,11 @@ bool InitiatePaymentViewController::hasLockedAmount() const {
 bool InitiatePaymentViewController::sendsMoney() const {
     const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
     return type == 1 || type == 3 || type == 5;
+}
+
+bool InitiatePaymentViewController::opensPayoutAccount() const {
+    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
+    return type == 2 || type == 4;
 }
 
 void InitiatePaymentViewController::viewDidLoad() {
@@ -350,8 +356,25 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
 
 void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
     hideKeyBoard();
-    // The account line's payout-account screen belongs to the profile's screens.
-    if (sendsMoney()) navigatePaymentSource();
+    if (sendsMoney()) {
+        navigatePaymentSource();
+    } else if (opensPayoutAccount()) {
+        navigateAccountDetail();
+    }
+}
+
+void InitiatePaymentViewController::navigateAccountDetail() {
+    trackWebTrendEventsWithEventDescription("My profile", "Account number", 11);
+    auto screen = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                      ->instantiateViewControllerWithIdentifier(kMyProfileAccountViewController);
+    auto account = std::dynamic_pointer_cast<PayoutAccountScreen>(screen);
+    auto nav = navigationController();
+    if (!account || !nav) return;
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    account->setStrAccountNumber(
+        profile ? CustomerProfile::accountNumberWithDots(profile->accountNumber().value_or("")).value_or("") : "");
+    account->setObjLoginUserDetail(profile);
+    nav->pushViewController(screen, true);
 }
 
 void InitiatePaymentViewController::navigatePaymentSource() {

@@ -94,6 +94,8 @@ public:
     // The card line: the payment-source list to change the card.
     void btnChooseCardClickTouchUpInsight();
     void navigatePaymentSource();
+    // The account line of a request: the payout account screen.
+    void navigateAccountDetail();
     void webserviceResponce(const Answer& answer, int32_t tag) override;
 
     // ---- Next and the limit check
@@ -136,6 +138,8 @@ private:
     void showInvalidAmount();
     void releaseProfile();
     bool sendsMoney() const;
+    // Types 2 and 4 (requests): the line shows the payout account.
+    bool opensPayoutAccount() const;
     // Kinds 3, 4 and 5 pay or ask for the opener's amount, shown locked.
     bool hasLockedAmount() const;
     // Opened from a settlement line of a group (navigation value 6).

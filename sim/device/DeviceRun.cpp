@@ -1,4 +1,5 @@
 #include "sim/device/DeviceRun.h"
+#include "profile/TermConditonDetailViewController.h"
 
 #include "platform/WatchSession.h"
 
@@ -118,6 +119,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
+    {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
+    {Scenario::ProfileDeleteRefused, "profile-delete-refused"}, {Scenario::Settings, "settings"},
     {Scenario::Analytics, "analytics"},
 };
 
@@ -509,10 +512,15 @@ bool DeviceRun::changedTerms() {
     note("the bank has changed its terms of service since the last log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    auto termsShown = [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen()) != nullptr && settled(); };
-    if (!waitFor("the terms page", termsShown)) return false;
-    note("the customer accepts the terms; the app logs on again with the same PIN");
-    tap(std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen())->acceptButton());
+    auto terms = [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(topScreen()); };
+    auto termsRequested = [&] { return terms() && terms()->webview() && terms()->webview()->isLoading(); };
+    if (!waitFor("the terms page asking for the terms", termsRequested)) return false;
+    note("the page of the terms (" + terms()->strMessage() + ") has loaded");
+    terms()->webview()->finishLoad();
+    if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
+    auto accept = terms()->navigationItem().rightBarButtonItem();
+    note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
+    accept->fire();
     return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 
@@ -793,6 +801,11 @@ int DeviceRun::run() {
         case Scenario::InvoiceOptIn:
             ok = invoiceOptIn();
             break;
+        case Scenario::Profile: ok = profileJourney(); break;
+        case Scenario::Logout: ok = logOutFromProfile(); break;
+        case Scenario::ProfileDelete: ok = profileDelete(false); break;
+        case Scenario::ProfileDeleteRefused: ok = profileDelete(true); break;
+        case Scenario::Settings: ok = settingsJourney(); break;
         case Scenario::Purchases:
             ok = purchases();
             break;

@@ -34,6 +34,7 @@ class ViewController;
 
 namespace kesto {
 class AppEnvironment;
+class MyProfileViewController;
 class P2bProcessPaymentViewController;
 class SplitBillViewController;
 }
@@ -50,7 +51,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
                       Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
-                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Analytics };
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
+                      ProfileDelete, ProfileDeleteRefused, Settings, Analytics };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -237,7 +239,7 @@ private:
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();
-    // Logs on and opens a watch settings screen through the test opener.
+    // From the tab bar, opens a watch settings screen through the settings.
     bool openWatchScreen(const std::string& identifier, const std::string& what);
     // Prints what reached the watch since the last call.
     void noteWatchReceived();
@@ -254,6 +256,20 @@ private:
     // InfoCardJourneys.cpp: the cards after a log-on.
     bool infoCard();
     bool invoiceOptIn();
+    // ProfileJourneys.cpp
+    // From the tab screen's header photo to her profile; from the settings button to the settings.
+    bool openProfileFromPhoto();
+    bool openSettings();
+    // Taps a row of the profile or the settings on top.
+    bool tapProfileRow(int section, int row, const std::string& what);
+    bool tapSettingsRow(int section, int row);
+    bool profileJourney();
+    // Through the photo menu and the picker, a photo of her library becomes her profile photo.
+    bool changeProfilePhoto(MyProfileViewController& profile);
+    bool logOutFromProfile();
+    // `refused`: the bank does not confirm the deletion.
+    bool profileDelete(bool refused);
+    bool settingsJourney();
 
     DeviceOptions options_;
     std::FILE* out_;

@@ -43,6 +43,23 @@ inline std::shared_ptr<platform::ui::ViewController> topmostScreen() {
     return top;
 }
 
+// The first screen of kind `Screen` on top of the root navigation stack or of
+// a navigation stack presented over it (the settings, a picker), nearest the
+// root first.
+template <class Screen>
+std::shared_ptr<Screen> topScreenOfKind() {
+    std::shared_ptr<platform::ui::ViewController> shower = appRootNavigation();
+    while (shower) {
+        auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(shower);
+        auto top = nav ? nav->topViewController() : shower;
+        if (auto screen = std::dynamic_pointer_cast<Screen>(top)) return screen;
+        auto presented = shower->presentedViewController();
+        if (!presented && top) presented = top->presentedViewController();
+        shower = presented;
+    }
+    return nullptr;
+}
+
 // The home tab bar on the root navigation stack, when it is there.
 inline std::shared_ptr<HomeTabBarController> homeTabBar() {
     auto nav = appRootNavigation();

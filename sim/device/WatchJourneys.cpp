@@ -2,11 +2,12 @@
 // companion app, near the phone) is played by the run. She chooses her
 // favourite people, her quick messages and the maximum amount for payments
 // started on the watch, and syncs each with the watch; the run prints what the
-// watch received. The settings screen, which opens these screens, is not
-// built yet: a test opener pushes them and the transcript says so. The watch
-// also asks her to log on while the app is open.
+// watch received. She reaches these screens from the settings button of the
+// tab screens. The watch also asks her to log on while the app is open.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+
+#include "profile/QEL_Setting_ViewController.h"
 
 #include "profile/watch/AddMessageTemplateViewController.h"
 #include "profile/watch/CoredataConstant.h"
@@ -41,8 +42,7 @@ namespace {
 
 template <class Screen>
 std::shared_ptr<Screen> topScreen() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+    return topScreenOfKind<Screen>();
 }
 
 std::shared_ptr<ContactListViewController> pickerOver(const std::shared_ptr<ui::ViewController>& screen) {
@@ -114,10 +114,17 @@ void DeviceRun::noteWatchReceived() {
 }
 
 bool DeviceRun::openWatchScreen(const std::string& identifier, const std::string& what) {
-    note("the settings screen is not built yet: a test opener pushes " + what + " as its row does");
-    auto screen = Utils::getViewControllerObjectFromStoryBoard(identifier);
-    appRootNavigation()->pushViewController(screen, true);
-    return waitFor(what, [screen] { return screen->isViewLoaded() && loadingOverlayGone(); });
+    // The settings list the watch screens in this order.
+    const std::string rows[] = {kFovoriteContactsViewController, kSetMaximumPriceViewController,
+                                kAddMessageTemplateViewController};
+    int row = 0;
+    while (row < 3 && rows[row] != identifier) ++row;
+    if (row == 3 || !openSettings()) return false;
+    if (!tapSettingsRow(QEL_Setting_ViewController::watchSection, row)) return false;
+    return waitFor(what, [identifier] {
+        auto screen = topmostScreen();
+        return screen && screen->storyboardIdentifier() == identifier && screen->isViewLoaded() && loadingOverlayGone();
+    });
 }
 
 bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditions) {

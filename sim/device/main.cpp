@@ -119,6 +119,13 @@ void usage(std::FILE* out) {
         "              watch-login: the watch asks her to log on while the app is open\n"
         "              loyalty: her memberships (through a test opener): joins one with her member ID,\n"
         "                       changes another's ID, deletes both in one request\n"
+        "              profile: from her photo to her profile: a new e-mail address, invoices switched\n"
+        "              logout: the profile's log-out lands on the passcode screen\n"
+        "              profile-delete: with a watch template stored, she deletes her profile: the watch\n"
+        "                              is told, the phone forgets her, the app starts on the walkthrough\n"
+        "              profile-delete-refused: the bank does not confirm: the phone is wiped, she is told\n"
+        "              settings: passcode change, fingerprint log-on off, an information page and one\n"
+        "                        that cannot be loaded\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",

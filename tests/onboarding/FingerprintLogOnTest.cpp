@@ -4,6 +4,7 @@
 // without the passcode, the keyboard, or the feature dropped; switching it off
 // forgets the token at the back end.
 #include <gtest/gtest.h>
+#include "profile/TermConditonDetailViewController.h"
 
 #include "PasscodeTestSupport.h"
 
@@ -147,8 +148,8 @@ TEST_F(FingerprintLogOnTest, AfterNewTermsTheFingerprintLogsOnAgain) {
     app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->termsToAccept = true; });
     fingerprint->script({Outcome::match});
     AppOnDouble::passcodeScreen()->callTouchID();
-    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
-    std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top())->answer(true);
+    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top())->termsAcceptedAction();
     ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
     app.runUntil([] { return false; }, 1);
     const auto logOns = app.logOns();

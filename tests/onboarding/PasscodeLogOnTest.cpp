@@ -4,6 +4,7 @@
 // profile, changed terms, BankID, a waiting merchant app), a second log-on in
 // one session, and every way an attempt can end without an answer.
 #include <gtest/gtest.h>
+#include "profile/TermConditonDetailViewController.h"
 
 #include "PasscodeTestSupport.h"
 
@@ -148,14 +149,14 @@ TEST_F(PasscodeLogOnTest, LockedAlertReactivateButtonOpensTheReactivation) {
 
 TEST_F(PasscodeLogOnTest, ChangedTermsGoThroughTheTermsPageAndASecondLogOn) {
     changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
-    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
-    auto terms = std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top());
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    auto terms = std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top());
     EXPECT_EQ(terms->title(), text("TERMS_OF_SERVICE_SCREEN_TITLE"));
-    ASSERT_NE(terms->acceptButton(), nullptr);  // the page offers an accept button
+    ASSERT_NE(terms->navigationItem().rightBarButtonItem(), nullptr);  // the page offers an accept button
     ASSERT_EQ(app.logOns().size(), 1u);
     EXPECT_EQ(app.logOns()[0].logOnTemplate, "plain");
 
-    terms->answer(true);
+    terms->termsAcceptedAction();
     ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
     const auto logOns = app.logOns();
     ASSERT_EQ(logOns.size(), 2u);
@@ -167,8 +168,8 @@ TEST_F(PasscodeLogOnTest, ChangedTermsGoThroughTheTermsPageAndASecondLogOn) {
 
 TEST_F(PasscodeLogOnTest, DecliningTheTermsClearsTheEntry) {
     changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
-    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
-    std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top())->answer(false);
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top())->cancelButtonClicked();
     app.runUntil([] { return false; }, 1);
     EXPECT_EQ(AppOnDouble::top(), screen);
     EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");

@@ -10,6 +10,7 @@
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 #include "foundation/Utils/Amounts.h"
 #include "p2p/MessageViewController.h"
+#include "profile/MyProfileAccountViewController.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/Resources.h"
@@ -55,6 +56,16 @@ protected:
         return issuerPage();
     }
 };
+
+TEST_F(SendMoneyFlowTest, TheAccountLineOfARequestOpensThePayoutAccountWithItsDottedNumber) {
+    profile->setAccountNumber(std::string("15032748217"));
+    openAmountScreen(person(2));
+    amount->baseViewForAccountLabel()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    run();
+    auto account = std::dynamic_pointer_cast<MyProfileAccountViewController>(topOfFlow());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->strAccountNumber(), "1503.27.48217");
+}
 
 TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     setFee("2.50");

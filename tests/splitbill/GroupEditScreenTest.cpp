@@ -156,4 +156,51 @@ TEST_F(GroupEditScreenTest, PickedAndRemovedMembersAreKeptApart) {
     EXPECT_EQ(root->presentedViewController(), nullptr) << "a request would keep the screen until its answer";
 }
 
+TEST_F(GroupEditScreenTest, TheNameTakesFiftyCharactersAndNeverStartsBlank) {
+    auto screen = open(1);
+    auto field = screen->titleRow()->titleTxt;
+    struct Case {
+        const char* name;
+        std::string text;
+        platform::ui::TextRange range;
+        std::string typed;
+        bool accepted;
+    } cases[] = {
+        {"a blank into an empty name", "", {0, 0}, " ", false},
+        {"a letter into an empty name", "", {0, 0}, "H", true},
+        {"a blank after a letter", "H", {1, 0}, " ", true},
+        {"the 51st character", std::string(50, 'a'), {50, 0}, "b", false},
+        {"replacing part of 50", std::string(50, 'a'), {0, 5}, "b", true},
+        {"deleting from 50", std::string(50, 'a'), {49, 1}, "", true},
+        {"deleting the last of a blank name", " ", {0, 1}, "", false},
+    };
+    for (const auto& c : cases) {
+        field->setText(c.text);
+        EXPECT_EQ(screen->shouldChangeCharactersInRange(*field, c.range, c.typed), c.accepted) << c.name;
+    }
+}
+
+TEST_F(GroupEditScreenTest, CancelPutsTheGroupPictureBackAndSendsNothing) {
+    auto screen = open(2);
+    auto group = kesto::GroupBO::groupShardInstance();
+    group->strGroupImageId = std::string("7/20170301");
+    screen->dismissViewControllerAnimated(false);
+    root->dismissViewControllerAnimated(false);
+    platform::MainLoop::main().runUntil([] { return false; }, 0.05);
+    screen = std::make_shared<SplitBillViewController>();
+    screen->setParentScreen(2);
+    screen->setGroupScreenStatus(2);
+    root->presentViewController(ui::NavigationController::withRoot(screen), false);
+    screen->view();
+    screen->updateUserPhoto({0xFF, 0xD8, 0xFF, 0xD9});
+    EXPECT_EQ(group->strGroupImageId, std::optional<std::string>(""));
+    EXPECT_TRUE(group->imgUploadImage.has_value());
+    EXPECT_TRUE(screen->isNextEnabled());
+    screen->navigationItem().leftBarButtonItem()->fire();
+    platform::MainLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(group->strGroupImageId, std::optional<std::string>("7/20170301"));
+    EXPECT_FALSE(group->imgUploadImage.has_value());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 }  // namespace
