@@ -111,7 +111,7 @@ public:
     bool isRefreshRequiredForPurchaseList() const { return isRefreshRequiredForPurchaseList_; }
     void setIsRefreshRequiredForPurchaseList(bool v) { isRefreshRequiredForPurchaseList_ = v; }
     bool isRefreshRequiredForArchivedInvoice() const { return isRefreshRequiredForArchivedInvoice_; }
-    void setIsRefreshRequiredForArchivedInvoice(bool v) { isRefreshRequiredForArchivedInvoice_ = v; }
+    void setIsRefreshRequiredForArchivedInvoice(bool v) override { isRefreshRequiredForArchivedInvoice_ = v; }
     bool isApplicationDidEnterBackGround() const { return isApplicationDidEnterBackGround_; }
     void setIsApplicationDidEnterBackGround(bool v) { isApplicationDidEnterBackGround_ = v; }
     bool isOlderCertificate() const override { return isOlderCertificate_; }

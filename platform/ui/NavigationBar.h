@@ -61,7 +61,6 @@ private:
     std::optional<TextAttributes> titleTextAttributes_;
     ImagePtr backgroundImage_;
     ImagePtr shadowImage_;
-    bool shadowImageSet_ = false;
     std::shared_ptr<View> background_;
     std::shared_ptr<ImageView> hairline_;
     std::shared_ptr<Label> titleLabel_;

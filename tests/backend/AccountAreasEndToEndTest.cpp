@@ -13,6 +13,7 @@
 #include "platform/Json.h"
 #include "LoopbackTestSupport.h"
 #include "SplitBillTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using kesto::testing::OpenGroup;
 using platform::Value;
 using Completion = kesto::ConnectionUtility::Completion;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 class AccountAreasEndToEndTest : public ::testing::Test {
 protected:

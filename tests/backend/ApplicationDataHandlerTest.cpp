@@ -21,7 +21,7 @@ using kesto::testing::RecordingBusinessObject;
 using platform::Value;
 using platform::testing::FakeReply;
 
-constexpr const char* kBase = "https://rest.kesto.test/p2pMobileWebService/";
+constexpr const char* kApplicationBase = "https://rest.kesto.test/p2pMobileWebService/";
 
 using Call = std::function<void(ApplicationDataAccess&, ResponseCompletion)>;
 
@@ -77,7 +77,7 @@ TEST_F(ApplicationDataHandlerTest, EveryCallSendsItsExactRequest) {
         const auto received = run(c.call, std::make_shared<RecordingBusinessObject>());
         ASSERT_EQ(env.transport->requests().size(), before + 1);
         const auto& request = env.transport->requests().back();
-        EXPECT_EQ(request.url, std::string(kBase) + c.path);
+        EXPECT_EQ(request.url, std::string(kApplicationBase) + c.path);
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.valueForHeader("Accept"), "application/json");
         EXPECT_EQ(request.valueForHeader("Authorization"),

@@ -49,7 +49,7 @@ public:
 };
 
 // How the call ended, as the road would hand it over.
-struct Answer {
+struct BOAnswer {
     std::optional<int> status;  // no HTTP answer when empty
     Text body;
     std::optional<int> error;
@@ -66,14 +66,14 @@ struct Answer {
     }
 };
 
-Answer replied(const char* body) { return {200, std::string(body), std::nullopt}; }
-Answer status(int code, const char* body = "{\"errorCode\":\"9000\"}") {
+BOAnswer replied(const char* body) { return {200, std::string(body), std::nullopt}; }
+BOAnswer status(int code, const char* body = "{\"errorCode\":\"9000\"}") {
     return {code, std::string(body), std::nullopt};
 }
-Answer failedWith(int error, std::optional<int> status = std::nullopt) {
+BOAnswer failedWith(int error, std::optional<int> status = std::nullopt) {
     return {status, std::nullopt, error};
 }
-const Answer offline{std::nullopt, std::string("internetnotAvailable"), std::nullopt};
+const BOAnswer offline{std::nullopt, std::string("internetnotAvailable"), std::nullopt};
 
 enum class Receiver { block, hook, blockAndHook, nobody };
 
@@ -82,7 +82,7 @@ protected:
     void SetUp() override { env.setUp(); }
     void TearDown() override { env.tearDown(); }
 
-    std::vector<std::string> check(const Answer& answer, int32_t tag, Receiver receiver,
+    std::vector<std::string> check(const BOAnswer& answer, int32_t tag, Receiver receiver,
                                    std::shared_ptr<RecordingBO>* kept = nullptr) {
         std::shared_ptr<RecordingBO> object;
         if (receiver == Receiver::hook || receiver == Receiver::blockAndHook) {
@@ -110,7 +110,7 @@ TEST_F(BaseBOTest, ReplyCheckReportsOneCodePerAnswer) {
     const std::string envelope4011 = R"({"responseInfo":{"responseCode":"4011","responseMessage":"x"}})";
     struct Case {
         const char* name;
-        Answer answer;
+        BOAnswer answer;
         int32_t tag;
         Receiver receiver;
         std::vector<std::string> heard;  // loader events first, then block, hook and parser in order

@@ -14,6 +14,7 @@
 #include "foundation/Utils/DataKey.h"
 #include "platform/testing/FakeUrlTransport.h"
 #include "SessionTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ using Kind = kesto::CallOutcome::Kind;
 using platform::testing::FakeReply;
 using platform::testing::FakeUrlTransport;
 
-std::string loc(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::text;
 
 std::string alert(const char* key) {
-    return "customAlert " + loc("ERROR_TEXT") + "|" + loc(key) + "|" + loc("OK_BUTTON_TEXT");
+    return "customAlert " + text("ERROR_TEXT") + "|" + text(key) + "|" + text("OK_BUTTON_TEXT");
 }
 
 class CallOutcomeTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "backend/loyalty/LoyaltyWebAcessBL.h"
 #include "backend/loyalty/P2BSearchUserWebAcess.h"
 #include "EndpointTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using kesto::P2BSearchUserWebAcess;
 using kesto::Text;
 using platform::Value;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 class FakeLocation : public DeviceLocationState {
 public:

@@ -7,6 +7,7 @@
 #include "backend/loyalty/LoyaltyWebAcessBL.h"
 #include "backend/loyalty/P2BSearchUserWebAcess.h"
 #include "DoubleAccountAreasSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using kesto::P2BSearchUserWebAcess;
 using kesto::Text;
 using platform::Value;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 struct Torggata : kesto::DeviceLocationState {
     Coordinate currentCoordinate() const override { return {59.915, 10.75}; }

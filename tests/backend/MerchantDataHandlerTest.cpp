@@ -22,9 +22,9 @@ using kesto::testing::RecordingBusinessObject;
 using platform::Value;
 using platform::testing::FakeReply;
 
-constexpr const char* kBase = "https://rest.kesto.test/p2bMobileWebService/";
+constexpr const char* kMerchantBase = "https://rest.kesto.test/p2bMobileWebService/";
 
-using Call = std::function<void(TransactionDataAccess&, ResponseCompletion)>;
+using MerchantCall = std::function<void(TransactionDataAccess&, ResponseCompletion)>;
 
 class MerchantDataHandlerTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
     void TearDown() override { env.tearDown(); }
 
     // Runs `call` on a new handler owned by a merchant payment of `type`.
-    Received run(const Call& call, int type, std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
+    Received run(const MerchantCall& call, int type, std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
         if (!owner) owner = std::make_shared<RecordingBusinessObject>(type);
         Received received;
         auto handler = kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner);
@@ -52,7 +52,7 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
     struct Case {
         const char* name;
         int merchantType;
-        Call call;
+        MerchantCall call;
         const char* path;
         bool tokenHeader;
         const char* body;
@@ -160,7 +160,7 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
         const auto received = run(c.call, c.merchantType);
         ASSERT_EQ(env.transport->requests().size(), before + 1);
         const auto& request = env.transport->requests().back();
-        EXPECT_EQ(request.url, std::string(kBase) + c.path);
+        EXPECT_EQ(request.url, std::string(kMerchantBase) + c.path);
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.valueForHeader("Content-Type"), "application/json");
         EXPECT_EQ(request.valueForHeader("Authorization"),
@@ -173,7 +173,7 @@ TEST_F(MerchantDataHandlerTest, EveryCallSendsItsExactRequest) {
 }
 
 TEST_F(MerchantDataHandlerTest, MerchantKindWithoutAnEndpointSendsNothingAndFails) {
-    const std::pair<const char*, Call> calls[] = {
+    const std::pair<const char*, MerchantCall> calls[] = {
         {"reject", [](auto& h, auto c) { h.rejectRequestForId("T-1", c); }},
         {"approve", [](auto& h, auto c) { h.approveRequestForId("T-1", c); }},
         {"authenticate",
@@ -212,7 +212,7 @@ TEST_F(MerchantDataHandlerTest, BodyMissingARequiredValueIsNotSent) {
     struct Case {
         const char* name;
         std::function<void(kesto::testing::NewerRoadEnvironment&)> arrange;
-        Call call;
+        MerchantCall call;
     } cases[] = {
         {"process without payment id", nullptr,
          [](auto& h, auto c) {
@@ -286,7 +286,7 @@ TEST_F(MerchantDataHandlerTest, AfterStepsRunOnlyForA200AnswerThatParsed) {
     struct Marking {
         const char* name;
         int type;
-        Call call;
+        MerchantCall call;
         bool marks;
         bool refreshesArchive;
     } calls[] = {

@@ -24,7 +24,7 @@ using platform::UrlResponse;
 using platform::Value;
 using platform::testing::FakeReply;
 
-struct Answer {
+struct TransportAnswer {
     int calls = 0;
     int status = 0;
     Text body;
@@ -95,7 +95,7 @@ TEST_F(NewerRoadTransportTest, GetAndDeleteCarryTheBodyAsAQuery) {
 
 TEST_F(NewerRoadTransportTest, UnreachableNetworkAnswersBeforeReturningAndSendsNothing) {
     env.setNetwork(false);
-    Answer answer;
+    TransportAnswer answer;
     kesto::DataHandler().sendPOSTDataToURL("https://h/p", {}, std::string("{}"), answer.block());
     EXPECT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.status, 1234);
@@ -107,7 +107,7 @@ TEST_F(NewerRoadTransportTest, UnreachableNetworkAnswersBeforeReturningAndSendsN
 
 TEST_F(NewerRoadTransportTest, AnswersArriveOnTheMainLoopAsStatusAndText) {
     env.transport->setDefaultReply(FakeReply::body(500, R"({"x":1})"));
-    Answer answer;
+    TransportAnswer answer;
     kesto::DataHandler().sendPOSTDataToURL("https://h/p", {}, std::string("{}"), answer.block());
     EXPECT_EQ(answer.calls, 0);  // never inside the call
     env.run();
@@ -157,7 +157,7 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
     refused.challenge = platform::TrustChallenge{"rest.kesto.test", {}, platform::TrustResult::invalid};
     env.transport->setDefaultReply(refused);
     env.app->pinningSuccess = true;
-    Answer answer;
+    TransportAnswer answer;
     kesto::DataHandler().sendPOSTDataToURL("https://rest.kesto.test/p", {}, std::string("{}"),
                                            answer.block());
     env.run();
@@ -176,7 +176,7 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
     env.app->events.clear();
     env.app->pinningSuccess = true;
     env.transport->setDefaultReply(FakeReply::failure(-1012));
-    Answer other;
+    TransportAnswer other;
     kesto::DataHandler().sendPOSTDataToURL("https://rest.kesto.test/p", {}, std::string("{}"), other.block());
     env.run();
     EXPECT_EQ(other.calls, 1);
@@ -186,7 +186,7 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
 
 TEST_F(NewerRoadTransportTest, WithoutATransportTheCallerHearsOfTheFailure) {
     kesto::ConnectionUtility::setTransport(nullptr);
-    Answer answer;
+    TransportAnswer answer;
     kesto::DataHandler().sendPOSTDataToURL("https://h/p", {}, std::string("{}"), answer.block());
     EXPECT_EQ(answer.calls, 0);
     env.run();

@@ -10,6 +10,7 @@
 #include "backend/p2p/PaymentServiceAccess.h"
 #include "sim/server/FieldCipher.h"
 #include "EndpointTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using kesto::P2pUserFields;
 using kesto::PaymentServiceAccess;
 using kesto::Text;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 // The person as the payment screens leave it before the pay step.
 P2pUserFields person(int kind) {

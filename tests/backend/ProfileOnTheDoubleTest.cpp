@@ -10,6 +10,7 @@
 #include "model/GetAllPaymentSourceParser.h"
 #include "model/GetCardInfoParser.h"
 #include "DoubleAccountAreasSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ using kesto::ProfileServiceAccess;
 using kesto::Text;
 using kesto::Utils::encryptData;
 using Completion = kesto::ConnectionUtility::Completion;
-using Call = std::function<void(ProfileServiceAccess&, Completion)>;
+using DoubleCall = std::function<void(ProfileServiceAccess&, Completion)>;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 class ProfileOnTheDoubleTest : public kesto::testing::DoubleAccountAreasTest {
 protected:
-    kesto::testing::DoubleExchange run(const Call& call) { return exchange<ProfileServiceAccess>(call); }
+    kesto::testing::DoubleExchange run(const DoubleCall& call) { return exchange<ProfileServiceAccess>(call); }
 
     // A new card registration; its transaction id.
     std::string openRegistration() {
@@ -47,7 +48,7 @@ protected:
 TEST_F(ProfileOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGoldenBody) {
     struct Case {
         const char* name;
-        Call call;
+        DoubleCall call;
         std::string key;
         std::string golden;
         std::string code;
@@ -276,7 +277,7 @@ TEST_F(ProfileOnTheDoubleTest, ChangesShowInTheNextProfileFetch) {
 TEST_F(ProfileOnTheDoubleTest, TheDoubleRefusesWhatItCannotRead) {
     struct Case {
         const char* name;
-        Call call;
+        DoubleCall call;
         std::string code;
         std::string problem;
     } cases[] = {

@@ -7,17 +7,18 @@
 #include "backend/profile/ProfileServiceAccess.h"
 #include "platform/Json.h"
 #include "EndpointTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
 using kesto::PaymentCardFields;
 using kesto::ProfileServiceAccess;
 using kesto::Text;
-using Call = std::function<void(ProfileServiceAccess&)>;
+using AccessCall = std::function<void(ProfileServiceAccess&)>;
 using RefusedCall = std::function<void(ProfileServiceAccess&, kesto::ConnectionUtility::Completion)>;
 
 const Text TK = std::string("TK");
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 class ProfileServiceAccessTest : public kesto::testing::EndpointTest {};
 
@@ -25,7 +26,7 @@ TEST_F(ProfileServiceAccessTest, EveryCallSendsItsExactBodyToItsAddress) {
     const std::string p2p = kP2P;
     struct Case {
         const char* name;
-        Call call;
+        AccessCall call;
         std::string url;
         std::string body;
     } cases[] = {
@@ -180,7 +181,7 @@ TEST_F(ProfileServiceAccessTest, ActivationAfterForcedBankIdCarriesTheSessionSta
 }
 
 TEST_F(ProfileServiceAccessTest, TemplateCallsShowTheLoaderAndSendOffline) {
-    const Call templateCall = [](auto& s) { s.addPINForTokenID(TK, t("PINC"), nullptr); };
+    const AccessCall templateCall = [](auto& s) { s.addPINForTokenID(TK, t("PINC"), nullptr); };
     EXPECT_EQ(loaderEvents<ProfileServiceAccess>(templateCall), (std::vector<std::string>{"loader 1", "loader 0"}));
     // The identity screen switches the loader off.
     EXPECT_TRUE(loaderEvents<ProfileServiceAccess>([](auto& s) {

@@ -13,6 +13,7 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "platform/SecureRandom.h"
 #include "SessionTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const char* kFinalize = "FINALIZE_CHANNEL_FOR_DHA_URL";
 const char* kToken = "REQUEST_UNAUTHORIZED_TOKEN_URL";
 const char* kConfig = "GET_CONFIG_PARAMETERS_URL";
 
-std::string loc(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::text;
 
 std::optional<kesto::Bytes> decoded(const Text& base64) { return kesto::TFLEncodeDecode::decodeBase64WithString(base64); }
 
@@ -55,7 +56,7 @@ protected:
     // customer is not left at the launch image without a word.
     static std::vector<std::string> shown(int code) {
         if (code == SessionChain::kUnusableReply)
-            return {"customAlert " + loc("ERROR_TEXT") + "|" + loc("SERVER_PROCESSING_ERROR") + "|" + loc("OK_BUTTON_TEXT")};
+            return {"customAlert " + text("ERROR_TEXT") + "|" + text("SERVER_PROCESSING_ERROR") + "|" + text("OK_BUTTON_TEXT")};
         return kesto::testing::SessionTestEnvironment::shown(code);
     }
 
@@ -241,7 +242,7 @@ struct FailureCase {
     bool tokenStored;
 };
 
-BackendDouble::Fault status(int code) {
+BackendDouble::Fault faultStatus(int code) {
     BackendDouble::Fault fault;
     fault.status = code;
     return fault;
@@ -266,12 +267,12 @@ std::string base64Of(const std::string& text) { return kesto::TFLEncodeDecode::e
 
 std::vector<FailureCase> failureCases() {
     using Env = kesto::testing::SessionTestEnvironment;
-    const std::string alertOffline = "customAlert " + loc("ERROR_TEXT") + "|" + loc("NETWORK_NOT_AVAILABLE") + "|" +
-                                     loc("OK_BUTTON_TEXT");
-    const std::string alertServer = "customAlert " + loc("ERROR_TEXT") + "|" + loc("SERVER_PROCESSING_ERROR") + "|" +
-                                    loc("OK_BUTTON_TEXT");
-    const std::string inappOffline = "checkErrorForInapp 123456789|" + loc("NETWORK_NOT_AVAILABLE");
-    const std::string inapp500 = "checkErrorForInapp 500|" + loc("SERVER_PROCESSING_ERROR");
+    const std::string alertOffline = "customAlert " + text("ERROR_TEXT") + "|" + text("NETWORK_NOT_AVAILABLE") + "|" +
+                                     text("OK_BUTTON_TEXT");
+    const std::string alertServer = "customAlert " + text("ERROR_TEXT") + "|" + text("SERVER_PROCESSING_ERROR") + "|" +
+                                    text("OK_BUTTON_TEXT");
+    const std::string inappOffline = "checkErrorForInapp 123456789|" + text("NETWORK_NOT_AVAILABLE");
+    const std::string inapp500 = "checkErrorForInapp 500|" + text("SERVER_PROCESSING_ERROR");
     const std::string prime = kesto::sim::DiffieHellmanGroup::modp768().primeDecimal;
     const std::string primeMinusOne = kesto::BigInteger::bigintWithString(prime, 10)
                                           ->sub(kesto::BigInteger::bigintWithInt32(1))
@@ -291,13 +292,13 @@ std::vector<FailureCase> failureCases() {
                          list(both("", inappOffline)), list(both(alertOffline, "")), false});
         cases.push_back({"offline before token", [](Env& env) { networkFailsAfter(env, 2); }, merchant,
                          {kOpen, kFinalize}, list(both("", inappOffline)), list(both(alertOffline, "")), false});
-        cases.push_back({"500 at open channel", fault(kOpen, status(500)), merchant, {kOpen},
+        cases.push_back({"500 at open channel", fault(kOpen, faultStatus(500)), merchant, {kOpen},
                          list(both("", inapp500)), list(both(alertServer, "")), false});
-        cases.push_back({"500 at finalize", fault(kFinalize, status(500)), merchant, {kOpen, kFinalize},
+        cases.push_back({"500 at finalize", fault(kFinalize, faultStatus(500)), merchant, {kOpen, kFinalize},
                          list(both("", inapp500)), list(both(alertServer, "")), false});
-        cases.push_back({"500 at token", fault(kToken, status(500)), merchant, {kOpen, kFinalize, kToken},
+        cases.push_back({"500 at token", fault(kToken, faultStatus(500)), merchant, {kOpen, kFinalize, kToken},
                          list(both("", inapp500)), list(both(alertServer, "")), false});
-        cases.push_back({"500 at configuration", fault(kConfig, status(500)), merchant,
+        cases.push_back({"500 at configuration", fault(kConfig, faultStatus(500)), merchant,
                          {kOpen, kFinalize, kToken, kConfig}, list(both("", inapp500)), list(both(alertServer, "")),
                          true});
         for (const char* step : {kOpen, kFinalize, kToken, kConfig}) {
@@ -347,7 +348,7 @@ std::vector<FailureCase> failureCases() {
                          platform::SecureRandom::setSource(std::make_shared<platform::FailingRandomSource>());
                      },
                      false, {kOpen}, {},
-                     {"customAlert " + loc("ERROR_TEXT") + "|" + loc("SERVER_PROCESSING_ERROR") + "|" + loc("OK_BUTTON_TEXT")},
+                     {"customAlert " + text("ERROR_TEXT") + "|" + text("SERVER_PROCESSING_ERROR") + "|" + text("OK_BUTTON_TEXT")},
                      false});
     return cases;
 }
@@ -390,10 +391,10 @@ TEST_F(SessionChainTest, ForcedUpdateStopsEverything) {
     ASSERT_EQ(env.app->alerts.size(), 1u);
     const auto& alert = env.app->alerts[0];
     EXPECT_EQ(alert.tag, 100101);
-    EXPECT_EQ(alert.title, loc("ERROR_TEXT"));
-    EXPECT_EQ(alert.message, loc("APPLICATION_NEED_TO_UPDATE"));
-    EXPECT_EQ(alert.cancelButton, loc("CANCEL_BUTTON_TEXT"));
-    EXPECT_EQ(alert.otherButtons, (std::vector<std::string>{loc("UPDATE_NOW_TEXT")}));
+    EXPECT_EQ(alert.title, text("ERROR_TEXT"));
+    EXPECT_EQ(alert.message, text("APPLICATION_NEED_TO_UPDATE"));
+    EXPECT_EQ(alert.cancelButton, text("CANCEL_BUTTON_TEXT"));
+    EXPECT_EQ(alert.otherButtons, (std::vector<std::string>{text("UPDATE_NOW_TEXT")}));
     EXPECT_EQ(env.host->appDownloadURL, "https://store.test/kesto");
     EXPECT_FALSE(kesto::Utils::getTokenID());
     EXPECT_EQ(completions, 0);

@@ -10,6 +10,7 @@
 #include "backend/splitbill/ParticipantServiceAccess.h"
 #include "DoubleAccountAreasSupport.h"
 #include "SplitBillTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using kesto::testing::OpenGroup;
 using platform::Value;
 using Completion = kesto::ConnectionUtility::Completion;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 class SplitBillOnTheDoubleTest : public kesto::testing::DoubleAccountAreasTest {
 protected:

@@ -10,6 +10,7 @@
 #include "platform/Json.h"
 #include "EndpointTestSupport.h"
 #include "SplitBillTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using kesto::Text;
 using kesto::testing::OpenGroup;
 using platform::Value;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 GroupParticipantFields registered(const char* profileId, bool isNew = true) {
     return {std::nullopt, t(profileId), std::nullopt, false, isNew};

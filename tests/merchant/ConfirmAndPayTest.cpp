@@ -15,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using kesto::P2BTransactionBMO;
 using kesto::PaymentReceptInfoView;
 namespace ui = platform::ui;
 
-std::string text(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::text;
 
 class ConfirmAndPayTest : public kesto::testing::AppOverDoubleFixture {
 protected:

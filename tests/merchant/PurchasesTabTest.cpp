@@ -24,13 +24,14 @@
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
 using namespace kesto;
 namespace ui = platform::ui;
 
-std::string text(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::text;
 
 std::shared_ptr<P2BTransactionBMO> item(int type, int status, const std::string& dueIn = "") {
     auto bmo = std::make_shared<P2BTransactionBMO>();

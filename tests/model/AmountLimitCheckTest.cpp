@@ -16,6 +16,7 @@
 #include "platform/Decimal.h"
 #include "platform/Resources.h"
 #include "platform/ui/Alert.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ using kesto::CustomerProfile;
 using kesto::Text;
 using platform::Decimal;
 
-Text t(const char* text) { return std::string(text); }
-std::string text(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::t;
+using kesto::testing::text;
 
 // The alert a check showed, as the customer sees it.
 struct ShownAlert {

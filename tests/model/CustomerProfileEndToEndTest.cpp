@@ -13,6 +13,7 @@
 #include "model/CustomerProfile.h"
 #include "model/testing/RecordingCustomerProfileHost.h"
 #include "tests/backend/LoopbackTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using kesto::BaseBO;
 using kesto::CustomerProfile;
 using kesto::Text;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 struct Answer {
     std::optional<int32_t> code;

@@ -19,6 +19,7 @@
 #include "platform/Json.h"
 #include "platform/ui/Image.h"
 #include "tests/backend/EndpointTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using platform::Decimal;
 using platform::Value;
 using platform::testing::FakeReply;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 std::string show(const Text& text) { return text ? *text : "nil"; }
 std::string show(bool flag) { return flag ? "YES" : "NO"; }
 std::string show(int32_t number) { return std::to_string(number); }

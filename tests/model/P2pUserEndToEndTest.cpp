@@ -14,6 +14,7 @@
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "tests/backend/LoopbackTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using kesto::Text;
 using platform::Value;
 namespace cb = kesto::P2pUserCallback;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 // The screens' side: every result the person reports, in order.
 class Screen : public cb::SucessfulRegisterP2pPayment,

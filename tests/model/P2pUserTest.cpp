@@ -25,6 +25,7 @@
 #include "platform/ManualExecutor.h"
 #include "platform/VirtualClock.h"
 #include "tests/backend/EndpointTestSupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ using platform::Value;
 using platform::testing::FakeReply;
 namespace cb = kesto::P2pUserCallback;
 
-Text t(const char* text) { return std::string(text); }
+using kesto::testing::t;
 
 // A delegate that answers every callback and records it.
 class RecordingDelegate : public cb::SucessfulRegisterP2pPayment,

@@ -11,13 +11,12 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "platform/ui/WebView.h"
 #include "sim/device/JourneySupport.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
-
-std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 class Listener : public bankIDValidationDelegate {
 public:

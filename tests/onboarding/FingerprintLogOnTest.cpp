@@ -13,13 +13,12 @@
 #include "backend/road/Response.h"
 #include "foundation/Utils/DataKey.h"
 #include "platform/LocalAuthentication.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 using Outcome = platform::ScriptedLocalAuthentication::Outcome;
-
-std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 class FingerprintLogOnTest : public ::testing::Test {
 protected:

@@ -13,13 +13,12 @@
 
 #include "backend/Utils/ErrorMessages.h"
 #include "platform/ui/Label.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
-
-std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 class PasscodeChangeTest : public ::testing::Test {
 protected:

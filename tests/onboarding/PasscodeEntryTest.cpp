@@ -18,13 +18,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
-
-std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 class PasscodeEntryTest : public ::testing::Test {
 public:

@@ -13,13 +13,12 @@
 #include "shell/ShellServices.h"
 #include "shell/testing/ServiceFakes.h"
 #include "platform/NotificationCenter.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
-
-std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 class PasscodeLogOnTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/Value.h"
 #include "platform/VirtualClock.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto {
 namespace {
@@ -24,7 +25,7 @@ constexpr double kEvening = 1489604400.0;
 // 2017-03-16 00:30 in Oslo.
 constexpr double kAfterMidnight = 1489620600.0;
 
-std::string t(const char* key) { return platform::Resources::main().text(key); }
+using testing::text;
 
 Value entry(const std::string& id, const std::string& stamp, const std::string& type = "100",
             const std::string& category = "Sent") {
@@ -80,7 +81,7 @@ TEST_F(ConversationHistoryTest, FirstPageGroupsDaysOldestOnTopAndItemsOldestFirs
     read(page(0, 50, {entry("5", "15.03.2017 07:30:00 PM"), entry("4", "15.03.2017 09:15:02 AM"),
                       entry("3", "14.03.2017 11:00:00 PM"), entry("2", "10.03.2017 12:00:00 PM"),
                       entry("1", "10.03.2017 08:00:00 AM")}));
-    EXPECT_EQ(layout(), "10.03.2017: 1 2 | " + t("YESTERDAY_TEXT") + ": 3 | " + t("TODAY_TEXT") + ": 4 5");
+    EXPECT_EQ(layout(), "10.03.2017: 1 2 | " + text("YESTERDAY_TEXT") + ": 3 | " + text("TODAY_TEXT") + ": 4 5");
     EXPECT_EQ(history->intStartIndex(), 5);
     EXPECT_EQ(history->intEndIndex(), 55);
     EXPECT_EQ(history->intLoadedMessageCount(), 5);
@@ -91,7 +92,7 @@ TEST_F(ConversationHistoryTest, FirstPageGroupsDaysOldestOnTopAndItemsOldestFirs
 TEST_F(ConversationHistoryTest, MidnightSeparatesTodayFromYesterday) {
     clock->setNow(kAfterMidnight);
     read(page(0, 50, {entry("2", "16.03.2017 12:00:01 AM"), entry("1", "15.03.2017 11:59:59 PM")}));
-    EXPECT_EQ(layout(), t("YESTERDAY_TEXT") + ": 1 | " + t("TODAY_TEXT") + ": 2");
+    EXPECT_EQ(layout(), text("YESTERDAY_TEXT") + ": 1 | " + text("TODAY_TEXT") + ": 2");
 }
 
 TEST_F(ConversationHistoryTest, OlderWindowMergesIntoTheTopDayAndAddsOlderDaysAbove) {
@@ -99,7 +100,7 @@ TEST_F(ConversationHistoryTest, OlderWindowMergesIntoTheTopDayAndAddsOlderDaysAb
     // The back end served the window from 2: the next one starts after the two loaded.
     read(page(2, 52, {entry("7", "12.03.2017 09:00:00 AM"), entry("6", "12.03.2017 11:00:00 AM"),
                       entry("5", "11.03.2017 10:00:00 AM")}));
-    EXPECT_EQ(layout(), "11.03.2017: 5 | 12.03.2017: 7 8 6 | " + t("TODAY_TEXT") + ": 9");
+    EXPECT_EQ(layout(), "11.03.2017: 5 | 12.03.2017: 7 8 6 | " + text("TODAY_TEXT") + ": 9");
     EXPECT_EQ(history->intStartIndex(), 5);
     EXPECT_EQ(history->intEndIndex(), 55);
     EXPECT_EQ(history->intLoadedMessageCount(), 3);
@@ -165,7 +166,7 @@ TEST_F(ConversationHistoryTest, SentMessageGoesToTheEndOfTodayAndMovesTheWindow)
     auto first = sent();
     history->insertInputMessageToExistingArray(first);
     ASSERT_EQ(history->arrAllTransactionHistory().size(), 2u);
-    EXPECT_EQ(history->arrAllTransactionHistory().back().label, t("TODAY_TEXT"));
+    EXPECT_EQ(history->arrAllTransactionHistory().back().label, text("TODAY_TEXT"));
     // "Today" loaded: at its end, even though it is not the newest by time.
     clock->setNow(kEvening - 3600);
     auto second = sent();
@@ -180,7 +181,7 @@ TEST_F(ConversationHistoryTest, SentMessageGoesToTheEndOfTodayAndMovesTheWindow)
 TEST_F(ConversationHistoryTest, EntriesWithoutATimeSortLastAndStayBelowEveryDay) {
     read(page(0, 50, {entry("3", "not a time"), entry("2", "15.03.2017 07:30:00 PM"), entry("1", "")}));
     read(page(3, 53, {entry("0", "01.03.2017 10:00:00 AM")}));
-    EXPECT_EQ(layout(), "01.03.2017: 0 | " + t("TODAY_TEXT") + ": 2 | : 3 1");
+    EXPECT_EQ(layout(), "01.03.2017: 0 | " + text("TODAY_TEXT") + ": 2 | : 3 1");
     EXPECT_FALSE(history->itemAt(2, 0)->dateMessage.has_value());
     EXPECT_EQ(history->itemAt(2, 0)->strdateTime.value_or("?"), "");
     EXPECT_EQ(history->itemAt(3, 0), nullptr);

@@ -21,19 +21,13 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
-
-std::string t(const char* key) { return platform::Resources::main().text(key); }
-
-std::string bodyText(const sim::RequestRecord& record, const char* key) {
-    const Value* value = record.json ? record.json->find(key) : nullptr;
-    return value ? value->describe() : "(missing)";
-}
 
 class ConversationScreenTest : public SendMoneyFixture {
 protected:
@@ -96,11 +90,11 @@ TEST_F(ConversationScreenTest, LoadsTheNewestWindowIntoDaySections) {
     const auto& days = conversation->blTransactionHistory()->arrAllTransactionHistory();
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].label, "14.03.2017");
-    EXPECT_EQ(days[1].label, t("YESTERDAY_TEXT"));
+    EXPECT_EQ(days[1].label, text("YESTERDAY_TEXT"));
     EXPECT_EQ(conversation->tblSendMesage()->numberOfSections(), 2);
     auto payment = conversation->bubbleAt(0, 1);
-    EXPECT_EQ(payment->lblSendMoney()->text(), platform::format(t("YOU_SENT_KR_%@"), "150,00"));
-    EXPECT_EQ(payment->lblLocation()->text(), t("MONEY_SENT_TEXT"));
+    EXPECT_EQ(payment->lblSendMoney()->text(), platform::format(text("YOU_SENT_KR_%@"), "150,00"));
+    EXPECT_EQ(payment->lblLocation()->text(), text("MONEY_SENT_TEXT"));
     EXPECT_FALSE(payment->btnMessageDetail()->isHidden());
     auto request = conversation->bubbleAt(1, 0);
     EXPECT_FALSE(request->btnAccept()->isHidden());
@@ -118,7 +112,7 @@ TEST_F(ConversationScreenTest, SentMessageShowsTheSentTextAndKeepsWhatWasTypedMe
     EXPECT_EQ(lastDoubleMessage("91234567"), "Hei");
     const auto& days = conversation->blTransactionHistory()->arrAllTransactionHistory();
     ASSERT_EQ(days.size(), 3u);
-    EXPECT_EQ(days.back().label, t("TODAY_TEXT"));
+    EXPECT_EQ(days.back().label, text("TODAY_TEXT"));
     EXPECT_EQ(days.back().items.back()->strMessage.value_or(""), "Hei");
     EXPECT_EQ(conversation->textViwMessage()->text(), "Hei du") << "what was typed meanwhile stays";
     EXPECT_TRUE(conversation->btnSendMessage()->isEnabled());
@@ -151,7 +145,7 @@ TEST_F(ConversationScreenTest, MessageRules) {
     EXPECT_TRUE(conversation->textViwMessage()->insertText("y"));
     EXPECT_EQ(alertShown(), "");
     EXPECT_FALSE(conversation->textViwMessage()->insertText("z"));
-    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    EXPECT_EQ(alertShown(), text("MAX_LENGTH_OF_MESSAGE"));
     EXPECT_EQ(conversation->textViwMessage()->text().size(), 512u);
     conversation->btnMessageClick();
     run();
@@ -175,7 +169,7 @@ TEST_F(ConversationScreenTest, RejectingAsksFirstAndOnlyYesRejects) {
     ASSERT_EQ(requestsTo("payment/rejectRequestPayment").size(), 1u);
     EXPECT_EQ(doubleItem("7003")->status, "7");
     auto after = conversation->bubbleAt(1, 0);
-    EXPECT_EQ(after->lblLocation()->text(), t("YOU_REJECTED_TEXT"));
+    EXPECT_EQ(after->lblLocation()->text(), text("YOU_REJECTED_TEXT"));
     EXPECT_TRUE(after->btnAccept()->isHidden());
 }
 
@@ -198,11 +192,11 @@ TEST_F(ConversationScreenTest, ReceiptShowsFeeAndCardAndIsSharedAsAJpeg) {
     ASSERT_EQ(requestsTo("payment/getTransactionDetailsV02").size(), 1u);
     auto receipt = std::dynamic_pointer_cast<PaymentHistoryDetailP2pViewController>(root->topViewController());
     ASSERT_NE(receipt, nullptr);
-    EXPECT_EQ(receipt->navigationItem().title(), t("PAYMENT_TO_TEXT"));
-    EXPECT_EQ(receipt->lblFee()->text(), "(" + t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 0,00)");
+    EXPECT_EQ(receipt->navigationItem().title(), text("PAYMENT_TO_TEXT"));
+    EXPECT_EQ(receipt->lblFee()->text(), "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 0,00)");
     EXPECT_EQ(receipt->lblMeans()->text(), "x.1234");
     EXPECT_NE(receipt->imgBrand()->image(), nullptr) << "the Visa logo";
-    EXPECT_EQ(receipt->lblStatus()->text(), t("MONEY_SENT_TEXT"));
+    EXPECT_EQ(receipt->lblStatus()->text(), text("MONEY_SENT_TEXT"));
     EXPECT_EQ(receipt->lblKroner()->text(), "150");
     EXPECT_EQ(receipt->lblDecimals()->text(), ",00");
 
@@ -300,14 +294,14 @@ TEST_F(ConversationScreenTest, TheNavigationBarFollowsWhereTheFlowStarted) {
         auto who = kari();
         who->enumAplicationNavigation = c.origin;
         open(who);
-        EXPECT_EQ(conversation->navigationItem().title(), t("TRANSACTION_HISTORY_TITLE_TEXT"));
-        EXPECT_NE(t("TRANSACTION_HISTORY_TITLE_TEXT"), "TRANSACTION_HISTORY_TITLE_TEXT") << "a text of its own";
+        EXPECT_EQ(conversation->navigationItem().title(), text("TRANSACTION_HISTORY_TITLE_TEXT"));
+        EXPECT_NE(text("TRANSACTION_HISTORY_TITLE_TEXT"), "TRANSACTION_HISTORY_TITLE_TEXT") << "a text of its own";
         EXPECT_EQ(conversation->navigationItem().rightBarButtonItem() != nullptr, c.plus);
         auto left = conversation->navigationItem().leftBarButtonItem();
         ASSERT_NE(left, nullptr);
         auto back = std::dynamic_pointer_cast<ui::Button>(left->customView());
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->titleForState(ui::ControlStateNormal).value_or(""), t(c.back));
+        EXPECT_EQ(back->titleForState(ui::ControlStateNormal).value_or(""), text(c.back));
         root->popViewControllerAnimated(false);
         run();
     }
@@ -324,7 +318,7 @@ TEST_F(ConversationScreenTest, PlusMenuStartsAPaymentOrARequest) {
     // A deleted person cannot be asked: the alert, and the menu stays.
     conversation->tableViewDidselectIndexpath(1);
     run();
-    EXPECT_EQ(alertShown(), t("DELETED_USER_MONEY_REQUEST"));
+    EXPECT_EQ(alertShown(), text("DELETED_USER_MONEY_REQUEST"));
     EXPECT_NE(conversation->viewPopOver(), nullptr);
     EXPECT_EQ(conversation->presentedViewController(), nullptr);
     // But paid.
@@ -346,7 +340,7 @@ TEST_F(ConversationScreenTest, BlockedPersonsRequestCannotBeAccepted) {
     open(who);
     conversation->bubbleAt(1, 0)->btnAccept()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     run();
-    EXPECT_EQ(alertShown(), t("FRAUD_MESSAGE"));
+    EXPECT_EQ(alertShown(), text("FRAUD_MESSAGE"));
     EXPECT_EQ(conversation->presentedViewController(), nullptr);
 }
 

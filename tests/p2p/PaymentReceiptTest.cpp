@@ -10,14 +10,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
 using Receipt = PaymentHistoryDetailP2pViewController;
-
-std::string t(const char* key) { return platform::Resources::main().text(key); }
 
 class PaymentReceiptTest : public SendMoneyFixture {
 protected:
@@ -53,19 +52,19 @@ protected:
 
 TEST_F(PaymentReceiptTest, DirectionDecidesTitleAndMeansRow) {
     auto sent = open(payee("Ola Hansen", "Sent"));
-    EXPECT_EQ(sent->navigationItem().title(), t("PAYMENT_TO_TEXT"));
-    EXPECT_EQ(sent->lblMeansLabel()->text(), t("PAYMENT_CARD_TEXT"));
+    EXPECT_EQ(sent->navigationItem().title(), text("PAYMENT_TO_TEXT"));
+    EXPECT_EQ(sent->lblMeansLabel()->text(), text("PAYMENT_CARD_TEXT"));
     EXPECT_EQ(sent->lblMeans()->text(), "x.1234");
     EXPECT_EQ(sent->imgBrand()->image(), ui::Image::named("logo_visa_small"));
     EXPECT_EQ(sent->lblKroner()->text(), "250");
     EXPECT_EQ(sent->lblDecimals()->text(), ",5");
-    EXPECT_EQ(sent->lblFee()->text(), "(" + t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50)");
+    EXPECT_EQ(sent->lblFee()->text(), "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50)");
     EXPECT_FALSE(sent->lblFee()->isHidden());
     EXPECT_EQ(sent->lblStatus()->text(), "Money sent");
 
     auto received = open(payee("Ola Hansen", "Received"));
-    EXPECT_EQ(received->navigationItem().title(), t("PAYMENT_FROM_TEXT"));
-    EXPECT_EQ(received->lblMeansLabel()->text(), t("AMOUNT_CREDITED_TO_TEXT"));
+    EXPECT_EQ(received->navigationItem().title(), text("PAYMENT_FROM_TEXT"));
+    EXPECT_EQ(received->lblMeansLabel()->text(), text("AMOUNT_CREDITED_TO_TEXT"));
     EXPECT_EQ(received->lblMeans()->text(), "1602.12.34561");
     EXPECT_EQ(received->imgBrand(), nullptr);
 }
@@ -117,7 +116,7 @@ TEST(PaymentReceiptRules, AmountsFeesAccountsBrandsAndShortCards) {
     for (const auto& a : amounts) {
         EXPECT_EQ(Receipt::amountParts(a.amount), std::make_pair(std::string(a.kroner), std::string(a.decimals))) << a.amount;
     }
-    EXPECT_EQ(Receipt::feeText(std::string("2.5")), "(" + t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50)");
+    EXPECT_EQ(Receipt::feeText(std::string("2.5")), "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50)");
     EXPECT_EQ(Receipt::feeText(std::string()), "");
     EXPECT_EQ(Receipt::feeText(std::nullopt), "");
     EXPECT_EQ(Receipt::accountNumberText("15031234567"), "1503.12.34567");

@@ -18,6 +18,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/PersonToPersonServices.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
@@ -25,8 +26,6 @@ namespace {
 namespace ui = platform::ui;
 namespace kit = platform::ui::testing;
 using platform::Value;
-
-std::string t(const char* key) { return platform::Resources::main().text(key); }
 
 class PendingPushPayment : public ExternalP2pPayment {
 public:
@@ -250,7 +249,7 @@ TEST_F(PeopleTabTest, SearchWithoutHitsAndAnEmptyListSayDifferentThings) {
     type("zz");
     EXPECT_TRUE(tab->tblTransaction()->isHidden());
     EXPECT_FALSE(tab->viewNorecordFound()->isHidden());
-    EXPECT_EQ(tab->noSearchRecordFoundLable()->text(), t("NO_RECORD_FOUND_TEXT"));
+    EXPECT_EQ(tab->noSearchRecordFoundLable()->text(), text("NO_RECORD_FOUND_TEXT"));
     EXPECT_TRUE(tab->noSearchIcon()->isHidden());
     ASSERT_TRUE(kit::tap(tab->btnCancel()));
     advance(0.3);
@@ -259,7 +258,7 @@ TEST_F(PeopleTabTest, SearchWithoutHitsAndAnEmptyListSayDifferentThings) {
     tab->dataRefreshInitiatedFromTabController();
     run();
     EXPECT_TRUE(tab->tblTransaction()->isHidden());
-    EXPECT_EQ(tab->noSearchRecordFoundLable()->text(), t("SEND_SOMEONE_MONEY_TEXT_MAKE_THEM_HAPPY"));
+    EXPECT_EQ(tab->noSearchRecordFoundLable()->text(), text("SEND_SOMEONE_MONEY_TEXT_MAKE_THEM_HAPPY"));
     EXPECT_FALSE(tab->noSearchIcon()->isHidden());
 }
 
@@ -296,8 +295,8 @@ TEST_F(PeopleTabTest, RejectingFromTheDrawerAsksFirstAndThenOffersTheRequestButt
     ASSERT_TRUE(kit::tap(row(1)->rejectMoneyRequest()));
     auto alert = kit::frontmostAlert();
     ASSERT_TRUE(alert.has_value());
-    EXPECT_EQ(alert->title, t("REJECT_PAYMENT_REQUEST_TITLE"));
-    EXPECT_EQ(alert->buttons, (std::vector<std::string>{t("YES_TEXT"), t("NO_TEXT")}));
+    EXPECT_EQ(alert->title, text("REJECT_PAYMENT_REQUEST_TITLE"));
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{text("YES_TEXT"), text("NO_TEXT")}));
 
     // "NO_TEXT" leaves everything as it was.
     ASSERT_TRUE(kit::answerAlert(1));
@@ -368,7 +367,7 @@ TEST_F(PeopleTabTest, RequestToADeletedProfileIsRefusedAndTheDrawerCloses) {
     run();
     auto alert = kit::frontmostAlert();
     ASSERT_TRUE(alert.has_value());
-    EXPECT_EQ(alert->message, t("DELETED_USER_MONEY_REQUEST"));
+    EXPECT_EQ(alert->message, text("DELETED_USER_MONEY_REQUEST"));
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_FALSE(tab->isCellOpen());
 }

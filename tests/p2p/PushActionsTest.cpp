@@ -11,14 +11,13 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegateExtension.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
-
-std::string t(const char* key) { return platform::Resources::main().text(key); }
 
 class PushActionsTest : public SendMoneyFixture {
 protected:
@@ -111,7 +110,7 @@ TEST_F(PushActionsTest, ARequestServedMeanwhileIsNotPaid) {
     RemoteNotificationP2p::sharedNotificationManagerP2P()->processTransaction(false);
     run();
     advance(RemoteNotificationP2p::kStartDelay);
-    EXPECT_EQ(alertShown(), t("REQUEST_ALREADY_SERVED"));
+    EXPECT_EQ(alertShown(), text("REQUEST_ALREADY_SERVED"));
     EXPECT_EQ(amountScreen(), nullptr);
     EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
 }
@@ -134,7 +133,7 @@ TEST_F(PushActionsTest, NoNetworkAtTheLogOnContinuationTellsTheCustomer) {
     app->setIsInterNetAvailbaleOrnot(false);
     AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
     run();
-    EXPECT_EQ(alertShown(), t("NETWORK_NOT_AVAILABLE"));
+    EXPECT_EQ(alertShown(), text("NETWORK_NOT_AVAILABLE"));
     EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
     EXPECT_EQ(statusOf("7003"), "5");
 }

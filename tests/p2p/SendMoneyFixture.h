@@ -17,9 +17,16 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
+#include "sim/server/EndpointCall.h"
 #include "tests/backend/DoubleLogOnSupport.h"
 
 namespace kesto::testing {
+
+// A field of a request's body as the double received it ("(missing)" without one).
+inline std::string bodyText(const sim::RequestRecord& record, const char* key) {
+    const platform::Value* value = record.json ? record.json->find(key) : nullptr;
+    return value ? value->describe() : "(missing)";
+}
 
 class SendMoneyFixture : public ::testing::Test {
 protected:

@@ -20,20 +20,13 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
 
 using platform::Value;
 namespace ui = platform::ui;
-
-// The app's text for `key` (the key itself when it has none).
-std::string t(const char* key) { return platform::Resources::main().text(key); }
-
-std::string bodyText(const sim::RequestRecord& record, const char* key) {
-    const Value* value = record.json ? record.json->find(key) : nullptr;
-    return value ? value->describe() : "(missing)";
-}
 
 class SendMoneyFlowTest : public SendMoneyFixture {
 protected:
@@ -70,7 +63,7 @@ TEST_F(SendMoneyFlowTest, TheAccountLineOfARequestOpensThePayoutAccountWithItsDo
 TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     setFee("2.50");
     openAmountScreen(person(1));
-    EXPECT_EQ(amount->navigationItem().title(), t("SEND_MONEY_TEXT"));
+    EXPECT_EQ(amount->navigationItem().title(), text("SEND_MONEY_TEXT"));
     EXPECT_EQ(amount->accountCardInfo()->text(), profile->strCardNumber().value_or(""));
     typeAmount("100");
 
@@ -83,7 +76,7 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     ASSERT_EQ(fee.size(), 1u);
     EXPECT_EQ(bodyText(fee[0], "transactionAmount"), "100");
     EXPECT_FALSE(amount->lblSurchargefee()->isHidden());
-    EXPECT_EQ(amount->lblSurchargefee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
+    EXPECT_EQ(amount->lblSurchargefee()->text(), text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
 
     amount->textviewMessage()->setText("  Pizza  ");
     amount->nextButtonClick();
@@ -93,8 +86,8 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "100");
     ASSERT_NE(preview(), nullptr);
     EXPECT_NE(preview()->imgUser()->image(), nullptr) << "the person's picture or its placeholder";
-    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(t("READY_TO_SEND %@ kr"), "100,00"));
-    EXPECT_EQ(preview()->lblTransactionFee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
+    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(text("READY_TO_SEND %@ kr"), "100,00"));
+    EXPECT_EQ(preview()->lblTransactionFee()->text(), text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
 
     preview()->makePayment();
     run();
@@ -208,7 +201,7 @@ TEST_F(SendMoneyFlowTest, ALockedAmountOfThousandsIsPaidAsTheOpenerGaveIt) {
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "1200.50");
     ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(t("READY_TO_SEND %@ kr"), amount->txtFiledPrice()->text()));
+    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(text("READY_TO_SEND %@ kr"), amount->txtFiledPrice()->text()));
 }
 
 TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
@@ -227,7 +220,7 @@ TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
         const auto lookups = requestsTo("profile/searchP2PProfile");
         ASSERT_EQ(lookups.size(), 1u) << "the member is looked up";
         EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr) << "the loader went with the answer";
-        EXPECT_NE(amount->lblName()->text(), t("UNKNOWN_CONTACT_TEXT")) << "the looked-up name is shown";
+        EXPECT_NE(amount->lblName()->text(), text("UNKNOWN_CONTACT_TEXT")) << "the looked-up name is shown";
         EXPECT_EQ(amount->textviewMessage()->text(), message);
         EXPECT_TRUE(amount->textviewMessage()->isFirstResponder());
         EXPECT_TRUE(amount->accountCardInfo()->isHidden()) << "not on behalf of another member";
@@ -236,7 +229,7 @@ TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
         amount->nextButtonClick();
         run();
         ASSERT_NE(preview(), nullptr);
-        EXPECT_EQ(who->objP2pTransactionHistory->strMessage, emptied ? t("KESTO_TEXT") : message);
+        EXPECT_EQ(who->objP2pTransactionHistory->strMessage, emptied ? text("KESTO_TEXT") : message);
         root->dismissViewControllerAnimated(false);
         run();
     }
@@ -244,7 +237,7 @@ TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
 
 TEST_F(SendMoneyFlowTest, MoneyRequestGoesStraightToTheRequest) {
     openAmountScreen(person(2));
-    EXPECT_EQ(amount->navigationItem().title(), t("REQUEST_MONEY_TEXT"));
+    EXPECT_EQ(amount->navigationItem().title(), text("REQUEST_MONEY_TEXT"));
     typeAmount("250");
     advance(1);
     EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty()) << "no fee for a request";
@@ -252,14 +245,14 @@ TEST_F(SendMoneyFlowTest, MoneyRequestGoesStraightToTheRequest) {
     run();
     EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty()) << "a request is not registered";
     ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(preview()->lblPaymentInfo()->text(), t("MONEY_SENT_INFORMATION"));
+    EXPECT_EQ(preview()->lblPaymentInfo()->text(), text("MONEY_SENT_INFORMATION"));
     EXPECT_TRUE(preview()->lblTransactionFee()->isHidden());
     preview()->makePayment();
     run();
     const auto asked = requestsTo("payment/requestPaymentV02");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(bodyText(asked[0], "transactionAmount"), "250");
-    EXPECT_EQ(bodyText(asked[0], "transactionText"), t("REQUEST_MONEY_DEFAULT_MESSAGE"));
+    EXPECT_EQ(bodyText(asked[0], "transactionText"), text("REQUEST_MONEY_DEFAULT_MESSAGE"));
     EXPECT_EQ(asked[0].deciphered.at("senderMobileNumber"), "91234567");
 }
 
@@ -284,7 +277,7 @@ TEST_F(SendMoneyFlowTest, CommaAmountAsksNoFeeAndNextRefusesIt) {
     EXPECT_TRUE(requestsTo("payment/getSurchargeFeeBeforePayment").empty());
     amount->nextButtonClick();
     run();
-    EXPECT_EQ(alertShown(), t("INVALID_AMOUNT"));
+    EXPECT_EQ(alertShown(), text("INVALID_AMOUNT"));
     EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty());
 }
 
@@ -323,7 +316,7 @@ TEST_F(SendMoneyFlowTest, OlderFeeReplyIsDropped) {
     fee->getSurChargeFeeBeforeinitiatePayment(amount->objSeletedUser()->requestFields());
     advance(2);
     EXPECT_EQ(requestsTo("payment/getSurchargeFeeBeforePayment").size(), 3u);
-    EXPECT_EQ(amount->lblSurchargefee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 1,00");
+    EXPECT_EQ(amount->lblSurchargefee()->text(), text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 1,00");
 }
 
 TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMovingOn) {
@@ -338,7 +331,7 @@ TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMov
     env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", garbled);
     preview()->makePayment();
     run();
-    EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+    EXPECT_EQ(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "then the conversation";
 }
 
@@ -382,11 +375,11 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
         advance(61);
         EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u) << "the bank has the payment";
         if (c.unknown) {
-            EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_EQ(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
             EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr)
                 << "then the conversation, where she can see whether it went through";
         } else {
-            EXPECT_NE(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_NE(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
             EXPECT_FALSE(alertShown().empty());
         }
     }
@@ -405,7 +398,7 @@ TEST_F(SendMoneyFlowTest, AFeeThatIsNoAmountStopsThePaymentWithTheServerError) {
         amount->nextButtonClick();
         run();
         EXPECT_EQ(preview(), nullptr) << "no preview offers the payment";
-        EXPECT_EQ(alertShown(), t("SERVER_PROCESSING_ERROR"));
+        EXPECT_EQ(alertShown(), text("SERVER_PROCESSING_ERROR"));
         EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
     }
 }
@@ -484,13 +477,13 @@ TEST_F(SendMoneyFlowTest, MessageRules) {
     ASSERT_TRUE(box->becomeFirstResponder());
     box->setText(std::string(512, 'a'));
     EXPECT_FALSE(box->insertText("b"));
-    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    EXPECT_EQ(alertShown(), text("MAX_LENGTH_OF_MESSAGE"));
     app->sharedAlertView()->clickButtonAtIndex(0);
     // Several characters at once are let through; Next refuses the result.
     EXPECT_TRUE(box->insertText("bc"));
     amount->nextButtonClick();
     run();
-    EXPECT_EQ(alertShown(), t("MAX_LENGTH_OF_MESSAGE"));
+    EXPECT_EQ(alertShown(), text("MAX_LENGTH_OF_MESSAGE"));
     EXPECT_TRUE(requestsTo("payment/getSurchargeFee").empty());
 }
 
@@ -500,7 +493,7 @@ TEST_F(SendMoneyFlowTest, EmptyMessageBecomesTheDefaultOfItsKind) {
     amount->nextButtonClick();
     run();
     ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(amount->objSeletedUser()->objP2pTransactionHistory->strMessage, t("KESTO_TEXT"));
+    EXPECT_EQ(amount->objSeletedUser()->objP2pTransactionHistory->strMessage, text("KESTO_TEXT"));
 }
 
 TEST_F(SendMoneyFlowTest, CancelClosesTheFlow) {

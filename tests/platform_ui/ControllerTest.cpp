@@ -17,9 +17,9 @@ using testing::UiTestEnvironment;
 
 std::vector<std::string> events;
 
-class Screen : public ViewController {
+class RecordingScreen : public ViewController {
 public:
-    explicit Screen(std::string name) : name_(std::move(name)) {}
+    explicit RecordingScreen(std::string name) : name_(std::move(name)) {}
     void viewDidLoad() override { events.push_back(name_ + ".load"); }
     void viewWillAppear(bool) override { events.push_back(name_ + ".willAppear"); }
     void viewDidAppear(bool) override { events.push_back(name_ + ".didAppear"); }
@@ -30,7 +30,7 @@ private:
     std::string name_;
 };
 
-std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name); }
+std::shared_ptr<RecordingScreen> screen(const std::string& name) { return std::make_shared<RecordingScreen>(name); }
 
 class ControllerTest : public ::testing::Test {
 protected:
@@ -175,7 +175,7 @@ TEST_F(ControllerTest, APresenterThatIsBusyOrOffScreenIgnoresTheRequest) {
     EXPECT_EQ(testing::visibleChain().size(), 2u);
 
     // A screen already in the chain (or the presenter itself) is not presented again.
-    auto p1 = std::dynamic_pointer_cast<Screen>(root->presentedViewController());
+    auto p1 = std::dynamic_pointer_cast<RecordingScreen>(root->presentedViewController());
     ASSERT_TRUE(p1);
     for (const auto& again : std::vector<std::shared_ptr<ViewController>>{p1, root}) {
         p1->presentViewController(again, false, [&] { completed = true; });

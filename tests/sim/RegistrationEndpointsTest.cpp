@@ -20,13 +20,13 @@ using kesto::sim::FieldCipher::encipherText;
 using kesto::sim::World;
 using platform::Value;
 
-const std::vector<uint8_t> kKey(32, 0x22);
+const std::vector<uint8_t> kRegistrationKey(32, 0x22);
 constexpr const char* kMobile = "41234567";
 
 class RegistrationEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend.withWorld([](World& world) { world.session.dataKeys["T7"] = kKey; });
+        backend.withWorld([](World& world) { world.session.dataKeys["T7"] = kRegistrationKey; });
     }
 
     std::string post(const std::string& key, Value body) {
@@ -37,7 +37,7 @@ protected:
         auto parsed = platform::Json::read(reply.body);
         return parsed.ok() ? parsed.value->get("errorCode").value_or(Value()).describe() : "(not JSON)";
     }
-    static std::string cipher(const std::string& text) { return encipherText(kKey, text); }
+    static std::string cipher(const std::string& text) { return encipherText(kRegistrationKey, text); }
     std::string identityCheck() {
         return post("VALIDATE_SSN_URL", Value::object({{"tokenID", "T7"},
                                                        {"socialSecurityNumber", cipher("15058510170")},

@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "splitbill/AllGroupListBO.h"
 #include "splitbill/ExpensesBO.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using kesto::testing::MemberSpec;
 using platform::Decimal;
 using platform::Value;
 
-std::string text(const char* key) { return platform::Resources::main().text(key); }
+using kesto::testing::text;
 
 class GroupObjectsTest : public kesto::testing::CurrentGroupTest {};
 
