@@ -5,6 +5,8 @@
 //   are flushed to disk, and only then renamed over the old file. A write that is
 //   interrupted at any point leaves the old file whole; a process killed in the
 //   middle leaves its temporary file, which removeStaleTemporaries clears.
+//   (replaceWithoutSync is the same without the flushes, for files that can be
+//   fetched again.)
 // - keepAside: a store that cannot be read is renamed out of the way
 //   ("<name>.corrupt-<UTC time>") instead of being written over, so nothing is
 //   lost without a trace.
@@ -95,9 +97,10 @@ void setWriteFailureForTests(std::optional<WriteStage> stage);
 // Makes every keepAside fail (as when the folder cannot be changed) until cleared.
 void setKeepAsideFailureForTests(bool fail);
 
-// Called by every atomic write once its temporary file is whole and closed, just
-// before the rename that installs it, with the temporary file's path; cleared with
-// nullptr. Tests stop a writer there (and kill it) instead of guessing the moment.
+// Called by every write above (atomic or without sync) once its temporary file is
+// whole and closed, just before the rename that installs it, with the temporary
+// file's path; cleared with nullptr. Tests stop a writer there (and kill it)
+// instead of guessing the moment.
 using BeforeRenameHook = void (*)(const Path& temporary);
 void setBeforeRenameHookForTests(BeforeRenameHook hook);
 
