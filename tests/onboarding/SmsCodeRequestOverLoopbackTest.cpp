@@ -25,7 +25,7 @@ namespace ui = platform::ui;
 using bridge::localized;
 using Fault = sim::BackendDouble::Fault;
 
-constexpr const char* kCustomer = "98765432";
+constexpr const char* kLoopbackCustomer = "98765432";
 
 Fault unavailable(std::optional<std::string> code, std::optional<std::string> rawBody = std::nullopt) {
     Fault fault;
@@ -96,7 +96,7 @@ TEST_F(SmsCodeRequestOverLoopbackTest, TheReactivationScreenReadsTheReplyWhateve
         const size_t before = requestsForCodes();
         auto screen = push<ReactivateViewContoller>(kReactivateViewContoller);
         ASSERT_TRUE(screen);
-        ui::testing::typeText(screen->mobileNumTextField(), kCustomer);
+        ui::testing::typeText(screen->mobileNumTextField(), kLoopbackCustomer);
         ASSERT_TRUE(ui::testing::tap(screen->navigationItem().rightBarButtonItem()));
         ASSERT_TRUE(runUntilAnswered(screen));
         EXPECT_EQ(requestsForCodes(), before + 1);
@@ -108,7 +108,7 @@ TEST_F(SmsCodeRequestOverLoopbackTest, TheReactivationScreenReadsTheReplyWhateve
         } else {
             EXPECT_EQ(AppOnDouble::takeAlert(), c.message);
             EXPECT_EQ(AppOnDouble::top(), screen);
-            EXPECT_EQ(screen->mutableStringMobile(), kCustomer);
+            EXPECT_EQ(screen->mutableStringMobile(), kLoopbackCustomer);
         }
         app.backend->clearFaults();
         AppOnDouble::rootNavigation()->popToRootViewControllerAnimated(false);
@@ -117,7 +117,7 @@ TEST_F(SmsCodeRequestOverLoopbackTest, TheReactivationScreenReadsTheReplyWhateve
 }
 
 TEST_F(SmsCodeRequestOverLoopbackTest, TheSmsScreenReadsTheNewCodeReplyWhateverItsStatus) {
-    Utils::setMobileNumber(std::string(kCustomer));
+    Utils::setMobileNumber(std::string(kLoopbackCustomer));
     auto screen = push<VeriFyMobileNumberViewController>(kVeriFyMobileNumberViewController);
     ASSERT_TRUE(screen);
     screen->setOtpValidationScreen(0);
