@@ -2,6 +2,8 @@
 
 #include "platform/ui/TextMeasure.h"
 
+#include <cmath>
+
 namespace platform::ui {
 
 void Label::setText(std::string text) {
@@ -15,9 +17,11 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
 }
 
 Size Label::sizeThatFits(Size size) const {
-    const Font& f = attributedText_ && attributedText_->attributes().font ? *attributedText_->attributes().font : font_;
-    if (numberOfLines_ == 1) return TextMeasure::singleLine(text_, f);
-    return TextMeasure::boundingSize(text_, f, {size.width, 0}, 0, numberOfLines_);
+    // A label sizes itself to whole points, rounded up, as the platform's does.
+    const double width = numberOfLines_ == 1 ? 0 : size.width;
+    const Size fit = attributedText_ ? TextMeasure::boundingSize(*attributedText_, font_, {width, 0}, numberOfLines_)
+                                     : TextMeasure::boundingSize(text_, font_, {width, 0}, 0, numberOfLines_);
+    return {std::ceil(fit.width), std::ceil(fit.height)};
 }
 
 std::string Label::dumpLine() const {

@@ -1,81 +1,104 @@
 #include "platform/ui/TextMeasure.h"
 
-#include "platform/Unicode.h"
+#include "platform/ui/TextSystem.h"
+
+#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace platform::ui::TextMeasure {
 
-double characterAdvance(const Font& font) { return font.pointSize * 0.5; }
-double lineHeight(const Font& font) { return font.pointSize * 1.2; }
+namespace {
+
+double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+// Owns a layout for the length of a measurement, under the text lock.
+struct Laid {
+    std::lock_guard<std::recursive_mutex> guard{TextSystem::lock()};
+    PangoLayout* layout;
+    explicit Laid(PangoLayout* l) : layout(l) {}
+    ~Laid() {
+        if (layout) g_object_unref(layout);
+    }
+    Laid(const Laid&) = delete;
+    Laid& operator=(const Laid&) = delete;
+};
+
+void limitWidth(PangoLayout* layout, double maxWidth) {
+    if (maxWidth <= 0) return;
+    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+}
+
+// The size of the first `maxLines` lines (all when <= 0).
+Size extent(PangoLayout* layout, int maxLines, double lineHeightOverride) {
+    const int count = pango_layout_get_line_count(layout);
+    const int lines = maxLines > 0 ? std::min(count, maxLines) : count;
+    double width = 0;
+    double height = 0;
+    for (int i = 0; i < lines; ++i) {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), nullptr, &logical);
+        width = std::max(width, points(logical.width));
+        height += lineHeightOverride > 0 ? lineHeightOverride : points(logical.height);
+    }
+    return {width, height};
+}
+
+}  // namespace
+
+double lineHeight(const Font& font) {
+    Laid laid(TextSystem::layout("", font));
+    if (!laid.layout) return font.pointSize * 1.2;
+    int height = 0;
+    pango_layout_get_size(laid.layout, nullptr, &height);
+    return points(height);
+}
 
 Size singleLine(const std::string& text, const Font& font) {
-    const auto units = Unicode::toUtf16(text);
-    std::size_t longest = 0, current = 0, lines = 1;
-    for (char16_t u : units) {
-        if (u == u'\n') {
-            longest = std::max(longest, current);
-            current = 0;
-            ++lines;
-        } else {
-            ++current;
-        }
-    }
-    longest = std::max(longest, current);
-    return {static_cast<double>(longest) * characterAdvance(font), static_cast<double>(lines) * lineHeight(font)};
+    Laid laid(TextSystem::layout(text, font));
+    if (!laid.layout) return {0, 0};
+    return extent(laid.layout, 0, 0);
 }
 
 std::vector<std::string> wrap(const std::string& text, const Font& font, double maxWidth) {
+    Laid laid(TextSystem::layout(text, font));
+    if (!laid.layout) return {text};
+    limitWidth(laid.layout, maxWidth);
     std::vector<std::string> lines;
-    const auto units = Unicode::toUtf16(text);
-    const double advance = characterAdvance(font);
-    const std::size_t perLine =
-        maxWidth <= 0 || advance <= 0 ? units.size() + 1
-                                      : std::max<std::size_t>(1, static_cast<std::size_t>(maxWidth / advance));
-    std::u16string line;
-    auto flush = [&] {
-        lines.push_back(Unicode::fromUtf16(line));
-        line.clear();
-    };
-    std::size_t i = 0;
-    while (i < units.size()) {
-        if (units[i] == u'\n') {
-            flush();
-            ++i;
-            continue;
-        }
-        line.push_back(units[i++]);
-        if (line.size() > perLine) {
-            // Break at the last space of the line, else inside the word.
-            const auto space = line.find_last_of(u' ');
-            std::u16string rest;
-            if (space != std::u16string::npos && space > 0) {
-                rest = line.substr(space + 1);
-                line.erase(space);
-            } else {
-                rest = line.substr(perLine);
-                line.erase(perLine);
-            }
-            flush();
-            line = rest;
-        }
+    const int count = pango_layout_get_line_count(laid.layout);
+    for (int i = 0; i < count; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(laid.layout, i);
+        std::string piece = text.substr(static_cast<std::size_t>(line->start_index), static_cast<std::size_t>(line->length));
+        // The break itself belongs to no line.
+        while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n')) piece.pop_back();
+        lines.push_back(std::move(piece));
     }
-    if (!line.empty() || lines.empty()) flush();
+    if (lines.empty()) lines.emplace_back();
     return lines;
 }
 
-Size boundingSize(const std::string& text, const Font& font, Size maxSize, double lineHeightOverride,
-                  int maxLines) {
-    auto lines = wrap(text, font, maxSize.width);
-    if (maxLines > 0 && lines.size() > static_cast<std::size_t>(maxLines)) lines.resize(maxLines);
-    double width = 0;
-    for (const auto& l : lines) width = std::max(width, singleLine(l, font).width);
-    const double lh = lineHeightOverride > 0 ? lineHeightOverride : lineHeight(font);
-    double height = static_cast<double>(lines.size()) * lh;
-    if (text.empty()) height = 0;
-    if (maxSize.height > 0) height = std::min(height, maxSize.height);
-    if (maxSize.width > 0) width = std::min(width, maxSize.width);
-    return {width, height};
+Size boundingSize(const std::string& text, const Font& font, Size maxSize, double lineHeightOverride, int maxLines) {
+    if (text.empty()) return {0, 0};
+    Laid laid(TextSystem::layout(text, font));
+    if (!laid.layout) return {0, 0};
+    limitWidth(laid.layout, maxSize.width);
+    Size size = extent(laid.layout, maxLines, lineHeightOverride);
+    if (maxSize.height > 0) size.height = std::min(size.height, maxSize.height);
+    if (maxSize.width > 0) size.width = std::min(size.width, maxSize.width);
+    return size;
+}
+
+Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, int maxLines) {
+    if (text.text().empty()) return {0, 0};
+    Laid laid(TextSystem::layout(text, font));
+    if (!laid.layout) return {0, 0};
+    limitWidth(laid.layout, maxSize.width);
+    Size size = extent(laid.layout, maxLines, 0);
+    if (maxSize.height > 0) size.height = std::min(size.height, maxSize.height);
+    if (maxSize.width > 0) size.width = std::min(size.width, maxSize.width);
+    return size;
 }
 
 }  // namespace platform::ui::TextMeasure

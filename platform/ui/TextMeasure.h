@@ -1,16 +1,15 @@
 #pragma once
-// Deterministic text measurement. There are no glyph metrics on this
-// platform, so text is measured with a fixed model that layout code and tests
-// can both rely on:
-//   - every character (UTF-16 unit) advances 0.5 x the point size;
-//   - a line is 1.2 x the point size high (or the paragraph's fixed line
+// Text measurement with the fonts the kit draws with (TextSystem): Pango
+// lays the text out and the sizes are its logical extents, in points.
+//   - a line is as high as the font's line (or the paragraph's fixed line
 //     height when one is given);
-//   - wrapped text breaks at spaces where it can, else inside a word.
-// Absolute numbers differ from a real device; relations between sizes hold.
+//   - wrapped text breaks between words where it can, else inside a word.
+// Sizes are not rounded: views that size themselves round up.
 
 #include <string>
 #include <vector>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
@@ -18,7 +17,7 @@ namespace platform::ui {
 
 namespace TextMeasure {
 
-double characterAdvance(const Font& font);
+// The height of one line of `font`.
 double lineHeight(const Font& font);
 // Size of the text on one line (new lines start new lines).
 Size singleLine(const std::string& text, const Font& font);
@@ -28,6 +27,8 @@ std::vector<std::string> wrap(const std::string& text, const Font& font, double 
 // > 0 fixes the line height. At most `maxLines` lines when > 0.
 Size boundingSize(const std::string& text, const Font& font, Size maxSize, double lineHeightOverride = 0,
                   int maxLines = 0);
+// The same for styled text: runs measure in their own fonts.
+Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, int maxLines = 0);
 
 }  // namespace TextMeasure
 

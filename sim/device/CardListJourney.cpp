@@ -97,7 +97,7 @@ bool DeviceRun::cardList() {
     printIfChanged();
     const std::size_t callsBefore = backend_->records().size();
     note("she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    question->clickButtonAtIndex(1);
+    pressAlertButton(question, 1);
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
     backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });

@@ -109,7 +109,7 @@ bool DeviceRun::conversation() {
          bubble->status().text + "\"");
 
     note("she taps the payment to see its receipt");
-    bubble->btnMessageDetail()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tap(bubble->btnMessageDetail());
     if (!waitFor("the receipt", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr && loaderGone(); }))
         return false;
     auto receipt = showing<PaymentHistoryDetailP2pViewController>();
@@ -117,7 +117,7 @@ bool DeviceRun::conversation() {
     if (receipt->lblFee()->isHidden() || receipt->lblMeans()->text() != "x.1234") return false;
 
     note("she shares the receipt");
-    receipt->btnShare()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tap(receipt->btnShare());
     if (!waitFor("the share sheet", [] { return showing<ui::ActivityViewController>() != nullptr; })) return false;
     const auto& shared = ui::ActivityViewController::sharedItems();
     if (shared.empty()) return false;

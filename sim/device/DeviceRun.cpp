@@ -1,4 +1,5 @@
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyPictures.h"
 
 #include <chrono>
 #include <stdlib.h>
@@ -40,6 +41,7 @@
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -175,6 +177,7 @@ DeviceRun::~DeviceRun() { tearDown(); }
 void DeviceRun::note(const std::string& line) {
     std::fprintf(out_, "kesto-device: %s\n", line.c_str());
     std::fflush(out_);
+    if (pictures_) pictures_->note(line);
 }
 
 bool DeviceRun::setUp() {
@@ -287,6 +290,7 @@ void DeviceRun::printIfChanged() {
     lastScreen_ = screen;
     std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
     std::fflush(out_);
+    if (pictures_) pictures_->screen(screens_);
 }
 
 bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& shown) {
@@ -304,20 +308,51 @@ bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& sh
 
 void DeviceRun::tap(const std::shared_ptr<ui::View>& view) { swipe(view, 0); }
 
+namespace {
+
+// The middle of `view` in its window's coordinates.
+ui::Point centreOnScreen(const ui::View& view) {
+    const ui::Rect b = view.bounds();
+    return view.convertToWindow({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+}
+
+// Tells (on the error stream, not the transcript) when a finger meant for
+// `view` landed elsewhere: something covers it or it cannot be touched.
+void reportMiss(const ui::View& view, const ui::TouchTarget& target) {
+    if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return;
+    std::string why;
+    view.acceptsTouches(&why);
+    std::fprintf(stderr, "device: a finger meant for %s landed on %s%s%s\n", view.typeName().c_str(),
+                 target.alert ? "an alert" : target.view ? target.view->typeName().c_str() : "nothing",
+                 why.empty() ? "" : "; ", why.c_str());
+}
+
+}  // namespace
+
 void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
-    auto application = ui::Application::shared();
-    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
-    ui::Event began;
-    began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, centre, 1});
-    application->sendEvent(began);
-    ui::Event ended;
-    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {centre.x + dx, centre.y}, 1});
-    application->sendEvent(ended);
+    // Through the hit test at the view's middle, as a finger would.
+    const auto target = ui::Application::shared()->tapAt(centreOnScreen(*view), {dx, 0});
+    reportMiss(*view, target);
+}
+
+void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int index) {
+    auto window = ui::Application::shared()->keyWindow();
+    if (!alert || !window) return;
+    const auto layout = ui::layOutAlertBox(ui::contentOf(*alert), window->bounds().size);
+    if (index < 0 || static_cast<std::size_t>(index) >= layout.buttons.size()) return;
+    const ui::Rect button = layout.buttons[static_cast<std::size_t>(index)];
+    const auto target = ui::Application::shared()->tapAt({button.midX(), button.origin.y + button.size.height / 2});
+    if (target.alert != alert || target.alertButton != index)
+        std::fprintf(stderr, "device: a finger meant for button %d of an alert missed it\n", index);
 }
 
 void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
-    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
-    ui::Application::shared()->drag(view, centre, {dx, 0}, {dx < 0 ? -speed : speed, 0});
+    auto application = ui::Application::shared();
+    const ui::Point at = centreOnScreen(*view);
+    const auto target = application->hitTest(at);
+    reportMiss(*view, target);
+    if (!target.view) return;
+    application->drag(target.view, target.view->convertFromWindow(at), {dx, 0}, {dx < 0 ? -speed : speed, 0});
 }
 
 bool DeviceRun::settle(const std::string& what, const std::function<bool()>& done) {
@@ -398,7 +433,7 @@ void DeviceRun::answerNewPhoneQuestion() {
     platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
     if (auto alert = question()) {
         note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        alert->clickButtonAtIndex(0);
+        pressAlertButton(alert, 0);
         printIfChanged();
     }
 }
@@ -429,7 +464,7 @@ bool DeviceRun::lockedProfile() {
     };
     if (!waitFor("the locked-profile alert", alertShown)) return false;
     note("the customer taps OK");
-    ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
+    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
     printIfChanged();
     note("the line under the dots now reads: " + errorLine());
     typePasscode("1357", "the right PIN, but the profile is locked");
@@ -477,7 +512,7 @@ bool DeviceRun::networkOff() {
     if (!waitFor("the network alert over the launch image", alertShown)) return false;
 
     note("the user closes the alert and leaves the app; the network comes back");
-    ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
+    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
     driver_->enterBackground();
     printIfChanged();
     environment_->network()->setReachable(true);
@@ -551,6 +586,8 @@ bool DeviceRun::pushBanner() {
 }
 
 int DeviceRun::run() {
+    if (!options_.picturesFolder.empty())
+        pictures_ = std::make_unique<JourneyPictures>(options_.picturesFolder, std::string("Kesto: ") + nameOf(options_.scenario));
     note(std::string("scenario ") + nameOf(options_.scenario));
     if (!setUp()) return 1;
     bool ok = false;

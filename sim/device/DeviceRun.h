@@ -24,6 +24,7 @@
 
 namespace platform::ui {
 class View;
+class Alert;
 }
 
 namespace kesto {
@@ -31,6 +32,8 @@ class AppEnvironment;
 }
 
 namespace kesto::sim {
+
+class JourneyPictures;
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
@@ -48,6 +51,8 @@ struct DeviceOptions {
     // A push to inject (a JSON file of the push's user information) once the
     // scenario's screens were shown; empty for none.
     std::filesystem::path pushFile;
+    // Where to write a picture of every screen and an index of them; empty for none.
+    std::filesystem::path picturesFolder;
 };
 
 class DeviceRun {
@@ -77,6 +82,8 @@ private:
     // A finger put down at the middle of `view` and lifted `dx` points to the
     // side (0: a tap).
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
+    // A finger on button `index` of the alert where it is drawn.
+    void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
     // A quick finger across `view`: dragged by `dx` points and let go at
     // `speed` points per second in the same direction.
     void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
@@ -184,6 +191,7 @@ private:
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     std::string lastScreen_;
     int screens_ = 0;
+    std::unique_ptr<JourneyPictures> pictures_;
 };
 
 }  // namespace kesto::sim

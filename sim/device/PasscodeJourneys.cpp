@@ -145,7 +145,7 @@ bool DeviceRun::changePasscode() {
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
-    alert->clickButtonAtIndex(0);
+    pressAlertButton(alert, 0);
     if (!waitFor("back at the screen the change was opened from", [&] {
             return rootNavigation()->topViewController() == settings && quiet();
         }))
@@ -232,7 +232,7 @@ bool DeviceRun::bankIdLogOn() {
     if (!waitFor("the BankID alert", bankIdAlert)) return false;
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
-    alert->clickButtonAtIndex(2);
+    pressAlertButton(alert, 2);
     if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
     auto page = presentedBankIdPage();
     note("the BankID page opens " + page->bankIdUrl());

@@ -107,14 +107,14 @@ bool DeviceRun::paymentCards() {
         if (auto question = frontAlertTagged(AppDelegate::kNewDeviceAlertTag)) {
             note("the app asks: " + question->message() + " She taps " +
                  question->buttonTitleAtIndex(0).value_or("Cancel"));
-            question->clickButtonAtIndex(0);
+            pressAlertButton(question, 0);
         }
         return frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
     };
     if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
     auto notice = frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag);
     note("she taps " + notice->buttonTitleAtIndex(0).value_or("?"));
-    notice->clickButtonAtIndex(0);
+    pressAlertButton(notice, 0);
 
     auto listOnTop = [] {
         auto nav = rootNavigationStack();
@@ -144,7 +144,7 @@ bool DeviceRun::paymentCards() {
     };
     auto confirm = [&] {
         auto alert = ui::AlertCenter::shared().frontmost();
-        if (alert) alert->clickButtonAtIndex(0);
+        if (alert) pressAlertButton(alert, 0);
         return alert != nullptr;
     };
     auto check = [&](int row) {

@@ -90,7 +90,7 @@ bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
     if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
     auto sheet = sheetShown();
     note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
-    sheet->clickButtonAtIndex(1);
+    pressAlertButton(sheet, 1);
     sheet.reset();
     if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
     // The web view has no page engine: the BankID service's page is told it has loaded.
@@ -134,8 +134,15 @@ bool DeviceRun::homeAfterLogOn(const std::string& what) {
 bool DeviceRun::forgotPasscode(bool byBankId) {
     if (!launchReturningUser()) return false;
     auto logOnScreen = onTop<PasscodeNewViewController>();
-    note("Kari has forgotten her passcode; she taps the forgot control");
-    tap(logOnScreen->forgotPINLabel());
+    // The log-on screen offers the forgot action as the icon at the right of
+    // its navigation bar (its text button is never put on the screen).
+    auto forgotIcon = logOnScreen->navigationItem().rightBarButtonItem();
+    if (!forgotIcon || !forgotIcon->view()) {
+        note("the log-on screen shows no forgot icon");
+        return false;
+    }
+    note("Kari has forgotten her passcode; she taps the forgot icon in the navigation bar");
+    tap(forgotIcon->view());
     return recoverWithNewPasscode(byBankId, ForGotPinViewController::forgottenPasscode);
 }
 
@@ -158,7 +165,7 @@ bool DeviceRun::lockedReactivation() {
     if (!waitFor("the locked-profile alert", [&] { return lockedAlert() != nullptr; })) return false;
     auto alert = lockedAlert();
     note("the app says: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
-    alert->clickButtonAtIndex(1);
+    pressAlertButton(alert, 1);
     alert.reset();
     return recoverWithNewPasscode(false, ForGotPinViewController::reactivateProfile);
 }

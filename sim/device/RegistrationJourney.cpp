@@ -99,7 +99,7 @@ bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button) {
                           alert->message() == bridge::localized(expectedTitleKey);
     note("the app says: " + alert->title() + (alert->title().empty() ? "" : " / ") + alert->message() +
          "; the customer taps " + alert->buttonTitleAtIndex(button).value_or("?"));
-    alert->clickButtonAtIndex(button);
+    pressAlertButton(alert, button);
     printIfChanged();
     if (!expected) note("expected the alert " + expectedTitleKey);
     return expected;

@@ -95,6 +95,14 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     // The overlay covers the whole window, the navigation bar included.
     ASSERT_TRUE(screen->backgroundView()->superview());
     EXPECT_EQ(screen->backgroundView()->frame().size.height, screen->view()->window()->frame().size.height);
+    // A finger cannot reach Cancel or "Send new code" through it.
+    const auto cancel = screen->navigationItem().leftBarButtonItem()->view();
+    ASSERT_TRUE(cancel);
+    EXPECT_FALSE(ui::testing::tapOnScreen(cancel));
+    EXPECT_FALSE(ui::testing::tapOnScreen(screen->sendNewCodeLabel()));
+    settle();
+    EXPECT_FALSE(ui::testing::frontmostAlert());
+    EXPECT_EQ(nav()->topViewController(), screen);
 
     const int freeze = Utils::getOtpFreezeTime();
     ASSERT_GT(freeze, 1);
@@ -109,6 +117,14 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     // The service keeps the code frozen until a new one is sent.
     send(sentCode());
     EXPECT_TRUE(screen->isFrozen());
+    if (ui::testing::frontmostAlert()) ASSERT_TRUE(ui::testing::answerAlert(0));
+
+    // Once the freeze is over the same finger reaches "Send new code".
+    step(freeze + 1);
+    ASSERT_FALSE(screen->isFrozen());
+    EXPECT_TRUE(ui::testing::tapOnScreen(screen->sendNewCodeLabel()));
+    settle();
+    EXPECT_EQ(frontAlertMessage(), localized("OTP_AGAIN_MESSAGE"));
 }
 
 TEST_F(SmsCodeTest, ACodeOfAProfileToReactivateOpensTheForgottenPasscodeScreen) {

@@ -65,6 +65,61 @@ TEST(TouchTest, ATapReachesAButtonOnlyWhenEverythingAboveItTakesTouches) {
     }
 }
 
+TEST(TouchTest, AFingerLandsOnTheFrontmostViewThatTakesTouches) {
+    enum class Lands { OnButton, OnCover, OnPanel, OnScreen, OnAlert, Nowhere };
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&, std::shared_ptr<View>&)> setUp;
+        Lands lands;
+    };
+    auto coverWith = [](std::function<void(View&)> style) {
+        return [style](Fixture& f, std::shared_ptr<View>& cover) {
+            cover = std::make_shared<View>(Rect{0, 0, 320, 120});
+            style(*cover);
+            f.screen->view()->addSubview(cover);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing above", [](Fixture&, std::shared_ptr<View>&) {}, Lands::OnButton},
+        {"a view in front covers it", coverWith([](View&) {}), Lands::OnCover},
+        {"a hidden view in front", coverWith([](View& v) { v.setHidden(true); }), Lands::OnButton},
+        {"a transparent view in front", coverWith([](View& v) { v.setAlpha(0); }), Lands::OnButton},
+        {"a view in front that takes no touches", coverWith([](View& v) { v.setUserInteractionEnabled(false); }),
+         Lands::OnButton},
+        {"a label in front", [](Fixture& f, std::shared_ptr<View>& cover) {
+             cover = std::make_shared<Label>(Rect{0, 0, 320, 120});
+             f.screen->view()->addSubview(cover);
+         }, Lands::OnButton},
+        {"the button sticks out of its panel where the finger is",
+         [](Fixture& f, std::shared_ptr<View>&) { f.panel->setFrame(Rect{0, 0, 320, 30}); }, Lands::OnScreen},
+        {"the panel is scrolled away", [](Fixture& f, std::shared_ptr<View>&) {
+             f.panel->setBounds(Rect{0, 100, 320, 200});
+         }, Lands::OnPanel},
+        {"an alert in front", [](Fixture&, std::shared_ptr<View>&) { AlertView::make("Wait", "", {}, "OK")->show(); },
+         Lands::OnAlert},
+        {"the window takes no touches",
+         [](Fixture& f, std::shared_ptr<View>&) { f.window->setUserInteractionEnabled(false); }, Lands::Nowhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        Fixture f;
+        std::shared_ptr<View> cover;
+        c.setUp(f, cover);
+        // The button's middle on the screen as it was laid out: (60, 32).
+        const TouchTarget target = Application::shared()->tapAt(Point{60, 32});
+        switch (c.lands) {
+            case Lands::OnButton: EXPECT_EQ(target.view, f.button); break;
+            case Lands::OnCover: EXPECT_EQ(target.view, cover); break;
+            case Lands::OnPanel: EXPECT_EQ(target.view, f.panel); break;
+            case Lands::OnScreen: EXPECT_EQ(target.view, f.screen->view()); break;
+            case Lands::OnAlert: EXPECT_TRUE(target.alert); break;
+            case Lands::Nowhere: EXPECT_FALSE(target.view || target.alert); break;
+        }
+        EXPECT_EQ(f.taps, c.lands == Lands::OnButton ? 1 : 0);
+    }
+}
+
 TEST(TouchTest, EveryTouchPassesThroughTheApplicationsEventHook) {
     UiTestEnvironment env;
     struct WatchingApplication : Application {
