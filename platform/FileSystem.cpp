@@ -25,6 +25,7 @@ namespace {
 // -1: no failure; otherwise the WriteStage value.
 std::atomic<int> failingStage{-1};
 std::atomic<bool> keepAsideFails{false};
+std::atomic<BeforeRenameHook> beforeRename{nullptr};
 
 bool failsAt(WriteStage stage) { return failingStage.load() == static_cast<int>(stage); }
 
@@ -65,6 +66,7 @@ bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mod
     ok = ok && !failsAt(WriteStage::writing) && writeAll(fd, data, size);
     ok = ok && !failsAt(WriteStage::syncing) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (const auto hook = beforeRename.load(); ok && hook) hook(temporary);
     ok = ok && !failsAt(WriteStage::renaming) && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
@@ -213,6 +215,8 @@ bool setModificationDate(const Path& path, double secondsSince1970) {
 }
 
 void setKeepAsideFailureForTests(bool fail) { keepAsideFails.store(fail); }
+
+void setBeforeRenameHookForTests(BeforeRenameHook hook) { beforeRename.store(hook); }
 
 void setWriteFailureForTests(std::optional<WriteStage> stage) {
     failingStage.store(stage ? static_cast<int>(*stage) : -1);

@@ -76,4 +76,10 @@ void setWriteFailureForTests(std::optional<WriteStage> stage);
 // Makes every keepAside fail (as when the folder cannot be changed) until cleared.
 void setKeepAsideFailureForTests(bool fail);
 
+// Called by every atomic write once its temporary file is whole and closed, just
+// before the rename that installs it, with the temporary file's path; cleared with
+// nullptr. Tests stop a writer there (and kill it) instead of guessing the moment.
+using BeforeRenameHook = void (*)(const Path& temporary);
+void setBeforeRenameHookForTests(BeforeRenameHook hook);
+
 }  // namespace platform::FileSystem

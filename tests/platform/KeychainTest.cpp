@@ -4,14 +4,13 @@
 #include "platform/FileSystem.h"
 #include "platform/InMemoryKeychainStore.h"
 
+#include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::FileKeychainStore;
@@ -198,36 +197,30 @@ TEST_F(FileKeychainTest, AWriterKilledMidWriteLeavesNoCopiesBehindOnceReopened) 
             if (name.rfind(".keychain.json.", 0) == 0) found.push_back(name);
         return found;
     };
-    int leftBehind = 0;
-    for (int attempt = 0; attempt < 400 && leftBehind == 0; ++attempt) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    // The writer installs one value and is killed between writing its copy of the
+    // next one and installing it.
+    const auto leftBehind = platform::testing::killWriterBeforeRename(
+        [&] {
             auto store = FileKeychainStore::open(path);
             KeychainAttributes changes;
-            for (unsigned n = 1;; ++n) {
+            for (int n = 1; n <= 2; ++n) {
                 changes.data = bytes(std::to_string(n) + std::string(4096, 's'));
                 store->update(byGeneric("TOKEN"), changes);
             }
-        }
-        ::usleep(static_cast<useconds_t>(500 + (attempt * 337) % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        leftBehind = static_cast<int>(temporaries().size());
-    }
-    ASSERT_GT(leftBehind, 0) << "no kill landed inside a write";
+        },
+        2);
+    ASSERT_TRUE(leftBehind) << "the writer never reached its second rename";
+    EXPECT_EQ(temporaries(), std::vector<std::string>{leftBehind->filename().string()});
 
     auto reopened = FileKeychainStore::open(path);
     EXPECT_FALSE(reopened->openProblem());
     EXPECT_TRUE(temporaries().empty());
-    // The file itself is whole: the last value some write installed.
+    // The file itself is whole: the value the last finished write installed.
     const auto result = reopened->copyMatching(byGeneric("TOKEN"));
     ASSERT_EQ(result.status, KeychainStatus::ok);
     ASSERT_TRUE(result.item);
     EXPECT_EQ(result.item->account, "user");
-    EXPECT_FALSE(result.item->data.empty());
+    EXPECT_EQ(result.item->data, bytes("1" + std::string(4096, 's')));
 }
 
 TEST_F(FileKeychainTest, AFolderFoundWiderIsMadePrivateAtOpening) {
