@@ -73,10 +73,16 @@ std::vector<uint8_t> rgbaOf(cairo_surface_t* surface) {
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            auto un = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-            out[0] = un((p >> 16) & 0xff);
-            out[1] = un((p >> 8) & 0xff);
-            out[2] = un(p & 0xff);
+            uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            // Most of a screen is opaque: its colours need no division.
+            if (a != 255 && a != 0) {
+                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+            }
+            out[0] = static_cast<uint8_t>(r);
+            out[1] = static_cast<uint8_t>(g);
+            out[2] = static_cast<uint8_t>(b);
             out[3] = static_cast<uint8_t>(a);
         }
     }
