@@ -9,6 +9,12 @@
 #include <map>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The font set lives as long as the process, and fontconfig keeps parts of it
+// where the leak checker cannot see them: those are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace platform::ui::TextSystem {
 
 namespace {
