@@ -1,8 +1,12 @@
 #include "app/AppEnvironment.h"
 
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
+#include "platform/PhotoLibrary.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -11,12 +15,16 @@
 
 #include "app/SimulatedNetwork.h"
 
+#include "WTDC/WTDCManager.h"
+#include "WTDC/WTReachability.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellServices.h"
 #include "shell/widgets/AGPushNoteView.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "model/AsyncImageLoader.h"
@@ -44,14 +52,33 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Sandbox.h"
+#include "platform/WatchSession.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 #include "platform/SecureRandom.h"
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/UiState.h"
+#include "splitbill/GroupBO.h"
 
 namespace kesto {
 
 namespace {
+
+// Where no collection server is given (tests), the analytics library's posts
+// fail at once as without a network, so its send thread never waits on one.
+class NoCollectionServer final : public platform::UrlTransport {
+    struct Done final : platform::UrlTask {
+        void cancel() override {}
+    };
+
+public:
+    std::shared_ptr<platform::UrlTask> start(const platform::UrlRequest&,
+                                             std::shared_ptr<platform::UrlDelegate> delegate) override {
+        delegate->didFailWithError({platform::UrlErrorCode::notConnectedToInternet, "no collection server"});
+        return std::make_shared<Done>();
+    }
+};
 
 bool& environmentAlive() {
     static bool alive = false;
@@ -61,18 +88,28 @@ bool& environmentAlive() {
 // The shared instances of the app's own layers, dropped so the next use makes
 // them afresh. Shell first: its application delegate is the back end's host.
 void resetAppLayers() {
+    // The analytics library's threads stop before anything they read goes.
+    WTDCManager::resetForTests();
+    WTDCManager::setTransport(nullptr);
+    WTReachability::setProviderFactory(nullptr);
     ShellServices::resetForTests();
+    InAppPaymentAnswer::setShared(nullptr);
+    InAppPaymentProcessManager::resetForTests();
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
+    RemoteNotificationECOMP2b::resetForTests();
+    GroupBO::resetForTests();
     PaymentHistoryDetailP2pViewController::resetCapturedScreenshot();
     Utils::resetLoadingOverlayForTests();
     LoaderToken::resetForTests();
 
     AsyncImageLoader::resetForTests();
     CustomerProfile::resetForTests();
+    WatchSessionLink::resetForTests();
+    CoredataConstant::resetForTests();
     CustomerProfileHost::setShared(nullptr);
     LruCacheIndex::setShared(nullptr);
 
@@ -98,8 +135,10 @@ void AppEnvironment::resetProcessState() {
     platform::Sandbox::resetForTests();
     platform::ContactsStore::resetForTests();
     platform::LocationService::resetForTests();
+    platform::PhotoLibrary::resetForTests();
     platform::SecureRandom::setSource(nullptr);
     platform::DeviceInfo::resetForTests();
+    platform::WatchSession::install(nullptr);
     platform::NotificationCenter::resetDefaultCenter();
     platform::Clock::resetForTests();
     platform::MainLoop::resetMain();
@@ -156,6 +195,8 @@ AppEnvironment::AppEnvironment(Options options) {
         provider = network_;
     }
     Reachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+    WTReachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
+    WTDCManager::setTransport(std::make_shared<NoCollectionServer>());
     ConnectionUtility::setTransport(options.transport);
 }
 
@@ -163,7 +204,13 @@ size_t AppEnvironment::runUntilIdle() { return platform::MainLoop::main().runUnt
 
 size_t AppEnvironment::advance(double seconds) { return platform::MainLoop::main().advance(seconds); }
 
+void AppEnvironment::endNetwork() {
+    if (auto transport = ConnectionUtility::transport()) transport->invalidateAndCancel();
+    ConnectionUtility::setTransport(nullptr);
+}
+
 AppEnvironment::~AppEnvironment() {
+    endNetwork();
     resetProcessState();
     clock_.reset();
     if (ownsFolder_) {

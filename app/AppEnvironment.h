@@ -10,8 +10,8 @@
 // hosts and port, the transport every road uses, the reachability provider,
 // and the shared instances of the back end (session host, application
 // delegate services, lock-screen token holder) and the shell (its services,
-// application delegate, manager, loading overlay). Destroyed, it puts every
-// one of them back as a fresh process has them and removes a temporary
+// application delegate, manager, loading overlay). Destroyed, it first ends
+// the network in order (endNetwork), then puts every one of them back as a fresh process has them and removes a temporary
 // install folder.
 //
 // One environment at a time: making a second while one lives throws
@@ -73,6 +73,13 @@ public:
     // The simulated network; null when the options gave another provider.
     const std::shared_ptr<SimulatedNetwork>& network() const { return network_; }
     const std::filesystem::path& installFolder() const { return folder_; }
+
+    // The orderly end of the app's network, on the main thread: the installed
+    // transport cancels every transfer (no callback follows), stops and joins
+    // its threads, and is uninstalled; only then may the main loop go. The
+    // environment's end does this first; the simulated device calls it before
+    // it stops the server the app talks to.
+    void endNetwork();
 
     // The main loop's turns: runs what is due, or moves the virtual clock.
     size_t runUntilIdle();

@@ -3,8 +3,18 @@
 #include "app/CustomerProfileServices.h"
 #include "app/DeviceServices.h"
 #include "app/PlaceholderScreens.h"
+#include "app/WTDCAnalytics.h"
 
 #include "cards/CardScreens.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/infocards/P2BInfoCardBMO.h"
+#include "merchant/infocards/P2BInfoCardViewController.h"
+#include "merchant/infocards/P2PActionCardViewController.h"
+#include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
+#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
 
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
@@ -32,6 +42,28 @@
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "splitbill/GroupBO.h"
+#include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
+#include "splitbill/screens/ExpensesViewController.h"
+#include "splitbill/screens/GroupMemberStatuslistViewController.h"
+#include "splitbill/screens/SplitAmountViewController.h"
+#include "splitbill/screens/SplitBillViewController.h"
+#include "splitbill/screens/SplitBillScreens.h"
+
+#include "profile/ChangeEmail_IdViewController.h"
+#include "profile/MyProfileAccountViewController.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/QEL_Setting_ViewController.h"
+#include "profile/TermConditonDetailViewController.h"
+#include "profile/loyalty/EditAddLoyaltyViewController.h"
+#include "profile/loyalty/LoyaltyViewController.h"
+#include "profile/watch/AddMessageTemplateViewController.h"
+#include "profile/watch/FovoriteContactsViewController.h"
+#include "profile/watch/SetMaximumPriceViewController.h"
+#include "profile/watch/WatchScreens.h"
+#include "profile/watch/WatchSessionLink.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -87,21 +119,8 @@ void registerOnboardingScreens() {
 }
 
 void registerPlaceholderScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
-                                  [] { return std::make_shared<TermsPagePlaceholder>(); });
-    // What the base screens and the tab screens open.
-    for (const char* identifier : {kQEL_Setting_ViewController, kMyProfileVC, kSplitBillViewController})
-        ui::Storyboard::registerScene(kMainStoryboard, identifier,
-                                      [identifier] { return std::make_shared<FeaturePlaceholder>(identifier); });
-    for (const char* identifier : {kInfoCardViewController, kActionCardViewController})
-        ui::Storyboard::registerScene(kTabMenuStoryboard, identifier,
-                                      [identifier] { return std::make_shared<CardPlaceholder>(identifier); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
-                                  [] { return std::make_shared<GroupTabPlaceholder>(); });
-    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
-                                  [] { return std::make_shared<PurchaseTabPlaceholder>(); });
 }
 
 void registerP2pScreens() {
@@ -115,6 +134,65 @@ void registerP2pScreens() {
                                   [] { return std::make_shared<MessageViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPaymentHistoryDetailP2pViewController,
                                   [] { return std::make_shared<PaymentHistoryDetailP2pViewController>(); });
+}
+
+void registerSplitBillScreens() {
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kGroupViewController,
+                                  [] { return std::make_shared<GroupViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillMessageViewController,
+                                  [] { return std::make_shared<SplitBillMessageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpencesDetailViewController,
+                                  [] { return std::make_shared<ExpencesDetailViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kExpensesViewController,
+                                  [] { return std::make_shared<ExpensesViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitAmountViewController,
+                                  [] { return std::make_shared<SplitAmountViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kGroupMemberStatuslistViewController,
+                                  [] { return std::make_shared<GroupMemberStatuslistViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSplitBillViewController,
+                                  [] { return std::make_shared<SplitBillViewController>(); });
+}
+
+void registerMerchantScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bProcessPaymentViewController,
+                                  [] { return std::make_shared<P2bProcessPaymentViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPaymentDetailViewController,
+                                  [] { return std::make_shared<P2bPaymentDetailViewController>(); });
+    // The info and invoice action cards the tab screen shows after a log-on.
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kInfoCardViewController,
+                                  [] { return std::make_shared<P2BInfoCardViewController>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kActionCardViewController,
+                                  [] { return std::make_shared<P2PActionCardViewController>(); });
+    ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
+                                  [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
+                                  [] { return std::make_shared<P2bPurchaseHistoryViewController>(); });
+}
+
+void registerWatchScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kFovoriteContactsViewController,
+                                  [] { return std::make_shared<FovoriteContactsViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kAddMessageTemplateViewController,
+                                  [] { return std::make_shared<AddMessageTemplateViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kSetMaximumPriceViewController,
+                                  [] { return std::make_shared<SetMaximumPriceViewController>(); });
+}
+
+void registerProfileScreens() {
+    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileVC,
+                                  [] { return std::make_shared<MyProfileViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kChangeEmail_Id,
+                                  [] { return std::make_shared<ChangeEmail_IdViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kMyProfileAccountViewController,
+                                  [] { return std::make_shared<MyProfileAccountViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kQEL_Setting_ViewController,
+                                  [] { return std::make_shared<QEL_Setting_ViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kTermConditonDetailViewController,
+                                  [] { return std::make_shared<TermConditonDetailViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kLoyaltyViewController,
+                                  [] { return std::make_shared<LoyaltyViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kEditAddLoyaltyViewController,
+                                  [] { return std::make_shared<EditAddLoyaltyViewController>(); });
 }
 
 void registerTabBar() {
@@ -141,6 +219,10 @@ void registerScreens() {
     registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
+    registerMerchantScreens();
+    registerWatchScreens();
+    registerProfileScreens();
+    registerSplitBillScreens();
     registerTabBar();
 }
 
@@ -168,11 +250,57 @@ void registerImages() {
     for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
     for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
     images.add("kesto_contact", {77, 77});
+    images.add("kesto_myprofile", {77, 77});
+    images.add("kesto_myprofile_default_image", {77, 77});
+    images.add("sync", {30, 30});
+    images.add("loyaltyBgGroup", {80, 56});
+    images.add("Separator", {320, 1});
+    images.add("user_default_image.png", {40, 40});
     images.add("imageShadow", {84, 84});
     images.add("imgbottomreceipt", {290, 100});
     images.add("icnShare", {30, 30});
     images.add("logo_visa_small", {36, 12});
     images.add("logo_mastercard_small", {30, 18});
+    // The info and invoice action cards: dots, close button, choices, pictures.
+    images.add("InfoCard_ActivePageIndicatorImage", {10, 10});
+    images.add("InfoCard_InActivePageIndicatorImage", {10, 10});
+    images.add("InfoCard_CloseButtonImage", {40, 40});
+    for (const char* name : {"checked-black", "uncheckBold", "uncheckNormal"}) images.add(name, {30, 30});
+    for (const char* name : {"infocard_Invoice_NO", "infocard_Invoice_EN"}) images.add(name, {280, 120});
+    for (const char* name : {"infocard_Invoice_NO_4s", "infocard_Invoice_EN_4s"}) images.add(name, {280, 90});
+    // Controls, list and card pictures the screens ask for by name, so none of
+    // them shows as an anonymous button.
+    struct Named {
+        const char* name;
+        ui::Size size;
+    };
+    for (const Named& picture : std::initializer_list<Named>{
+             {"forgot_pin_icon", {30, 30}}, {"searchPeople", {20, 20}}, {"noPeopleIcon", {100, 100}},
+             {"assosoryArrow", {8, 13}}, {"arrow", {8, 13}}, {"chat_receive", {8, 13}},
+             {"arrow_Up_chat_cell", {12, 8}}, {"arrow_Down_chat_cell", {12, 8}}, {"user_small", {30, 30}},
+             {"user", {40, 40}}, {"Default_Group", {40, 40}}, {"icnbusinessmain", {40, 40}},
+             {"defaultbusiness", {40, 40}}, {"buttonBackground", {280, 44}},
+             {"InAppPaymentProgressSuccess", {60, 60}}, {"InAppPaymentProgressFailed", {60, 60}},
+             {"x", {20, 20}}, {"shoppingcartwhite", {25, 25}}, {"unchecked.png", {22, 22}},
+             {"checked_orange.png", {22, 22}}, {"tapToPayActive", {60, 60}}, {"tapToPayInactive", {60, 60}},
+             {"onlineShoppingActive", {60, 60}}, {"onlineShoppingInactive", {60, 60}},
+             {"kestoFriendsActive", {60, 60}}, {"kestoFriendsInactive", {60, 60}}, {"plussbuttoncard", {30, 30}},
+             {"plussbutton.png", {30, 30}}, {"p2pDefault_normal", {40, 40}}, {"p2pDefault_seleted", {40, 40}},
+             {"P2bDefault_Normal", {40, 40}}, {"P2bDefault_Seleted", {40, 40}}, {"Instore_default_Normal", {40, 40}},
+             {"Instore_default_Seleted", {40, 40}}, {"logo_visa", {50, 16}}, {"logo_mastercard", {40, 24}},
+             {"icondelete", {24, 24}}, {"icn_tick", {18, 18}}, {"icnEditCard", {24, 24}},
+             {"expences_orange", {30, 30}}, {"addCard", {30, 30}}, {"Unsecure", {18, 18}},
+             {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
+             {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
+             {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
+             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
+             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}},
+             {"kesto_myprofile_default_image", {50, 50}}, {"Clear", {22, 22}}, {"kesto_send_contact", {30, 30}},
+             {"arrow_chat_cell", {8, 13}}, {"radio_selected", {22, 22}}, {"radio_unselected", {22, 22}},
+             {"icngroupdefault", {40, 40}}})
+        images.add(picture.name, picture.size);
+    // The loader's animation frames.
+    for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
     DemoViewController::registerPictures();
 }
 
@@ -194,6 +322,8 @@ void installServices() {
     // the whole process on the newer road.
     ShellServices::shared().makeApplicationCalls = [] { return std::make_shared<ApplicationBL>(); };
     ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
+    // The tab screen's look-up of the unseen info card: one card object per check.
+    ShellServices::shared().makeInfoCardLookup = [] { return std::make_shared<P2BInfoCardBMO>(); };
     LruCacheIndex::setShared(manager);
     // The customer profile: made now, so that the log-on answer's lock-screen
     // token and the keychain's mobile number reach it; the shell reaches it
@@ -207,6 +337,20 @@ void installServices() {
     DeviceServices::install();
     // The accept and reject buttons of money-request pushes.
     ShellServices::shared().p2pPushHandler = RemoteNotificationP2p::sharedNotificationManagerP2P();
+    // Web-shop orders, payment requests and invoices that arrive as pushes.
+    ShellServices::shared().merchantPushHandler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
+    // Payments other apps ask for by URL: the coordinator, the request it
+    // holds, and what the pay screen tells it.
+    auto coordinator = std::make_shared<InterAppCommunicationManager>();
+    ShellServices::shared().interAppCoordinator = coordinator;
+    ShellServices::shared().inAppPaymentState = coordinator;
+    InAppPaymentAnswer::setShared(coordinator);
+    // The watch link, over the platform's watch session when the phone has one.
+    ShellServices::shared().watchLink = WatchSessionLink::shared();
+    // The open split-bill group: the group calls read its id, the shell drops it.
+    GroupBO::install();
+    // The analytics library: the exit event and the screens' events.
+    ShellServices::shared().analytics = std::make_shared<WTDCAnalytics>();
 }
 
 std::shared_ptr<InActivityLogout> start() {

@@ -32,6 +32,10 @@ void registerPlaceholderScreens();
 // The amount and preview screens of a payment to a person.
 void registerP2pScreens();
 // The home tab bar of "TabMenu" with its three tabs.
+// The three watch settings screens.
+void registerWatchScreens();
+// The profile, settings and loyalty screens.
+void registerProfileScreens();
 void registerTabBar();
 // Every scene of "MainStoryboard": the shell's, the onboarding's and the placeholders.
 void registerScreens();

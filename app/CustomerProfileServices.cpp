@@ -27,10 +27,10 @@ void CustomerProfileService::getUserdetailfromWebservice(std::function<void(int 
         });
 }
 
-void CustomerProfileService::getUserLimitsdetailfromWebservice(std::function<void(int code)> block) {
+void CustomerProfileService::getUserLimitsdetailfromWebservice(std::function<void(const std::any& answer, int code)> block) {
     profile()->getUserLimitsdetailfromWebservice(
-        [block = std::move(block)](const BaseBO::WebserviceObject&, int32_t code, int32_t) {
-            if (block) block(code);
+        [block = std::move(block)](const BaseBO::WebserviceObject& answer, int32_t code, int32_t) {
+            if (block) block(answer, code);
         });
 }
 

@@ -25,7 +25,7 @@ public:
     // What the tab bar and the tab screens read.
     bool isUserdetailmodified() const override;
     void setIsUserdetailmodified(bool modified) override;
-    void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) override;
+    void getUserLimitsdetailfromWebservice(std::function<void(const std::any& answer, int code)> block) override;
     bool isBankIDAuthenticated() const override;
     int invoiceStatus() const override;
     bool isCardExpire() const override;

@@ -3,6 +3,7 @@
 #include "backend/loyalty/DeviceLocationState.h"
 #include "platform/ContactsStore.h"
 #include "platform/LocationService.h"
+#include "platform/PhotoLibrary.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellServices.h"
 
@@ -16,6 +17,21 @@ public:
     }
     void requestAccess(std::function<void(bool granted)> completion) override {
         platform::ContactsStore::shared()->requestAccess(std::move(completion));
+    }
+};
+
+class Photos : public PhotoLibraryAccess {
+public:
+    int authorizationStatus() const override {
+        return static_cast<int>(platform::PhotoLibrary::shared()->authorizationStatus());
+    }
+    void enumerateGroups(std::function<void(bool last, bool& stop)> onGroup,
+                         std::function<void()> onFailure) override {
+        platform::PhotoLibrary::shared()->enumerateGroups(
+            [onGroup = std::move(onGroup)](const platform::PhotoLibrary::Group* group, bool& stop) {
+                if (onGroup) onGroup(group == nullptr, stop);
+            },
+            std::move(onFailure));
     }
 };
 
@@ -46,6 +62,7 @@ public:
 
 void install() {
     ShellServices::shared().addressBook = std::make_shared<AddressBook>();
+    ShellServices::shared().photoLibrary = std::make_shared<Photos>();
     ShellServices::shared().location = std::make_shared<Location>();
     DeviceLocationState::setShared(std::make_shared<Position>());
 }

@@ -27,25 +27,6 @@ std::shared_ptr<ui::Label> addLine(const std::shared_ptr<ui::View>& view, const 
 
 }  // namespace
 
-void TermsPagePlaceholder::viewDidLoad() {
-    addLine(view(), std::string("placeholder: terms page (") + kTermConditonDetailViewController + "), " + address_);
-    auto button = [&](const char* title, bool accepted, double y) {
-        auto made = std::make_shared<ui::Button>(ui::Rect{{20, y}, {view()->frame().size.width - 40, 44}});
-        made->setTitle(std::string(title), ui::ControlStateNormal);
-        made->addTarget([this, accepted](ui::Control&) { answer(accepted); }, ui::ControlEventTouchUpInside);
-        view()->addSubview(made);
-        return made;
-    };
-    if (detailScreenType_ == 2) accept_ = button("Accept", true, 300);
-    decline_ = button("Decline", false, 360);
-}
-
-void TermsPagePlaceholder::answer(bool accepted) {
-    auto self = shared_from_this();  // alive while it leaves its stack
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-    if (auto delegate = delegate_.lock()) delegate->termsAcceptedWithSuccess(accepted);
-}
-
 void FeaturePlaceholder::viewDidLoad() {
     label_ = addLine(view(), "");
     describe();
@@ -58,37 +39,6 @@ void FeaturePlaceholder::note(const std::string& line) {
 
 void FeaturePlaceholder::describe() {
     if (label_) label_->setText("placeholder: " + identifier_ + notes_);
-}
-
-void CardPlaceholder::viewDidLoad() {
-    addLine(view(), "placeholder: " + identifier_);
-    auto button = std::make_shared<ui::Button>(ui::Rect{110, 260, 100, 40});
-    button->setTitle(std::string("Close"), ui::ControlStateNormal);
-    button->addTarget(sharedAs<CardPlaceholder>(), &CardPlaceholder::close, ui::ControlEventTouchUpInside);
-    view()->addSubview(button);
-}
-
-void CardPlaceholder::showActiveInfoCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
-                                                                std::function<void()> completion) {
-    showOver(presenter, std::move(completion));
-}
-
-void CardPlaceholder::showActiveActionCardDetailsOnViewController(const std::shared_ptr<ui::ViewController>& presenter,
-                                                                  std::function<void()> completion) {
-    showOver(presenter, std::move(completion));
-}
-
-void CardPlaceholder::showOver(const std::shared_ptr<ui::ViewController>& presenter, std::function<void()> completion) {
-    completion_ = std::move(completion);
-    if (presenter) presenter->presentViewController(shared_from_this(), true);
-}
-
-void CardPlaceholder::close() {
-    auto completion = std::move(completion_);
-    completion_ = nullptr;
-    dismissViewControllerAnimated(true, [completion] {
-        if (completion) completion();
-    });
 }
 
 void TabPlaceholder::viewDidLoad() {

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the screens not built yet (the terms page and the screens of
-// later parts of the app), registered under their storyboard
+// Stand-ins for the screens not built yet (the screens of later parts of the
+// app), registered under their storyboard
 // identifiers by AppMain so that the launch and the walkthrough have screens
 // to open. Each says which screen (and mode) the app asked for.
 
@@ -21,27 +21,6 @@ class Label;
 }
 
 namespace kesto {
-
-// The terms page shown when the terms of service changed: the address it
-// would show and two buttons that answer its delegate.
-class TermsPagePlaceholder : public platform::ui::ViewController, public TermsDetailScreen {
-public:
-    void viewDidLoad() override;
-    void setDetailScreenType(int type) override { detailScreenType_ = type; }
-    void setStrMessage(const std::string& address) override { address_ = address; }
-    void setDelegate(std::weak_ptr<termsConditionDelegate> delegate) override { delegate_ = std::move(delegate); }
-    // Accepts (YES) or declines (NO): pops the page and tells the delegate.
-    void answer(bool accepted);
-    const std::shared_ptr<platform::ui::Button>& acceptButton() const { return accept_; }
-    const std::shared_ptr<platform::ui::Button>& declineButton() const { return decline_; }
-
-private:
-    int detailScreenType_ = 0;
-    std::string address_;
-    std::weak_ptr<termsConditionDelegate> delegate_;
-    std::shared_ptr<platform::ui::Button> accept_;
-    std::shared_ptr<platform::ui::Button> decline_;
-};
 
 // A screen of a later subsystem: says which screen (by its storyboard
 // identifier) the app opened and what it was told.
@@ -68,25 +47,6 @@ private:
     std::shared_ptr<platform::ui::Label> label_;
 };
 
-// The info card and the invoice action card after a log-on: shown over the tab
-// screen with a close button that lets the notice chain go on.
-class CardPlaceholder : public platform::ui::ViewController, public InfoCardScreen, public ActionCardScreen {
-public:
-    explicit CardPlaceholder(std::string identifier) : identifier_(std::move(identifier)) {}
-    void viewDidLoad() override;
-    void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol>) override {}
-    void showActiveInfoCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                                   std::function<void()> completion) override;
-    void showActiveActionCardDetailsOnViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                                     std::function<void()> completion) override;
-    void close();
-
-private:
-    void showOver(const std::shared_ptr<platform::ui::ViewController>& presenter, std::function<void()> completion);
-    std::string identifier_;
-    std::function<void()> completion_;
-};
-
 // The three tabs of the home tab bar; the people and groups tabs ask for the
 // user details when they appear, as those screens do.
 class TabPlaceholder : public BaseTabViewController {
@@ -109,10 +69,6 @@ public:
 class GroupTabPlaceholder : public TabPlaceholder, public GroupTabScreen {
 public:
     GroupTabPlaceholder() : TabPlaceholder(kGroupViewController, "Groups", true) {}
-};
-class PurchaseTabPlaceholder : public TabPlaceholder, public PurchaseTabScreen {
-public:
-    PurchaseTabPlaceholder() : TabPlaceholder(kP2PPurchaseBaseViewController, "Purchases", false) {}
 };
 
 }  // namespace kesto

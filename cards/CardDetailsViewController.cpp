@@ -80,9 +80,11 @@ bool CardDetailsViewController::shouldStartLoadWithRequest(ui::WebView&, const u
                                                            ui::WebViewNavigationType) {
     const auto outcome = psp::readRedirection(request.url, Utils::getRedirectionURL().value_or(""));
     if (!outcome.underRedirection) return true;
+    if (hasActedOnOk_) return false;
     // Every address under the return address stops here; only the provider's
     // id from the opener counts, nothing is read from the address.
     if (outcome.isOk()) {
+        hasActedOnOk_ = true;
         callwebserviceForNextpayment();
     } else if (outcome.isCancel()) {
         hideLoader();

@@ -66,6 +66,9 @@ private:
     std::shared_ptr<CardInfoBO> objCard_;
     std::shared_ptr<platform::ui::WebView> webViewPayment_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // The processor's OK was acted on: a further return address registers no
+    // second card.
+    bool hasActedOnOk_ = false;
 };
 
 }  // namespace kesto

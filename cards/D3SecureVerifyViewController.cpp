@@ -59,6 +59,9 @@ void D3SecureVerifyViewController::viewWillDisappear(bool animated) {
 
 bool D3SecureVerifyViewController::shouldStartLoadWithRequest(ui::WebView&, const ui::WebRequest& request,
                                                               ui::WebViewNavigationType) {
+    // Once the outcome has been reported, the page acts no more: a second
+    // return address would pay twice.
+    if (hasReported_) return false;
     const auto outcome = psp::readRedirection(request.url, Utils::getRedirectionURL().value_or(""));
     if (outcome.isOk()) {
         report(true, outcome.transactionId.value_or(""));
@@ -72,19 +75,25 @@ bool D3SecureVerifyViewController::shouldStartLoadWithRequest(ui::WebView&, cons
 }
 
 void D3SecureVerifyViewController::webViewDidStartLoad(ui::WebView&) {
+    if (hasReported_) return;  // the loader is the opener's now
     Utils::showActivityIndicator(true, bridge::localized("Loading"));
 }
 
 void D3SecureVerifyViewController::webViewDidFinishLoad(ui::WebView&) {
+    if (hasReported_) return;  // the loader is the opener's now
     Utils::showActivityIndicator(false, bridge::localized("Loading"));
 }
 
 void D3SecureVerifyViewController::didFailLoadWithError(ui::WebView&, const ui::WebError&) {
+    if (hasReported_) return;  // the loader is the opener's now
     // The loader covers the window; it must never outlive a failed load.
     Utils::showActivityIndicator(false, bridge::localized("Loading"));
 }
 
 void D3SecureVerifyViewController::cancelButtonAction() {
+    // After the issuer's answer the payment is on its way: Cancel would only
+    // make the customer believe she stopped it.
+    if (hasReported_) return;
     hideLoader();
     if (isFromMerchnatPaymnet_) {
         report(false, "");
@@ -95,6 +104,14 @@ void D3SecureVerifyViewController::cancelButtonAction() {
 }
 
 void D3SecureVerifyViewController::report(bool success, const std::string& transactionId) {
+    if (hasReported_) return;
+    hasReported_ = true;
+    // After the issuer's OK the payment goes out: nothing on the page looks
+    // as if it could still stop it. (A reported cancel leaves with the page.)
+    if (success) {
+        if (auto cancel = navigationItem().leftBarButtonItem()) cancel->setEnabled(false);
+        if (webView3DSecure_) webView3DSecure_->setUserInteractionEnabled(false);
+    }
     if (auto delegate = delegate_.lock()) delegate->d3SecureValidationSucceed(success, transactionId);
 }
 

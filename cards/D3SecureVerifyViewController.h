@@ -5,7 +5,9 @@
 // "responseCode=OK" is reported to the delegate as success (with the
 // transaction id read from the address), "responseCode=Cancel" cancels; any
 // other address loads. Cancel closes the person-to-person payment flow, or in
-// the merchant flow is reported to the delegate as a failure.
+// the merchant flow is reported to the delegate as a failure. The page reports
+// once: afterwards its Cancel and its page take no more taps and a further
+// return address is stopped without a word, while the opener's loader shows.
 //
 // Opened by the payment screens, which set the address and themselves as
 // delegate (not retained) and pop the page after the report. Main thread only.
@@ -57,6 +59,8 @@ private:
     bool isFromInvoicePayment_ = false;
     std::shared_ptr<platform::ui::WebView> webView3DSecure_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // The outcome went to the delegate: the page takes no more taps or addresses.
+    bool hasReported_ = false;
 };
 
 }  // namespace kesto

@@ -297,6 +297,9 @@ void PaymentSourceViewController::deleteChosenCard() {
             }
             self->callGetAllPaymentSourceService();
             CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
+            // A deleted default card leaves the back end another default: the
+            // payment under this list must not keep showing the deleted one.
+            if (auto delegate = self->delegate_.lock()) delegate->paymentSourceUpdated();
             self->isCardSelected_ = false;
             self->isMoreCards_ = false;
             self->setToolbar();
@@ -393,6 +396,8 @@ void PaymentSourceViewController::openCardProcessor(bool replacing, const std::s
 // ---------------------------------------------------------------- list and expiry alert
 
 void PaymentSourceViewController::callGetAllPaymentSourceService() {
+    // As every request of this screen: told at once, nothing sent, without network.
+    if (!networkAvailable()) return;
     auto self = sharedAs<PaymentSourceViewController>();
     std::make_shared<ProfileServiceAccess>()->getPaymentSourcesForTokenId(
         Utils::getTokenID(), [self](const CallOutcome& outcome) {

@@ -137,6 +137,10 @@ endfunction()
 # One GoogleTest program per library, from the .cpp files in tests/<name>/.
 # It links the listed libraries and the test-only code of each of them; a
 # listed name that is no target fails the configure.
+set(KESTO_TEST_DATA_HEADER "${CMAKE_BINARY_DIR}/generated/KestoTestData.h")
+file(CONFIGURE OUTPUT "${KESTO_TEST_DATA_HEADER}" CONTENT
+  "#pragma once\n// Generated: the checkout's folder of test sample files.\n#define KESTO_TEST_DATA_DIR \"@CMAKE_SOURCE_DIR@/tests\"\n" @ONLY)
+
 function(kesto_tests name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -160,7 +164,10 @@ function(kesto_tests name)
   add_executable(kesto_${name}_tests ${sources})
   target_include_directories(kesto_${name}_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(kesto_${name}_tests PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(kesto_${name}_tests PRIVATE KESTO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests")
+  # The sample-file folder is an absolute path: it lives in one generated
+  # header, read only by the tests that open sample files, so no other object
+  # carries the checkout's path and the compiler cache can share it.
+  target_include_directories(kesto_${name}_tests PRIVATE "${CMAKE_BINARY_DIR}/generated")
   gtest_discover_tests(kesto_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()

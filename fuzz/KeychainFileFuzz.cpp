@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool own = false;
         for (const char* form : {"not readable", "not JSON (error at byte N)", "not a keychain file",
                                  "unknown keychain file version", "no item list", "item N is not an object",
-                                 "item N has data that is not baseN", "item N repeats a service and account"})
+                                 "item N has data that is not baseN", "item N repeats a service and account",
+                                 "not a sealed keychain file", "its key file is missing or unreadable",
+                                 "it does not match its key file"})
             own |= reason == "the keychain file was unreadable (" + std::string(form) + ownEnding(reason);
         for (const char* field : {"service", "account", "label", "description", "generic", "data"})
             own |= reason == "the keychain file was unreadable (item N has no text \"" + std::string(field) + "\"" +

@@ -27,6 +27,10 @@ using platform::Value;
 
 namespace {
 
+// The largest picture file taken (8 MiB): above the whole picture cache
+// (5 MB), below the transport's limit on a whole reply.
+constexpr size_t kMaxPictureBytes = 8u * 1024u * 1024u;
+
 // Held for the whole of a decode, hand-back included, so decodes never run
 // side by side. The main loop never takes it.
 std::mutex& decodeLock() {
@@ -225,7 +229,12 @@ void AsyncImageConnection::processDataInBackground(const Bytes& data) {
         return;
     }
     platform::ui::ImagePtr image;
-    if (auto text = pictureTextOfReply(data, imageTypeDownload_)) {
+    auto text = pictureTextOfReply(data, imageTypeDownload_);
+    // A picture whose bytes would pass the cap is refused before its text is
+    // decoded at all; one within it is refused by its pixel count before any
+    // pixel memory is taken.
+    if (text && text->size() / 4 * 3 > kMaxPictureBytes) text.reset();
+    if (text) {
         if (auto bytes = TFLEncodeDecode::decodeBase64WithString(text)) {
             if (auto pixels = platform::ImageCodec::decode(*bytes, kMaxPixelCount))
                 image = platform::ui::Image::withPixels(pixels->width, pixels->height, std::move(pixels->rgba));

@@ -231,9 +231,14 @@ std::string CustomerProfile::maskedCardNumber(const Text& number) {
 
 Text CustomerProfile::accountNumberWithDots(const Text& number) {
     if (!number || characterStarts(*number).size() <= 10) return number;
-    std::string dotted = *number;
-    dotted.insert(characterStarts(dotted)[4], ".");
-    dotted.insert(characterStarts(dotted)[7], ".");
+    // A dot before the fifth character and one before the seventh, appended
+    // piece by piece (GCC 12 at -O3 warns falsely on inserting into a string).
+    const auto starts = characterStarts(*number);
+    std::string dotted;
+    dotted.reserve(number->size() + 2);
+    dotted.append(*number, 0, starts[4]).append(1, '.');
+    dotted.append(*number, starts[4], starts[6] - starts[4]).append(1, '.');
+    dotted.append(*number, starts[6]);
     return dotted;
 }
 

@@ -117,8 +117,14 @@ void P2pUser::parserLatestTransactionforPeopleTab(const Value& entry) {
     // A null count reads as the empty text, that is 0; so does a list or a dictionary.
     const auto unread = strConvertNulltoString(entry.get("unreadCount"));
     intUnreadCount = unread && (unread->isText() || unread->isNumber()) ? unread->intValue() : 0;
-    const std::string amount =
-        Utils::convertCurrencyToLocale(platform::Decimal::fromString(item.strTransactionAmount.value_or("")));
+    // An amount that does not read as one is not shown: the row tells the
+    // day and the message instead of "kr NaN".
+    const auto shown = Utils::amountForDisplay(item.strTransactionAmount);
+    if (!shown && item.transationType != 3) {
+        strTempMessageToDisplay = platform::format("%@: %@", day, message);
+        return;
+    }
+    const std::string amount = shown.value_or("");
 
     const bool sent = item.strCategory == "Sent";
     switch (item.transationType) {
@@ -350,11 +356,21 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
                 [serviceTag](auto& d) { d.sucessfulWebService(serviceTag); });
             break;
         }
-        case ServiceTag::registerPayment:
+        case ServiceTag::registerPayment: {
             parserRegisterPayment(answer);
+            // A fee that does not read as an amount is never shown or paid:
+            // the reply is one that cannot be read.
+            // An empty fee is how the service says there is none.
+            const Value* fee = answer.find("surchargeFee");
+            const bool noFee = fee && fee->isText() && fee->asText()->empty();
+            if (fee && !noFee && !Utils::amountForDisplay(objP2pTransactionHistory->strTransactionFee)) {
+                report(CallOutcome::kUnreadableReply, serviceTag);
+                break;
+            }
             tell<P2pUserCallback::SucessfulRegisterP2pPayment>(
                 [](auto& d) { d.sucessfulRegisterP2pPayment(); });
             break;
+        }
         case ServiceTag::payment:
             tell<P2pUserCallback::SucessfulPaymentProcess>([](auto& d) { d.sucessfulPaymentProcess(); });
             break;

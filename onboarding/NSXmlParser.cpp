@@ -59,23 +59,51 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
 }
 
 // The expat callbacks, forwarding to the reader.
+// The phone's parser hands a run of text between two tags over as one piece
+// (an entity or character reference as a piece of its own); expat delivers a
+// run line by line, so the lines are gathered here and handed over whole.
 struct NSXmlParser::Events {
     NSXmlParser* reader;
     XML_Parser parser;
+    std::string_view document;
     bool inCdata = false;
     bool refusedEntity = false;
+    std::string run;
 
-    static void onStart(void* self, const XML_Char* name, const XML_Char**) {
-        static_cast<Events*>(self)->reader->startElement(name);
+    void flush() {
+        if (run.empty()) return;
+        std::string piece;
+        piece.swap(run);
+        reader->foundCharacters(piece);
     }
-    static void onEnd(void* self, const XML_Char* name) { static_cast<Events*>(self)->reader->endElement(name); }
+    static void onStart(void* self, const XML_Char* name, const XML_Char**) {
+        auto* events = static_cast<Events*>(self);
+        events->flush();
+        events->reader->startElement(name);
+    }
+    static void onEnd(void* self, const XML_Char* name) {
+        auto* events = static_cast<Events*>(self);
+        events->flush();
+        events->reader->endElement(name);
+    }
     static void onText(void* self, const XML_Char* text, int length) {
         auto* events = static_cast<Events*>(self);
         // CDATA sections are not taken.
         if (events->inCdata) return;
-        events->reader->foundCharacters(std::string_view(text, static_cast<size_t>(length)));
+        const std::string_view piece(text, static_cast<size_t>(length));
+        const auto at = XML_GetCurrentByteIndex(events->parser);
+        if (at >= 0 && static_cast<size_t>(at) < events->document.size() && events->document[static_cast<size_t>(at)] == '&') {
+            events->flush();
+            events->reader->foundCharacters(piece);
+            return;
+        }
+        events->run.append(piece);
     }
-    static void onCdataStart(void* self) { static_cast<Events*>(self)->inCdata = true; }
+    static void onCdataStart(void* self) {
+        auto* events = static_cast<Events*>(self);
+        events->flush();
+        events->inCdata = true;
+    }
     static void onCdataEnd(void* self) { static_cast<Events*>(self)->inCdata = false; }
     // A feed has no business declaring entities; one that does (expansion
     // bombs included) is refused as unreadable.
@@ -98,7 +126,7 @@ void NSXmlParser::initParserWithResponseString(std::string_view text) {
     if (!parser) {
         error = XmlParseError{"could not create the XML parser", 0, 0};
     } else {
-        Events events{this, parser.get()};
+        Events events{this, parser.get(), text, false, false, {}};
         XML_SetUserData(parser.get(), &events);
         XML_SetElementHandler(parser.get(), &Events::onStart, &Events::onEnd);
         XML_SetCharacterDataHandler(parser.get(), &Events::onText);

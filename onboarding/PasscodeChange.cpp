@@ -8,6 +8,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "backend/profile/ProfileServiceAccess.h"
 #include "backend/profile/ReactiveProfileParser.h"
@@ -48,6 +49,7 @@ bool PasscodeNewViewController::repliedElseAlert(const CallOutcome& answer) {
 void PasscodeNewViewController::validateTypedPasscode() {
     Utils::checkNetworkConnection();
     const bool verifyOnly = selectScreen_ == 9;
+    isWebServiceCalling_ = true;  // the typed passcode is fixed until the answer
     auto service = std::make_shared<ProfileServiceAccess>();
     service->validatePINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
                                    Utils::encryptData(Utils::getMobileNumberFromKeychain()),
@@ -60,6 +62,7 @@ void PasscodeNewViewController::validateTypedPasscode() {
 }
 
 void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answer) {
+    isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
     if (code == CallOutcome::kSuccess) {
@@ -82,6 +85,7 @@ void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answe
 }
 
 void PasscodeNewViewController::verifiedPasscodeAnswered(const CallOutcome& answer) {
+    isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
     if (code != CallOutcome::kSuccess) {
@@ -93,12 +97,14 @@ void PasscodeNewViewController::verifiedPasscodeAnswered(const CallOutcome& answ
     if (auto delegate = delegate_.lock()) delegate->passCodeVerifiedWithObject(strongSelf(), typed);
     // The typed passcode is not kept; the dots are left as they are.
     controls_.passcodeView->mutablePasscode().clear();
+    controls_.dummyTextField->setText("");
 }
 
 // ---- mode 6 ------------------------------------------------------------------
 
 void PasscodeNewViewController::updatePasscode() {
     Utils::checkNetworkConnection();
+    isWebServiceCalling_ = true;
     auto service = std::make_shared<ProfileServiceAccess>();
     service->updatePINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
                                  Utils::encryptData(existingPIN_), [weak = weakSelf()](const CallOutcome& answer) {
@@ -107,6 +113,7 @@ void PasscodeNewViewController::updatePasscode() {
 }
 
 void PasscodeNewViewController::updatePasscodeAnswered(const CallOutcome& answer) {
+    isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
     if (code != CallOutcome::kSuccess) {
@@ -127,6 +134,7 @@ void PasscodeNewViewController::updatePasscodeAnswered(const CallOutcome& answer
 
 void PasscodeNewViewController::reactivateProfileByBankID() {
     Utils::checkNetworkConnection();
+    isWebServiceCalling_ = true;
     auto service = std::make_shared<ProfileServiceAccess>();
     service->reactiveProfileByBankIDForTokenId(Utils::getTokenID(), Utils::getBankIDStatus(),
                                                Utils::getMobileNumberFromKeychain(), tempPasscodeString_,
@@ -140,6 +148,7 @@ void PasscodeNewViewController::reactivateProfileByCard() {
         checkForInternet();
         return;
     }
+    isWebServiceCalling_ = true;
     auto service = std::make_shared<ProfileServiceAccess>();
     service->reactiveProfileByCardForTokenId(Utils::getTokenID(), Utils::encryptData(maskedCardNo_),
                                              Utils::encryptData(Utils::getMobileNumberFromKeychain()),
@@ -150,6 +159,7 @@ void PasscodeNewViewController::reactivateProfileByCard() {
 }
 
 void PasscodeNewViewController::reactivationAnswered(const CallOutcome& answer, bool byBankID) {
+    isWebServiceCalling_ = false;
     if (!answer.reachesCaller()) return;
     if (!answer.isReplied()) {
         if (answer.isReportedByRoad()) return;

@@ -39,6 +39,9 @@ void PasscodeNewViewController::checkForTouchID() {
                 self->showKeyboard();
                 return;
             }
+            // A log-on is under way already (the second one after the terms
+            // were accepted): the fingerprint starts no other beside it.
+            if (self->isWebServiceCalling_ || self->isForTermsAccepted_) return;
             self->withRequestToken([weak] {
                 if (auto screen = weak.lock()) screen->loginFromTouchId(true);
             });

@@ -64,6 +64,10 @@ void PasscodeNewViewController::loginUser() { loginFromTouchId(false); }
 void PasscodeNewViewController::loginFromTouchId(bool fromTouchId) {
     sendWatchMessage("keyPress");
     isWebServiceCalling_ = true;
+    // The passcode is read once, here: what the attempt sends and keeps for a
+    // second log-on (terms, BankID) is what was typed when it started.
+    lastLogOnByFingerprint_ = fromTouchId;
+    attemptPasscode_ = fromTouchId ? std::string() : controls_.passcodeView->mutablePasscode();
     if (!AppDelegate::shared()->IsInterNetAvailbaleOrnot()) {
         checkForInternet();
         isWebServiceCalling_ = false;
@@ -87,6 +91,8 @@ void PasscodeNewViewController::loginFromTouchId(bool fromTouchId) {
 void PasscodeNewViewController::endAttemptWithoutReply() {
     if (!isWebServiceCalling_) return;
     isWebServiceCalling_ = false;
+    attemptPasscode_.clear();
+    clearEntry();
     Utils::showActivityIndicator(false, bridge::localized("Loading..."));
     if (txtTemp_) txtTemp_->becomeFirstResponder();
 }
@@ -108,7 +114,7 @@ void PasscodeNewViewController::sendLogOn(bool fromTouchId) {
             touchToken.reset();
         pinNumber = std::string();
     } else {
-        pinNumber = Utils::encryptData(controls_.passcodeView->mutablePasscode());
+        pinNumber = Utils::encryptData(attemptPasscode_);
     }
     // A value that could not be made is never sent as "(null)": the attempt
     // ends here as a failed call would.
@@ -138,6 +144,8 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     if (!answer.isReplied()) {
         if (!answer.isReportedByRoad()) showServerErrorAlert();
         clearEntry();
+        attemptPasscode_.clear();
+        if (lastLogOnByFingerprint_) showKeyboard();
         return;
     }
     LoginP2PUserParser parser;
@@ -146,14 +154,21 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     // The profile is fetched again after the log-on.
     CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
     const int32_t code = parser.statusCode();
-    if (code == CallOutcome::kSuccess) {
+    if (code == CallOutcome::kSuccess && !parser.authorisedTokenID()) {
+        // A log-on answered without a session token gives nothing to go on
+        // with: the failure it is, the session-expired path an empty token
+        // takes, never a tab bar that asks for nothing and says nothing.
+        clearEntry();
+        AppDelegate::shared()->logoutAppDueToOtherDevice(false);
+    } else if (code == CallOutcome::kSuccess) {
         logOnSucceeded(parser, nextKey);
     } else if (code == kTermsChanged) {
-        tempPassString_ = controls_.passcodeView->mutablePasscode();
+        tempPassString_ = attemptPasscode_;
         showTermsPage();
     } else {
         logOnRefused(code);
     }
+    attemptPasscode_.clear();
 }
 
 void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
@@ -200,16 +215,18 @@ void PasscodeNewViewController::logOnRefused(int32_t code) {
         if (merchantAppWaits())
             if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", "302");
     } else if (code == kPasscodeLocked || code == kProfileInactive) {
-        tempPassString_ = controls_.passcodeView->mutablePasscode();
+        tempPassString_ = attemptPasscode_;
         if (merchantAppWaits()) {
             if (auto coordinator = interApp()) coordinator->handleMaxLoginAttempsReached();
         } else {
             showMaxAttemptsAlert();
         }
     } else if (code == kBankIdRequired) {
-        tempPassString_ = controls_.passcodeView->mutablePasscode();
+        tempPassString_ = attemptPasscode_;
     }
     clearEntry();
+    // A refused fingerprint log-on leaves the customer her passcode to type.
+    if (lastLogOnByFingerprint_) showKeyboard();
     showError(Utils::getErrorMessage(code).value_or(""));
     if (code == kMerchantAppCode && merchantAppWaits())
         if (auto coordinator = interApp()) coordinator->fordMessage();
@@ -232,12 +249,18 @@ void PasscodeNewViewController::termsAcceptedWithSuccess(bool success) {
     controls_.passcodeView->setMutablePasscode(tempPassString_);
     selectScreen_ = kPasscodeSelectScreenLogOn;
     isForTermsAccepted_ = true;
-    withRequestToken([weak = weakSelf()] {
-        if (auto self = weak.lock()) self->loginUser();
+    // The second log-on goes the way the first did: a fingerprint log-on
+    // again proves the fingerprint, never an empty passcode.
+    const bool byFingerprint = lastLogOnByFingerprint_;
+    withRequestToken([weak = weakSelf(), byFingerprint] {
+        if (auto self = weak.lock()) self->loginFromTouchId(byFingerprint);
     });
 }
 
 void PasscodeNewViewController::loginNotificaion() {
+    // After a fingerprint log-on no passcode is kept: the fingerprint check
+    // that runs again after the BankID check logs on, and nothing goes from here.
+    if (tempPassString_.empty()) return;
     controls_.passcodeView->setMutablePasscode(tempPassString_);
     withRequestToken([weak = weakSelf()] {
         if (auto self = weak.lock()) self->loginUser();

@@ -187,9 +187,14 @@ void PasscodeNewViewController::updatePasscodeScreen() {
 
 // ---- entry -------------------------------------------------------------------
 
-bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange,
                                                               const std::string& replacement) {
-    return entry_ && entry_->change(replacement);
+    // While an attempt is under way its passcode is fixed: a delete and a
+    // digit would otherwise make a second, different attempt.
+    if (isWebServiceCalling_ || !entry_ || !entry_->change(replacement)) return false;
+    // The hidden field holds only the digits being typed, never earlier entries.
+    field.setText(controls_.passcodeView->mutablePasscode());
+    return false;
 }
 
 void PasscodeNewViewController::backspaceButtonClicked() { entry_->deleteLast(); }
@@ -286,7 +291,10 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
     if (firstMode == 5) wrongAttempts_ = 0;
 }
 
-void PasscodeNewViewController::clearEntry() { entry_->clear(); }
+void PasscodeNewViewController::clearEntry() {
+    entry_->clear();
+    if (controls_.dummyTextField) controls_.dummyTextField->setText("");
+}
 
 void PasscodeNewViewController::showError(const std::string& text) {
     controls_.wrongPasswordLabel->setText(text);
@@ -369,10 +377,17 @@ void PasscodeNewViewController::cancelButtonClicked() {
         case 3:
         case 5:
         case 6: {
-            // Back to the settings screen: the first screen below this one's openers.
+            // Back to the settings screen, however many screens lie between.
             const auto& stack = nav->viewControllers();
-            auto self = shared_from_this();
-            auto found = std::find(stack.begin(), stack.end(), self);
+            auto settings = std::find_if(stack.begin(), stack.end(), [](const auto& screen) {
+                return screen->storyboardIdentifier() == kQEL_Setting_ViewController;
+            });
+            if (settings != stack.end()) {
+                nav->popToViewController(*settings, true);
+                break;
+            }
+            // Opened from elsewhere: back to the screen that opened it.
+            auto found = std::find(stack.begin(), stack.end(), shared_from_this());
             if (found != stack.begin() && found != stack.end()) nav->popToViewController(*(found - 1), true);
             break;
         }

@@ -226,6 +226,10 @@ private:
     bool isGodirectlyPaymentScreen_ = false;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
     std::unique_ptr<PasscodeEntry> entry_;
+    // The passcode of the log-on under way (empty for a fingerprint log-on),
+    // read once when it started, and how it was started.
+    std::string attemptPasscode_;
+    bool lastLogOnByFingerprint_ = false;
 
     platform::NotificationCenter::Token bankIdToken_ = 0;
     platform::NotificationCenter::Token gotoHomeToken_ = 0;

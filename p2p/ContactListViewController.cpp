@@ -184,6 +184,10 @@ void ContactListViewController::viewDidLoad() {
     center.addObserver(this, "hidekeyBoardValue", nullptr, [weakSelf](const auto&) {
         if (auto s = weakSelf.lock()) s->hideKeyBoard();
     });
+    // A merchant payment started here ends with its detail page, which closes the picker.
+    center.addObserver(this, "cancelContactScreen", nullptr, [weakSelf](const auto&) {
+        if (auto s = weakSelf.lock()) s->dismissViewcontroller();
+    });
 
     retriveAllContact_ = std::make_shared<RetriveAllContactsBL>(requestMoneyScreenType_);
     retriveAllContact_->callbackContact = std::static_pointer_cast<RetriveAllContactsBL_delegate>(self());
@@ -499,10 +503,10 @@ void ContactListViewController::navigateToRespectiveViewController(const std::sh
         case 2:
             return sendAndRequestRespectiveViewController(requestMoneyScreenType_, person);
         case 3: {
-            auto info = std::make_shared<platform::Value>(platform::Value::object(
-                {{"contactinfo", platform::Value::object({{"mobileNumber", person->strMobileNumber.value_or("")},
-                                                          {"name", person->strUserName.value_or("")}})}}));
-            platform::NotificationCenter::defaultCenter().post("AddParticipant", person.get(), info);
+            // The favourites screen takes the person itself (its photo and
+            // registration flag go to the watch).
+            platform::NotificationCenter::defaultCenter().post("AddParticipant", nullptr, nullptr,
+                                                               {{"contactinfo", person}});
             dismissViewControllerAnimated(true);
             hideLoader();
             return;
@@ -610,11 +614,19 @@ void ContactListViewController::webserviceResponce(const Answer& answer, int32_t
 }
 
 void ContactListViewController::navigateInitiateTransaction(const std::shared_ptr<P2BMerchantInfo>& business) {
-    // The amount entry takes no merchant payment yet: the business is marked
-    // active and the customer is told the payment cannot start here.
+    // A new payment at the picked business's till, with an empty transaction.
     business->setStatus(100);
-    AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("MERCHANT_PAYMENT_NOT_AVAILABLE"),
-                                       localized("OK_BUTTON_TEXT"));
+    auto payment = std::make_shared<P2BTransactionBMO>();
+    payment->merchant = business;
+    payment->enumAplicationNavigation = MerchantNavigation::closeAndDismiss;
+    auto amount = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                      ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
+    amount->setTransactionProcess(payment);
+    amount->setIsFromSearchAndSendPaymentFlow(true);
+    auto flow = ui::NavigationController::withRoot(amount);
+    removeNavigationBarDefaultLine(flow);
+    presentViewController(flow, true);
+    hideLoader();
 }
 
 // ---------------------------------------------------------------- closing
@@ -623,6 +635,7 @@ void ContactListViewController::stopObserving() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this, "dismissviewValue");
     center.removeObserver(this, "hidekeyBoardValue");
+    center.removeObserver(this, "cancelContactScreen");
 }
 
 void ContactListViewController::cancelButtonClicked() {

@@ -1,16 +1,24 @@
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/PayoutAccountScreen.h"
 
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
 #include "foundation/Utils/Amounts.h"
+#include "cards/PaymentSourceViewController.h"
+#include "p2p/PersonPicture.h"
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
+#include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/road/ErrorHandler.h"
+#include "shell/MerchantServices.h"
 #include "platform/Format.h"
 #include "platform/MainLoop.h"
 #include "platform/TextCompare.h"
 #include "platform/Unicode.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -49,9 +57,19 @@ P2pTransactionHistory& InitiatePaymentViewController::transaction() {
     return *objSeletedUser_->objP2pTransactionHistory;
 }
 
+bool InitiatePaymentViewController::hasLockedAmount() const {
+    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
+    return type == 3 || type == 4 || type == 5;
+}
+
 bool InitiatePaymentViewController::sendsMoney() const {
     const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
     return type == 1 || type == 3 || type == 5;
+}
+
+bool InitiatePaymentViewController::opensPayoutAccount() const {
+    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
+    return type == 2 || type == 4;
 }
 
 void InitiatePaymentViewController::viewDidLoad() {
@@ -66,7 +84,9 @@ void InitiatePaymentViewController::viewDidLoad() {
     navigationItem().rightBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::nextButtonClick);
 
     std::string title;
-    if (objSeletedUser_) {
+    if (transactionProcess_) {
+        title = "SEND_MONEY_TEXT";
+    } else if (objSeletedUser_) {
         switch (objSeletedUser_->paymentType) {
             case 1:
             case 2:
@@ -85,11 +105,17 @@ void InitiatePaymentViewController::viewDidLoad() {
     isBankIdAuthenticated_ = false;
     designScreen();
     updateCardandAccountInfo();
-    if (objSeletedUser_ && validateAmount()) enableNextButton(); else disableNextButton();
+    if ((objSeletedUser_ || transactionProcess_) && validateAmount()) enableNextButton(); else disableNextButton();
 }
 
 void InitiatePaymentViewController::designScreen() {
     auto root = view();
+    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{135, 20}, {50, 50}});
+    imgUser_->setClipsToBounds(true);
+    imgUser_->layer().cornerRadius = 25;
+    imgUser_->layer().borderWidth = 1.5;
+    imgUser_->layer().borderColor = ui::Color::lightGray();
+    root->addSubview(imgUser_);
     lblName_ = line(80, 22);
     lblMobileNumber_ = line(104, 18);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
@@ -104,30 +130,63 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(250, 18);
     lblSurchargefee_->setHidden(true);
+    baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 276}, {290, 28}});
+    baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
+                                        ui::ControlEventTouchUpInside);
+    cardimageView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 4}, {0, 0}});
+    baseViewForAccountLabel_->addSubview(cardimageView_);
     accountCardInfo_ = line(280, 20);
+    accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : {std::static_pointer_cast<ui::View>(lblName_), std::static_pointer_cast<ui::View>(lblMobileNumber_),
                              std::static_pointer_cast<ui::View>(txtFiledPrice_),
                              std::static_pointer_cast<ui::View>(textviewMessage_),
                              std::static_pointer_cast<ui::View>(lblSurchargefee_),
+                             std::static_pointer_cast<ui::View>(baseViewForAccountLabel_),
                              std::static_pointer_cast<ui::View>(accountCardInfo_)})
         root->addSubview(view);
     disableNextButton();
+    if (transactionProcess_) {
+        const auto& merchant = *transactionProcess_->merchant;
+        lblName_->setText(merchant.saleUnitName);
+        lblMobileNumber_->setText(platform::format("#%@ %@", merchant.serialNumber, merchant.companyName));
+        txtFiledPrice_->becomeFirstResponder();
+        return;
+    }
     if (!objSeletedUser_) return;
     updateUserInfo();
-    if (objSeletedUser_->paymentType == 5 || objSeletedUser_->paymentType == 3) {
+    if (isSettlement()) {
+        // A settlement comes with its amount and its message; the member is
+        // looked up before the customer goes on.
+        textviewMessage_->setText(transaction().strMessage.value_or(""));
+        updateTransactionAmount();
+        if (objSeletedUser_->paymentType == 3) getSurchargeFeeBeforePayment();
+        showLoader();
+        objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
+            std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
+        objSeletedUser_->validateKestoUser();
+    } else if (hasLockedAmount()) {
         // The amount is the opener's: shown, locked, and its fee asked for at once.
         updateTransactionAmount();
-        getSurchargeFeeBeforePayment();
-        textviewMessage_->becomeFirstResponder();
-    } else if (objSeletedUser_->paymentType == 4) {
-        updateTransactionAmount();
+        if (sendsMoney()) getSurchargeFeeBeforePayment();
         textviewMessage_->becomeFirstResponder();
     } else {
         txtFiledPrice_->becomeFirstResponder();
     }
 }
 
+bool InitiatePaymentViewController::isSettlement() const {
+    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == 6;
+}
+
+void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
+    hideLoader();
+    objSeletedUser_->callBackP2pUser.reset();
+    textviewMessage_->becomeFirstResponder();
+    updateUserInfo();
+}
+
 void InitiatePaymentViewController::updateUserInfo() {
+    showPersonPicture(imgUser_, objSeletedUser_);
     const std::string name = objSeletedUser_->strUserName.value_or("");
     lblName_->setText(name.empty() ? bridge::localized("UNKNOWN_CONTACT_TEXT") : name);
     lblMobileNumber_->setText(platform::format("%@%@", bridge::localized("+47 "), objSeletedUser_->strMobileNumber.value_or("")));
@@ -168,10 +227,25 @@ void InitiatePaymentViewController::textFieldDidBeginEditing(ui::TextField&) {
 }
 
 bool InitiatePaymentViewController::validateAmount() const {
+    // A locked amount is the opener's exact value; the field shows only its
+    // display form ("1 200,00"), which is no amount the test can read.
+    if (hasLockedAmount() && objSeletedUser_->objP2pTransactionHistory)
+        return AmountEntryRules::validateAmount(objSeletedUser_->objP2pTransactionHistory->strTransactionAmount.value_or(""));
     return AmountEntryRules::validateAmount(txtFiledPrice_ ? txtFiledPrice_->text() : "");
 }
 
 void InitiatePaymentViewController::textFieldChangeValue() {
+    if (transactionProcess_) {
+        if (validateAmount()) {
+            transactionProcess_->transaction->amount = txtFiledPrice_->text();
+            calltimerForSurchareFee();
+            enableNextButton();
+        } else {
+            disableNextButton();
+            lblSurchargefee_->setHidden(true);
+        }
+        return;
+    }
     if (!objSeletedUser_) return;
     if (validateAmount()) {
         // Kept exactly as typed: leading zeros and the separator stay.
@@ -216,6 +290,20 @@ void InitiatePaymentViewController::calltimerForSurchareFee() {
 }
 
 void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
+    if (transactionProcess_) {
+        const std::string& amount = transactionProcess_->transaction->amount;
+        if (!AmountEntryRules::checkIntegerAmount(amount)) return;
+        if (idleTimer_) idleTimer_->invalidate();
+        if (!AmountEntryRules::validateAmount(amount)) return;
+        if (!objSurchargeFee_) {
+            objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
+            objSurchargeFee_->callBackSurchageFee = std::static_pointer_cast<GetSurChargeFeeBO_delegate>(self());
+        }
+        const auto& merchant = *transactionProcess_->merchant;
+        objSurchargeFee_->getSurChargeFeeBeforeinitiatePayment(
+            P2BSurchargeFields{amount, merchant.serialNumber, merchant.saleUnitId});
+        return;
+    }
     if (!objSeletedUser_) return;
     const int type = objSeletedUser_->paymentType;
     if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
@@ -231,7 +319,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
 
 void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
     // A fee that arrives after the field was cleared is not shown.
-    if (!AmountEntryRules::validateAmount(txtFiledPrice_->text()) && txtFiledPrice_->isEnabled()) return;
+    if (!validateAmount()) return;
     lblSurchargefee_->setText(platform::format("%@ kr %@", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"), fee));
     lblSurchargefee_->setHidden(false);
 }
@@ -240,17 +328,66 @@ void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
 
 void InitiatePaymentViewController::updateCardandAccountInfo() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (transactionProcess_ && profile) {
+        accountCardInfo_->setText(profile->strCardNumber().value_or(""));
+        return;
+    }
     if (!objSeletedUser_ || !profile) return;
     const int type = objSeletedUser_->paymentType;
     if (sendsMoney()) {
+        // The brand's picture at its own size beside the masked default card.
+        auto brand = profile->getCardType();
+        cardimageView_->setImage(brand);
+        cardimageView_->setFrame({cardimageView_->frame().origin, brand ? brand->size() : ui::Size{}});
         accountCardInfo_->setText(profile->strCardNumber().value_or(""));
     } else if (type == 2 || type == 4) {
+        cardimageView_->setImage(nullptr);
+        cardimageView_->setFrame({cardimageView_->frame().origin, ui::Size{}});
         accountCardInfo_->setText(
             platform::format(bridge::localized("TO_MY_ACCOUNT_TEXT"), profile->accountNumberDisplay().value_or("")));
     } else {
         return;
     }
-    if (objSeletedUser_->enumAplicationNavigation == 6 && !isMakeRequestBehalfOfother_) accountCardInfo_->setHidden(true);
+    if (isSettlement() && !isMakeRequestBehalfOfother_) {
+        accountCardInfo_->setHidden(true);
+        baseViewForAccountLabel_->setHidden(true);
+    }
+}
+
+void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
+    hideKeyBoard();
+    if (sendsMoney()) {
+        navigatePaymentSource();
+    } else if (opensPayoutAccount()) {
+        navigateAccountDetail();
+    }
+}
+
+void InitiatePaymentViewController::navigateAccountDetail() {
+    trackWebTrendEventsWithEventDescription("My profile", "Account number", 11);
+    auto screen = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                      ->instantiateViewControllerWithIdentifier(kMyProfileAccountViewController);
+    auto account = std::dynamic_pointer_cast<PayoutAccountScreen>(screen);
+    auto nav = navigationController();
+    if (!account || !nav) return;
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    account->setStrAccountNumber(
+        profile ? CustomerProfile::accountNumberWithDots(profile->accountNumber().value_or("")).value_or("") : "");
+    account->setObjLoginUserDetail(profile);
+    nav->pushViewController(screen, true);
+}
+
+void InitiatePaymentViewController::navigatePaymentSource() {
+    auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(
+        ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kPaymentSourceViewController));
+    if (!list) return;
+    list->setSelectScreen(2);
+    if (auto profile = CustomerProfile::customerProfileShareInsatnce()) list->setObjCard(profile->creditCard());
+    list->setDelegate(std::static_pointer_cast<paymentSourceDelegate>(self()));
+    auto listNav = ui::NavigationController::withRoot(list);
+    removeNavigationBarDefaultLine(listNav);
+    presentViewController(listNav, true);
+    trackWebTrendEventsWithEventDescription("Send_start screen", "Change card in payment", 11);
 }
 
 void InitiatePaymentViewController::paymentSourceUpdated() {
@@ -280,10 +417,17 @@ void InitiatePaymentViewController::webserviceResponce(const Answer&, int32_t ta
 void InitiatePaymentViewController::nextButtonClick() {
     isNextButtonClick_ = true;
     hideKeyBoard();
-    if (!objSeletedUser_) return;
     auto alert = [](const char* key) {
         AppDelegate::shared()->customAlert("", bridge::localized(key), bridge::localized("OK_BUTTON_TEXT"));
     };
+    if (transactionProcess_) {
+        if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
+            return alert("MAX_LENGTH_OF_MESSAGE");
+        if (!AmountEntryRules::checkIntegerAmount(transactionProcess_->transaction->amount)) return showInvalidAmount();
+        checkAmountLimitValidaton(transactionProcess_->transaction->amount);
+        return;
+    }
+    if (!objSeletedUser_) return;
     if (objSeletedUser_->checkProfileStatusBlock()) return alert("FRAUD_MESSAGE");
     if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
         return alert("MAX_LENGTH_OF_MESSAGE");
@@ -314,7 +458,10 @@ void InitiatePaymentViewController::checkAmountLimitValidaton(const Text& amount
     profile->setIsPaymentProcessStart(true);
     if (profile->checkUserAmountValidationBeforMakePayment(amount)) {
         releaseProfile();
-        initiatePaymentForP2pUser();
+        if (transactionProcess_)
+            initiatePaymentProcessForP2bMerchant();
+        else
+            initiatePaymentForP2pUser();
     }
     // Refused: the profile keeps pointing here for every payment kind, so the
     // limit alert's BankID buttons work for a money request too.
@@ -353,6 +500,13 @@ void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
 }
 
 void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    if (code == CallOutcome::kUnreadableReply) {
+        // A reply that cannot be read (a fee that is no amount among them)
+        // stops the payment here with the server-error alert.
+        hideLoader();
+        showServerErrorMessage();
+        return;
+    }
     BaseViewViewController::webServiceError(code, tag, message);
 }
 
@@ -369,6 +523,33 @@ void InitiatePaymentViewController::navigatePreviewViewController() {
     if (auto nav = navigationController()) nav->pushViewController(preview, true);
 }
 
+void InitiatePaymentViewController::initiatePaymentProcessForP2bMerchant() {
+    showLoader();
+    transactionProcess_->transaction->orderId.clear();
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    transactionProcess_->registerP2BWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->hideLoader();
+        if (!response || !response->isSuccess()) {
+            ErrorHandler::instance().handleError(response ? response->responseInfo() : nullptr, false, [](bool) {});
+            return;
+        }
+        if (auto registered = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result()))
+            screen->transactionProcess_ = registered;
+        const std::string message = trimmed(screen->textviewMessage_->text(), " \n\r\t");
+        screen->transactionProcess_->transaction->transactionText = message.empty() ? bridge::localized("KESTO_TEXT") : message;
+        auto confirm = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                           ->instantiateViewControllerWithIdentifier(kP2bProcessPaymentViewController);
+        if (auto merchantScreen = std::dynamic_pointer_cast<MerchantConfirmScreen>(confirm)) {
+            merchantScreen->setTransactionInProcess(screen->transactionProcess_);
+            merchantScreen->setIsFromTransactionHistory(screen->isFromTransactionHistory_);
+            merchantScreen->setIsFromSearchAndPayPopup(screen->isFromSearchAndSendPaymentFlow_);
+        }
+        if (auto nav = screen->navigationController(); nav && confirm) nav->pushViewController(confirm, true);
+    });
+}
+
 void InitiatePaymentViewController::setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) {
     auto pushed = std::dynamic_pointer_cast<P2pPushPayment>(payment);
     objSeletedUser_ = pushed ? pushed->person() : nullptr;
@@ -379,7 +560,9 @@ void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControlle
 void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
     hideKeyBoard();
     if (idleTimer_) idleTimer_->invalidate();
-    const int origin = objSeletedUser_ ? objSeletedUser_->enumAplicationNavigation : 0;
+    const int origin = transactionProcess_ ? transactionProcess_->enumAplicationNavigation
+                       : objSeletedUser_   ? objSeletedUser_->enumAplicationNavigation
+                                           : 0;
     std::weak_ptr<InitiatePaymentViewController> weak = self();
     auto presented = navigationController() ? std::static_pointer_cast<ui::ViewController>(navigationController())
                                             : std::static_pointer_cast<ui::ViewController>(self());

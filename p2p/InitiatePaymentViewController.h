@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "cards/PaymentSourceViewController.h"
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
+#include "model/merchant/P2BTransactionBMO.h"
 #include "p2p/fee/GetSurChargeFeeBO.h"
 #include "platform/Timer.h"
 #include "platform/ui/TextField.h"
@@ -27,8 +29,10 @@
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
 namespace platform::ui {
+class Button;
+class ImageView;
 class Label;
-}
+}  // namespace platform::ui
 
 namespace kesto {
 
@@ -38,8 +42,10 @@ class InitiatePaymentViewController : public BaseViewViewController,
                                       public GetSurChargeFeeBO_delegate,
                                       public CustomerProfile_delegate,
                                       public bankIDValidationDelegate,
+                                      public paymentSourceDelegate,
                                       public AmountScreen,
                                       public P2pUserCallback::SucessfulRegisterP2pPayment,
+                                      public P2pUserCallback::CompletionValidateKestoUser,
                                       public P2pUserCallback::WebServiceError {
 public:
     // The fee is asked for this long after the last amount edit.
@@ -49,8 +55,13 @@ public:
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
     // The waiting payment a push action started (the shell opens the screen for it).
     void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) override;
-    // Only nil (0) is ever set: the person road has no merchant payment.
+    // The shell sets only nil (0) here: a pending merchant payment opens its own screen.
     void setTransactionProcess(int) override {}
+    // A merchant payment instead of a person: the amount is typed for it, the
+    // till registers it and the confirm-and-pay screen follows.
+    void setTransactionProcess(std::shared_ptr<P2BTransactionBMO> payment) { transactionProcess_ = std::move(payment); }
+    const std::shared_ptr<P2BTransactionBMO>& transactionProcess() const { return transactionProcess_; }
+    void setIsFromSearchAndSendPaymentFlow(bool value) { isFromSearchAndSendPaymentFlow_ = value; }
     void disMissViewControllerForNewPaymnet() override { disMissViewControllerForNewPaymnet(false); }
     const std::shared_ptr<P2pUser>& objSeletedUser() const { return objSeletedUser_; }
     void setIsFromTransactionHistory(bool value) { isFromTransactionHistory_ = value; }
@@ -79,7 +90,12 @@ public:
     void updateCardandAccountInfo();
     // The card was changed in the payment sources: reload the profile, then
     // the limits.
-    void paymentSourceUpdated();
+    void paymentSourceUpdated() override;
+    // The card line: the payment-source list to change the card.
+    void btnChooseCardClickTouchUpInsight();
+    void navigatePaymentSource();
+    // The account line of a request: the payout account screen.
+    void navigateAccountDetail();
     void webserviceResponce(const Answer& answer, int32_t tag) override;
 
     // ---- Next and the limit check
@@ -89,11 +105,16 @@ public:
     void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
     bool isBankIdAuthenticated() const { return isBankIdAuthenticated_; }
 
+    // ---- settlement: the member was looked up
+    void completionValidateKestoUser(const std::shared_ptr<P2pUser>& person) override;
+
     // ---- person road
     void initiatePaymentForP2pUser();
     void sucessfulRegisterP2pPayment() override;
     void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
     void navigatePreviewViewController();
+    // ---- merchant road
+    void initiatePaymentProcessForP2bMerchant();
     void cancelButtonClicked();
     void disMissViewControllerForNewPaymnet(bool animated);
 
@@ -102,6 +123,8 @@ public:
     const std::shared_ptr<platform::ui::TextView>& textviewMessage() const { return textviewMessage_; }
     const std::shared_ptr<platform::ui::Label>& lblSurchargefee() const { return lblSurchargefee_; }
     const std::shared_ptr<platform::ui::Label>& accountCardInfo() const { return accountCardInfo_; }
+    const std::shared_ptr<platform::ui::ImageView>& cardimageView() const { return cardimageView_; }
+    const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
@@ -115,9 +138,17 @@ private:
     void showInvalidAmount();
     void releaseProfile();
     bool sendsMoney() const;
+    // Types 2 and 4 (requests): the line shows the payout account.
+    bool opensPayoutAccount() const;
+    // Kinds 3, 4 and 5 pay or ask for the opener's amount, shown locked.
+    bool hasLockedAmount() const;
+    // Opened from a settlement line of a group (navigation value 6).
+    bool isSettlement() const;
     P2pTransactionHistory& transaction();
 
     std::shared_ptr<P2pUser> objSeletedUser_;
+    std::shared_ptr<P2BTransactionBMO> transactionProcess_;
+    bool isFromSearchAndSendPaymentFlow_ = false;
     bool isFromTransactionHistory_ = false;
     bool isMakeRequestBehalfOfother_ = false;
     std::shared_ptr<GetSurChargeFeeBO> objSurchargeFee_;
@@ -126,12 +157,15 @@ private:
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
 
+    std::shared_ptr<platform::ui::ImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;
     std::shared_ptr<platform::ui::TextView> textviewMessage_;
     std::shared_ptr<platform::ui::Label> lblSurchargefee_;
     std::shared_ptr<platform::ui::Label> accountCardInfo_;
+    std::shared_ptr<platform::ui::ImageView> cardimageView_;
+    std::shared_ptr<platform::ui::Button> baseViewForAccountLabel_;
 };
 
 }  // namespace kesto

@@ -67,10 +67,13 @@ void MessageViewController::designScreen() {
     const double height = root->frame().height();
     const auto& person = *objSelectedUserBo_;
 
-    // Back and plus buttons by where the flow started.
-    customBackButton(bridge::localized("HOME_SCREEN_TITLE"));
+    // Title, back and plus buttons by where the flow started: a settlement
+    // returns to its group, a payment begun right after the log-on to home,
+    // and neither starts another payment from here.
+    navigationItem().setTitle(bridge::localized("TRANSACTION_HISTORY_TITLE_TEXT"));
     const int origin = person.enumAplicationNavigation;
-    if (origin != 1 && origin != 6) {
+    customBackButton(bridge::localized(origin == 6 ? "PIVOT_SETTLEMENT_PAGE_HEADING_TEXT" : "HOME_SCREEN_TITLE"));
+    if (origin != 5 && origin != 6) {
         auto container = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 40});
         btnPlus_ = std::make_shared<ui::Button>(ui::Rect{5, 5, 30, 30});
         btnPlus_->setExclusiveTouch(true);

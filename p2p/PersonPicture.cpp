@@ -7,8 +7,9 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-void showPersonPicture(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<P2pUser>& person) {
-    view->setImage(ui::Image::named("kesto_contact"));
+void showPersonPicture(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<P2pUser>& person,
+                       const char* placeholder) {
+    view->setImage(ui::Image::named(placeholder));
     if (!person->isImageAvailable()) return;
     if (person->isImageLoaded() && person->profileImage) {
         view->setImage(ui::Image::withContentsOfFile(*person->profileImage));

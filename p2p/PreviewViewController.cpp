@@ -1,6 +1,7 @@
 #include "p2p/PreviewViewController.h"
 
 #include "p2p/MessageViewController.h"
+#include "p2p/PersonPicture.h"
 
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/Utils/Amounts.h"
@@ -8,6 +9,7 @@
 #include "platform/Decimal.h"
 #include "platform/Format.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -54,6 +56,12 @@ void PreviewViewController::designUI() {
     };
     const auto& item = *objUserBo_->objP2pTransactionHistory;
     const std::string name = objUserBo_->strUserName.value_or("");
+    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{135, 20}, {50, 50}});
+    imgUser_->setClipsToBounds(true);
+    imgUser_->layer().cornerRadius = 25;
+    imgUser_->layer().borderWidth = 1.5;
+    root->addSubview(imgUser_);
+    showPersonPicture(imgUser_, objUserBo_, "kesto_myprofile");
     lblUsername_ = label(80);
     lblUsername_->setText(platform::format("%@: %@", bridge::localized("TO_TEXT"),
                                            name.empty() ? objUserBo_->strMobileNumber.value_or("") : name));
@@ -127,21 +135,19 @@ void PreviewViewController::d3SecureValidationSucceed(bool success, const std::s
         if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         return;
     }
+    // The page stays on the stack until the answer moves on; the loader keeps
+    // the customer from believing she can still cancel while the money moves.
     becomeCallback();
+    showLoader();
     objUserBo_->autheticatePayment(true);
 }
 
 void PreviewViewController::webServiceError(int32_t code, int32_t, const std::string&) {
     hideLoader();
-    if (code == 8787) {
-        // The reply could not be read: the payment may or may not have gone
-        // through. Say so before moving on; never present it as a success.
-        AppDelegate::shared()->customAlert(bridge::localized("ERROR_TEXT"),
-                                           bridge::localized("PAYMENT_OUTCOME_UNKNOWN"),
-                                           bridge::localized("OK_BUTTON_TEXT"));
-    } else {
-        Utils::showErrorMessage(code);
-    }
+    // A payment the bank may have made though no answer says so (time-out,
+    // server error, lost connection, unreadable reply) is never presented as
+    // one to try again: the customer is told its outcome is unknown.
+    showPaymentFailure(*objUserBo_, code);
     if (code == 123456789) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;

@@ -21,6 +21,7 @@
 
 namespace platform::ui {
 class Button;
+class ImageView;
 class Label;
 }  // namespace platform::ui
 
@@ -55,6 +56,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& lblTransactionFee() const { return lblTransactionFee_; }
     const std::shared_ptr<platform::ui::Label>& lblPaymentInfo() const { return lblPaymentInfo_; }
     const std::shared_ptr<platform::ui::Label>& bubbleHeader() const { return bubbleHeader_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgUser() const { return imgUser_; }
 
 private:
     std::shared_ptr<PreviewViewController> self();
@@ -68,6 +70,7 @@ private:
     bool isFromTransactionHistory_ = false;
     bool isMakeRequestBehalfOfother_ = false;
     std::shared_ptr<platform::ui::Label> lblUsername_;
+    std::shared_ptr<platform::ui::ImageView> imgUser_;
     std::shared_ptr<platform::ui::Button> btnMakePayment_;
     std::shared_ptr<platform::ui::Label> bubbleHeader_;
     std::shared_ptr<platform::ui::Label> bubbleMessage_;

@@ -163,6 +163,7 @@ std::shared_ptr<ContactsStore> ContactsStore::fromFile(const std::filesystem::pa
     const auto text = FileSystem::readText(vcardFile);
     auto store = std::make_shared<ContactsStore>(text ? parseVCards(*text) : std::vector<AddressBookPerson>{});
     store->consentFile_ = vcardFile.parent_path() / "consent";
+    FileSystem::removeStaleTemporaries(*store->consentFile_);  // left by a killed write
     if (const auto consent = FileSystem::readText(*store->consentFile_)) {
         const int value = std::atoi(consent->c_str());
         if (value >= 0 && value <= 3) store->authorization_ = static_cast<Authorization>(value);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -28,23 +29,30 @@ void releaseCurl() {
     if (--gGlobalUsers == 0) curl_global_cleanup();
 }
 
-// One request as both threads see it. The delegate and `ended` belong to the
-// main thread; the challenge hand-over is guarded by the mutex.
+// One request as both threads see it. The delegate and `ended` are read where
+// the poster runs callbacks (the main loop, or the worker itself with an
+// inline poster) and let go of where the task is cancelled, which can be
+// another thread: they sit behind their own lock. The challenge hand-over is
+// guarded by the other mutex.
 class TaskState final : public UrlTask, public std::enable_shared_from_this<TaskState> {
 public:
     MainPoster post;
     std::weak_ptr<CurlTransport::Worker> worker;
-    std::shared_ptr<UrlDelegate> delegate;  // main thread only
-    bool ended = false;                     // main thread only
+    // Set once before the task starts; afterwards only under delegateMutex_.
+    std::shared_ptr<UrlDelegate> delegate;
     std::atomic<bool> cancelled{false};
 
     void cancel() override;
 
     // Stops the task without asking the worker to drop it (the worker is
-    // going away). Main thread.
+    // going away). The delegate is let go of on the calling thread.
     void abandon() {
         markCancelled();
-        delegate.reset();
+        std::shared_ptr<UrlDelegate> released;
+        {
+            std::lock_guard lock(delegateMutex_);
+            released.swap(delegate);
+        }
     }
 
     // Worker thread: puts the challenge to the delegate on the main loop and
@@ -58,8 +66,8 @@ public:
         auto self = shared_from_this();
         post([self, challenge] {
             TrustDisposition disposition = TrustDisposition::cancelChallenge;
-            if (!self->cancelled && !self->ended) {
-                if (auto held = self->delegate) disposition = held->didReceiveTrustChallenge(challenge);
+            if (!self->cancelled) {
+                if (auto held = self->liveDelegate(false)) disposition = held->didReceiveTrustChallenge(challenge);
             }
             std::lock_guard lock(self->mutex_);
             self->answer_ = disposition;
@@ -76,23 +84,30 @@ public:
     void deliver(std::function<void(UrlDelegate&)> call, bool terminal) {
         auto self = shared_from_this();
         post([self, call = std::move(call), terminal] {
-            if (self->cancelled || self->ended) return;
-            auto held = self->delegate;
-            if (terminal) {
-                self->ended = true;
-                self->delegate.reset();
-            }
-            if (held) call(*held);
+            if (self->cancelled) return;
+            if (auto held = self->liveDelegate(terminal)) call(*held);
         });
     }
 
 private:
+    // The delegate while the task has not ended; a terminal callback ends the
+    // task and takes the delegate with it.
+    std::shared_ptr<UrlDelegate> liveDelegate(bool terminal) {
+        std::lock_guard lock(delegateMutex_);
+        if (ended_) return nullptr;
+        if (!terminal) return delegate;
+        ended_ = true;
+        return std::move(delegate);
+    }
+
     void markCancelled() {
         std::lock_guard lock(mutex_);
         cancelled = true;
         answered_.notify_all();
     }
 
+    std::mutex delegateMutex_;
+    bool ended_ = false;
     std::mutex mutex_;
     std::condition_variable answered_;
     std::optional<TrustDisposition> answer_;
@@ -110,6 +125,9 @@ struct Transfer {
     bool responseDelivered = false;
     bool trustRefused = false;
     bool redirectRefused = false;
+    bool bodyTooLong = false;
+    size_t maxBodyBytes = 0;
+    size_t bodyBytes = 0;  // of the answer being delivered
     std::string origin;  // "scheme://host:port" of the request; redirects stay on it
     curl_off_t uploaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -216,6 +234,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         return length;
     }
     transfer->skippingRedirectBody = false;
+    transfer->bodyBytes = 0;
     UrlResponse response;
     char* effective = nullptr;
     curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
@@ -232,6 +251,11 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
     if (transfer->skippingRedirectBody || length == 0) return length;
+    if (length > transfer->maxBodyBytes - std::min(transfer->bodyBytes, transfer->maxBodyBytes)) {
+        transfer->bodyTooLong = true;
+        return 0;  // ends the transfer; nothing of it is handed over
+    }
+    transfer->bodyBytes += length;
     std::vector<uint8_t> chunk(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
     transfer->task->deliver([chunk = std::move(chunk)](UrlDelegate& d) { d.didReceiveData(chunk); }, false);
     return length;
@@ -296,9 +320,11 @@ struct CurlTransport::Worker {
 
     std::vector<std::unique_ptr<Transfer>> running;  // worker thread only
 
+    Worker() { acquireCurl(); }
     ~Worker() {
         incoming.clear();
         if (multi != nullptr) curl_multi_cleanup(multi);
+        releaseCurl();
     }
 
     void wake() { curl_multi_wakeup(multi); }
@@ -327,8 +353,10 @@ struct CurlTransport::Worker {
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
         UrlError error;
         error.code = transfer.redirectRefused ? UrlErrorCode::cannotConnectToHost
+                     : transfer.bodyTooLong   ? UrlErrorCode::dataLengthExceedsMaximum
                                               : errorCodeFor(result, osErrno, transfer.trustRefused);
         error.description = transfer.redirectRefused          ? "redirected to another server; not followed"
+                            : transfer.bodyTooLong            ? "the answer is longer than the phone takes"
                             : transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer
                                                               : curl_easy_strerror(result);
         transfer.task->deliver([error](UrlDelegate& d) { d.didFailWithError(error); }, true);
@@ -389,15 +417,16 @@ void TaskState::cancel() {
 }
 
 CurlTransport::CurlTransport(CurlTransportConfig config) : worker_(std::make_shared<Worker>()) {
-    acquireCurl();
     if (!config.post) config.post = mainLoopPoster();
     if (!config.trust) config.trust = TrustStore::system();
     worker_->config = std::move(config);
     worker_->multi = curl_multi_init();
-    worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
+    // The thread shares the worker, so a worker left to end on its own (see
+    // the destructor) outlives the transport.
+    worker_->thread = std::thread([worker = worker_] { worker->run(); });
 }
 
-CurlTransport::~CurlTransport() {
+void CurlTransport::invalidateAndCancel() {
     std::vector<std::shared_ptr<TaskState>> live;
     {
         std::lock_guard lock(worker_->mutex);
@@ -407,12 +436,20 @@ CurlTransport::~CurlTransport() {
         }
         worker_->tasks.clear();
     }
+    // The delegates are let go of here, on the caller's thread.
     for (auto& task : live) task->abandon();
     worker_->wake();
+    if (!worker_->thread.joinable()) return;
+    if (worker_->thread.get_id() == std::this_thread::get_id()) {
+        // The worker itself let go of the transport's last owner: it stops
+        // after this turn and ends on its own.
+        worker_->thread.detach();
+        return;
+    }
     worker_->thread.join();
-    worker_.reset();
-    releaseCurl();
 }
+
+CurlTransport::~CurlTransport() { invalidateAndCancel(); }
 
 std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
                                               std::shared_ptr<UrlDelegate> delegate) {
@@ -420,11 +457,23 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     task->post = worker_->config.post;
     task->worker = worker_;
     task->delegate = std::move(delegate);
+    bool stopped = false;
+    {
+        std::lock_guard lock(worker_->mutex);
+        stopped = worker_->stopping;
+    }
+    if (stopped) {
+        // The network has ended: the request fails on a later turn, as a
+        // cancelled one does, and is never sent.
+        task->deliver([](UrlDelegate& d) { d.didFailWithError({UrlErrorCode::cancelled, "cancelled"}); }, true);
+        return task;
+    }
 
     auto transfer = std::make_unique<Transfer>();
     transfer->task = task;
     transfer->trust = worker_->config.trust;
     transfer->body = request.body;
+    transfer->maxBodyBytes = worker_->config.maxBodyBytes;
     transfer->origin = originOf(nullptr, request.url);
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr || !transfer->trust) {

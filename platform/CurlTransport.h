@@ -12,8 +12,11 @@
 // that leads anywhere else fails as cannotConnectToHost before connecting
 // there (and its new connection is checked again all the same).
 //
-// The transport owns its worker; destroying it cancels whatever still runs
-// (without callbacks) and joins the worker.
+// The transport owns its worker; invalidateAndCancel() (or destroying it)
+// cancels whatever still runs, without callbacks, and joins the worker. The
+// last owner may let go of the transport on the worker itself (a request's
+// delegate that holds it, released there): the worker is then told to stop and
+// left to end on its own, never joined by itself.
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,11 @@ struct CurlTransportConfig {
     // "host:port:address" entries that bypass name resolution (curl's
     // resolve list), so that loopback servers can be reached by host name.
     std::vector<std::string> resolve;
+    // The longest answer body taken: past it the transfer is cut off and fails
+    // with dataLengthExceedsMaximum, so no reply is ever held whole however
+    // long it is. Above the largest picture the app keeps.
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr size_t kDefaultMaxBodyBytes = 16u * 1024u * 1024u;
 };
 
 class CurlTransport final : public UrlTransport {
@@ -39,6 +47,7 @@ public:
     CurlTransport& operator=(const CurlTransport&) = delete;
 
     std::shared_ptr<UrlTask> start(const UrlRequest& request, std::shared_ptr<UrlDelegate> delegate) override;
+    void invalidateAndCancel() override;
 
     // The platform failure code for a libcurl result. `osErrno` is the
     // system error of the failed connect (CURLINFO_OS_ERRNO), and

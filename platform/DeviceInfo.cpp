@@ -77,6 +77,11 @@ std::string DeviceInfo::identifierForVendor() {
     if (vendorOverride_) return *vendorOverride_;
     const auto sandbox = Sandbox::current();
     const auto file = sandbox->library() / vendorIdentifierFileName;
+    if (tidiedVendorRoot_ != sandbox->root().string()) {
+        // The first read of an install removes what killed writes left.
+        FileSystem::removeStaleTemporaries(file);
+        tidiedVendorRoot_ = sandbox->root().string();
+    }
     if (auto stored = FileSystem::readText(file)) {
         while (!stored->empty() && std::isspace(static_cast<unsigned char>(stored->back()))) stored->pop_back();
         if (isUuidText(*stored)) return *stored;

@@ -54,6 +54,8 @@ private:
     std::optional<std::string> vendorOverride_;
     // Identifier made for a sandbox whose file could not be written, by sandbox root.
     std::string unsavedVendorRoot_;
+    // The install whose vendor-identifier leftovers were removed already.
+    std::string tidiedVendorRoot_;
     std::string unsavedVendorId_;
     std::string systemVersion_ = "10.3";
     std::string model_ = "iPhone";

@@ -5,7 +5,18 @@
 // atomically (temporary copies a killed writer left are removed at opening); a change that cannot be written
 // answers ioError and leaves both the file and the items as they were.
 //
-// File format (UTF-8 JSON):
+// The file is enciphered at rest, so a copy of it alone (a backup) shows no
+// item: its key is a file of its own beside it ("<file>.key", 64 random bytes,
+// mode 0600), made at the first write. On disk:
+//   {"format": "kesto-keychain-sealed", "version": 1,
+//    "iv": "<base64>", "data": "<base64>", "mac": "<base64>"}
+// where "data" is the clear document below under AES-256-CBC with the key's
+// first 32 bytes, and "mac" the HMAC-SHA-512 under its last 32 bytes of the
+// form's name and version, the IV and the data. A file in the clear document
+// (as older builds kept it) is read and at once rewritten enciphered; a sealed
+// file whose key is missing or does not match is unreadable (below).
+//
+// Clear document (UTF-8 JSON):
 //   {"format": "kesto-keychain", "version": 1,
 //    "items": [{"service": "...", "account": "...", "label": "...",
 //               "description": "...", "generic": "...", "data": "<base64>"}, ...]}
@@ -54,6 +65,11 @@ private:
     void load();
     // Writes `next` and adopts it; ioError (nothing adopted) when writing failed.
     KeychainStatus commit(KeychainItemList next);
+    Path keyPath() const;
+    // The key from its file (empty when missing or not a key).
+    std::vector<uint8_t> readKey();
+    // The key to write with, made and stored when there is none.
+    std::optional<std::vector<uint8_t>> keyForWriting();
 
     const Path path_;
     mutable std::mutex mutex_;
@@ -61,6 +77,7 @@ private:
     bool usable_ = true;
     std::optional<std::string> openProblem_;
     std::optional<Path> keptAside_;
+    std::optional<std::vector<uint8_t>> key_;
 };
 
 }  // namespace platform

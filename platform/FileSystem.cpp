@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::FileSystem {
@@ -212,6 +213,25 @@ bool setModificationDate(const Path& path, double secondsSince1970) {
     times[1].tv_sec = static_cast<time_t>(whole);
     times[1].tv_nsec = static_cast<long>((secondsSince1970 - whole) * 1e9);
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+namespace {
+constexpr const char* kExcludedFromBackup = "user.kesto.excluded-from-backup";
+}
+
+bool setExcludedFromBackup(const Path& path, bool excluded) {
+    if (!excluded) return removeExtendedAttribute(path, kExcludedFromBackup) || !isExcludedFromBackup(path);
+    return ::setxattr(path.c_str(), kExcludedFromBackup, "1", 1, 0) == 0;
+}
+
+bool isExcludedFromBackup(const Path& path) { return hasExtendedAttribute(path, kExcludedFromBackup); }
+
+bool hasExtendedAttribute(const Path& path, const std::string& name) {
+    return ::getxattr(path.c_str(), name.c_str(), nullptr, 0) >= 0;
+}
+
+bool removeExtendedAttribute(const Path& path, const std::string& name) {
+    return ::removexattr(path.c_str(), name.c_str()) == 0;
 }
 
 void setKeepAsideFailureForTests(bool fail) { keepAsideFails.store(fail); }

@@ -67,6 +67,13 @@ struct Attributes {
 std::optional<Attributes> attributes(const Path& path);
 // Sets the modification date (seconds since 1970); tests preload aged files.
 bool setModificationDate(const Path& path, double secondsSince1970);
+// The device's excluded-from-backup flag of a file or folder (an extended
+// attribute of the file system); false when it cannot be set or read.
+bool setExcludedFromBackup(const Path& path, bool excluded);
+bool isExcludedFromBackup(const Path& path);
+// Extended attributes by name ("user." names).
+bool hasExtendedAttribute(const Path& path, const std::string& name);
+bool removeExtendedAttribute(const Path& path, const std::string& name);
 
 // Where a write is interrupted in tests.
 enum class WriteStage { writing, syncing, renaming };

@@ -155,7 +155,12 @@ void NotificationCenter::endPost(const std::vector<Observer*>& targets) {
 
 void NotificationCenter::post(const std::string& name, const void* sender,
                               std::shared_ptr<const Value> userInfo) {
-    Notification note{name, sender, std::move(userInfo)};
+    post(name, sender, std::move(userInfo), {});
+}
+
+void NotificationCenter::post(const std::string& name, const void* sender, std::shared_ptr<const Value> userInfo,
+                              UserObjects userObjects) {
+    Notification note{name, sender, std::move(userInfo), std::move(userObjects)};
     std::vector<Observer*> targets;
     {
         std::lock_guard lock(mutex_);

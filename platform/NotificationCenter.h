@@ -24,10 +24,23 @@ namespace platform {
 
 class Value;
 
+// Entries of the user information that are objects of the app rather than
+// property-list values (a person, a card), by key; the receiver knows the type.
+using UserObjects = std::vector<std::pair<std::string, std::shared_ptr<void>>>;
+
 struct Notification {
     std::string name;
     const void* sender = nullptr;              // opaque; nullptr when posted without one
     std::shared_ptr<const Value> userInfo;     // an object value, or nullptr (none)
+    UserObjects userObjects;                   // object entries of the user information
+
+    // The object entry under `key` as a `T`, or nullptr.
+    template <typename T>
+    std::shared_ptr<T> userObject(const std::string& key) const {
+        for (const auto& [name, object] : userObjects)
+            if (name == key) return std::static_pointer_cast<T>(object);
+        return nullptr;
+    }
 };
 
 class NotificationCenter {
@@ -52,6 +65,9 @@ public:
 
     void post(const std::string& name, const void* sender = nullptr,
               std::shared_ptr<const Value> userInfo = nullptr);
+    // A post whose user information holds objects of the app.
+    void post(const std::string& name, const void* sender, std::shared_ptr<const Value> userInfo,
+              UserObjects userObjects);
 
     // Registrations currently listening to `name` (any sender).
     size_t observerCount(const std::string& name) const;

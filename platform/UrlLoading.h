@@ -30,6 +30,8 @@ inline constexpr int cannotFindHost = -1003;
 inline constexpr int cannotConnectToHost = -1004;
 inline constexpr int networkConnectionLost = -1005;
 inline constexpr int notConnectedToInternet = -1009;
+// The answer's body passed the transport's limit; what came was dropped.
+inline constexpr int dataLengthExceedsMaximum = -1103;
 inline constexpr int userCancelledAuthentication = -1012;
 inline constexpr int secureConnectionFailed = -1200;
 inline constexpr int serverCertificateUntrusted = -1202;
@@ -122,6 +124,12 @@ public:
     virtual ~UrlTransport() = default;
     virtual std::shared_ptr<UrlTask> start(const UrlRequest& request,
                                            std::shared_ptr<UrlDelegate> delegate) = 0;
+    // The end of the app's network: every running request is cancelled (no
+    // callback follows), the transport's own threads are stopped and joined
+    // before this returns, and a later start() fails at once. Called on the
+    // main thread before the main loop goes, so nothing is left delivering to
+    // it. Safe to call more than once.
+    virtual void invalidateAndCancel() {}
 };
 
 // The hop to the main loop that every transport delivers through; callable

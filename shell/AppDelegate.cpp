@@ -96,6 +96,11 @@ void AppDelegate::setInAppTransactionTimeout(int seconds) {
     if (auto state = ShellServices::shared().inAppPaymentState) state->setInAppTransactionTimeout(seconds);
 }
 
+InAppPaymentRequestTexts AppDelegate::inAppPaymentRequest() const {
+    auto state = ShellServices::shared().inAppPaymentState;
+    return state ? state->requestTexts() : InAppPaymentRequestTexts{};
+}
+
 void AppDelegate::validateMerchantForInappAfterUnuthKey() {
     AppDelegateExtension::sharedManager()->validateMerchantForInappAfterUnuthKey();
 }
@@ -112,6 +117,7 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
 }
 
 void AppDelegate::applicationFirstLaunchActivity() {
+    isForcedLogoutUnderway_ = false;
     isLuanchedApp_ = true;
     isUserLogin_ = false;
     isBankIdRequired_ = false;
@@ -258,6 +264,10 @@ void AppDelegate::updateNotificationToken() { AppDelegateExtension::sharedManage
 // ---------------------------------------------------------------- forced logouts
 
 void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
+    // Calls that answer 1003 or 1031 together make one logout: one alert and
+    // one logout at the back end, until the next first screen is chosen.
+    if (isForcedLogoutUnderway_) return;
+    isForcedLogoutUnderway_ = true;
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();
@@ -380,7 +390,8 @@ std::shared_ptr<ui::ViewController> AppDelegate::topViewController(const std::sh
     if (!presented) return screen;
     // Only the plain navigation controller is looked into; a subclass counts as a
     // screen of its own.
-    if (typeid(*presented) == typeid(ui::NavigationController)) {
+    const ui::ViewController& shown = *presented;
+    if (typeid(shown) == typeid(ui::NavigationController)) {
         auto nav = std::static_pointer_cast<ui::NavigationController>(presented);
         auto stack = nav->viewControllers();
         return topViewController(stack.empty() ? presented : stack.back());

@@ -36,6 +36,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -236,8 +237,8 @@ public:
     // To the inter-app coordinator and the in-app payment state.
     void checkErrorForInapp(int code, const std::string& message) override;
     void setInAppTransactionTimeout(int seconds) override;
-    // Nothing yet: the in-app payment state does not hold the request's texts.
-    InAppPaymentRequestTexts inAppPaymentRequest() const override { return {}; }
+    // The installed in-app payment state's texts; all nil without one.
+    InAppPaymentRequestTexts inAppPaymentRequest() const override;
     // To the shell manager and the watch link.
     void validateMerchantForInappAfterUnuthKey() override;
     void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) override;
@@ -318,10 +319,13 @@ private:
     bool isFromBackGround_ = false;
     bool isKestoDown_ = false;
     bool isPhoneDeactivated_ = false;
+    // A forced logout (1003, 1031) is under way; cleared when the first screen is chosen.
+    bool isForcedLogoutUnderway_ = false;
     bool isLoginFromNewDevice_ = false;
     bool isBankIdRequired_ = false;
-    bool isLoginFromWatch_ = false;
-    bool applicationIsActiveIwatch_ = false;
+    // Set from the watch link's thread, read on the main thread.
+    std::atomic<bool> isLoginFromWatch_ = false;
+    std::atomic<bool> applicationIsActiveIwatch_ = false;
     bool isFromApplicationLunch_ = false;
     bool isP2bRequired_ = false;
     bool isUserLogin_ = false;

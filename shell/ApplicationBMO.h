@@ -26,13 +26,11 @@ class ApplicationBMO : public std::enable_shared_from_this<ApplicationBMO>,
                        public iSerializableProtocol,
                        public ApplicationBMOAccess {
 public:
-    using ResponseInfoCompletion = std::function<void(const std::shared_ptr<ResponseInfo>& info)>;
-
     // POSTs to "profile/getUnreadCounts"; the handler gets the whole answer.
     void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) override;
     // POSTs to "profile/invoice/true" or ".../false"; the handler gets the
     // answer's reply information (nil when there is no answer object).
-    void updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler);
+    void updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) override;
 
     // A new empty dictionary.
     platform::Value readObject(const std::optional<platform::Value>& params) const override;

@@ -447,9 +447,10 @@ void BaseTabViewController::bankIDValidationCompletedWithSuccess(bool success, b
     }
     if (auto customer = profile()) {
         std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
-        customer->getUserLimitsdetailfromWebservice([weakSelf](int code) {
+        // The reply goes on to the screen's result dispatch with the code.
+        customer->getUserLimitsdetailfromWebservice([weakSelf](const std::any& answer, int code) {
             if (auto self = weakSelf.lock())
-                self->checkWebservicewithResponce({}, code, ServiceTag::fetchLimits);
+                self->checkWebservicewithResponce(answer, code, ServiceTag::fetchLimits);
         });
     }
     platform::NotificationCenter::defaultCenter().post("getPeningTransaction");

@@ -10,7 +10,10 @@
 #include "platform/Sandbox.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ImageCodec.h"
+#include "platform/ui/ImageDrawing.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -361,6 +364,19 @@ void BaseViewViewController::showInternetConnectionError() {
                                        localized("OK_BUTTON_TEXT"));
 }
 
+void BaseViewViewController::showPaymentOutcomeUnknown() {
+    AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PAYMENT_OUTCOME_UNKNOWN"),
+                                       localized("OK_BUTTON_TEXT"));
+}
+
+void BaseViewViewController::showPaymentFailure(const BaseBO& payment, int32_t code) {
+    if (payment.isLastOutcomeUnknown()) {
+        showPaymentOutcomeUnknown();
+    } else {
+        Utils::showErrorMessage(code);
+    }
+}
+
 void BaseViewViewController::showServerErrorMessage() {
     AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("SERVER_PROCESSING_ERROR"),
                                        localized("OK_BUTTON_TEXT"));
@@ -452,6 +468,55 @@ void BaseViewViewController::checkContactListAccess() {
             isContactAccessPermissionGranted_ = false;
             break;
     }
+}
+
+void BaseViewViewController::checkStatusoftheOftheImageControllerForlabum(
+    const std::shared_ptr<ui::ImagePickerController>& picker) {
+    auto library = ShellServices::shared().photoLibrary;
+    if (!picker || !library) return;
+    switch (library->authorizationStatus()) {
+        case 0: {
+            // Walking the albums is what asks the customer; the first album
+            // heard means yes.
+            std::weak_ptr<BaseViewViewController> weakSelf = sharedAs<BaseViewViewController>();
+            library->enumerateGroups(
+                [weakSelf, picker](bool, bool& stop) {
+                    if (stop) return;
+                    stop = true;
+                    if (auto self = weakSelf.lock()) self->presentViewController(picker, true);
+                },
+                [picker] { picker->dismissViewControllerAnimated(true); });
+            break;
+        }
+        case 3:
+            presentViewController(picker, true);
+            break;
+        default:  // restricted or denied
+            break;
+    }
+}
+
+void BaseViewViewController::didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                           const ui::ImagePickerMediaInfo& info) {
+    ui::ImagePtr image = info.originalImage;
+    if (image && image->size().width > 120 && image->size().height > 120) {
+        image = squareAndSmall(image, {120, 120});
+        image = squareAndSmall(image, {60, 60});
+    }
+    std::optional<std::vector<uint8_t>> jpeg;
+    if (image && !image->pixels().empty())
+        jpeg = platform::ImageCodec::encodeJpeg(image->pixelWidth(), image->pixelHeight(), image->pixels(), 1.0);
+    if (jpeg) updateUserPhoto(*jpeg);
+    picker.dismissViewControllerAnimated(true);
+}
+
+ui::ImagePtr BaseViewViewController::squareAndSmall(const ui::ImagePtr& image, ui::Size size) {
+    if (!image || !(image->size().width > 0) || !(image->size().height > 0)) return nullptr;
+    const double scale =
+        std::max(size.width / image->size().width, size.height / image->size().height);
+    const ui::Size drawn{image->size().width * scale, image->size().height * scale};
+    const ui::Rect rect{(size.width - drawn.width) / 2, (size.height - drawn.height) / 2, drawn.width, drawn.height};
+    return ui::drawImageInNewContext(image, rect, size, false, ui::Screen::scale());
 }
 
 void BaseViewViewController::trackWebTrendEventsWithEventDescription(const std::string& description,

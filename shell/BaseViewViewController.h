@@ -28,6 +28,8 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "shell/AnalyticsServices.h"
@@ -43,7 +45,8 @@ namespace kesto {
 class BaseViewViewController : public platform::ui::ViewController,
                                public platform::ui::AlertViewDelegate,
                                public WebServiceErrorHook,
-                               public KeyboardHiding {
+                               public KeyboardHiding,
+                               public platform::ui::ImagePickerControllerDelegate {
 public:
     using Answer = BaseBO::WebserviceObject;
 
@@ -122,6 +125,14 @@ public:
     void hideLoader();
     void showInternetConnectionError();
     void showServerErrorMessage();
+    // A payment (to a person, a business, or a settlement) whose outcome is
+    // unknown: the request may have reached the bank, but no answer says
+    // what it did. Tells the customer so, and to look before paying again.
+    void showPaymentOutcomeUnknown();
+    // The failure of a payment call: the outcome-unknown message when the
+    // business object's last call left it unknown, else the standard message
+    // of the code.
+    void showPaymentFailure(const BaseBO& payment, int32_t code);
 
     // ---- service answers
     // The dispatch screens call from their business objects' blocks.
@@ -136,6 +147,19 @@ public:
                                            const std::string& key);
     const std::shared_ptr<platform::ui::Label>& lblErroMessage() const { return lblErroMessage_; }
     void checkContactListAccess();
+    // Presents the picker the screen prepared (camera or album) once the
+    // photo library may be read: at once when authorised; after the customer
+    // agrees when not asked yet (a refusal dismisses it); never when
+    // restricted or denied.
+    void checkStatusoftheOftheImageControllerForlabum(
+        const std::shared_ptr<platform::ui::ImagePickerController>& picker);
+    // The picked picture, reduced to 60 x 60 points when both its sides pass
+    // 120, as JPEG to updateUserPhoto; then the picker goes away.
+    void didFinishPickingMediaWithInfo(platform::ui::ImagePickerController& picker,
+                                       const platform::ui::ImagePickerMediaInfo& info) override;
+    // The picture scaled to fill `size` (the larger of the two ratios), centred
+    // and cropped, at the screen's scale.
+    static platform::ui::ImagePtr squareAndSmall(const platform::ui::ImagePtr& image, platform::ui::Size size);
     bool isContactAccessPermissionGranted() const { return isContactAccessPermissionGranted_; }
     void trackWebTrendEventsWithEventDescription(const std::string& description, const std::string& value,
                                                  int parameter);

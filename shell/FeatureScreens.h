@@ -150,4 +150,18 @@ public:
     virtual void requestAccess(std::function<void(bool granted)> completion) = 0;
 };
 
+// The photo-library permission: 0 not asked yet, 1 restricted, 2 denied,
+// 3 authorised.
+class PhotoLibraryAccess {
+public:
+    virtual ~PhotoLibraryAccess() = default;
+    virtual int authorizationStatus() const = 0;
+    // Walks the albums, asking the customer first when not asked yet.
+    // `onGroup` runs on the main thread for each album and once more at the
+    // end (`last` set); setting `stop` ends the walk. `onFailure` runs instead
+    // when access is refused.
+    virtual void enumerateGroups(std::function<void(bool last, bool& stop)> onGroup,
+                                 std::function<void()> onFailure) = 0;
+};
+
 }  // namespace kesto

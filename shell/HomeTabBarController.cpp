@@ -174,7 +174,7 @@ void HomeTabBarController::showCardExpireCard() {
 void HomeTabBarController::getUserLimitDetails() {
     auto customer = profile();
     if (!customer) return;
-    customer->getUserLimitsdetailfromWebservice([](int code) {
+    customer->getUserLimitsdetailfromWebservice([](const std::any&, int code) {
         if (code != 0) AppDelegateExtension::sharedManager()->showErrorInWebservice(code, "");
     });
 }

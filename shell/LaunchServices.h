@@ -6,6 +6,7 @@
 // not called. Main thread only.
 
 #include "backend/road/ResponseCompletion.h"
+#include "backend/road/ResponseInfo.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,11 @@ public:
     // Fetches the unread counts of the tabs; the handler runs once with the whole
     // answer, the counts already in the object on success.
     virtual void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) = 0;
+    // Tells the back end whether the customer receives invoices in the app
+    // ("profile/invoice/true" or ".../false"); the handler runs once with the
+    // answer's reply information (nil when there is no answer object).
+    using ResponseInfoCompletion = std::function<void(const std::shared_ptr<ResponseInfo>& info)>;
+    virtual void updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) = 0;
     // The counts as the server last sent them (nil before the first answer).
     virtual std::optional<std::string> peopleUnreadCount() const = 0;
     virtual std::optional<std::string> groupUnreadCount() const = 0;

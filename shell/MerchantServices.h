@@ -5,6 +5,7 @@
 // merchant pay and detail screens. Screens adopt their interface next to their
 // screen base and are found with dynamic_cast. Main thread only.
 
+#include "backend/session/SessionHost.h"
 #include "platform/Value.h"
 
 #include <memory>
@@ -63,6 +64,8 @@ public:
 class InAppPaymentState {
 public:
     virtual ~InAppPaymentState() = default;
+    // The waiting request's texts that the merchant calls send.
+    virtual InAppPaymentRequestTexts requestTexts() const { return {}; }
     virtual void setAppIdentifierString(const std::string& identifier) = 0;
     // The in-app payment time limit in seconds.
     virtual int inAppTransactionTimeout() const = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/Value.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,8 +33,9 @@ public:
     // Whether the user details are to be fetched again (set before the first load).
     virtual bool isUserdetailmodified() const = 0;
     virtual void setIsUserdetailmodified(bool modified) = 0;
-    // Refreshes the limits; the block gets 0 on success, else the failure code.
-    virtual void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) = 0;
+    // Refreshes the limits; the block gets the reply and 0 on success, else
+    // the failure code.
+    virtual void getUserLimitsdetailfromWebservice(std::function<void(const std::any& answer, int code)> block) = 0;
     virtual bool isBankIDAuthenticated() const = 0;
     // 3: the customer has not said whether to receive invoices in the app.
     virtual int invoiceStatus() const = 0;

@@ -39,6 +39,7 @@ struct ShellServices {
     std::shared_ptr<SplitBillGroupAccess> splitBillGroup;
     std::shared_ptr<TouchIdServer> touchIdServer;
     std::shared_ptr<AddressBookAccess> addressBook;
+    std::shared_ptr<PhotoLibraryAccess> photoLibrary;
 
     static ShellServices& shared();
     // Drops every installed service.

@@ -30,18 +30,6 @@ std::string replaced(std::string text, char from, char to) {
 
 }  // namespace
 
-P2PImage P2PImage::fromValue(const Value& logo) {
-    P2PImage image;
-    if (const Value* id = logo.find("logoId")) {
-        if (id->isText())
-            image.logoId = Value::integerValueOfText(*id->asText());
-        else if (id->isNumber())
-            image.logoId = id->integerValue();
-    }
-    image.logoUrl = textOf(logo.find("logoUrl"));
-    return image;
-}
-
 P2BSearchBusinessUnitBL::~P2BSearchBusinessUnitBL() {
     if (webAccess_) webAccess_->removeAllConnectionWithCallbackNil();
 }

@@ -50,6 +50,7 @@ bool ServiceTag::isEnveloped(int32_t tag) {
 void BaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t tag) {
     // A cancelled call was given up by its owner: nobody is told.
     if (outcome.kind() == CallOutcome::Kind::cancelled) return;
+    lastOutcomeUnknown_ = outcome.leavesOutcomeUnknown();
 
     if (outcome.kind() == CallOutcome::Kind::offline) {
         if (tag == ServiceTag::fetchAllGroupChat) {
@@ -127,6 +128,7 @@ void BaseBO::failGroupMessagePage() {
 }
 
 void BaseBO::report(int32_t code, int32_t tag) {
+    if (code == CallOutcome::kUnreadableReply) lastOutcomeUnknown_ = true;
     // A copy: the block may replace itself.
     if (auto block = blockWebserviceCallback_) {
         block({}, code, tag);

@@ -137,6 +137,13 @@ public:
     // be read; otherwise the reply's code. A cancelled call reports nothing.
     virtual void checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t tag);
 
+    // Whether the failure the last check reported leaves unknown what the
+    // server did: the request may have reached it, yet no readable reply says
+    // it was refused (a time-out, an answer other than 200, a connection lost
+    // once sent, a reply that cannot be read). A payment screen then says the
+    // outcome is unknown instead of asking the customer to try again.
+    bool isLastOutcomeUnknown() const { return lastOutcomeUnknown_; }
+
     // Success hook: the whole reply with its tag; empty here. The group-message
     // page (1507) also gets its failures here, as nil.
     virtual void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag);
@@ -203,6 +210,7 @@ private:
     void checkTopLevelReply(const std::optional<platform::Value>& reply, int32_t tag);
 
     WebserviceCallback blockWebserviceCallback_;
+    bool lastOutcomeUnknown_ = false;
 };
 
 }  // namespace kesto

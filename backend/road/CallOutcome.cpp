@@ -30,6 +30,12 @@ CallOutcome CallOutcome::fromTransport(const std::optional<platform::UrlResponse
         case kIncompleteRequestErrorCode:
             outcome.kind_ = Kind::localFailure;
             break;
+        case platform::UrlErrorCode::dataLengthExceedsMaximum:
+            // Cut off past the transport's limit: a reply that cannot be read.
+            outcome.kind_ = Kind::unreadableReply;
+            outcome.replyCode_ = kUnreadableReply;
+            outcome.body_ = std::nullopt;
+            break;
         case platform::UrlErrorCode::userCancelledAuthentication: {
             auto app = AppDelegateServices::shared();
             outcome.kind_ =
@@ -59,6 +65,34 @@ bool CallOutcome::isTransportLevelFailure() const {
         case Kind::success:
         case Kind::serviceCode:
         case Kind::unreadableReply:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool CallOutcome::leavesOutcomeUnknown() const {
+    switch (kind_) {
+        case Kind::timedOut:
+        case Kind::unreadableReply:
+            return true;
+        case Kind::transportFailure:
+            break;
+        default:
+            return false;
+    }
+    if (response_ || !error_) return true;  // an answer other than 200, or an exchange that ended without one
+    switch (error_->code) {
+        // The request never left the phone: no server, no connection, or no
+        // secure one.
+        case platform::UrlErrorCode::badUrl:
+        case platform::UrlErrorCode::unsupportedUrl:
+        case platform::UrlErrorCode::cannotFindHost:
+        case platform::UrlErrorCode::cannotConnectToHost:
+        case platform::UrlErrorCode::notConnectedToInternet:
+        case platform::UrlErrorCode::secureConnectionFailed:
+        case platform::UrlErrorCode::serverCertificateUntrusted:
+        case platform::UrlErrorCode::userCancelledAuthentication:
             return false;
         default:
             return true;
@@ -118,6 +152,8 @@ std::string CallOutcome::clientErrorCodeForStatus(int status) {
             return "CE_1001";
         case kCertificateRefused:
             return kCertificateRefusedClientCode;
+        case platform::UrlErrorCode::dataLengthExceedsMaximum:
+            return "CE_999";  // a reply too long to read is one that cannot be read
         default:
             return "CE_1000";
     }

@@ -75,6 +75,13 @@ public:
     // Whether the call failed before any reply could be read (every kind
     // except replied, success, serviceCode and unreadableReply).
     bool isTransportLevelFailure() const;
+    // Whether the server may have acted on the request though nothing it
+    // answered says what it did: a time-out, an answer other than 200, a
+    // connection that ended without an answer or was lost, a reply that cannot
+    // be read. Not for a request that was never sent (offline, no connection
+    // made, a refused certificate, a body that could not be built, cancelled)
+    // nor for one the server answered with a code.
+    bool leavesOutcomeUnknown() const;
 
     const std::optional<platform::UrlResponse>& response() const { return response_; }
     const Text& body() const { return body_; }

@@ -16,6 +16,9 @@ bool setupSSLPinsUsingDictionnary(const std::optional<Value>& pins) {
     if (!pins || !pins->isObject()) return false;
     const auto text = platform::PropertyList::write(*pins);
     if (!text) return false;
+    // The pin list is set up at every launch: that is when the copies a
+    // killed write left beside it go.
+    platform::FileSystem::removeStaleTemporaries(pinFilePath());
     return platform::FileSystem::writeAtomically(pinFilePath(), *text);
 }
 

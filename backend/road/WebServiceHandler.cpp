@@ -141,6 +141,11 @@ std::pair<int, Text> WebServiceHandler::answerFromTransport(const std::optional<
     // A failure without a status of its own (no answer, or an error of code
     // 0) must never read as a status a caller could take for an answer.
     if (status == 0 || (!error && status < 0)) return {platform::UrlErrorCode::unknown, std::nullopt};
+    // A challenge cancelled after the pin check had passed is no refused
+    // certificate (none was shown to the customer): it reaches her as any
+    // other failure would ("CE_1000"), never as silence.
+    if (outcome.kind() == CallOutcome::Kind::transportFailure && status == CallOutcome::kCertificateRefused)
+        return {platform::UrlErrorCode::unknown, std::nullopt};
     if (error) return {status, std::nullopt};
     return {status, outcome.body()};
 }

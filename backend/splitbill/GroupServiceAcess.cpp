@@ -102,9 +102,11 @@ void GroupServiceAcess::editAgroup(const GroupFields& group, const std::string& 
     std::vector<Field> fields{token};
     addIfNotEmpty(fields, "groupId", Value(*group.strGroupId));
     addIfNotEmpty(fields, "groupName", Value(groupName.value_or("")));
-    // The server keeps a picture it already has; only a group without one sends it.
+    // The server keeps a picture it already has. A group without a picture
+    // key sends its new picture, or the empty text, which removes the one the
+    // server holds (the edit screen clears the key when the picture is removed).
     if (group.strGroupImageId.value_or("").empty())
-        addIfNotEmpty(fields, "groupImg", Value(base64OrEmpty(group.imgUploadImage)));
+        fields.emplace_back("groupImg", Value(base64OrEmpty(group.imgUploadImage)));
     addIfNotEmpty(fields, "registeredUsersList", members->registered);
     addIfNotEmpty(fields, "unregisteredUsersList", members->unregistered);
     addIfNotEmpty(fields, "deleteParticipantList", removed);

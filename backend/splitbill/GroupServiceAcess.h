@@ -34,7 +34,7 @@ public:
                                    Completion completionBlock);
     // Only new members are sent (profile ids as numbers); removed members by
     // participant id (numbers). No picture is sent once the group has an
-    // image id. The removed list is not changed here: the group object empties
+    // image id; without one the picture is sent, or "" when there is none. The removed list is not changed here: the group object empties
     // its own list when the server has accepted the change.
     void editAgroup(const GroupFields& group, const std::string& url,
                     const std::vector<GroupParticipantFields>& participants,

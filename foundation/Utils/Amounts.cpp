@@ -25,6 +25,14 @@ std::string convertCurrencyToLocale(const platform::Decimal& number) {
     return formatted(formatter, number);
 }
 
+std::optional<std::string> amountForDisplay(const Text& amount) {
+    if (!amount) return std::nullopt;
+    const auto number = platform::Decimal::fromString(*amount);
+    if (number.isNaN()) return std::nullopt;
+    static const platform::NumberFormatter formatter = norwegianFormatter(2);
+    return formatter.formatDecimal(number.toString());
+}
+
 std::string convertCurrencyToLocaleWithoutFraction(const platform::Decimal& number) {
     static const platform::NumberFormatter formatter = norwegianFormatter(0);
     return formatted(formatter, number);

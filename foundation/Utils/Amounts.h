@@ -19,6 +19,10 @@ namespace kesto::Utils {
 std::string convertCurrencyToLocale(const platform::Decimal& number);
 // The same without the minimum of 2 fraction digits (1234 gives "1 234").
 std::string convertCurrencyToLocaleWithoutFraction(const platform::Decimal& number);
+// The nb_NO display text of an amount text; nullopt when the text does not
+// read as an amount (nil, empty, not a number, or beyond what can be shown),
+// so that no label ever shows "NaN".
+std::optional<std::string> amountForDisplay(const Text& amount);
 // Display text in the device's locale with exactly 2 fraction digits and "."
 // as the decimal separator; grouping stays the locale's.
 std::string convertDecimalToTwoDigit(const platform::Decimal& number);

@@ -303,6 +303,8 @@ void TermsAndConditionViewController::activationAnswered(const CallOutcome& answ
     UpdateEmailAddressParser parser;
     if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     isActivated_ = true;
+    // The addresses are the back end's now: a corrected one would never be sent.
+    for (const auto& row : rows_) row->txtInputFields()->setEnabled(false);
     logOnWithRequestToken();
 }
 

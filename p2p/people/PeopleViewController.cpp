@@ -90,21 +90,14 @@ void PeopleViewController::viewDidLoad() {
                                                       ui::ControlEventTouchUpInside);
                 cell->rejectMoneyRequest()->addTarget(self, &PeopleViewController::rejectMoneyRequest,
                                                       ui::ControlEventTouchUpInside);
-                // Each row recognises its own swipes, so the row is the one swiped.
-                for (const auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
-                    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(
-                        [weakSelf, direction](ui::GestureRecognizer& g) {
-                            auto screen = weakSelf.lock();
-                            if (!screen) return;
-                            if (direction == ui::SwipeDirection::Left)
-                                screen->swipeLeft(g);
-                            else
-                                screen->swipeRight(g);
-                        });
-                    swipe->setDirection(direction);
-                    swipe->setDelegate(self->sharedAs<ui::GestureRecognizerDelegate>());
-                    cell->addGestureRecognizer(swipe);
-                }
+                cell->addSwipeRecognizers(
+                    [weakSelf](ui::GestureRecognizer& g) {
+                        if (auto screen = weakSelf.lock()) screen->swipeLeft(g);
+                    },
+                    [weakSelf](ui::GestureRecognizer& g) {
+                        if (auto screen = weakSelf.lock()) screen->swipeRight(g);
+                    },
+                    self->sharedAs<ui::GestureRecognizerDelegate>());
             }
             return cell;
         });

@@ -1,5 +1,6 @@
 #include "p2p/people/TransactionListCustomCell.h"
 
+#include "foundation/Utils/Dates.h"
 #include "platform/Format.h"
 #include "platform/ui/Image.h"
 #include "shell/AppDelegate.h"
@@ -15,11 +16,6 @@ constexpr double kBadgeSide = 24;
 constexpr double kTextX = 70;
 
 }  // namespace
-
-double TransactionListCustomCell::heightRatio() {
-    const double ratio = AppDelegate::shared() ? AppDelegate::shared()->ratioHeight() : 0;
-    return ratio > 0 ? ratio : 1;
-}
 
 std::shared_ptr<TransactionListCustomCell> TransactionListCustomCell::make(double width, double height) {
     auto cell = std::make_shared<TransactionListCustomCell>(width, height);
@@ -74,6 +70,10 @@ void TransactionListCustomCell::build() {
     unreadCount_ = CreatAlableWithFrame({0, 0, kBadgeSide, kBadgeSide}, "", ui::TextAlignment::Center,
                                         ui::Color::whiteColor(), ui::Font::named("FedraSansStd-Medium", 14));
     unreadCountView_->addSubview(unreadCount_);
+    transactionTimeLabel_ =
+        CreatAlableWithFrame({width - 130, 6, 90, 16}, "", ui::TextAlignment::Right, ui::Color::gray(),
+                             ui::Font::named("FedraSansAltPro-Book", 11));
+    viewFront_->addSubview(transactionTimeLabel_);
     assosoryArrowImage_ = createImage({width - 30, (height - 14) / 2, 8, 14});
     assosoryArrowImage_->setImage(ui::Image::named("assosoryArrow"));
     viewFront_->addSubview(assosoryArrowImage_);
@@ -110,17 +110,29 @@ bool TransactionListCustomCell::isWaitingReceivedRequest(const P2pUser& person) 
            item->strCategory == "Received";
 }
 
-void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUser>& person,
-                                                     ui::IndexPath indexPath) {
+void TransactionListCustomCell::resetForFill(ui::IndexPath indexPath) {
     updateUserImageFrame();
     assosoryArrowImage_->setHidden(true);
     unreadCountView_->setHidden(true);
     unreadCount_->setText("");
+    transactionTimeLabel_->setHidden(true);
     const int row = indexPath.row;
     sendMoneybtn_->setTag(row + kSendTagOffset);
     rejectMoneyRequest_->setTag(row + kRejectTagOffset);
     acceptMoneyRequest_->setTag(row + kAcceptTagOffset);
     requestMoneybtn_->setTag(row + kRequestTagOffset);
+}
+
+void TransactionListCustomCell::showBadge(long count) {
+    const bool unread = count > 0;
+    assosoryArrowImage_->setHidden(unread);
+    unreadCountView_->setHidden(!unread);
+    if (unread) unreadCount_->setText(platform::format("%ld", count));
+}
+
+void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUser>& person,
+                                                     ui::IndexPath indexPath) {
+    resetForFill(indexPath);
     if (!person) return;
 
     // Picture: the loaded file, or the placeholder until the person's picture
@@ -152,10 +164,26 @@ void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUs
     requestMoneybtn_->setHidden(waiting);
     sendMoneybtn_->setHidden(false);
 
-    const bool unread = person->intUnreadCount > 0;
-    assosoryArrowImage_->setHidden(unread);
-    unreadCountView_->setHidden(!unread);
-    if (unread) unreadCount_->setText(platform::format("%ld", static_cast<long>(person->intUnreadCount)));
+    showBadge(static_cast<long>(person->intUnreadCount));
+}
+
+void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item,
+                                                     ui::IndexPath indexPath) {
+    resetForFill(indexPath);
+    if (!item) return;
+    transactionTimeLabel_->setHidden(false);
+    requestMoneybtn_->setHidden(true);
+    pendIngTransaction_->setHidden(false);
+    sendMoneybtn_->setHidden(false);
+    // The picture: a row reused from a person must not keep that person's.
+    userImage_->index = indexPath;
+    userImage_->setImage(ui::Image::named("icnbusinessmain"));
+    if (item->merchant->merchantImage.logoId != 0) userImage_->getImagefromCache(item->merchant->merchantImage.logoUrl, 2);
+    userName_->setText(item->merchant->saleUnitName);
+    lastTransactionInfoLable_->setText(item->purchaseSettlementText);
+    showBadge(static_cast<long>(item->merchant->pendingRequestCount));
+    transactionTimeLabel_->setText(
+        Utils::relativeDateStringForDate(item->transaction->transactionTimeStamp, "dd.MM.yyyy - HH:mm", "dd.MM.yyyy"));
 }
 
 void TransactionListCustomCell::swipeCell(double offset) {

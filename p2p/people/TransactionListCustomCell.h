@@ -1,5 +1,6 @@
 #pragma once
-// One row of the people tab: the person's round picture, name, the line of
+// One row of the people tab (and, filled from a merchant payment, of the
+// purchase list): the person's round picture, name, the line of
 // the last item and the unread badge (or an arrow when nothing is unread),
 // on a front that slides sideways over a drawer of action buttons: send on
 // the left, request (or accept and reject for a received open request) on
@@ -18,6 +19,7 @@
 
 #include "model/AsyncImageView.h"
 #include "model/P2pUser.h"
+#include "model/merchant/P2BTransactionBMO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"
@@ -47,6 +49,10 @@ public:
     void awakeFromNib();
     // Fills the row with `person` shown at `indexPath`.
     void updateTableCellvalue(const std::shared_ptr<P2pUser>& person, platform::ui::IndexPath indexPath);
+    // Fills the row with the merchant of a purchase list item: its logo, name,
+    // the purchase line, the merchant's pending requests as the badge and the
+    // day of the newest transaction.
+    void updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item, platform::ui::IndexPath indexPath);
     // Slides the front to `offset` points (0 closed, < 0 left, > 0 right).
     void swipeCell(double offset);
     void updateUserImageFrame();
@@ -62,6 +68,7 @@ public:
     }
     const std::shared_ptr<platform::ui::View>& unreadCountView() const { return unreadCountView_; }
     const std::shared_ptr<platform::ui::Label>& unreadCount() const { return unreadCount_; }
+    const std::shared_ptr<platform::ui::Label>& transactionTimeLabel() const { return transactionTimeLabel_; }
     const std::shared_ptr<platform::ui::ImageView>& assosoryArrowImage() const { return assosoryArrowImage_; }
     const std::shared_ptr<platform::ui::Button>& sendMoneybtn() const { return sendMoneybtn_; }
     const std::shared_ptr<platform::ui::Button>& requestMoneybtn() const { return requestMoneybtn_; }
@@ -69,14 +76,15 @@ public:
     const std::shared_ptr<platform::ui::Button>& acceptMoneyRequest() const { return acceptMoneyRequest_; }
     const std::shared_ptr<platform::ui::Button>& rejectMoneyRequest() const { return rejectMoneyRequest_; }
 
-    // The screen's height ratio the row sizes scale by (1 before it is known).
-    static double heightRatio();
     // Whether the person's last item is a received money request still
     // waiting for the customer (the drawer then offers accept and reject).
     static bool isWaitingReceivedRequest(const P2pUser& person);
 
 private:
     void build();
+    // What every fill resets first.
+    void resetForFill(platform::ui::IndexPath indexPath);
+    void showBadge(long count);
     std::shared_ptr<platform::ui::Button> drawerButton(platform::ui::Rect frame, const char* titleKey);
     void placeFront();
 
@@ -90,6 +98,7 @@ private:
     std::shared_ptr<platform::ui::Label> lastTransactionInfoLable_;
     std::shared_ptr<platform::ui::View> unreadCountView_;
     std::shared_ptr<platform::ui::Label> unreadCount_;
+    std::shared_ptr<platform::ui::Label> transactionTimeLabel_;
     std::shared_ptr<platform::ui::ImageView> assosoryArrowImage_;
     std::shared_ptr<platform::ui::Button> sendMoneybtn_;
     std::shared_ptr<platform::ui::Button> requestMoneybtn_;

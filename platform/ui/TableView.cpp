@@ -136,9 +136,23 @@ void TableView::computeGeometry() {
             rows_.push_back({{s, r}, Rect{0, y, width, h}});
             y += h;
         }
-        double footerHeight = ds->titleForFooterInSection(*this, s) ? sectionFooterHeight_ : 0;
+        // A section's footer view, asked for and shown as its header is. It is
+        // kept among the header views under the key -1 - section.
+        std::shared_ptr<View> footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
+        const auto footerTitle = ds->titleForFooterInSection(*this, s);
+        if (!footerView && footerTitle) {
+            auto hf = std::make_shared<TableViewHeaderFooterView>();
+            hf->textLabel()->setText(*footerTitle);
+            footerView = hf;
+        }
+        double footerHeight = footerView ? sectionFooterHeight_ : 0;
         if (d) footerHeight = d->heightForFooterInSection(*this, s).value_or(footerHeight);
         g.footer = Rect{0, y, width, footerHeight};
+        if (footerView && footerHeight > 0) {
+            footerView->setFrame(g.footer);
+            addSubview(footerView);
+            headerViews_[-1 - s] = footerView;
+        }
         y += footerHeight;
         sections_.push_back(g);
     }

@@ -17,8 +17,27 @@ std::shared_ptr<ViewController> shownChild(const std::shared_ptr<ViewController>
     return nullptr;
 }
 
+// Whether the view lies wholly outside its window's bounds (a closed banner
+// moved above the top edge): such a view shows nothing and is not listed.
+bool outsideWindow(const View& view) {
+    auto window = view.window();
+    if (!window || &view == window.get()) return false;
+    Rect rect = view.frame();
+    for (auto parent = view.superview(); parent && parent != window; parent = parent->superview()) {
+        rect.origin.x += parent->frame().origin.x - parent->bounds().origin.x;
+        rect.origin.y += parent->frame().origin.y - parent->bounds().origin.y;
+    }
+    const Rect visible = window->bounds();
+    const bool apart = rect.origin.x >= visible.origin.x + visible.size.width ||
+                       rect.origin.x + rect.size.width <= visible.origin.x ||
+                       rect.origin.y >= visible.origin.y + visible.size.height ||
+                       rect.origin.y + rect.size.height <= visible.origin.y;
+    return apart && rect.size.width > 0 && rect.size.height > 0;
+}
+
 void appendView(std::string& out, const std::shared_ptr<View>& view, int indent) {
     if (!view || view->isHidden() || view->alpha() <= 0.01) return;
+    if (outsideWindow(*view)) return;
     std::string line;
     if (auto c = view->viewController(); c && !c->isContainer()) {
         if (auto alert = std::dynamic_pointer_cast<AlertController>(c)) {

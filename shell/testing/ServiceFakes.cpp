@@ -47,10 +47,10 @@ void FakeCustomerProfile::answerUserDetails(int code) {
     if (block) block(code);
 }
 
-void FakeCustomerProfile::getUserLimitsdetailfromWebservice(std::function<void(int code)> block) {
+void FakeCustomerProfile::getUserLimitsdetailfromWebservice(std::function<void(const std::any& answer, int code)> block) {
     log_->add("profile.getUserLimits");
     if (immediateLimitsAnswer) {
-        if (block) block(*immediateLimitsAnswer);
+        if (block) block(limitsReply, *immediateLimitsAnswer);
         return;
     }
     pendingLimits_ = std::move(block);
@@ -59,7 +59,7 @@ void FakeCustomerProfile::getUserLimitsdetailfromWebservice(std::function<void(i
 void FakeCustomerProfile::answerLimits(int code) {
     auto block = std::move(pendingLimits_);
     pendingLimits_ = nullptr;
-    if (block) block(code);
+    if (block) block(limitsReply, code);
 }
 
 void FakeSessionChain::openChannelforDHA(bool indicator, std::function<void()> completion) {
@@ -228,6 +228,11 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
 void FakeApplicationBMO::fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) {
     if (log_) log_->add("bmo.fetchUnreadCount");
     pending_.push_back(std::move(handler));
+}
+
+void FakeApplicationBMO::updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) {
+    if (log_) log_->add(std::string("bmo.updateReceiveInvoiceStatus ") + (optIn ? "true" : "false"));
+    if (handler) handler(invoiceAnswer);
 }
 
 void FakeApplicationBMO::answerFetches() {

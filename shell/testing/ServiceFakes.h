@@ -7,6 +7,7 @@
 
 #include "shell/ShellServices.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +40,7 @@ public:
 
     bool isUserdetailmodified() const override { return userdetailModified; }
     void setIsUserdetailmodified(bool modified) override { userdetailModified = modified; }
-    void getUserLimitsdetailfromWebservice(std::function<void(int code)> block) override;
+    void getUserLimitsdetailfromWebservice(std::function<void(const std::any& answer, int code)> block) override;
     bool isBankIDAuthenticated() const override { return bankIdAuthenticated; }
     int invoiceStatus() const override { return invoice; }
     bool isCardExpire() const override { return cardExpired; }
@@ -62,6 +63,8 @@ public:
     // When set, the limits answer comes at once with this code; else it is held.
     std::optional<int> immediateLimitsAnswer;
     void answerLimits(int code);
+    // The reply the limits answers carry.
+    std::any limitsReply = std::string("limits reply");
 
     bool userdetailModified = false;
     bool bankIdAuthenticated = false;
@@ -78,7 +81,7 @@ private:
     std::shared_ptr<CallLog> log_;
     std::string number_;
     std::function<void(int)> pending_;
-    std::function<void(int)> pendingLimits_;
+    std::function<void(const std::any&, int)> pendingLimits_;
 };
 
 class FakeSessionChain : public SessionChainAccess {
@@ -144,6 +147,9 @@ class FakeApplicationBMO : public ApplicationBMOAccess {
 public:
     explicit FakeApplicationBMO(std::shared_ptr<CallLog> log = nullptr) : log_(std::move(log)) {}
     void fetchUnreadCountForAllTabsWithCompletionHandler(ResponseCompletion handler) override;
+    // Logs "bmo.updateReceiveInvoiceStatus true" (or false) and answers at
+    // once with `invoiceAnswer`.
+    void updateReceiveInvoiceStatus(bool optIn, ResponseInfoCompletion handler) override;
     std::optional<std::string> peopleUnreadCount() const override { return people; }
     std::optional<std::string> groupUnreadCount() const override { return groups; }
     std::optional<std::string> duePaymentsUnreadCount() const override { return duePayments; }
@@ -154,6 +160,7 @@ public:
     std::optional<std::string> people;
     std::optional<std::string> groups;
     std::optional<std::string> duePayments;
+    std::shared_ptr<ResponseInfo> invoiceAnswer;
 
 private:
     std::shared_ptr<CallLog> log_;

@@ -1,5 +1,6 @@
 #include "shell/widgets/BaseTableViewCell.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/widgets/HeaderViewCustomView.h"
 
 namespace kesto {
@@ -14,6 +15,22 @@ std::shared_ptr<ui::Label> BaseTableViewCell::CreatAlableWithFrame(ui::Rect fram
 
 std::shared_ptr<ui::ImageView> BaseTableViewCell::createImage(ui::Rect frame) const {
     return std::make_shared<ui::ImageView>(frame);
+}
+
+double BaseTableViewCell::heightRatio() {
+    const double ratio = AppDelegate::shared() ? AppDelegate::shared()->ratioHeight() : 0;
+    return ratio > 0 ? ratio : 1;
+}
+
+void BaseTableViewCell::addSwipeRecognizers(SwipeAction onLeft, SwipeAction onRight,
+                                            const std::weak_ptr<ui::GestureRecognizerDelegate>& delegate) {
+    for (auto [direction, action] : {std::pair{ui::SwipeDirection::Left, std::move(onLeft)},
+                                     std::pair{ui::SwipeDirection::Right, std::move(onRight)}}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(std::move(action));
+        swipe->setDirection(direction);
+        swipe->setDelegate(delegate);
+        addGestureRecognizer(swipe);
+    }
 }
 
 }  // namespace kesto

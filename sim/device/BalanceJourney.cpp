@@ -10,6 +10,7 @@
 #include "sim/device/JourneySupport.h"
 
 #include "cards/BalanceViewController.h"
+#include "profile/MyProfileViewController.h"
 #include "cards/views/BalanceRows.h"
 #include "onboarding/BankIDValidationViewController.h"
 
@@ -63,15 +64,12 @@ bool DeviceRun::balanceAndLimits() {
     });
     note("Kari has not confirmed who she is with BankID; she has sent 12 000 kr this year, her limit is 10 000 kr");
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    note("the profile screen is not built yet: a stand-in for its Balance and limits row opens the screen as the row "
-         "does");
-    auto screen = std::dynamic_pointer_cast<BalanceViewController>(
-        Utils::getViewControllerObjectFromStoryBoard(kBalanceViewController));
-    if (!screen) return false;
-    screen->setSelectScreen(BalanceViewController::kOpenedFromProfile);
-    appRootNavigation()->pushViewController(screen, true);
+    if (!openProfileFromPhoto()) return false;
+    if (!tapProfileRow(MyProfileViewController::paymentSection, 2, "Balance and limits")) return false;
+    if (!waitFor("the balance screen", [] { return topScreenOfKind<BalanceViewController>() != nullptr; })) return false;
+    auto screen = topScreenOfKind<BalanceViewController>();
     if (!waitFor("Balance and limits with this year's figures",
                  [screen] { return screen->isViewLoaded() && !screen->statusTable()->isHidden() && loadingOverlayGone(); }))
         return false;

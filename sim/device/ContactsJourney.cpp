@@ -5,6 +5,7 @@
 // the conversation. In the business search "piz" lists the pizzerias near her
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
@@ -29,13 +30,9 @@ namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
-
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 // Her address book as people keep one: numbers in every form, Norwegian
 // letters, a duplicate, cards without a mobile number.
-std::vector<platform::AddressBookPerson> addressBook() {
+static std::vector<platform::AddressBookPerson> addressBook() {
     using P = platform::AddressBookPerson;
     return {
         P{"Ola", "Hansen", "", {"+47 481 23 456"}, {}},
@@ -63,6 +60,10 @@ void seedAddressBook() {
     platform::LocationService::shared()->setPosition({59.913868, 10.752245});
 }
 
+namespace {
+
+bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+
 std::shared_ptr<ui::NavigationController> rootNavigation() {
     auto key = ui::Application::shared()->keyWindow();
     return key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
@@ -89,6 +90,19 @@ size_t businessRows(const ContactListViewController& list) {
         for (const auto& row : section.rows)
             if (ContactRows::business(row)) ++count;
     return count;
+}
+
+// Every business row on screen shows its logo as a loaded picture.
+bool logosShown(ContactListViewController& list) {
+    size_t rows = 0;
+    for (const auto& shown : list.contactTable()->visibleCells()) {
+        auto cell = std::dynamic_pointer_cast<ContactListTableViewCell>(shown);
+        if (!cell || !cell->userMerchantIdentifierlable->text().starts_with("#")) continue;  // not a business
+        ++rows;
+        const auto picture = cell->mechantUserImage->image();
+        if (!picture || picture->pixels().empty()) return false;
+    }
+    return rows > 0;
 }
 
 }  // namespace
@@ -192,14 +206,18 @@ bool DeviceRun::businessSearch() {
     backend_->withWorld([](World& world) {
         // Thirty pizzerias spread over the city, a few hundred metres apart.
         for (int i = 1; i <= 30; ++i) {
-            BusinessUnit unit;
+            SaleUnit unit;
             unit.saleUnitId = std::to_string(9100 + i);
             unit.saleUnitName = "Pizzeria Nr. " + std::to_string(i);
             unit.companyName = "Pizzabakeren AS";
             unit.serialNumber = std::to_string(55000 + i);
             unit.latitude = "59.9" + std::to_string(10 + i * 2);
             unit.longitude = "10.75";
-            world.loyalty.businessUnits.push_back(unit);
+            unit.saleUnitType = "1";
+            // Each pizzeria shows its chain's logo (two versions of it).
+            unit.logoId = i % 2 == 1 ? 301 : 302;
+            unit.logoUpdatedOn = "01.02.2026 09:00:00:000";
+            world.merchant.saleUnits.push_back(unit);
         }
     });
     if (!openContactPicker()) return false;
@@ -208,7 +226,7 @@ bool DeviceRun::businessSearch() {
     for (char c : std::string("piz")) list->textFieldSearch()->insertText(std::string(1, c));
     if (!waitFor("the first page of businesses", [list] { return businessRows(*list) >= 25 && loaderGone(); }))
         return false;
-    printIfChanged();
+    if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
     const auto table = list->contactTable();
     const size_t requestsBefore = backend_->records().size();
     note("she pulls the list past its end");
@@ -221,7 +239,8 @@ bool DeviceRun::businessSearch() {
     table->setContentOffset({0, table->contentSize().height - table->frame().height()});
     table->setNeedsLayout();
     table->layoutIfNeeded();
-    printIfChanged();
+    if (!waitFor("the logos of the businesses at the end of the list", [list] { return logosShown(*list); }))
+        return false;
     note("the list now holds " + std::to_string(businessRows(*list)) + " businesses, after " +
          std::to_string(backend_->records().size() - requestsBefore) + " more request");
     return businessRows(*list) == 30;

@@ -5,7 +5,8 @@
 // the bottom under today. In the other two Kari Nordmann's request for 120 kr
 // arrives as a push while the app is logged out: accepting it leads through
 // the passcode to the amount entry with 120 kr, and paying it marks the
-// request paid; rejecting it marks the request rejected.
+// request paid; rejecting it marks the request rejected. A fourth accepts a
+// request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
 
 #include "model/P2pUser.h"
@@ -77,9 +78,9 @@ std::string requestStatus(BackendDouble& backend) {
     return status;
 }
 
-platform::Value requestPush() {
+platform::Value requestPush(const std::string& shownAmount) {
     return platform::Value::object(
-        {{"aps", platform::Value::object({{"alert", "Kari Nordmann asks you for 120 kr"},
+        {{"aps", platform::Value::object({{"alert", "Kari Nordmann asks you for " + shownAmount + " kr"},
                                           {"category", "REQUEST_PAYMENT_FLOW"},
                                           {"requestId", kRequestId}})}});
 }
@@ -87,6 +88,7 @@ platform::Value requestPush() {
 }  // namespace
 
 bool DeviceRun::conversation() {
+    checkBadges_ = true;
     if (!sendMoney(1, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     auto loaded = [] {
@@ -146,12 +148,16 @@ bool DeviceRun::conversation() {
     return saved == "Takk for maten!";
 }
 
-bool DeviceRun::pushAction(bool accept) {
+bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::string& shownAmount) {
     if (!launchReturningUser()) return false;
+    // Kari's waiting request asks for the amount of this journey.
+    backend_->withWorld([&](World& world) {
+        if (auto* item = world.p2p.findItem(kRequestId).second) item->amount = amount;
+    });
     const char* button = accept ? RemoteNotificationP2p::kAcceptAction : RemoteNotificationP2p::kRejectAction;
-    note(std::string("while the app is logged out, a push says \"Kari Nordmann asks you for 120 kr\"; she presses ") +
+    note("while the app is logged out, a push says \"Kari Nordmann asks you for " + shownAmount + " kr\"; she presses " +
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
-    driver_->pushAction(button, requestPush());
+    driver_->pushAction(button, requestPush(shownAmount));
     note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
     typePasscode("1357", "her PIN");
     if (!accept) {
@@ -168,19 +174,27 @@ bool DeviceRun::pushAction(bool accept) {
     };
     if (!waitFor("the amount entry for Kari's request", amountShown)) return false;
     auto amountScreen = showing<InitiatePaymentViewController>();
-    note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr; she taps " +
+    note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr, locked; she taps " +
          amountScreen->navigationItem().rightBarButtonItem()->title());
+    if (!amountScreen->navigationItem().rightBarButtonItem()->isEnabled()) {
+        note(amountScreen->navigationItem().rightBarButtonItem()->title() + " cannot be tapped");
+        return false;
+    }
     amountScreen->navigationItem().rightBarButtonItem()->fire();
     if (!waitFor("the preview", [] { return showing<PreviewViewController>() != nullptr && loaderGone(); })) return false;
     auto preview = showing<PreviewViewController>();
-    note("she taps " + preview->btnMakePayment()->currentTitle());
+    note("the preview reads \"" + preview->bubbleHeader()->text() + "\"; she taps " + preview->btnMakePayment()->currentTitle());
     tap(preview->btnMakePayment());
     auto paid = [this] { return requestStatus(*backend_) == "6" && loaderGone(); };
     if (!waitFor("the request paid at the bank", paid)) return false;
     if (!waitFor("the conversation with Kari", [] { return showing<MessageViewController>() != nullptr && loaderGone(); }))
         return false;
-    note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (paid)");
-    return true;
+    std::string paidAmount;
+    for (const auto& record : backend_->records())
+        if (record.path == "/p2pMobileWebService/payment/makePaymentV02" && record.json)
+            if (const auto* sent = record.json->find("transactionAmount")) paidAmount = sent->describe();
+    note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (paid), " + paidAmount + " kr");
+    return paidAmount == amount;
 }
 
 }  // namespace kesto::sim

@@ -1,11 +1,16 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneyPictures.h"
+#include "profile/TermConditonDetailViewController.h"
+
+#include "platform/WatchSession.h"
 
 #include <chrono>
 #include <stdlib.h>
 
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
+
+#include "WTDC/WTDCManager.h"
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
@@ -35,6 +40,8 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/CurlTransport.h"
+#include "platform/PropertyList.h"
+#include "platform/SynchronousUrlLoading.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
@@ -46,6 +53,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
@@ -67,6 +75,12 @@ struct ScenarioName {
     const char* name;
 };
 constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
+    {Scenario::PayTillDeclined, "pay-till-declined"},
+    {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
+    {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
+    {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
+    {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -76,12 +90,14 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
     {Scenario::ChangedTerms, "changed-terms"},
     {Scenario::SendMoney, "send-money"},
+    {Scenario::SendMoneyTimeout, "send-money-timeout"},
     {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
     {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
     {Scenario::RequestMoney, "request-money"},
     {Scenario::Conversation, "conversation"},
     {Scenario::PushAccept, "push-accept"},
     {Scenario::PushReject, "push-reject"},
+    {Scenario::AcceptLargeRequest, "accept-large-request"},
     {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
     {Scenario::BankId, "bankid"},
     {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
@@ -89,9 +105,25 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
     {Scenario::People, "people"},
+    {Scenario::Groups, "groups"},
+    {Scenario::GroupSettle, "group-settle"},
+    {Scenario::GroupEarlySettle, "group-early-settle"},
+    {Scenario::GroupChatRemoved, "group-chat-removed"},
+    {Scenario::ExpenseSplit, "expense-split"},
+    {Scenario::GroupCreate, "group-create"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
     {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
     {Scenario::PayoutAccount, "payout-account"},
+    {Scenario::WatchFavourites, "watch-favourites"}, {Scenario::WatchRefuses, "watch-refuses"},
+    {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
+    {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
+    {Scenario::Loyalty, "loyalty"},
+    {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
+    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
+    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
+    {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
+    {Scenario::ProfileDeleteRefused, "profile-delete-refused"}, {Scenario::Settings, "settings"},
+    {Scenario::Analytics, "analytics"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -163,6 +195,12 @@ std::optional<Scenario> DeviceRun::scenarioNamed(const std::string& name) {
     return std::nullopt;
 }
 
+std::vector<const char*> DeviceRun::scenarioNames() {
+    std::vector<const char*> names;
+    for (const auto& entry : kScenarioNames) names.push_back(entry.name);
+    return names;
+}
+
 const char* DeviceRun::nameOf(Scenario scenario) {
     for (const auto& entry : kScenarioNames) {
         if (entry.scenario == scenario) return entry.name;
@@ -219,17 +257,20 @@ bool DeviceRun::setUp() {
     }
     note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
          folder.string());
+    if (!startCollector(resources)) return false;
     return connectApp();
 }
 
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock, and
-    // the people journey measures the search pause on one.
+    // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
+    // people journey measures the search pause on one, and the in-app time
+    // limit passes on one.
     AppEnvironment::Options environment;
     environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
-                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People;
+                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
+                               options_.scenario == Scenario::InAppTimeout;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -253,6 +294,16 @@ bool DeviceRun::connectApp() {
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
+    // The analytics library posts from its own thread and waits for the answer there.
+    platform::CurlTransportConfig collector;
+    collector.post = platform::inlinePoster();
+    collector.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    collector.resolve = {std::string(TestPki::collectorHost) + ":" + std::to_string(collector_->port()) +
+                         ":127.0.0.1"};
+    WTDCManager::setTransport(std::make_shared<platform::CurlTransport>(collector));
+
+    // Her watch, when she has one: the same watch after a restart.
+    if (watch_) platform::WatchSession::install(watch_);
 
     // The app.
     driver_ = std::make_unique<ui::LifecycleDriver>(AppMain::start());
@@ -261,12 +312,28 @@ bool DeviceRun::connectApp() {
 }
 
 void DeviceRun::tearDown() {
+    // A picture a screen asked for by a name the app does not ship would show
+    // as an anonymous control: said on the error stream, apart from the
+    // transcript.
+    if (environment_) {
+        const auto missing = ui::ImageRegistry::shared().missingNames();
+        if (!missing.empty()) {
+            std::string names;
+            for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "kesto-device: pictures asked for by a name the app does not have: %s\n",
+                         names.c_str());
+        }
+    }
     driver_.reset();
-    // The transport goes before the server it talks to.
-    ConnectionUtility::setTransport(nullptr);
+    // The transport goes before the server it talks to, and its transfers
+    // and worker end before the main loop does.
+    if (environment_) environment_->endNetwork();
     if (server_) server_->stop();
     server_.reset();
     environment_.reset();
+    WTDCManager::setTransport(nullptr);
+    if (collector_) collector_->stop();
+    collector_.reset();
     if (!ownedFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(ownedFolder_, ignored);
@@ -278,7 +345,6 @@ bool DeviceRun::restartApp() {
     note("the customer closes the app and starts it again");
     driver_->terminate();
     driver_.reset();
-    ConnectionUtility::setTransport(nullptr);
     environment_.reset();
     lastScreen_.clear();
     return startEnvironment() && connectApp();
@@ -344,6 +410,15 @@ void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int in
     const auto target = ui::Application::shared()->tapAt({button.midX(), button.origin.y + button.size.height / 2});
     if (target.alert != alert || target.alertButton != index)
         std::fprintf(stderr, "device: a finger meant for button %d of an alert missed it\n", index);
+}
+
+void DeviceRun::tapSegment(const std::shared_ptr<ui::SegmentedControl>& control, int index) {
+    const int count = control->numberOfSegments();
+    if (index < 0 || index >= count) return;
+    const ui::Rect b = control->bounds();
+    const double width = b.size.width / count;
+    const ui::Point at = control->convertToWindow({b.origin.x + width * (index + 0.5), b.origin.y + b.size.height / 2});
+    reportMiss(*control, ui::Application::shared()->tapAt(at));
 }
 
 void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
@@ -418,7 +493,7 @@ bool DeviceRun::returningUser() {
     return true;
 }
 
-void DeviceRun::answerNewPhoneQuestion() {
+bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked) {
     // A first log-on from this install asks whether notifications should come
     // to this phone; she keeps them where they are, as a person would answer
     // before going on.
@@ -432,10 +507,14 @@ void DeviceRun::answerNewPhoneQuestion() {
     const double wait = AppDelegate::shared()->isLoginFromNewDevice() ? 15 : 1;
     platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
     if (auto alert = question()) {
-        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        pressAlertButton(alert, 0);
+        const int button = moveNotifications ? 1 : 0;
+        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(button).value_or("?"));
+        pressAlertButton(alert, button);
         printIfChanged();
+        return true;
     }
+    if (mustBeAsked) note("the app did not ask where her notifications should go");
+    return !mustBeAsked;
 }
 
 bool DeviceRun::wrongPasscode() {
@@ -477,10 +556,15 @@ bool DeviceRun::changedTerms() {
     note("the bank has changed its terms of service since the last log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    auto termsShown = [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen()) != nullptr && settled(); };
-    if (!waitFor("the terms page", termsShown)) return false;
-    note("the customer accepts the terms; the app logs on again with the same PIN");
-    tap(std::dynamic_pointer_cast<TermsPagePlaceholder>(topScreen())->acceptButton());
+    auto terms = [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(topScreen()); };
+    auto termsRequested = [&] { return terms() && terms()->webview() && terms()->webview()->isLoading(); };
+    if (!waitFor("the terms page asking for the terms", termsRequested)) return false;
+    note("the page of the terms (" + terms()->strMessage() + ") has loaded");
+    terms()->webview()->finishLoad();
+    if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
+    auto accept = terms()->navigationItem().rightBarButtonItem();
+    note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
+    accept->fire();
     return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 
@@ -628,6 +712,9 @@ int DeviceRun::run() {
         case Scenario::SendMoney:
             ok = sendMoney(1, "100", "OK");
             break;
+        case Scenario::SendMoneyTimeout:
+            ok = sendMoneyTimeout();
+            break;
         case Scenario::SendMoneyThreeDSecure:
             ok = sendMoney(1, "6000", "OK");
             break;
@@ -645,6 +732,9 @@ int DeviceRun::run() {
             break;
         case Scenario::PushReject:
             ok = pushAction(false);
+            break;
+        case Scenario::AcceptLargeRequest:
+            ok = pushAction(true, "1200.50", "1 200,50");
             break;
         case Scenario::ChangePasscode:
             ok = changePasscode();
@@ -676,6 +766,42 @@ int DeviceRun::run() {
         case Scenario::BusinessSearch:
             ok = businessSearch();
             break;
+        case Scenario::PayTill:
+            ok = payTill(TillOutcome::paid);
+            break;
+        case Scenario::PayTillBankId:
+            ok = payTill(TillOutcome::bankIdFirst);
+            break;
+        case Scenario::PayTillDeclined:
+            ok = payTill(TillOutcome::declined);
+            break;
+        case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
+        case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
+        case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
+        case Scenario::InAppTimeout: ok = inApp(InAppCase::timeout); break;
+        case Scenario::InAppServiceDown: ok = inApp(InAppCase::serviceDown); break;
+        case Scenario::InAppLocked: ok = inApp(InAppCase::locked); break;
+        case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
+        case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
+        case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
+        case Scenario::Groups:
+            ok = groups();
+            break;
+        case Scenario::GroupSettle:
+            ok = groupSettle();
+            break;
+        case Scenario::GroupEarlySettle:
+            ok = groupEarlySettle();
+            break;
+        case Scenario::GroupChatRemoved:
+            ok = groupChatRemoved();
+            break;
+        case Scenario::ExpenseSplit:
+            ok = expenseSplit();
+            break;
+        case Scenario::GroupCreate:
+            ok = groupCreate();
+            break;
         case Scenario::People:
             ok = people();
             break;
@@ -694,8 +820,56 @@ int DeviceRun::run() {
         case Scenario::PayoutAccount:
             ok = payoutAccount();
             break;
+        case Scenario::WatchFavourites:
+            ok = watchFavourites("Success", false);
+            break;
+        case Scenario::WatchRefuses:
+            ok = watchFavourites("Failure", false);
+            break;
+        case Scenario::WatchGone:
+            ok = watchFavourites("Success", true);
+            break;
+        case Scenario::WatchTemplates:
+            ok = watchTemplates();
+            break;
+        case Scenario::WatchMaximum:
+            ok = watchMaximum();
+            break;
+        case Scenario::WatchLogin:
+            ok = watchLogin();
+            break;
+        case Scenario::Loyalty:
+            ok = loyalty();
+            break;
+        case Scenario::InfoCard:
+            ok = infoCard();
+            break;
+        case Scenario::InvoiceOptIn:
+            ok = invoiceOptIn();
+            break;
+        case Scenario::Profile: ok = profileJourney(); break;
+        case Scenario::Logout: ok = logOutFromProfile(); break;
+        case Scenario::ProfileDelete: ok = profileDelete(false); break;
+        case Scenario::ProfileDeleteRefused: ok = profileDelete(true); break;
+        case Scenario::Settings: ok = settingsJourney(); break;
+        case Scenario::Purchases:
+            ok = purchases();
+            break;
+        case Scenario::PayInvoice:
+            ok = payInvoice();
+            break;
+        case Scenario::PushMerchantAccept:
+            ok = pushMerchantAccept();
+            break;
+        case Scenario::PushInvoiceForeground:
+            ok = inApp(InAppCase::invoicePush);
+            break;
+        case Scenario::Analytics:
+            ok = analytics();
+            break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
+    if (collector_) note("the collector received " + std::to_string(collector_->received().size()) + " events");
     tearDown();
     return ok ? 0 : 1;
 }

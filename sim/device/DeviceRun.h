@@ -12,6 +12,7 @@
 
 #include "sim/server/HttpsServer.h"
 #include "sim/server/BackendDouble.h"
+#include "sim/server/collector/CollectorDouble.h"
 
 #include "platform/ui/LifecycleDriver.h"
 
@@ -21,14 +22,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace platform {
+class ScriptedWatchSession;
+}
 namespace platform::ui {
 class View;
 class Alert;
+class SegmentedControl;
+class ViewController;
 }
 
 namespace kesto {
 class AppEnvironment;
+class MyProfileViewController;
+class P2bProcessPaymentViewController;
+class SplitBillViewController;
 }
 
 namespace kesto::sim {
@@ -36,11 +46,17 @@ namespace kesto::sim {
 class JourneyPictures;
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
-                      SendMoney, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
+                      SendMoney, SendMoneyTimeout, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
                       WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount };
+                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
+                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
+                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
+                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
+                      ProfileDelete, ProfileDeleteRefused, Settings, Analytics };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -67,6 +83,8 @@ public:
 
     static std::optional<Scenario> scenarioNamed(const std::string& name);
     static const char* nameOf(Scenario scenario);
+    // Every scenario's name, in the order --help lists them.
+    static std::vector<const char*> scenarioNames();
 
 private:
     bool setUp();
@@ -84,6 +102,8 @@ private:
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
     // A finger on button `index` of the alert where it is drawn.
     void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
+    // A finger on segment `index` of a segmented control, where it is drawn.
+    void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
     // A quick finger across `view`: dragged by `dx` points and let go at
     // `speed` points per second in the same direction.
     void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
@@ -92,8 +112,10 @@ private:
 
     bool freshInstall();
     bool returningUser();
-    // Answers the new-phone question of a first log-on, when it is asked.
-    void answerNewPhoneQuestion();
+    // Answers the new-phone question of a first log-on, when it is asked:
+    // Cancel keeps her notifications where they are, OK moves them to this
+    // phone. With `mustBeAsked`, false when no question came.
+    bool answerNewPhoneQuestion(bool moveNotifications = false, bool mustBeAsked = false);
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
@@ -115,10 +137,18 @@ private:
     bool logOnForPayments();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
+    // She pays, and the bank takes longer than the phone waits to answer: the
+    // app says the outcome is unknown and shows the conversation; the bank
+    // has the one payment.
+    bool sendMoneyTimeout();
+    // The tab bar's unread badges against the double's lists: the people
+    // badge counts the conversations' unread items, the groups badge none.
+    bool badgesAgreeWithTheLists();
     // ConversationJourney.cpp: pay, then the conversation, the receipt and a message;
     // a money-request push accepted or rejected while logged out.
     bool conversation();
-    bool pushAction(bool accept);
+    // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits.
@@ -177,9 +207,79 @@ private:
     bool homeAfterLogOn(const std::string& what);
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
+    // The split-bill groups (GroupJourneys.cpp).
+    bool openGroupsTab(const std::string& why);
+    bool openGroup(const std::string& name);
+    bool groups();
+    bool groupSettle();
+    bool groupEarlySettle();
+    bool groupChatRemoved();
+    // Expenses and group settings (ExpenseJourneys.cpp).
+    bool addExpenseFromGroup(const std::string& amount, const std::string& description);
+    bool expenseSplit();
+    bool pickGroupMember(SplitBillViewController& screen, const std::string& name);
+    bool groupCreate();
+
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // AnalyticsJourney.cpp
+    bool analytics();
+    // Starts the analytics collection server's double and ships its address
+    // in the install's analytics settings.
+    bool startCollector(const std::filesystem::path& resources);
+    // A payment at a till found in the business search.
+    enum class TillOutcome { paid, bankIdFirst, declined };
+    bool payTill(TillOutcome outcome);
+    // A payment another app asks for by URL.
+    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush };
+    bool inApp(InAppCase which);
+    // PurchaseJourneys.cpp
+    bool openPurchasesTab();
+    void noteDueRows();
+    bool dueDrawerButton(int row, int tag);
+    bool outcomeReceiptAndBack(const std::string& what);
+    // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
+    bool payOnConfirmScreen(const std::string& what);
+    bool purchases();
+    bool payInvoice();
+    bool pushMerchantAccept();
+    // An invoice push while the hotel's payment is on `confirm`.
+    bool invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm);
+    // WatchJourneys.cpp
+    // Her watch: paired, the app installed, reachable; kept across restarts.
+    void pairWatch();
+    // From the tab bar, opens a watch settings screen through the settings.
+    bool openWatchScreen(const std::string& identifier, const std::string& what);
+    // Prints what reached the watch since the last call.
+    void noteWatchReceived();
+    // Taps the sync button of a watch settings screen's bar.
+    void tapSync(platform::ui::ViewController& screen);
+    // Favourites: the watch answers the removal half with `removal`; `goneAfterAdditions`
+    // makes it unreachable once it confirmed the additions.
+    bool watchFavourites(const std::string& removal, bool goneAfterAdditions);
+    bool watchTemplates();
+    bool watchMaximum();
+    bool watchLogin();
+    // LoyaltyJourney.cpp
+    bool loyalty();
+    // InfoCardJourneys.cpp: the cards after a log-on.
+    bool infoCard();
+    bool invoiceOptIn();
+    // ProfileJourneys.cpp
+    // From the tab screen's header photo to her profile; from the settings button to the settings.
+    bool openProfileFromPhoto();
+    bool openSettings();
+    // Taps a row of the profile or the settings on top.
+    bool tapProfileRow(int section, int row, const std::string& what);
+    bool tapSettingsRow(int section, int row);
+    bool profileJourney();
+    // Through the photo menu and the picker, a photo of her library becomes her profile photo.
+    bool changeProfilePhoto(MyProfileViewController& profile);
+    bool logOutFromProfile();
+    // `refused`: the bank does not confirm the deletion.
+    bool profileDelete(bool refused);
+    bool settingsJourney();
 
     DeviceOptions options_;
     std::FILE* out_;
@@ -188,7 +288,15 @@ private:
     std::filesystem::path ownedFolder_;
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
+    std::unique_ptr<CollectorDouble> collector_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    // The bank answers the payment only after the phone's time-out.
+    bool timesOut_ = false;
+    // The log-on checks the unread badges (the conversation journey).
+    bool checkBadges_ = false;
+    // The customer's watch, when the scenario gives her one.
+    std::shared_ptr<platform::ScriptedWatchSession> watch_;
+    size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
     std::unique_ptr<JourneyPictures> pictures_;

@@ -3,11 +3,12 @@
 // log-on; the screen asks for her passcode once more. A wrong passcode is
 // refused and keeps the feature off; the right one stores the token the bank
 // issued. She closes the app, starts it again, and logs on with her finger.
-// The settings screen, whose fingerprint switch opens the verify-passcode
-// screen, is not built yet: a stand-in opens the screen as the switch does,
-// and the transcript says so.
+// She asks for it with the fingerprint switch of the settings, which checks
+// her finger before the verify-passcode screen.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+
+#include "profile/QEL_Setting_ViewController.h"
 
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/VerifyPasscodeViewController.h"
@@ -52,14 +53,22 @@ std::string tokenAtBank(BackendDouble& backend) {
 
 bool DeviceRun::fingerprintOnThroughVerify() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    note("the settings screen is not built yet: a stand-in for its fingerprint switch opens the verify-passcode "
-         "screen as the switch does after the phone has checked her finger");
-    auto screen = std::dynamic_pointer_cast<VerifyPasscodeViewController>(
-        Utils::getViewControllerObjectFromStoryBoard(kVerifyPasscodeViewController));
-    if (!screen) return false;
-    appRootNavigation()->pushViewController(screen, true);
+    {
+        FingerprintSensor sensor;
+        (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
+        if (!openSettings()) return false;
+        auto settings = topScreenOfKind<QEL_Setting_ViewController>();
+        auto row = std::dynamic_pointer_cast<SettingCustomTableCell>(
+            settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
+        if (!row) return false;
+        note("she taps the switch of \"" + row->lblInfo()->text() + "\" and puts her finger on the sensor");
+        tap(row->touchDisableButton());
+        if (!waitFor("the verify-passcode screen", [] { return topScreenOfKind<VerifyPasscodeViewController>() != nullptr; }))
+            return false;
+    }
+    auto screen = topScreenOfKind<VerifyPasscodeViewController>();
     if (!waitFor("the verify-passcode screen with the number pad",
                  [screen] { return screen->isViewLoaded() && screen->dummyTextField()->isFirstResponder(); }))
         return false;
@@ -68,7 +77,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
         for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
     };
 
-    type("2468", "a wrong passcode, 2468");
+    type("2468", "a wrong passcode");
     if (!waitFor("the refusal under the dots", [screen] {
             return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))
@@ -80,9 +89,9 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     }
     note("fingerprint log-on stays off: the phone keeps no token");
 
-    type("1357", "her passcode, 1357");
+    type("1357", "her passcode");
     if (!waitFor("back where the switch was, fingerprint log-on on", [&] {
-            return appRootNavigation()->topViewController() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
+            return topmostScreen() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
         }))
         return false;
     const std::string kept = Utils::getTouchIdTokenFromKeychain();

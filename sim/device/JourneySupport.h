@@ -10,10 +10,13 @@
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace kesto::sim {
@@ -23,6 +26,47 @@ inline std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
     auto window = AppDelegate::shared()->window();
     return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
                   : nullptr;
+}
+
+// The screen on top of the deepest presented navigation stack.
+inline std::shared_ptr<platform::ui::ViewController> topmostScreen() {
+    auto window = platform::ui::Application::shared()->keyWindow();
+    std::shared_ptr<platform::ui::ViewController> screen = window ? window->rootViewController() : nullptr;
+    std::shared_ptr<platform::ui::ViewController> top;
+    while (screen) {
+        auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(screen);
+        top = nav ? nav->topViewController() : screen;
+        auto presented = screen->presentedViewController();
+        if (!presented && top) presented = top->presentedViewController();
+        screen = presented;
+    }
+    return top;
+}
+
+// The first screen of kind `Screen` on top of the root navigation stack or of
+// a navigation stack presented over it (the settings, a picker), nearest the
+// root first.
+template <class Screen>
+std::shared_ptr<Screen> topScreenOfKind() {
+    std::shared_ptr<platform::ui::ViewController> shower = appRootNavigation();
+    while (shower) {
+        auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(shower);
+        auto top = nav ? nav->topViewController() : shower;
+        if (auto screen = std::dynamic_pointer_cast<Screen>(top)) return screen;
+        auto presented = shower->presentedViewController();
+        if (!presented && top) presented = top->presentedViewController();
+        shower = presented;
+    }
+    return nullptr;
+}
+
+// The home tab bar on the root navigation stack, when it is there.
+inline std::shared_ptr<HomeTabBarController> homeTabBar() {
+    auto nav = appRootNavigation();
+    if (!nav) return nullptr;
+    for (const auto& screen : nav->viewControllers())
+        if (auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(screen)) return tabs;
+    return nullptr;
 }
 
 // The BankID page the app presents over the root navigation stack or over the
@@ -37,6 +81,23 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
         if (presented) return std::dynamic_pointer_cast<BankIDValidationViewController>(presented->topViewController());
     }
     return nullptr;
+}
+
+// Her address book (people with numbers in every form) and her position in
+// Oslo, as the contact journeys give them (ContactsJourney.cpp).
+void seedAddressBook();
+
+// Each character of `text` as one key press (a multi-byte letter is one key).
+inline void typeInto(platform::ui::TextField& field, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        field.insertText(text.substr(i, length));
+        i += length;
+    }
 }
 
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }

@@ -5,9 +5,12 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
+#include "profile/QEL_Setting_ViewController.h"
+
 #include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/TouchIdUnlock.h"
+#include "onboarding/VerifyPasscodeViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -24,7 +27,9 @@
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -106,18 +111,19 @@ bool DeviceRun::logOut() {
 
 bool DeviceRun::changePasscode() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    note("the customer opens Settings and taps Change passcode");
-    auto screen = std::make_shared<PasscodeNewViewController>();
-    screen->setSelectScreen(3);
-    const auto settings = rootNavigation()->topViewController();
-    rootNavigation()->pushViewController(screen, true);
-    if (!waitFor("the passcode screen asking for the current passcode",
-                 [screen] { return screen->dummyTextField()->isFirstResponder() && screen->selectScreen() == 3; }))
+    if (!openSettings()) return false;
+    const std::shared_ptr<ui::ViewController> settings = topScreenOfKind<QEL_Setting_ViewController>();
+    if (!tapSettingsRow(QEL_Setting_ViewController::securitySection, 0)) return false;
+    if (!waitFor("the passcode screen asking for the current passcode", [] {
+            auto pin = topScreenOfKind<PasscodeNewViewController>();
+            return pin && pin->dummyTextField()->isFirstResponder() && pin->selectScreen() == 3;
+        }))
         return false;
+    auto screen = topScreenOfKind<PasscodeNewViewController>();
     auto type = [&](const std::string& digits, const std::string& what) {
-        note("the customer types " + what + " " + digits);
+        note("the customer types " + what);
         for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
     };
     auto inMode = [screen](int mode) {
@@ -138,26 +144,28 @@ bool DeviceRun::changePasscode() {
     const auto& update = updates.back();
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
-    note(std::string("the back end read the old passcode ") + (oldPin != update.deciphered.end() ? oldPin->second : "?") +
-         " and the new one " + (newPin != update.deciphered.end() ? newPin->second : "?") + "; problems: " +
-         problemsOf(update));
+    const bool asTyped = oldPin != update.deciphered.end() && oldPin->second == "1357" &&
+                         newPin != update.deciphered.end() && newPin->second == "2468";
+    note(std::string("the back end read ") + (asTyped ? "the old and the new passcode as she typed them" : "other passcodes") +
+         "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
     pressAlertButton(alert, 0);
-    if (!waitFor("back at the screen the change was opened from", [&] {
-            return rootNavigation()->topViewController() == settings && quiet();
-        }))
-        return false;
+    if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && quiet(); })) return false;
     if (oldPin == update.deciphered.end() || oldPin->second != "1357" || !update.problems.empty() ||
         pinAtBank != "2468") {
         note("the change did not reach the back end as typed");
         return false;
     }
 
+    note("she closes the settings");
+    settings->navigationItem().leftBarButtonItem()->fire();
+    if (!waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); }))
+        return false;
     if (!logOut()) return false;
-    if (!logOnWithPasscode("2468", "the new passcode 2468")) return false;
+    if (!logOnWithPasscode("2468", "her new passcode")) return false;
     const auto logOn = callsTo(*backend_, "LOGIN_P2P_USER_URL").back();
     const auto sent = logOn.deciphered.find("pinNumber");
     const bool newOne = sent != logOn.deciphered.end() && sent->second == "2468";
@@ -167,22 +175,46 @@ bool DeviceRun::changePasscode() {
 
 bool DeviceRun::fingerprintLogOn() {
     FingerprintSensor sensor;
-    (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
+    // One finger for switching it on in the settings, one for the log-on.
+    (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match,
+                      platform::ScriptedLocalAuthentication::Outcome::match});
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "the passcode 1357")) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    note("the customer switches fingerprint log-on on in the settings and confirms it with the passcode 1357");
-    std::shared_ptr<Response> answer;
-    TouchIdUnlock::authenticateTouchIdWithPIN("1357", [&](const std::shared_ptr<Response>& r) { answer = r; });
-    if (!waitFor("the back end's answer to switching fingerprint log-on on", [&] { return answer != nullptr; }))
+    auto touchRow = [] {
+        auto settings = topScreenOfKind<QEL_Setting_ViewController>();
+        return settings ? std::dynamic_pointer_cast<SettingCustomTableCell>(settings->settingTVC()->cellForRowAtIndexPath(
+                              {QEL_Setting_ViewController::securitySection, 1}))
+                        : nullptr;
+    };
+    auto closeSettings = [&] {
+        note("she closes the settings");
+        topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem()->fire();
+        return waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); });
+    };
+    if (!openSettings() || !touchRow()) return false;
+    note("she taps the switch of \"" + touchRow()->lblInfo()->text() + "\" and puts her finger on the sensor");
+    tap(touchRow()->touchDisableButton());
+    if (!waitFor("the verify-passcode screen", [] {
+            auto verify = topScreenOfKind<VerifyPasscodeViewController>();
+            return verify && verify->dummyTextField()->isFirstResponder();
+        }))
         return false;
-    auto reply = answer->isSuccess() ? std::dynamic_pointer_cast<TouchId>(answer->result()) : nullptr;
-    if (!reply || !reply->touchIdToken() ||
-        !Utils::setTouchIdTokenInKeychain(Utils::decryptData(reply->touchIdToken()))) {
+    note("she types her passcode");
+    auto verify = topScreenOfKind<VerifyPasscodeViewController>();
+    for (char digit : std::string("1357")) verify->dummyTextField()->insertText(std::string(1, digit));
+    verify.reset();
+    if (!waitFor("the settings with fingerprint log-on on", [&] {
+            auto row = touchRow();
+            return !topScreenOfKind<VerifyPasscodeViewController>() && row && row->switchStaus()->isOn() && quiet();
+        }))
+        return false;
+    if (Utils::getTouchIdTokenFromKeychain().empty()) {
         note("fingerprint log-on could not be switched on");
         return false;
     }
     note("fingerprint log-on is on; the phone keeps the token the back end issued");
+    if (!closeSettings()) return false;
 
     // Back at the passcode screen, the phone asks for the finger at once.
     note("the customer logs out; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
@@ -192,6 +224,7 @@ bool DeviceRun::fingerprintLogOn() {
             return callsTo(*backend_, "LOGIN_P2P_USER_URL").size() > before && homeShown();
         }))
         return false;
+    answerNewPhoneQuestion();
     const auto logOn = callsTo(*backend_, "LOGIN_P2P_USER_URL").back();
     const bool byFinger = field(logOn, "pinNumber").empty() && !field(logOn, "touchToken").empty() &&
                           field(logOn, "touchToken") != "(absent)" && logOn.problems.empty();
@@ -202,17 +235,22 @@ bool DeviceRun::fingerprintLogOn() {
          std::to_string((*sensor).promptsShown()));
     if (!byFinger) return false;
 
-    note("the customer switches fingerprint log-on off in the settings");
-    answer.reset();
-    TouchIdUnlock::shareInstance()->disableTouchIdWithCompletionHandler(
-        [&](const std::shared_ptr<Response>& r) { answer = r; });
-    if (!waitFor("the back end's answer to switching fingerprint log-on off", [&] { return answer != nullptr; }))
+    if (!openSettings() || !touchRow()) return false;
+    note("she taps the switch of \"" + touchRow()->lblInfo()->text() + "\" to switch fingerprint log-on off");
+    tap(touchRow()->touchDisableButton());
+    if (!waitFor("the question before switching it off", [] {
+            auto alert = frontAlert();
+            return alert && alert->tag() == QEL_Setting_ViewController::kDisableTouchIdAlertTag;
+        }))
         return false;
-    if (!answer->isSuccess()) {
-        note("the back end refused to switch fingerprint log-on off");
+    auto question = frontAlert();
+    note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
+    pressAlertButton(question, 1);
+    if (!waitFor("the settings with fingerprint log-on off", [&] {
+            auto row = touchRow();
+            return row && !row->switchStaus()->isOn() && quiet();
+        }))
         return false;
-    }
-    Utils::resetTouchIdTokenInKeyChain();
     std::string tokenAtBank;
     backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber("98765432")->touchIdToken; });
     note(tokenAtBank.empty() ? "fingerprint log-on is off; the back end no longer knows a fingerprint token"
@@ -224,7 +262,7 @@ bool DeviceRun::bankIdLogOn() {
     backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->bankIdRequired = true; });
     note("the bank wants a BankID check before this customer's next log-on");
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "the passcode 1357");
+    typePasscode("1357", "her passcode");
     auto bankIdAlert = [] {
         auto alert = frontAlert();
         return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && quiet();

@@ -183,7 +183,22 @@ bool DeviceRun::paymentCards() {
     check(0);
     list->toolbarButtons().at(4)->fire();
     if (!playPage("replace the card")) return false;
-    return cardReplaced("the page closed and the card replaced", before);
+    if (!cardReplaced("the page closed and the card replaced", before)) return false;
+    // The list reads the bank again: the last screen shows the card the bank
+    // now has, not the one replaced.
+    std::string atTheBank;
+    backend_->withWorld([&](World& world) {
+        const auto& cards = world.profile.profileOf(kCardCustomer)->cards;
+        if (cards.size() == 1 && cards[0].number.size() >= 4) atTheBank = cards[0].number.substr(cards[0].number.size() - 4);
+    });
+    auto listReadAgain = [list, atTheBank, shows = listShows(1)] {
+        if (!shows()) return false;
+        const auto& card = *list->paymentSourceDetailsArray()[0];
+        const std::string number = card.strCardNumber.value_or("");
+        return !atTheBank.empty() && (card.strLast4CardNumber.value_or("") == atTheBank ||
+                                      (number.size() >= 4 && number.substr(number.size() - 4) == atTheBank));
+    };
+    return waitFor("her card list with the replacement card, read from the bank again", listReadAgain);
 }
 
 bool DeviceRun::cardReplaced(const std::string& what, const std::string& before) {

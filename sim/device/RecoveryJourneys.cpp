@@ -10,11 +10,14 @@
 //   - new-phone: an empty keychain (a fresh install) while her profile exists
 //     at the bank: Existing user on the walkthrough, her mobile number, the SMS
 //     code, then her existing passcode logs her on;
-//   - payout-account: the identity screen's payout-account road. The profile
-//     screen and its payout-account screen are not built yet: a test opener
-//     stands in for the payout-account screen, and the transcript says so.
+//   - payout-account: from her profile's payout account row she types a new
+//     account number (a wrong one is refused), sees its bank, and confirms
+//     the change on the identity screen with her card's digits.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+
+#include "profile/MyProfileAccountViewController.h"
+#include "profile/MyProfileViewController.h"
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -28,6 +31,7 @@
 
 #include "model/CustomerProfile.h"
 
+#include "platform/DeviceInfo.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
@@ -54,6 +58,13 @@ std::shared_ptr<Screen> onTop() {
     return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
 }
 
+std::vector<BackendDouble::Record> callsTo(const BackendDouble& backend, const std::string& key) {
+    std::vector<BackendDouble::Record> found;
+    for (const auto& record : backend.records())
+        if (record.endpointKey == key) found.push_back(record);
+    return found;
+}
+
 void fire(const std::shared_ptr<ui::BarButtonItem>& item) {
     if (item && item->isEnabled()) item->fire();
 }
@@ -68,20 +79,6 @@ std::string customerPasscode(BackendDouble& backend) {
     return pin;
 }
 
-// Stands in for the payout-account screen of the profile, which is not built
-// yet: it holds the new account number the customer typed there and opens the
-// identity screen as that screen does.
-class PayoutAccountTestOpener : public ui::ViewController, public PayoutAccountChangeScreen {
-public:
-    std::string strChangedAccountNumber() const override { return kNewAccount; }
-    void viewDidLoad() override {
-        ui::ViewController::viewDidLoad();
-        navigationItem().setTitle("Test opener: payout account");
-        auto line = std::make_shared<ui::Label>(ui::Rect{{20, 100}, {view()->frame().size.width - 40, 40}});
-        line->setText(std::string("Test opener for the payout-account screen: new account ") + kNewAccount);
-        view()->addSubview(line);
-    }
-};
 
 }  // namespace
 
@@ -237,50 +234,78 @@ bool DeviceRun::newPhone() {
     typeKeys(*sms->otpTxtField(), code);
     printIfChanged();
     fire(sms->navigationItem().rightBarButtonItem());
-    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her passcode ") + kPasscode))
+    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
-    return homeAfterLogOn("the home tab bar after the log-on");
+    if (!waitFor("the home tab bar after the log-on",
+                 [] { return onTop<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    // This is her phone now: she has her notifications come here.
+    if (!answerNewPhoneQuestion(true, true)) return false;
+    auto uploaded = [&] {
+        std::string device;
+        backend_->withWorld([&](World& world) {
+            if (auto* customer = world.customerWithMobileNumber(kCustomer)) device = customer->notificationDevice;
+        });
+        return !device.empty() && device == platform::DeviceInfo::current().identifierForVendor();
+    };
+    return waitFor("the bank sending her notifications to this phone", uploaded);
 }
 
 bool DeviceRun::payoutAccount() {
     if (!logOnForPayments()) return false;
-    auto card = CustomerProfile::customerProfileShareInsatnce()->getDefaultCard();
-    if (!card) {
-        note("her profile has no default card");
+    if (!openProfileFromPhoto()) return false;
+    auto profile = topScreenOfKind<MyProfileViewController>();
+    if (!tapProfileRow(MyProfileViewController::paymentSection, 0, "her payout account")) return false;
+    auto accountShown = [] {
+        auto screen = topScreenOfKind<MyProfileAccountViewController>();
+        return screen && screen->accountNumberText() && screen->lblBankName() && !screen->lblBankName()->isHidden() &&
+               loadingOverlayGone();
+    };
+    if (!waitFor("the payout account with its bank", accountShown)) return false;
+    auto account = topScreenOfKind<MyProfileAccountViewController>();
+    note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
+    auto typeNumber = [&](const std::string& digits, const std::string& what) {
+        note("she clears the number and types " + what);
+        account->accountNumberText()->clear();
+        for (char digit : digits) account->accountNumberText()->insertText(std::string(1, digit));
+    };
+    typeNumber("15032748218", "a number with a wrong last digit");
+    if (!waitFor("the number refused", [&] { return !account->errorLabel()->isHidden(); })) return false;
+    note("the screen says: " + account->errorLabel()->text() + " (shown as " + account->accountNumberText()->text() + ")");
+    const size_t lookups = callsTo(*backend_, "GET_BANK_NAME").size();
+    typeNumber(kNewAccount, "her new account number");
+    auto done = account->navigationItem().rightBarButtonItem();
+    if (!waitFor("the new account's bank", [&] {
+            return callsTo(*backend_, "GET_BANK_NAME").size() > lookups && loadingOverlayGone() && done->isEnabled() &&
+                   !account->lblBankName()->isHidden();
+        }))
         return false;
-    }
-    note("the profile screen and its payout-account screen are not built yet: the profile stand-in is opened, and a "
-         "test opener plays the payout-account screen, where Kari typed the new account number");
-    auto nav = appRootNavigation();
-    auto profile = Utils::getViewControllerObjectFromStoryBoard(kMyProfileVC);
-    nav->pushViewController(profile, false);
-    auto opener = std::make_shared<PayoutAccountTestOpener>();
-    nav->pushViewController(opener, false);
-    printIfChanged();
-    note("the test opener opens the identity screen to confirm the change, with her default card");
-    auto identity =
-        std::dynamic_pointer_cast<ForGotPinViewController>(Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController));
-    identity->setForgotScreen(ForGotPinViewController::changePayoutAccount);
-    identity->setObjCard(card);
-    identity->setObjCustProfileMyProfileAccount(CustomerProfile::customerProfileShareInsatnce());
-    identity->setObjMyProfileAccountScreen(opener);
-    nav->pushViewController(identity, true);
-    if (!waitFor("the identity screen", [identity] { return identity->cardField() != nullptr && loadingOverlayGone(); }))
+    note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
+    note("she taps \"" + done->title() + "\"");
+    fire(done);
+    if (!waitFor("the identity screen", [] {
+            auto identity = onTop<ForGotPinViewController>();
+            return identity && identity->cardField() != nullptr && loadingOverlayGone();
+        }))
         return false;
+    auto identity = onTop<ForGotPinViewController>();
     note("the screen says: " + identity->headerText(ForGotPinViewController::cardSection));
     note("she types the first six and the last four digits of her card");
     typeKeys(*identity->cardField(), kCardDigits);
     printIfChanged();
     note("she taps Next");
     fire(identity->navigationItem().rightBarButtonItem());
-    if (!waitFor("the profile again", [profile] {
+    if (!waitFor("her profile with the new payout account", [profile] {
             return appRootNavigation()->topViewController() == profile && loadingOverlayGone();
         }))
         return false;
-    std::string account;
-    backend_->withWorld([&](World& world) { account = world.profile.profileOf(kCustomer)->bankAccountNumber; });
-    note("the bank's payout account for Kari: " + account);
-    return account == kNewAccount;
+    auto row = std::dynamic_pointer_cast<ProfileInfoTableViewCell>(
+        profile->tblMyprofile()->cellForRowAtIndexPath({MyProfileViewController::paymentSection, 0}));
+    const std::string shown = row ? row->lbluserInfoDetail()->text() : "";
+    std::string atBank;
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
+    note("her profile shows the payout account " + shown + "; the bank's payout account for Kari: " + atBank);
+    return atBank == kNewAccount && shown == "1503.27.48217";
 }
 
 }  // namespace kesto::sim

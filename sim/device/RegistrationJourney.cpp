@@ -5,6 +5,7 @@
 // after too many wrong codes; and a set-up abandoned on the SMS screen, which
 // deletes the half-made profile at the bank.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -68,18 +69,6 @@ std::function<bool()> shownAndQuiet() {
 
 std::shared_ptr<ui::Alert> frontAlert() { return ui::AlertCenter::shared().frontmost(); }
 
-// Each character of `text` as one key press (a multi-byte letter is one key).
-void typeInto(ui::TextField& field, const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t length = 1;
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
-        field.insertText(text.substr(i, length));
-        i += length;
-    }
-}
 
 void fire(const std::shared_ptr<ui::BarButtonItem>& item) {
     if (item && item->isEnabled()) item->fire();
@@ -255,11 +244,7 @@ bool DeviceRun::smsFrozen() {
         return false;
     }
     note("the freeze is over and the code field has the keyboard again");
-    note("she asks for a new code");
-    tap(screen->sendNewCodeLabel());
-    if (!answerAlert("OTP_AGAIN_MESSAGE", 0)) return false;
-    backend_->withWorld([&](World& world) { right = world.registration.lastCodeSentTo(kMobileNumber); });
-    note("a new SMS arrives with the code " + right);
+    note("she types the right code from the SMS she has, " + right);
     if (!typeSmsCode(right)) return false;
     return waitFor("the payout-account screen", shownAndQuiet<AccountNumberViewController>());
 }

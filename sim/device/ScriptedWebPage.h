@@ -49,4 +49,11 @@ inline bool playIssuerPage(platform::ui::WebView& web, BackendDouble& backend) {
     });
 }
 
+// The card issuer's page of a registered till payment.
+inline bool playTillIssuerPage(platform::ui::WebView& web, BackendDouble& backend) {
+    return playScriptedPage(web, backend, [](World& world, const std::string& url, const std::string& address) {
+        return tillIssuerPageRedirect(world.merchant, url, address);
+    });
+}
+
 }  // namespace kesto::sim

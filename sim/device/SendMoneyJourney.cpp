@@ -59,7 +59,42 @@ std::string lastItemWithPayee(World& world) {
            (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
 }
 
+// The payments the bank was asked to make.
+size_t paymentsAnswered(const BackendDouble& backend) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.path.ends_with("/payment/makePaymentV02") ? 1 : 0;
+    return count;
+}
+
 }  // namespace
+
+bool DeviceRun::badgesAgreeWithTheLists() {
+    auto tabs = [] {
+        auto key = ui::Application::shared()->keyWindow();
+        auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
+        return nav ? std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) : nullptr;
+    };
+    auto badge = [&](size_t index) {
+        auto bar = tabs();
+        if (!bar || bar->tabBar()->items().size() <= index) return std::string();
+        const auto value = bar->tabBar()->items()[index]->badgeValue().value_or("");
+        const auto end = value.find_last_not_of(' ');
+        return end == std::string::npos ? std::string() : value.substr(0, end + 1);
+    };
+    int64_t unread = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& conversation : world.p2p.conversations) unread += conversation.unreadCount;
+    });
+    const std::string expected = unread > 0 ? std::to_string(unread) : "";
+    if (!waitFor("the people tab's badge", [&] { return badge(0) == expected; })) {
+        note("the people badge says \"" + badge(0) + "\"; her conversations hold " + std::to_string(unread) + " unread");
+        return false;
+    }
+    note("the people badge says " + (expected.empty() ? std::string("nothing") : expected) +
+         ", as many unread items as her conversations hold; the groups badge says " +
+         (badge(1).empty() ? std::string("nothing, as her groups hold no unread messages") : badge(1)));
+    return badge(1).empty();
+}
 
 bool DeviceRun::logOnForPayments() {
     if (!launchReturningUser()) return false;
@@ -71,6 +106,7 @@ bool DeviceRun::logOnForPayments() {
     };
     if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
     answerNewPhoneQuestion();
+    if (checkBadges_ && !badgesAgreeWithTheLists()) return false;
     bool profileLoaded = false;
     CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
         [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { profileLoaded = true; });
@@ -138,6 +174,10 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
                 return false;
         }
     }
+    if (timesOut_) {
+        note("the bank has not answered; the phone waits its full minute");
+        if (!answerAlert("PAYMENT_OUTCOME_UNKNOWN", 0)) return false;
+    }
     if (!leftWithCancel &&
         !waitFor("the conversation with Ola Hansen", [flow] { return onTop<MessageViewController>(flow) != nullptr && loaderGone(); }))
         return false;
@@ -147,6 +187,21 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     const bool recorded = after != before;
     note(recorded ? "the bank recorded " + after + " with Ola Hansen" : "the bank recorded nothing new with Ola Hansen");
     return recorded == !leftWithCancel;
+}
+
+bool DeviceRun::sendMoneyTimeout() {
+    // The payment is handled at once but answered only after the phone's
+    // 60-second time-out.
+    BackendDouble::Fault late;
+    late.delay = std::chrono::milliseconds(65000);
+    late.once = true;
+    backend_->setFault("/p2pMobileWebService/payment/makePaymentV02", late);
+    timesOut_ = true;
+    const size_t before = paymentsAnswered(*backend_);
+    if (!sendMoney(1, "100", "OK")) return false;
+    const size_t payments = paymentsAnswered(*backend_) - before;
+    note("the bank has " + std::to_string(payments) + " payment" + (payments == 1 ? "" : "s") + " from her");
+    return payments == 1;
 }
 
 }  // namespace kesto::sim

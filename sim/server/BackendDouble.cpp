@@ -1,5 +1,7 @@
 #include "sim/server/BackendDouble.h"
 
+#include "platform/ImageCodec.h"
+
 #include "platform/Json.h"
 
 namespace kesto::sim {
@@ -105,8 +107,12 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
 
     std::optional<Value> answer;
     if (const EndpointHandler* handler = endpoints_.find(record.endpointKey)) {
+        const auto fault = faults_.find(record.endpointKey);
         EndpointCall call(record, world_);
-        answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
+        if (fault != faults_.end() && fault->second.refuse)
+            answer = Value::object();
+        else
+            answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
     }
 
     Reply reply;
@@ -114,6 +120,27 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
         reply.status = 404;
     } else {
         applyFault(record.endpointKey, *answer, reply);
+    }
+    record.reply = reply;
+    records_.add(std::move(record));
+    return reply;
+}
+
+BackendDouble::Reply BackendDouble::fetchFile(const std::string& path, const Headers& headers) {
+    std::lock_guard lock(mutex_);
+    Record record;
+    record.path = path;
+    record.headers = headers;
+    Reply reply;
+    const auto found = world_.pictures.files.find(path);
+    if (found == world_.pictures.files.end() || !found->second) {
+        reply.status = 404;
+        reply.body = "";
+    } else {
+        const auto& bytes = found->second->bytes;
+        reply.body.assign(bytes.begin(), bytes.end());
+        const auto format = platform::ImageCodec::formatOf(bytes.data(), bytes.size());
+        reply.contentType = format == platform::ImageCodec::Format::jpeg ? "image/jpeg" : "image/png";
     }
     record.reply = reply;
     records_.add(std::move(record));
@@ -139,6 +166,7 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
     for (const auto& key : f.removeFields) answer.remove(key);
     if (f.status) reply.status = *f.status;
     reply.delay = f.delay;
+    reply.dropConnection = f.dropConnection;
     reply.body = f.rawBody ? *f.rawBody : platform::Json::write(answer).value_or("");
     if (f.once) faults_.erase(fault);
 }

@@ -46,8 +46,14 @@ public:
         std::vector<std::string> removeFields;
         std::optional<std::string> rawBody;                       // sent as it is
         std::chrono::milliseconds delay{0};
+        // The request is handled, then the connection ends without an answer.
+        bool dropConnection = false;
         // Only the next request to the endpoint; otherwise until cleared.
         bool once = false;
+        // The back end fails before doing anything: the handler does not run,
+        // so the world stays as it was (otherwise the fault only replaces the
+        // answer to a request that was carried out).
+        bool refuse = false;
     };
 
     // The standard world (sim/server/world.json) offering `group`.
@@ -61,6 +67,9 @@ public:
     // Answers one request to `path` ("/p2pMobileWebService/...") with the
     // request's headers (the newer road's token travels in one).
     Reply handle(const std::string& path, const std::string& body, const Headers& headers = {});
+    // Answers a GET of `path`: a picture the world serves at that path (its
+    // bytes, "image/png" or "image/jpeg"), or 404. Recorded like any request.
+    Reply fetchFile(const std::string& path, const Headers& headers = {});
 
     void setFault(const std::string& endpointKey, Fault fault);
     void clearFaults();

@@ -82,8 +82,9 @@ bool EndpointCall::bodyHasKeys(std::initializer_list<const char*> required,
         record.problems.push_back(std::string("body has no ") + key);
         complete = false;
     }
-    for (const auto& [key, value] : body().entries()) {
-        auto named = [&](const char* name) { return key == name; };
+    for (const auto& entry : body().entries()) {
+        const auto& key = entry.first;
+        auto named = [&key](const char* name) { return key == name; };
         if (std::none_of(required.begin(), required.end(), named) &&
             std::none_of(optional.begin(), optional.end(), named))
             record.problems.push_back("body has an unexpected " + key);

@@ -28,6 +28,9 @@ struct Reply {
     int status = 200;
     std::string body;
     std::chrono::milliseconds delay{0};
+    std::string contentType = "application/json;charset=UTF-8";
+    // The connection ends without an answer once the request was handled.
+    bool dropConnection = false;
 };
 
 // One request as the double saw it.

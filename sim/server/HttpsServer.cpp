@@ -61,7 +61,12 @@ bool HttpsServer::start() {
         std::string body;
         std::string contentType;
         std::vector<std::pair<std::string, std::string>> headers;
-        answer(request, status, body, contentType, headers);
+        if (answer(request, status, body, contentType, headers)) {
+            // Headers go out, then the connection closes before the body.
+            out.set_content_provider(body.size() + 1, contentType,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         out.status = status;
         for (const auto& [name, value] : headers) out.set_header(name, value);
         out.set_content(body, contentType);
@@ -136,7 +141,7 @@ void HttpsServer::clearRequests() {
     requests_.clear();
 }
 
-void HttpsServer::answer(const RecordedRequest& request, int& status, std::string& body,
+bool HttpsServer::answer(const RecordedRequest& request, int& status, std::string& body,
                          std::string& contentType,
                          std::vector<std::pair<std::string, std::string>>& headers) {
     Handler handler;
@@ -159,6 +164,7 @@ void HttpsServer::answer(const RecordedRequest& request, int& status, std::strin
     body = std::move(reply.body);
     contentType = std::move(reply.contentType);
     headers = std::move(reply.headers);
+    return reply.dropConnection;
 }
 
 }  // namespace kesto::sim

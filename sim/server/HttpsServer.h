@@ -40,6 +40,8 @@ struct ScriptedReply {
     std::string contentType = "application/json;charset=UTF-8";
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};
+    // The connection is closed after the delay without an answer.
+    bool dropConnection = false;
 };
 
 struct RecordedRequest {
@@ -80,7 +82,8 @@ public:
     void clearRequests();
 
 private:
-    void answer(const RecordedRequest& request, int& status, std::string& body, std::string& contentType,
+    // Answers whether the connection is to be dropped instead.
+    bool answer(const RecordedRequest& request, int& status, std::string& body, std::string& contentType,
                 std::vector<std::pair<std::string, std::string>>& headers);
     static int selectCertificate(struct ssl_st* ssl, void* self);
 

@@ -46,8 +46,9 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
     const std::string url = request.url;
     const std::string body(request.body.begin(), request.body.end());
     const double timeout = request.timeoutSeconds;
-    exchange->then([backend = backend_, url, body, headers = request.headers, timeout](Exchange& ex) {
-        const Reply reply = backend->handle(pathOf(url), body, headers);
+    const bool get = request.method == "GET";
+    exchange->then([backend = backend_, url, body, headers = request.headers, timeout, get](Exchange& ex) {
+        const Reply reply = get ? backend->fetchFile(pathOf(url), headers) : backend->handle(pathOf(url), body, headers);
         const double delay = static_cast<double>(reply.delay.count()) / 1000.0;
         auto self = ex.shared_from_this();
         if (delay >= timeout) {
@@ -60,10 +61,16 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
         }
         auto deliver = [self, url, reply] {
             if (self->cancelled) return;
+            if (reply.dropConnection) {
+                auto delegate = std::move(self->delegate);
+                delegate->didFailWithError(
+                    {platform::UrlErrorCode::networkConnectionLost, "The network connection was lost."});
+                return;
+            }
             platform::UrlResponse response;
             response.url = url;
             response.statusCode = reply.status;
-            response.headers = {{"Content-Type", "application/json;charset=UTF-8"}};
+            response.headers = {{"Content-Type", reply.contentType}};
             self->delegate->didReceiveResponse(response);
             self->then([reply](Exchange& e) {
                 e.delegate->didReceiveData(std::vector<uint8_t>(reply.body.begin(), reply.body.end()));

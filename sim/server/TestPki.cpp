@@ -34,6 +34,7 @@ TestPki make() {
     expired.validUntilDays = -10;
     pki.expiredRestLeaf = pki.intermediate->issue(expired);
     pki.publicLeaf = pki.intermediate->issue(serverOptions("public web", TestPki::publicHost));
+    pki.collectorLeaf = pki.intermediate->issue(serverOptions("collector", TestPki::collectorHost));
     return pki;
 }
 

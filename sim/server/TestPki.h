@@ -16,6 +16,7 @@ namespace kesto::sim {
 struct TestPki {
     static constexpr const char* restHost = "rest.kesto.test";
     static constexpr const char* publicHost = "www.kesto.test";
+    static constexpr const char* collectorHost = "collector.kesto.test";
 
     std::shared_ptr<TestCertificate> root;
     std::shared_ptr<TestCertificate> intermediate;
@@ -25,6 +26,7 @@ struct TestPki {
     std::shared_ptr<TestCertificate> selfSignedRestLeaf;
     std::shared_ptr<TestCertificate> expiredRestLeaf;
     std::shared_ptr<TestCertificate> publicLeaf;
+    std::shared_ptr<TestCertificate> collectorLeaf;  // the analytics collection server
 
     // Made on first use; shared by every test of the process.
     static const TestPki& shared();

@@ -48,6 +48,10 @@ struct Customer {
     bool termsToAccept = false;
     bool bankIdRequired = false;
     std::vector<std::string> devices;
+    // Where her notifications go: the phone and its push token, as the last
+    // upload said.
+    std::string notificationDevice;
+    std::string notificationToken;
 
     static constexpr int kWrongPinLimit = 3;
 };

@@ -2,6 +2,7 @@
 // puts them back as a fresh process has them; AppMain puts the app together
 // on it as the device starts it.
 #include <gtest/gtest.h>
+#include "profile/TermConditonDetailViewController.h"
 
 #include <atomic>
 #include <chrono>
@@ -151,9 +152,9 @@ TEST(AppEnvironmentTest, AppMainPutsTheAppTogether) {
     EXPECT_NE(storyboard->instantiate<KestoDownViewController>(kKestoDownViewController), nullptr);
     EXPECT_NE(storyboard->instantiate<DemoViewController>(kDemoViewController), nullptr);
 
-    // The PIN screen is the real one; the terms page stands in.
+    // The PIN screen and the terms page are the real ones.
     EXPECT_NE(storyboard->instantiate<PasscodeNewViewController>(kPasscodeNewViewController), nullptr);
-    EXPECT_NE(storyboard->instantiate<TermsPagePlaceholder>(kTermConditonDetailViewController), nullptr);
+    EXPECT_NE(storyboard->instantiate<TermConditonDetailViewController>(kTermConditonDetailViewController), nullptr);
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ TEST_F(BusinessSearchTest, DistancesAsTheListShowsThem) {
 
     const auto withoutDistance = P2BSearchBusinessUnitBL::merchantFromEntry(platform::Value::object(
         {{"saleUnitName", "Kafé"}, {"companyName", platform::Value()}, {"serialNumber", "<null>"},
-         {"imageLogo", platform::Value::object({{"logoId", 301}, {"logoUrl", "logo/301"}})}}));
+         {"imageLogo", platform::Value::object({{"logoId", 301}, {"updatedOn", "01.02.2026 09:00:00:000"}})}}));
     EXPECT_EQ(withoutDistance->distance, "");
     EXPECT_EQ(withoutDistance->companyName, "");
     EXPECT_EQ(withoutDistance->serialNumber, "");
     EXPECT_EQ(withoutDistance->merchantImage.logoId, 301);
-    EXPECT_EQ(withoutDistance->merchantImage.logoUrl, "logo/301");
+    EXPECT_EQ(withoutDistance->merchantImage.logoUrl, "301/01022026090000000") << "the logo id and the time stamp's digits";
 }
 
 TEST_F(BusinessSearchTest, EveryFailureEndsInTheNoResultSection) {

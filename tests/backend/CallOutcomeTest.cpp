@@ -315,3 +315,55 @@ TEST_F(CallOutcomeTest, SessionEndingCodesAreActedOnByTheOneHelper) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CallOutcomeUnknown, OnlyAFailureThatMayHaveReachedTheServerLeavesTheOutcomeUnknown) {
+    using platform::UrlError;
+    using platform::UrlResponse;
+    namespace Code = platform::UrlErrorCode;
+    const auto answer = [](int status) {
+        UrlResponse response;
+        response.statusCode = status;
+        return response;
+    };
+    struct Case {
+        const char* name;
+        std::optional<UrlResponse> response;
+        kesto::Text body;
+        std::optional<UrlError> error;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {"time-out", std::nullopt, std::nullopt, UrlError{Code::timedOut, ""}, true},
+        {"HTTP 500", answer(500), std::string("oops"), std::nullopt, true},
+        {"HTTP 404", answer(404), std::string(""), std::nullopt, true},
+        {"connection lost", std::nullopt, std::nullopt, UrlError{Code::networkConnectionLost, ""}, true},
+        {"answer cut off", answer(200), std::nullopt, UrlError{Code::networkConnectionLost, ""}, true},
+        {"no answer at all", std::nullopt, std::nullopt, std::nullopt, true},
+        {"answer too long", answer(200), std::nullopt, UrlError{Code::dataLengthExceedsMaximum, ""}, true},
+        {"offline", std::nullopt, std::string(CallOutcome::kNoNetworkBody), std::nullopt, false},
+        {"no connection", std::nullopt, std::nullopt, UrlError{Code::cannotConnectToHost, ""}, false},
+        {"no such host", std::nullopt, std::nullopt, UrlError{Code::cannotFindHost, ""}, false},
+        {"no secure connection", std::nullopt, std::nullopt, UrlError{Code::secureConnectionFailed, ""}, false},
+        {"cancelled", std::nullopt, std::nullopt, UrlError{Code::cancelled, ""}, false},
+        {"body not built", std::nullopt, std::nullopt, UrlError{CallOutcome::kIncompleteRequestErrorCode, ""}, false},
+        {"replied", answer(200), std::string("{}"), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = CallOutcome::fromTransport(c.response, c.body, c.error);
+        EXPECT_EQ(outcome.leavesOutcomeUnknown(), c.unknown) << c.name;
+    }
+    // A reply cut off past the transport's limit is one that cannot be read.
+    const auto tooLong =
+        CallOutcome::fromTransport(answer(200), std::nullopt, UrlError{Code::dataLengthExceedsMaximum, ""});
+    EXPECT_EQ(tooLong.kind(), Kind::unreadableReply);
+    EXPECT_EQ(tooLong.code(), CallOutcome::kUnreadableReply);
+    EXPECT_EQ(tooLong.clientErrorCode(), "CE_999");
+    const auto replied = CallOutcome::fromTransport(answer(200), std::string("x"), std::nullopt);
+    EXPECT_TRUE(replied.judged(CallOutcome::kUnreadableReply).leavesOutcomeUnknown());
+    EXPECT_FALSE(replied.judged(4011).leavesOutcomeUnknown()) << "the bank said what it did";
+    EXPECT_FALSE(replied.judged(CallOutcome::kSuccess).leavesOutcomeUnknown());
+}
+
+}  // namespace

@@ -114,8 +114,16 @@ TEST_F(NewerRoadEndToEndTest, BothServiceBasesAnswerOverPinnedHttpsWithTheToken)
         application([](auto& h, auto c) { h.fetchAllTabUnreadCountwithcompletionHandler(c); }, owner),
         *owner);
     EXPECT_EQ(ids(purchases), (std::vector<std::string>{"TX-4001", "TX-1001", "TX-2001"}));
-    EXPECT_EQ(counts,
-              Value::object({{"peopleUnreadCount", 2}, {"groupUnreadCount", 1}, {"purchaseUnreadCount", 3}}));
+    // The badges count what the lists hold: the conversations' unread items,
+    // no unread group messages.
+    int64_t unreadInConversations = 0;
+    env.backend->withWorld([&](kesto::sim::World& world) {
+        for (const auto& conversation : world.p2p.conversations) unreadInConversations += conversation.unreadCount;
+    });
+    EXPECT_GT(unreadInConversations, 0);
+    EXPECT_EQ(counts, Value::object({{"peopleUnreadCount", unreadInConversations},
+                                     {"groupUnreadCount", 0},
+                                     {"purchaseUnreadCount", 3}}));
     EXPECT_TRUE(env.app->pinningSuccess);
 
     const auto records = env.backend->records();

@@ -171,7 +171,8 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
     EXPECT_EQ(env.app->events, alerts);
 
     // A -1012 while the last pin check passed is not a refused certificate of
-    // ours: no alert, and the caller still hears of it.
+    // ours: no certificate alert, and the caller hears of it as of any other
+    // failure (which its error display shows as "CE_1000", never silence).
     env.app->events.clear();
     env.app->pinningSuccess = true;
     env.transport->setDefaultReply(FakeReply::failure(-1012));
@@ -179,7 +180,7 @@ TEST_F(NewerRoadTransportTest, RefusedCertificateShowsItsAlertOnceAndStillComple
     kesto::DataHandler().sendPOSTDataToURL("https://rest.kesto.test/p", {}, std::string("{}"), other.block());
     env.run();
     EXPECT_EQ(other.calls, 1);
-    EXPECT_EQ(other.status, -1012);
+    EXPECT_EQ(BaseDataHandler::getClientErrorCodeForHTTPStatusCode(other.status), "CE_1000");
     EXPECT_TRUE(env.app->events.empty());
 }
 
@@ -222,6 +223,18 @@ TEST_F(NewerRoadTransportTest, ClientErrorCodesForStatuses) {
                                                  {201, "CE_1000"},   {0, "CE_1000"}};
     for (const auto& [status, code] : cases)
         EXPECT_EQ(BaseDataHandler::getClientErrorCodeForHTTPStatusCode(status), code) << status;
+}
+
+TEST_F(NewerRoadTransportTest, ACertificateFailureAfterAGoodPinCheckIsAServerError) {
+    env.app->pinningSuccess = true;
+    const auto answer =
+        WebServiceHandler::answerFromTransport(std::nullopt, std::nullopt, platform::UrlError{-1012, "cancelled"});
+    EXPECT_EQ(BaseDataHandler::getClientErrorCodeForHTTPStatusCode(answer.first), "CE_1000");
+    // While the pin check failed, it stays the refused certificate the road reported.
+    env.app->pinningSuccess = false;
+    const auto refused =
+        WebServiceHandler::answerFromTransport(std::nullopt, std::nullopt, platform::UrlError{-1012, "cancelled"});
+    EXPECT_EQ(BaseDataHandler::getClientErrorCodeForHTTPStatusCode(refused.first), "CE_1012");
 }
 
 TEST_F(NewerRoadTransportTest, FactoryServesItsTypesWithFreshParts) {

@@ -199,9 +199,12 @@ TEST(LinuxNetworkReachability, ReadsTheMachinesRoutesAndWatchesForChanges) {
     EXPECT_EQ(documentation->flags().value_or(0u) & Flag::reachable, *flags & Flag::reachable);
     ASSERT_TRUE(internet->start([](uint32_t) {}));
     EXPECT_FALSE(internet->start([](uint32_t) {}));  // one monitor at a time
+    // The monitor sleeps in poll() with no time-out until it is woken: a stop
+    // that failed to wake it would wait for ever. The bound leaves room for a
+    // busy machine scheduling the monitor's thread late.
     const auto started = std::chrono::steady_clock::now();
     internet->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -127,11 +127,12 @@ TEST_F(SplitBillOnTheDoubleTest, GroupCallsSendGoldenBodiesAndReadTheSeededGroup
     EXPECT_TRUE(goldenBody(answer, R"({"tokenID":"{T}","p2pGroupExpenseId":"5002","groupId":"101"})"));
     EXPECT_EQ(answer.reply.find("splitBillExpenseUserMappingViewDTOLst")->count(), 3u);
 
-    // A group the customer is not in.
+    // A group that is gone answers an empty member list (the group screen then says so).
     const GroupFields other{t("999"), t(""), std::nullopt, 0, 50};
-    EXPECT_EQ(group([&](auto& s, auto d) { s.fetchAllparticipant(other, url("SplitBillParticipants/fetchAllParticipants"), d); })
-                  .code(),
-              "1024");
+    const auto gone =
+        group([&](auto& s, auto d) { s.fetchAllparticipant(other, url("SplitBillParticipants/fetchAllParticipants"), d); });
+    EXPECT_EQ(gone.code(), "9000");
+    EXPECT_EQ(gone.reply.find("participantList")->count(), 0u);
 }
 
 TEST_F(SplitBillOnTheDoubleTest, AGroupIsMadeGivenExpensesAndSettled) {
@@ -228,7 +229,8 @@ TEST_F(SplitBillOnTheDoubleTest, AGroupIsMadeGivenExpensesAndSettled) {
 }
 
 TEST_F(SplitBillOnTheDoubleTest, EditAndRemovalChangeOnlyWhatTheyAccept) {
-    const GroupFields hut{t("101"), t(""), std::nullopt, 0, 50};
+    // The picture key as the app holds it for a group without a picture ("photoId" "0").
+    const GroupFields hut{t("101"), t("0"), std::nullopt, 0, 50};
     // Per (5004) joins; the member without expenses can go, one with expenses cannot.
     const std::vector<GroupParticipantFields> withPer = {{t("91234503"), t("5004"), t(""), false, true}};
     const std::vector<GroupParticipantFields> ingridLeaves = {{t("91234502"), t("5003"), t("1003"), false, false}};

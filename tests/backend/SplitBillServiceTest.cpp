@@ -98,6 +98,11 @@ TEST_F(SplitBillServiceTest, GroupCallsSendTheirExactBodies) {
         {"edit of a group the server has a picture for",
          [&](auto& s, auto& u) { s.editAgroup(withImageId, u, {registered("102", false)}, {}, t("Hytta"), nullptr); },
          R"({"tokenID":"T1","groupId":"G1","groupName":"Hytta","isDetailsRequired":"True"})"},
+        {"edit of a group whose picture was removed",
+         [&](auto& s, auto& u) {
+             s.editAgroup(GroupFields{t("G1"), t(""), std::nullopt, 0, 30}, u, {}, {}, t("Hytta"), nullptr);
+         },
+         R"({"tokenID":"T1","groupId":"G1","groupName":"Hytta","groupImg":"","isDetailsRequired":"True"})"},
         {"members", [&](auto& s, auto& u) { s.fetchAllparticipant(withImageId, u, nullptr); },
          R"({"tokenID":"T1","groupId":"G1"})"},
         {"chat page", [&](auto& s, auto& u) { s.getAllGroupmessages(withImageId, u, nullptr); },

@@ -35,6 +35,20 @@ using ui::testing::answerAlert;
 using ui::testing::tap;
 using ui::testing::tapRow;
 
+// The provider's page is opened for the registration the double just made:
+// its id, and the terminal address the double gave for it, unchanged.
+void expectPageOfTheNewRegistration(const CardDetailsViewController& page, sim::BackendDouble& backend) {
+    std::string id, address;
+    backend.withWorld([&](sim::World& world) {
+        ASSERT_EQ(world.profile.pspRegistrations.size(), 1u);
+        id = world.profile.pspRegistrations.begin()->first;
+        address = world.profile.terminalURL + "?id=" + id;
+    });
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(page.strPspTransactionId(), id);
+    EXPECT_EQ(page.strPspTransactUrlForPayment(), address);
+}
+
 class CardListWithEditTest : public CardsFixture {
 protected:
     void SetUp() override {
@@ -160,8 +174,7 @@ TEST_F(CardListWithEditTest, AddRowStartsTheProcessorInAddMode) {
     auto page = ui::testing::topScreen<CardDetailsViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->cardDetailScreenName(), CardDetailsViewController::add);
-    EXPECT_FALSE(page->strPspTransactionId().empty());
-    EXPECT_EQ(page->strPspTransactUrlForPayment().find("https://"), 0u);
+    expectPageOfTheNewRegistration(*page, *backend);
 }
 
 TEST_F(CardListWithEditTest, CardTapOpensItsSettingsAndAFailedStartLeavesTheScreen) {
@@ -333,8 +346,7 @@ TEST_F(CardSettingTest, ReplacePresentsTheProcessorPageInReplaceModeForThisCard)
     auto page = ui::testing::topScreen<CardDetailsViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->cardDetailScreenName(), CardDetailsViewController::replace);
-    EXPECT_FALSE(page->strPspTransactionId().empty());
-    EXPECT_EQ(page->strPspTransactUrlForPayment().find("https://"), 0u);
+    expectPageOfTheNewRegistration(*page, *backend);
 }
 
 }  // namespace

@@ -79,8 +79,15 @@ TEST_F(OtherCardViewsTest, PickerBoxNeverRisesAbove30Points) {
     auto picker = std::make_shared<SelectPaymentSourceCard_Popover>(ui::Rect{{0, 0}, {320, 568}});
     picker->designTableView(nullptr);
     EXPECT_EQ(picker->box()->frame().origin.y, 30);
-    // Without a delegate a dismissal is simply not reported.
+    // The picker does not keep its delegate: once its owner lets it go, a
+    // dismissal reaches no one and breaks nothing.
+    auto listener = std::make_shared<Listener>();
+    picker->setCallBackSelectCard(listener);
+    const std::weak_ptr<Listener> held = listener;
+    listener.reset();
+    EXPECT_TRUE(held.expired()) << "the picker kept its delegate alive";
     picker->dismissButton();
+    EXPECT_EQ(picker->arrCardList().size(), 12u);
 }
 
 TEST_F(OtherCardViewsTest, NumberRowTagsItsFieldByName) {

@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/UiTestKit.h"
 
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/server/World.h"
 
 namespace kesto::testing {
@@ -75,6 +76,14 @@ protected:
     std::shared_ptr<CardDetailsViewController> processorPage() {
         return ui::testing::topScreen<CardDetailsViewController>();
     }
+    // With one card, the list's Add: the processor page on top (null if not).
+    std::shared_ptr<CardDetailsViewController> startAddingACard() {
+        keepOnlyDefaultCard();
+        auto screen = open(3);
+        if (!tap(screen->navigationItem().rightBarButtonItem()) || !tap(screen->toolbarButtons().at(2))) return nullptr;
+        settle();
+        return processorPage();
+    }
     std::vector<std::string> cardIds() {
         std::vector<std::string> ids;
         backend->withWorld([&](sim::World& world) {
@@ -96,6 +105,13 @@ TEST_F(PaymentSourceTest, ListsTheCardsTheServiceHoldsWithTheDefaultMarked) {
     EXPECT_EQ(first->cardView()->layer().borderColor, AddedPaymentSourceTableViewCell::defaultBorderColor());
     EXPECT_EQ(row(screen, 1)->cardView()->layer().borderColor, AddedPaymentSourceTableViewCell::otherBorderColor());
     EXPECT_EQ(CustomerProfile::customerProfileShareInsatnce()->paymentCardInfoArray().size(), 2u);
+}
+
+TEST_F(PaymentSourceTest, WithoutNetworkTheListIsNotAskedForAndTheCustomerIsTold) {
+    network->setReachable(false);
+    open(3);
+    EXPECT_TRUE(bodiesFor("GET_ALL_PAYMENT_SOURCE").empty());
+    EXPECT_EQ(frontAlertMessage(), bridge::localized("NETWORK_NOT_AVAILABLE"));
 }
 
 TEST_F(PaymentSourceTest, RegistrationModeShowsOnlyTheDefaultCardAndSendsNothing) {
@@ -160,14 +176,22 @@ TEST_F(PaymentSourceTest, AddsASecondCardThroughTheProcessorPage) {
     EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
 }
 
-TEST_F(PaymentSourceTest, ProcessorCancelClosesTheAddPageWithoutTheSetUpQuestion) {
-    keepOnlyDefaultCard();
-    backend->withWorld([](sim::World& world) { world.profile.terminalOutcome = "Cancel"; });
-    auto screen = open(3);
-    ASSERT_TRUE(tap(screen->navigationItem().rightBarButtonItem()));
-    ASSERT_TRUE(tap(screen->toolbarButtons().at(2)));
+TEST_F(PaymentSourceTest, TheProcessorsOkIsActedOnOnce) {
+    auto page = startAddingACard();
+    ASSERT_TRUE(page);
+    // The page sends the browser to the return address twice before the
+    // registration has answered: one card is added, and no refusal follows.
+    ASSERT_TRUE(sim::playTerminalPage(*page->webViewPayment(), *backend));
+    ASSERT_TRUE(sim::playTerminalPage(*page->webViewPayment(), *backend));
     settle();
-    auto page = processorPage();
+    EXPECT_EQ(bodiesFor("ADD_PAYMENT_CARD").size(), 1u);
+    EXPECT_FALSE(ui::testing::frontmostAlert());
+    EXPECT_EQ(cardIds().size(), 2u);
+}
+
+TEST_F(PaymentSourceTest, ProcessorCancelClosesTheAddPageWithoutTheSetUpQuestion) {
+    backend->withWorld([](sim::World& world) { world.profile.terminalOutcome = "Cancel"; });
+    auto page = startAddingACard();
     ASSERT_TRUE(page);
     ASSERT_TRUE(playTerminal(*page->webViewPayment()));
     EXPECT_FALSE(ui::testing::frontmostAlert());
@@ -177,13 +201,8 @@ TEST_F(PaymentSourceTest, ProcessorCancelClosesTheAddPageWithoutTheSetUpQuestion
 }
 
 TEST_F(PaymentSourceTest, AnotherProcessorOutcomeShowsTheErrorAndKeepsThePage) {
-    keepOnlyDefaultCard();
     backend->withWorld([](sim::World& world) { world.profile.terminalOutcome = "Declined"; });
-    auto screen = open(3);
-    ASSERT_TRUE(tap(screen->navigationItem().rightBarButtonItem()));
-    ASSERT_TRUE(tap(screen->toolbarButtons().at(2)));
-    settle();
-    auto page = processorPage();
+    auto page = startAddingACard();
     ASSERT_TRUE(page);
     ASSERT_TRUE(playTerminal(*page->webViewPayment()));
     EXPECT_EQ(frontAlertMessage(), bridge::localized("SERVER_PROCESSING_ERROR"));

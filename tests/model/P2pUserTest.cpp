@@ -5,6 +5,8 @@
 // the customer's own number refused, and the photo callbacks.
 #include <gtest/gtest.h>
 
+#include "KestoTestData.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -566,6 +568,25 @@ TEST_F(P2pUserPeopleTabTest, SummaryLineByCategoryAndType) {
     EXPECT_EQ(counted->intUnreadCount, 3);
     counted->parserLatestTransactionforPeopleTab(Value::object({{"type", "100"}, {"unreadCount", Value()}}));
     EXPECT_EQ(counted->intUnreadCount, 0);
+}
+
+TEST_F(P2pUserTest, AnAmountThatDoesNotReadIsNeverShownAsNaN) {
+    const std::pair<const char*, std::optional<Value>> amounts[] = {
+        {"null", Value()}, {"missing", std::nullopt}, {"not a number", Value("abc")},
+        {"empty", Value("")}, {"out of range", Value("1e999999")}, {"a list", Value::array({})},
+    };
+    for (const auto& [name, amount] : amounts) {
+        SCOPED_TRACE(name);
+        auto entry = Value::object({{"category", "Sent"}, {"type", "200"}, {"lastMessage", "Middag"},
+                                    {"lastMessageTimeStamp", "26.03.2017 12:30:00 PM"}});
+        if (amount) entry.set("transactionAmount", *amount);
+        auto p = std::make_shared<P2pUser>();
+        p->parserLatestTransactionforPeopleTab(entry);
+        const std::string line = p->strTempMessageToDisplay.value_or("");
+        EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+        EXPECT_EQ(line.find("kr"), std::string::npos) << "the row shows no amount";
+        EXPECT_EQ(line, "Today: Middag");
+    }
 }
 
 TEST_F(P2pUserTest, PersonWithoutAPhotoShowsThePlaceholderAtOnce) {

@@ -5,6 +5,8 @@
 // failure (invalid loads included), and the disk cache's budget.
 #include <gtest/gtest.h>
 
+#include "KestoTestData.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -440,6 +442,14 @@ TEST_F(PictureLoaderTest, EveryFailureShowsTheTypesPlaceholder) {
                        FakeReply::body(200, logoReply(png)));
     transport->respond([&](const platform::UrlRequest& r) { return requestedId(r) == "14"; },
                        FakeReply::body(500, "<html>down</html>"));
+    // A reply the transport cut off for its length, and a picture whose file
+    // passes the loader's cap (a real picture, padded past 8 MiB).
+    transport->respond([](const platform::UrlRequest& r) { return requestedId(r) == "16"; },
+                       FakeReply::failure(platform::UrlErrorCode::dataLengthExceedsMaximum));
+    Bytes oversized = png;
+    oversized.resize(png.size() + 8u * 1024u * 1024u, 0);
+    transport->respond([&](const platform::UrlRequest& r) { return requestedId(r) == "17"; },
+                       FakeReply::body(200, photoReply(oversized)));
 
     struct Case {
         const char* what;
@@ -457,6 +467,8 @@ TEST_F(PictureLoaderTest, EveryFailureShowsTheTypesPlaceholder) {
         {"cut-off picture", std::string("11"), 1, "kesto_contact", 1},
         {"bytes that are no picture", std::string("12"), 3, "icngroupdefault", 1},
         {"server error page", std::string("14"), 8, "kesto_myprofile_default_image", 1},
+        {"reply cut off for its length", std::string("16"), 1, "kesto_contact", 1},
+        {"picture past the cap", std::string("17"), 1, "kesto_contact", 1},
         {"type 4", std::string("15"), 4, "icnbusinessmain", 0},
         {"type 5", std::string("15"), 5, "icnbusinessmain", 0},
         {"type 9", std::string("15"), 9, "", 0},

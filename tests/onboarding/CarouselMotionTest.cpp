@@ -3,6 +3,7 @@
 // scrolling by items, auto-scroll, taps, and a drag before any item has a width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <cmath>
@@ -188,10 +189,29 @@ TEST_F(CarouselTest, WrappedScrollsTakeTheShorterWay) {
     EXPECT_DOUBLE_EQ(carousel->scrollOffset(), 1);
     EXPECT_EQ(carousel->currentItemIndex(), 1);
 
-    // Without wrap the same request runs the long way, clamped to the row.
+    // Without wrap the same request runs the long way, through every item
+    // between, and never past either end of the row.
     carousel->setType(iCarouselTypeLinear);
     EXPECT_FALSE(carousel->isWrapEnabled());
     EXPECT_EQ(carousel->minScrollDistanceFromIndex(9, 1), -8);
+    carousel->setCurrentItemIndex(9);
+    struct Watch : RecordingCarouselDelegate {
+        double lowest = 100, highest = -100;
+        void carouselDidScroll(iCarousel& c) override {
+            lowest = std::min(lowest, c.scrollOffset());
+            highest = std::max(highest, c.scrollOffset());
+        }
+    };
+    auto watch = std::make_shared<Watch>();
+    carousel->setDelegate(watch);
+    carousel->scrollToItemAtIndex(1, true);
+    EXPECT_DOUBLE_EQ(carousel->endOffset(), 1);
+    settle();
+    EXPECT_DOUBLE_EQ(carousel->scrollOffset(), 1);
+    EXPECT_LE(watch->highest, 9.0);
+    EXPECT_GE(watch->lowest, 1.0);
+    EXPECT_LT(watch->highest - watch->lowest, 8.0 + 1e-9);
+    EXPECT_GT(watch->highest - watch->lowest, 7.0) << "it went through the items between";
     carousel->scrollToOffset(-4, 0.4);
     EXPECT_DOUBLE_EQ(carousel->endOffset(), 0);
 }
@@ -216,11 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Counts, ScrollByItemsTest,
 
 TEST_F(CarouselTest, AutoscrollMovesTowardLowerIndexes) {
     make(10);
-    carousel->setCurrentItemIndex(2);
+    carousel->setCurrentItemIndex(8);
     carousel->setAutoscroll(0.5);
     env.advance(1.0);
-    EXPECT_NEAR(carousel->scrollOffset(), 1.5, 0.02);
-    env.advance(10);
+    EXPECT_NEAR(carousel->scrollOffset(), 7.5, 0.02);
+    // Half an item a second, steadily, before the end of the row stops it.
+    env.advance(4.0);
+    EXPECT_NEAR(carousel->scrollOffset(), 5.5, 0.02);
+    env.advance(20);
     EXPECT_DOUBLE_EQ(carousel->scrollOffset(), 0);  // clamped on an unwrapped row
     carousel->setAutoscroll(0);
     settle();

@@ -4,6 +4,7 @@
 // without the passcode, the keyboard, or the feature dropped; switching it off
 // forgets the token at the back end.
 #include <gtest/gtest.h>
+#include "profile/TermConditonDetailViewController.h"
 
 #include "PasscodeTestSupport.h"
 
@@ -101,7 +102,8 @@ TEST_F(FingerprintLogOnTest, EachAnswerOfTheFingerprintCheck) {
         const auto logOns = app.logOns();
         EXPECT_EQ(logOns.size(), c.logsOn ? 1u : 0u);
         EXPECT_EQ(AppOnDouble::tabBarShown(), c.logsOn);
-        if (c.logsOn && !logOns.empty()) {
+        if (c.logsOn) {
+            ASSERT_EQ(logOns.size(), 1u);
             EXPECT_EQ(logOns[0].json->get("pinNumber")->describe(), "");
             EXPECT_FALSE(logOns[0].json->get("touchToken")->describe().empty());
             EXPECT_TRUE(logOns[0].problems.empty());
@@ -121,6 +123,52 @@ TEST_F(FingerprintLogOnTest, EachAnswerOfTheFingerprintCheck) {
         }
         app.backend->clearRecords();
     }
+}
+
+TEST_F(FingerprintLogOnTest, AfterTheBankIdCheckOnlyTheFingerprintLogsOnAgain) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->bankIdRequired = true; });
+    fingerprint->script({Outcome::match, Outcome::match});
+    AppOnDouble::passcodeScreen()->callTouchID();
+    ASSERT_TRUE(app.runUntil([&] { return app.logOns().size() == 1 && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->tag(), AppDelegate::kBankIdFor1026AlertTag);
+    AppOnDouble::frontAlert()->dismissWithClickedButtonIndex(0, false);
+    // The BankID page reports a passed check: the fingerprint is asked again.
+    AppDelegate::shared()->bankIDValidationCompletedWithSuccess(true, false);
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u) << "no log-on with an empty passcode beside it";
+    EXPECT_EQ(logOns[1].json->get("pinNumber")->describe(), "");
+    EXPECT_FALSE(logOns[1].json->get("touchToken")->describe().empty());
+}
+
+TEST_F(FingerprintLogOnTest, AfterNewTermsTheFingerprintLogsOnAgain) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->termsToAccept = true; });
+    fingerprint->script({Outcome::match});
+    AppOnDouble::passcodeScreen()->callTouchID();
+    ASSERT_TRUE(app.runUntil([] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top())->termsAcceptedAction();
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 2u) << "one second log-on, by fingerprint";
+    EXPECT_EQ(logOns[1].json->get("pinNumber")->describe(), "");
+    EXPECT_FALSE(logOns[1].json->get("touchToken")->describe().empty());
+}
+
+TEST_F(FingerprintLogOnTest, ARefusedFingerprintLogOnBringsTheNumberPadBack) {
+    switchOn();
+    app.backend->withWorld([](sim::World& world) { world.customerWithMobileNumber("98765432")->touchIdToken = "another"; });
+    fingerprint->script({Outcome::match});
+    auto screen = AppOnDouble::passcodeScreen();
+    screen->dummyTextField()->resignFirstResponder();
+    screen->callTouchID();
+    ASSERT_TRUE(app.runUntil([&] { return app.logOns().size() == 1 && !screen->isWebServiceCalling() && AppOnDouble::settled(); }));
+    AppOnDouble::takeAlert();
+    EXPECT_FALSE(AppOnDouble::tabBarShown());
+    EXPECT_TRUE(app.runUntil([&] { return screen->dummyTextField()->isFirstResponder(); }, 1)) << "she can type her passcode";
 }
 
 TEST_F(FingerprintLogOnTest, NotOfferedWhileLoggedOnOrForAnotherPhone) {
@@ -147,12 +195,16 @@ TEST_F(FingerprintLogOnTest, SwitchingOffForgetsTheTokenAtTheBackEnd) {
     ASSERT_TRUE(app.runUntil([&] { return answer != nullptr; }));
     EXPECT_TRUE(answer->isSuccess());
     EXPECT_TRUE(tokenAtBackEnd().empty());
-    for (const auto& record : app.backend->records())
-        if (record.path.find("touchId/disableTouchId") != std::string::npos) {
-            EXPECT_TRUE(record.json->get("deviceId").has_value());
-            EXPECT_TRUE(record.json->get("tokenID").has_value());
-            EXPECT_FALSE(record.json->get("touchToken").has_value());
-        }
+    size_t disables = 0;
+    for (const auto& record : app.backend->records()) {
+        if (record.path.find("touchId/disableTouchId") == std::string::npos) continue;
+        ++disables;
+        ASSERT_TRUE(record.json);
+        EXPECT_TRUE(record.json->get("deviceId").has_value());
+        EXPECT_TRUE(record.json->get("tokenID").has_value());
+        EXPECT_FALSE(record.json->get("touchToken").has_value());
+    }
+    EXPECT_EQ(disables, 1u) << "the switch-off reached the back end once";
 }
 
 }  // namespace

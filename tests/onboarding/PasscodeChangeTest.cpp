@@ -8,6 +8,9 @@
 
 #include "PasscodeTestSupport.h"
 
+#include "platform/ui/Storyboard.h"
+#include "shell/FeatureScreens.h"
+
 #include "backend/Utils/ErrorMessages.h"
 #include "platform/ui/Label.h"
 
@@ -128,6 +131,26 @@ TEST_F(PasscodeChangeTest, ChangeRoadModeTable) {
     AppOnDouble::rootNavigation()->popToRootViewControllerAnimated(false);
     const auto before = Utils::getAuthToken();
     ASSERT_TRUE(app.typeAndWait("2468", [&] { return AppOnDouble::tabBarShown() && Utils::getAuthToken() != before; }));
+}
+
+TEST_F(PasscodeChangeTest, CancelOfAChangeReturnsToTheSettingsScreen) {
+    logOnWith("1357");
+    auto nav = AppOnDouble::rootNavigation();
+    for (int mode : {3, 5, 6}) {
+        SCOPED_TRACE(mode);
+        auto settings = platform::ui::Storyboard::storyboardWithName(kMainStoryboard)
+                            ->instantiateViewControllerWithIdentifier(kQEL_Setting_ViewController);
+        ASSERT_NE(settings, nullptr);
+        nav->pushViewController(settings, false);
+        // A screen the settings opened on the way to the change.
+        nav->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+        open(mode);
+        screen->cancelButtonClicked();
+        app.runUntil([] { return false; }, 0.5);
+        EXPECT_EQ(AppOnDouble::top(), settings);
+        nav->popViewControllerAnimated(false);
+        app.runUntil([] { return false; }, 0.5);
+    }
 }
 
 TEST_F(PasscodeChangeTest, ThirdMismatchReturnsToTheNewPasscodeAndTheSameRuleHolds) {

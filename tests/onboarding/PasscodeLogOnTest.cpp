@@ -4,6 +4,7 @@
 // profile, changed terms, BankID, a waiting merchant app), a second log-on in
 // one session, and every way an attempt can end without an answer.
 #include <gtest/gtest.h>
+#include "profile/TermConditonDetailViewController.h"
 
 #include "PasscodeTestSupport.h"
 
@@ -148,14 +149,14 @@ TEST_F(PasscodeLogOnTest, LockedAlertReactivateButtonOpensTheReactivation) {
 
 TEST_F(PasscodeLogOnTest, ChangedTermsGoThroughTheTermsPageAndASecondLogOn) {
     changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
-    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
-    auto terms = std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top());
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    auto terms = std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top());
     EXPECT_EQ(terms->title(), text("TERMS_OF_SERVICE_SCREEN_TITLE"));
-    ASSERT_NE(terms->acceptButton(), nullptr);  // the page offers an accept button
+    ASSERT_NE(terms->navigationItem().rightBarButtonItem(), nullptr);  // the page offers an accept button
     ASSERT_EQ(app.logOns().size(), 1u);
     EXPECT_EQ(app.logOns()[0].logOnTemplate, "plain");
 
-    terms->answer(true);
+    terms->termsAcceptedAction();
     ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
     const auto logOns = app.logOns();
     ASSERT_EQ(logOns.size(), 2u);
@@ -167,8 +168,8 @@ TEST_F(PasscodeLogOnTest, ChangedTermsGoThroughTheTermsPageAndASecondLogOn) {
 
 TEST_F(PasscodeLogOnTest, DecliningTheTermsClearsTheEntry) {
     changeCustomer([](sim::Customer& customer) { customer.termsToAccept = true; });
-    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top()) != nullptr; }));
-    std::dynamic_pointer_cast<TermsPagePlaceholder>(AppOnDouble::top())->answer(false);
+    ASSERT_TRUE(app.typeAndWait("1357", [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top()) != nullptr; }));
+    std::dynamic_pointer_cast<TermConditonDetailViewController>(AppOnDouble::top())->cancelButtonClicked();
     app.runUntil([] { return false; }, 1);
     EXPECT_EQ(AppOnDouble::top(), screen);
     EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
@@ -194,6 +195,41 @@ TEST_F(PasscodeLogOnTest, BankIdCheckIsReportedByTheNextLogOn) {
     EXPECT_EQ(logOns[1].logOnTemplate, "bankId");
     EXPECT_EQ(logOns[1].json->get("forcedBankIDAuthenticated")->describe(), "1");
     EXPECT_FALSE(Utils::getBankidAuthReqFor1026());
+}
+
+TEST_F(PasscodeLogOnTest, DigitsTypedWhileTheLogOnIsUnderWayAreRefused) {
+    sim::BackendDouble::Fault slow;
+    slow.delay = std::chrono::milliseconds(3000);
+    slow.once = true;
+    app.backend->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", slow);
+    auto field = screen->dummyTextField();
+    for (char digit : std::string("1357")) field->insertText(std::string(1, digit));
+    ASSERT_TRUE(app.runUntil([&] { return screen->isWebServiceCalling(); }));
+    // A delete and a digit during the slow token step change nothing.
+    field->deleteBackward();
+    field->insertText("2");
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "1357");
+    ASSERT_TRUE(app.runUntil([&] { return logOnAnswered() && AppOnDouble::tabBarShown(); }));
+    app.runUntil([] { return false; }, 1);
+    const auto logOns = app.logOns();
+    ASSERT_EQ(logOns.size(), 1u) << "one attempt, one passcode";
+    EXPECT_EQ(logOns[0].deciphered.at("pinNumber"), "1357");
+}
+
+TEST_F(PasscodeLogOnTest, TheHiddenFieldHoldsOnlyTheDigitsBeingTyped) {
+    auto field = screen->dummyTextField();
+    ASSERT_TRUE(app.typeAndWait("2468", [&] { return logOnAnswered(); }));
+    EXPECT_EQ(errorLine().empty(), false) << "a wrong passcode";
+    EXPECT_EQ(field->text(), "") << "emptied after the attempt";
+    for (char digit : std::string("13")) field->insertText(std::string(1, digit));
+    EXPECT_EQ(field->text().size(), 2u) << "no earlier passcode kept in front of the new digits";
+    field->deleteBackward();
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "1");
+    EXPECT_EQ(field->text().size(), 1u);
+    for (char digit : std::string("357")) field->insertText(std::string(1, digit));
+    ASSERT_TRUE(app.runUntil(AppOnDouble::tabBarShown));
+    EXPECT_EQ(app.logOns().back().deciphered.at("pinNumber"), "1357");
+    EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
@@ -232,6 +268,18 @@ TEST_F(PasscodeLogOnTest, AttemptEndsWithoutNetwork) {
     EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
     EXPECT_TRUE(app.logOns().empty());
     EXPECT_TRUE(AppOnDouble::settled());
+}
+
+TEST_F(PasscodeLogOnTest, ALogOnAnsweredWithoutATokenEndsAsAnExpiredSession) {
+    sim::BackendDouble::Fault tokenless;
+    tokenless.removeFields = {"tokenID"};
+    tokenless.once = true;
+    app.backend->setFault("LOGIN_P2P_USER_URL", tokenless);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered() && AppOnDouble::frontAlert() != nullptr; }));
+    EXPECT_EQ(AppOnDouble::frontAlert()->message(), text("SESSION_EXPIRED"));
+    EXPECT_FALSE(AppOnDouble::tabBarShown()) << "no empty tab bar";
+    EXPECT_FALSE(AppDelegate::shared()->isUserLogin());
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
 }
 
 TEST_F(PasscodeLogOnTest, ServerFailureShowsTheServerErrorAndKeepsTheKey) {

@@ -230,6 +230,13 @@ TEST_F(TermsTest, AfterActivationAFailedLogOnIsRetriedWithoutActivatingAgain) {
     // The first address as typed.
     EXPECT_EQ(activations[0].find("emailAddress")->describe(), "Nora@epost.no");
     EXPECT_EQ(activations[0].find("invoiceOpted")->describe(), "X");
+    // The activated addresses are locked: a correction could not reach the back end.
+    for (int row = 0; row < 2; ++row) {
+        auto field = screen->emailRow(row)->txtInputFields();
+        EXPECT_FALSE(field->isEnabled());
+        EXPECT_FALSE(ui::testing::typeText(field, "x"));
+        EXPECT_EQ(field->text(), row == 0 ? "Nora@epost.no" : "nora@epost.no");
+    }
 
     ASSERT_TRUE(ui::testing::tap(screen->createProfileBtn()));
     settle();

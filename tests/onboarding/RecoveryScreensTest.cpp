@@ -211,7 +211,10 @@ public:
 class PayoutAccountRoadTest : public ForgotPinTest {
 protected:
     void openFromPayoutAccount() {
-        profileScreen = makeScreen(kMyProfileVC);
+        // A screen under the profile's identifier: the road returns to it by
+        // that identifier (the profile screen itself reloads on the change).
+        profileScreen = std::make_shared<ui::ViewController>();
+        profileScreen->setStoryboardIdentifier(kMyProfileVC);
         nav()->pushViewController(profileScreen, false);
         opener = std::make_shared<PayoutOpener>();
         nav()->pushViewController(opener, false);

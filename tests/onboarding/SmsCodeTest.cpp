@@ -92,9 +92,15 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     EXPECT_EQ(frontAlertMessage(), localized("ERROR_CODE_2006"));
     ASSERT_TRUE(ui::testing::answerAlert(0));
     EXPECT_FALSE(screen->otpTxtField()->userInteractionEnabled());
-    // The overlay covers the whole window, the navigation bar included.
-    ASSERT_TRUE(screen->backgroundView()->superview());
-    EXPECT_EQ(screen->backgroundView()->frame().size.height, screen->view()->window()->frame().size.height);
+    // The overlay covers the whole window, the navigation bar included: it lies
+    // on the window itself, in front of everything, over all of it.
+    const auto window = screen->view()->window();
+    ASSERT_TRUE(window);
+    const auto overlay = screen->backgroundView();
+    EXPECT_EQ(overlay->superview(), window);
+    ASSERT_FALSE(window->subviews().empty());
+    EXPECT_EQ(window->subviews().back(), overlay);
+    EXPECT_EQ(overlay->frame(), window->bounds());
     // A finger cannot reach Cancel or "Send new code" through it.
     const auto cancel = screen->navigationItem().leftBarButtonItem()->view();
     ASSERT_TRUE(cancel);
@@ -113,18 +119,16 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     EXPECT_FALSE(screen->isFrozen());
     EXPECT_TRUE(screen->otpTxtField()->userInteractionEnabled());
     EXPECT_TRUE(screen->otpTxtField()->isFirstResponder());
-
-    // The service keeps the code frozen until a new one is sent.
-    send(sentCode());
-    EXPECT_TRUE(screen->isFrozen());
-    if (ui::testing::frontmostAlert()) ASSERT_TRUE(ui::testing::answerAlert(0));
-
-    // Once the freeze is over the same finger reaches "Send new code".
-    step(freeze + 1);
-    ASSERT_FALSE(screen->isFrozen());
+    // The same finger now reaches "Send new code".
     EXPECT_TRUE(ui::testing::tapOnScreen(screen->sendNewCodeLabel()));
     settle();
     EXPECT_EQ(frontAlertMessage(), localized("OTP_AGAIN_MESSAGE"));
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+
+    // The wait the service asked for is over: the right code goes through.
+    send(sentCode());
+    EXPECT_FALSE(screen->isFrozen());
+    EXPECT_EQ(frontAlertMessage(), "");
 }
 
 TEST_F(SmsCodeTest, ACodeOfAProfileToReactivateOpensTheForgottenPasscodeScreen) {

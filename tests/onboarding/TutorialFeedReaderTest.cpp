@@ -121,6 +121,20 @@ TEST(TutorialFeedReaderTest, TrimsUnicodeWhiteSpaceOnlyAtTheEnds) {
     EXPECT_EQ(trimWhitespaceAndNewlines(" \xFF\xC2 "), "\xFF\xC2");
 }
 
+TEST(TutorialFeedReaderTest, ATextOverTwoLinesIsOnePieceAndEntitiesArePiecesOfTheirOwn) {
+    const auto reports = read(
+        "<feed><entry><titleEN>Pay your\n    friends</titleEN>"
+        "<titleNO>Tom &amp; Jerry</titleNO><link> a\r\nb </link></entry></feed>");
+    ASSERT_TRUE(reports->entries);
+    ASSERT_EQ(reports->entries->size(), 1u);
+    const auto& entry = reports->entries->front();
+    // The run keeps its line break; it is trimmed only at its ends.
+    EXPECT_EQ(entry.strTitleEN, "Pay your\n    friends");
+    // "Tom ", "&" and " Jerry" are three pieces, each trimmed, as on the phone.
+    EXPECT_EQ(entry.strTitleNO, "Tom&Jerry");
+    EXPECT_EQ(entry.strLink, "a\nb");
+}
+
 TEST(TutorialFeedReaderTest, ACallbackThatIsGoneHearsNothing) {
     NSXmlParser parser;
     {

@@ -147,13 +147,18 @@ TEST_F(ContactPickerTest, WhatAPickedPersonLeadsToByMode) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
     // A watch favourite is posted, a group member handed back; both close the picker.
+    // The favourite is the person itself, posted without a sender.
     std::string posted;
+    const void* sender = this;
     platform::NotificationCenter::defaultCenter().addObserver(this, "AddParticipant", nullptr, [&](const auto& n) {
-        posted = n.userInfo->find("contactinfo")->find("mobileNumber")->describe();
+        auto person = n.template userObject<P2pUser>("contactinfo");
+        posted = person ? person->strMobileNumber.value_or("") + " " + person->strRegisterInP2P.value_or("-") : "";
+        sender = n.sender;
     });
     open(3);
     pick("48123456");
-    EXPECT_EQ(posted, "48123456");
+    EXPECT_EQ(posted, "48123456 Y");
+    EXPECT_EQ(sender, nullptr);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 

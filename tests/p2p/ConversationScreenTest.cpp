@@ -310,6 +310,33 @@ TEST_F(ConversationScreenTest, ReturningFromAPaymentFlowReloads) {
     EXPECT_EQ(requestsTo("chatV02/getMessagesByUserV02").size(), 2u);
 }
 
+TEST_F(ConversationScreenTest, TheNavigationBarFollowsWhereTheFlowStarted) {
+    struct Case {
+        int origin;
+        bool plus;
+        const char* back;
+    };
+    const Case cases[] = {{1, true, "HOME_SCREEN_TITLE"}, {2, true, "HOME_SCREEN_TITLE"}, {3, true, "HOME_SCREEN_TITLE"},
+                          {5, false, "HOME_SCREEN_TITLE"}, {6, false, "PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"},
+                          {8, true, "HOME_SCREEN_TITLE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        auto who = kari();
+        who->enumAplicationNavigation = c.origin;
+        open(who);
+        EXPECT_EQ(conversation->navigationItem().title(), t("TRANSACTION_HISTORY_TITLE_TEXT"));
+        EXPECT_NE(t("TRANSACTION_HISTORY_TITLE_TEXT"), "TRANSACTION_HISTORY_TITLE_TEXT") << "a text of its own";
+        EXPECT_EQ(conversation->navigationItem().rightBarButtonItem() != nullptr, c.plus);
+        auto left = conversation->navigationItem().leftBarButtonItem();
+        ASSERT_NE(left, nullptr);
+        auto back = std::dynamic_pointer_cast<ui::Button>(left->customView());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->titleForState(ui::ControlStateNormal).value_or(""), t(c.back));
+        root->popViewControllerAnimated(false);
+        run();
+    }
+}
+
 TEST_F(ConversationScreenTest, PlusMenuStartsAPaymentOrARequest) {
     auto who = kari();
     who->profileStatus = std::string("300");

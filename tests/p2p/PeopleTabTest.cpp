@@ -9,6 +9,8 @@
 #include "p2p/people/PeopleViewController.h"
 #include "p2p/people/SearchTableViewCell.h"
 #include "p2p/people/TransactionListCustomCell.h"
+#include "foundation/Utils/Dates.h"
+#include "platform/Clock.h"
 #include "platform/Resources.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
@@ -447,6 +449,31 @@ TEST_F(PeopleTabTest, AReusedRowForgetsWhatThePreviousPersonLeft) {
     nameless->strMobileNumber = std::string("93456701");
     cell->updateTableCellvalue(nameless, {0, 5});
     EXPECT_EQ(cell->userName()->text(), "93456701");
+
+    // The same row filled from a merchant the customer has paid, then a person again.
+    auto merchant = std::make_shared<P2BTransactionBMO>();
+    merchant->merchant->saleUnitName = "Kaffebrenneriet Torget";
+    merchant->merchant->pendingRequestCount = 3;
+    merchant->purchaseSettlementText = "You paid kr 49,50";
+    merchant->transaction->transactionTimeStamp =
+        Utils::relativeDateStringForDate(platform::Clock::current()->now(), "dd.MM.yyyy - HH:mm").value_or("");
+    cell->updateTableCellvalue(merchant, {0, 6});
+    EXPECT_EQ(cell->userName()->text(), "Kaffebrenneriet Torget");
+    EXPECT_EQ(cell->lastTransactionInfoLable()->text(), "You paid kr 49,50");
+    EXPECT_EQ(cell->unreadCount()->text(), "3") << "the merchant's requests waiting";
+    EXPECT_TRUE(cell->assosoryArrowImage()->isHidden());
+    EXPECT_EQ(cell->transactionTimeLabel()->text(), platform::Resources::main().text("TODAY_TEXT"));
+    EXPECT_FALSE(cell->transactionTimeLabel()->isHidden());
+    EXPECT_TRUE(cell->requestMoneybtn()->isHidden());
+    EXPECT_EQ(cell->sendMoneybtn()->tag(), 106);
+    merchant->merchant->pendingRequestCount = 0;
+    merchant->transaction->transactionTimeStamp = "03.11.2016 - 08:12";
+    cell->updateTableCellvalue(merchant, {0, 6});
+    EXPECT_TRUE(cell->unreadCountView()->isHidden());
+    EXPECT_FALSE(cell->assosoryArrowImage()->isHidden());
+    EXPECT_EQ(cell->transactionTimeLabel()->text(), "03.11.2016");
+    cell->updateTableCellvalue(shown[3], {0, 4});
+    EXPECT_TRUE(cell->transactionTimeLabel()->isHidden()) << "a person's row has no time line";
 }
 
 }  // namespace

@@ -6,11 +6,18 @@
 
 #include "SendMoneyFixture.h"
 #include "app/PlaceholderScreens.h"
+#include "cards/PaymentSourceViewController.h"
+#include "cards/views/AddedPaymentSourceTableViewCell.h"
+#include "foundation/Utils/Amounts.h"
 #include "p2p/MessageViewController.h"
+#include "profile/MyProfileAccountViewController.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/Resources.h"
+#include "shell/LoadingOverlay.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/UiTestKit.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/server/p2p/P2pWorld.h"
 
@@ -18,6 +25,7 @@ namespace kesto::testing {
 namespace {
 
 using platform::Value;
+namespace ui = platform::ui;
 
 // The app's text for `key` (the key itself when it has none).
 std::string t(const char* key) { return platform::Resources::main().text(key); }
@@ -35,7 +43,29 @@ protected:
     void setFee(const char* fee) {
         env.backend->withWorld([&](sim::World& world) { world.p2p.surchargeFee = fee; });
     }
+    // A payment of 6000 kr, which needs 3-D Secure, confirmed on the preview:
+    // the issuer's page on top.
+    std::shared_ptr<D3SecureVerifyViewController> payToTheIssuerPage() {
+        openAmountScreen(person(1));
+        typeAmount("6000");
+        amount->nextButtonClick();
+        run();
+        if (!preview()) return nullptr;
+        preview()->makePayment();
+        run();
+        return issuerPage();
+    }
 };
+
+TEST_F(SendMoneyFlowTest, TheAccountLineOfARequestOpensThePayoutAccountWithItsDottedNumber) {
+    profile->setAccountNumber(std::string("15032748217"));
+    openAmountScreen(person(2));
+    amount->baseViewForAccountLabel()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    run();
+    auto account = std::dynamic_pointer_cast<MyProfileAccountViewController>(topOfFlow());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->strAccountNumber(), "1503.27.48217");
+}
 
 TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     setFee("2.50");
@@ -62,6 +92,7 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "100");
     ASSERT_NE(preview(), nullptr);
+    EXPECT_NE(preview()->imgUser()->image(), nullptr) << "the person's picture or its placeholder";
     EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(t("READY_TO_SEND %@ kr"), "100,00"));
     EXPECT_EQ(preview()->lblTransactionFee()->text(), t("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
 
@@ -106,19 +137,32 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "the conversation opens";
 }
 
+TEST_F(SendMoneyFlowTest, AfterTheIssuersOkThePageActsNoMoreAndTheLoaderShowsUntilTheAnswer) {
+    env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
+    auto page = payToTheIssuerPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    // The payment is on its way: the loader covers the page and Cancel is dead.
+    EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr);
+    EXPECT_FALSE(page->navigationItem().leftBarButtonItem()->isEnabled());
+    EXPECT_FALSE(page->webView3DSecure()->userInteractionEnabled());
+    page->cancelButtonAction();
+    // A second OK address from the issuer's page sends nothing more.
+    sim::playIssuerPage(*page->webView3DSecure(), *env.backend);
+    EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr) << "the page's own loads leave the loader alone";
+    run();
+    EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u);
+    EXPECT_EQ(alertShown(), "");
+    EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "the conversation opens";
+}
+
 TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
     env.backend->withWorld([](sim::World& world) {
         world.p2p.threeDSecureFrom = 5000;
         world.p2p.threeDSecureOutcome = "Failed";
     });
-    openAmountScreen(person(1));
-    typeAmount("6000");
-    amount->nextButtonClick();
-    run();
-    ASSERT_NE(preview(), nullptr);
-    preview()->makePayment();
-    run();
-    auto page = issuerPage();
+    auto page = payToTheIssuerPage();
     ASSERT_NE(page, nullptr);
     // The failed verification is loaded like any page; nothing is reported,
     // and the customer leaves with Cancel, which closes the payment flow.
@@ -129,6 +173,73 @@ TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
     run();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+}
+
+TEST_F(SendMoneyFlowTest, ALockedAmountOfAnySizeEnablesNextAndTheMessageBox) {
+    // The opener's exact amount is tested, not its display form with a space
+    // between the thousands.
+    for (int kind : {3, 4, 5}) {
+        for (const char* preset : {"120", "1200", "1200.50", "131072.01"}) {
+            SCOPED_TRACE(platform::format("kind %@ amount %@", std::to_string(kind), preset));
+            auto who = person(kind);
+            who->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+            who->objP2pTransactionHistory->strTransactionAmount = std::string(preset);
+            openAmountScreen(who);
+            EXPECT_EQ(amount->txtFiledPrice()->text(), Utils::convertCurrencyToLocale(platform::Decimal::fromString(preset)));
+            EXPECT_FALSE(amount->txtFiledPrice()->isEnabled());
+            EXPECT_TRUE(amount->validateAmount());
+            EXPECT_TRUE(amount->navigationItem().rightBarButtonItem()->isEnabled());
+            EXPECT_TRUE(amount->textviewMessage()->isFirstResponder());
+            root->dismissViewControllerAnimated(false);
+            run();
+        }
+    }
+}
+
+TEST_F(SendMoneyFlowTest, ALockedAmountOfThousandsIsPaidAsTheOpenerGaveIt) {
+    auto who = person(5);
+    who->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+    who->objP2pTransactionHistory->strTransactionAmount = std::string("1200.50");
+    who->objP2pTransactionHistory->strRequestId = std::string("7003");
+    openAmountScreen(who);
+    amount->nextButtonClick();
+    run();
+    const auto registered = requestsTo("payment/getSurchargeFee");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "1200.50");
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(t("READY_TO_SEND %@ kr"), amount->txtFiledPrice()->text()));
+}
+
+TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
+    const std::string message = "Betal tilbake #Hytta";
+    for (bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "box emptied" : "box kept");
+        env.backend->clearRecords();
+        auto who = person(3);
+        who->enumAplicationNavigation = 6;
+        who->strUserName = std::string();
+        who->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+        who->objP2pTransactionHistory->strTransactionAmount = std::string("250.00");
+        who->objP2pTransactionHistory->strRequestId = std::string("5501");
+        who->objP2pTransactionHistory->strMessage = message;
+        openAmountScreen(who);
+        const auto lookups = requestsTo("profile/searchP2PProfile");
+        ASSERT_EQ(lookups.size(), 1u) << "the member is looked up";
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr) << "the loader went with the answer";
+        EXPECT_NE(amount->lblName()->text(), t("UNKNOWN_CONTACT_TEXT")) << "the looked-up name is shown";
+        EXPECT_EQ(amount->textviewMessage()->text(), message);
+        EXPECT_TRUE(amount->textviewMessage()->isFirstResponder());
+        EXPECT_TRUE(amount->accountCardInfo()->isHidden()) << "not on behalf of another member";
+        EXPECT_EQ(requestsTo("payment/getSurchargeFeeBeforePayment").size(), 1u) << "the fee at once";
+        if (emptied) amount->textviewMessage()->setText("");
+        amount->nextButtonClick();
+        run();
+        ASSERT_NE(preview(), nullptr);
+        EXPECT_EQ(who->objP2pTransactionHistory->strMessage, emptied ? t("KESTO_TEXT") : message);
+        root->dismissViewControllerAnimated(false);
+        run();
+    }
 }
 
 TEST_F(SendMoneyFlowTest, MoneyRequestGoesStraightToTheRequest) {
@@ -231,6 +342,74 @@ TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMov
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "then the conversation";
 }
 
+TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
+    struct Case {
+        const char* name;
+        sim::BackendDouble::Fault fault;
+        bool unknown;  // else the standard message of the code
+    };
+    sim::BackendDouble::Fault late;
+    late.delay = std::chrono::milliseconds(61000);  // past the 60-second time-out
+    sim::BackendDouble::Fault serverError;
+    serverError.status = 500;
+    sim::BackendDouble::Fault notFound;
+    notFound.status = 404;
+    sim::BackendDouble::Fault dropped;
+    dropped.dropConnection = true;
+    sim::BackendDouble::Fault refused;  // the bank answered: the payment was refused
+    refused.errorCode = Value("4011");
+    const Case cases[] = {
+        {"time-out", late, true},
+        {"HTTP 500", serverError, true},
+        {"HTTP 404", notFound, true},
+        {"connection lost", dropped, true},
+        {"refused by the bank", refused, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        openAmountScreen(person(1));
+        typeAmount("100");
+        amount->nextButtonClick();
+        run();
+        ASSERT_NE(preview(), nullptr);
+        auto fault = c.fault;
+        fault.once = true;
+        env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", fault);
+        preview()->makePayment();
+        run();
+        advance(61);
+        EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u) << "the bank has the payment";
+        if (c.unknown) {
+            EXPECT_EQ(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr)
+                << "then the conversation, where she can see whether it went through";
+        } else {
+            EXPECT_NE(alertShown(), t("PAYMENT_OUTCOME_UNKNOWN"));
+            EXPECT_FALSE(alertShown().empty());
+        }
+    }
+}
+
+TEST_F(SendMoneyFlowTest, AFeeThatIsNoAmountStopsThePaymentWithTheServerError) {
+    for (const char* fee : {"abc", "NaN", "1e999999"}) {
+        SCOPED_TRACE(std::string("fee \"") + fee + "\"");
+        TearDown();
+        SetUp();
+        setFee(fee);
+        openAmountScreen(person(1));
+        typeAmount("100");
+        advance(0.5);
+        EXPECT_EQ(amount->lblSurchargefee()->text().find("NaN"), std::string::npos);
+        amount->nextButtonClick();
+        run();
+        EXPECT_EQ(preview(), nullptr) << "no preview offers the payment";
+        EXPECT_EQ(alertShown(), t("SERVER_PROCESSING_ERROR"));
+        EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+    }
+}
+
 TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {
     openAmountScreen(person(1));
     const std::string before = amount->accountCardInfo()->text();
@@ -241,6 +420,35 @@ TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {
     amount->paymentSourceUpdated();
     run();
     EXPECT_EQ(amount->accountCardInfo()->text(), before);
+}
+
+TEST_F(SendMoneyFlowTest, TheCardLineChangesTheCardAndFollowsTheNewDefaultAfterADelete) {
+    openAmountScreen(person(1));
+    ASSERT_NE(amount->cardimageView()->image(), nullptr) << "the card brand's picture";
+    EXPECT_EQ(amount->cardimageView()->frame().size, amount->cardimageView()->image()->size());
+    const std::string before = amount->accountCardInfo()->text();
+    ASSERT_TRUE(ui::testing::tap(amount->baseViewForAccountLabel()));
+    run();
+    auto listFlow = std::dynamic_pointer_cast<ui::NavigationController>(flow->presentedViewController());
+    ASSERT_NE(listFlow, nullptr) << "the payment sources open over the amount";
+    auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(listFlow->topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selectScreen(), 2);
+    const auto& cards = list->paymentSourceDetailsArray();
+    ASSERT_EQ(cards.size(), 2u);
+    const int defaultRow = cards[0]->isDefaultCard ? 0 : 1;
+    // She deletes the default card.
+    ASSERT_TRUE(ui::testing::tap(list->navigationItem().rightBarButtonItem()));
+    auto row = std::dynamic_pointer_cast<AddedPaymentSourceTableViewCell>(
+        list->addCardTable()->cellForRowAtIndexPath({0, defaultRow}));
+    ASSERT_TRUE(row && row->btnCheckCard());
+    ASSERT_TRUE(ui::testing::tap(row->btnCheckCard()));
+    ASSERT_TRUE(ui::testing::tap(list->toolbarButtons().at(0)));
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    run();
+    ASSERT_EQ(list->paymentSourceDetailsArray().size(), 1u);
+    EXPECT_NE(amount->accountCardInfo()->text(), before) << "the deleted card stays on the line";
+    EXPECT_EQ(amount->accountCardInfo()->text(), profile->strCardNumber().value_or(""));
 }
 
 TEST_F(SendMoneyFlowTest, LimitAlertButtonsWorkForEveryKind) {

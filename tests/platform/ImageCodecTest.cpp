@@ -3,6 +3,8 @@
 // are refused without ending the process.
 #include <gtest/gtest.h>
 
+#include "KestoTestData.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>

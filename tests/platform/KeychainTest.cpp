@@ -1,5 +1,6 @@
 #include "platform/Keychain.h"
 
+#include "platform/Base64.h"
 #include "platform/FileKeychainStore.h"
 #include "platform/FileSystem.h"
 #include "platform/InMemoryKeychainStore.h"
@@ -313,6 +314,84 @@ TEST_F(FileKeychainTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     EXPECT_EQ(kc->copyMatching(byGeneric("QEL_DATA")).status, KeychainStatus::ioError);
     EXPECT_EQ(platform::FileSystem::readText(path), "garbage");
     EXPECT_FALSE(kc->keptAsidePath().has_value());
+}
+
+// A copy of the keychain file alone (a backup) shows no token, key or number:
+// the key is a private file of its own beside it.
+TEST_F(FileKeychainTest, TheFileIsEncipheredAtRestAndItsKeyIsAPrivateFileBesideIt) {
+    const std::string secret = "token-3f9a-SECRET";
+    {
+        auto kc = FileKeychainStore::open(path);
+        ASSERT_EQ(kc->add(item("QEL_DATA", "98765432+QEL_MOBILE_NUMBER", secret)), KeychainStatus::ok);
+    }
+    const auto text = platform::FileSystem::readText(path).value();
+    for (const std::string& clue : {secret, std::string("98765432"), std::string("QEL_DATA"),
+                                    platform::Base64::encode(bytes(secret))})
+        EXPECT_EQ(text.find(clue), std::string::npos) << clue;
+    const auto keyFile = std::filesystem::path(path.string() + ".key");
+    struct stat st {};
+    ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 64);
+
+    const auto result = FileKeychainStore::open(path)->copyMatching(byGeneric("QEL_DATA"));
+    ASSERT_EQ(result.status, KeychainStatus::ok);
+    EXPECT_EQ(result.item->data, bytes(secret));
+}
+
+// A keychain kept in the clear by an older build is read at the first start
+// and rewritten enciphered: the customer keeps her stored mobile number.
+TEST_F(FileKeychainTest, AClearFileFromAnOlderBuildIsReadAndRewrittenEnciphered) {
+    const std::string clear =
+        R"({"format":"kesto-keychain","version":1,"items":[{"service":"","account":"98765432+QEL_MOBILE_NUMBER","label":"","description":"","generic":"QEL_DATA","data":"MTIzNA=="}]})";
+    ASSERT_TRUE(platform::FileSystem::createDirectories(path.parent_path()));
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(path, std::string_view(clear), 0600));
+    auto kc = FileKeychainStore::open(path);
+    EXPECT_FALSE(kc->openProblem());
+    ASSERT_EQ(kc->allItems().size(), 1u);
+    EXPECT_EQ(kc->allItems()[0].account, "98765432+QEL_MOBILE_NUMBER");
+    const auto text = platform::FileSystem::readText(path).value();
+    EXPECT_EQ(text.find("98765432"), std::string::npos) << "rewritten at once";
+    EXPECT_EQ(text.find("MTIzNA=="), std::string::npos);
+    auto reopened = FileKeychainStore::open(path);
+    EXPECT_FALSE(reopened->openProblem());
+    EXPECT_EQ(reopened->allItems(), kc->allItems());
+}
+
+// A sealed file whose key is gone, changed or short, or whose bytes were
+// altered, is unreadable: kept aside, the store starts empty, nothing throws.
+TEST_F(FileKeychainTest, ASealedFileThatCannotBeOpenedIsKeptAsideAndTheStoreStartsEmpty) {
+    const auto keyFile = std::filesystem::path(path.string() + ".key");
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"key file gone", [&] { std::filesystem::remove(keyFile); }},
+        {"key file short", [&] { platform::FileSystem::writeAtomically(keyFile, bytes("short"), 0600); }},
+        {"another key", [&] { platform::FileSystem::writeAtomically(keyFile, std::vector<uint8_t>(64, 7), 0600); }},
+        {"data altered", [&] {
+             auto text = platform::FileSystem::readText(path).value();
+             const auto at = text.find("\"data\": \"") + 12;
+             text[at] = text[at] == 'A' ? 'B' : 'A';
+             platform::FileSystem::writeAtomically(path, std::string_view(text), 0600);
+         }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(path.parent_path());
+        ASSERT_EQ(FileKeychainStore::open(path)->add(item("QEL_DATA", "98765432", "SECRET")), KeychainStatus::ok);
+        spoil();
+        const auto before = platform::FileSystem::readText(path);
+        auto kc = FileKeychainStore::open(path);
+        ASSERT_TRUE(kc->openProblem().has_value());
+        EXPECT_EQ(kc->openProblem()->find("SECRET"), std::string::npos);
+        EXPECT_TRUE(kc->isUsable());
+        EXPECT_TRUE(kc->allItems().empty());
+        ASSERT_TRUE(kc->keptAsidePath().has_value());
+        EXPECT_EQ(platform::FileSystem::readText(*kc->keptAsidePath()), before);
+        // The store goes on with a key it can use.
+        ASSERT_EQ(kc->add(item("QEL_DATA", "fresh", "v")), KeychainStatus::ok);
+        auto reopened = FileKeychainStore::open(path);
+        EXPECT_FALSE(reopened->openProblem()) << *reopened->openProblem();
+        EXPECT_EQ(reopened->allItems().size(), 1u);
+    }
 }
 
 TEST_F(FileKeychainTest, DefaultPathIsOutsideTheSandbox) {

@@ -151,6 +151,25 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     EXPECT_TRUE(log->inOrder({"profile.reset", "bl.make", "bl.logOutApplication"}));
 }
 
+TEST_F(AppDelegateTest, CallsAnsweringLogoutTogetherMakeOneLogout) {
+    logIn();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    setRoot(ui::NavigationController::withRoot(std::make_shared<FakeHomeTabBar>()));
+    app->logoutAppDueToOtherDevice(true);
+    app->logoutAppDueToOtherDevice(true);
+    app->logoutAppDueToOtherDevice(false);
+    EXPECT_EQ(ui::AlertCenter::shared().shown().size(), 1u);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("bl.logOutApplication"), 1u) << "the back end hears one logout";
+    // The next first screen was chosen: a later logout is a logout of its own.
+    app->sharedAlertView()->dismissWithClickedButtonIndex(0, false);
+    logIn();
+    app->logoutAppDueToOtherDevice(false);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("bl.logOutApplication"), 2u);
+}
+
 TEST_F(AppDelegateTest, SessionExpiredShowsUntitledAlertAndKeepsPhoneActive) {
     logIn();
     Utils::showActivityIndicator(true, "");

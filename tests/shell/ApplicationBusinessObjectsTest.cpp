@@ -242,9 +242,10 @@ TEST_F(ApplicationBMOTest, UnreadCountsAndInvoiceChoiceAgainstTheDouble) {
     auto response = fetch(bmo);
     ASSERT_TRUE(response);
     EXPECT_TRUE(response->isSuccess());
-    // The fixture's customer: two unread people, one group, and the due invoices.
-    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("2"));
-    EXPECT_EQ(bmo->groupUnreadCount(), std::optional<std::string>("1"));
+    // The fixture's customer, counted as her lists are: seven unread items in
+    // her conversations, no unread group messages, and the due invoices.
+    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("7"));
+    EXPECT_EQ(bmo->groupUnreadCount(), std::optional<std::string>("0"));
     ASSERT_TRUE(bmo->duePaymentsUnreadCount());
     EXPECT_EQ(bmo->duePaymentsUnreadCount(), bmo->purchaseUnreadCount());
 
@@ -259,7 +260,7 @@ TEST_F(ApplicationBMOTest, UnreadCountsAndInvoiceChoiceAgainstTheDouble) {
     response = fetch(bmo);
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->isSuccess());
-    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("2"));
+    EXPECT_EQ(bmo->peopleUnreadCount(), std::optional<std::string>("7"));
 }
 
 TEST_F(ApplicationBMOTest, InvoiceChoice) {

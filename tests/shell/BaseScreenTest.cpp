@@ -6,6 +6,7 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/CallOutcome.h"
 #include "foundation/Utils/SessionValues.h"
+#include "platform/Clock.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextField.h"
@@ -28,6 +29,9 @@ TEST_F(BaseScreenTest, ResultDispatchByCodeAndServiceTag) {
         int32_t code;
         std::string message;  // "" : no alert
         bool success;
+        bool endsSession = false;  // a forced logout ran (isUserLogin NO)
+        bool serviceDown = false;  // the service-down screen shows
+        int alertTag = -1;         // the tag of the alert in front (-1: not checked)
     };
     const Case cases[] = {
         {0, "", true},
@@ -40,14 +44,28 @@ TEST_F(BaseScreenTest, ResultDispatchByCodeAndServiceTag) {
         {CallOutcome::kCertificateRefused, "", false},
         {500, tableText(500), false},
         {4011, tableText(4011), false},
+        // The codes that act instead of only telling.
+        {1003, "SESSION_EXPIRED", false, true},
+        {1031, "LOGGED_ON_ANOTHER_DEVICE_TEXT", false, true, false, AppDelegate::kOtherDeviceAlertTag},
+        {4060, "", false, true, true},
+        {1026, "ERROR_CODE_1026", false, false, false, 1026},
+        {-1001, "TRANSACTION_REQUEST_TIMEOUT_TEXT", false},
     };
     for (const int32_t tag : {1521, 1522, 1532, 1544, 1533, 1538}) {
         for (const auto& c : cases) {
             SCOPED_TRACE("code " + std::to_string(c.code) + " tag " + std::to_string(tag));
             SetUp();
+            logIn();
             auto screen = pushScreen();
             screen->showLoader();
             screen->checkWebservicewithResponce({}, c.code, tag);
+            EXPECT_EQ(app->isUserLogin(), !c.endsSession);
+            EXPECT_EQ(ui::testing::topScreen<FakeServiceDownScreen>() != nullptr, c.serviceDown);
+            if (c.alertTag >= 0) {
+                const auto front = ui::testing::frontmostAlert();
+                ASSERT_TRUE(front);
+                EXPECT_EQ(front->tag, c.alertTag);
+            }
             const bool paymentTag = tag == 1521 || tag == 1522 || tag == 1532 || tag == 1544;
             if (c.success) {
                 EXPECT_EQ(log->entries(), std::vector<std::string>{"screen.response " + std::to_string(tag)});
@@ -295,8 +313,19 @@ TEST_F(BaseScreenTest, AlertHelpersKeepTheSharedAlertAndTheirDelegate) {
     EXPECT_EQ(app->sharedAlertView()->tag(), 5);
 }
 
+// A screen that records its bar buttons' hooks.
+class BarButtonScreen : public RecordingScreen {
+public:
+    explicit BarButtonScreen(std::shared_ptr<CallLog> log) : RecordingScreen(log), log_(std::move(log)) {}
+    void backButtonClick() override { log_->add("screen.backButtonClick"); }
+    void rightButtonClick() override { log_->add("screen.rightButtonClick"); }
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
 TEST_F(BaseScreenTest, LoadingStylesTheBarAndTheScreen) {
-    auto screen = pushScreen();
+    auto screen = pushScreen<BarButtonScreen>();
     EXPECT_EQ(screen->view()->backgroundColor(), BaseViewViewController::screenBackgroundColor());
     auto& bar = rootNavigation()->navigationBar();
     EXPECT_EQ(bar->barTintColor(), BaseViewViewController::barTintColor());
@@ -308,7 +337,11 @@ TEST_F(BaseScreenTest, LoadingStylesTheBarAndTheScreen) {
     screen->createCustomNavigationBarWithBackButton(true, "back", true, "next");
     EXPECT_TRUE(screen->navigationItem().hidesBackButton());
     ASSERT_TRUE(screen->navigationItem().rightBarButtonItem());
+    // Each bar button reaches its own hook of the screen.
     EXPECT_TRUE(ui::testing::tap(screen->navigationItem().leftBarButtonItem()->customView()));
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"screen.backButtonClick"});
+    EXPECT_TRUE(ui::testing::tap(screen->navigationItem().rightBarButtonItem()->customView()));
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"screen.backButtonClick", "screen.rightButtonClick"}));
     screen->disableNextButton();
     EXPECT_FALSE(screen->navigationItem().rightBarButtonItem()->isEnabled());
     screen->enableNextButton();
@@ -384,7 +417,13 @@ TEST_F(BaseScreenTest, ShakeAndPushTransitions) {
     EXPECT_EQ(shake.toValue, (std::vector<double>{135, 110}));
     EXPECT_EQ(BaseViewViewController::showPushAnimationFromLeft().subtype, "fromLeft");
     EXPECT_EQ(BaseViewViewController::showPushAnimationFromRight().subtype, "fromRight");
-    EXPECT_EQ(BaseViewViewController::getCurrentDate().size(), 5u);
+    // The time of day on the device's clock, in its zone.
+    platform::Clock::setLocalTimeZoneId("Europe/Oslo");
+    clock->setNow(1709645400.0);  // 13:30 UTC
+    EXPECT_EQ(BaseViewViewController::getCurrentDate(), "14:30");
+    clock->setNow(1709645400.0 + 9 * 3600 + 5 * 60);
+    EXPECT_EQ(BaseViewViewController::getCurrentDate(), "23:35");
+    platform::Clock::setLocalTimeZoneId(std::nullopt);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         AppMain::installServices();
+        // The merchant push handler stays the recording one: these cases are
+        // about what the shell hands on, not what the handler then fetches.
+        ShellServices::shared().merchantPushHandler = fakes->merchantPush;
         transport = std::make_shared<platform::testing::FakeUrlTransport>();
         ConnectionUtility::setTransport(transport);
         Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(Bytes(32, 0x5A)));

@@ -50,14 +50,16 @@ protected:
         platform::DeviceInfo::current().setIdentifierForVendor("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         backend = std::make_shared<BackendDouble>(sim::DiffieHellmanGroup::modp768());
         ConnectionUtility::setTransport(std::make_shared<sim::InProcessTransport>(backend));
-        // The app's services, with the application business objects kept as the
-        // recording fakes.
+        // The app's services, with the application business objects and the
+        // watch link kept as the recording fakes.
         auto& services = ShellServices::shared();
         auto fakeCalls = services.makeApplicationCalls;
         auto fakeBmo = services.makeApplicationBMO;
+        auto fakeWatch = services.watchLink;
         AppMain::installServices();
         services.makeApplicationCalls = fakeCalls;
         services.makeApplicationBMO = fakeBmo;
+        services.watchLink = fakeWatch;
         // The shell's own tests keep hearing the recording profile.
         services.customerProfile = fakes->profile;
     }

@@ -50,6 +50,11 @@ public:
     void rejectTransaction() override { log_->add(name_ + ".rejectTransaction"); }
     void dataRefreshInitiatedFromTabController() override { log_->add(name_ + ".dataRefresh"); }
     void removeMemory() override { log_->add(name_ + ".removeMemory"); }
+    // The replies the result dispatch passes on, with their tag.
+    void webserviceResponce(const Answer& answer, int32_t tag) override {
+        const auto* text = std::any_cast<std::string>(&answer);
+        log_->add(name_ + ".webserviceResponce " + std::to_string(tag) + " " + (text ? *text : "(no reply)"));
+    }
 
 private:
     std::shared_ptr<CallLog> log_;

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "KestoTestData.h"
+
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/ui/Application.h"

@@ -4,7 +4,11 @@
 #include <numbers>
 
 #include "ScreenFixture.h"
+#include "app/CustomerProfileServices.h"
 #include "backend/road/CallOutcome.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/SessionValues.h"
+#include "model/CustomerProfile.h"
 #include "model/AsyncImageView.h"
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
@@ -364,20 +368,31 @@ TEST_F(TabBarTest, FollowUpChain) {
     }
 }
 
+// Over the real profile, as AppMain installs it: only the profile itself tells
+// whether a failed load leaves the details to be fetched again.
 TEST_F(TabBarTest, AFailedUserDetailLoadStopsTheChainSilently) {
+    ShellServices::shared().customerProfile = std::make_shared<CustomerProfileService>();
+    Utils::setRandomKey(TFLEncodeDecode::encodeByBase64(Bytes(32, 0x5A)));
+    logIn();
+    auto real = CustomerProfile::customerProfileShareInsatnce();
+    real->setIsUserdetailmodified(true);
+    transport->setDefaultReply(platform::testing::FakeReply::failure(-1009));  // no network
     pushTabBar(1);
     post("LoadLoginInfo");
-    profile->answerUserDetails(CallOutcome::kNoNetwork);
     run();
     EXPECT_FALSE(overlayShown());
-    EXPECT_FALSE(log->contains("profile.getUserLimits"));
-    EXPECT_TRUE(transport->requests().empty());
+    ASSERT_EQ(transport->requests().size(), 1u) << "the user details only: no limits, no pending payments";
+    const std::string detailsUrl = transport->requests()[0].url;
     EXPECT_EQ(alertsShown(), 0u);
-    // Not fetched again: the next load only refreshes the tab.
-    log->clear();
+    EXPECT_FALSE(log->contains("people.dataRefresh")) << "the tab is refreshed only with fetched details";
+
+    // The details are still wanted: the next load asks for them again.
+    EXPECT_TRUE(real->isUserdetailmodified());
     post("LoadLoginInfo");
-    EXPECT_FALSE(log->contains("profile.getUserdetail"));
-    EXPECT_TRUE(log->contains("people.dataRefresh"));
+    run();
+    ASSERT_EQ(transport->requests().size(), 2u);
+    EXPECT_EQ(transport->requests()[1].url, detailsUrl);
+    EXPECT_FALSE(overlayShown());
 }
 
 TEST_F(TabBarTest, PendingPaymentsThatNeedBankIdAskInTheNoticeChain) {
@@ -615,6 +630,8 @@ TEST_F(TabScreenTest, BankIdQuestionButtons) {
     profile->immediateLimitsAnswer = 0;
     tab->bankIDValidationCompletedWithSuccess(true, false);
     EXPECT_TRUE(log->contains("profile.getUserLimits"));
+    // The limits reply is passed on to the screen with its tag.
+    EXPECT_TRUE(log->contains("people.webserviceResponce 1539 limits reply")) << ::testing::PrintToString(log->entries());
     EXPECT_EQ(posted(), std::vector<std::string>{"getPeningTransaction"});
 }
 

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <map>
 
 #include "platform/CurlTransport.h"
@@ -409,6 +411,83 @@ TEST_F(CurlTransportTest, DestroyingTheTransportDropsWhatRuns) {
     EXPECT_TRUE(weak.expired());
     task->cancel();  // harmless after the transport is gone
     platform::MainLoop::main().runUntilIdle();
+}
+
+// A delegate that owns the transport it is running on, as a request handler
+// does; it notes when it goes.
+struct OwningDelegate : platform::UrlDelegate {
+    std::shared_ptr<platform::UrlTransport> transport;
+    std::atomic<bool>* gone = nullptr;
+    ~OwningDelegate() override { gone->store(true); }
+};
+
+TEST(CurlTransportEnd, TheLastOwnerLetGoOnTheWorkerNeverJoinsItsOwnThread) {
+    // A main loop that has gone: the worker's hand-over is dropped where it is
+    // made, so the request's last owner, and with it the transport, goes on
+    // the worker thread.
+    platform::CurlTransportConfig config;
+    config.post = [](std::function<void()>) {};
+    auto transport = std::make_shared<CurlTransport>(config);
+    std::atomic<bool> gone{false};
+    auto delegate = std::make_shared<OwningDelegate>();
+    delegate->gone = &gone;
+    delegate->transport = transport;
+    UrlRequest refused;
+    refused.url = "http://127.0.0.1:1/";  // nothing listens: the request ends at once
+    transport->start(refused, delegate);
+    delegate.reset();
+    transport.reset();
+    for (int slice = 0; slice < 5000 && !gone; ++slice) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gone) << "the delegate was let go of when the request ended";
+    // The worker ends on its own; had it joined itself, the process would have
+    // ended here ("Resource deadlock avoided").
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(CurlTransportTest, AnInvalidatedTransportCancelsWhatRunsAndRefusesNewRequests) {
+    server->setReply("/slow", {200, "late", "text/plain", {}, std::chrono::milliseconds(2000)});
+    auto running = std::make_shared<RecordingUrlDelegate>();
+    std::weak_ptr<RecordingUrlDelegate> weak = running;
+    transport->start(request("/slow"), running);
+    running.reset();
+    for (int slice = 0; slice < 3000 && server->requests().empty(); ++slice) {
+        platform::MainLoop::main().runUntil([] { return false; }, 0.01);
+    }
+    ASSERT_EQ(server->requests().size(), 1u);
+    transport->invalidateAndCancel();
+    EXPECT_TRUE(weak.expired()) << "the running request's delegate was let go of on this thread";
+    transport->invalidateAndCancel();  // twice is harmless
+
+    auto late = std::make_shared<RecordingUrlDelegate>();
+    transport->start(request("/"), late);
+    platform::MainLoop::main().runUntil([&] { return late->done(); }, 5);
+    ASSERT_TRUE(late->error.has_value());
+    EXPECT_EQ(late->error->code, platform::UrlErrorCode::cancelled);
+    EXPECT_EQ(server->requests().size(), 1u) << "nothing more was sent";
+}
+
+TEST_F(CurlTransportTest, AnAnswerPastTheLimitIsCutOffAndNeverHeldWhole) {
+    platform::CurlTransportConfig config;
+    config.trust = trustWithTestRoot();
+    config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server->port()) + ":127.0.0.1"};
+    config.maxBodyBytes = 1024 * 1024;
+    transport = std::make_unique<CurlTransport>(config);
+    server->setReply("/huge", {200, std::string(6 * 1024 * 1024, 'x'), "text/plain", {}, std::chrono::milliseconds(0)});
+    server->setReply("/fits", {200, std::string(1024 * 1024, 'y'), "text/plain", {}, std::chrono::milliseconds(0)});
+
+    auto huge = std::make_shared<RecordingUrlDelegate>();
+    huge->onChallenge = [](const TrustChallenge&) { return TrustDisposition::useCredential; };
+    transport->start(request("/huge"), huge);
+    auto fits = std::make_shared<RecordingUrlDelegate>();
+    fits->onChallenge = [](const TrustChallenge&) { return TrustDisposition::useCredential; };
+    transport->start(request("/fits"), fits);
+    platform::MainLoop::main().runUntil([&] { return huge->done() && fits->done(); }, 60);
+
+    ASSERT_TRUE(huge->error.has_value());
+    EXPECT_EQ(huge->error->code, platform::UrlErrorCode::dataLengthExceedsMaximum);
+    EXPECT_LE(huge->body.size(), config.maxBodyBytes) << "no more than the limit was handed over";
+    EXPECT_TRUE(fits->finished) << "an answer of exactly the limit is whole";
+    EXPECT_EQ(fits->body.size(), 1024u * 1024u);
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ TEST_F(MerchantBackendTest, EveryPathRefusesACallWithoutALoggedOnToken) {
         SCOPED_TRACE(c.name);
         for (const auto& path : paths) {
             const Value reply = call(path, c.body, c.headers);
+            // The merchant validation comes before the log-on: it takes that token.
+            if (path.ends_with("validate/v01/inApp") && std::string(c.name) == "a token from before the log-on") {
+                EXPECT_NE(code(reply), "1003") << path;
+                continue;
+            }
             EXPECT_EQ(code(reply), "1003") << path;
             EXPECT_EQ(reply.get("result"), Value::null()) << path;
         }
@@ -135,9 +140,12 @@ TEST_F(MerchantBackendTest, TokenPlacesAreCheckedAsEachCallCarriesIt) {
     EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken), {})), "1003");
     EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "9000");
 
-    // A logged-out token is refused from then on.
+    // The validation comes before the log-on: a token the double handed out
+    // but nobody logged on with is taken there, and refused by the other calls.
     backend.withWorld([](World& world) { world.session.loggedOn.erase(kToken); });
-    EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "1003");
+    EXPECT_EQ(code(call(std::string(kP2B) + "validate/v01/inApp", withToken(kToken))), "9000");
+    EXPECT_EQ(code(call(std::string(kP2B) + "v1/bankauthentication/fetchsaleunit", R"({"merchantSerialNumber":"100101"})")),
+              "1003");
 }
 
 TEST_F(MerchantBackendTest, BodiesAndStatesThatAreRefused) {
@@ -263,7 +271,7 @@ TEST_F(MerchantBackendTest, ScriptedFaultsReachEnvelopedReplies) {
 
 TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
     const World world = World::fromFixture(World::standardFixture());
-    EXPECT_EQ(world.merchant.saleUnits.size(), 4u);
+    EXPECT_EQ(world.merchant.saleUnits.size(), 7u) << "four merchants and three tills the business search finds";
     EXPECT_EQ(world.merchant.dueCount("98765432"), 3);
     ASSERT_TRUE(world.application.activeInfoCard);
     EXPECT_EQ(world.application.activeInfoCard->infoCardId, "17");
@@ -282,12 +290,68 @@ TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {
         {"amount as text",
          R"({"merchant":{"saleUnits":[{"saleUnitId":"S","serialNumber":"1"}],"payments":[{"customer":"1","saleUnitId":"S","kind":"purchase","kestoTransactionId":"T","timeStamp":"01.01.2026 00:00:00:000","amount":"12"}]}})"},
         {"unread count as text",
-         R"({"application":{"accounts":[{"customer":"1","peopleUnreadCount":"2"}]}})"},
+         R"({"application":{"accounts":[{"customer":"1","receiveInvoices":"2"}]}})"},
         {"info card without id", R"({"application":{"activeInfoCard":{"infoCardName":"x"}}})"},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.name);
         kesto::testing::expectFixtureRefused(folder / "world.json", c.text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ApplicationAreaTest : public MerchantBackendTest {};
+
+TEST_F(ApplicationAreaTest, TheInvoiceChoiceReachesTheProfileTheAppReadsNext) {
+    for (const auto& [choice, opted] : {std::pair{"true", "Y"}, std::pair{"false", "N"}}) {
+        SCOPED_TRACE(choice);
+        backend.withWorld([](World& world) { world.profile.profileOf("98765432")->invoiceOpted = ""; });
+        EXPECT_EQ(code(call(std::string(kP2P) + "profile/invoice/" + choice, R"({"tokenID":"T-1"})")), "9000");
+        backend.withWorld([&](World& world) {
+            EXPECT_EQ(world.profile.profileOf("98765432")->invoiceOpted, opted);
+            EXPECT_EQ(world.application.accountOf("98765432").receiveInvoices, std::string(choice) == "true");
+        });
+    }
+}
+
+TEST_F(ApplicationAreaTest, TheCardsPicturesAreAddressesOnTheHostAskedAndServedThere) {
+    const std::string path = std::string(kP2P) + "login/getActiveInfoCardDetails";
+    auto firstImage = [](const Value& reply) {
+        return reply.find("result")->find("infoCardTemplate")->find("infocard")->find("page")->elementAt(0)->find("nb")->find(
+            "image")->describe();
+    };
+    BackendDouble::Headers headers = kHeader;
+    headers.emplace_back("Host", "rest.kesto.test:4431");
+    EXPECT_EQ(firstImage(call(path, R"({"infoCardId":"17","tokenID":"T-1"})", headers)),
+              "https://rest.kesto.test:4431/infokort/17-1.png");
+    EXPECT_EQ(firstImage(call(path, R"({"infoCardId":"17","tokenID":"T-1"})")), "https://rest.kesto.test/infokort/17-1.png")
+        << "without a Host header the double's own host";
+
+    const auto picture = backend.fetchFile("/infokort/17-2.png");
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.contentType, "image/png");
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_EQ(backend.fetchFile("/infokort/99.png").status, 404);
+    EXPECT_EQ(backend.fetchFile("/p2pMobileWebService/login/getActiveInfoCardDetails").status, 404)
+        << "only pictures are served by path";
+    EXPECT_EQ(backend.records().back().path, "/p2pMobileWebService/login/getActiveInfoCardDetails");
+}
+
+TEST_F(ApplicationAreaTest, TheStandardCardIsNamedAtLogOnOnlyWhenTheWorldSaysSo) {
+    const World world = World::fromFixture(World::standardFixture());
+    ASSERT_TRUE(world.application.activeInfoCard);
+    EXPECT_FALSE(world.application.activeInfoCard->namedAtLogOn) << "journeys not about the card see none";
+    EXPECT_EQ(world.pictures.files.size(), 2u);
+
+    platform::testing::TemporaryFolder folder("kesto-application-fixture");
+    const std::string pictures = (World::standardFixture().parent_path() / "pictures").string();
+    for (const char* files : {R"({"infokort/1.png":"photo-1.png"})", R"({"/infokort/1.png":null})"}) {
+        SCOPED_TRACE(files);
+        kesto::testing::expectFixtureRefused(folder / "world.json", R"({"pictures":{"folder":")" + pictures +
+                                                                        R"(","files":)" + files + "}}");
     }
 }
 

@@ -4,6 +4,9 @@
 // customer who can log on, and the deletion of an abandoned set-up.
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
+
 #include "platform/Json.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/FieldCipher.h"
@@ -77,6 +80,27 @@ TEST_F(RegistrationEndpointsTest, WrongCodesUpToTheLimitFreezeTheCodeUntilANewOn
     EXPECT_EQ(sendCode(right), "2006");
     ASSERT_EQ(newCode(), "9000");
     EXPECT_EQ(sendCode(sentCode()), "9000");
+}
+
+TEST_F(RegistrationEndpointsTest, OnceTheFreezeTimeHasPassedTheRightCodeIsAccepted) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setCurrent(clock);
+    ASSERT_EQ(identityCheck(), "9000");
+    int limit = 0;
+    int64_t minutes = 0;
+    backend.withWorld([&](World& world) {
+        limit = world.registration.wrongCodeLimit;
+        minutes = world.configuration.find("otpFreezeTime")->intValue();
+    });
+    ASSERT_GT(minutes, 0);
+    const std::string right = sentCode();
+    const std::string wrong = right == "0000" ? "1111" : "0000";
+    for (int attempt = 1; attempt <= limit; ++attempt) sendCode(wrong);
+    clock->advance(60.0 * minutes - 1);
+    EXPECT_EQ(sendCode(right), "2006") << "a second before the end, still frozen";
+    clock->advance(1);
+    EXPECT_EQ(sendCode(right), "9000") << "waiting, as the 2006 message asks, helps";
+    platform::Clock::resetForTests();
 }
 
 TEST_F(RegistrationEndpointsTest, TheStepsAfterTheCodeNeedItConfirmed) {

@@ -10,6 +10,7 @@
 #include "platform/Crypto.h"
 #include "sim/server/FieldCipher.h"
 #include "sim/server/ServiceUrlTable.h"
+#include "sim/server/TestPki.h"
 
 namespace kesto::sim {
 
@@ -34,7 +35,10 @@ Value receiveInvoices(EndpointCall& call, bool receive) {
     const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "invoice choice without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
-    call.world.application.accountOf(caller->customer->mobileNumber).receiveInvoices = receive;
+    const std::string& customer = caller->customer->mobileNumber;
+    call.world.application.accountOf(customer).receiveInvoices = receive;
+    // The profile the app fetches next carries the choice.
+    if (ProfileDetails* profile = call.world.profile.profileOf(customer)) profile->invoiceOpted = receive ? "Y" : "N";
     return EndpointCall::enveloped();
 }
 
@@ -93,12 +97,37 @@ Value unreadCounts(EndpointCall& call) {
     if (!caller) return call.failEnveloped(kTokenRefused, "unread counts without a logged-on token");
     if (!bodyHasExactly(call, {"tokenID"})) return call.failEnveloped(kBadBody, "the body is not {tokenID}");
     const std::string& customer = caller->customer->mobileNumber;
-    const ApplicationAccount& account = call.world.application.accountOf(customer);
+    // Counted from the same world the lists come from, so the badges agree
+    // with what the people and group lists then show.
+    int64_t people = 0;
+    for (const auto& conversation : call.world.p2p.conversations) people += conversation.unreadCount;
+    // The double keeps no unread group messages: every group it lists says
+    // "unreadMessagesCountInGroup" "0", and so does the badge.
+    const int64_t groups = 0;
     return EndpointCall::enveloped(Value::object({
-        {"peopleUnreadCount", account.peopleUnreadCount},
-        {"groupUnreadCount", account.groupUnreadCount},
+        {"peopleUnreadCount", people},
+        {"groupUnreadCount", groups},
         {"purchaseUnreadCount", call.world.merchant.dueCount(customer)},
     }));
+}
+
+// The template with each page picture the double serves itself ("image"
+// beginning with "/") made an address on the host the app asked.
+Value withPictureAddresses(Value cardTemplate, const std::optional<std::string>& host) {
+    const std::string origin = "https://" + host.value_or(TestPki::restHost);
+    Value* card = cardTemplate.isObject() ? cardTemplate.find("infocard") : nullptr;
+    Value* pages = card && card->isObject() ? card->find("page") : nullptr;
+    if (!pages || !pages->isArray()) return cardTemplate;
+    for (size_t i = 0; i < pages->count(); ++i) {
+        Value* page = pages->elementAt(i);
+        if (!page || !page->isObject()) continue;
+        for (const std::string& language : page->keys()) {
+            Value* inLanguage = page->find(language);
+            Value* image = inLanguage && inLanguage->isObject() ? inLanguage->find("image") : nullptr;
+            if (image && image->isText() && image->asText()->starts_with("/")) *image = Value(origin + *image->asText());
+        }
+    }
+    return cardTemplate;
 }
 
 Value activeInfoCard(EndpointCall& call) {
@@ -114,7 +143,7 @@ Value activeInfoCard(EndpointCall& call) {
         {"infoCardId", card->infoCardId},
         {"publishedDate", card->publishedDate},
         {"infoCardName", card->infoCardName},
-        {"infoCardTemplate", card->infoCardTemplate},
+        {"infoCardTemplate", withPictureAddresses(card->infoCardTemplate, call.header("Host"))},
     }));
 }
 

@@ -18,8 +18,6 @@ void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section)
         const FixtureReader entry = section.in(element, "account");
         ApplicationAccount account;
         account.customer = entry.requiredText("customer");
-        account.peopleUnreadCount = entry.integer("peopleUnreadCount");
-        account.groupUnreadCount = entry.integer("groupUnreadCount");
         account.receiveInvoices = entry.flag("receiveInvoices");
         world.accounts.push_back(std::move(account));
     }
@@ -31,6 +29,7 @@ void seedApplicationWorld(ApplicationWorld& world, const FixtureReader& section)
             if (!pages->isObject() && !pages->isNull()) card.refuse("\"infoCardTemplate\" is not an object");
             active.infoCardTemplate = *pages;
         }
+        active.namedAtLogOn = card.flag("namedAtLogOn");
         world.activeInfoCard = std::move(active);
     }
 }

@@ -20,8 +20,6 @@ namespace kesto::sim {
 
 struct ApplicationAccount {
     std::string customer;  // mobile number
-    int64_t peopleUnreadCount = 0;
-    int64_t groupUnreadCount = 0;
     bool receiveInvoices = false;
     std::map<std::string, std::string> touchIdTokens;  // device id -> Touch ID token
 };
@@ -31,6 +29,9 @@ struct InfoCard {
     std::string infoCardName;
     std::string publishedDate;
     platform::Value infoCardTemplate;  // {"infocard": {"page": [...]}}, or null
+    // Whether the log-on answer names this card. The standard fixture's card
+    // is not named, so that the journeys that are not about it see no card.
+    bool namedAtLogOn = false;
 };
 
 struct ApplicationWorld {

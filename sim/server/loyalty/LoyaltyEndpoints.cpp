@@ -139,12 +139,15 @@ Value searchWithLocation(EndpointCall& call) {
     const std::string search = lowered(call.text("searchString").value_or(""));
     if (!located && search.empty()) return call.fail("1024", "neither a search text nor a position");
 
+    // The businesses are the merchant part's tills; with a position only
+    // those placed on the map.
     struct Hit {
-        const BusinessUnit* unit;
+        const SaleUnit* unit;
         double metres;
     };
     std::vector<Hit> hits;
-    for (const auto& unit : call.world.loyalty.businessUnits) {
+    for (const auto& unit : call.world.merchant.saleUnits) {
+        if (unit.saleUnitType != "1" || (located && (unit.latitude.empty() || unit.longitude.empty()))) continue;
         if (!search.empty() && lowered(unit.saleUnitName).find(search) == std::string::npos &&
             lowered(unit.companyName).find(search) == std::string::npos)
             continue;
@@ -165,13 +168,13 @@ Value searchWithLocation(EndpointCall& call) {
     const int64_t last = Value::integerValueOfText(*end->asText());
     Value result = Value::array();
     for (int64_t i = first - 1; i < static_cast<int64_t>(hits.size()) && i < last && i < first - 1 + 25; ++i) {
-        const BusinessUnit& unit = *hits[i].unit;
+        const SaleUnit& unit = *hits[i].unit;
         Value entry = Value::object({{"companyName", unit.companyName},
                                      {"saleUnitName", unit.saleUnitName},
                                      {"serialNumber", unit.serialNumber},
                                      {"saleUnitId", unit.saleUnitId}});
         if (located) entry.set("distance", static_cast<int64_t>(std::llround(hits[i].metres)));
-        entry.set("imageLogo", Value::object({{"logoId", unit.logoId}, {"logoUrl", unit.logoUrl}}));
+        entry.set("imageLogo", Value::object({{"logoId", unit.logoId}, {"updatedOn", unit.logoUpdatedOn}}));
         result.push(std::move(entry));
     }
     // The search reads its code from the merchant service's reply envelope.

@@ -27,12 +27,6 @@ void seedLoyaltyWorld(LoyaltyWorld& world, const FixtureReader& section) {
                                      in.requiredText("memberId"), in.requiredText("enrolmentNumber")});
         if (!world.programme(world.memberships.back().programId)) in.refuse("names no programme");
     }
-    for (const auto& entry : section.objects("businessUnits")) {
-        const FixtureReader in = section.in(entry, "business unit");
-        world.businessUnits.push_back({in.requiredText("saleUnitId"), in.text("saleUnitName"), in.text("companyName"),
-                                       in.text("serialNumber"), in.text("latitude"), in.text("longitude"),
-                                       in.text("logoId", "0"), in.text("logoUrl")});
-    }
 }
 
 }  // namespace kesto::sim

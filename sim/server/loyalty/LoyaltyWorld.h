@@ -30,21 +30,10 @@ struct LoyaltyMembership {
     std::string enrolmentNumber;  // the service's
 };
 
-struct BusinessUnit {
-    std::string saleUnitId;
-    std::string saleUnitName;
-    std::string companyName;
-    std::string serialNumber;
-    std::string latitude;  // decimal degrees, as text
-    std::string longitude;
-    std::string logoId = "0";
-    std::string logoUrl;
-};
 
 struct LoyaltyWorld {
     std::vector<LoyaltyProgramme> programmes;
     std::vector<LoyaltyMembership> memberships;
-    std::vector<BusinessUnit> businessUnits;
     uint64_t counter = 0;  // for enrolment numbers
 
     const LoyaltyProgramme* programme(const std::string& programId) const;

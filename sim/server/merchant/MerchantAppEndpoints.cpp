@@ -22,10 +22,10 @@ const SaleUnit* merchantApp(const MerchantWorld& world, const std::string& seria
     return unit;
 }
 
+// Sent before the log-on: any token the double handed out will do.
 Value validate(EndpointCall& call) {
-    const auto caller = call.caller(TokenPlace::both);
-    if (!caller)
-        return call.failEnveloped(kTokenRefused, "validation without the same logged-on token twice");
+    const auto caller = call.caller(TokenPlace::both, Caller::anyToken);
+    if (!caller) return call.failEnveloped(kTokenRefused, "validation without the same known token twice");
     const auto appId = call.text("appId");
     const auto appIdentifier = call.text("appIdentifier");
     const auto serial = call.text("serialNumber");
@@ -34,8 +34,7 @@ Value validate(EndpointCall& call) {
     const MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
-    return EndpointCall::enveloped(
-        Value::object({{"merchantInfo", merchantInfo(world, *unit, caller->customer->mobileNumber)}}));
+    return EndpointCall::enveloped(Value::object({{"merchantInfo", merchantInfo(world, *unit, caller->mobileNumber)}}));
 }
 
 Value fetchSaleUnit(EndpointCall& call) {

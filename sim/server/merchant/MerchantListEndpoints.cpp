@@ -92,7 +92,10 @@ Value saleUnitTransactions(EndpointCall& call) {
     const std::string& customer = caller->customer->mobileNumber;
     Value list = Value::array();
     for (const MerchantPayment* payment : page->of(world.paymentsOf(customer, [&](const MerchantPayment& p) {
-             return p.isSettled() && p.saleUnitId == unit->saleUnitId;
+             // What she paid there, and the requests still waiting for her.
+             const bool pendingRequest = p.status == PaymentStatus::due &&
+                                         (p.kind == PaymentKind::request || p.kind == PaymentKind::webShop);
+             return (p.isSettled() || pendingRequest) && p.saleUnitId == unit->saleUnitId;
          })))
         list.push(transactionInfo(*payment));
     return EndpointCall::enveloped(Value::object(

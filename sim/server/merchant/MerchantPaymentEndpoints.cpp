@@ -126,9 +126,15 @@ Value registerTillPayment(EndpointCall& call) {
     payment.amount = *amount;
     payment.paymentCardId = *card;
     payment.timeStamp = world.nextTimeStamp();
+    payment.needs3DSecure = !world.tillSecureAddress.empty();
+    if (unit->canCheckout) payment.checkOut = CheckOut::open;
     world.payments.push_back(payment);
-    return EndpointCall::enveloped(Value::object(
-        {{"netsTransactionId", payment.netsTransactionId}, {"transactionInfo", transactionInfo(payment)}}));
+    Value reply = Value::object({{"netsTransactionId", payment.netsTransactionId},
+                                 {"surchargeFee", world.tillSurchargeFee},
+                                 {"transactionInfo", transactionInfo(payment)}});
+    if (payment.needs3DSecure)
+        reply.set("terminalUrl", world.tillSecureAddress + "?transaction=" + payment.netsTransactionId);
+    return EndpointCall::enveloped(reply);
 }
 
 // "v1/payment/process": pays a registered till payment (named by the card
@@ -150,6 +156,14 @@ Value processTillPayment(EndpointCall& call) {
     if (!payment || payment->kind != PaymentKind::purchase || payment->status != PaymentStatus::due ||
         !payment->action.empty())
         return call.failEnveloped(kNoSuchPayment, "no registered till payment " + *id);
+    if (!world.tillProcessRefusal.empty())
+        return call.failEnveloped(world.tillProcessRefusal, "the card issuer refused the payment");
+    if (world.tillBankIdRefusals > 0) {
+        --world.tillBankIdRefusals;
+        return call.failEnveloped("9136", "the transaction limit needs a BankID check");
+    }
+    if (payment->needs3DSecure && !*passed)
+        return call.failEnveloped(kNoSuchPayment, "till payment " + *id + " needs a passed 3-D Secure");
     if (oreFromKroner(*amountText) != payment->amount)
         return call.failEnveloped(kBadBody,
                                   "transactionAmount " + *amountText + " is not the registered amount");

@@ -130,6 +130,17 @@ std::string MerchantWorld::newId(const std::string& prefix) {
     return prefix + "-" + std::to_string(++idCounter);
 }
 
+std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, const std::string& address,
+                                                  const std::string& redirectURL) {
+    const std::string prefix = world.tillSecureAddress + "?transaction=";
+    if (world.tillSecureAddress.empty() || address.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::string id = address.substr(prefix.size());
+    bool registered = false;
+    for (const auto& payment : world.payments) registered = registered || payment.netsTransactionId == id;
+    if (!registered) return std::nullopt;
+    return redirectURL + "?netsTransactionId=" + id + "&responseCode=" + world.tillIssuerOutcome;
+}
+
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {
     for (const auto& element : section.objects("saleUnits")) {
         const FixtureReader entry = section.in(element, "sale unit");
@@ -150,6 +161,8 @@ void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {
         unit.address2 = address.text("address2");
         unit.postalCode = address.text("postalCode");
         unit.city = address.text("city");
+        unit.latitude = entry.text("latitude");
+        unit.longitude = entry.text("longitude");
         unit.appId = entry.text("appId");
         unit.appIdentifier = entry.text("appIdentifier");
         if (unit.saleUnitId.empty() || unit.serialNumber.empty())

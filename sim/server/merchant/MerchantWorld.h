@@ -10,6 +10,7 @@
 // Plain values inside the World, guarded by the double's lock.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct SaleUnit {
     int64_t logoId = 0;  // 0: no logo
     std::string logoUpdatedOn;
     std::string address1, address2, postalCode, city;
+    // Where the business is, in decimal degrees as text ("": not placed); the
+    // business search finds tills by it.
+    std::string latitude, longitude;
     // The merchant app that may open in-app payments for this sale unit ("": none).
     std::string appId;
     std::string appIdentifier;
@@ -98,6 +102,21 @@ struct MerchantWorld {
     std::vector<SaleUnit> saleUnits;
     std::vector<MerchantPayment> payments;
     uint64_t idCounter = 0;
+    // Scripted till registrations: with an address, every registered till
+    // payment needs the card issuer's 3-D Secure page at that address (the
+    // reply carries it as "terminalUrl") and is paid only by a process call
+    // that says 3-D Secure was passed; the next `tillBankIdRefusals` process
+    // calls answer 9136 (the transaction limit needs BankID) and leave the
+    // payment waiting.
+    std::string tillSecureAddress;
+    int tillBankIdRefusals = 0;
+    // A code the till process answers instead of paying ("": it pays), such as
+    // a card refusal.
+    std::string tillProcessRefusal;
+    // The surcharge a till registration answers, in kroner ("2.50").
+    std::string tillSurchargeFee = "2.50";
+    // How the card issuer's page of a till payment ends: "OK" or "Cancel".
+    std::string tillIssuerOutcome = "OK";
 
     const SaleUnit* saleUnitWithId(const std::string& saleUnitId) const;
     const SaleUnit* saleUnitWithSerialNumber(const std::string& serialNumber) const;
@@ -121,6 +140,12 @@ struct MerchantWorld {
     // A new id, "<prefix>-<n>".
     std::string newId(const std::string& prefix);
 };
+
+// Where the card issuer's page of a registered till payment sends the
+// browser: the app's return address with the processor's id and the scripted
+// outcome; nullopt for an address that is no such page.
+std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, const std::string& address,
+                                                  const std::string& redirectURL);
 
 // Seeds `world` from the fixture's "merchant" section.
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section);

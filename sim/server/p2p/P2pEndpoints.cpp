@@ -1,5 +1,7 @@
 #include "sim/server/p2p/P2pEndpoints.h"
 
+#include "sim/server/splitbill/SplitBillWorld.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -192,7 +194,15 @@ Value settlementRequest(EndpointCall& call) {
     const auto settlement = c.text("expenseSettlementId");
     if (!amountOf(amount) || !c.text("transactionText") || !settlement || settlement->empty())
         return c.fail("1024", "no amount, text or settlement");
-    return EndpointCall::success();
+    // The request belongs to a started settlement line, for its amount.
+    auto& world = call.world.splitBill;
+    const auto line = startedLine(world, *settlement);
+    if (!line) return c.fail("1024", "no started settlement line with that id");
+    if (*amountOf(amount) != line->second.amount) return c.fail("1024", "the amount differs from the settlement line");
+    auto& record = world.settlementRecords[*settlement];
+    record.requestTransactionId = std::to_string(world.nextSettlementTransactionId++);
+    record.status = "5";
+    return EndpointCall::success({{"transactionId", record.requestTransactionId}});
 }
 
 Value rejectRequest(EndpointCall& call) {
@@ -255,6 +265,13 @@ Value makePayment(EndpointCall& call, bool settlement) {
     if (!registration->second.terminalURL.empty() &&
         (*verified != "true" || registration->second.issuerOutcome != "OK"))
         return c.fail("4019", "the payment needs 3-D Secure verification");
+    std::optional<std::pair<SplitBillGroup*, SettlementLine>> line;
+    if (settlement) {
+        // The payment belongs to a started settlement line, for its amount.
+        line = startedLine(call.world.splitBill, *c.text("expenseSettlementId"));
+        if (!line) return c.fail("1024", "no started settlement line with that id");
+        if (*amountOf(amount) != line->second.amount) return c.fail("1024", "the amount differs from the settlement line");
+    }
     P2pItem* request = nullptr;
     if (const auto requestId = call.text("requestPaymentId")) {
         request = c.p2p.findItem(*requestId).second;
@@ -282,6 +299,12 @@ Value makePayment(EndpointCall& call, bool settlement) {
     c.p2p.registrations.erase(registration);
     if (request) request->status = "6";
     const auto& added = addItem(c.p2p, *number, item);
+    if (settlement) {
+        auto& world = call.world.splitBill;
+        auto& record = world.settlementRecords[item.settlementId];
+        record.p2pTransactionId = std::to_string(world.nextSettlementTransactionId++);
+        record.status = "3";
+    }
     return EndpointCall::success({{"transactionId", added.transactionId}});
 }
 

@@ -6,10 +6,11 @@ namespace kesto::sim {
 
 void seedPictureWorld(PictureWorld& world, const FixtureReader& section, const std::filesystem::path& fixtureFolder) {
     const std::filesystem::path folder = fixtureFolder / section.text("folder", "pictures");
-    auto table = [&](const char* key, PictureTable& into) {
+    auto table = [&](const char* key, PictureTable& into, bool byPath = false) {
         const FixtureReader ids = section.section(key);
         for (const auto& [id, file] : ids.value().entries()) {
             if (id.empty()) ids.refuse("has an empty id");
+            if (byPath && (id.front() != '/' || file.isNull())) ids.refuse(id + " is not a path with a picture");
             if (file.isNull()) {
                 into[id] = std::nullopt;
                 continue;
@@ -24,6 +25,7 @@ void seedPictureWorld(PictureWorld& world, const FixtureReader& section, const s
     table("photos", world.photos);
     table("merchantLogos", world.merchantLogos);
     table("loyaltyLogos", world.loyaltyLogos);
+    table("files", world.files, true);
 }
 
 }  // namespace kesto::sim

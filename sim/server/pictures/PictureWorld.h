@@ -29,12 +29,15 @@ struct PictureWorld {
     PictureTable photos;         // "photoId": people and groups
     PictureTable merchantLogos;  // "logoId" of a sale unit
     PictureTable loyaltyLogos;   // "logoId" of a loyalty programme
+    // Pictures served as they are at a path of the double's host (an info
+    // card's pages): "/infokort/17-1.png" -> the file.
+    PictureTable files;
 };
 
 // Seeds `world` from the fixture's "pictures" section. "folder" is relative
 // to `fixtureFolder`, the fixture file's folder ("pictures" when absent);
 // "photos", "merchantLogos" and "loyaltyLogos" map ids to file names in it,
-// or to null.
+// or to null; "files" maps paths (beginning with "/") to file names.
 void seedPictureWorld(PictureWorld& world, const FixtureReader& section, const std::filesystem::path& fixtureFolder);
 
 }  // namespace kesto::sim

@@ -167,10 +167,20 @@ Value updatePhoto(EndpointCall& call) {
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     const auto image = call.text("profileImage");
-    if (!image || image->empty() || !FieldCipher::unbase64(*image)) return call.fail("1024", "photo is not Base64");
     ProfileDetails& profile = *who->profile;
+    // The empty text removes the photo.
+    if (image && image->empty()) {
+        profile.profileImage.clear();
+        profile.profilePhotoId = "0";
+        profile.profilePhotoUpdatedDate.clear();
+        return EndpointCall::success({{"profilePhotoId", profile.profilePhotoId}});
+    }
+    const auto bytes = image ? FieldCipher::unbase64(*image) : std::nullopt;
+    if (!bytes) return call.fail("1024", "photo is not Base64");
     profile.profileImage = *image;
     profile.profilePhotoId = std::to_string(7000 + ++call.world.profile.counter);
+    // Served under its new id to whoever loads it.
+    call.world.pictures.photos[profile.profilePhotoId] = Picture{{}, *bytes};
     profile.profilePhotoUpdatedDate = "2017-05-03 10:00:00." + std::to_string(100 + call.world.profile.counter % 900);
     return EndpointCall::success({{"profilePhotoId", profile.profilePhotoId}});
 }
@@ -193,6 +203,7 @@ Value deleteProfile(EndpointCall& call) {
     auto who = loggedOn(call, reply);
     if (!who) return reply;
     World& world = call.world;
+    if (who->profile->deletionRefused) return call.fail("9999", "the bank keeps this profile");
     const std::string mobile = who->profile->mobileNumber;
     std::erase_if(world.profile.profiles, [&](const ProfileDetails& p) { return p.mobileNumber == mobile; });
     std::erase_if(world.customers, [&](const Customer& c) { return c.mobileNumber == mobile; });

@@ -47,6 +47,9 @@ struct ProfileDetails {
     std::string totalAvailableLimit = "0.00";
     bool isBankIdAuthenticated = false;
     bool isCardExpirationAlertRequired = true;
+    // The bank refuses to delete this profile (a deletion answers a failure
+    // and keeps it).
+    bool deletionRefused = false;
     // The limits and counters under the keys of the limits reply, and the
     // further limits of the profile reply's "transactionViewDTO"; all texts.
     platform::Value limits = platform::Value::object();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
+
 namespace kesto::sim {
 
 using platform::Value;
@@ -118,10 +120,23 @@ Value validateCode(EndpointCall& call) {
     World& world = call.world;
     PendingRegistration* pending = pendingFor(world, session->token);
     if (!pending || pending->mobileNumber != *mobile) return call.fail("1024", "no SMS code sent to the number");
+    const double now = platform::Clock::current()->now();
+    // On a virtual clock the phone's freeze ends at the very instant the
+    // double's does, reached by other sums of seconds: a millisecond's slack
+    // keeps the last bit of a double from deciding.
+    if (pending->codeFrozen && now + 0.001 >= pending->frozenUntil) {
+        // The wait the 2006 message asks for is over: the code counts again.
+        pending->codeFrozen = false;
+        pending->wrongCodes = 0;
+    }
     if (pending->codeFrozen) return call.fail(kTooManyCodes, "the SMS code is frozen");
     if (*code != pending->smsCode) {
         if (++pending->wrongCodes < world.registration.wrongCodeLimit) return call.fail(kWrongCode, "wrong SMS code");
         pending->codeFrozen = true;
+        // The configuration's "otpFreezeTime" is in minutes.
+        const platform::Value* minutes = world.configuration.find("otpFreezeTime");
+        const bool readable = minutes && (minutes->isNumber() || minutes->isText());
+        pending->frozenUntil = now + 60.0 * (readable ? static_cast<double>(minutes->intValue()) : 0.0);
         return call.fail(kTooManyCodes, "wrong SMS code: the limit is reached");
     }
     pending->codeVerified = true;

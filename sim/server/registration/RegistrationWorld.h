@@ -30,7 +30,10 @@ struct PendingRegistration {
     std::string profileId;
     std::string smsCode;
     int wrongCodes = 0;
-    bool codeFrozen = false;    // the limit of wrong codes was reached: only a new code opens it again
+    // The limit of wrong codes was reached: codes are refused (2006, "wait a
+    // moment") until the freeze time has passed or a new code is sent.
+    bool codeFrozen = false;
+    double frozenUntil = 0;     // seconds since 1970, on the clock the phone's time runs on
     bool codeVerified = false;  // the right code came back
     bool forReactivation = false;
     bool accountGiven = false;

@@ -41,6 +41,12 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& logOnTempla
     return templates;
 }
 
+// The id of the info card the log-on names ("" for none).
+std::string activeCardAtLogOn(const World& world) {
+    const auto& card = world.application.activeInfoCard;
+    return card && card->namedAtLogOn ? card->infoCardId : "";
+}
+
 Value logOn(EndpointCall& call) {
     RequestRecord& record = call.record;
     std::vector<std::string> keys;
@@ -104,9 +110,24 @@ Value logOn(EndpointCall& call) {
         {"tokenID", authorised},
         {"isNewDevice", newDevice ? "true" : "false"},
         {"termsUpdated", "false"},
-        {"infoCardId", ""},
+        {"infoCardId", activeCardAtLogOn(call.world)},
         {"lockScreenToken", FieldCipher::randomHex(16)},
     });
+}
+
+// The push-token upload after the customer chose to have her notifications
+// on this phone: they go to the device and token it names from now on.
+Value updateNotificationToken(EndpointCall& call) {
+    const auto caller = call.caller(TokenPlace::body);
+    if (!caller) return call.fail(ReplyCode::tokenRefused, "push token upload without a logged-on token");
+    if (!call.bodyHasExactly({"tokenID", "notificationToken", "deviceID", "languageCode"}))
+        return call.fail("1024", "the body is not {tokenID, notificationToken, deviceID, languageCode}");
+    const auto device = call.text("deviceID");
+    const auto token = call.text("notificationToken");
+    if (!device || device->empty() || !token) return call.fail("1024", "no device or push token");
+    caller->customer->notificationDevice = *device;
+    caller->customer->notificationToken = *token;
+    return EndpointCall::success();
 }
 
 Value logOut(EndpointCall& call) {
@@ -121,6 +142,7 @@ Value logOut(EndpointCall& call) {
 void registerLogOnEndpoints(EndpointTable& table) {
     table.add("LOGIN_P2P_USER_URL", logOn);
     table.add("LOGOUT_P2P_URL", logOut);
+    table.addPath("/p2pMobileWebService/login/UpdateNotificationToken", updateNotificationToken);
 }
 
 }  // namespace kesto::sim

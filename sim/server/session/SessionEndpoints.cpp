@@ -12,7 +12,12 @@ void registerSessionEndpoints(EndpointTable& table) {
 }
 
 std::string newSessionToken(SessionState& session) {
-    return "T" + std::to_string(++session.tokenCounter) + "-" + FieldCipher::randomHex(16);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal joined to a temporary.
+    std::string token = "T";
+    token += std::to_string(++session.tokenCounter);
+    token += '-';
+    token += FieldCipher::randomHex(16);
+    return token;
 }
 
 }  // namespace kesto::sim

@@ -5,6 +5,7 @@
 #include "sim/server/splitbill/SplitBillEndpoints.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "sim/server/FieldCipher.h"
@@ -32,12 +33,15 @@ std::optional<int64_t> idOf(const Value* value) {
     return std::nullopt;
 }
 
-// An amount sent as text ("1250.00") or as a number.
+// An amount sent as text ("1250.00") or as a number (0.01).
 std::optional<Decimal> amountOf(const Value* value) {
     if (!value) return std::nullopt;
     Decimal amount;
     if (value->isText()) amount = Decimal::fromString(*value->asText());
     else if (value->isInteger() || value->isDecimal()) amount = value->decimalValue();
+    // A JSON number with a fraction (the burden changes' 0.01) is read as a
+    // binary double; its shortest decimal form is the number that was written.
+    else if (value->isDouble()) amount = Decimal::fromDouble(*value->asDouble());
     else return std::nullopt;
     if (amount.isNaN()) return std::nullopt;
     return amount;
@@ -192,12 +196,21 @@ bool addMembers(EndpointCall& call, SplitBillWorld& world, SplitBillGroup& group
     return true;
 }
 
-// Keeps the picture the app sent; false when it is not Base64.
-bool takePicture(SplitBillWorld& world, SplitBillGroup& group, const Value* picture) {
+// Keeps the picture the app sent, served from then on under the group's
+// photo id; the empty text removes the group's picture; false when it is not
+// Base64.
+bool takePicture(World& everything, SplitBillGroup& group, const Value* picture) {
     if (!picture) return true;
-    if (!picture->isText() || !FieldCipher::unbase64(*picture->asText())) return false;
+    if (picture->isText() && picture->asText()->empty()) {
+        group.photoBase64.clear();
+        group.photoId = "0";
+        return true;
+    }
+    const auto bytes = picture->isText() ? FieldCipher::unbase64(*picture->asText()) : std::nullopt;
+    if (!bytes) return false;
     group.photoBase64 = *picture->asText();
-    group.photoId = std::to_string(8000 + world.clock);
+    group.photoId = std::to_string(8000 + everything.splitBill.clock);
+    everything.pictures.photos[group.photoId] = Picture{{}, *bytes};
     return true;
 }
 
@@ -247,7 +260,7 @@ Value createGroup(EndpointCall& call) {
                     call.body().find("unregisteredUsersList"), who->session.dataKey))
         return badBody(call, "a member cannot be added");
     if (group.members.size() < 2) return badBody(call, "a group needs another member");
-    if (!takePicture(world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
+    if (!takePicture(call.world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
     ++world.nextGroupId;
     world.groups.push_back(std::move(group));
     const SplitBillGroup& made = world.groups.back();
@@ -281,7 +294,7 @@ Value editGroup(EndpointCall& call) {
     if (!addMembers(call, world, group, call.body().find("registeredUsersList"),
                     call.body().find("unregisteredUsersList"), at->who.session.dataKey))
         return badBody(call, "a member cannot be added");
-    if (!takePicture(world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
+    if (!takePicture(call.world, group, call.body().find("groupImg"))) return badBody(call, "picture is not Base64");
     group.lastRefreshDate = world.nextTimeStamp();
     *at->group = std::move(group);
     return EndpointCall::success({{"splitBillGroupViewDTO", groupObject(*at->group)}});
@@ -298,14 +311,19 @@ Value deleteGroup(EndpointCall& call) {
     return EndpointCall::success();
 }
 
+// A deleted group answers an empty member list, and a member who has been
+// removed gets the list without himself: that is how the group screen learns
+// that the group is gone or that the customer is no longer in it.
 Value fetchAllParticipants(EndpointCall& call) {
     Value reply;
     if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
-    auto at = inGroup(call, reply);
-    if (!at) return reply;
-    return EndpointCall::success(
-        {{"participantList", memberList(call.world.splitBill, *at->group, at->who.session.mobileNumber,
-                                        at->who.session.dataKey)}});
+    auto who = caller(call, reply);
+    if (!who) return reply;
+    const auto groupId = idOf(call.body().find("groupId"));
+    SplitBillGroup* group = groupId ? call.world.splitBill.group(*groupId) : nullptr;
+    if (!group) return EndpointCall::success({{"participantList", Value::array()}});
+    return EndpointCall::success({{"participantList", memberList(call.world.splitBill, *group,
+                                                                 who->session.mobileNumber, who->session.dataKey)}});
 }
 
 // ---- chat
@@ -367,6 +385,52 @@ bool applyBurdenChanges(EndpointCall& call, SplitBillGroup& group) {
     return true;
 }
 
+// The hundredths a group burden token hands out, per member ("-1" and "" none).
+std::map<int64_t, Decimal> hundredthsOf(const std::string& token) {
+    std::map<int64_t, Decimal> handed;
+    if (token.empty() || token == "-1") return handed;
+    size_t start = 0;
+    for (;;) {
+        const size_t dollar = token.find('$', start);
+        const std::string part = token.substr(start, dollar == std::string::npos ? std::string::npos : dollar - start);
+        const size_t hash = part.find('#');
+        if (hash != std::string::npos) {
+            const Value id(part.substr(0, hash));
+            const Value amount(part.substr(hash + 1));
+            if (auto participantId = idOf(&id); participantId)
+                if (auto hundredths = amountOf(&amount)) handed[*participantId] += *hundredths;
+        }
+        if (dollar == std::string::npos) break;
+        start = dollar + 1;
+    }
+    return handed;
+}
+
+// The double's own reckoning of what a change does to the group burden: the
+// hundredths of the tokens it adds less those of the tokens it drops. The
+// burden list the app sent must have come to the same totals; a difference
+// is recorded and refused, so a wrong change never reaches the books.
+bool burdenMatchesTokens(EndpointCall& call, const SplitBillGroup& before, const SplitBillGroup& after,
+                         const std::vector<std::string>& addedTokens, const std::vector<std::string>& droppedTokens) {
+    std::map<int64_t, Decimal> expected = before.burden;
+    for (const auto& token : addedTokens)
+        for (const auto& [id, amount] : hundredthsOf(token)) expected[id] += amount;
+    for (const auto& token : droppedTokens)
+        for (const auto& [id, amount] : hundredthsOf(token)) expected[id] -= amount;
+    for (const auto& member : after.members) {
+        auto want = expected.find(member.participantId);
+        auto have = after.burden.find(member.participantId);
+        const Decimal wanted = want == expected.end() ? Decimal() : want->second;
+        const Decimal had = have == after.burden.end() ? Decimal() : have->second;
+        if (wanted != had) {
+            call.record.problems.push_back("group burden of " + std::to_string(member.participantId) + " is " +
+                                           had.toString() + ", the tokens make it " + wanted.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The expense the add and edit bodies describe, its shares checked to add up
 // to the total; nullopt (with a problem) otherwise.
 std::optional<GroupExpense> expenseFromBody(EndpointCall& call, SplitBillGroup& group) {
@@ -423,17 +487,22 @@ Value saveExpense(EndpointCall& call, bool edit) {
     auto expense = expenseFromBody(call, group);
     if (!expense) return badBody(call, "unusable expense");
     if (!applyBurdenChanges(call, group)) return badBody(call, "unusable group burden list");
+    std::vector<std::string> dropped;
+    const std::vector<std::string> added{expense->burden};
     if (edit) {
         const auto expenseId = idOf(call.body().find("p2pGroupExpenseId"));
         auto stored = std::find_if(group.expenses.begin(), group.expenses.end(),
                                    [&](const GroupExpense& e) { return expenseId && e.expenseId == *expenseId; });
         if (stored == group.expenses.end()) return badBody(call, "no such expense");
+        dropped.push_back(stored->burden);
         expense->expenseId = stored->expenseId;
         *stored = std::move(*expense);
     } else {
         expense->expenseId = call.world.splitBill.nextExpenseId++;
         group.expenses.push_back(std::move(*expense));
     }
+    if (!burdenMatchesTokens(call, *at->group, group, added, dropped))
+        return badBody(call, "the group burden changes do not match the tokens");
     group.lastRefreshDate = call.world.splitBill.nextTimeStamp();
     *at->group = std::move(group);
     return EndpointCall::success();
@@ -450,13 +519,18 @@ Value removeExpense(EndpointCall& call) {
     SplitBillGroup group = *at->group;
     const Value* removed = call.body().find("removeExpensesList");
     if (!removed->isArray() || removed->count() == 0) return badBody(call, "removeExpensesList is empty");
+    std::vector<std::string> dropped;
     for (const auto& id : removed->elements()) {
         const auto expenseId = idOf(&id);
-        const auto before = group.expenses.size();
-        std::erase_if(group.expenses, [&](const GroupExpense& e) { return expenseId && e.expenseId == *expenseId; });
-        if (group.expenses.size() == before) return badBody(call, "no such expense");
+        auto stored = std::find_if(group.expenses.begin(), group.expenses.end(),
+                                   [&](const GroupExpense& e) { return expenseId && e.expenseId == *expenseId; });
+        if (stored == group.expenses.end()) return badBody(call, "no such expense");
+        dropped.push_back(stored->burden);
+        group.expenses.erase(stored);
     }
     if (!applyBurdenChanges(call, group)) return badBody(call, "unusable group burden list");
+    if (!burdenMatchesTokens(call, *at->group, group, {}, dropped))
+        return badBody(call, "the group burden changes do not match the tokens");
     group.lastRefreshDate = call.world.splitBill.nextTimeStamp();
     *at->group = std::move(group);
     return EndpointCall::success();
@@ -557,19 +631,24 @@ Value settlementList(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "groupId"})) return badBody(call, "incomplete body");
     auto at = inGroup(call, reply);
     if (!at) return reply;
-    const bool started = at->group->settlementStarted();
     Value lines = Value::array();
-    int64_t index = 0;
-    for (const auto& line : settlementOf(*at->group)) {
-        ++index;
+    const auto computed = settlementOf(*at->group);
+    for (size_t index = 0; index < computed.size(); ++index) {
+        const auto& line = computed[index];
+        const std::string id = settlementIdOf(*at->group, index);
+        // A payment or request made for the line shows with its id and status.
+        const auto& records = call.world.splitBill.settlementRecords;
+        const auto record = records.find(id);
+        const SettlementRecord none;
+        const SettlementRecord& settled = record == records.end() || id == "0" ? none : record->second;
         lines.push(Value::object({{"amount", money(line.amount)},
                                   {"splitBillParticipantFrom", std::to_string(line.from)},
                                   {"splitBillParticipantTo", std::to_string(line.to)},
                                   {"splitBillGroupId", std::to_string(at->group->groupId)},
-                                  {"expenseSettlementId", started ? std::to_string(at->group->groupId * 100 + index) : "0"},
-                                  {"requestTransactionId", ""},
-                                  {"p2pTransactionId", ""},
-                                  {"status", "0"},
+                                  {"expenseSettlementId", id},
+                                  {"requestTransactionId", settled.requestTransactionId},
+                                  {"p2pTransactionId", settled.p2pTransactionId},
+                                  {"status", settled.status},
                                   {"expenseRequestId", ""}}));
     }
     return EndpointCall::success({{"splitBillExpenseSettlementDTOList", lines}});

@@ -87,6 +87,21 @@ std::vector<SettlementLine> settlementOf(const SplitBillGroup& group) {
     return lines;
 }
 
+std::string settlementIdOf(const SplitBillGroup& group, size_t lineIndex) {
+    if (!group.settlementStarted()) return "0";
+    return std::to_string(group.groupId * 100 + static_cast<int64_t>(lineIndex) + 1);
+}
+
+std::optional<std::pair<SplitBillGroup*, SettlementLine>> startedLine(SplitBillWorld& world, const std::string& id) {
+    for (auto& group : world.groups) {
+        if (!group.settlementStarted()) continue;
+        const auto lines = settlementOf(group);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (settlementIdOf(group, i) == id) return std::make_pair(&group, lines[i]);
+    }
+    return std::nullopt;
+}
+
 void seedSplitBillWorld(SplitBillWorld& world, const FixtureReader& section) {
     for (const auto& entry : section.objects("people")) {
         const FixtureReader in = section.in(entry, "person");

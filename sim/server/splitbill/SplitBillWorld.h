@@ -12,6 +12,7 @@
 // guarded by the double's mutex.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,14 @@ struct SettlementLine {
     platform::Decimal amount;
 };
 
+// How a started settlement line is being settled: the money request or the
+// payment made for it (numeric ids) and its status (5 request sent, 3 settled).
+struct SettlementRecord {
+    std::string requestTransactionId;
+    std::string p2pTransactionId;
+    std::string status = "0";
+};
+
 struct SplitBillWorld {
     std::vector<SplitBillPerson> people;
     std::vector<SplitBillGroup> groups;
@@ -88,6 +97,8 @@ struct SplitBillWorld {
     int64_t nextParticipantId = 1000;
     int64_t nextExpenseId = 5000;
     uint64_t clock = 0;  // makes each change's time stamp later than the last
+    std::map<std::string, SettlementRecord> settlementRecords;  // by settlement id
+    int64_t nextSettlementTransactionId = 770001;
 
     const SplitBillPerson* personWithProfileId(const std::string& profileId) const;
     const SplitBillPerson* personWithNumber(const std::string& mobileNumber) const;
@@ -99,6 +110,12 @@ struct SplitBillWorld {
 // The lines that settle the group: each member's balance (paid less owed),
 // debtors matched to creditors largest first; members in member order on ties.
 std::vector<SettlementLine> settlementOf(const SplitBillGroup& group);
+
+// The settlement id of a started group's line (its place in the settlement);
+// "0" while the settlement has not started.
+std::string settlementIdOf(const SplitBillGroup& group, size_t lineIndex);
+// The started line with that settlement id, and its group; nullopt for none.
+std::optional<std::pair<SplitBillGroup*, SettlementLine>> startedLine(SplitBillWorld& world, const std::string& id);
 
 // Seeds `world` from the fixture's "splitBill" section.
 void seedSplitBillWorld(SplitBillWorld& world, const FixtureReader& section);

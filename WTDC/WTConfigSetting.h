@@ -1,0 +1,36 @@
+#pragma once
+// One setting of the analytics library: its "wt_dc_" key, its default (always
+// text) and three checks, one per form the value is read in (text, 32-bit
+// integer, number). A check left out accepts every value. Immutable once made;
+// shared freely between threads.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kesto {
+
+struct WTConfigSetting {
+    using StringCheck = std::function<bool(const std::string&)>;
+    using IntCheck = std::function<bool(int32_t)>;
+    using NumberCheck = std::function<bool(int64_t)>;
+
+    WTConfigSetting(std::string key, std::string defaultValue, StringCheck validateString = {},
+                    IntCheck validateInt = {}, NumberCheck validateNumber = {})
+        : key(std::move(key)),
+          defaultValue(std::move(defaultValue)),
+          validateString(std::move(validateString)),
+          validateInt(std::move(validateInt)),
+          validateNumber(std::move(validateNumber)) {}
+
+    bool acceptsString(const std::string& value) const { return !validateString || validateString(value); }
+    bool acceptsInt(int32_t value) const { return !validateInt || validateInt(value); }
+    bool acceptsNumber(int64_t value) const { return !validateNumber || validateNumber(value); }
+
+    std::string key;
+    std::string defaultValue;
+    StringCheck validateString;
+    IntCheck validateInt;
+    NumberCheck validateNumber;
+};
+
+}  // namespace kesto

@@ -1,0 +1,231 @@
+#pragma once
+// The analytics library's engine: one per process, made on first use and kept
+// until the process ends (tests reset it). It owns the configuration, the
+// event store "Voduzuzer.sqlite" in the caches folder, the foreground queue of
+// event strings, the visitor and session identifiers and the library's own
+// collection thread, which moves queued strings into the store once a second.
+//
+// Threads and locks:
+// - the foreground queue has its own lock, held only to append or to take a batch;
+// - the store lock is held only while rows are inserted (a batch of at most 100)
+//   and while the row limit is enforced; nothing holds it across a network post;
+// - the session lock guards the visitor and session fields; the session check
+//   runs on the thread that builds an event and does no store work (the
+//   collection thread, or a drain, writes the session record);
+// - the configuration and the connection type are read under locks of their own.
+// Building an event, tracking it and the drains at termination and on entering
+// the background take only these short locks.
+#include "WTDC/WTConfig.h"
+#include "WTDC/WTDCStore.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UrlLoading.h"
+
+#include <atomic>
+#include <exception>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class SynchronousCancel;
+}
+
+namespace kesto {
+
+class WTEvent;
+class WTReachability;
+
+inline constexpr const char* kWTDCEventSentNotification = "WTDCEventSentNotification";
+
+class WTDCManager : public std::enable_shared_from_this<WTDCManager> {
+public:
+    // Texts every event carries, read once at start-up.
+    struct ClientDefaults {
+        std::string localeLang;
+        std::string localeCountry;
+        std::string carrierCountry;
+        std::string dataCarrier;
+        std::string screenSize;
+        std::string deviceModel;
+        std::string osVersion;
+        std::string strTimezone;
+    };
+
+    static constexpr int kCollectionBatch = 100;
+    // Results of one post besides HTTP status codes.
+    static constexpr int kNoHttpResponse = 12321;
+    static constexpr int kNoEvent = 12421;
+    static constexpr int kNoStore = 12521;
+    static constexpr int kNoValue = 12621;
+    static constexpr int kPostsPerPass = 10;
+    static constexpr const char* kStoreFileName = "Voduzuzer.sqlite";
+
+    // The one manager; the first call makes it and starts its threads.
+    static std::shared_ptr<WTDCManager> sharedInstance();
+    // The transport the send thread posts through; its callbacks must not go
+    // to the main loop (the send thread waits for them). Unset, the library
+    // makes a libcurl transport of its own with the machine's authorities.
+    static void setTransport(std::shared_ptr<platform::UrlTransport> transport);
+    // Stops the threads and drops the manager, as a fresh process has none.
+    static void resetForTests();
+    ~WTDCManager();
+
+    WTConfig& getConfig() { return *config_; }
+    // "[Voduzuzer] " and the text on the system log, when logging is on.
+    void log(const std::string& text) const;
+    const std::filesystem::path& docRootDir() const { return docRootDir_; }
+    const ClientDefaults& clientDefaults() const { return client_; }
+    const std::string& userAgent() const { return userAgent_; }
+    std::string connectionType() const;
+    static std::string deviceName();
+    static std::string getEpochTimeInMillisec();
+    bool addSkipBackupAttributeToItemAtPath(const std::filesystem::path& path);
+
+    // ---- event store and collection queue
+    // Queues the event's string (the facade's trackEvent).
+    void addEventToCacheAsync(const std::shared_ptr<WTEvent>& event);
+    // Stores the event at once on the calling thread.
+    void addEventToCache(const std::shared_ptr<WTEvent>& event);
+    // Stores the event on a new background thread.
+    void commitEvent(const std::shared_ptr<WTEvent>& event);
+    // Stores every string queued now, on the calling thread (at termination and
+    // on entering the background), and the session record with them.
+    void drainEventQueue();
+    void clearEventQueue();
+    int64_t currentQueueSize();
+    // Strings waiting in the foreground queue.
+    size_t pendingQueueSize() const;
+    const std::shared_ptr<WTDCStore>& store() const { return store_; }
+    // Moves an older installation's store file; logs as the library does.
+    void movePersistentStoreFrom(const std::filesystem::path& source, const std::filesystem::path& target,
+                                 bool overrideTarget);
+    void removePersistentStore(const std::filesystem::path& path);
+    bool collectionThreadRunning() const { return collectionThread_.joinable(); }
+
+    // ---- the sender
+    void startSendThread();
+    // One pass; false when it was skipped (no network, battery too low).
+    bool realSendEvents();
+    std::optional<WTDCStore::EventRow> nextEvent(int limit);
+    int postEventToDC(const WTDCStore::EventRow& row);
+    bool batteryTooLow();
+    void pauseSendThread();
+    void resumeSendThread();
+    // Stops the send thread for good (also when it is paused or posting).
+    void stopSendThread();
+    void shutdownEventTracking() { stopSendThread(); }
+    void setInstanceToBackgroundMode();
+    void setInstanceToForegroundMode();
+    bool paused() const;
+    bool sendThreadRunning() const;
+    // The collection address of the posts.
+    std::string eventsAddress() const;
+
+    // ---- uncaught exceptions
+    void setUncaughtExceptionHandlerActive(bool active);
+    // Stores an error event for the exception at once on the calling thread.
+    void recordUncaughtException(std::exception_ptr exception);
+
+    // ---- visitor and session
+    void establishVisitorId();
+    std::optional<std::string> vendorId() const;
+    static std::string randomId();
+    bool persistVisitorIdWithMethod(const std::string& method);
+    static bool isValidVisitorId(const std::optional<std::string>& id) { return id && !id->empty(); }
+    void addVisitorId(WTEvent& event);
+    static bool containsVisitorId(const WTDCStore::EventRow& row);
+    void checkSessionId(bool isApplicationEvent);
+    bool isNewVisit();
+    bool isNewDay();
+    std::optional<std::string> visitorId() const;
+    std::optional<std::string> sessionId() const;
+    double lastEventTime() const;
+    std::optional<std::string> dcsReferrer() const;
+    // Takes the new-visitor flag (the sender's first post of a row without visitor pairs).
+    bool takeNewVisitor();
+    void setCustomVisitorId(const std::string& visitorId);
+    std::string addSessionInfo(const std::string& url) const;
+    bool openURLWithSessionInfo(const std::string& url) const;
+    // Takes visitor, session and referrer over from an opening URL's query.
+    void takeVisitOver(const std::string& url);
+
+private:
+    WTDCManager();
+    void init();
+    void startAsyncCollectionThread();
+    void stopThreads();
+    void processAsyncQueue();
+    // Inserts each string (one save each) and the session record, under the store lock.
+    void storeBatch(const std::vector<std::string>& batch, const char* failureLine);
+    void createStoredEventLocked(const std::string& value);
+    void persistSessionIfChanged();
+    void openStore();
+    void readClientDefaults();
+    void establishSessionId();
+    // The session rules (timeout, maximum, new day) at `now`; under the session lock.
+    void applySessionRulesLocked(double now, double start);
+    void observeApplication();
+    void networkStatusChanged(const platform::Notification& notification);
+
+    std::shared_ptr<WTConfig> config_;
+    std::filesystem::path docRootDir_;
+    ClientDefaults client_;
+    std::string userAgent_;
+    std::shared_ptr<WTReachability> currentNetwork_;
+    mutable std::mutex networkMutex_;
+    std::string connectionType_;
+
+    std::shared_ptr<WTDCStore> store_;
+    std::timed_mutex storeMutex_;
+    int rowLimitCounter_ = 10;
+
+    mutable std::mutex queueMutex_;
+    std::deque<std::string> queue_;
+
+    std::thread collectionThread_;
+    std::mutex threadsMutex_;
+    std::condition_variable threadsWake_;
+    bool stopping_ = false;
+
+    mutable std::mutex sessionMutex_;
+    std::optional<std::string> visitorId_;
+    bool newVisitor_ = false;
+    std::optional<std::string> persistedIdMethod_;
+    std::optional<std::string> sessionId_;
+    double lastEventTime_ = 0;
+    bool newVisit_ = false;
+    bool newDay_ = false;
+    bool firstEventFired_ = false;
+    bool sessionChanged_ = false;
+    std::optional<std::string> dcsReferrer_;
+
+    std::vector<platform::NotificationCenter::Token> observers_;
+
+    // The sender. `paused_`, `pausedByBackground_` and `cancelled_` under the
+    // condition's lock ("Voduzuzer Thread Condition"); the pass lock is held
+    // for a whole pass and by nothing else.
+    std::thread sendThread_;
+    mutable std::mutex sendConditionMutex_;
+    std::condition_variable sendThreadCondition_;
+    bool paused_ = false;
+    bool pausedByBackground_ = false;
+    bool cancelled_ = false;
+    std::mutex passMutex_;
+    std::vector<WTDCStore::EventRow> fetchedResults_;
+    size_t eventCursor_ = 0;
+    std::shared_ptr<platform::SynchronousCancel> currentPost_;
+    std::shared_ptr<platform::UrlTransport> transport_;
+    bool batteryUnknownLogged_ = false;
+    // Waits on the condition for `seconds`; false when the sender was stopped.
+    bool restFor(double seconds);
+    void sendLoop();
+};
+
+}  // namespace kesto

@@ -1,0 +1,204 @@
+// The manager's event store and foreground queue: queueing on the caller's
+// thread, the collection thread that stores what was queued, the synchronous
+// paths and the drains.
+#include "WTDC/WTDCManager.h"
+
+#include "WTDC/WTEvent.h"
+#include "WTDC/WTLog.h"
+
+#include "platform/Clock.h"
+#include "platform/Sandbox.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <system_error>
+
+namespace kesto {
+
+namespace {
+
+void logInvalid(const WTDCManager& manager, const std::shared_ptr<WTEvent>& event) {
+    manager.log("Event isn't valid, it's missing either dcsuri or WT.co_f (" +
+                (event ? event->description() : std::string("(null)")) + ")");
+}
+
+bool isValid(const std::shared_ptr<WTEvent>& event) {
+    return event && event->containsVisitorId() && !event->eventPath().empty();
+}
+
+}  // namespace
+
+void WTDCManager::openStore() {
+    const auto sandbox = platform::Sandbox::current();
+    const auto target = sandbox->caches() / kStoreFileName;
+    movePersistentStoreFrom(sandbox->documents() / kStoreFileName, target, false);
+    std::weak_ptr<WTConfig> config = config_;
+    store_ = WTDCStore::open(target, [config](const std::string& line) {
+        if (auto settings = config.lock(); settings && settings->loggingEnabled()) WTLog::line(line);
+    });
+    if (!store_) log("Error: unable to open the event store at " + target.string());
+    log("persistentStoreCoordinator: " + target.string());
+}
+
+void WTDCManager::movePersistentStoreFrom(const std::filesystem::path& source, const std::filesystem::path& target,
+                                          bool overrideTarget) {
+    if (source.empty()) {
+        log("move PersistentStore, null or empty source path ( " + source.string() + " ).");
+        return;
+    }
+    if (target.empty()) {
+        log("move PersistentStore, null or empty target path ( " + target.string() + " ).");
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(source, error)) return;
+    if (overrideTarget || !std::filesystem::exists(target, error)) {
+        std::filesystem::create_directories(target.parent_path(), error);
+        std::filesystem::rename(source, target, error);
+        if (error) {
+            log("Unable to move the PersistentStore from( " + source.string() + " ) to ( " + target.string() +
+                " ), error: ( " + error.message() + " ) .");
+            return;
+        }
+        // The store's journal files go with it.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ignored;
+            if (std::filesystem::exists(source.string() + suffix, ignored)) {
+                std::filesystem::rename(source.string() + suffix, target.string() + suffix, ignored);
+            }
+        }
+        log("The PersistentStore was moved from( " + source.string() + " ) to ( " + target.string() + " ).");
+        return;
+    }
+    WTLog::line("[Voduzuzer] move PersistentStore, target path file already exists ( " + target.string() + " ).");
+}
+
+void WTDCManager::removePersistentStore(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) {
+        log("Error: Unable to remove persistent store file " + path.string() + " - " + error.message());
+    } else {
+        log("PersistentStore ( " + path.string() + " ) removed.");
+    }
+}
+
+// ---------------------------------------------------------------- queueing
+
+void WTDCManager::addEventToCacheAsync(const std::shared_ptr<WTEvent>& event) {
+    if (!config_->trackingEnabled()) return;
+    if (event) addVisitorId(*event);
+    if (!isValid(event)) {
+        logInvalid(*this, event);
+        return;
+    }
+    std::string value = event->description();
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(value));
+}
+
+void WTDCManager::addEventToCache(const std::shared_ptr<WTEvent>& event) {
+    if (!store_ || !config_->trackingEnabled()) return;
+    if (event) addVisitorId(*event);
+    if (!isValid(event)) {
+        logInvalid(*this, event);
+        return;
+    }
+    const std::string value = event->description();
+    // Whoever holds the store lock lets go within a batch; should that not
+    // happen (the lock's holder is the very thread that failed), the row is
+    // written all the same: the store itself serialises writers.
+    std::unique_lock lock(storeMutex_, std::chrono::seconds(2));
+    if (lock.owns_lock()) {
+        createStoredEventLocked(value);
+    } else if (!store_->insertEvent(value, platform::Clock::current()->now())) {
+        log("Unable to add event to cache: " + value);
+    }
+    lock = {};
+    persistSessionIfChanged();
+}
+
+void WTDCManager::commitEvent(const std::shared_ptr<WTEvent>& event) {
+    std::weak_ptr<WTDCManager> weak = weak_from_this();
+    std::thread([weak, event] {
+        if (auto self = weak.lock()) self->addEventToCache(event);
+    }).detach();
+}
+
+void WTDCManager::createStoredEventLocked(const std::string& value) {
+    if (!store_) return;
+    if (rowLimitCounter_ == 10) {
+        store_->enforceCacheRowLimit(config_->maxQueueSize().value_or(0));
+        rowLimitCounter_ = 0;
+    }
+    ++rowLimitCounter_;
+    log("Adding event to cache (" + value + ")");
+    if (!store_->insertEvent(value, platform::Clock::current()->now())) {
+        log("Unable to add event to cache: " + value);
+    }
+}
+
+void WTDCManager::storeBatch(const std::vector<std::string>& batch, const char* failureLine) {
+    if (batch.empty()) return;
+    if (!store_) {
+        for (const auto& value : batch) {
+            if (config_->loggingEnabled()) WTLog::line(std::string(failureLine) + "no store (" + value + ")");
+        }
+        return;
+    }
+    std::lock_guard lock(storeMutex_);
+    for (const auto& value : batch) createStoredEventLocked(value);
+}
+
+void WTDCManager::drainEventQueue() {
+    std::vector<std::string> batch;
+    {
+        std::lock_guard lock(queueMutex_);
+        batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+        queue_.clear();
+    }
+    storeBatch(batch, "Unable to add event to cache: ");
+    persistSessionIfChanged();
+}
+
+size_t WTDCManager::pendingQueueSize() const {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
+void WTDCManager::clearEventQueue() {
+    log("Removing events from queue.");
+    if (store_ && !store_->clearEvents()) log("Error: Unable to clear events from queue. ");
+}
+
+int64_t WTDCManager::currentQueueSize() { return store_ ? store_->eventCount() : 0; }
+
+// ---------------------------------------------------------------- the collection thread
+
+void WTDCManager::startAsyncCollectionThread() {
+    if (collectionThread_.joinable()) return;
+    collectionThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "WTDC collection");
+        processAsyncQueue();
+    });
+}
+
+void WTDCManager::processAsyncQueue() {
+    for (;;) {
+        std::vector<std::string> batch;
+        {
+            std::lock_guard lock(queueMutex_);
+            while (!queue_.empty() && batch.size() < static_cast<size_t>(kCollectionBatch)) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        storeBatch(batch, "processAsyncQueue:Unable to add event to cache: ");
+        persistSessionIfChanged();
+        std::unique_lock lock(threadsMutex_);
+        if (threadsWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) break;
+    }
+}
+
+}  // namespace kesto

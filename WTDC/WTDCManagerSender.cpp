@@ -1,0 +1,393 @@
+// The manager's send thread: passes over the stored events, oldest first, one
+// synchronous post per event to the collection server, by the network and
+// battery rules, paused and resumed by the app and by the application's
+// background and foreground; and the uncaught-exception handler.
+#include "WTDC/WTDCManager.h"
+
+#include "WTDC/WTEvent.h"
+#include "WTDC/WTLog.h"
+#include "WTDC/WTReachability.h"
+
+#include "platform/Battery.h"
+#include "platform/CurlTransport.h"
+#include "platform/SynchronousUrlLoading.h"
+
+#include <cxxabi.h>
+#include <dirent.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <typeinfo>
+
+namespace kesto {
+
+namespace {
+
+std::mutex& transportMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::shared_ptr<platform::UrlTransport>& installedTransport() {
+    static std::shared_ptr<platform::UrlTransport> transport;
+    return transport;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Characters a URL may hold as they stand; everything else is escaped.
+std::string escapeForUrl(const std::string& text) {
+    return WTEvent::percentEncode(text, [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               std::string_view("-_.~!*'();:@&=+$,/?#[]%").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+}  // namespace
+
+void WTDCManager::setTransport(std::shared_ptr<platform::UrlTransport> transport) {
+    std::lock_guard lock(transportMutex());
+    installedTransport() = std::move(transport);
+}
+
+// ---------------------------------------------------------------- pausing
+
+bool WTDCManager::paused() const {
+    std::lock_guard lock(sendConditionMutex_);
+    return paused_;
+}
+
+bool WTDCManager::sendThreadRunning() const {
+    std::lock_guard lock(sendConditionMutex_);
+    return sendThread_.joinable() && !cancelled_;
+}
+
+void WTDCManager::pauseSendThread() {
+    if (currentNetwork_) currentNetwork_->stopNotifer();
+    std::lock_guard lock(sendConditionMutex_);
+    paused_ = true;
+    // The app's own pause stays until the app resumes, whatever the background did.
+    pausedByBackground_ = false;
+}
+
+void WTDCManager::resumeSendThread() {
+    if (currentNetwork_) currentNetwork_->startNotifer();
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        paused_ = false;
+        pausedByBackground_ = false;
+    }
+    sendThreadCondition_.notify_all();
+}
+
+void WTDCManager::setInstanceToBackgroundMode() {
+    if (config_->bgSend()) return;
+    bool pausing = false;
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        pausing = !paused_;
+    }
+    if (!pausing) return;
+    pauseSendThread();
+    std::lock_guard lock(sendConditionMutex_);
+    pausedByBackground_ = true;
+}
+
+void WTDCManager::setInstanceToForegroundMode() {
+    bool resume = false;
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        resume = pausedByBackground_;
+    }
+    // Only a pause the background made is undone here, never one the app asked for.
+    if (resume) resumeSendThread();
+}
+
+// ---------------------------------------------------------------- the thread
+
+void WTDCManager::startSendThread() {
+    std::lock_guard lock(sendConditionMutex_);
+    if (sendThread_.joinable() || cancelled_) return;
+    {
+        std::lock_guard transportLock(transportMutex());
+        transport_ = installedTransport();
+    }
+    if (!transport_) transport_ = std::make_shared<platform::CurlTransport>(
+                          platform::CurlTransportConfig{platform::inlinePoster(), nullptr, {}});
+    sendThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "WTDC send");
+        sendLoop();
+    });
+}
+
+bool WTDCManager::restFor(double seconds) {
+    std::unique_lock lock(sendConditionMutex_);
+    return !sendThreadCondition_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return cancelled_; });
+}
+
+void WTDCManager::sendLoop() {
+    if (!restFor(0.5)) return;
+    for (;;) {
+        {
+            std::unique_lock lock(sendConditionMutex_);
+            sendThreadCondition_.wait(lock, [this] { return !paused_ || cancelled_; });
+            if (cancelled_) return;
+        }
+        const bool done = realSendEvents();
+        const double rest = !done ? 30.0
+                            : currentNetwork_->currentReachabilityStatus() == WTReachability::ReachableViaWiFi ? 1.0
+                                                                                                                 : 5.0;
+        if (!restFor(rest)) return;
+    }
+}
+
+void WTDCManager::stopSendThread() {
+    std::shared_ptr<platform::SynchronousCancel> post;
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        cancelled_ = true;
+        post = currentPost_;
+    }
+    sendThreadCondition_.notify_all();
+    if (post) post->cancel();
+    if (sendThread_.joinable() && sendThread_.get_id() != std::this_thread::get_id()) sendThread_.join();
+}
+
+std::string WTDCManager::eventsAddress() const {
+    const auto settings = config_->values();
+    return escapeForUrl(settings.dcUrlPath + "/" + settings.dcsId + "/events.svc?" +
+                        (settings.dcsVerboseEnabled ? "dcsverbose=true" : ""));
+}
+
+// ---------------------------------------------------------------- a pass
+
+bool WTDCManager::batteryTooLow() {
+    auto& battery = platform::Battery::current();
+    battery.setBatteryMonitoringEnabled(true);
+    if (battery.batteryState() == platform::Battery::State::unknown) {
+        if (!batteryUnknownLogged_) log("Unable to determine battery state.");
+        batteryUnknownLogged_ = true;
+        battery.setBatteryMonitoringEnabled(false);
+        return false;
+    }
+    const double threshold = static_cast<double>(config_->batteryThresholdPercent().value_or(0)) / 100.0;
+    const double level = battery.batteryLevel();
+    if (config_->loggingEnabled()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "[Voduzuzer] Current battery level is %4.2f%%, threshold is %4.2f%%",
+                      level * 100, threshold * 100);
+        WTLog::line(line);
+    }
+    battery.setBatteryMonitoringEnabled(false);
+    return level < threshold;
+}
+
+bool WTDCManager::realSendEvents() {
+    const auto status = currentNetwork_->currentReachabilityStatus();
+    if (status == WTReachability::NotReachable) return false;
+    if (batteryTooLow()) {
+        log("The battery level is below the threshold of " +
+            std::to_string(config_->batteryThresholdPercent().value_or(0)) + "%. Events will remain in queue.");
+        return false;
+    }
+    const double start = wallSeconds();
+    const double budget = status == WTReachability::ReachableViaWiFi ? 30 : 15;
+    {
+        std::unique_lock lock(sendConditionMutex_);
+        sendThreadCondition_.wait(lock, [this] { return !paused_ || cancelled_; });
+        if (cancelled_) return true;
+    }
+    std::lock_guard pass(passMutex_);
+    double reading = start;
+    for (int post = 0; post < kPostsPerPass && std::floor(reading) < std::floor(start + budget); ++post) {
+        if (currentNetwork_->currentReachabilityStatus() == WTReachability::NotReachable) break;
+        auto row = nextEvent(kPostsPerPass);
+        if (!row) break;
+        const int result = postEventToDC(*row);
+        // A transport failure or a server error ends the pass: the server is
+        // not taking events now, and the next pass tries the same row again.
+        if (result == kNoHttpResponse || (result >= 500 && result < 600)) break;
+        if (!restFor(result >= 400 ? 0.1 : 0.075)) break;
+        reading = wallSeconds();
+    }
+    fetchedResults_.clear();
+    eventCursor_ = 0;
+    return true;
+}
+
+std::optional<WTDCStore::EventRow> WTDCManager::nextEvent(int limit) {
+    if (!store_) return std::nullopt;
+    if (eventCursor_ < fetchedResults_.size()) return fetchedResults_[eventCursor_++];
+    fetchedResults_ = store_->oldestEvents(limit);
+    eventCursor_ = 0;
+    if (fetchedResults_.empty()) return std::nullopt;
+    return fetchedResults_[eventCursor_++];
+}
+
+int WTDCManager::postEventToDC(const WTDCStore::EventRow& row) {
+    if (!store_) return kNoStore;
+    if (!row.value) return kNoValue;
+    const std::string address = eventsAddress();
+    std::string body = *row.value;
+    if (body.find("WT.co_f") == std::string::npos) {
+        if (takeNewVisitor()) body += "&WT.vt_f=1";
+        const std::string visitor = visitorId().value_or("(null)");
+        body += "&WT.co_f=" + visitor + "&WT.vtid=" + visitor + "&WT.vt_sid=" + visitor + "." +
+                sessionId().value_or("(null)");
+    }
+    log("Sending event to data collection (retry count = " + std::to_string(row.retryCount) + "): URL=" + address +
+        "  PostData=" + body);
+
+    platform::UrlRequest request;
+    request.url = address;
+    request.method = "POST";
+    request.timeoutSeconds = 10;
+    request.setValue("close", "Connection");
+    request.setValue(std::to_string(body.size()), "Content-Length");
+    request.setValue("application/x-www-form-urlencoded", "Content-Type");
+    request.setValue(userAgent_, "User-Agent");
+    request.body.assign(body.begin(), body.end());
+
+    auto cancel = std::make_shared<platform::SynchronousCancel>();
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        if (cancelled_) return kNoHttpResponse;
+        currentPost_ = cancel;
+    }
+    const auto answer = platform::sendSynchronousRequest(*transport_, request, cancel);
+    {
+        std::lock_guard lock(sendConditionMutex_);
+        currentPost_.reset();
+    }
+    const int result = answer.response && !answer.error ? answer.response->statusCode : kNoHttpResponse;
+
+    if (result < 400) {
+        if (config_->loggingEnabled()) {
+            log("Data Collection response: " + std::string(answer.data.begin(), answer.data.end()));
+            log("Removing event from cache: " + body);
+            log("HTTP Response Code: " + std::to_string(result));
+        }
+        bool deleted = false;
+        {
+            std::lock_guard lock(storeMutex_);
+            deleted = store_->deleteEvent(row.id);
+        }
+        if (!deleted) log("Error: Unable to delete event from cache (" + std::to_string(row.id) + ")");
+        platform::NotificationCenter::defaultCenter().post(kWTDCEventSentNotification);
+        return result;
+    }
+    if (result == kNoHttpResponse) {
+        log("Error: Unable to send event to Data Collection. Host Unreachable. Current Retry Count = " +
+            std::to_string(row.retryCount) + ".");
+    } else {
+        log("Error: Unable to send event to Data Collection. HTTP Status Code = " + std::to_string(result) +
+            ". Current Retry Count = " + std::to_string(row.retryCount) + ".");
+    }
+    // Each row is posted at most once per pass, so a failure counts once per pass.
+    const int64_t count = row.retryCount + 1;
+    const int64_t maximum = config_->maxRetryCount().value_or(0);
+    std::lock_guard lock(storeMutex_);
+    if (count > maximum) {
+        log("Retry count exceeded maximum of " + std::to_string(maximum) + ". Removing event from cache.");
+        if (!store_->deleteEvent(row.id)) log("Error: Unable to update (or delete) event from cache ()");
+    } else if (!store_->setRetryCount(row.id, count)) {
+        log("Error: Unable to update (or delete) event from cache ()");
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- uncaught exceptions
+
+namespace {
+
+std::terminate_handler& previousHandler() {
+    static std::terminate_handler handler = nullptr;
+    return handler;
+}
+
+void libraryTerminateHandler() {
+    if (auto exception = std::current_exception()) {
+        // Never let recording the failure fail the failure's own report.
+        try {
+            WTDCManager::sharedInstance()->recordUncaughtException(exception);
+        } catch (...) {
+        }
+    }
+    if (auto previous = previousHandler(); previous && previous != libraryTerminateHandler) previous();
+    std::abort();
+}
+
+// The index of the calling thread in the process's list of threads; -1 when unknown.
+int currentThreadIndex() {
+    const long self = ::syscall(SYS_gettid);
+    std::vector<long> threads;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] != '.') threads.push_back(std::strtol(entry->d_name, nullptr, 10));
+        }
+        ::closedir(tasks);
+    }
+    std::sort(threads.begin(), threads.end());
+    const auto found = std::find(threads.begin(), threads.end(), self);
+    return found == threads.end() ? -1 : static_cast<int>(found - threads.begin());
+}
+
+std::string cut(std::string text, size_t limit) {
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+}  // namespace
+
+void WTDCManager::setUncaughtExceptionHandlerActive(bool active) {
+    if (active) {
+        log("Setting global exception handler to Voduzuzer.");
+        const auto previous = std::set_terminate(libraryTerminateHandler);
+        if (previous != libraryTerminateHandler) previousHandler() = previous;
+        return;
+    }
+    if (std::get_terminate() != libraryTerminateHandler) return;
+    log("Clearing global uncaught exception handler.");
+    std::set_terminate(previousHandler());
+}
+
+void WTDCManager::recordUncaughtException(std::exception_ptr exception) {
+    std::string name = "unknown exception";
+    std::string description = name;
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        int status = 0;
+        char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        name = status == 0 && readable ? readable : type->name();
+        std::free(readable);
+    }
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        description = error.what();
+    } catch (...) {
+        description = name;
+    }
+    void* frames[64];
+    const int depth = ::backtrace(frames, 64);
+    std::string stack;
+    if (char** symbols = ::backtrace_symbols(frames, depth)) {
+        for (int i = 0; i < depth; ++i) stack += std::string(symbols[i]) + "\n";
+        std::free(symbols);
+    }
+    auto event = WTEvent::eventForError(name);
+    if (!event) return;
+    event->setValue(cut(description, 512), "WT.er");
+    event->setValue(std::to_string(currentThreadIndex()), "WT.er_th");
+    event->setValue(cut(stack, 512), "WT.er_st");
+    // Stored at once on the failing thread: the process ends right after.
+    addEventToCache(event);
+}
+
+}  // namespace kesto

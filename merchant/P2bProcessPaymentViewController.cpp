@@ -1,0 +1,681 @@
+#include "merchant/P2bProcessPaymentViewController.h"
+
+#include "backend/road/ErrorHandler.h"
+#include "backend/road/UnknownPaymentOutcome.h"
+#include "merchant/PendingMerchantPayment.h"
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "model/CustomerProfile.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextCompare.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellScreens.h"
+#include "shell/ViewUtilities.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using bridge::localized;
+
+namespace {
+
+void post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+int codeOf(const std::shared_ptr<Response>& response) {
+    if (!response || !response->responseInfo()) return 0;
+    return platform::Value::intValueOfText(response->responseInfo()->responseCode().value_or(""));
+}
+
+bool isClientError(const std::shared_ptr<Response>& response) {
+    return response && response->responseInfo() && response->responseInfo()->isClientError();
+}
+
+std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) {
+    return response ? response->responseInfo() : nullptr;
+}
+
+}  // namespace
+
+P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
+    if (countDownTimer_) countDownTimer_->invalidate();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController::self() {
+    return sharedAs<P2bProcessPaymentViewController>();
+}
+
+int P2bProcessPaymentViewController::merchantType() const {
+    return transactionInProcess_ ? transactionInProcess_->enumTypeOfMerchant() : 0;
+}
+
+// ---------------------------------------------------------------- opening
+
+void P2bProcessPaymentViewController::setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) {
+    pending_ = pending;
+    if (auto payment = PendingMerchantPayment::of(pending)) transactionInProcess_ = payment;
+}
+
+void P2bProcessPaymentViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    if (!transactionInProcess_) transactionInProcess_ = std::make_shared<P2BTransactionBMO>();
+    auto app = AppDelegate::shared();
+    app->setIsActivitTimeOut(true);
+    post("Inactivity Logout");
+    transactionInProcess_->isPaymentProcess = true;
+    app->setIsUserLogin(true);
+
+    view()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    auto window = app->window();
+    const double width = window ? window->frame().width() : view()->frame().width();
+    const double height = window ? window->frame().height() : view()->frame().height();
+    viewInapp_ = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, width - 30, height - 129});
+    viewInapp_->setBackgroundColor(ui::Color::clear());
+    viewInapp_->setCallBackPaymentFlow(std::static_pointer_cast<PaymentReceptInfoView_delegate>(self()));
+    viewInapp_->designTransactionView(transactionInProcess_);
+    view()->addSubview(viewInapp_);
+    designNavigationBar();
+
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (merchantType() == MerchantType::inApp)
+        center.addObserver(this, "timeOut", nullptr, [weak](const auto&) {
+            if (auto s = weak.lock()) s->timeOutFunctionCall();
+        });
+
+    btnPay_ = std::make_shared<ui::Button>(ui::Rect{15, height - 120, width - 30, 45});
+    btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Medium", 18));
+    btnPay_->setTitle(localized("PAY_BUTTON_TEXT"), ui::ControlStateNormal);
+    btnPay_->setBackgroundImage(ui::Image::named("buttonBackground"), ui::ControlStateNormal);
+    btnPay_->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+    btnPay_->layer().cornerRadius = 5;
+    btnPay_->setClipsToBounds(true);
+    btnPay_->setExclusiveTouch(true);
+    btnPay_->addTarget(self(), &P2bProcessPaymentViewController::payButtonClick, ui::ControlEventTouchUpInside);
+    if (merchantType() == MerchantType::invoice) {
+        if (transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice) {
+            // An expired invoice cannot be paid: the button becomes a notice.
+            btnPay_->setBackgroundColor(ui::Color::clear());
+            btnPay_->setBackgroundImage(nullptr, ui::ControlStateNormal);
+            btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 13));
+            btnPay_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+            btnPay_->setTitle(localized("EXPIRED_INVOICE_MESSAGE"), ui::ControlStateNormal);
+            btnPay_->titleLabel()->setNumberOfLines(2);
+            btnPay_->setUserInteractionEnabled(false);
+        } else {
+            btnPay_->setTitle(localized("PAY_NOW_BUTTON_TEXT"), ui::ControlStateNormal);
+        }
+    }
+    view()->addSubview(btnPay_);
+
+    center.addObserver(this, "bankidAuthetication", nullptr, [weak](const auto&) {
+        if (auto s = weak.lock()) s->checkBankIdRequired();
+    });
+    if (AppDelegate::shared()->isLoginFromNewDevice())
+        AppDelegate::shared()->showAlertForNewDeviceLogin();
+    else
+        checkBankIdRequired();
+
+    const int identifier = transactionInProcess_->notificationIdentifier;
+    const int type = merchantType();
+    if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) && identifier == NotificationIdentifier::pay)
+        startPayment();
+    else if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) &&
+             identifier == NotificationIdentifier::reject)
+        reject();
+    else if (type == MerchantType::invoice && identifier == NotificationIdentifier::pay)
+        startPayment();
+}
+
+void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
+    BaseViewViewController::viewDidAppear(animated);
+    post("showImage");
+}
+
+void P2bProcessPaymentViewController::checkBankIdRequired() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this, "bankidAuthetication");
+    auto inApp = InAppPaymentAnswer::shared();
+    if (inApp && inApp->intErrorTag() == 9136) {
+        inApp->setIntErrorTag(0);
+        isBankIdRequired_ = true;
+        showBankIdAlert();
+    }
+}
+
+void P2bProcessPaymentViewController::showBankIdAlert() {
+    showAlert(localized("ALERT_REACHED_TRANSACTION_LIMIT_HEADING"), localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT"),
+              localized("CANCEL_BUTTON_TEXT"), localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"),
+              kBankIdAlertTag);
+}
+
+void P2bProcessPaymentViewController::designNavigationBar() {
+    auto& item = navigationItem();
+    item.setTitleView(nullptr);
+    item.setLeftBarButtonItem(nullptr);
+    item.setRightBarButtonItem(nullptr);
+    item.setHidesBackButton(true);
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    auto barButton = [weak](const std::string& title, void (P2bProcessPaymentViewController::*action)()) {
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain, [weak, action](ui::BarButtonItem&) {
+            if (auto s = weak.lock()) ((*s).*action)();
+        });
+    };
+    const int type = merchantType();
+    const bool expired =
+        transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice;
+    std::string title;
+    switch (type) {
+        case MerchantType::saleUnitType4:
+            item.setLeftBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::cancelButtonClick));
+            title = localized("RECEPT_TEXT");
+            break;
+        case MerchantType::inApp:
+            item.setLeftBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::cancelButtonClick));
+            title = localized("CONFIRM_PAYMENT");
+            break;
+        case MerchantType::webShop:
+        case MerchantType::paymentRequest: {
+            const int code = transactionInProcess_->enumAplicationNavigation;
+            customBackButton(localized(isFromTransactionHistory_ || isFromDuePaymentsTab_ ? "BACK_BUTTON_TITLE"
+                                       : (code == 3 || code == 5)                       ? "HOME_SCREEN_TITLE"
+                                                                                         : "BACK_BUTTON_TITLE"));
+            item.setRightBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::rejectButtonClick));
+            title = localized("CONFIRM_PAYMENT");
+            break;
+        }
+        case MerchantType::invoice:
+            customBackButton(localized("BACK_BUTTON_TITLE"));
+            item.setRightBarButtonItem(barButton(localized("REMOVE_TEXT"), &P2bProcessPaymentViewController::removeButtonClick));
+            title = localized(expired ? "EXPIRED_INVOICE" : "CONFIRM_INVOICE");
+            break;
+        default:
+            customBackButton(localized("EDIT_BUTTON_TEXT"));
+            title = localized("PAYMENT_DETAIL_TEXT");
+            break;
+    }
+    const bool right = type == MerchantType::inApp || type == MerchantType::webShop || type == MerchantType::invoice ||
+                       type == MerchantType::paymentRequest;
+    showTitleoftheNavigationBarTitle(title, true, right);
+    if (auto button = item.rightBarButtonItem()) button->setEnabled(true);
+    if (viewInapp_) viewInapp_->showRecept();
+    if (btnPay_) btnPay_->setHidden(false);
+}
+
+// ---------------------------------------------------------------- paying
+
+void P2bProcessPaymentViewController::payButtonClick() {
+    if (merchantType() == MerchantType::inApp && isBankIdRequired_) {
+        showBankIdAlert();
+        return;
+    }
+    startPayment();
+}
+
+void P2bProcessPaymentViewController::startPayment() {
+    btnPay_->setHidden(true);
+    navigationItem().setLeftBarButtonItem(nullptr);
+    navigationItem().setRightBarButtonItem(nullptr);
+    setWhiteNavigationTitleImage();
+    viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
+    switch (merchantType()) {
+        case MerchantType::till:
+        case MerchantType::inApp:
+            check3DSecure();
+            break;
+        case MerchantType::webShop:
+        case MerchantType::invoice:
+        case MerchantType::paymentRequest:
+            approve();
+            break;
+        default:
+            break;  // no payment step for these kinds
+    }
+}
+
+void P2bProcessPaymentViewController::check3DSecure() {
+    if (!transactionInProcess_->transaction->secure3dUrl.empty()) {
+        open3DSecurePage();
+        return;
+    }
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    if (merchantType() == MerchantType::till) {
+        transactionInProcess_->authenticateRequestFor3DSecureStatus(false, [weak](const auto& response) {
+            if (auto s = weak.lock()) s->tillAuthenticateAnswered(response);
+        });
+    } else {
+        transactionInProcess_->processInAppForTransactionId(
+            transactionInProcess_->transaction->kestoTransactionId, [weak](const auto& response) {
+                if (auto s = weak.lock()) s->inAppProcessAnswered(response);
+            });
+    }
+}
+
+void P2bProcessPaymentViewController::open3DSecurePage() {
+    trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
+    auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                    ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
+    page->setD3SecureUrl(transactionInProcess_->transaction->secure3dUrl);
+    page->setDelegate(std::static_pointer_cast<d3SecurevalidationDelegate>(self()));
+    page->setIsFromMerchnatPaymnet(true);
+    awaiting3DSecureReport_ = true;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, const std::string&) {
+    // A page reports once: a second address that reads as an outcome sends nothing more.
+    if (!awaiting3DSecureReport_) return;
+    awaiting3DSecureReport_ = false;
+    hideLoader();
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    transactionInProcess_->authenticateRequestFor3DSecureStatus(success, [weak](const auto& response) {
+        if (auto s = weak.lock()) s->approveOrAuthenticateAnswered(response, false);
+    });
+    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
+}
+
+void P2bProcessPaymentViewController::approve() {
+    const auto& payment = *transactionInProcess_;
+    const std::string id = !payment.netsTransactionId.empty()           ? payment.netsTransactionId
+                           : !payment.transaction->kestoInvoiceId.empty() ? payment.transaction->kestoInvoiceId
+                                                                          : payment.transaction->kestoTransactionId;
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    transactionInProcess_->approveRequestForTransactionId(id, [weak](const auto& response) {
+        if (auto s = weak.lock()) s->approveOrAuthenticateAnswered(response, true);
+    });
+}
+
+void P2bProcessPaymentViewController::approveOrAuthenticateAnswered(const std::shared_ptr<Response>& response,
+                                                                     bool afterApprove) {
+    if (response && response->isSuccess()) {
+        // An approve may answer the card issuer's page; then the authenticate pays.
+        if (afterApprove && !transactionInProcess_->transaction->secure3dUrl.empty()) {
+            open3DSecurePage();
+            return;
+        }
+        paymentStatus_ = kPaid;
+        paymentSucessStatus("");
+        return;
+    }
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (tookOver) {
+            s->viewInapp_->stopPaymentProcessAnimation();
+            return;
+        }
+        if (codeOf(response) == 9136) {
+            s->designNavigationBar();
+            s->showBankIdAlert();
+            return;
+        }
+        s->failed(response, isClientError(response) ? kClientError : kRefused);
+    });
+}
+
+void P2bProcessPaymentViewController::tillAuthenticateAnswered(const std::shared_ptr<Response>& response) {
+    transactionInProcess_->netsTransactionId.clear();
+    if (response && response->isSuccess()) {
+        paymentStatus_ = kPaid;
+        paymentSucessStatus("");
+        return;
+    }
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (tookOver) {
+            s->viewInapp_->stopPaymentProcessAnimation();
+            return;
+        }
+        s->failed(response, isClientError(response) ? kClientError : kRefused);
+    });
+}
+
+void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr<Response>& response) {
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (tookOver) {
+            s->viewInapp_->stopPaymentProcessAnimation();
+            return;
+        }
+        if (response && response->isSuccess()) {
+            s->paymentSucessStatus("");
+            return;
+        }
+        s->hideLoader();
+        ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool again) {
+            auto s2 = weak.lock();
+            if (!s2) return;
+            if (again) {
+                s2->viewInapp_->stopPaymentProcessAnimation();
+                return;
+            }
+            if (codeOf(response) == 9136) {
+                s2->designNavigationBar();
+                s2->showBankIdAlert();
+                return;
+            }
+            s2->intErrorCode_ = codeOf(response);
+            s2->paymentStatus_ = kRefused;
+            const std::string message = UnknownPaymentOutcome::isUnknown(infoOf(response))
+                                            ? UnknownPaymentOutcome::message()
+                                            : infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "";
+            s2->paymentSucessStatus(message);
+        });
+    });
+}
+
+void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& response, int status) {
+    intErrorCode_ = codeOf(response);
+    paymentStatus_ = status;
+    const auto info = infoOf(response);
+    paymentSucessStatus(UnknownPaymentOutcome::isUnknown(info) ? UnknownPaymentOutcome::message()
+                                                               : ErrorHandler::instance().getErrorMessage(info));
+}
+
+// ---------------------------------------------------------------- reject, cancel, remove, back
+
+void P2bProcessPaymentViewController::rejectButtonClick() {
+    showAlert(localized("ALERT_TITLE_TEXT"), localized("REJECT_PAYMENT_REQUEST_SUBTITLE"),
+              localized("OK") + " " + platform::TextCompare::lowercased(localized("REJECT_TEXT")),
+              localized("CLOSE_BUTTON_TEXT"), kRejectAlertTag);
+}
+
+void P2bProcessPaymentViewController::reject() {
+    btnPay_->setHidden(true);
+    navigationItem().setLeftBarButtonItem(nullptr);
+    navigationItem().setRightBarButtonItem(nullptr);
+    viewInapp_->showStartPayment(localized("PAYMENT_CANCEL_TEXT"));
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    transactionInProcess_->rejectRequestForTransactionId(
+        transactionInProcess_->transaction->kestoTransactionId, [weak](const std::shared_ptr<Response>& response) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (response && response->isSuccess()) {
+                s->paymentStatus_ = kRejected;
+                s->paymentSucessStatus("");
+                return;
+            }
+            s->intErrorCode_ = codeOf(response);
+            s->paymentStatus_ = isClientError(response) ? kClientError : kRejectFailed;
+            s->paymentSucessStatus(ErrorHandler::instance().getErrorMessage(infoOf(response)));
+        });
+}
+
+void P2bProcessPaymentViewController::cancelButtonClick() {
+    if (merchantType() == MerchantType::saleUnitType4) {
+        showLoader();
+        return;
+    }
+    showAlert(localized("ALERT_TITLE_TEXT"), localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT"), localized("YES_TEXT"),
+              localized("NO_TEXT"), kCancelPaymentAlertTag);
+}
+
+void P2bProcessPaymentViewController::removeButtonClick() {
+    showAlert(localized("REMOVE_INVOICE_TEXT"), localized("REMOVE_ALERT_MESSAGE"), localized("CANCEL_BUTTON_TEXT"),
+              localized("REMOVE_CONFIRM"), kRemoveAlertTag);
+}
+
+void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    switch (alert.tag()) {
+        case kBankIdAlertTag:
+            if (buttonIndex == 1 || buttonIndex == 2)
+                AppDelegate::shared()->setupBankIDForMobile(buttonIndex == 1, self(), 2,
+                                                            std::static_pointer_cast<bankIDValidationDelegate>(self()));
+            return;
+        case kRejectAlertTag:
+            if (buttonIndex == 0) reject();
+            return;
+        case kCancelPaymentAlertTag:
+            if (buttonIndex != 0) return;
+            if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentCompletedWithSuccess(false, "", "202");
+            AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+            if (isFromDuePaymentsTab_) {
+                if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+            } else {
+                dismissViewController(true);
+            }
+            return;
+        case kRemoveAlertTag: {
+            if (buttonIndex != 1) return;
+            showLoader();
+            std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+            transactionInProcess_->archiveTransactionwithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+                auto s = weak.lock();
+                if (!s) return;
+                s->hideLoader();
+                if (!response || !response->isSuccess()) {
+                    ErrorHandler::instance().handleError(infoOf(response), false, [](bool) {});
+                    return;
+                }
+                if (s->isFromDuePaymentsTab_) {
+                    if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
+                    return;
+                }
+                AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+                s->dismissViewController(true);
+            });
+            return;
+        }
+        default:
+            BaseViewViewController::clickedButtonAtIndex(alert, buttonIndex);
+    }
+}
+
+void P2bProcessPaymentViewController::BackButtonClickForHome() {
+    const int type = merchantType();
+    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
+        if (isFromDuePaymentsTab_) {
+            if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+            return;
+        }
+        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        dismissViewController(true);
+        return;
+    }
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool success, bool) {
+    const int type = merchantType();
+    if (success) {
+        if (auto profile = CustomerProfile::customerProfileShareInsatnce()) profile->getUserLimitsdetailfromWebservice(nullptr);
+        if (type != MerchantType::inApp) {
+            startPayment();
+            return;
+        }
+        isBankIdRequired_ = false;
+        showLoader();
+        std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+        transactionInProcess_->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (response && response->isSuccess()) {
+                s->hideLoader();
+                s->viewInapp_->showRecept();
+                return;
+            }
+            if (auto inApp = InAppPaymentAnswer::shared())
+                inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
+                                                codeOf(response));
+        });
+        return;
+    }
+    if (type == MerchantType::webShop || type == MerchantType::paymentRequest) designNavigationBar();
+    if (type == MerchantType::inApp) {
+        isBankIdRequired_ = true;
+        designNavigationBar();
+    }
+}
+
+// ---------------------------------------------------------------- outcome and return
+
+void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
+    viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
+    if (merchantType() == MerchantType::inApp) {
+        countDownCompleted();
+        return;
+    }
+    countDownSeconds_ = 1;
+    if (countDownTimer_) countDownTimer_->invalidate();
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    countDownTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        const int before = s->countDownSeconds_--;
+        if (before <= 1) {
+            s->countDownSeconds_ = 0;
+            s->countDownCompleted();
+        }
+    });
+}
+
+void P2bProcessPaymentViewController::countDownCompleted() {
+    if (countDownTimer_) countDownTimer_->invalidate();
+    countDownTimer_.reset();
+    if (paymentStatus_ != kClientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
+    const int type = merchantType();
+    if (type == MerchantType::inApp) {
+        if (paymentStatus_ != kPaid) return;  // the tap decides
+        if (auto inApp = InAppPaymentAnswer::shared()) {
+            inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
+            inApp->paymentCompletedWithSuccess(true, "", "100");
+        }
+        if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
+            platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+            goHome();
+        } else {
+            moveToPurchaseHistory();
+        }
+        return;
+    }
+    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
+        if (paymentStatus_ == kPaid || paymentStatus_ == kRejected) moveToDetailPage();
+        return;
+    }
+    if (paymentStatus_ == kPaid)
+        moveToDetailPage();
+    else
+        dismissViewController(true);
+}
+
+void P2bProcessPaymentViewController::moveToDetailPage() {
+    if (paymentStatus_ != kPaid && paymentStatus_ != kRejected) return;
+    transactionInProcess_->isPaymentProcessStatus = false;
+    auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kP2bPaymentDetailViewController);
+    if (auto detail = std::dynamic_pointer_cast<MerchantDetailPage>(page)) {
+        detail->setTransactionBMO(transactionInProcess_);
+        if (isFromDuePaymentsTab_) {
+            detail->setIsFromDuePaymentsTab(true);
+        } else {
+            detail->setIsFromTransactionHistory(isFromTransactionHistory_);
+            detail->setIsFromSendPaymentPopOver(isFromSearchAndPayPopup_);
+        }
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    releaseReceiptView();
+}
+
+void P2bProcessPaymentViewController::moveToPurchaseHistory() {
+    if (merchantType() == MerchantType::inApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (isFromTransactionHistory_) {
+        dismissViewControllerAnimated(true);
+        releaseReceiptView();
+        return;
+    }
+    transactionInProcess_->isPaymentProcessStatus = false;
+    auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kP2bPurchaseHistoryViewController);
+    if (auto history = std::dynamic_pointer_cast<MerchantHistoryPage>(page)) history->setObjMerchantTransactionHistory(transactionInProcess_);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    releaseReceiptView();
+}
+
+void P2bProcessPaymentViewController::goHome() {
+    const int code = transactionInProcess_->enumAplicationNavigation;
+    dismissViewControllerAnimated(false, [code] {
+        if (code == MerchantNavigation::resumedAfterLogOn) post("gotoHome");
+        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+    });
+}
+
+void P2bProcessPaymentViewController::updateViewAfterPaymentFailure() {
+    const auto frame = btnPay_->frame();
+    failedTransactionProceedLabel_ = Utils::createLable(frame, localized("TAP_TO_PROCEED_TEXT"),
+                                                        ui::Font::named("FedraSansStd-Light", 18), ui::TextAlignment::Center,
+                                                        ui::Color::whiteColor());
+    view()->addSubview(failedTransactionProceedLabel_);
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    tapAnywhere_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->handleTapOnAnywhereOnSceen();
+    });
+    if (auto nav = navigationController())
+        nav->view()->addGestureRecognizer(tapAnywhere_);
+    else
+        view()->addGestureRecognizer(tapAnywhere_);
+    safeCheck_ = true;
+}
+
+void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
+    if (!safeCheck_) return;
+    safeCheck_ = false;
+    if (tapAnywhere_) {
+        if (auto nav = navigationController()) nav->view()->removeGestureRecognizer(tapAnywhere_);
+        view()->removeGestureRecognizer(tapAnywhere_);
+        tapAnywhere_.reset();
+    }
+    const int type = merchantType();
+    if (type == MerchantType::inApp) {
+        if (auto inApp = InAppPaymentAnswer::shared())
+            inApp->paymentCompletedWithSuccess(false, "", intErrorCode_ == 7000 ? "451" : "403");
+        if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
+            platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+            goHome();
+        } else {
+            moveToPurchaseHistory();
+        }
+        return;
+    }
+    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
+        if (isFromDuePaymentsTab_) transactionInProcess_->enumAplicationNavigation = MerchantNavigation::backToTabBar;
+        moveToPurchaseHistory();
+        return;
+    }
+    dismissViewController(true);
+}
+
+void P2bProcessPaymentViewController::dismissViewController(bool animated) {
+    if (countDownTimer_) countDownTimer_->invalidate();
+    if (merchantType() == MerchantType::inApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (isFromTransactionHistory_) {
+        dismissViewControllerAnimated(animated);
+        return;
+    }
+    dismissTransactionProcess(transactionInProcess_->enumAplicationNavigation, animated);
+}
+
+void P2bProcessPaymentViewController::timeOutFunctionCall() {
+    AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+    dismissViewController(true);
+}
+
+void P2bProcessPaymentViewController::releaseReceiptView() {
+    if (!viewInapp_) return;
+    viewInapp_->setCallBackPaymentFlow({});
+    viewInapp_->stopPaymentProcessAnimation();
+    viewInapp_->removeFromSuperview();
+}
+
+void P2bProcessPaymentViewController::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+}  // namespace kesto

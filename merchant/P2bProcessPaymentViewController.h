@@ -1,0 +1,141 @@
+#pragma once
+// The one screen on which every merchant payment is confirmed and paid: a
+// till payment after its amount was typed, a merchant app's payment, a web
+// shop's order or a merchant's payment request, and an invoice. It shows the
+// payment in the receipt view, offers what fits the merchant kind (pay,
+// reject, cancel, remove), runs the payment through the payment's own
+// operations (3-D Secure page, approve, authenticate, in-app processing),
+// asks for a BankID check when the transaction limit is reached, and then
+// shows the outcome, counts one second down and takes the customer on: to
+// the payment's detail page, the purchase history, home, or back to where
+// the payment was opened. After a failure it waits for a tap.
+//
+// A payment whose answer never came back readable (a time-out, a server
+// failure, a broken connection) is not called failed: the customer is told
+// the outcome is unknown and to look at her purchases before paying again.
+//
+// Owned by its navigation controller; holds its payment; the receipt view,
+// the 3-D Secure page and the BankID flow refer to it weakly. Main thread only.
+#include <memory>
+#include <string>
+
+#include "cards/D3SecureVerifyViewController.h"
+#include "merchant/PaymentReceptInfoView.h"
+#include "p2p/amount/MerchantPaymentScreens.h"
+#include "platform/Timer.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "shell/BaseViewViewController.h"
+#include "shell/MerchantServices.h"
+#include "shell/OnboardingServices.h"
+
+namespace kesto {
+
+class P2bProcessPaymentViewController : public BaseViewViewController,
+                                        public MerchantConfirmScreen,
+                                        public MerchantPayScreen,
+                                        public PaymentReceptInfoView_delegate,
+                                        public d3SecurevalidationDelegate,
+                                        public bankIDValidationDelegate {
+public:
+    // Alert tags.
+    static constexpr int kCancelPaymentAlertTag = 100115;
+    static constexpr int kRejectAlertTag = 100125;
+    static constexpr int kBankIdAlertTag = 1000324;
+    static constexpr int kRemoveAlertTag = 100126;
+    // Outcomes (paymentStatus).
+    static constexpr int kPaid = 0;
+    static constexpr int kRefused = 1;
+    static constexpr int kRejected = 3;
+    static constexpr int kRejectFailed = 4;
+    static constexpr int kClientError = 5;
+
+    ~P2bProcessPaymentViewController() override;
+
+    void setTransactionInProcess(std::shared_ptr<P2BTransactionBMO> payment) override {
+        transactionInProcess_ = std::move(payment);
+    }
+    void setIsFromTransactionHistory(bool value) override { isFromTransactionHistory_ = value; }
+    void setIsFromSearchAndPayPopup(bool value) override { isFromSearchAndPayPopup_ = value; }
+    void setIsFromDuePaymentsTab(bool value) { isFromDuePaymentsTab_ = value; }
+    const std::shared_ptr<P2BTransactionBMO>& payment() const { return transactionInProcess_; }
+    // The shell's pending payment from a push or another app.
+    void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) override;
+    std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return pending_; }
+    void dismissViewController() override { dismissViewController(true); }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    // ---- actions
+    void payButtonClick();
+    void rejectButtonClick();
+    void cancelButtonClick();
+    void removeButtonClick();
+    void BackButtonClickForHome() override;
+    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    void d3SecureValidationSucceed(bool success, const std::string& transactionId) override;
+    void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
+
+    // ---- outcome and return
+    void paymentSucessStatus(const std::string& message);
+    void updateViewAfterPaymentFailure() override;
+    void handleTapOnAnywhereOnSceen();
+    void timeOutFunctionCall();
+
+    // ---- state (for tests and the device)
+    int paymentStatus() const { return paymentStatus_; }
+    int intErrorCode() const { return intErrorCode_; }
+    bool isBankIdRequired() const { return isBankIdRequired_; }
+    bool safeCheck() const { return safeCheck_; }
+    const std::shared_ptr<platform::ui::Button>& btnPay() const { return btnPay_; }
+    const std::shared_ptr<PaymentReceptInfoView>& viewInapp() const { return viewInapp_; }
+    const std::shared_ptr<platform::ui::Label>& failedTransactionProceedLabel() const {
+        return failedTransactionProceedLabel_;
+    }
+
+private:
+    std::shared_ptr<P2bProcessPaymentViewController> self();
+    int merchantType() const;
+    void designNavigationBar();
+    void checkBankIdRequired();
+    void showBankIdAlert();
+    void startPayment();
+    void check3DSecure();
+    void open3DSecurePage();
+    void approve();
+    void reject();
+    // The reply of an approve or an authenticate after 3-D Secure.
+    void approveOrAuthenticateAnswered(const std::shared_ptr<Response>& response, bool afterApprove);
+    void tillAuthenticateAnswered(const std::shared_ptr<Response>& response);
+    void inAppProcessAnswered(const std::shared_ptr<Response>& response);
+    // Outcome `status` after a failed reply: the reply's code is kept, and
+    // an answer that never came back readable is reported as unknown.
+    void failed(const std::shared_ptr<Response>& response, int status);
+    void countDownCompleted();
+    void moveToDetailPage();
+    void moveToPurchaseHistory();
+    void goHome();
+    void dismissViewController(bool animated);
+    void releaseReceiptView();
+    void stopObserving();
+
+    std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
+    std::shared_ptr<ExternalMerchantPayment> pending_;
+    bool isFromTransactionHistory_ = false;
+    bool isFromDuePaymentsTab_ = false;
+    bool isFromSearchAndPayPopup_ = false;
+    std::shared_ptr<platform::ui::Button> btnPay_;
+    std::shared_ptr<PaymentReceptInfoView> viewInapp_;
+    int paymentStatus_ = kPaid;
+    bool isBankIdRequired_ = false;
+    std::shared_ptr<platform::Timer> countDownTimer_;
+    int countDownSeconds_ = 0;
+    std::shared_ptr<platform::ui::Label> failedTransactionProceedLabel_;
+    std::shared_ptr<platform::ui::TapGestureRecognizer> tapAnywhere_;
+    bool safeCheck_ = false;
+    int intErrorCode_ = 0;
+    // The 3-D Secure page reports once per page.
+    bool awaiting3DSecureReport_ = false;
+};
+
+}  // namespace kesto

@@ -1,0 +1,59 @@
+#include "merchant/PaymentProgressView.h"
+
+#include "platform/MainLoop.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+
+PaymentProgressView::~PaymentProgressView() {
+    if (progressTimer_) progressTimer_->invalidate();
+}
+
+void PaymentProgressView::initialize() {
+    maximumLength = 3;
+    dotSize = {8, 8};
+    dotSpacing = 7;
+    timerCount_ = 0;
+    const double width = dotSize.width * maximumLength + dotSpacing * (maximumLength - 1);
+    dotView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 50});
+    dotView_->setCenter({frame().width() / 2, frame().height() / 2});
+    addSubview(dotView_);
+}
+
+void PaymentProgressView::startAnimation() {
+    timerCount_ = 0;
+    if (progressTimer_) progressTimer_->invalidate();
+    std::weak_ptr<PaymentProgressView> weak = std::static_pointer_cast<PaymentProgressView>(shared_from_this());
+    progressTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
+        if (auto self = weak.lock()) self->handleProgressTimer();
+    });
+}
+
+void PaymentProgressView::handleProgressTimer() {
+    ++timerCount_;
+    setNeedsDisplay();
+}
+
+void PaymentProgressView::stopAnimation() {
+    if (!progressTimer_) return;
+    progressTimer_->invalidate();
+    progressTimer_.reset();
+    timerCount_ = 0;
+}
+
+ui::Color PaymentProgressView::dotColour(int32_t count, uint32_t index) {
+    const ui::Color dark = ui::Color::rgb(96, 187, 227), mid = ui::Color::rgb(160, 215, 239),
+                    light = ui::Color::rgb(207, 235, 247);
+    const ui::Color phases[3][3] = {{light, mid, dark}, {dark, light, mid}, {mid, dark, light}};
+    const int phase = ((count % 3) + 3) % 3;
+    return phases[phase][index < 2 ? index : 2];
+}
+
+std::vector<ui::Color> PaymentProgressView::dotColours() const {
+    std::vector<ui::Color> colours;
+    for (uint32_t i = 0; i < maximumLength; ++i) colours.push_back(dotColour(timerCount_, i));
+    return colours;
+}
+
+}  // namespace kesto

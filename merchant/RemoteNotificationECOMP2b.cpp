@@ -1,0 +1,150 @@
+#include "merchant/RemoteNotificationECOMP2b.h"
+
+#include "merchant/PendingMerchantPayment.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/PushPayload.h"
+
+namespace kesto {
+
+namespace {
+
+std::shared_ptr<RemoteNotificationECOMP2b>& sharedSlot() {
+    static std::shared_ptr<RemoteNotificationECOMP2b> shared;
+    return shared;
+}
+
+std::shared_ptr<AppDelegateExtension> manager() { return AppDelegateExtension::sharedManager(); }
+
+}  // namespace
+
+std::shared_ptr<RemoteNotificationECOMP2b> RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_shared<RemoteNotificationECOMP2b>();
+    return slot;
+}
+
+void RemoteNotificationECOMP2b::resetForTests() {
+    if (auto& slot = sharedSlot(); slot && slot->startTimer_) slot->startTimer_->invalidate();
+    sharedSlot().reset();
+}
+
+std::shared_ptr<P2BTransactionBMO> RemoteNotificationECOMP2b::pendingPayment() {
+    return PendingMerchantPayment::of(AppDelegate::shared()->objExternalPaymentRequest());
+}
+
+void RemoteNotificationECOMP2b::receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,
+                                                            const std::string& action) {
+    auto app = AppDelegate::shared();
+    // Any waiting payment, merchant or person to person, gives way.
+    app->setObjExternalPaymentRequest(nullptr);
+    app->setObjExternalPaymentP2p(nullptr);
+    auto payment = std::make_shared<P2BTransactionBMO>();
+    payment->isPaymentProcess = false;
+    payment->transaction->kestoTransactionId = pushIdText(aps, "transactionId").value_or("");
+    if (action == kPushActionEcomm) {
+        payment->merchant->enumTypeOfMerchant = MerchantType::webShop;
+    } else if (action == kPushActionP2b) {
+        payment->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;
+    } else if (action == kPushActionInvoice) {
+        payment->merchant->enumTypeOfMerchant = MerchantType::invoice;
+        payment->transaction->kestoInvoiceId = pushIdText(aps, "kestoInvoiceId").value_or("");
+    }
+    app->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(payment));
+    if (identifier == kRejectAction) {
+        payment->notificationIdentifier = NotificationIdentifier::reject;
+    } else if (identifier == kAcceptAction) {
+        payment->notificationIdentifier = NotificationIdentifier::pay;
+    } else if (identifier == kTapOnNotification) {
+        payment->notificationIdentifier = NotificationIdentifier::show;
+    } else if (identifier == kTapOnNotificationForeground) {
+        payment->notificationIdentifier = NotificationIdentifier::show;
+        getTransactionDetailForPayment(false);
+    }
+}
+
+void RemoteNotificationECOMP2b::setLocalNotificationForEcomP2bNotification(const platform::Value& aps) {
+    scheduleMerchantPushAsLocalNotification(aps);
+}
+
+void RemoteNotificationECOMP2b::getUserDetailsResponceWithStatusEcom(int code) {
+    if (code != 0) {
+        manager()->showErrorInWebservice(code, "");
+        return;
+    }
+    AppDelegate::shared()->setIsUserLogin(true);
+    getTransactionDetailForPayment(true);
+}
+
+void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlows) {
+    auto app = AppDelegate::shared();
+    auto payment = pendingPayment();
+    if (!app->isUserLogin() || !payment) return;
+    app->setIsActivitTimeOut(true);
+    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    manager()->showLoader();
+    payment->isPaymentProcess = true;
+    if (!keepOpenFlows) manager()->dismissPreviousPayment();
+    callWebservceDetailOfPushNotificationEcom_P2b();
+}
+
+void RemoteNotificationECOMP2b::callWebservceDetailOfPushNotificationEcom_P2b() {
+    auto payment = pendingPayment();
+    if (!payment) return;
+    payment->isPaymentProcess = true;
+    payment->isPaymentProcessStatus = true;
+    std::weak_ptr<RemoteNotificationECOMP2b> weak = shared_from_this();
+    const bool invoice = payment->merchant->enumTypeOfMerchant == MerchantType::invoice;
+    auto answered = [weak, payment, invoice](const std::shared_ptr<Response>& response) {
+        if (auto self = weak.lock()) self->detailsAnswered(payment, !invoice, response);
+    };
+    if (invoice)
+        payment->fetchInvoiceDetailwithCompletionHandler(std::move(answered));
+    else
+        payment->fetchPendingTransactionDetailWithCompletionHandler(std::move(answered));
+}
+
+void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransactionBMO>& payment, bool requestDetails,
+                                                const std::shared_ptr<Response>& response) {
+    // A later push or URL replaced this payment meanwhile: its answer is stale.
+    if (pendingPayment() != payment) return;
+    if (!response || !response->isSuccess()) {
+        failed(response);
+        return;
+    }
+    auto result = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result());
+    if (!result) result = payment;
+    if (requestDetails && result->merchant->enumTypeOfMerchant == MerchantType::till)
+        result->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;
+    if (result != payment) AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(result));
+    if (startTimer_) startTimer_->invalidate();
+    startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
+}
+
+void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {
+    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+    manager()->hideLoader();
+    const auto info = response ? response->responseInfo() : nullptr;
+    const int code = info ? platform::Value::intValueOfText(info->responseCode().value_or("")) : 0;
+    manager()->showErrorInWebservice(code, info ? info->responseMessage().value_or("") : "");
+}
+
+void RemoteNotificationECOMP2b::rejectNotificationECOM_P2b() {
+    auto payment = pendingPayment();
+    if (!AppDelegate::shared()->isUserLogin() || !payment) return;
+    std::weak_ptr<RemoteNotificationECOMP2b> weak = shared_from_this();
+    payment->rejectRequestForTransactionId(payment->transaction->kestoTransactionId,
+                                           [weak](const std::shared_ptr<Response>& response) {
+                                               auto self = weak.lock();
+                                               if (!self) return;
+                                               if (response && response->isSuccess()) {
+                                                   manager()->navigateToHomeScreen();
+                                                   return;
+                                               }
+                                               self->failed(response);
+                                           });
+}
+
+}  // namespace kesto

@@ -1,0 +1,29 @@
+#pragma once
+// What the confirm-and-pay screen tells the in-app payment coordinator about
+// a payment a merchant app asked for: the registration's error tag (9136
+// asks for BankID first), a failed re-registration, and the end of the
+// payment, which the coordinator answers to the merchant app through its
+// fallback address. The coordinator installs itself; without one a screen
+// answers nobody. Main thread only.
+#include <memory>
+#include <string>
+
+namespace kesto {
+
+class InAppPaymentAnswer {
+public:
+    virtual ~InAppPaymentAnswer() = default;
+    virtual int intErrorTag() const = 0;
+    virtual void setIntErrorTag(int tag) = 0;
+    // A registration after BankID was refused: shown, then answered.
+    virtual void transactionRegisterError(const std::string& message, int code) = 0;
+    // The payment ended: status "100" paid, "202" cancelled, "403"/"451" failed.
+    virtual void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) = 0;
+    // The transaction id the success answer carries.
+    virtual void setTransactionIdString(const std::string& transactionId) = 0;
+
+    static std::shared_ptr<InAppPaymentAnswer> shared();
+    static void setShared(std::shared_ptr<InAppPaymentAnswer> answer);
+};
+
+}  // namespace kesto

@@ -1,0 +1,156 @@
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
+#include <cctype>
+
+#include "platform/Unicode.h"
+
+namespace kesto {
+
+namespace {
+
+// The platform's white space and line breaks, in UTF-8.
+const char* const kWhiteSpace[] = {" ",       "\t",           "\n",           "\r",           "\v",
+                                   "\f",      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\xA8",
+                                   "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+
+size_t length(const std::string& text) { return platform::Unicode::utf16Length(text); }
+
+}  // namespace
+
+InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
+    static InAppPaymentProcessManager manager;
+    return manager;
+}
+
+void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
+
+void InAppPaymentProcessManager::clearAllData() {
+    actionString.clear();
+    appIdString.clear();
+    amountString.clear();
+    orderIdString.clear();
+    messageString.clear();
+    merchantSerialNumberString.clear();
+    dataString.clear();
+    fallbackUrlString.clear();
+    versionNumberString.clear();
+}
+
+std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return std::nullopt;
+        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    if (!platform::Unicode::isValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
+std::string InAppPaymentProcessManager::escape(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+void InAppPaymentProcessManager::readUrl(const std::string& url) {
+    clearAllData();
+    const auto mark = url.find('?');
+    if (mark == std::string::npos) return;
+    std::string query = url.substr(mark + 1);
+    if (const auto fragment = query.find('#'); fragment != std::string::npos) query.resize(fragment);
+    size_t start = 0;
+    while (start <= query.size()) {
+        const size_t end = std::min(query.find('&', start), query.size());
+        const std::string item = query.substr(start, end - start);
+        start = end + 1;
+        if (item.empty()) continue;
+        const auto equals = item.find('=');
+        const auto name = decodeURLString(item.substr(0, equals));
+        if (!name) continue;
+        const std::string value =
+            equals == std::string::npos ? "" : decodeURLString(item.substr(equals + 1)).value_or("");
+        if (*name == "version") versionNumberString = value;
+        else if (*name == "action") actionString = value == "inAppPayment" ? "sale" : value == "inAppReserve" ? "reserve" : "";
+        else if (*name == "appID") appIdString = value;
+        else if (*name == "amount") amountString = value;
+        else if (*name == "orderID") orderIdString = value;
+        else if (*name == "merchantSerialNumber") merchantSerialNumberString = value;
+        else if (*name == "fallbackURL") fallbackUrlString = value;
+        else if (*name == "message") messageString = value;
+        else if (*name == "data") dataString = value;
+        else if (*name == "appIdentifier") appIdentifierString = value;
+    }
+}
+
+bool InAppPaymentProcessManager::isWhiteSpacePresent(const std::string& text) {
+    for (const char* space : kWhiteSpace)
+        if (text.find(space) != std::string::npos) return true;
+    return false;
+}
+
+bool InAppPaymentProcessManager::isAmountValid(const std::string& amount) {
+    std::string digits;
+    for (char c : amount) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return false;
+        digits += c;
+    }
+    // Leading zeros say nothing; what is left must be 100 to 99999999 minor units.
+    const auto first = digits.find_first_not_of('0');
+    const std::string significant = first == std::string::npos ? "" : digits.substr(first);
+    if (significant.size() > 8) return false;
+    return !significant.empty() && std::stoll(significant) >= 100;
+}
+
+bool InAppPaymentProcessManager::isInAppDataValid() {
+    errorMessageString.clear();
+    if (versionNumberString.empty()) versionNumberString = "1";
+    if (versionNumberString != "1") return false;
+    if (appIdString.empty() || isWhiteSpacePresent(appIdString)) return false;
+    if (!isAmountValid(amountString)) return false;
+    // The amount checked is the amount used: its digits only.
+    std::erase(amountString, ' ');
+    if (orderIdString.empty() || length(orderIdString) > 200 || isWhiteSpacePresent(orderIdString)) return false;
+    if (merchantSerialNumberString.empty() || length(merchantSerialNumberString) > 6 ||
+        isWhiteSpacePresent(merchantSerialNumberString))
+        return false;
+    if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString)) return false;
+    if (length(messageString) > 200) return false;
+    if (length(dataString) > 128) return false;
+    return true;
+}
+
+std::string InAppPaymentProcessManager::getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const {
+    if (fallbackUrlString.empty()) return "";
+    std::string query;
+    if (success) {
+        query = "?status=" + std::string(InAppStatus::paid);
+        if (length(transactionIdString) >= 2) query += "&transactionId=" + transactionIdString;
+    } else {
+        query = "?status=" + status + "&errorMessage=" + errorMessageString;
+    }
+    if (!dataString.empty()) query += "&data=" + dataString;
+    if (!orderIdString.empty()) query += "&orderID=" + orderIdString;
+    return fallbackUrlString + escape(query);
+}
+
+}  // namespace kesto

@@ -1,0 +1,77 @@
+#pragma once
+// The payment another app on the phone asks for by opening this app's URL:
+// the request read from the URL's query, the checks it must pass (in their
+// order), the status codes the merchant app is answered with, and the
+// fallback URL that carries the answer back. One request at a time: a new
+// URL replaces the previous one, and nothing of an earlier request (its
+// fallback URL above all) survives into a new one.
+//
+// The query is split into its items first and each name and value is
+// percent-decoded once, so an escaped "&", "=" or "?" inside a value stays in
+// that value. A value that does not decode to UTF-8 text reads as empty.
+//
+// One instance for the process (sharedManager); main thread only.
+#include <optional>
+#include <string>
+
+namespace kesto {
+
+// What the merchant app is told.
+namespace InAppStatus {
+inline constexpr const char* paid = "100";
+inline constexpr const char* invalid = "201";
+inline constexpr const char* cancelled = "202";
+inline constexpr const char* merchantRefused = "301";
+inline constexpr const char* noProfile = "302";
+inline constexpr const char* passcodeLocked = "303";
+inline constexpr const char* notASale = "304";
+inline constexpr const char* timeLimit = "401";
+inline constexpr const char* limitOrCard = "402";
+inline constexpr const char* failed = "403";
+inline constexpr const char* fraudStop = "451";
+inline constexpr const char* other = "999";
+}  // namespace InAppStatus
+
+class InAppPaymentProcessManager {
+public:
+    static InAppPaymentProcessManager& sharedManager();
+    // A fresh record, and the time limit back to 0.
+    static void resetForTests();
+
+    std::string versionNumberString;
+    std::string actionString;  // "sale", "reserve" or ""
+    std::string appIdString;
+    std::string amountString;  // minor units; digits only once the request passed its checks
+    std::string orderIdString;
+    std::string merchantSerialNumberString;
+    std::string fallbackUrlString;
+    std::string messageString;
+    std::string dataString;
+    std::string appIdentifierString;
+    std::string transactionIdString;
+    std::string errorMessageString;
+    int inAppTransactionTimeout = 0;  // seconds
+
+    // Empties the request values; the app identifier, transaction id, error
+    // message and time limit stay.
+    void clearAllData();
+    // Clears the request and reads the URL's query into it.
+    void readUrl(const std::string& url);
+    // Every check in order; the first failure makes the request invalid.
+    bool isInAppDataValid();
+    bool isActionSale() const { return actionString == "sale" || actionString == "reserve"; }
+    // Minor units: digits (plain spaces ignored), at least 100 and at most 99999999.
+    static bool isAmountValid(const std::string& amount);
+    static bool isWhiteSpacePresent(const std::string& text);
+    // The fallback URL with the answer appended; "" without a fallback URL.
+    std::string getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const;
+    // The text with each percent escape replaced; nullopt when an escape is
+    // malformed or the result is not UTF-8.
+    static std::optional<std::string> decodeURLString(const std::string& text);
+    // Every byte but ASCII letters, digits and "-_.~" as %XX.
+    static std::string escape(const std::string& text);
+    // The time limit from the configured minutes (below 1: 5 minutes).
+    void setTimeoutFromMinutes(int minutes) { inAppTransactionTimeout = (minutes < 1 ? 5 : minutes) * 60; }
+};
+
+}  // namespace kesto

@@ -1,0 +1,303 @@
+#include "merchant/inapp/InterAppCommunicationManager.h"
+
+#include "backend/Utils/ErrorMessages.h"
+#include "foundation/ServiceValueConverter.h"
+#include "foundation/Utils/DeviceAndText.h"
+#include "foundation/Utils/KeychainItems.h"
+#include "merchant/PendingMerchantPayment.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using bridge::localized;
+
+namespace {
+
+InAppPaymentProcessManager& request() { return InAppPaymentProcessManager::sharedManager(); }
+std::shared_ptr<AppDelegateExtension> shell() { return AppDelegateExtension::sharedManager(); }
+
+int codeOf(const std::shared_ptr<Response>& response) {
+    if (!response || !response->responseInfo()) return 0;
+    return platform::Value::intValueOfText(response->responseInfo()->responseCode().value_or(""));
+}
+
+std::string messageOf(const std::shared_ptr<Response>& response) {
+    if (!response || !response->responseInfo()) return "";
+    return response->responseInfo()->responseMessage().value_or("");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- status codes
+
+int InterAppCommunicationManager::statusForRegistrationCode(int code) {
+    int status = ((code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137)) ? 402 : 999;
+    if (code == 8107 || code == 8108) status = 301;
+    if (code == 7000 || code == 8105) status = 451;
+    return status;
+}
+
+int InterAppCommunicationManager::statusForValidationCode(int code) {
+    if (code == 8107 || code == 8108) return 301;
+    if (code == 7000 || code == 8105) return 451;
+    return 999;
+}
+
+// ---------------------------------------------------------------- state
+
+void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
+    request().appIdentifierString = identifier;
+}
+
+int InterAppCommunicationManager::inAppTransactionTimeout() const { return request().inAppTransactionTimeout; }
+
+void InterAppCommunicationManager::setInAppTransactionTimeout(int seconds) { request().inAppTransactionTimeout = seconds; }
+
+void InterAppCommunicationManager::setTransactionIdString(const std::string& transactionId) {
+    request().transactionIdString = transactionId;
+}
+
+InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
+    const auto& r = request();
+    return {r.actionString, r.appIdString, r.appIdentifierString, r.amountString, r.orderIdString, r.messageString};
+}
+
+std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
+    auto payment = PendingMerchantPayment::of(AppDelegate::shared()->objExternalPaymentRequest());
+    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp ? payment : nullptr;
+}
+
+// ---------------------------------------------------------------- opening
+
+void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+    if (url.empty()) {
+        request().clearAllData();
+        intErrorTag_ = 201;
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
+        return;
+    }
+    request().readUrl(url);
+    if (!request().isInAppDataValid() || !request().isActionSale()) {
+        intErrorTag_ = request().isInAppDataValid() ? 304 : 201;
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
+        return;
+    }
+    if (!movebackToInappApplicationForInactiveProfile()) return;
+    initilizeExternalPayment();
+}
+
+bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile() {
+    const auto launched = platform::UserDefaults::standard()->stringForKey("Application Launched First Time");
+    if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
+    intErrorTag_ = 302;
+    openFallbackUrlWithStatusIsSuccess(false, "", "302");
+    return false;
+}
+
+void InterAppCommunicationManager::initilizeExternalPayment() {
+    shell()->makeExternalPaymentNil();
+    auto payment = std::make_shared<P2BTransactionBMO>();
+    payment->merchant->serialNumber = request().merchantSerialNumberString;
+    payment->merchant->enumTypeOfMerchant = MerchantType::inApp;
+    payment->transaction->amount = ServiceValueConverter::convertOerAmountToDecimal(request().amountString);
+    payment->transaction->transactionText = request().messageString;
+    payment->transaction->orderId = request().orderIdString;
+    AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(payment));
+}
+
+// ---------------------------------------------------------------- validation and log-on
+
+void InterAppCommunicationManager::validateMerchantId() {
+    auto payment = pendingPayment();
+    if (!payment || payment->isValidateMerchant) return;
+    shell()->showLoader();
+    payment->isValidateMerchant = true;
+    std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
+    payment->validateMerchantWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+        auto self = weak.lock();
+        shell()->hideLoader();
+        if (!self) return;
+        if (response && response->isSuccess()) {
+            shell()->startInAppTransactionTimer();
+            AppDelegate::shared()->setStartTime(Utils::systemUpTime());
+            return;
+        }
+        shell()->makeExternalPaymentNil();
+        self->intErrorTag_ = statusForValidationCode(codeOf(response));
+        // Without a message the text is the status code's, as designed.
+        const std::string message = messageOf(response);
+        if (!message.empty())
+            self->showAlertWithMessage(message, kAnswerAlertTag);
+        else
+            self->handleServerErrorCode(self->intErrorTag_, kAnswerAlertTag);
+    });
+}
+
+void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int code) {
+    if (code == 0) {
+        AppDelegate::shared()->setIsUserLogin(true);
+        getTransactionDetailForPayment(true);
+        return;
+    }
+    if (code == 123456789) {
+        intErrorTag_ = 999;
+        showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag);
+        return;
+    }
+    intErrorTag_ = code == 7000 ? 451 : 999;
+    handleServerErrorCode(code, kAnswerAlertTag);
+}
+
+void InterAppCommunicationManager::handleMaxLoginAttempsReached() {
+    intErrorTag_ = 303;
+    showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag);
+}
+
+void InterAppCommunicationManager::fordMessage() {
+    intErrorTag_ = 451;
+    showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag);
+}
+
+// ---------------------------------------------------------------- registration
+
+void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenFlows) {
+    auto payment = pendingPayment();
+    if (!payment) return;
+    shell()->showLoader();
+    if (!keepOpenFlows) shell()->dismissPreviousPayment();
+    AppDelegate::shared()->setIsActivitTimeOut(true);
+    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    payment->isValidateMerchant = true;
+    payment->isPaymentProcess = true;
+    payment->isPaymentProcessStatus = true;
+    std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
+    payment->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : codeOf(response));
+    });
+}
+
+void InterAppCommunicationManager::registerPayment(const std::string& message, int code) {
+    shell()->hideLoader();
+    if (code == 9000) {
+        platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
+        return;
+    }
+    if (code == 9136) {
+        intErrorTag_ = 9136;
+        callMerchantDetailWebService();
+        return;
+    }
+    transactionRegisterError(message, code);
+}
+
+void InterAppCommunicationManager::callMerchantDetailWebService() {
+    auto payment = pendingPayment();
+    if (!payment) return;
+    shell()->showLoader();
+    std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
+    payment->fetchMerchantDetailWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+        auto self = weak.lock();
+        shell()->hideLoader();
+        if (!self) return;
+        if (response && response->isSuccess()) {
+            platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
+            return;
+        }
+        self->transactionRegisterError(messageOf(response), codeOf(response));
+    });
+}
+
+void InterAppCommunicationManager::transactionRegisterError(const std::string& message, int code) {
+    shell()->hideLoader();
+    intErrorTag_ = statusForRegistrationCode(code);
+    if (!message.empty())
+        showAlertWithMessage(message, kAnswerAlertTag);
+    else
+        handleServerErrorCode(code, kAnswerAlertTag);
+}
+
+void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
+    shell()->hideLoader();
+    if (code == 4060) {
+        // The merchant app is answered before the service-down screen, so it never waits for ever.
+        answerFailure(999);
+        AppDelegate::shared()->logoutAppDueToServerDown();
+        return;
+    }
+    std::string text = Utils::getErrorMessage(code).value_or("");
+    if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
+    showAlertWithMessage(text, tag);
+}
+
+void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
+    intErrorTag_ = code == 304 ? 304 : 999;
+    const bool logsOut = code == 1003 || code == 1031 || code == 4060;
+    // As designed: a start-up failure that logs out without a message shows
+    // no alert, so no answer follows.
+    if (!message.empty()) {
+        showAlertWithMessage(message, kAnswerAlertTag);
+    } else if (!logsOut) {
+        std::string text = Utils::getErrorMessage(code).value_or("");
+        if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
+        showAlertWithMessage(text, kAnswerAlertTag);
+    }
+    if (code == 1003 || code == 1031) {
+        shell()->makeExternalPaymentNil();
+        AppDelegate::shared()->logoutAppDueToOtherDevice(code == 1031);
+    } else if (code == 4060) {
+        AppDelegate::shared()->logoutAppDueToServerDown();
+    }
+}
+
+// ---------------------------------------------------------------- answering
+
+void InterAppCommunicationManager::handleInAppTransactionTimeout() { answerFailure(401); }
+
+void InterAppCommunicationManager::answerFailure(int status) {
+    openFallbackUrlWithStatusIsSuccess(false, "", std::to_string(status));
+}
+
+void InterAppCommunicationManager::paymentCompletedWithSuccess(bool success, const std::string& message,
+                                                               const std::string& code) {
+    intErrorTag_ = 0;
+    openFallbackUrlWithStatusIsSuccess(success, message, success ? "100" : code);
+}
+
+void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
+                                                                      const std::string& inAppErrorCode) {
+    intErrorTag_ = 0;
+    shell()->hideLoader();
+    shell()->invalidateTimer();
+    if (!success) shell()->makeExternalPaymentNil();
+    request().errorMessageString =
+        localized(success ? "IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT" : "IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+    const std::string answer = request().getFallbackUrlWithIsSuccessStatus(success, inAppErrorCode);
+    if (!answer.empty())
+        if (auto app = ui::Application::shared()) app->openURL(answer);
+    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+}
+
+void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag) {
+    shell()->hideLoader();
+    auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), message,
+                                     std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
+                                     localized("OK"), {});
+    alert->setTag(tag);
+    AppDelegate::shared()->setSharedAlertView(alert);
+    alert->show();
+}
+
+void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
+    if (alert.tag() != kAnswerAlertTag) return;
+    if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post("gotoHome");
+    answerFailure(intErrorTag_);
+}
+
+}  // namespace kesto

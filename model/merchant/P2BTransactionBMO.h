@@ -1,0 +1,113 @@
+#pragma once
+// One merchant payment as the app works on it: its merchant and transaction,
+// what the back end returns along the way (the card processor's id, the
+// surcharge fee), the flags that tell the rest of the app a payment is under
+// way, and where the customer returns afterwards. It also carries a merchant's
+// purchase history, grouped by month.
+//
+// Every call to the merchant service is one operation here: it takes the ids
+// and amounts it needs from its own records, asks a new TransactionDataHandler
+// (with this object as the owner) to send it, and the reply is written back
+// into this object before the caller's completion gets the Response. The
+// object decides nothing about screens and shows nothing.
+//
+// Made with std::make_shared by whoever starts the payment; a running call
+// keeps it alive until its reply. Main thread only.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/loyalty/P2BMerchantInfo.h"
+#include "backend/merchant/P2BTransactionOwner.h"
+#include "backend/road/ResponseCompletion.h"
+#include "backend/road/TransactionDataAccess.h"
+#include "backend/road/iSerializableProtocol.h"
+#include "model/merchant/P2BTransactionInfo.h"
+
+namespace kesto {
+
+// Where the customer returns after a merchant payment.
+namespace MerchantNavigation {
+inline constexpr int close = 0;
+inline constexpr int closeAndDismiss = 1;  // picked in the contact picker or business search
+inline constexpr int back = 2;             // opened from the purchases tab
+inline constexpr int backToTabBar = 4;     // a failed due payment returns to the tab bar
+inline constexpr int resumedAfterLogOn = 5;
+inline constexpr int outsidePayment = 8;
+}  // namespace MerchantNavigation
+
+// How the confirm-and-pay screen acts when it opens.
+namespace NotificationIdentifier {
+inline constexpr int none = 0;
+inline constexpr int pay = 1;
+inline constexpr int reject = 2;
+inline constexpr int show = 3;
+}  // namespace NotificationIdentifier
+
+// One month section of a purchase history: its label and its transactions.
+using MonthSection = std::pair<std::string, std::vector<std::shared_ptr<P2BTransactionInfo>>>;
+
+class P2BTransactionBMO : public iSerializableProtocol,
+                          public P2BTransactionOwner,
+                          public std::enable_shared_from_this<P2BTransactionBMO> {
+public:
+    std::string purchaseSettlementText;
+    std::shared_ptr<P2BMerchantInfo> merchant = std::make_shared<P2BMerchantInfo>();
+    std::shared_ptr<P2BTransactionInfo> transaction = std::make_shared<P2BTransactionInfo>();
+    bool isPaymentProcess = false;
+    bool isValidateMerchant = false;
+    bool isPaymentProcessStatus = false;
+    std::string surchrgeFee;  // "5,00"
+    std::string netsTransactionId;
+    bool secureValidationRequired = false;
+    int notificationIdentifier = NotificationIdentifier::none;
+    int enumAplicationNavigation = MerchantNavigation::close;
+    std::vector<MonthSection> datewiseGroupedTransactionArray;
+    std::vector<std::shared_ptr<P2BTransactionInfo>> transactionHistoryContainerArray;
+
+    void writeToObject(const platform::Value& object, const std::optional<platform::Value>& params) override;
+    platform::Value readObject(const std::optional<platform::Value>& params) const override;
+
+    // P2BTransactionOwner
+    int enumTypeOfMerchant() const override;
+    void setTransactionIsNeedTobeRemoved(bool value) override;
+
+    void loadTransactionHistoryForSalesUnitId(const std::string& saleUnitId, int fromIndex, int toIndex,
+                                              ResponseCompletion completion);
+    // The reply's order id replaces any order id held before.
+    void loadTransactionHistoryDetailsWithCompletionHandler(ResponseCompletion completion);
+    void rejectRequestForTransactionId(const std::string& transactionId, ResponseCompletion completion);
+    void approveRequestForTransactionId(const std::string& requestId, ResponseCompletion completion);
+    void fetchPendingTransactionDetailWithCompletionHandler(ResponseCompletion completion);
+    // After 3-D Secure was passed (true) or when none was needed (false), by
+    // merchant kind: the till process, the in-app process, or the
+    // authenticate of a web shop, invoice or payment request.
+    void authenticateRequestFor3DSecureStatus(bool passed, ResponseCompletion completion);
+    void processPaymentForEcomAndPushNotificationForHandler(const std::shared_ptr<TransactionDataAccess>& handler,
+                                                            bool passed, ResponseCompletion completion);
+    void registerP2BWithCompletionHandler(ResponseCompletion completion);
+    void initiateCheckOutWithCompletionHandler(ResponseCompletion completion);
+    void registerInAppWithCompletionHandler(ResponseCompletion completion);
+    void processInAppForTransactionId(const std::string& transactionId, ResponseCompletion completion);
+    void validateMerchantWithCompletionHandler(ResponseCompletion completion);
+    void fetchMerchantDetailWithCompletionHandler(ResponseCompletion completion);
+    void archiveTransactionwithCompletionHandler(ResponseCompletion completion);
+    void fetchInvoiceDetailwithCompletionHandler(ResponseCompletion completion);
+    // The Response's result is a new P2BInvoiceSecureURLInfo, not this object.
+    void fetchInvoiceSecureURLWithCompletionHandler(ResponseCompletion completion);
+
+    // Adds one history page (reply dictionaries) to the history and groups
+    // everything held by month: months newest first, arrival order inside.
+    void createDateWiseSortedArrayofDictionariesFromDataArray(const platform::Value& page);
+    // The list line of a payment: the status text and, for some statuses, " kr " and the amount.
+    static std::string createPurchaseMessageFromTransctionAmount(const std::string& amount,
+                                                                 const std::string& timeStamp, int status);
+    // "100" for an active merchant, else the text to show the customer.
+    std::string checkForBusinessUserStatus() const;
+
+private:
+    std::shared_ptr<TransactionDataAccess> newHandler();
+};
+
+}  // namespace kesto

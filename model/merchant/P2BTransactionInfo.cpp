@@ -1,0 +1,159 @@
+#include "model/merchant/P2BTransactionInfo.h"
+
+#include "backend/merchant/MerchantReplyFields.h"
+#include "foundation/ServiceValueConverter.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/Dates.h"
+#include "platform/Resources.h"
+#include "platform/TextCompare.h"
+
+namespace kesto {
+
+using platform::Value;
+using platform::ui::Color;
+namespace F = MerchantReplyFields;
+
+namespace {
+
+// A reply date's display form in `format`; "" when it does not parse.
+std::string redated(const std::string& replyDate, const char* format) {
+    const auto date = Utils::dateFromString(replyDate, P2BTransactionInfo::kReplyDateFormat);
+    return date ? P2BTransactionInfo::relativeDateStringForDate(*date, format) : std::string();
+}
+
+std::string displayAmount(const Value& value) {
+    return ServiceValueConverter::convertOerAmountToDecimal(F::text(value));
+}
+
+}  // namespace
+
+void SubTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
+    if (const Value* v = F::present(object, "transactionTimeStamp")) dateTime = redated(F::text(*v), "dd.MM.yyyy");
+    if (const Value* v = F::present(object, "kestoTransactionId")) kestoTransactionId = F::text(*v);
+    if (const Value* v = F::present(object, "kestoTransactionStatus")) enumTransactionStatus = F::integer(*v);
+    if (const Value* v = F::present(object, "amount")) amount = displayAmount(*v);
+}
+
+Value SubTransactionInfo::readObject(const std::optional<Value>& /*params*/) const { return Value::object(); }
+
+std::string P2BTransactionInfo::relativeDateStringForDate(double date, const std::string& format) {
+    return Utils::relativeDateStringForDate(date, format).value_or("");
+}
+
+std::string P2BTransactionInfo::monthLabel(double date) {
+    const std::string month = relativeDateStringForDate(date, "MMMM");
+    const std::string year = relativeDateStringForDate(date, "yyyy");
+    if (month.empty() || year.empty()) return "";
+    return platform::Resources::main().text(month) + " " + year;
+}
+
+std::string P2BTransactionInfo::maskedCardNumber(const std::string& clearNumber) {
+    std::string kept = clearNumber;
+    if (kept.size() > 3) kept = kept.substr(kept.size() - 2);
+    if (kept.empty()) return "";
+    return "x.xx" + kept;
+}
+
+std::string P2BTransactionInfo::strConvertNulltoString(const Value& value) {
+    if (value.isNull()) return "";
+    return F::withoutNullText(F::text(value));
+}
+
+void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
+    if (!object.isObject()) return;
+    if (const Value* v = F::present(object, "amount")) amount = displayAmount(*v);
+    if (const Value* v = F::present(object, "category")) category = F::integer(*v);
+    if (const Value* v = F::present(object, "orderId")) orderId = F::text(*v);
+    if (const Value* support = F::present(object, "transactionSupportData"))
+        if (const Value* v = F::present(*support, "orderId")) orderId = F::text(*v);
+    if (const Value* v = F::present(object, "statusText")) statusText = F::text(*v);
+    if (const Value* v = F::present(object, "totalCapturedAmount")) totalCapturedAmount = F::text(*v);
+    if (const Value* v = F::present(object, "transactionText")) transactionText = F::text(*v);
+    const Value* stamp = F::present(object, "transactionTimeStamp");
+    if (stamp) transactionTimeStamp = F::text(*stamp);
+    if (const Value* v = F::present(object, "transactionType")) transactionType = F::integer(*v);
+    if (const Value* v = F::present(object, "kestoTransactionStatus")) kestoTransactionStatus = F::integer(*v);
+    if (const Value* v = F::present(object, "kestoTransactionId")) kestoTransactionId = F::text(*v);
+    // Each reply says afresh whether a 3-D Secure page is to be opened.
+    secure3dUrl.clear();
+    if (const Value* v = F::present(object, "terminalURL")) secure3dUrl = F::text(*v);
+    if (const Value* v = F::present(object, "terminalUrl")) secure3dUrl = F::text(*v);
+    if (const Value* v = F::present(object, "cardType")) cardType = F::text(*v);
+    if (const Value* v = F::present(object, "receiverAccountNumber"))
+        receiverAccountNumber = Utils::decryptData(F::text(*v)).value_or("");
+    if (const Value* v = F::present(object, "senderCardNumber")) {
+        const std::string cipher = F::text(*v);
+        if (!cipher.empty()) {
+            const std::string clear = Utils::decryptData(cipher).value_or("");
+            if (!clear.empty()) senderCardNumber = maskedCardNumber(clear);
+        }
+    }
+    if (stamp) {
+        transactionDate = Utils::dateFromString(transactionTimeStamp, kReplyDateFormat);
+        transactionTimeStamp = transactionDate ? relativeDateStringForDate(*transactionDate, kDisplayDateFormat) : "";
+        transactionMonth = transactionDate ? monthLabel(*transactionDate) : "";
+    }
+    if (const Value* v = F::present(object, "isCheckedOut"))
+        checkOutStatus = ServiceValueConverter::toCheckOutStatus(F::text(*v));
+    if (const Value* v = F::present(object, "checkOutTime")) checkOutTime = redated(F::text(*v), kCheckOutDateFormat);
+    if (const Value* v = F::present(object, "transactionLogHistory")) {
+        transactionLogHistory.clear();
+        if (v->isArray())
+            for (const Value& element : v->elements()) {
+                auto entry = std::make_shared<SubTransactionInfo>();
+                entry->writeToObject(element, std::nullopt);
+                transactionLogHistory.push_back(std::move(entry));
+            }
+    }
+    if (const Value* v = F::present(object, "dueDate")) {
+        const auto date = Utils::dateFromString(F::text(*v), kReplyDateFormat);
+        dueDate = date ? relativeDateStringForDate(*date, kDisplayDateFormat) : "";
+        if (date) duePaymentMonth = monthLabel(*date);
+    }
+    if (duePaymentMonth.empty()) duePaymentMonth = transactionMonth;
+    if (const Value* v = F::present(object, "invoiceURL")) invoiceURL = F::text(*v);
+    if (const Value* v = F::present(object, "kestoInvoiceID")) kestoInvoiceId = F::text(*v);
+    if (const Value* v = F::present(object, "dueIn")) dueIn = std::to_string(F::integer64(*v));
+}
+
+Value P2BTransactionInfo::readObject(const std::optional<Value>& /*params*/) const { return Value::object(); }
+
+TransactionStatusAttributes P2BTransactionInfo::getTransactionStatus(int status) {
+    const Color red = Color::rgb(224, 1, 119);
+    const Color teal = Color::rgb(0, 114, 114);
+    const Color darkGrey = Color::white(0.4);
+    const Color lightGrey = Color::white(0.5);
+    const Color black = Color::black();
+    switch (status) {
+        case 2:
+        case 13:
+        case 17:
+            return {red, "icnrefundnew", "0", red};
+        case 3:
+        case 10:
+            return {black, "delivered", "1", teal};
+        case 4:
+        case 7:
+        case 14:
+        case 16:
+            return {red, "rejected", "0", red};
+        case 5:
+        case 11:
+        case 12:
+            return {black, "PendingTransaction", "0", darkGrey};
+        case 6:
+            return {lightGrey, "delivered", "0", teal};
+        case 20:
+            return {black, "icnHistoryArchive", "0", black};
+        default:
+            return {black, "icnTimeout", "1", std::nullopt};
+    }
+}
+
+std::string P2BTransactionInfo::getCardType() const {
+    if (platform::TextCompare::caseInsensitiveCompare(cardType, "MASTERCARD") == 0) return "logo_mastercard_small";
+    if (platform::TextCompare::caseInsensitiveCompare(cardType, "VISA") == 0) return "logo_visa_small";
+    return "";
+}
+
+}  // namespace kesto

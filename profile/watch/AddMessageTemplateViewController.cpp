@@ -1,0 +1,355 @@
+#include "profile/watch/AddMessageTemplateViewController.h"
+
+#include "profile/watch/WatchScreens.h"
+#include "profile/watch/WatchSessionLink.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+#include "shell/widgets/SZTextView.h"
+
+#include "platform/Unicode.h"
+#include "platform/TextCompare.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using bridge::localized;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kCellIdentifier = "tableCellIndifier";
+constexpr double kInputBarHeight = 44;
+
+ui::Rect windowFrame() {
+    auto window = AppDelegate::shared()->window();
+    return window ? window->frame() : ui::Rect{0, 0, 320, 568};
+}
+
+}  // namespace
+
+AddMessageTemplateViewController::AddMessageTemplateViewController() {
+    setStoryboardIdentifier(kAddMessageTemplateViewController);
+}
+
+AddMessageTemplateViewController::~AddMessageTemplateViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (tblSendMesage_) {
+        tblSendMesage_->setDataSource({});
+        tblSendMesage_->setDelegate({});
+    }
+}
+
+void AddMessageTemplateViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    showTitleoftheNavigationBarTitle(localized("MESSAGES_TEXT"), true, true);
+    std::weak_ptr<AddMessageTemplateViewController> weak = sharedAs<AddMessageTemplateViewController>();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, WatchSessionLink::kReloadWatchData, nullptr, [weak](const auto&) {
+        if (auto self = weak.lock()) self->reloadiWatchMessageConfigurationData();
+    });
+    // A log-on request of the watch drops what waits here too, as on the
+    // favourites screen.
+    center.addObserver(this, WatchSessionLink::kRemoveAllContactAfterLogin, nullptr, [weak](const auto&) {
+        if (auto self = weak.lock()) self->removeAllContactAfterLoginIwatch();
+    });
+    customBackButton(localized("BACK_BUTTON_TITLE"));
+    createCustomNavigationBarWithBackButton(false, "", true, "sync");
+    if (auto item = navigationItem().rightBarButtonItem())
+        if (item->customView()) item->customView()->setAccessibilityLabel("sync");
+    center.addObserver(this, ui::kKeyboardWillChangeFrameNotification, nullptr,
+                       [weak](const platform::Notification& note) {
+                           if (auto self = weak.lock()) self->keyboardWillChangeFrame(note);
+                       });
+    designUI();
+    retriveTemplateMessage();
+}
+
+void AddMessageTemplateViewController::designUI() {
+    const auto frame = windowFrame();
+    const double width = frame.width();
+    const double height = frame.height();
+    lblNoMessage_ = createLable({10, 0, width - 20, height - 108}, localized("Add your personal messages."),
+                                ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Center,
+                                ui::Color::black());
+    lblNoMessage_->setNumberOfLines(0);
+    lblNoMessage_->setHidden(true);
+    view()->addSubview(lblNoMessage_);
+
+    tblSendMesage_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, width, height - 108});
+    tblSendMesage_->setBackgroundColor(ui::Color::whiteColor());
+    tblSendMesage_->setTableFooterView(std::make_shared<ui::View>());
+    tblSendMesage_->setRowHeight(50);
+    tblSendMesage_->setDataSource(sharedAs<ui::TableViewDataSource>());
+    tblSendMesage_->setDelegate(sharedAs<ui::TableViewDelegate>());
+    view()->addSubview(tblSendMesage_);
+
+    viewSendMesage_ = std::make_shared<ui::View>(ui::Rect{0, height - 108, width, kInputBarHeight});
+    viewSendMesage_->setBackgroundColor(ui::Color::rgb(242, 242, 242));
+    view()->addSubview(viewSendMesage_);
+    textViwMessage_ = SZTextView::make({20, 5, width - 80, 34});
+    textViwMessage_->setBackgroundColor(ui::Color::whiteColor());
+    textViwMessage_->layer().cornerRadius = 3;
+    textViwMessage_->layer().borderWidth = 1;
+    textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
+    textViwMessage_->setPlaceholderTextColor(ui::Color::rgb(101, 102, 105));
+    textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
+    textViwMessage_->setFont(ui::Font::named("FedraSansStd-Light", 15));
+    textViwMessage_->setDelegate(sharedAs<ui::TextViewDelegate>());
+    viewSendMesage_->addSubview(textViwMessage_);
+    btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 52, 0, 44, 44}, ui::ButtonType::Custom);
+    btnSendMessage_->setTitle(localized("IWATCH_ADD_BUTTON_TEXT"), ui::ControlStateNormal);
+    btnSendMessage_->setTitleColor(ui::Color::gray(), ui::ControlStateNormal);
+    btnSendMessage_->setExclusiveTouch(true);
+    btnSendMessage_->setEnabled(false);
+    btnSendMessage_->addTarget(sharedAs<AddMessageTemplateViewController>(),
+                               &AddMessageTemplateViewController::btnMessageClick, ui::ControlEventTouchUpInside);
+    viewSendMesage_->addSubview(btnSendMessage_);
+}
+
+// ---------------------------------------------------------------- list
+
+bool AddMessageTemplateViewController::changesWaiting() const {
+    return !arrRemoveObject_.empty() ||
+           std::any_of(arrMessages_.begin(), arrMessages_.end(), [](const Entry& e) { return !e.stored; });
+}
+
+void AddMessageTemplateViewController::retriveTemplateMessage() {
+    arrMessages_.clear();
+    if (auto rows = CoredataConstant::sharedDBManager()->retriveMessageTemplates())
+        for (auto& row : *rows) arrMessages_.push_back({row, {}});
+    showAndHideTableView();
+}
+
+void AddMessageTemplateViewController::showAndHideTableView() {
+    enableAndDisableSyncButton();
+    if (!tblSendMesage_) return;
+    const bool empty = arrMessages_.empty();
+    tblSendMesage_->setHidden(empty);
+    lblNoMessage_->setHidden(!empty);
+    if (!empty) tblSendMesage_->reloadData();
+}
+
+void AddMessageTemplateViewController::enableAndDisableSyncButton() {
+    if (changesWaiting()) {
+        enableNextButton();
+    } else {
+        disableNextButton();
+    }
+}
+
+void AddMessageTemplateViewController::btnMessageClick() {
+    const std::string text = textViwMessage_ ? textViwMessage_->text() : "";
+    std::string withoutSpaces = text;
+    std::erase(withoutSpaces, ' ');
+    if (withoutSpaces.empty()) return;
+    if (static_cast<int>(arrMessages_.size()) >= WatchScreens::kMaximumEntries) {
+        WatchScreens::informationAlert(localized("SORRY_TEXT") + " !",
+                                       localized("MAXIMUM_LIMIT_ADD_MESSAGE_ALERT_TEXT"));
+        return;
+    }
+    for (const auto& entry : arrMessages_) {
+        if (entry.text() == text) {
+            WatchScreens::informationAlert("Alert", "Message already present");
+            return;
+        }
+    }
+    // A stored text removed since the last sync comes back (the same text,
+    // ignoring letter case only).
+    auto removed = std::find_if(arrRemoveObject_.begin(), arrRemoveObject_.end(), [&](const auto& row) {
+        return platform::TextCompare::caseInsensitiveCompare(row->message, text) == 0;
+    });
+    if (removed != arrRemoveObject_.end()) {
+        arrMessages_.push_back({*removed, {}});
+        arrRemoveObject_.erase(removed);
+        showAndHideTableView();
+        return;
+    }
+    arrMessages_.push_back({nullptr, text});
+    showAndHideTableView();
+    textViwMessage_->setText("");
+}
+
+bool AddMessageTemplateViewController::textViewShouldBeginEditing(ui::TextView& textView) {
+    if (btnSendMessage_) btnSendMessage_->setEnabled(true);
+    hideKeyBoard_ = false;
+    textView.setTextAlignment(ui::TextAlignment::Left);
+    return true;
+}
+
+bool AddMessageTemplateViewController::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange,
+                                                               const std::string& replacement) {
+    textView.setTextAlignment(ui::TextAlignment::Left);
+    hideKeyBoard_ = false;
+    if (!replacement.empty() && platform::Unicode::utf16Length(textView.text()) >= kMaximumLength) {
+        AppDelegate::shared()->customAlert("Alert", localized("MAX_LENGTH_OF_MESSAGE"), localized("OK_BUTTON_TEXT"));
+        return false;
+    }
+    return true;
+}
+
+void AddMessageTemplateViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle,
+                                                          ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(arrMessages_.size())) return;
+    auto entry = arrMessages_[static_cast<size_t>(indexPath.row)];
+    if (entry.stored) arrRemoveObject_.push_back(entry.stored);
+    arrMessages_.erase(arrMessages_.begin() + indexPath.row);
+    showAndHideTableView();
+}
+
+void AddMessageTemplateViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+}
+
+// ---------------------------------------------------------------- sync
+
+void AddMessageTemplateViewController::rightButtonClick() {
+    hideKeyBoard();
+    std::vector<std::string> added;
+    for (const auto& entry : arrMessages_)
+        if (!entry.stored) added.push_back(entry.added);
+    if (added.empty() && arrRemoveObject_.empty()) return;
+    if (!WatchSessionLink::shared()->isWatchKitSessionAvailable()) {
+        WatchSessionLink::showConfigureWatchAlert();
+        return;
+    }
+    showLoader();
+    if (added.empty()) {
+        deleteMessage();
+        return;
+    }
+    Value::Elements list;
+    for (const auto& text : added) list.push_back(Value::object({{"FaveriteMessage", text}}));
+    auto self = sharedAs<AddMessageTemplateViewController>();
+    WatchScreens::sendHalf(
+        self,
+        Value::object({{"dataType", "SyncFavoriteMessage"}, {"SyncFavoriteAllMessage", Value::array(std::move(list))}}),
+        [self, added] {
+            self->saveMessageToDataBase(added);
+            self->deleteMessage();
+        },
+        [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; });
+}
+
+void AddMessageTemplateViewController::saveMessageToDataBase(const std::vector<std::string>& texts) {
+    CoredataConstant::sharedDBManager()->saveMessageList(texts);
+    retriveTemplateMessage();
+}
+
+void AddMessageTemplateViewController::deleteMessage() {
+    if (arrRemoveObject_.empty()) return WatchScreens::syncFinished(*this);
+    Value::Elements list;
+    for (const auto& row : arrRemoveObject_) list.push_back(Value::object({{"FaveriteMessageDelete", row->message}}));
+    auto self = sharedAs<AddMessageTemplateViewController>();
+    WatchScreens::sendHalf(self,
+                           Value::object({{"dataType", "SyncFavoriteMessageDelete"},
+                                          {"SyncFavoriteMessageDeleteList", Value::array(std::move(list))}}),
+                           [self] { self->deleteFavoriteMessageList(); },
+                           [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; });
+}
+
+void AddMessageTemplateViewController::deleteFavoriteMessageList() {
+    CoredataConstant::sharedDBManager()->deleteMessageList(arrRemoveObject_);
+    arrRemoveObject_.clear();
+    retriveTemplateMessage();
+    WatchScreens::syncFinished(*this);
+}
+
+// ---------------------------------------------------------------- leaving and the link's notices
+
+void AddMessageTemplateViewController::BackButtonClickForHome() {
+    if (!arrMessages_.empty()) {
+        hideKeyBoard();
+        if (changesWaiting()) {
+            showAlert(localized("ALERT_TITLE_TEXT"), localized("MESSAGE_DISCARD_ALERT_TEXT"),
+                      localized("CANCEL_BUTTON_TEXT"), localized("OK"), WatchScreens::kLeaveAlertTag);
+            return;
+        }
+    }
+    leave();
+}
+
+void AddMessageTemplateViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == WatchScreens::kLeaveAlertTag) {
+        if (buttonIndex == 1) leave();
+        return;
+    }
+    BaseViewViewController::clickedButtonAtIndex(alert, buttonIndex);
+}
+
+void AddMessageTemplateViewController::leave() {
+    removeAllContactAfterLoginIwatch();
+    hideKeyBoard();
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void AddMessageTemplateViewController::removeAllContactAfterLoginIwatch() {
+    arrMessages_.clear();
+    arrRemoveObject_.clear();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void AddMessageTemplateViewController::reloadiWatchMessageConfigurationData() {
+    if (WatchScreens::visibleScreen().get() != this) return;
+    // The removals waiting belonged to the store that was cleared.
+    arrRemoveObject_.clear();
+    retriveTemplateMessage();
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void AddMessageTemplateViewController::hideKeyBoard() {
+    if (!textViwMessage_ || !textViwMessage_->isFirstResponder()) return;
+    hideKeyBoard_ = true;
+    view()->endEditing(true);
+    layoutForKeyboard(0);
+}
+
+void AddMessageTemplateViewController::keyboardWillChangeFrame(const platform::Notification& note) {
+    if (hideKeyBoard_) return;
+    const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);
+    const bool onScreen = end && end->y() < ui::Screen::mainBounds().height();
+    layoutForKeyboard(onScreen ? end->height() : 0);
+}
+
+void AddMessageTemplateViewController::layoutForKeyboard(double keyboardHeight) {
+    if (!tblSendMesage_) return;
+    const auto frame = windowFrame();
+    double tableHeight = frame.height() - 108;
+    if (keyboardHeight > 0) {
+        const auto type = AppDelegate::shared()->iPhoneType().value_or("");
+        const double bar = (type == "iPhone5s" || type == "iPhone4s") ? 34 : kInputBarHeight;
+        tableHeight = view()->frame().height() - keyboardHeight - bar;
+    }
+    tblSendMesage_->setFrame({0, 0, frame.width(), tableHeight});
+    viewSendMesage_->setFrame({0, tableHeight, frame.width(), kInputBarHeight});
+    lblNoMessage_->setFrame({10, 0, frame.width() - 20, tableHeight});
+}
+
+// ---------------------------------------------------------------- table
+
+int AddMessageTemplateViewController::numberOfRowsInSection(ui::TableView&, int) {
+    return static_cast<int>(arrMessages_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> AddMessageTemplateViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                                           ui::IndexPath indexPath) {
+    auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+    cell->textLabel()->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
+    cell->textLabel()->setNumberOfLines(0);
+    cell->setSeparatorInset({0, 0, 0, 0});
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(arrMessages_.size()))
+        cell->textLabel()->setText(arrMessages_[static_cast<size_t>(indexPath.row)].text());
+    return cell;
+}
+
+}  // namespace kesto

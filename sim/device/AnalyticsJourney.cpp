@@ -1,0 +1,96 @@
+// The analytics journey: what the app records while a customer uses it, and
+// how those events reach the collection server (its double, started with the
+// app). She logs on and out and on again, the app is closed (its exit event is
+// stored before it ends), and at the next start the stored events go out with
+// her visitor and visit pairs.
+#include "sim/device/DeviceRun.h"
+
+#include "sim/server/TestPki.h"
+
+#include "platform/FileSystem.h"
+#include "platform/MainLoop.h"
+#include "platform/PropertyList.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kesto::sim {
+
+namespace {
+
+constexpr const char* kDataSource = "dcskesto0phone0app00000_000001";
+
+// One received event as a person would read it.
+std::string describe(const CollectedEvent& event) {
+    const std::string path = event.value("dcsuri");
+    std::string what = path.rfind("/application/", 0) == 0 ? path : "a screen event";
+    what += " \"" + event.value("WT.ti") + "\"";
+    if (!event.value("WT.ev").empty()) what += " (" + event.value("WT.ev") + ")";
+    return what;
+}
+
+}  // namespace
+
+bool DeviceRun::startCollector(const std::filesystem::path& resources) {
+    const auto& pki = TestPki::shared();
+    collector_ = std::make_unique<CollectorDouble>(kDataSource, pki.identity(pki.collectorLeaf));
+    if (!collector_->start()) {
+        note("the analytics collector double could not listen on loopback");
+        return false;
+    }
+    // The install ships the collector's address of this run in its analytics settings.
+    const auto file = resources / "Voduzuzer.plist";
+    auto settings = platform::PropertyList::readFile(file);
+    if (!settings.ok() || !settings.value->isObject()) {
+        note("the app's analytics settings cannot be read");
+        return false;
+    }
+    settings.value->set("wt_dc_url", collector_->collectionUrl(TestPki::collectorHost));
+    const auto xml = platform::PropertyList::write(*settings.value);
+    if (!xml || !platform::FileSystem::writeAtomically(file, *xml)) {
+        note("the app's analytics settings cannot be written");
+        return false;
+    }
+    note("analytics collector double at " + collector_->collectionUrl(TestPki::collectorHost));
+    return true;
+}
+
+bool DeviceRun::analytics() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOut()) return false;
+    if (!logOnWithPasscode("1357", "her passcode again")) return false;
+    note("by now the collector received " + std::to_string(collector_->received().size()) + " events");
+    if (!restartApp()) return false;
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+
+    // Two log-ons and the exit event of the first visit, then the log-on of this one.
+    note("the app sends what it stored to the collector");
+    const bool arrived = platform::MainLoop::main().runUntil(
+        [&] { return collector_->received().size() >= 4; }, options_.patience);
+    const auto received = collector_->received();
+    for (const auto& event : received) note("the collector received " + describe(event));
+    if (!arrived) {
+        note("the collector received " + std::to_string(received.size()) + " events, not 4");
+        return false;
+    }
+    const std::vector<std::string> expected = {"a screen event \"Login\" (Login Event)",
+                                               "a screen event \"Login\" (Login Event)",
+                                               "/application/terminate \"Kesto\"",
+                                               "a screen event \"Login\" (Login Event)"};
+    bool inOrder = true;
+    for (size_t i = 0; i < expected.size(); ++i) inOrder = inOrder && describe(received[i]) == expected[i];
+    // One visitor throughout; each event names its visit as "<visitor>.<visit>".
+    const std::string visitor = received.front().value("WT.co_f");
+    bool paired = !visitor.empty();
+    for (const auto& event : received) {
+        paired = paired && event.value("WT.co_f") == visitor && event.value("WT.vtid") == visitor &&
+                 event.value("WT.vt_sid") == visitor + "." + event.value("WT.vtvs");
+    }
+    note(std::string("the events arrived ") + (inOrder ? "in the order she made them" : "OUT OF ORDER") +
+         (paired ? ", all from one visitor with their visit" : ", WITHOUT their visitor and visit pairs"));
+    return inOrder && paired;
+}
+
+}  // namespace kesto::sim

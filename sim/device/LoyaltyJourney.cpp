@@ -1,0 +1,112 @@
+// The loyalty journey: a customer who is a member of one programme opens her
+// loyalty memberships (no screen of the app opens them: a test opener pushes
+// the list and the transcript says so), joins a second programme with her
+// member id, changes the id of the first, and deletes both in one request.
+// The bank's records show each change and the next list shows the result.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "profile/loyalty/EditAddLoyaltyViewController.h"
+#include "profile/loyalty/LoyaltyViewController.h"
+
+#include "shell/ShellUtilities.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::shared_ptr<EditAddLoyaltyViewController> editorOver(const std::shared_ptr<ui::ViewController>& list) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
+    return nav ? std::dynamic_pointer_cast<EditAddLoyaltyViewController>(nav->topViewController()) : nullptr;
+}
+
+std::string sectionsSaid(LoyaltyViewController& list) {
+    std::string out;
+    for (const auto& [title, rows] : list.blLoyalty()->arrListLoyalty()) {
+        out += (out.empty() ? "" : "; ") + title + ":";
+        for (const auto& row : rows)
+            out += " " + row->strLoyaltyName + (row->loyaltyType ? " (ID " + row->strMemberId + ")" : "");
+    }
+    return out.empty() ? "(nothing)" : out;
+}
+
+std::string membershipsAtBank(BackendDouble& backend) {
+    std::string out;
+    backend.withWorld([&](World& world) {
+        for (const auto& m : world.loyalty.memberships)
+            if (m.mobileNumber == "98765432") out += (out.empty() ? "" : ", ") + m.programId + "=" + m.memberId;
+    });
+    return out.empty() ? "(none)" : out;
+}
+
+}  // namespace
+
+bool DeviceRun::loyalty() {
+    if (!logOnForPayments()) return false;
+    note("no screen of the app opens the loyalty memberships: a test opener pushes the list");
+    auto list = std::dynamic_pointer_cast<LoyaltyViewController>(
+        Utils::getViewControllerObjectFromStoryBoard(kLoyaltyViewController));
+    appRootNavigation()->pushViewController(list, true);
+    auto listed = [&list] {
+        return list->isViewLoaded() && loadingOverlayGone() && list->blLoyalty() &&
+               !list->blLoyalty()->arrListLoyalty().empty() && list->presentedViewController() == nullptr;
+    };
+    if (!waitFor("her loyalty memberships and the programmes she can join", listed)) return false;
+    note("the list says: " + sectionsSaid(*list));
+
+    auto editEntry = [&](int section, int row, const std::string& typed, const std::string& action) {
+        auto entry = list->blLoyalty()->arrListLoyalty()[static_cast<size_t>(section)].second[static_cast<size_t>(row)];
+        note("she taps " + entry->strLoyaltyName);
+        list->tblLoyalty()->userSelectRow({section, row});
+        if (!waitFor("the member ID screen", [&] { return editorOver(list) != nullptr; })) return false;
+        auto editor = editorOver(list);
+        note("she types " + typed + " after \"" + editor->txtLoyaltyValue()->text() + "\" and taps Done");
+        for (char c : typed) editor->txtLoyaltyValue()->insertText(std::string(1, c));
+        printIfChanged();
+        const size_t before = backend_->records().size();
+        editor->navigationItem().rightBarButtonItem()->fire();
+        if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
+            return false;
+        bool sent = false;
+        for (const auto& record : backend_->records())
+            if (record.path.ends_with("enrollLoyaltyDetails") && record.body.find("\"" + action + "\"") != std::string::npos)
+                sent = true;
+        note("the bank received " + action + "; its memberships: " + membershipsAtBank(*backend_));
+        note("the list says: " + sectionsSaid(*list));
+        return sent;
+    };
+    // Kesto Bakeri Bonus is the first programme she has not joined.
+    if (!editEntry(1, 0, "1234", "ADD")) return false;
+    if (!editEntry(0, 0, "9", "EDIT")) return false;
+
+    note("she taps " + list->navigationItem().rightBarButtonItem()->title() + " and deletes both memberships");
+    list->navigationItem().rightBarButtonItem()->fire();
+    list->tblLoyalty()->userDeleteRow({0, 0});
+    list->tblLoyalty()->userDeleteRow({0, 0});
+    printIfChanged();
+    note("she taps " + list->navigationItem().rightBarButtonItem()->title());
+    list->navigationItem().rightBarButtonItem()->fire();
+    const size_t before = backend_->records().size();
+    if (!answerAlert("DELETE_LOYALTY_MESSAGE_POPOVER", 1)) return false;
+    if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
+        return false;
+    size_t deletes = 0;
+    for (const auto& record : backend_->records())
+        if (record.path.ends_with("enrollLoyaltyDetails") && record.json)
+            if (const auto* items = record.json->find("enrolledLoyalty"))
+                for (const auto& item : items->elements()) deletes += item.find("action")->describe() == "DELETE";
+    note("the bank received " + std::to_string(deletes) + " deletions in one request; its memberships: " +
+         membershipsAtBank(*backend_));
+    note("the list says: " + sectionsSaid(*list));
+    return deletes == 2 && membershipsAtBank(*backend_) == "(none)" &&
+           list->blLoyalty()->arrListLoyalty().front().first != LoyaltyBL::enrolledTitle();
+}
+
+}  // namespace kesto::sim

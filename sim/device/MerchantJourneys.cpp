@@ -1,0 +1,187 @@
+// The journeys of paying a business: a customer finds a café in the contact
+// picker's business search, types the amount, sees the confirm-and-pay screen
+// with the business, amount, fee and card, pays through her card issuer's
+// 3-D Secure page (and a BankID check when the back end says the limit is
+// reached), watches the outcome and lands on the receipt, which she checks
+// out and shares; or the back end refuses and she is back on the tab screen.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+#include "sim/device/ScriptedWebPage.h"
+
+#include "cards/D3SecureVerifyViewController.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/P2bProcessPaymentViewController.h"
+#include "p2p/ContactListViewController.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "p2p/contacts/ContactSection.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "onboarding/BankIDValidationViewController.h"
+#include "shell/HomeTabBarController.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
+
+template <class Screen>
+std::shared_ptr<Screen> shown() {
+    return std::dynamic_pointer_cast<Screen>(topmostScreen());
+}
+
+std::shared_ptr<ui::AlertView> alertTagged(int tag) {
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+    return alert && alert->tag() == tag ? alert : nullptr;
+}
+
+// The index path of the first business row of the picker.
+std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list) {
+    const auto& sections = list.retriveAllContact()->arrContactCategory;
+    for (size_t s = 0; s < sections.size(); ++s)
+        for (size_t r = 0; r < sections[s].rows.size(); ++r)
+            if (ContactRows::business(sections[s].rows[r]))
+                return ui::IndexPath{static_cast<int>(s), static_cast<int>(r)};
+    return std::nullopt;
+}
+
+bool homeTabBarOnTop() { return shown<HomeTabBarController>() != nullptr; }
+
+}  // namespace
+
+bool DeviceRun::payTill(TillOutcome outcome) {
+    backend_->withWorld([&](World& world) {
+        world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
+        world.merchant.tillIssuerOutcome = "OK";
+        world.merchant.tillBankIdRefusals = outcome == TillOutcome::bankIdFirst ? 1 : 0;
+    });
+    if (outcome == TillOutcome::declined)
+        backend_->withWorld([](World& world) { world.merchant.tillProcessRefusal = "6003"; });
+    if (!openContactPicker()) return false;
+    auto list = shown<ContactListViewController>();
+    if (!list) {
+        note("the contact picker is not shown");
+        return false;
+    }
+    note("she types \"fjell\" to find the café");
+    for (char c : std::string("fjell")) list->textFieldSearch()->insertText(std::string(1, c));
+    if (!waitFor("the business search's answer", [list] { return firstBusiness(*list).has_value() && loadingOverlayGone(); }))
+        return false;
+    printIfChanged();
+    const auto row = *firstBusiness(*list);
+    auto business = ContactRows::business(list->retriveAllContact()->arrContactCategory[row.section].rows[row.row]);
+    note("she picks " + business->saleUnitName);
+    list->contactTable()->userSelectRow(row);
+    if (!waitFor("the amount screen for the café", [] { return shown<InitiatePaymentViewController>() != nullptr; }))
+        return false;
+    auto amount = shown<InitiatePaymentViewController>();
+    note("she types 150");
+    for (char key : std::string("150")) amount->txtFiledPrice()->insertText(std::string(1, key));
+    if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
+    note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
+    amount->textviewMessage()->setText("Kaffe og kanelbolle");
+    amount->navigationItem().rightBarButtonItem()->fire();
+    if (!waitFor("the confirm-and-pay screen",
+                 [] { return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    auto confirm = shown<P2bProcessPaymentViewController>();
+    printIfChanged();
+    note("she taps " + confirm->btnPay()->currentTitle());
+    tap(confirm->btnPay());
+
+    for (int round = 0; round < 2; ++round) {
+        if (!waitFor("the card issuer's 3-D Secure page", [] { return shown<D3SecureVerifyViewController>() != nullptr; }))
+            return false;
+        auto page = shown<D3SecureVerifyViewController>();
+        note("she answers her card issuer; the issuer's page ends with \"OK\"");
+        if (!playTillIssuerPage(*page->webView3DSecure(), *backend_)) {
+            note("the issuer page did not send the browser on");
+            return false;
+        }
+        if (outcome != TillOutcome::bankIdFirst || round == 1) break;
+        if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
+            return false;
+        printIfChanged();
+        auto question = alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag);
+        note("the bank says the limit is reached; she chooses " + question->buttonTitleAtIndex(2).value_or("?"));
+        pressAlertButton(question, 2);
+        if (!waitFor("the BankID page", [] { return shown<BankIDValidationViewController>() != nullptr; })) return false;
+        auto bankId = shown<BankIDValidationViewController>();
+        bankId->webViewBankID()->finishLoad();
+        if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
+        note("she proves who she is on the BankID page; the page reports success to the app");
+        bankId->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    }
+
+    if (outcome == TillOutcome::declined) {
+        if (!waitFor("the refusal", [confirm] { return confirm->failedTransactionProceedLabel() != nullptr; })) return false;
+        printIfChanged();
+        note("the screen says: " + confirm->viewInapp()->paymentStatusLabel()->text() + " " +
+             confirm->viewInapp()->lblErrorWhilemakePayment()->text());
+        if (!waitFor("the tab screen again, the picker closed", homeTabBarOnTop)) return false;
+        bool paid = true;
+        backend_->withWorld([&](World& world) {
+            paid = false;
+            for (const auto& payment : world.merchant.payments)
+                paid = paid || (payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid);
+        });
+        note(paid ? "the bank recorded a payment" : "the bank recorded no payment");
+        return !paid;
+    }
+
+    if (!waitFor("the outcome", [confirm] {
+            return confirm->viewInapp() && confirm->viewInapp()->paymentStatusLabel()->text() != "" &&
+                   !confirm->viewInapp()->paymentProgressView()->isAnimating();
+        }))
+        return false;
+    printIfChanged();
+    if (!waitFor("the receipt, a second after the outcome",
+                 [] { return shown<P2bPaymentDetailViewController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    auto receipt = shown<P2bPaymentDetailViewController>();
+    if (!waitFor("the receipt's details", [receipt] { return receipt->viewInappDetail() != nullptr && loadingOverlayGone(); }))
+        return false;
+    printIfChanged();
+    if (!receipt->btnCheckOut() || receipt->btnCheckOut()->isHidden()) {
+        note("the receipt offers no check-out");
+        return false;
+    }
+    note("she taps " + receipt->btnCheckOut()->currentTitle());
+    tap(receipt->btnCheckOut());
+    if (!waitFor("the check-out question", [] { return alertTagged(P2bPaymentDetailViewController::kCheckOutAlertTag) != nullptr; }))
+        return false;
+    auto question = alertTagged(P2bPaymentDetailViewController::kCheckOutAlertTag);
+    note("she answers " + question->buttonTitleAtIndex(1).value_or("?"));
+    pressAlertButton(question, 1);
+    if (!waitFor("the receipt checked out", [receipt] {
+            return receipt->btnCheckOut()->isHidden() && loadingOverlayGone() &&
+                   receipt->transactionBMO()->transaction->checkOutStatus == CheckOutStatus::checkedOut &&
+                   !receipt->transactionBMO()->transaction->checkOutTime.empty();
+        }))
+        return false;
+    printIfChanged();
+    note("she taps share");
+    tap(receipt->btnShare());
+    if (!waitFor("the share sheet", [] { return shown<ui::ActivityViewController>() != nullptr; })) return false;
+    note("the share sheet offers the receipt as a JPEG picture of " + std::to_string(receipt->capturedScreen().size()) +
+         " bytes");
+    shown<ui::ActivityViewController>()->dismissViewControllerAnimated(false);
+    if (!waitFor("the receipt again", [] { return shown<P2bPaymentDetailViewController>() != nullptr; })) return false;
+    note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
+    receipt->navigationItem().leftBarButtonItem()->fire();
+    if (!waitFor("the tab screen, the picker closed", homeTabBarOnTop)) return false;
+    int processCalls = 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times");
+    return true;
+}
+
+}  // namespace kesto::sim

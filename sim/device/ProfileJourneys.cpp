@@ -1,0 +1,448 @@
+// The journeys of a logged-on customer through her profile and the settings:
+//   - profile: from her photo in the tab screens' header she opens her
+//     profile, changes her e-mail address (stored, the profile read again,
+//     the new address shown) and switches electronic invoices;
+//   - logout: the profile's log-out lands on the passcode screen;
+//   - profile-delete: with a message template stored for her watch, she
+//     deletes her profile: the watch is told to clear its data, the phone
+//     forgets her and the app starts on the walkthrough, also after a restart;
+//   - profile-delete-refused: the bank does not confirm the deletion: the
+//     phone is wiped all the same and she is told the bank still holds it;
+//   - settings: from the settings button she changes her passcode, switches
+//     fingerprint log-on off, reads an information page and meets one that
+//     cannot be loaded.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "profile/ChangeEmail_IdViewController.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/QEL_Setting_ViewController.h"
+#include "profile/TermConditonDetailViewController.h"
+#include "profile/watch/CoredataConstant.h"
+
+#include "onboarding/DemoViewController.h"
+#include "onboarding/PasscodeNewViewController.h"
+#include "onboarding/TouchIdUnlock.h"
+
+#include "backend/application/TouchId.h"
+#include "backend/road/Response.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/KeychainItems.h"
+#include "model/CustomerProfile.h"
+#include "shell/BaseTabViewController.h"
+#include "shell/ShellBridges.h"
+#include "model/AsyncImageView.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "platform/Base64.h"
+#include "platform/FileSystem.h"
+#include "platform/ImageCodec.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/WatchSession.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kCustomer = "98765432";
+
+std::shared_ptr<ui::AlertView> frontAlertView() {
+    return std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+}
+
+template <class Screen>
+std::shared_ptr<Screen> onTop() {
+    return topScreenOfKind<Screen>();
+}
+
+size_t callsTo(const BackendDouble& backend, const std::string& key) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path.ends_with(key);
+    return count;
+}
+
+std::string rowDetail(MyProfileViewController& profile, int section, int row) {
+    auto cell = std::dynamic_pointer_cast<ProfileInfoTableViewCell>(
+        profile.tblMyprofile()->cellForRowAtIndexPath({section, row}));
+    return cell && cell->lbluserInfoDetail() ? cell->lbluserInfoDetail()->text() : "(no row)";
+}
+
+std::shared_ptr<BaseTabViewController> tabScreen() {
+    auto tabs = homeTabBar();
+    return tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
+}
+
+bool walkthroughAtRoot() {
+    auto nav = appRootNavigation();
+    return nav && !nav->viewControllers().empty() &&
+           std::dynamic_pointer_cast<DemoViewController>(nav->viewControllers().front()) != nullptr &&
+           loadingOverlayGone();
+}
+
+bool passcodeLogOnAtRoot() {
+    auto nav = appRootNavigation();
+    auto pin = nav && !nav->viewControllers().empty()
+                   ? std::dynamic_pointer_cast<PasscodeNewViewController>(nav->viewControllers().front())
+                   : nullptr;
+    return pin && nav->topViewController() == pin && pin->selectScreen() == kPasscodeSelectScreenLogOn &&
+           !AppDelegate::shared()->isUserLogin() && loadingOverlayGone();
+}
+
+}  // namespace
+
+bool DeviceRun::openProfileFromPhoto() {
+    auto tab = tabScreen();
+    if (!tab || !tab->userImageBtn()) return false;
+    note("she taps her photo in the header");
+    tap(tab->userImageBtn());
+    return waitFor("her profile", [] {
+        auto profile = onTop<MyProfileViewController>();
+        return profile && profile->tblMyprofile() && loadingOverlayGone();
+    });
+}
+
+bool DeviceRun::openSettings() {
+    auto tabs = homeTabBar();
+    auto item = tabs ? tabs->navigationItem().leftBarButtonItem() : nullptr;
+    if (!item || !item->customView()) return false;
+    note("she taps the settings button");
+    tap(item->customView());
+    return waitFor("the settings", [] {
+        auto settings = onTop<QEL_Setting_ViewController>();
+        return settings && settings->settingTVC() && loadingOverlayGone();
+    });
+}
+
+bool DeviceRun::tapProfileRow(int section, int row, const std::string& what) {
+    auto profile = onTop<MyProfileViewController>();
+    if (!profile) return false;
+    auto cell = profile->tblMyprofile()->cellForRowAtIndexPath({section, row});
+    if (!cell) return false;
+    note("she taps " + what);
+    tap(cell);
+    return true;
+}
+
+bool DeviceRun::tapSettingsRow(int section, int row) {
+    auto settings = onTop<QEL_Setting_ViewController>();
+    if (!settings) return false;
+    auto cell = std::dynamic_pointer_cast<SettingCustomTableCell>(
+        settings->settingTVC()->cellForRowAtIndexPath({section, row}));
+    if (!cell) return false;
+    note("she taps \"" + cell->lblInfo()->text() + "\"");
+    tap(cell);
+    return true;
+}
+
+bool DeviceRun::profileJourney() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileFromPhoto()) return false;
+    auto profile = onTop<MyProfileViewController>();
+    note("her profile says: e-mail " + rowDetail(*profile, 0, 0) + ", payout account " + rowDetail(*profile, 1, 0) +
+         ", card " + rowDetail(*profile, 1, 1));
+
+    // The e-mail address.
+    if (!tapProfileRow(MyProfileViewController::emailSection, 0, "her e-mail address")) return false;
+    if (!waitFor("the e-mail change", [] {
+            auto screen = onTop<ChangeEmail_IdViewController>();
+            return screen && screen->txtEmil() && loadingOverlayGone();
+        }))
+        return false;
+    auto email = onTop<ChangeEmail_IdViewController>();
+    const std::string newAddress = "Kari.Nordmann@Example.no";
+    note("she clears the field and types " + newAddress);
+    email->txtEmil()->clear();
+    for (char c : newAddress) email->txtEmil()->insertText(std::string(1, c));
+    const size_t stores = callsTo(*backend_, "UPDATE_EMAIL_URL");
+    const size_t reads = callsTo(*backend_, "GET_PROFILE_URL_KEY");
+    auto done = email->navigationItem().rightBarButtonItem();
+    note("she taps \"" + done->title() + "\"");
+    done->fire();
+    if (!waitFor("her profile with the new address", [&] {
+            auto shown = onTop<MyProfileViewController>();
+            return shown == profile && loadingOverlayGone() && rowDetail(*profile, 0, 0) == newAddress;
+        }))
+        return false;
+    const bool stored = callsTo(*backend_, "UPDATE_EMAIL_URL") == stores + 1;
+    const bool readAgain = callsTo(*backend_, "GET_PROFILE_URL_KEY") > reads;
+    std::string atBank;
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->emailAddress; });
+    note("the bank keeps " + atBank + (stored && readAgain ? "; the profile was read again after the change" : ""));
+    if (!stored || !readAgain || atBank != newAddress) return false;
+
+    // Electronic invoices.
+    auto invoice = profile->invoiceRowSwitch();
+    if (!invoice) return false;
+    const bool wasOn = invoice->isOn();
+    note(std::string("she switches invoices in Kesto ") + (wasOn ? "off" : "on"));
+    const std::string endpoint = wasOn ? "profile/invoice/false" : "profile/invoice/true";
+    tap(invoice);
+    if (!waitFor("the invoice choice stored", [&] {
+            return callsTo(*backend_, endpoint) == 1 && loadingOverlayGone() && profile->invoiceRowSwitch() &&
+                   profile->invoiceRowSwitch()->isOn() != wasOn;
+        }))
+        return false;
+    std::string opted;
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
+    note("the bank's invoice choice for Kari: " + opted);
+    if (opted != (wasOn ? "N" : "Y")) return false;
+    return changeProfilePhoto(*profile);
+}
+
+bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
+    // A 400 x 300 photo in her library: left half red, right half blue.
+    const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
+    {
+        std::vector<uint8_t> rgba(400 * 300 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const bool left = (i / 4) % 400 < 200;
+            rgba[i] = left ? 255 : 0, rgba[i + 1] = 0, rgba[i + 2] = left ? 0 : 255, rgba[i + 3] = 255;
+        }
+        auto png = platform::ImageCodec::encodePng(400, 300, rgba);
+        if (!png || !platform::FileSystem::writeAtomically(file, *png)) return false;
+    }
+    auto library = platform::PhotoLibrary::shared();
+    library->addPhoto(file);
+    library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
+    note("her photo library holds a 400 x 300 holiday photo; the profile shows the picture marked " + profile.photoMarker());
+    note("she taps the picture");
+    tap(profile.imgUser());
+    if (!waitFor("the photo menu", [] { return ui::AlertCenter::shared().frontmost() != nullptr; })) return false;
+    auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost());
+    if (!sheet || sheet->tag() != MyProfileViewController::kNoOwnPhotoSheetTag) return false;
+    note("she taps \"" + sheet->buttonTitleAtIndex(1).value_or("?") + "\"; the phone asks whether Kesto may use her "
+         "photos and she allows it; she chooses the holiday photo");
+    const size_t uploads = callsTo(*backend_, "profile/UpdateP2PProfilePhoto");
+    pressAlertButton(sheet, 1);
+    if (!waitFor("her profile with her own photo", [&] {
+            return callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1 && loadingOverlayGone() &&
+                   profile.photoMarker() == MyProfileViewController::kOwnPhotoMarker &&
+                   !topScreenOfKind<ui::ImagePickerController>();
+        })) {
+        note("uploads: " + std::to_string(callsTo(*backend_, "profile/UpdateP2PProfilePhoto") - uploads) + ", marker " +
+             profile.photoMarker());
+        return false;
+    }
+    std::string stored;
+    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kCustomer)->profileImage; });
+    const auto jpeg = platform::Base64::decode(stored);
+    const auto decoded = jpeg ? platform::ImageCodec::decode(*jpeg) : std::nullopt;
+    if (!decoded) {
+        note("the bank keeps no readable photo");
+        return false;
+    }
+    note("the bank keeps a JPEG photo of " + std::to_string(decoded->width) + " x " + std::to_string(decoded->height) +
+         " pixels; the profile shows her own photo");
+    return decoded->width == decoded->height && decoded->width < 400;
+}
+
+bool DeviceRun::logOutFromProfile() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileFromPhoto()) return false;
+    auto profile = onTop<MyProfileViewController>();
+    auto logout = profile->navigationItem().rightBarButtonItem();
+    note("she taps \"" + logout->title() + "\"");
+    logout->fire();
+    if (!waitFor("the log-out question", [] {
+            auto alert = frontAlertView();
+            return alert && alert->tag() == MyProfileViewController::kLogoutAlertTag;
+        }))
+        return false;
+    auto alert = frontAlertView();
+    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
+    const size_t before = callsTo(*backend_, "LOGOUT_P2P_URL");
+    pressAlertButton(alert, 1);
+    if (!waitFor("the passcode screen after the log-out", passcodeLogOnAtRoot)) return false;
+    const bool told = callsTo(*backend_, "LOGOUT_P2P_URL") == before + 1;
+    note(told ? "the bank was told she logged out" : "the bank heard nothing of the log-out");
+    return told;
+}
+
+bool DeviceRun::profileDelete(bool refused) {
+    pairWatch();
+    CoredataConstant::sharedDBManager()->saveMessageList({"On my way!"});
+    note("her watch settings on the phone keep one message template");
+    if (refused) {
+        backend_->withWorld([](World& world) { world.profile.profileOf(kCustomer)->deletionRefused = true; });
+        note("the bank will not delete her profile this time");
+    }
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    noteWatchReceived();
+    if (!openProfileFromPhoto()) return false;
+    if (!tapProfileRow(MyProfileViewController::deleteSection, 0, "Delete profile")) return false;
+    if (!waitFor("the deletion question", [] {
+            auto alert = frontAlertView();
+            return alert && alert->tag() == MyProfileViewController::kDeleteAlertTag;
+        }))
+        return false;
+    auto alert = frontAlertView();
+    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(0).value_or("?"));
+    pressAlertButton(alert, 0);
+    auto told = [] {
+        auto shown = frontAlertView();
+        return shown && shown->message() == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT");
+    };
+    if (!waitFor("the walkthrough after the deletion", [&] { return walkthroughAtRoot() && (!refused || told()); }))
+        return false;
+    noteWatchReceived();
+    const bool watchTold = [&] {
+        for (const auto& received : watch_->received())
+            if (const auto* type = received.message.find("dataType"); type && type->describe() == "clearAllData")
+                return true;
+        return false;
+    }();
+    const bool storeEmpty = !CoredataConstant::sharedDBManager()->holdsAnyRow();
+    const bool keychainEmpty = Utils::getPINFromKeyChain().value_or("").empty() && Utils::getLockScreenToken().empty() &&
+                               Utils::getTouchIdTokenFromKeychain().empty();
+    bool atBank = false;
+    backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kCustomer) != nullptr; });
+    note(std::string("the watch settings on the phone are ") + (storeEmpty ? "empty" : "still there") +
+         "; the passcode and the keychain items are " + (keychainEmpty ? "gone" : "still there") +
+         "; the bank " + (atBank ? "still holds" : "no longer holds") + " her profile");
+    if (refused) {
+        auto shown = frontAlertView();
+        note("the app says: " + shown->message() + "; she taps " + shown->buttonTitleAtIndex(0).value_or("OK"));
+        pressAlertButton(shown, 0);
+    }
+    if (!watchTold || !storeEmpty || !keychainEmpty || atBank != refused) return false;
+    if (!restartApp()) return false;
+    driver_->launch();
+    return waitFor("the walkthrough after the restart", walkthroughAtRoot);
+}
+
+bool DeviceRun::settingsJourney() {
+    FingerprintSensor sensor;
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    // Fingerprint log-on is on from an earlier day.
+    {
+        std::shared_ptr<Response> answer;
+        TouchIdUnlock::authenticateTouchIdWithPIN("1357", [&](const std::shared_ptr<Response>& r) { answer = r; });
+        if (!waitFor("fingerprint log-on on from an earlier day", [&] { return answer != nullptr; })) return false;
+        auto reply = answer->isSuccess() ? std::dynamic_pointer_cast<TouchId>(answer->result()) : nullptr;
+        if (!reply || !reply->touchIdToken() ||
+            !Utils::setTouchIdTokenInKeychain(Utils::decryptData(reply->touchIdToken())))
+            return false;
+        note("fingerprint log-on is on from an earlier day");
+    }
+    if (!openSettings()) return false;
+    auto settings = onTop<QEL_Setting_ViewController>();
+
+    // Change the passcode.
+    if (!tapSettingsRow(QEL_Setting_ViewController::securitySection, 0)) return false;
+    if (!waitFor("the passcode screen asking for the current passcode", [] {
+            auto pin = onTop<PasscodeNewViewController>();
+            return pin && pin->selectScreen() == 3 && pin->dummyTextField()->isFirstResponder() && loadingOverlayGone();
+        }))
+        return false;
+    auto pin = onTop<PasscodeNewViewController>();
+    auto type = [&](const std::string& digits, const std::string& what) {
+        note("she types " + what);
+        for (char digit : digits) pin->dummyTextField()->insertText(std::string(1, digit));
+    };
+    auto inMode = [pin](int mode) {
+        return [pin, mode] { return pin->selectScreen() == mode && !pin->isWebServiceCalling() && loadingOverlayGone(); };
+    };
+    type("1357", "her passcode");
+    if (!waitFor("the screen asks for a new passcode", inMode(5))) return false;
+    type("2468", "a new passcode");
+    if (!waitFor("the screen asks for the new passcode again", inMode(6))) return false;
+    type("2468", "the new passcode again");
+    if (!waitFor("the answer to the change", [] { return frontAlertView() != nullptr && loadingOverlayGone(); }))
+        return false;
+    auto changed = frontAlertView();
+    note("the app says: " + changed->message() + "; she taps " + changed->buttonTitleAtIndex(0).value_or("OK"));
+    pressAlertButton(changed, 0);
+    if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
+        return false;
+    std::string pinAtBank;
+    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kCustomer)->pin; });
+    if (pinAtBank != "2468") {
+        note("the bank did not take the new passcode");
+        return false;
+    }
+    note("the bank keeps her new passcode");
+
+    // Fingerprint log-on off.
+    auto touchRow = std::dynamic_pointer_cast<SettingCustomTableCell>(
+        settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
+    if (!touchRow || !touchRow->switchStaus()->isOn()) return false;
+    note("she taps the switch of \"" + touchRow->lblInfo()->text() + "\"");
+    tap(touchRow->touchDisableButton());
+    if (!waitFor("the question before switching it off", [] {
+            auto alert = frontAlertView();
+            return alert && alert->tag() == QEL_Setting_ViewController::kDisableTouchIdAlertTag;
+        }))
+        return false;
+    auto question = frontAlertView();
+    note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
+    pressAlertButton(question, 1);
+    if (!waitFor("fingerprint log-on off", [settings] {
+            auto row = std::dynamic_pointer_cast<SettingCustomTableCell>(
+                settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
+            return !settings->isTouchIdTokenExists() && row && !row->switchStaus()->isOn() && loadingOverlayGone();
+        }))
+        return false;
+    std::string tokenAtBank;
+    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kCustomer)->touchIdToken; });
+    note(tokenAtBank.empty() && Utils::getTouchIdTokenFromKeychain().empty()
+             ? "neither the phone nor the bank keeps a fingerprint token"
+             : "a fingerprint token is still kept");
+    if (!tokenAtBank.empty()) return false;
+
+    // An information page, and one that cannot be loaded.
+    auto openPage = [&](int section, int row) -> std::shared_ptr<TermConditonDetailViewController> {
+        if (!tapSettingsRow(section, row)) return nullptr;
+        if (!waitFor("the page asked for", [] {
+                auto page = onTop<TermConditonDetailViewController>();
+                return page && page->webview() && page->webview()->isLoading();
+            }))
+            return nullptr;
+        auto page = onTop<TermConditonDetailViewController>();
+        const auto& request = page->webview()->currentRequest();
+        note("the page asks for " + page->strMessage() + " with the cookie \"" + (request ? request->header("Cookie") : "") +
+             "\", never from a cache, giving up after " + std::to_string(request ? static_cast<int>(request->timeoutInterval) : 0) +
+             " seconds");
+        return page;
+    };
+    auto faq = openPage(QEL_Setting_ViewController::helpSection, 0);
+    if (!faq) return false;
+    note("the page has loaded");
+    faq->webview()->finishLoad();
+    if (!waitFor("the FAQ page", [] { return loadingOverlayGone(); })) return false;
+    auto back = faq->navigationItem().leftBarButtonItem();
+    note("she taps \"" + (back ? back->title() : std::string("back")) + "\"");
+    faq->BackButtonClickForHome();
+    if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
+        return false;
+
+    auto terms = openPage(QEL_Setting_ViewController::aboutSection, 0);
+    if (!terms) return false;
+    note("the page does not answer in time");
+    terms->webview()->failLoad({-1001, "NSURLErrorDomain", "The request timed out."});
+    if (!waitFor("the loader gone and the failure told", [] {
+            auto alert = frontAlertView();
+            return loadingOverlayGone() && alert && alert->message() == bridge::localized("PAGE_NOT_LOADED_TEXT");
+        }))
+        return false;
+    auto failed = frontAlertView();
+    note("the app says: " + failed->message() + "; she taps " + failed->buttonTitleAtIndex(0).value_or("OK"));
+    pressAlertButton(failed, 0);
+    return true;
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,327 @@
+// The journeys of the watch settings: a customer whose watch (paired, with the
+// companion app, near the phone) is played by the run. She chooses her
+// favourite people, her quick messages and the maximum amount for payments
+// started on the watch, and syncs each with the watch; the run prints what the
+// watch received. She reaches these screens from the settings button of the
+// tab screens. The watch also asks her to log on while the app is open.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "profile/QEL_Setting_ViewController.h"
+
+#include "profile/watch/AddMessageTemplateViewController.h"
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/FovoriteContactsViewController.h"
+#include "profile/watch/SetMaximumPriceViewController.h"
+#include "profile/watch/WatchScreens.h"
+
+#include "model/P2pUser.h"
+#include "onboarding/PasscodeNewViewController.h"
+#include "p2p/ContactListViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
+#include "shell/ShellUtilities.h"
+#include "shell/widgets/SZTextView.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "platform/WatchSession.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+using platform::Value;
+
+namespace {
+
+template <class Screen>
+std::shared_ptr<Screen> topScreen() {
+    return topScreenOfKind<Screen>();
+}
+
+std::shared_ptr<ContactListViewController> pickerOver(const std::shared_ptr<ui::ViewController>& screen) {
+    auto presented = screen ? std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController())
+                            : nullptr;
+    return presented ? std::dynamic_pointer_cast<ContactListViewController>(presented->topViewController()) : nullptr;
+}
+
+// One line per entry of a message's list: what the watch is told of each.
+std::string describeWatchMessage(const Value& message) {
+    std::string out = platform::watchMessageKind(message);
+    for (const auto& [key, value] : message.entries()) {
+        if (key == "dataType") continue;
+        if (!value.isArray()) {
+            // The channel key and the push token are secrets: only whether they came.
+            const bool secret = key == "DHKey" || key == "NotificationToken";
+            const std::string text = value.describe();
+            out += " " + key + "=" + (secret ? (text.empty() ? "(empty)" : "(given)") : text);
+            continue;
+        }
+        for (const auto& entry : value.elements()) {
+            out += "\n      -";
+            for (const auto& [field, text] : entry.entries()) {
+                std::string shown = text.describe();
+                if (field == "contactImage" && shown != "NOIMAGE") shown = "(" + std::to_string(shown.size()) + " chars)";
+                out += " " + field + "=" + shown;
+            }
+        }
+    }
+    return out;
+}
+
+std::string storedFavourites() {
+    std::string out;
+    for (const auto& row : CoredataConstant::sharedDBManager()->retriveFavoriteContacts().value_or(
+             std::vector<std::shared_ptr<FavoriteContact>>{}))
+        out += (out.empty() ? "" : ", ") + row->userName + " " + row->phoneNumber;
+    return out.empty() ? "(none)" : out;
+}
+
+std::string storedTexts() {
+    std::string out;
+    for (const auto& row : CoredataConstant::sharedDBManager()->retriveMessageTemplates().value_or(
+             std::vector<std::shared_ptr<MessageTemplate>>{}))
+        out += (out.empty() ? "\"" : ", \"") + row->message + "\"";
+    return out.empty() ? "(none)" : out;
+}
+
+}  // namespace
+
+void DeviceRun::tapSync(ui::ViewController& screen) {
+    auto item = screen.navigationItem().rightBarButtonItem();
+    if (item && item->customView()) tap(item->customView());
+}
+
+void DeviceRun::pairWatch() {
+    watch_ = std::make_shared<platform::ScriptedWatchSession>();
+    platform::WatchSession::install(watch_);
+    note("her watch is paired with the phone, has the Kesto watch app and is near the phone");
+}
+
+void DeviceRun::noteWatchReceived() {
+    if (!watch_) return;
+    watch_->drain();
+    const auto received = watch_->received();
+    for (size_t i = watchReceivedNoted_; i < received.size(); ++i)
+        note("the watch received (" + received[i].how + ") " + describeWatchMessage(received[i].message));
+    watchReceivedNoted_ = received.size();
+}
+
+bool DeviceRun::openWatchScreen(const std::string& identifier, const std::string& what) {
+    // The settings list the watch screens in this order.
+    const std::string rows[] = {kFovoriteContactsViewController, kSetMaximumPriceViewController,
+                                kAddMessageTemplateViewController};
+    int row = 0;
+    while (row < 3 && rows[row] != identifier) ++row;
+    if (row == 3 || !openSettings()) return false;
+    if (!tapSettingsRow(QEL_Setting_ViewController::watchSection, row)) return false;
+    return waitFor(what, [identifier] {
+        auto screen = topmostScreen();
+        return screen && screen->storyboardIdentifier() == identifier && screen->isViewLoaded() && loadingOverlayGone();
+    });
+}
+
+bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditions) {
+    pairWatch();
+    watch_->script("SyncFavoriteContacts", {{"Success", 0, goneAfterAdditions}});
+    watch_->script("SyncFavoriteContactsDelete", {{removal, 0, false}});
+    seedAddressBook();
+    if (!logOnForPayments()) return false;
+    noteWatchReceived();
+    {
+        auto kari = std::make_shared<P2pUser>();
+        kari->strUserName = "Kari Nordmann";
+        kari->strMobileNumber = "91234567";
+        kari->strRegisterInP2P = "Y";
+        CoredataConstant::sharedDBManager()->saveContactList({kari});
+    }
+    note("from an earlier visit Kari Nordmann is her favourite, on the phone and on the watch");
+    if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
+    auto screen = topScreen<FovoriteContactsViewController>();
+    if (!screen) return false;
+
+    for (const std::string name : {"Ola", "Per"}) {
+        note("she taps + and picks " + name + " from her contacts");
+        tap(screen->btnAdd());
+        if (!waitFor("the contact picker", [screen] {
+                auto picker = pickerOver(screen);
+                return picker && !picker->contactTable()->isHidden() && loadingOverlayGone();
+            }))
+            return false;
+        auto picker = pickerOver(screen);
+        for (char c : name) picker->textFieldSearch()->insertText(std::string(1, c));
+        if (!waitFor("the people called " + name, [picker] {
+                const auto& s = picker->retriveAllContact()->arrContactCategory;
+                return !s.empty() && !s[0].rows.empty() && ContactRows::person(s[0].rows[0]) != nullptr;
+            }))
+            return false;
+        const size_t before = screen->arrFavoriteContact().size();
+        picker->contactTable()->userSelectRow({0, 0});
+        if (!waitFor(name + " in the favourites, not synced yet", [screen, before] {
+                return screen->presentedViewController() == nullptr && screen->arrFavoriteContact().size() > before &&
+                       loadingOverlayGone();
+            }))
+            return false;
+    }
+    note("she swipes Kari Nordmann's row away");
+    for (int row = 0; row < static_cast<int>(screen->arrFavoriteContact().size()); ++row)
+        if (screen->arrFavoriteContact()[static_cast<size_t>(row)].stored) {
+            screen->listOfcontact()->userDeleteRow({0, row});
+            break;
+        }
+    printIfChanged();
+    if (!screen->btnSync()->isEnabled()) {
+        note("the sync button is not enabled with changes waiting");
+        return false;
+    }
+    note("she taps the sync button");
+    tap(screen->btnSync());
+
+    if (goneAfterAdditions) {
+        note("the watch takes the additions and then goes out of reach");
+        if (!answerAlert("CONFIGURE_IWATCH_MESSAGE", 0)) return false;
+        noteWatchReceived();
+        note("stored favourites: " + storedFavourites() + "; waiting to be removed: " +
+             std::to_string(screen->arrRemoveObject().size()));
+        return loadingOverlayGone() && screen->arrRemoveObject().size() == 1 &&
+               watch_->receivedKinds().back() == "SyncFavoriteContacts";
+    }
+    if (removal != "Success") {
+        note("the watch takes the additions and refuses the removal");
+        if (!answerAlert("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT", 0)) return false;
+        noteWatchReceived();
+        note("stored favourites: " + storedFavourites() + "; waiting to be removed: " +
+             std::to_string(screen->arrRemoveObject().size()));
+        return loadingOverlayGone() && screen->arrRemoveObject().size() == 1 &&
+               CoredataConstant::sharedDBManager()->retriveFavoriteContacts().value_or(
+                   std::vector<std::shared_ptr<FavoriteContact>>{}).size() == 3 &&
+               screen->btnSync()->isEnabled();
+    }
+    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    noteWatchReceived();
+    const std::string stored = storedFavourites();
+    note("stored favourites: " + stored);
+    const auto kinds = watch_->receivedKinds();
+    const std::vector<std::string> syncs(kinds.end() - 2, kinds.end());
+    if (syncs != std::vector<std::string>{"SyncFavoriteContacts", "SyncFavoriteContactsDelete"} ||
+        stored.find("91234567") != std::string::npos || screen->arrFavoriteContact().size() != 2) {
+        note("expected the additions and then the removal at the watch, and two stored favourites");
+        return false;
+    }
+
+    if (!restartApp()) return false;
+    if (!logOnForPayments()) return false;
+    if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
+    screen = topScreen<FovoriteContactsViewController>();
+    std::string listed;
+    for (const auto& entry : screen->arrFavoriteContact()) listed += entry.name() + " " + entry.phoneNumber() + "; ";
+    note("after the restart the favourites are: " + listed);
+    return screen->arrFavoriteContact().size() == 2 && !screen->btnSync()->isEnabled();
+}
+
+bool DeviceRun::watchTemplates() {
+    pairWatch();
+    if (!logOnForPayments()) return false;
+    CoredataConstant::sharedDBManager()->saveMessageList({"Thanks for dinner!"});
+    note("from an earlier visit her watch has the quick message \"Thanks for dinner!\"");
+    if (!openWatchScreen(kAddMessageTemplateViewController, "the quick messages")) return false;
+    auto screen = topScreen<AddMessageTemplateViewController>();
+    if (!screen) return false;
+    auto input = screen->textViwMessage();
+    for (const std::string text : {"On my way", "   ", "Running late", "On my way"}) {
+        note("she types \"" + text + "\" and taps " + screen->btnSendMessage()->currentTitle());
+        tap(input);
+        input->setText("");
+        for (char c : text) input->insertText(std::string(1, c));
+        tap(screen->btnSendMessage());
+        printIfChanged();
+        if (text == "On my way" && screen->arrMessages().size() == 3 && input->text() == text &&
+            !answerAlert("", 0))
+            return false;
+    }
+    note("she swipes \"Thanks for dinner!\" away");
+    screen->tblSendMesage()->userDeleteRow({0, 0});
+    printIfChanged();
+    note("she taps the sync button");
+    tapSync(*screen);
+    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    noteWatchReceived();
+    const std::string stored = storedTexts();
+    note("stored messages: " + stored);
+    return stored == "\"On my way\", \"Running late\"";
+}
+
+bool DeviceRun::watchMaximum() {
+    pairWatch();
+    backend_->withWorld([](World& world) {
+        auto* profile = world.profile.profileOf("98765432");
+        profile->limits.set("senderBankIdAmountLimit", Value("500"));
+        profile->limits.set("receiverBankIdAmountLimit", Value("300"));
+    });
+    note("she may send up to 500 kr and receive up to 300 kr");
+    if (!logOnForPayments()) return false;
+    if (!openWatchScreen(kSetMaximumPriceViewController, "the maximum amount")) return false;
+    auto screen = topScreen<SetMaximumPriceViewController>();
+    if (!screen) return false;
+    auto field = screen->txtFiledPrice();
+    note("she types 9, 9, 9 and once more 9");
+    for (int i = 0; i < 3; ++i) field->insertText("9");
+    printIfChanged();
+    const bool accepted = field->text() == "999";
+    field->insertText("9");
+    if (!answerAlert("MAXIMUM_AMOUNT_INFO_TEXT", 0)) return false;
+    note("the field holds " + field->text());
+    note("she taps the sync button");
+    tapSync(*screen);
+    if (!answerAlert("AMOUNT_TOO_HIGH_TEXT", 0)) return false;
+    noteWatchReceived();
+    const bool nothingSent = watch_->received().empty() ||
+                             watch_->receivedKinds().back() != "FaveriteSendRequestLimit";
+    note("she deletes the amount and types 300");
+    while (!field->text().empty()) field->deleteBackward();
+    for (char c : std::string("300")) field->insertText(std::string(1, c));
+    note("she taps the sync button");
+    tapSync(*screen);
+    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    noteWatchReceived();
+    const std::string stored = SetMaximumPriceViewController::getMaximumLimit();
+    note("the phone keeps the maximum " + stored + " kr");
+    return accepted && field->text() == "300" && nothingSent && stored == "300";
+}
+
+bool DeviceRun::watchLogin() {
+    pairWatch();
+    if (!logOnForPayments()) return false;
+    noteWatchReceived();
+    note("the watch asks her to log on while the app is open");
+    watch_->sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
+    if (!waitFor("the PIN screen in log-on mode", [] {
+            auto pin = topScreen<PasscodeNewViewController>();
+            return pin && !AppDelegate::shared()->isUserLogin() && loadingOverlayGone();
+        }))
+        return false;
+    note("she logs on again with her PIN");
+    typePasscode("1357", "her PIN");
+    if (!waitFor("the home tab bar", [] { return topScreen<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    noteWatchReceived();
+    const auto kinds = watch_->receivedKinds();
+    note("the watch asks the phone for the session values");
+    const size_t replies = watch_->phoneReplies().size();
+    watch_->sendToPhone(Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
+    if (!waitFor("the phone's answer at the watch", [this, replies] { return watch_->phoneReplies().size() > replies; }))
+        return false;
+    const auto answer = watch_->phoneReplies().back();
+    note("the phone answered " + platform::watchMessageKind(answer) + " with " + std::to_string(answer.count()) +
+         " keys, her mobile number " + (answer.find("MobileNumber") ? answer.find("MobileNumber")->describe() : "-"));
+    return std::count(kinds.begin(), kinds.end(), "keyPress") >= 1 && kinds.back() == "DHKey" &&
+           answer.count() == 6;
+}
+
+}  // namespace kesto::sim

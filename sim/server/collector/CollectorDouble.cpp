@@ -1,0 +1,118 @@
+#include "sim/server/collector/CollectorDouble.h"
+
+#include <thread>
+
+namespace kesto::sim {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string decodeComponent(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.push_back(' ');
+        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string CollectedEvent::value(const std::string& name) const {
+    for (const auto& [key, value] : pairs) {
+        if (key == name) return value;
+    }
+    return "";
+}
+
+std::vector<std::pair<std::string, std::string>> CollectorDouble::decodeForm(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t begin = 0;
+    while (begin < body.size()) {
+        size_t end = body.find('&', begin);
+        if (end == std::string::npos) end = body.size();
+        const std::string part = body.substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty()) continue;
+        const auto equals = part.find('=');
+        if (equals == std::string::npos) {
+            pairs.emplace_back(decodeComponent(part), "");
+        } else {
+            pairs.emplace_back(decodeComponent(part.substr(0, equals)), decodeComponent(part.substr(equals + 1)));
+        }
+    }
+    return pairs;
+}
+
+CollectorDouble::CollectorDouble(std::string dataSource, ServerIdentity identity)
+    : dataSource_(std::move(dataSource)), server_(std::make_unique<HttpsServer>(std::move(identity))) {
+    server_->setHandler([this](const RecordedRequest& request) { return answer(request); });
+}
+
+CollectorDouble::~CollectorDouble() { stop(); }
+
+bool CollectorDouble::start() { return server_->start(); }
+
+void CollectorDouble::stop() {
+    if (server_) server_->stop();
+}
+
+int CollectorDouble::port() const { return server_->port(); }
+
+std::string CollectorDouble::collectionUrl(const std::string& host) const {
+    return server_->baseUrl(host) + "/v1";
+}
+
+void CollectorDouble::script(std::vector<Answer> answers) {
+    std::lock_guard lock(mutex_);
+    script_.insert(script_.end(), answers.begin(), answers.end());
+}
+
+void CollectorDouble::setStandingStatus(int status) {
+    std::lock_guard lock(mutex_);
+    standing_ = status;
+}
+
+std::vector<CollectedEvent> CollectorDouble::received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+size_t CollectorDouble::postsSeen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+std::optional<ScriptedReply> CollectorDouble::answer(const RecordedRequest& request) {
+    const std::string tail = "/" + dataSource_ + "/events.svc";
+    const bool ours = request.method == "POST" &&
+                      (request.path == "/v1" + tail || request.path == "/v1/" + tail);
+    if (!ours) return ScriptedReply{404, "no such collector", "text/plain", {}, std::chrono::milliseconds(0)};
+    Answer next;
+    {
+        std::lock_guard lock(mutex_);
+        ++seen_;
+        if (!script_.empty()) {
+            next = script_.front();
+            script_.pop_front();
+        } else {
+            next.status = standing_;
+        }
+        if (next.status < 400) received_.push_back({request.path, request.body, decodeForm(request.body)});
+    }
+    return ScriptedReply{next.status, next.status < 400 ? "ok" : "refused", "text/plain", {}, next.delay};
+}
+
+}  // namespace kesto::sim

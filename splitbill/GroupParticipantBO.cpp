@@ -1,0 +1,198 @@
+#include "splitbill/GroupParticipantBO.h"
+
+#include "foundation/Utils/DataKey.h"
+#include "model/AsyncImageView.h"
+#include "model/P2pUser.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCompare.h"
+#include "shell/ShellBridges.h"
+#include "splitbill/ExpensesBO.h"
+#include "splitbill/SplitBillReading.h"
+
+namespace kesto {
+
+using bridge::localized;
+using platform::Value;
+namespace read = SplitBillReading;
+
+namespace {
+
+std::string trimmed(const std::string& text) { return platform::TextCompare::trimWhitespaceAndNewlines(text); }
+
+std::string decrypted(const std::string& cipher) {
+    if (cipher.empty()) return "";
+    return Utils::decryptData(cipher).value_or("");
+}
+
+}  // namespace
+
+GroupParticipantBO::GroupParticipantBO() = default;
+
+void GroupParticipantBO::getGroupParticipantList(const Value& record) {
+    strMobileNumber = decrypted(read::text(record, "mobileNumber"));
+    strGroupUserDisplayName = std::string();
+
+    const std::string first = trimmed(read::text(record, "userFirstNaam"));
+    const std::string last = trimmed(read::text(record, "userLastNaam"));
+    strGroupUserName = first + " " + last;
+    strGroupUserFastName = first;
+    strGroupUserLastName = last;
+    isUnregisterUser = false;
+    strGroupUserDisplayName = first;
+
+    const std::string unregistered = read::text(record, "unregisteredMobileNumber");
+    if (!unregistered.empty()) {
+        const std::string number = decrypted(unregistered);
+        strGroupUserName = number;
+        strGroupUserFastName = number;
+        strMobileNumber = number;
+        strGroupUserDisplayName = number;
+        isUnregisterUser = true;
+    }
+
+    isAdmin = read::flag(record, "isAdmin");
+    hasParicipatedInExpense = read::flag(record, "hasParicipatedInExpense");
+    isLoginUser = read::flag(record, "isLoggedInUser");
+    if (isLoginUser) {
+        strGroupUserName = localized("YOU_TEXT");
+        strGroupUserDisplayName = localized("YOU_TEXT");
+        strGroupUserFastName = localized("YOU_TEXT");
+    }
+    isSettled = read::flag(record, "hasSettled");
+    colorStatus = isSettled ? doneColor() : notDoneColor();
+
+    intTotalExpencesCount = static_cast<int32_t>(read::integer(read::text(record, "totalExpenseCount")));
+    strExpencesStatus = std::to_string(intTotalExpencesCount) + " " +
+                        localized(isSettled ? "EXPENSES_STATUS_IAM_DONE_TEXT" : "EXPENSES_STATUS_NOTE_COMPLETE_TEXT");
+
+    strImageId = read::text(record, "prflPhotoId");
+    strParticipantId = read::text(record, "splitBillParticipantId");
+    strGroupId = read::text(record, "groupId");
+    strImageTimeStamp = std::string();
+    if (record.isObject() && record.contains("imageRefreshTimeStamp")) {
+        strImageTimeStamp = read::removing(read::text(record, "imageRefreshTimeStamp"), " -:");
+        strImageId = *strImageId + "/" + *strImageTimeStamp;
+    }
+    if (read::integer(*strImageId) != 0) callWebserviceforUserImage(strImageId);
+}
+
+void GroupParticipantBO::addParticipantTogGroup(const P2pUser& person) {
+    strGroupUserName = person.strUserName.value_or("(null)");
+    strMobileNumber = person.strMobileNumber.value_or("").empty() ? std::string() : *person.strMobileNumber;
+    strRegisterInP2P = person.strRegisterInP2P;
+    dataImageContact.reset();
+    if (person.profileImage) {
+        auto bytes = platform::FileSystem::readAll(*person.profileImage);
+        if (bytes) dataImageContact = std::move(*bytes);
+    }
+    strProfileId = person.strProfileId;
+    isNewlyparticipant = true;
+    if (strRegisterInP2P == std::optional<std::string>("Y")) {
+        isUnregisterUser = false;
+    } else {
+        isUnregisterUser = true;
+        strGroupUserName = strMobileNumber;
+    }
+}
+
+std::shared_ptr<GroupBurdenEntry> GroupParticipantBO::getGroupBurden(const Value& entry) {
+    strParticipantId = read::text(entry, "participantID");
+    strGroupId = read::text(entry, "groupID");
+    burdenAmount = read::decimal(read::text(entry, "amount"));
+    return std::make_shared<GroupBurdenEntry>(GroupBurdenEntry{*strParticipantId, *strGroupId, burdenAmount});
+}
+
+void GroupParticipantBO::callWebserviceforUserImage(const Text& pictureKey) {
+    // Only fills the cache: the view is dropped once its load has ended.
+    auto view = std::make_shared<AsyncImageView>();
+    view->getImagefromCache(pictureKey.value_or("") + "/Userimage", 1);
+}
+
+void GroupParticipantBO::checkMemoryForExpenseWebservice() {
+    if (!service_) service_ = std::make_shared<ParticipantServiceAccess>();
+}
+
+ConnectionUtility::Completion GroupParticipantBO::completionFor(int32_t tag) {
+    // The call holds its object until the answer, then lets go, so the
+    // request object's kept completion never holds the object in a cycle.
+    auto hold = std::make_shared<std::shared_ptr<GroupParticipantBO>>(std::static_pointer_cast<GroupParticipantBO>(shared_from_this()));
+    return [hold, tag](const CallOutcome& outcome) {
+        const auto self = std::move(*hold);
+        if (self) self->checkErrorMessageForWebservice(outcome, tag);
+    };
+}
+
+void GroupParticipantBO::webserviceCallgetAllExpense(WebserviceCallback block) {
+    checkMemoryForExpenseWebservice();
+    setBlockWebserviceCallback(std::move(block));
+    service_->getAllExpensesByParticipant(requestFields(), read::url("SplitBillExpense/fetchAllExpensesByParticipant"),
+                                          completionFor(ServiceTag::fetchAllExpensesByParticipant));
+}
+
+void GroupParticipantBO::webserviceCallFormarkAsSettle(bool settled, const Text& participantId,
+                                                       WebserviceCallback block) {
+    checkMemoryForExpenseWebservice();
+    setBlockWebserviceCallback(std::move(block));
+    const Text id = participantId.value_or("").empty() ? Text() : participantId;
+    service_->markasSettle(settled, id, read::url("SplitBillParticipants/markAsSettled"),
+                           completionFor(ServiceTag::markAsSettled));
+}
+
+void GroupParticipantBO::webserviceCallFormarkAsSettleAllForAdminwithBlock(WebserviceCallback block) {
+    checkMemoryForExpenseWebservice();
+    setBlockWebserviceCallback(std::move(block));
+    service_->markasSettleAllForAdmin(read::url("SplitBillParticipants/markAsSettled"),
+                                      completionFor(ServiceTag::markAsSettledAllForAdmin));
+}
+
+void GroupParticipantBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
+    if (tag != ServiceTag::fetchAllExpensesByParticipant && tag != ServiceTag::markAsSettled &&
+        tag != ServiceTag::markAsSettledAllForAdmin)
+        return;
+    if (service_) service_->removeConnection();
+    if (tag == ServiceTag::fetchAllExpensesByParticipant) parserGetAllExpenses(reply.value_or(Value::object()));
+    if (auto block = blockWebserviceCallback()) block({}, 0, tag);
+}
+
+void GroupParticipantBO::parserGetAllExpenses(const Value& reply) {
+    arrExpenses.clear();
+    std::vector<std::shared_ptr<ExpensesBO>> all;
+    if (const Value* list = reply.isObject() ? reply.find("splitBillExpenseCustomViewDTOLst") : nullptr;
+        list && list->isArray()) {
+        for (const auto& entry : list->elements()) {
+            auto expense = std::make_shared<ExpensesBO>();
+            expense->getExpenseDetails(entry, strParticipantId);
+            all.push_back(std::move(expense));
+        }
+    }
+    expenseAmount = read::decimal(read::text(reply, "totalAmount"));
+    ExpenseSection paid;
+    ExpenseSection partOf;
+    for (const auto& expense : all) {
+        const bool paidByMember =
+            platform::TextCompare::caseInsensitiveCompare(expense->strSplitBillParticipantId,
+                                                          strParticipantId.value_or("")) == 0;
+        (paidByMember ? paid : partOf).expenses.push_back(expense);
+    }
+    auto titled = [&](const char* ownKey, const char* otherKey) {
+        if (isLoginUser) return platform::TextCompare::uppercased(localized(ownKey));
+        std::string format = localized(otherKey);
+        const auto at = format.find("%@");
+        if (at != std::string::npos) format.replace(at, 2, strGroupUserDisplayName.value_or(""));
+        return platform::TextCompare::uppercased(format);
+    };
+    if (!paid.expenses.empty()) {
+        paid.title = titled("EXPENSES_YOU_HAVE_ADDED_TEXT", "EXPENSES_USER_HAS_ADDED_TEXT");
+        arrExpenses.push_back(std::move(paid));
+    }
+    if (!partOf.expenses.empty()) {
+        partOf.title = titled("EXPENSES_YOU_ARE_PART_OF_TEXT", "EXPENSES_USER_PART_OF_TEXT");
+        arrExpenses.push_back(std::move(partOf));
+    }
+}
+
+GroupParticipantFields GroupParticipantBO::requestFields() const {
+    return {strMobileNumber, strProfileId, strParticipantId, isUnregisterUser, isNewlyparticipant};
+}
+
+}  // namespace kesto

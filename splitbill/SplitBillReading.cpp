@@ -1,0 +1,39 @@
+#include "splitbill/SplitBillReading.h"
+
+#include "backend/Utils/ServiceRequest.h"
+#include "backend/road/BaseBO.h"
+
+namespace kesto::SplitBillReading {
+
+using platform::Value;
+
+std::string text(const Value* value) {
+    if (!value) return "";
+    const auto converted = BaseBO::strConvertNulltoString(*value);
+    if (!converted) return "";
+    if (const std::string* plain = converted->asText()) return *plain;
+    return converted->describe();
+}
+
+std::string text(const Value& object, std::string_view key) {
+    if (!object.isObject()) return "";
+    return text(object.find(key));
+}
+
+bool flag(const Value& object, std::string_view key) { return text(object, key) == "true"; }
+
+int64_t integer(std::string_view text) { return Value::integerValueOfText(text); }
+
+std::string removing(std::string text, std::string_view characters) {
+    std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
+    return text;
+}
+
+platform::Decimal decimal(std::string_view text) {
+    const auto value = platform::Decimal::fromString(text);
+    return value.isNaN() ? platform::Decimal() : value;
+}
+
+std::string url(const std::string& path) { return Utils::getP2PBaseURL() + path; }
+
+}  // namespace kesto::SplitBillReading

@@ -1,0 +1,235 @@
+#include "splitbill/screens/ChatMesageView.h"
+
+#include <algorithm>
+
+#include "foundation/Utils/Dates.h"
+#include "platform/TextCompare.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+#include "shell/ViewUtilities.h"
+#include "splitbill/screens/MessageCellTableViewCell.h"
+#include "splitbill/screens/SplitBillLook.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using bridge::localized;
+using namespace SplitBillLook;
+
+namespace {
+
+const ui::Color kActiveSend = ui::Color::rgb(71, 72, 73);
+
+bool blankOnly(const std::string& text) {
+    std::string flat;
+    for (char c : text)
+        if (c != '\n' && c != '\r') flat += c;
+    return platform::TextCompare::trimWhitespaceAndNewlines(flat).empty();
+}
+
+}  // namespace
+
+const ChatDayBuckets& ChatMesageView::buckets() const {
+    static const ChatDayBuckets none;
+    auto group = GroupBO::groupShardInstance();
+    return group && group->arrChatMessageList ? *group->arrChatMessageList : none;
+}
+
+void ChatMesageView::designSelfView() {
+    isPaginationStart_ = false;
+    objgroupBO_ = GroupBO::groupShardInstance();
+    setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    const double width = frame().width();
+    const double height = frame().height();
+    tblChatMesage_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, width, height - kBarHeight});
+    tblChatMesage_->setBackgroundColor(ui::Color::whiteColor());
+    tblChatMesage_->setSeparatorStyle(0);
+    tblChatMesage_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    tblChatMesage_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    tblChatMesage_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    std::weak_ptr<ChatMesageView> weak = std::static_pointer_cast<ChatMesageView>(shared_from_this());
+    tblChatMesage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto panel = weak.lock()) panel->tapGestureClcik();
+    }));
+    addSubview(tblChatMesage_);
+
+    viewMessage_ = std::make_shared<ui::View>(ui::Rect{0, height - kBarHeight, width, kBarHeight});
+    viewMessage_->setBackgroundColor(ui::Color::rgb(242, 242, 242));
+    textViwMessage_ = SZTextView::make(ui::Rect{10, 7.5, width - 70, kBarHeight - 15});
+    textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
+    textViwMessage_->setPlaceholderTextColor(ui::Color::rgb(101, 102, 105));
+    textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
+    textViwMessage_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    viewMessage_->addSubview(textViwMessage_);
+    btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 60, 0, 60, kBarHeight});
+    btnSendMessage_->setTitle(localized("SEND_TEXT"), ui::ControlStateNormal);
+    btnSendMessage_->setExclusiveTouch(true);
+    btnSendMessage_->addTarget(
+        [weak](ui::Control&) {
+            if (auto panel = weak.lock()) panel->btnMessageClick();
+        },
+        ui::ControlEventTouchUpInside);
+    viewMessage_->addSubview(btnSendMessage_);
+    setSendEnabled(false);
+    addSubview(viewMessage_);
+}
+
+void ChatMesageView::setSendEnabled(bool enabled) {
+    btnSendMessage_->setEnabled(enabled);
+    btnSendMessage_->setTitleColor(enabled ? kActiveSend : ui::Color::gray(), ui::ControlStateNormal);
+}
+
+void ChatMesageView::scrollToNewest(bool animated) {
+    const auto& days = buckets();
+    if (days.empty() || days.back().messages.empty()) return;
+    tblChatMesage_->reloadData();
+    tblChatMesage_->scrollToRowAtIndexPath(
+        {static_cast<int>(days.size() - 1), static_cast<int>(days.back().messages.size() - 1)},
+        ui::TableViewScrollPosition::Top, animated);
+}
+
+void ChatMesageView::getAllMessageChatHistory() {
+    tblChatMesage_->reloadData();
+    if (!isPaginationStart_) scrollToNewest(false);
+}
+
+void ChatMesageView::addMessageTogroupChat() {
+    tblChatMesage_->reloadData();
+    scrollToNewest(true);
+}
+
+void ChatMesageView::showLengthAlert() {
+    if (auto app = AppDelegate::shared())
+        app->customAlert("", localized("MAX_LENGTH_OF_MESSAGE"), localized("OK_BUTTON_TEXT"));
+}
+
+bool ChatMesageView::isValidMessageLength(const std::string& text) {
+    if (platform::TextCompare::utf16Length(text) <= kMaxMessageLength) return true;
+    showLengthAlert();
+    return false;
+}
+
+void ChatMesageView::btnMessageClick() {
+    const std::string text = textViwMessage_->text();
+    if (!isValidMessageLength(text)) return;
+    setSendEnabled(false);
+    if (blankOnly(text)) return;
+    auto message = GroupChatBO::sentMessage(text);
+    textViwMessage_->setText("");
+    if (auto owner = callBackChart.lock()) owner->sendMessage(message);
+}
+
+void ChatMesageView::tapGestureClcik() {
+    if (auto owner = callBackChart.lock()) {
+        owner->hideKeyBoard(true);
+        textViwMessage_->resignFirstResponder();
+    }
+}
+
+void ChatMesageView::changeSpiltbillchatView(double keyboardHeight) {
+    keyBoardHeight_ = keyboardHeight;
+    auto bar = viewMessage_->frame();
+    bar.origin.y = frame().height() - keyboardHeight - bar.height();
+    viewMessage_->setFrame(bar);
+    changeframeForTableView();
+}
+
+void ChatMesageView::changeframeForTableView() {
+    tblChatMesage_->setFrame(
+        {0, 0, tblChatMesage_->frame().width(),
+         std::max(0.0, frame().height() - viewMessage_->frame().height() - keyBoardHeight_)});
+    scrollToNewest(false);
+}
+
+void ChatMesageView::gobackOriginalFrame() {
+    keyBoardHeight_ = 0;
+    auto bar = viewMessage_->frame();
+    bar.origin.y = frame().height() - bar.height();
+    viewMessage_->setFrame(bar);
+    tblChatMesage_->setFrame({0, 0, frame().width(), frame().height() - bar.height()});
+}
+
+void ChatMesageView::removeMemory() {
+    if (!tblChatMesage_) return;
+    tblChatMesage_->setDataSource({});
+    tblChatMesage_->setDelegate({});
+    tblChatMesage_->removeFromSuperview();
+    tblChatMesage_.reset();
+}
+
+int ChatMesageView::numberOfSectionsInTableView(ui::TableView&) { return static_cast<int>(buckets().size()); }
+
+int ChatMesageView::numberOfRowsInSection(ui::TableView&, int section) {
+    const auto& days = buckets();
+    return section < static_cast<int>(days.size()) ? static_cast<int>(days[section].messages.size()) : 0;
+}
+
+std::optional<double> ChatMesageView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    const auto& message = buckets().at(static_cast<size_t>(path.section)).messages.at(static_cast<size_t>(path.row));
+    const double h = Utils::getSizeOftheString(message->strMessagedetail.value_or(""), book(15), {230, 1e6}).height;
+    return h < 15 ? 85 : h + 60;
+}
+
+std::shared_ptr<ui::TableViewCell> ChatMesageView::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    const auto& message = buckets().at(static_cast<size_t>(path.section)).messages.at(static_cast<size_t>(path.row));
+    auto cell = std::dynamic_pointer_cast<MessageCellTableViewCell>(table.dequeueReusableCellWithIdentifier("tableCellIndifier"));
+    if (!cell) cell = MessageCellTableViewCell::make(table.frame().width(), 85);
+    cell->lblSender->setText(message->strName.value_or(""));
+    cell->lblMessage->setText(message->strMessagedetail.value_or(""));
+    cell->lblTime->setText(message->messageDate ? BaseBO::convertDateToSting(*message->messageDate, "HH:mm").value_or("")
+                                                : std::string());
+    cell->changeFrameOfEachCellToFitWithMessage(*message, table.frame().width());
+    return cell;
+}
+
+std::shared_ptr<ui::View> ChatMesageView::viewForHeaderInSection(ui::TableView& table, int section) {
+    const std::string day = buckets().at(static_cast<size_t>(section)).day;
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().width(), 35});
+    header->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
+    const std::string text = day.empty() ? std::string() : Utils::relativeDateStringForDate(day, "yyyy-MM-dd", "dd.MM.yyyy");
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 8, table.frame().width(), 20});
+    label->setText(text);
+    label->setFont(light(12));
+    label->setTextColor(ui::Color::rgb(101, 102, 105));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    header->addSubview(label);
+    return header;
+}
+
+void ChatMesageView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, false);
+}
+
+void ChatMesageView::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (scrollView.contentOffset().y >= -kPagingPull) return;
+    isPaginationStart_ = true;
+    auto group = GroupBO::groupShardInstance();
+    if (group && group->serviceParserMessageStart == 1)
+        if (auto owner = callBackChart.lock()) owner->callWebservicefroMessageHistory();
+}
+
+bool ChatMesageView::textViewShouldBeginEditing(ui::TextView& textView) {
+    if (auto owner = callBackChart.lock()) owner->hideKeyBoard(false);
+    textView.setTextAlignment(ui::TextAlignment::Left);
+    return true;
+}
+
+void ChatMesageView::textViewDidChange(ui::TextView& textView) { setSendEnabled(!textView.text().empty()); }
+
+void ChatMesageView::textViewDidEndEditing(ui::TextView& textView) {
+    if (textView.text().empty()) textView.setTextAlignment(ui::TextAlignment::Center);
+}
+
+bool ChatMesageView::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange, const std::string& replacement) {
+    // Judged on the current length plus what is put in, as typed or pasted.
+    if (platform::TextCompare::utf16Length(textView.text()) + platform::TextCompare::utf16Length(replacement) <=
+        kMaxMessageLength)
+        return true;
+    showLengthAlert();
+    return false;
+}
+
+}  // namespace kesto

@@ -1,0 +1,369 @@
+#include "splitbill/screens/ExpencesDetailViewController.h"
+
+#include "foundation/Utils/Amounts.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextCompare.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/ShellBridges.h"
+#include "shell/ShellUtilities.h"
+#include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillReading.h"
+#include "splitbill/screens/SplitBillLook.h"
+#include "splitbill/screens/SplitBillScreens.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using bridge::localized;
+using namespace SplitBillLook;
+
+namespace {
+
+std::shared_ptr<GroupBO> current() { return GroupBO::groupShardInstance(); }
+
+BaseBO::WebserviceCallback toScreen(const std::weak_ptr<BaseViewViewController>& weak) {
+    return [weak](const BaseBO::WebserviceObject& answer, int32_t code, int32_t tag) {
+        if (auto screen = weak.lock()) screen->checkWebservicewithResponce(answer, code, tag);
+    };
+}
+
+}  // namespace
+
+ExpencesDetailViewController::~ExpencesDetailViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::string ExpencesDetailViewController::totalText(const platform::Decimal& amount) {
+    std::string text = amount.toFixedString(2);
+    for (char& c : text)
+        if (c == '.') c = ',';
+    return text;
+}
+
+// ---------------------------------------------------------------- roles
+
+bool ExpencesDetailViewController::isOwnPage() const { return member_ && member_->isLoginUser; }
+
+bool ExpencesDetailViewController::showsSwitchSection() const { return isSettlementDone_ && (isOwnPage() || iSAdmin_); }
+
+bool ExpencesDetailViewController::mayAddExpense() const {
+    return isSettlementDone_ && (isOwnPage() || iSAdmin_) && member_ && !member_->isSettled;
+}
+
+bool ExpencesDetailViewController::mayDelete(const ExpensesBO& expense) const {
+    if (!isSettlementDone_ || !member_) return false;
+    if (iSAdmin_) return true;
+    if (!isOwnPage() || member_->isSettled) return false;
+    auto payer = current() ? current()->getParticpantByParticipantId(expense.strSplitBillParticipantId) : nullptr;
+    return payer && payer->isLoginUser;
+}
+
+bool ExpencesDetailViewController::mayOpen() const { return isSettlementDone_ || isOwnPage() || iSAdmin_; }
+
+// ---------------------------------------------------------------- lifecycle
+
+void ExpencesDetailViewController::viewDidLoad() {
+    BaseViewViewController::viewDidLoad();
+    auto login = current() ? current()->getLoginUser() : nullptr;
+    iSAdmin_ = login && login->isAdmin;
+    std::weak_ptr<ExpencesDetailViewController> weak =
+        std::static_pointer_cast<ExpencesDetailViewController>(shared_from_this());
+    platform::NotificationCenter::defaultCenter().addObserver(this, "CallDetailExpences", nullptr,
+                                                              [weak](const platform::Notification&) {
+                                                                  if (auto page = weak.lock())
+                                                                      page->callWebserviceDetailofexpences();
+                                                              });
+    const std::string title =
+        isOwnPage() ? localized("YOUR_EXPENSES_TEXT")
+                    : (member_ ? member_->strGroupUserDisplayName.value_or("") : "") +
+                          localized("OTHER_EXPENSES_S_CHARACTER") + " " + localized("EXPENSES");
+    showTitleoftheNavigationBarTitle(title, false, false);
+    isSettlementDone_ = GroupBO().showSwitchEnableOrdisable();
+    customBackButton(localized("EXPENSE_DETAIL_LEFT_BAR_BUTTON_TITLE"));
+
+    auto root = view();
+    const double width = root->frame().width();
+    const double height = root->frame().height();
+    expenseTotalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 44});
+    lblTotalPrice_ = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 30, 44});
+    lblTotalPrice_->setFont(book(17));
+    expenseTotalView_->addSubview(lblTotalPrice_);
+    root->addSubview(expenseTotalView_);
+    tblExpencesList_ = std::make_shared<ui::TableView>(ui::Rect{0, 44, width, height - 44});
+    tblExpencesList_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    tblExpencesList_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    tblExpencesList_->setDataSource(sharedAs<ui::TableViewDataSource>());
+    tblExpencesList_->setDelegate(sharedAs<ui::TableViewDelegate>());
+    root->addSubview(tblExpencesList_);
+    viewNoExpenses_ = std::make_shared<ui::View>(ui::Rect{0, 80, width, std::max(0.0, height - 144)});
+    noExpensesLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 145, width, 15});
+    noExpensesLabel1_ = std::make_shared<ui::Label>(ui::Rect{0, 169, width, 15});
+    for (const auto& label : {noExpensesLabel_, noExpensesLabel1_}) {
+        label->setTextColor(ui::Color::rgb(191, 191, 193));
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setNumberOfLines(0);
+        viewNoExpenses_->addSubview(label);
+    }
+    viewNoExpenses_->setHidden(true);
+    viewNoExpenses_->setUserInteractionEnabled(false);
+    root->addSubview(viewNoExpenses_);
+    switchDone_ = std::make_shared<ui::Switch>(ui::Rect{0, 0, 51, 31});
+    switchDone_->setOnTintColor(ui::Color::rgb(0, 114, 114));
+    switchDone_->addTarget(
+        [weak](ui::Control& control) {
+            if (auto page = weak.lock()) page->switchValueChange(static_cast<ui::Switch&>(control).isOn());
+        },
+        ui::ControlEventValueChanged);
+    showAndHidePlusButton();
+}
+
+void ExpencesDetailViewController::viewWillAppear(bool animated) {
+    BaseViewViewController::viewWillAppear(animated);
+    showLoader();
+    callWebserviceDetailofexpences();
+}
+
+void ExpencesDetailViewController::callWebserviceDetailofexpences() {
+    if (member_) member_->webserviceCallgetAllExpense(toScreen(sharedAs<BaseViewViewController>()));
+}
+
+void ExpencesDetailViewController::webserviceResponce(const Answer&, int32_t tag) {
+    switch (tag) {
+        case ServiceTag::fetchAllExpensesByParticipant:
+            hideLoader();
+            updateUI();
+            break;
+        case ServiceTag::removeExpense:
+            callWebserviceDetailofexpences();
+            break;
+        default:
+            hideLoader();
+            break;
+    }
+}
+
+void ExpencesDetailViewController::updateUI() {
+    const std::string amount = totalText(member_ ? member_->expenseAmount : platform::Decimal());
+    lblTotalPrice_->setText(isOwnPage() ? localized("YOUR_TOTAL_KR") + " " + amount
+                                        : member_->strGroupUserDisplayName.value_or("") + " " +
+                                              localized("TOTAL_TEXT") + " kr " + amount);
+    tblExpencesList_->reloadData();
+    const bool any = member_ && !member_->arrExpenses.empty();
+    expenseTotalView_->setHidden(!any);
+    showAndHidePlusButton();
+}
+
+void ExpencesDetailViewController::showAndHidePlusButton() {
+    const bool empty = !member_ || member_->arrExpenses.empty();
+    viewNoExpenses_->setHidden(true);
+    if (mayAddExpense()) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
+        button->setImage(ui::Image::named("plussbutton.png"), ui::ControlStateNormal);
+        button->setImageEdgeInsets({0, 0, 0, -20});
+        button->setExclusiveTouch(true);
+        button->setAccessibilityLabel("plus");
+        std::weak_ptr<ExpencesDetailViewController> weak =
+            std::static_pointer_cast<ExpencesDetailViewController>(shared_from_this());
+        button->addTarget(
+            [weak](ui::Control&) {
+                if (auto page = weak.lock()) page->plusButtonClick();
+            },
+            ui::ControlEventTouchUpInside);
+        navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(button));
+        if (empty) {
+            noExpensesLabel_->setText(localized("NO_EXPENSES_EMPTY_SCREEN_MESSAGE"));
+            noExpensesLabel1_->setText(localized("EXPENSE_DETAIL_HIT_PLUS_TO_ADD_EXPENSES"));
+            viewNoExpenses_->setHidden(false);
+        }
+    } else {
+        if (empty) {
+            noExpensesLabel_->setText(localized("NO_EXPENSES_EMPTY_SCREEN_MESSAGE"));
+            noExpensesLabel1_->setText("");
+            viewNoExpenses_->setHidden(false);
+        }
+        navigationItem().setRightBarButtonItem(nullptr);
+    }
+}
+
+void ExpencesDetailViewController::plusButtonClick() {
+    auto screen = Utils::getViewControllerObjectFromStoryBoard("ExpensesViewController");
+    if (auto entry = std::dynamic_pointer_cast<SplitBillExpenseEntry>(screen)) {
+        entry->setExpenseType(0);
+        entry->setSelectScreenDetail(1);
+        entry->setObjSeletedGroupParticipant(member_);
+    }
+    if (!screen) return;
+    auto nav = ui::NavigationController::withRoot(screen);
+    removeNavigationBarDefaultLine(nav);
+    presentViewController(nav, true);
+}
+
+// ---------------------------------------------------------------- done switch
+
+void ExpencesDetailViewController::switchValueChange(bool on) {
+    if (on && GroupBO().isLastParticipantmakeIamdone()) {
+        showAlert("", localized("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION"), localized("CANCEL_BUTTON_TEXT"),
+                  localized("YES_TEXT"), kLastMemberAlertTag);
+        return;
+    }
+    callWebserviceForMakeSettleMent(on);
+}
+
+void ExpencesDetailViewController::callWebserviceForMakeSettleMent(bool on) {
+    if (!member_) return;
+    switchDone_->setUserInteractionEnabled(false);
+    const Text id = iSAdmin_ && !isOwnPage() ? member_->strParticipantId : Text(std::string());
+    std::weak_ptr<ExpencesDetailViewController> weak =
+        std::static_pointer_cast<ExpencesDetailViewController>(shared_from_this());
+    member_->webserviceCallFormarkAsSettle(on, id, [weak, on](const BaseBO::WebserviceObject& answer, int32_t code,
+                                                             int32_t tag) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->switchDone_->setUserInteractionEnabled(true);
+        if (code == 0 || code == CallOutcome::kSuccess) {
+            page->member_->isSettled = on;
+            page->isSettlementDone_ = GroupBO().showSwitchEnableOrdisable();
+            page->tblExpencesList_->reloadData();
+            page->showAndHidePlusButton();
+            page->hideLoader();
+            return;
+        }
+        // A change the server did not take: the switch shows the stored state.
+        page->switchDone_->setOn(page->member_->isSettled);
+        page->checkWebservicewithResponce(answer, code, tag);
+    });
+}
+
+// ---------------------------------------------------------------- deleting
+
+void ExpencesDetailViewController::deleteSeletedExpenses() {
+    if (!seletedExpenseBO_) return;
+    showLoader();
+    seletedExpenseBO_->webServiceCallForDeleteExpencesFromExpenseVC(false, toScreen(sharedAs<BaseViewViewController>()));
+}
+
+void ExpencesDetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    switch (alert.tag()) {
+        case kDeleteAlertTag:
+            if (buttonIndex == 1) deleteSeletedExpenses();
+            return;
+        case kLastMemberAlertTag:
+            if (buttonIndex == 1) {
+                callWebserviceForMakeSettleMent(true);
+            } else {
+                switchDone_->setOn(false);
+            }
+            return;
+        default:
+            BaseViewViewController::clickedButtonAtIndex(alert, buttonIndex);
+    }
+}
+
+void ExpencesDetailViewController::BackButtonClickForHome() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this, "CallDetailExpences");
+    navigationItem().setRightBarButtonItem(nullptr);
+    if (member_) member_->arrExpenses.clear();
+    seletedExpenseBO_.reset();
+    if (screenExpense_ == 1) {
+        dismissViewControllerAnimated(true);
+    } else if (screenExpense_ == 0) {
+        if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    }
+}
+
+// ---------------------------------------------------------------- table
+
+int ExpencesDetailViewController::expenseSection(int tableSection) const {
+    return showsSwitchSection() ? tableSection - 1 : tableSection;
+}
+
+std::shared_ptr<ExpensesBO> ExpencesDetailViewController::expenseAt(ui::IndexPath path) const {
+    const int section = expenseSection(path.section);
+    if (!member_ || section < 0 || static_cast<size_t>(section) >= member_->arrExpenses.size()) return nullptr;
+    const auto& list = member_->arrExpenses[static_cast<size_t>(section)].expenses;
+    return static_cast<size_t>(path.row) < list.size() ? list[static_cast<size_t>(path.row)] : nullptr;
+}
+
+int ExpencesDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
+    const int sections = member_ ? static_cast<int>(member_->arrExpenses.size()) : 0;
+    return sections + (showsSwitchSection() ? 1 : 0);
+}
+
+int ExpencesDetailViewController::numberOfRowsInSection(ui::TableView&, int section) {
+    if (showsSwitchSection() && section == 0) return 1;
+    const int index = expenseSection(section);
+    if (!member_ || index < 0 || static_cast<size_t>(index) >= member_->arrExpenses.size()) return 0;
+    return static_cast<int>(member_->arrExpenses[static_cast<size_t>(index)].expenses.size());
+}
+
+std::optional<std::string> ExpencesDetailViewController::titleForHeaderInSection(ui::TableView&, int section) {
+    if (showsSwitchSection() && section == 0) return localized("CONFIRM_SECTION_HEADER_TEXT");
+    const int index = expenseSection(section);
+    if (!member_ || index < 0 || static_cast<size_t>(index) >= member_->arrExpenses.size()) return std::nullopt;
+    return member_->arrExpenses[static_cast<size_t>(index)].title;
+}
+
+std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    if (showsSwitchSection() && path.section == 0) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "tableCellIndifier23");
+        cell->textLabel()->setText(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
+        cell->textLabel()->setFont(medium(15));
+        switchDone_->setOn(member_->isSettled);
+        switchDone_->setEnabled(isSettlementDone_);
+        cell->setAccessoryView(switchDone_);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        return cell;
+    }
+    auto expense = expenseAt(path);
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "tableCellIndifier");
+    cell->setAccessoryType(ui::TableViewCellAccessory::DisclosureIndicator);
+    if (!expense) return cell;
+    cell->textLabel()->setText(expense->strExpenseName);
+    cell->textLabel()->setFont(book(17));
+    cell->detailTextLabel()->setText(expense->strTotalAmountByOther);
+    cell->detailTextLabel()->setFont(book(12));
+    auto price = std::make_shared<ui::Label>(ui::Rect{cell->frame().width() - 140, 0, 100, 45});
+    price->setText("Kr " + Utils::convertCurrencyToLocale(SplitBillReading::decimal(expense->strExpencesAmount)));
+    price->setFont(book(18));
+    price->setTextColor(ui::Color::rgb(12, 96, 95));
+    price->setTextAlignment(ui::TextAlignment::Right);
+    cell->contentView()->addSubview(price);
+    return cell;
+}
+
+void ExpencesDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, false);
+    if (showsSwitchSection() && path.section == 0) return;
+    if (!mayOpen()) return;
+    auto expense = expenseAt(path);
+    if (!expense) return;
+    auto screen = Utils::getViewControllerObjectFromStoryBoard("ExpensesViewController");
+    if (auto entry = std::dynamic_pointer_cast<SplitBillExpenseEntry>(screen)) {
+        entry->setExpenseType(1);
+        entry->setSelectScreenDetail(1);
+        entry->setObjSeletedExpenses(expense);
+        entry->setObjSeletedGroupParticipant(member_);
+    }
+    if (screen)
+        if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+bool ExpencesDetailViewController::canEditRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    if (showsSwitchSection() && path.section == 0) return false;
+    auto expense = expenseAt(path);
+    return expense && mayDelete(*expense);
+}
+
+void ExpencesDetailViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath path) {
+    auto expense = expenseAt(path);
+    if (!expense || !mayDelete(*expense)) return;
+    seletedExpenseBO_ = expense;
+    showAlert(localized("DELETE_EXPENSE_CONFIRMATION_HEADING_TEXT"), localized("DELETE_EXPENSE_CONFIRMATION_TEXT"),
+              localized("CANCEL_BUTTON_TEXT"), localized("DELETE_BUTTON_TEXT"), kDeleteAlertTag);
+}
+
+}  // namespace kesto

@@ -1,0 +1,73 @@
+#include "splitbill/screens/GroupTableViewCell.h"
+
+#include <numbers>
+
+#include "platform/ui/Image.h"
+#include "splitbill/screens/SplitBillLook.h"
+
+namespace kesto {
+
+namespace ui = platform::ui;
+using namespace SplitBillLook;
+
+std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
+    auto cell = std::make_shared<GroupTableViewCell>();
+    const double r = ratio();
+    const double side = 48 * r;
+    auto content = cell->contentView();
+    cell->imgOuterCircle = std::make_shared<ui::View>(ui::Rect{17.5 - 2 * r, (height - 52 * r) / 2, 52 * r, 52 * r});
+    cell->imgOuterCircle->setBackgroundColor(ui::Color::whiteColor());
+    cell->imgOuterCircle->layer().cornerRadius = 26 * r;
+    cell->imgOuterCircle->layer().borderWidth = 2;
+    content->addSubview(cell->imgOuterCircle);
+    cell->groupImage = std::make_shared<AsyncImageView>(ui::Rect{17.5, (height - side) / 2, side, side});
+    cell->groupImage->layer().cornerRadius = side / 2;
+    cell->groupImage->setClipsToBounds(true);
+    content->addSubview(cell->groupImage);
+    const double textX = 17.5 + side + 15;
+    cell->groupName = std::make_shared<ui::Label>(ui::Rect{textX, height / 2 - 22, 200, 22});
+    cell->groupName->setFont(medium(18));
+    cell->groupName->setTextColor(ui::Color::black());
+    content->addSubview(cell->groupName);
+    cell->groupSettlementMessage = std::make_shared<ui::Label>(ui::Rect{textX, height / 2 + 2, 200, 18});
+    cell->groupSettlementMessage->setFont(book(12));
+    cell->groupSettlementMessage->setTextColor(ui::Color::rgb(88, 89, 91));
+    content->addSubview(cell->groupSettlementMessage);
+    cell->unreadCountView = std::make_shared<ui::View>(ui::Rect{textX + 210, height / 2 - 11, 22, 22});
+    cell->unreadCountView->setBackgroundColor(ui::Color::rgb(224, 84, 13));
+    cell->unreadCountView->layer().cornerRadius = 11;
+    cell->unreadCountView->setClipsToBounds(true);
+    cell->lblUnreadCount = std::make_shared<ui::Label>(ui::Rect{0, 0, 22, 22});
+    cell->lblUnreadCount->setFont(medium(14));
+    cell->lblUnreadCount->setTextColor(ui::Color::whiteColor());
+    cell->lblUnreadCount->setTextAlignment(ui::TextAlignment::Center);
+    cell->unreadCountView->addSubview(cell->lblUnreadCount);
+    content->addSubview(cell->unreadCountView);
+    cell->assesoryArrowImage = std::make_shared<ui::ImageView>(ui::Rect{textX + 215, height / 2 - 7, 8, 14});
+    cell->assesoryArrowImage->setImage(ui::Image::named("arrow"));
+    content->addSubview(cell->assesoryArrowImage);
+    cell->setSeparatorInset({});
+    cell->setLayoutMargins({});
+    return cell;
+}
+
+void GroupTableViewCell::updateGroupInfo(const GroupInfoBase& entry) {
+    groupName->setText(entry.strGroupName.value_or(""));
+    groupSettlementMessage->setText(entry.strgroupSettleMent.value_or(""));
+    showPicture(*groupImage, entry.strPhotoId.value_or(""), 3, "Default_Group");
+    lblUnreadCount->setText("");
+    const bool unread = entry.totalUnreadMessage != 0;
+    unreadCountView->setHidden(!unread);
+    assesoryArrowImage->setHidden(unread);
+    if (unread) lblUnreadCount->setText(std::to_string(entry.totalUnreadMessage));
+    if (entry.isSettlement) {
+        ringShown = false;
+        imgOuterCircle->layer().borderColor = ui::Color::rgb(0, 114, 114);
+    } else {
+        ringShown = true;
+        ringAngle = entry.angleForCircle;
+        imgOuterCircle->layer().borderColor = ui::Color::rgb(240, 189, 155, 0.6);
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,29 @@
+#include "splitbill/screens/SplitBillLook.h"
+
+#include "platform/ui/Image.h"
+#include "shell/AppDelegate.h"
+#include "splitbill/SplitBillReading.h"
+
+namespace kesto::SplitBillLook {
+
+namespace ui = platform::ui;
+
+double ratio() {
+    auto app = AppDelegate::shared();
+    const double r = app ? app->ratioHeight() : 0;
+    return r > 0 ? r : 1;
+}
+
+ui::Font book(double size) { return ui::Font::named("FedraSansAltPro-Book", size); }
+ui::Font medium(double size) { return ui::Font::named("FedraSansStd-Medium", size); }
+ui::Font light(double size) { return ui::Font::named("FedraSansStd-Light", size); }
+
+void showPicture(AsyncImageView& view, const std::string& key, int type, const std::string& fallback) {
+    if (!key.empty() && SplitBillReading::integer(key) != 0) {
+        view.getImagefromCache(key, type);
+    } else {
+        view.setImage(ui::Image::named(fallback));
+    }
+}
+
+}  // namespace kesto::SplitBillLook

@@ -1,0 +1,191 @@
+#include "WTDC/WTDC.h"
+#include "WTDC/WTDCManager.h"
+#include "WTDC/WTDCStore.h"
+#include "WTDC/WTEvent.h"
+#include "WTDC/testing/AnalyticsInstall.h"
+
+#include "platform/FileSystem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <thread>
+
+namespace kesto {
+namespace {
+
+using testing::AnalyticsInstall;
+using testing::pairIn;
+
+void track(const std::string& description) {
+    WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), description));
+}
+
+TEST(WTEventStoreTest, QueuedEventsReachTheStoreInOrderInBatchesOfAHundred) {
+    AnalyticsInstall install;
+    auto manager = WTDCManager::sharedInstance();
+    EXPECT_TRUE(manager->collectionThreadRunning());
+    std::vector<std::shared_ptr<WTEvent>> events;
+    for (int i = 0; i < 250; ++i) {
+        events.push_back(WTEvent::initWithEventPath(std::string("/docs"), "event " + std::to_string(i)));
+    }
+    for (const auto& event : events) WTDC::trackEvent(event);
+    EXPECT_EQ(WTDC::queuedEventCount(), 0);  // still in the foreground queue
+
+    // The counts the store rests at between passes (a pass stores its rows one
+    // by one, then the thread sleeps a second).
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<size_t, Clock::time_point>> changes;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        const size_t count = install.storedEvents().size();
+        if (changes.empty() || changes.back().first != count) changes.emplace_back(count, Clock::now());
+        if (count == 250 && Clock::now() - changes.back().second > std::chrono::milliseconds(400)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<size_t> restingAt;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const auto until = i + 1 < changes.size() ? changes[i + 1].second : Clock::now();
+        if (changes[i].first && until - changes[i].second > std::chrono::milliseconds(400)) {
+            restingAt.push_back(changes[i].first);
+        }
+    }
+    EXPECT_EQ(restingAt, (std::vector<size_t>{100, 200, 250}));
+    const auto stored = install.storedEvents();
+    ASSERT_EQ(stored.size(), 250u);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_EQ(pairIn(stored[i], "WT.ti"), "event%20" + std::to_string(i));
+    }
+    EXPECT_EQ(WTDC::queuedEventCount(), 250);
+}
+
+TEST(WTEventStoreTest, WithTrackingOffNothingIsStoredOrLogged) {
+    auto settings = AnalyticsInstall::typicalSettings();
+    settings.set("wt_dc_enabled", false);
+    settings.set("wt_dc_debug", true);
+    AnalyticsInstall install(settings);
+    auto event = WTEvent::initWithEventPath(std::string("/docs"), std::string("x"));
+    install.clearLog();
+    WTDC::trackEvent(event);
+    WTDCManager::sharedInstance()->drainEventQueue();
+    EXPECT_TRUE(install.storedEvents().empty());
+    EXPECT_TRUE(install.logLines().empty());
+}
+
+TEST(WTEventStoreTest, TerminatingOrGoingToTheBackgroundStoresWhatIsQueued) {
+    for (const char* notification :
+         {platform::ui::kApplicationWillTerminateNotification, platform::ui::kApplicationDidEnterBackgroundNotification}) {
+        SCOPED_TRACE(notification);
+        AnalyticsInstall install;
+        track("last screen");
+        WTDC::trackEvent(WTEvent::eventForAppExit());
+        platform::NotificationCenter::defaultCenter().post(notification);
+        // Stored on the posting thread, before the post returns.
+        const auto stored = install.storedEvents();
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_EQ(stored[1].rfind("dcsuri=%2Fapplication%2Fterminate&", 0), 0u);
+        EXPECT_EQ(pairIn(stored[1], "WT.sys"), "exit");
+    }
+}
+
+TEST(WTEventStoreTest, TheRowLimitIsEnforcedBeforeTheFirstAndEveryTenthInsert) {
+    auto settings = AnalyticsInstall::typicalSettings();
+    settings.set("wt_dc_event_table_size_maximum", 20);
+    AnalyticsInstall install(settings);
+    {
+        auto store = WTDCStore::open(install.storePath(), {});
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 30; ++i) store->insertEvent("old " + std::to_string(i), 1000 + i);
+    }
+    auto manager = WTDCManager::sharedInstance();
+    track("new 0");
+    manager->drainEventQueue();
+    auto stored = install.storedEvents();
+    ASSERT_EQ(stored.size(), 21u);  // trimmed to the newest 20, then the new one
+    EXPECT_EQ(stored.front(), "old 10");
+    for (int i = 1; i < 10; ++i) track("new " + std::to_string(i));
+    manager->drainEventQueue();
+    EXPECT_EQ(install.storedEvents().size(), 30u);  // the next nine do not trim
+    track("new 10");
+    manager->drainEventQueue();
+    EXPECT_EQ(install.storedEvents().size(), 21u);
+}
+
+TEST(WTEventStoreTest, AnOlderInstallationsStoreIsMovedOnceAndAnIncompatibleOneMadeAnew) {
+    {
+        AnalyticsInstall install;
+        std::filesystem::create_directories(install.documents());
+        {
+            auto old = WTDCStore::open(install.documents() / "Voduzuzer.sqlite", {});
+            old->insertEvent("kept from before", 1);
+        }
+        WTDCManager::sharedInstance();
+        EXPECT_FALSE(std::filesystem::exists(install.documents() / "Voduzuzer.sqlite"));
+        EXPECT_EQ(install.storedEvents(), std::vector<std::string>{"kept from before"});
+    }
+    {
+        AnalyticsInstall install;
+        std::filesystem::create_directories(install.caches());
+        std::filesystem::create_directories(install.documents());
+        WTDCStore::open(install.storePath(), {});
+        WTDCStore::open(install.documents() / "Voduzuzer.sqlite", {});
+        WTDCManager::sharedInstance();
+        EXPECT_TRUE(std::filesystem::exists(install.documents() / "Voduzuzer.sqlite"));
+        EXPECT_TRUE(install.logged("[Voduzuzer] move PersistentStore, target path file already exists ( " +
+                                   install.storePath().string() + " )."));
+    }
+    {
+        AnalyticsInstall install;
+        std::filesystem::create_directories(install.caches());
+        platform::FileSystem::writeAtomically(install.storePath(), std::string("not a store at all"));
+        track("after");
+        WTDCManager::sharedInstance()->drainEventQueue();
+        EXPECT_EQ(install.storedEvents().size(), 1u);
+    }
+}
+
+TEST(WTEventStoreTest, AThreadsConnectionClosesWhenTheThreadEnds) {
+    AnalyticsInstall install;
+    auto store = WTDCStore::open(install.storePath(), {});
+    for (int i = 0; i < 20; ++i) {
+        std::thread([store] { store->insertEvent("x", 1); }).join();
+    }
+    EXPECT_EQ(store->eventCount(), 20);
+    EXPECT_EQ(store->openConnections(), 1u);  // the test thread's own
+}
+
+TEST(WTEventStoreTest, EightThreadsTrackingAtOnceLoseNothing) {
+    AnalyticsInstall install;
+    WTDCManager::sharedInstance();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) track("thread " + std::to_string(t) + " event " + std::to_string(i));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(install.waitForStoredEvents(400));
+    EXPECT_EQ(install.storedEvents().size(), 400u);
+}
+
+TEST(WTEventStoreTest, StoredEventsSurviveTheProcessBeingKilled) {
+    // The child is forked from this very test, so it shares the install.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    AnalyticsInstall install;
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 5; ++i) track("before the kill " + std::to_string(i));
+            install.waitForStoredEvents(5);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const auto stored = install.storedEvents();
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(pairIn(stored[4], "WT.ti"), "before%20the%20kill%204");
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,261 @@
+// The send thread against the collection server's double over loopback HTTPS.
+#include "WTDC/WTDC.h"
+#include "WTDC/WTDCManager.h"
+#include "WTDC/WTEvent.h"
+#include "WTDC/testing/AnalyticsInstall.h"
+
+#include "sim/server/TestPki.h"
+#include "sim/server/collector/CollectorDouble.h"
+
+#include "platform/Battery.h"
+#include "platform/CurlTransport.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SynchronousUrlLoading.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace kesto {
+namespace {
+
+using testing::AnalyticsInstall;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kDataSource = "dcskesto0phone0app00000_000001";
+
+class WTSenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto& pki = sim::TestPki::shared();
+        collector = std::make_unique<sim::CollectorDouble>(kDataSource, pki.identity(pki.collectorLeaf));
+        ASSERT_TRUE(collector->start());
+        platform::CurlTransportConfig config{platform::inlinePoster(),
+                                             platform::TrustStore::create(true, {pki.root->pem()}),
+                                             {std::string(sim::TestPki::collectorHost) + ":" +
+                                              std::to_string(collector->port()) + ":127.0.0.1"}};
+        WTDCManager::setTransport(std::make_shared<platform::CurlTransport>(config));
+        platform::Battery::resetForTests();
+    }
+    void TearDown() override {
+        install.reset();
+        WTDCManager::setTransport(nullptr);
+        collector.reset();
+        platform::Battery::resetForTests();
+    }
+
+    // An install that ships the collector's address; the sender starts paused
+    // unless told otherwise, so a test stores its events first.
+    void installApp(bool paused = true, std::function<void(platform::Value&)> more = {}) {
+        auto settings = AnalyticsInstall::typicalSettings();
+        settings.set("wt_dc_url", collector->collectionUrl(sim::TestPki::collectorHost));
+        settings.set("wt_dc_queue_paused_onstartup", paused);
+        if (more) more(settings);
+        install = std::make_unique<AnalyticsInstall>(settings);
+    }
+
+    void store(int count, const std::string& prefix = "event ") {
+        for (int i = 0; i < count; ++i) {
+            WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), prefix + std::to_string(i)));
+        }
+        WTDCManager::sharedInstance()->drainEventQueue();
+    }
+
+    bool waitFor(const std::function<bool()>& done, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    std::unique_ptr<sim::CollectorDouble> collector;
+    std::unique_ptr<AnalyticsInstall> install;
+};
+
+TEST_F(WTSenderTest, StoredEventsGoOutTenAPassOldestFirst) {
+    installApp();
+    store(25);
+    WTDC::resumeVoduzuzerNotifications();
+    std::vector<std::pair<size_t, Clock::time_point>> changes;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        const size_t count = collector->received().size();
+        if (changes.empty() || changes.back().first != count) changes.emplace_back(count, Clock::now());
+        if (count == 25 && Clock::now() - changes.back().second > std::chrono::milliseconds(500)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::vector<size_t> restingAt;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const auto until = i + 1 < changes.size() ? changes[i + 1].second : Clock::now();
+        if (changes[i].first && until - changes[i].second > std::chrono::milliseconds(500)) {
+            restingAt.push_back(changes[i].first);
+        }
+    }
+    EXPECT_EQ(restingAt, (std::vector<size_t>{10, 20, 25}));
+    const auto received = collector->received();
+    ASSERT_EQ(received.size(), 25u);
+    for (size_t i = 0; i < received.size(); ++i) {
+        EXPECT_EQ(received[i].value("WT.ti"), "event " + std::to_string(i));
+        EXPECT_EQ(received[i].path, "/v1/" + std::string(kDataSource) + "/events.svc");
+        EXPECT_FALSE(received[i].value("WT.co_f").empty());
+        EXPECT_EQ(received[i].value("WT.vt_sid"), received[i].value("WT.co_f") + "." + received[i].value("WT.vtvs"));
+    }
+    EXPECT_TRUE(waitFor([] { return WTDC::queuedEventCount() == 0; }, 2));
+}
+
+TEST_F(WTSenderTest, AShortOutageLosesNoEvent) {
+    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", 5); });
+    store(3);
+    collector->setStandingStatus(503);
+    WTDC::resumeVoduzuzerNotifications();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const size_t refused = collector->postsSeen();
+    EXPECT_GE(refused, 1u);
+    EXPECT_LE(refused, 4u) << "a 5xx ends the pass: one post per pass";
+    collector->setStandingStatus(200);
+    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 3; }, 10));
+    const auto received = collector->received();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(received[i].value("WT.ti"), "event " + std::to_string(i));
+}
+
+TEST_F(WTSenderTest, ARowIsDroppedAfterTheMaximumOfFailedPosts) {
+    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", 1); });
+    store(1);
+    collector->script({{400, {}}, {400, {}}});
+    WTDC::resumeVoduzuzerNotifications();
+    // Refused once a pass: kept after the first refusal, dropped after the second.
+    ASSERT_TRUE(waitFor([&] { return WTDC::queuedEventCount() == 0; }, 10));
+    EXPECT_EQ(collector->postsSeen(), 2u);
+    EXPECT_TRUE(collector->received().empty());
+    store(1, "later ");
+    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 1; }, 10));
+    EXPECT_EQ(collector->received()[0].value("WT.ti"), "later 0");
+}
+
+TEST_F(WTSenderTest, NothingIsSentOnALowBatteryOrWithoutANetwork) {
+    installApp();
+    store(2);
+    platform::Battery::current().setLevel(0.25f);
+    platform::Battery::current().setState(platform::Battery::State::unplugged);
+    EXPECT_TRUE(WTDCManager::sharedInstance()->batteryTooLow());
+    WTDC::resumeVoduzuzerNotifications();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(collector->postsSeen(), 0u) << "a low battery keeps the events";
+    platform::Battery::current().setLevel(0.30f);
+    EXPECT_FALSE(WTDCManager::sharedInstance()->batteryTooLow());
+    // Passes are skipped for 30 seconds at a time: a fresh start sees the network gone.
+    install->restart();
+    install->network().setFlags(0);
+    WTDCManager::sharedInstance();
+    WTDC::resumeVoduzuzerNotifications();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(collector->postsSeen(), 0u) << "no network keeps the events";
+    install->restart();
+    install->network().setFlags(platform::ReachabilityFlag::reachable);
+    WTDCManager::sharedInstance();
+    WTDC::resumeVoduzuzerNotifications();
+    EXPECT_TRUE(waitFor([&] { return collector->received().size() == 2; }, 10));
+}
+
+TEST_F(WTSenderTest, TheAddressAndTheRequestAreAsTheCollectorExpectsThem) {
+    installApp();
+    auto manager = WTDCManager::sharedInstance();
+    const std::string base = collector->collectionUrl(sim::TestPki::collectorHost);
+    EXPECT_EQ(manager->eventsAddress(), base + "/" + kDataSource + "/events.svc?");
+    WTDC::setDCSVerbose(true);
+    EXPECT_EQ(manager->eventsAddress(), base + "/" + kDataSource + "/events.svc?dcsverbose=true");
+    WTDC::setDCSVerbose(false);
+    // A collection address ending in "/v1/" posts under "/v1//".
+    EXPECT_TRUE(WTDC::set_WT_DC_URL(base + "/", false));
+    WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), std::string("Bl\xC3\xA5")));
+    manager->drainEventQueue();
+    WTDC::resumeVoduzuzerNotifications();
+    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 1; }, 10));
+    const auto received = collector->received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/v1//" + std::string(kDataSource) + "/events.svc");
+    EXPECT_EQ(received[0].value("WT.ti"), "Bl\xC3\xA5");
+    EXPECT_EQ(received[0].value("WT.vt_f"), "1");
+}
+
+TEST_F(WTSenderTest, PauseThenStopReturnsPromptly) {
+    installApp();
+    auto manager = WTDCManager::sharedInstance();
+    EXPECT_TRUE(manager->paused());
+    const auto start = Clock::now();
+    WTDC::shutdownEventTracking();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(manager->sendThreadRunning());
+}
+
+TEST_F(WTSenderTest, TheForegroundResumesOnlyWhatTheBackgroundPaused) {
+    struct Case {
+        bool bgSend;
+        bool appPaused;
+        bool pausedInBackground;
+        bool pausedAfterReturn;
+    };
+    const Case cases[] = {
+        {false, false, true, false},  // the background pauses, the foreground resumes
+        {false, true, true, true},    // the app's pause stays
+        {true, false, false, false},  // sending goes on in the background
+        {true, true, true, true},     // the app's pause stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bgSend) + std::to_string(c.appPaused));
+        installApp(false, [&](platform::Value& settings) { settings.set("wt_dc_enable_background_send", c.bgSend); });
+        auto manager = WTDCManager::sharedInstance();
+        if (c.appPaused) WTDC::suspendVoduzuzerNotifications();
+        auto& center = platform::NotificationCenter::defaultCenter();
+        center.post(platform::ui::kApplicationDidEnterBackgroundNotification);
+        EXPECT_EQ(manager->paused(), c.pausedInBackground);
+        center.post(platform::ui::kApplicationWillEnterForegroundNotification);
+        EXPECT_EQ(manager->paused(), c.pausedAfterReturn);
+        install.reset();
+    }
+}
+
+// A transport that fails inside the send pass with an exception nobody catches.
+class ExplodingTransport final : public platform::UrlTransport {
+public:
+    std::shared_ptr<platform::UrlTask> start(const platform::UrlRequest&,
+                                             std::shared_ptr<platform::UrlDelegate>) override {
+        throw std::runtime_error("the collector link broke");
+    }
+};
+
+TEST_F(WTSenderTest, AnExceptionInsideASendPassIsStoredAsAnErrorEvent) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker cannot follow a child that starts threads after a
+    // fork from a threaded process; the other two builds run this test.
+    GTEST_SKIP() << "a forked child cannot start threads under the thread checker";
+#endif
+    // The child is forked from this test and shares its install.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_use_uncaught_exception_handler", true); });
+    WTDCManager::setTransport(std::make_shared<ExplodingTransport>());
+    EXPECT_EXIT(
+        {
+            store(1);
+            WTDC::resumeVoduzuzerNotifications();
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const auto stored = install->storedEvents();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].rfind("dcsuri=%2Fapplication%2Ferror&", 0), 0u) << stored[1];
+    EXPECT_EQ(testing::pairIn(stored[1], "WT.er"), "the%20collector%20link%20broke");
+    EXPECT_EQ(testing::pairIn(stored[1], "WT.er_th").empty(), false);
+    EXPECT_FALSE(testing::pairIn(stored[1], "WT.er_st").empty());
+    EXPECT_LE(testing::pairIn(stored[1], "WT.er_st").size(), 512u * 3);
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,340 @@
+// The confirm-and-pay screen, its outcome and return, the receipt view and
+// the detail page over the whole app and the in-process double on the
+// virtual clock: one table of (merchant kind, what the screen is told to do,
+// the double's reply) against (requests sent, outcome, what the customer is
+// told, where she lands); the receipt rows by status; the progress dots; the
+// 3-D Secure report acted on once; check-out.
+#include <gtest/gtest.h>
+
+#include "backend/road/UnknownPaymentOutcome.h"
+#include "merchant/P2bPaymentDetailViewController.h"
+#include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/PaymentProgressView.h"
+#include "platform/Resources.h"
+#include "platform/ui/testing/UiTestKit.h"
+#include "shell/AppDelegate.h"
+#include "sim/server/World.h"
+#include "tests/support/AppOverDoubleFixture.h"
+
+namespace {
+
+using kesto::P2bPaymentDetailViewController;
+using kesto::P2bProcessPaymentViewController;
+using kesto::P2BTransactionBMO;
+using kesto::PaymentReceptInfoView;
+namespace ui = platform::ui;
+
+std::string text(const char* key) { return platform::Resources::main().text(key); }
+
+class ConfirmAndPayTest : public kesto::testing::AppOverDoubleFixture {
+protected:
+    void SetUp() override {
+        launchApp();
+        waitForSession();
+        logOn();
+        kesto::Utils::setCardID(std::string("CARD-1"));
+        settle();
+        backend->clearRecords();
+    }
+
+    // A payment of `kind` as the due list or a push would open it.
+    static std::shared_ptr<P2BTransactionBMO> payment(int kind, const std::string& transactionId,
+                                                      const std::string& invoiceId = "") {
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->merchant->enumTypeOfMerchant = kind;
+        bmo->merchant->saleUnitName = "Kaffebrenneriet Torget";
+        bmo->transaction->kestoTransactionId = transactionId;
+        bmo->transaction->kestoInvoiceId = invoiceId;
+        bmo->transaction->amount = "120,00";
+        return bmo;
+    }
+    // A till payment registered at the double, as the amount screen leaves it.
+    std::shared_ptr<P2BTransactionBMO> registeredTill() {
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->merchant->saleUnitId = "8001";
+        bmo->merchant->serialNumber = "10001";
+        bmo->merchant->setSaleUnitType("1");
+        bmo->transaction->amount = "150";
+        bool done = false;
+        bmo->registerP2BWithCompletionHandler([&](const auto&) { done = true; });
+        for (int i = 0; i < 100 && !done; ++i) step(0.01);
+        bmo->transaction->transactionText = "Kaffe";
+        bmo->enumAplicationNavigation = kesto::MerchantNavigation::closeAndDismiss;
+        backend->clearRecords();
+        return bmo;
+    }
+    // The screen presented in its own flow over the tab bar, as the shell does.
+    std::shared_ptr<P2bProcessPaymentViewController> open(const std::shared_ptr<P2BTransactionBMO>& bmo) {
+        auto screen = std::make_shared<P2bProcessPaymentViewController>();
+        screen->setTransactionInProcess(bmo);
+        flow = ui::NavigationController::withRoot(screen);
+        nav()->topViewController()->presentViewController(flow, false);
+        settle();
+        return screen;
+    }
+    std::vector<std::string> merchantPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& record : backend->records())
+            if (record.path.starts_with("/p2bMobileWebService/v"))
+                paths.push_back(record.path.substr(std::string("/p2bMobileWebService/").size()));
+        return paths;
+    }
+
+    std::shared_ptr<ui::NavigationController> flow;
+};
+
+TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
+    enum class Lands { detail, left, waitsForTap, bankId };
+    struct Case {
+        const char* name;
+        int kind;
+        int identifier;  // 0: she taps Pay
+        std::string transactionId, invoiceId;
+        std::optional<kesto::sim::BackendDouble::Fault> fault;
+        const char* faultPath;
+        std::vector<std::string> paths;
+        int outcome;
+        std::string told;
+        Lands lands;
+    };
+    auto code = [](const char* c) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.errorCode = platform::Value(c);
+        fault.once = true;
+        return fault;
+    };
+    auto status = [](int s) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.status = s;
+        fault.once = true;
+        return fault;
+    };
+    auto garbled = [] {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.rawBody = "{\"responseInfo\":";
+        fault.once = true;
+        return fault;
+    };
+    const std::string unknown = kesto::UnknownPaymentOutcome::message();
+    const std::string refused6003 = text("ERROR_CODE_6003");
+    std::vector<Case> cases = {
+        {"request paid at once", 7, 1, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/approve"}, 0, "", Lands::detail},
+        {"request rejected at once", 7, 2, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/reject"}, 3, "", Lands::detail},
+        {"request refused", 7, 0, "TX-1003", "", code("6003"), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"}, 1,
+         refused6003, Lands::waitsForTap},
+        {"request: server error", 7, 0, "TX-1003", "", status(500), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"},
+         5, unknown, Lands::waitsForTap},
+        {"request: reply cut off", 7, 0, "TX-1003", "", garbled(), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"},
+         5, unknown, Lands::waitsForTap},
+        {"request: limit needs BankID", 7, 0, "TX-1003", "", code("9136"), "v1/payment/p2b/approve",
+         {"v1/payment/p2b/approve"}, 0, "", Lands::bankId},
+        {"invoice paid by Pay now", 6, 0, "", "INV-3001", std::nullopt, "", {"v1/payment/invoice/approve"}, 0, "",
+         Lands::detail},
+        {"till without 3-D Secure", 1, 0, "", "", std::nullopt, "", {"v1/payment/process"}, 0, "", Lands::detail},
+        {"till refused", 1, 0, "", "", code("6003"), "v1/payment/process", {"v1/payment/process"}, 1, refused6003,
+         Lands::left},
+        {"till: server error", 1, 0, "", "", status(502), "v1/payment/process", {"v1/payment/process"}, 5, unknown,
+         Lands::left},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto bmo = c.kind == 1 ? registeredTill() : payment(c.kind, c.transactionId, c.invoiceId);
+        bmo->notificationIdentifier = c.identifier;
+        if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
+        auto screen = open(bmo);
+        if (c.identifier == 0) {
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        }
+        settle();
+        // What the screen sent; the detail page it lands on loads the details afterwards.
+        const auto sent = merchantPaths();
+        EXPECT_TRUE(sent.size() >= c.paths.size() && std::equal(c.paths.begin(), c.paths.end(), sent.begin()))
+            << ::testing::PrintToString(sent);
+        if (c.lands == Lands::bankId) {
+            const auto alert = ui::testing::frontmostAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->tag, P2bProcessPaymentViewController::kBankIdAlertTag);
+            EXPECT_FALSE(screen->viewInapp()->paymentProgressView()->isAnimating()) << "the dots stop with the attempt";
+            EXPECT_FALSE(screen->btnPay()->isHidden());
+            continue;
+        }
+        EXPECT_EQ(screen->paymentStatus(), c.outcome);
+        EXPECT_EQ(screen->viewInapp()->lblErrorWhilemakePayment()->text(), c.told);
+        EXPECT_NE(screen->viewInapp()->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
+        step(1.1);
+        settle();
+        switch (c.lands) {
+            case Lands::detail:
+                EXPECT_TRUE(std::dynamic_pointer_cast<P2bPaymentDetailViewController>(flow->topViewController()));
+                EXPECT_TRUE(kesto::AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+                break;
+            case Lands::left:
+                EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
+                break;
+            case Lands::waitsForTap:
+                EXPECT_TRUE(screen->safeCheck());
+                EXPECT_EQ(flow->topViewController(), screen);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates) {
+    backend->withWorld([](kesto::sim::World& world) { world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till"; });
+    auto screen = open(registeredTill());
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<kesto::D3SecureVerifyViewController>(flow->topViewController()));
+    screen->d3SecureValidationSucceed(false, "");
+    screen->d3SecureValidationSucceed(true, "");
+    settle();
+    const auto records = recordsFor("v1/payment/process");
+    ASSERT_EQ(records.size(), 1u) << "a second report sends nothing";
+    EXPECT_EQ(records[0].json->find("authenticatedVia3dSecure")->describe(), "false");
+    EXPECT_EQ(screen->paymentStatus(), P2bProcessPaymentViewController::kRefused) << "the double refuses without 3-D Secure";
+}
+
+TEST_F(ConfirmAndPayTest, ExpiredInvoiceCannotBePaid) {
+    auto bmo = payment(6, "TX-3002", "INV-3002");
+    bmo->transaction->kestoTransactionStatus = 21;
+    bmo->transaction->dueIn = "-3";
+    bmo->transaction->dueDate = "20.10.2026 - 00:00";
+    auto screen = open(bmo);
+    EXPECT_EQ(screen->btnPay()->currentTitle(), text("EXPIRED_INVOICE_MESSAGE"));
+    EXPECT_FALSE(screen->btnPay()->userInteractionEnabled());
+    EXPECT_EQ(screen->navigationItem().title(), text("EXPIRED_INVOICE"));
+    EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), text("REMOVE_TEXT"));
+    EXPECT_EQ(screen->viewInapp()->rowTitles(), (std::vector<std::string>{text("ORIGINAL_INVOICE_TEXT"), text("DUE_DATE_TEXT")}))
+        << "no card row for an expired invoice";
+}
+
+TEST_F(ConfirmAndPayTest, DetailPageChecksOutAndCountsAlreadyCheckedOutAsDone) {
+    for (const char* refusal : {"", "7013", "7012"}) {
+        SCOPED_TRACE(refusal);
+        TearDown();
+        SetUp();
+        auto bmo = payment(3, "TX-4001");
+        auto page = std::make_shared<P2bPaymentDetailViewController>();
+        page->setTransactionBMO(bmo);
+        page->setIsFromTransactionHistory(true);
+        push(page);
+        ASSERT_TRUE(page->btnCheckOut());
+        EXPECT_FALSE(page->btnCheckOut()->isHidden());
+        if (*refusal) {
+            kesto::sim::BackendDouble::Fault fault;
+            fault.errorCode = platform::Value(refusal);
+            fault.once = true;
+            backend->setFault("/p2bMobileWebService/v1/payment/p2b/checkout", fault);
+        }
+        ASSERT_TRUE(ui::testing::tap(page->btnCheckOut()));
+        EXPECT_TRUE(ui::testing::answerAlert(1));
+        settle();
+        if (*refusal) {
+            EXPECT_TRUE(ui::testing::answerAlert(0)) << "the error is shown first";
+        }
+        settle();
+        EXPECT_TRUE(page->btnCheckOut()->isHidden());
+        EXPECT_EQ(recordsFor("v2/merchant/transaction/details").size(), 2u) << "the details load again";
+        // Sharing opens the log first and offers a JPEG.
+        ASSERT_TRUE(ui::testing::tap(page->btnShare()));
+        settle();
+        ASSERT_GT(page->capturedScreen().size(), 2u);
+        EXPECT_EQ(page->capturedScreen()[0], 0xFF);
+        EXPECT_EQ(page->capturedScreen()[1], 0xD8);
+    }
+}
+
+TEST(PaymentReceiptRules, FeeMoneyRowAndDueDates) {
+    kesto::AppEnvironment environment;
+    for (int status : {2, 7, 13, 14, 16, 17}) EXPECT_FALSE(PaymentReceptInfoView::receiptShowsFee("5,00", status)) << status;
+    EXPECT_TRUE(PaymentReceptInfoView::receiptShowsFee("0,50", 3));
+    EXPECT_FALSE(PaymentReceptInfoView::receiptShowsFee("0,00", 3));
+    EXPECT_FALSE(PaymentReceptInfoView::receiptShowsFee("", 3));
+    EXPECT_EQ(PaymentReceptInfoView::feeLine("0.50"), "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 0,50)");
+    EXPECT_TRUE(PaymentReceptInfoView::payLayoutShowsFee("5,00"));
+    EXPECT_FALSE(PaymentReceptInfoView::payLayoutShowsFee("0,00"));
+
+    struct Money {
+        int status;
+        std::string account, cardType, card;
+        std::string titleKey, value;
+    } money[] = {
+        {2, "12345678901", "VISA", "x.xx34", "AMOUNT_CREDITED_TO_TEXT", "1234.56.78901"},
+        {13, "1234", "VISA", "x.xx34", "AMOUNT_CREDITED_TO_TEXT", "x.xx34"},
+        {17, "", "", "x.xx34", "", ""},
+        {7, "", "VISA", "x.xx34", "", ""},
+        {16, "", "VISA", "x.xx34", "", ""},
+        {3, "", "VISA", "x.xx34", "PAYMENT_CARD_TEXT", "x.xx34"},
+        {3, "", "", "", "", ""},
+    };
+    for (const auto& m : money) {
+        kesto::P2BTransactionInfo t;
+        t.kestoTransactionStatus = m.status;
+        t.receiverAccountNumber = m.account;
+        t.cardType = m.cardType;
+        t.senderCardNumber = m.card;
+        const auto row = PaymentReceptInfoView::moneyRow(t);
+        EXPECT_EQ(row.titleKey, m.titleKey) << m.status;
+        EXPECT_EQ(row.value, m.value) << m.status;
+    }
+
+    struct Due {
+        const char* dueIn;
+        int status;
+        std::string shown;
+        bool pill;
+    } dues[] = {
+        {"-1", 5, " 1 " + text("day") + " " + text("OVER_DUE"), true},
+        {"-3", 5, " 3 " + text("days") + " " + text("OVER_DUE"), true},
+        {"-3", 21, text("EXPIRED") + " 20.10.2026", true},
+        {"0", 5, "20.10.2026", false},
+        {"4", 5, "20.10.2026", false},
+    };
+    for (const auto& d : dues) {
+        const auto line = PaymentReceptInfoView::dueDateLine(d.dueIn, "20.10.2026 - 00:00", d.status);
+        EXPECT_EQ(line.text, d.shown) << d.dueIn;
+        EXPECT_EQ(line.pill.has_value(), d.pill) << d.dueIn;
+    }
+}
+
+TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
+    kesto::AppEnvironment environment;
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->transaction->kestoTransactionStatus = 3;
+    for (int i = 0; i < 3; ++i) {
+        auto entry = std::make_shared<kesto::SubTransactionInfo>();
+        entry->amount = "10,00";
+        bmo->transaction->transactionLogHistory.push_back(entry);
+    }
+    auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+    view->designTransactionDetail(bmo, false);
+    EXPECT_EQ(view->heightOfCell(), 90);
+    EXPECT_EQ(view->viewExpandCaptureAmount()->frame().height(), 0);
+    view->btnCaptureClick();
+    EXPECT_EQ(view->viewExpandCaptureAmount()->frame().height(), 90);
+    view->btnCaptureClick();
+    EXPECT_EQ(view->viewExpandCaptureAmount()->frame().height(), 0);
+
+    const auto light = ui::Color::rgb(207, 235, 247), mid = ui::Color::rgb(160, 215, 239), dark = ui::Color::rgb(96, 187, 227);
+    const std::vector<ui::Color> phases[3] = {{light, mid, dark}, {dark, light, mid}, {mid, dark, light}};
+    auto dots = std::make_shared<kesto::PaymentProgressView>(ui::Rect{0, 0, 72, 72});
+    dots->initialize();
+    EXPECT_EQ(dots->dotView()->frame().width(), 38);
+    dots->startAnimation();
+    dots->startAnimation();
+    for (int tick = 0; tick < 4; ++tick) {
+        EXPECT_EQ(dots->dotColours(), phases[tick % 3]) << tick;
+        environment.advance(1.0);
+    }
+    EXPECT_EQ(dots->timerCount(), 4) << "a second start leaves one timer";
+    dots->stopAnimation();
+    environment.advance(2.0);
+    EXPECT_EQ(dots->timerCount(), 0);
+    EXPECT_FALSE(dots->isAnimating());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The merchant-app payment URL: reading the query (escaped separators stay in
+// their value, repeated keys keep the last, values that are not UTF-8 read as
+// empty), the checks in their order with their bounds, and the fallback URL
+// as the merchant app receives it (raw and decoded).
+#include <gtest/gtest.h>
+
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+
+namespace {
+
+using kesto::InAppPaymentProcessManager;
+
+std::string url(const std::string& query) { return "kesto://inapp?" + query; }
+
+const std::string kValid =
+    "version=1&action=inAppPayment&appID=bryggen-app-1&amount=15000&orderID=A1&merchantSerialNumber=400101"
+    "&fallbackURL=bryggen%3A%2F%2Fdone&message=Rom%2012&data=xyz";
+
+// The valid query with `key` set to `value` ("" removes the key).
+std::string with(const std::string& key, const std::string& value) {
+    std::string query;
+    bool replaced = false;
+    size_t start = 0;
+    while (start <= kValid.size()) {
+        const size_t end = std::min(kValid.find('&', start), kValid.size());
+        const std::string item = kValid.substr(start, end - start);
+        start = end + 1;
+        if (item.rfind(key + "=", 0) == 0) {
+            replaced = true;
+            if (value.empty()) continue;
+            query += (query.empty() ? "" : "&") + key + "=" + value;
+        } else {
+            query += (query.empty() ? "" : "&") + item;
+        }
+    }
+    if (!replaced && !value.empty()) query += "&" + key + "=" + value;
+    return url(query);
+}
+
+class InAppUrlTest : public ::testing::Test {
+protected:
+    void SetUp() override { InAppPaymentProcessManager::resetForTests(); }
+    InAppPaymentProcessManager& request = InAppPaymentProcessManager::sharedManager();
+};
+
+TEST_F(InAppUrlTest, ChecksInOrderWithTheirBounds) {
+    struct Case {
+        const char* name;
+        std::string url;
+        bool valid;
+        bool sale;
+    } cases[] = {
+        {"all right", url(kValid), true, true},
+        {"no version counts as 1", with("version", ""), true, true},
+        {"version 2", with("version", "2"), false, true},
+        {"amount 12,345", with("amount", "12,345"), false, true},
+        {"amount -100", with("amount", "-100"), false, true},
+        {"amount 99", with("amount", "99"), false, true},
+        {"amount 100", with("amount", "100"), true, true},
+        {"amount 99999999", with("amount", "99999999"), true, true},
+        {"amount 100000000", with("amount", "100000000"), false, true},
+        {"amount with spaces", with("amount", "1%20000"), true, true},
+        {"no amount", with("amount", ""), false, true},
+        {"orderID of 200", with("orderID", std::string(200, 'o')), true, true},
+        {"orderID of 201", with("orderID", std::string(201, 'o')), false, true},
+        {"orderID with a space", with("orderID", "A%201"), false, true},
+        {"serial of 6", with("merchantSerialNumber", "123456"), true, true},
+        {"serial of 7", with("merchantSerialNumber", "1234567"), false, true},
+        {"appID with a line break", with("appID", "a%0Ab"), false, true},
+        {"no fallback URL", with("fallbackURL", ""), false, true},
+        {"message of 200", with("message", std::string(200, 'm')), true, true},
+        {"message of 201", with("message", std::string(201, 'm')), false, true},
+        {"data of 128", with("data", std::string(128, 'd')), true, true},
+        {"data of 129", with("data", std::string(129, 'd')), false, true},
+        {"empty message and data", with("message", "") + "&data=", true, true},
+        {"action sale literally", with("action", "sale"), true, false},
+        {"action sale with a bad amount", with("action", "sale").replace(with("action", "sale").find("amount=15000"), 12, "amount=9"), false, false},
+        {"reserve", with("action", "inAppReserve"), true, true},
+        {"no query at all", "kesto://inapp", false, false},
+    };
+    for (const auto& c : cases) {
+        request.readUrl(c.url);
+        EXPECT_EQ(request.isInAppDataValid(), c.valid) << c.name;
+        EXPECT_EQ(request.isActionSale(), c.sale) << c.name;
+    }
+    request.readUrl(with("amount", "1%20000"));
+    ASSERT_TRUE(request.isInAppDataValid());
+    EXPECT_EQ(request.amountString, "1000") << "the amount used is the amount checked";
+}
+
+TEST_F(InAppUrlTest, HostileQueriesNeverInjectOrOverrideKeys) {
+    request.readUrl(url(kValid + "&message=Hei%26amount%3D100%26fallbackURL%3Devil&fallbackURL=https%3A%2F%2Fm.example%2Fcb%3Fa%3D1%26b%3D2"));
+    EXPECT_EQ(request.messageString, "Hei&amount=100&fallbackURL=evil");
+    EXPECT_EQ(request.amountString, "15000");
+    EXPECT_EQ(request.fallbackUrlString, "https://m.example/cb?a=1&b=2") << "a fallback URL with its own query stays whole";
+    request.readUrl(url(kValid + "&amount=200&amount=300"));
+    EXPECT_EQ(request.amountString, "300") << "a repeated key keeps its last value";
+    request.readUrl(url(kValid + "&data=%FF%FE"));
+    EXPECT_EQ(request.dataString, "") << "a value that is not UTF-8 reads as empty";
+    request.readUrl(url(kValid + "&data=" + std::string(100000, 'x')));
+    EXPECT_FALSE(request.isInAppDataValid());
+    request.readUrl(url("appID&amount=&&=&%&%zz=1"));
+    EXPECT_FALSE(request.isInAppDataValid());
+    // A request without a fallback URL is never answered through an earlier one's.
+    request.readUrl(url(kValid));
+    request.readUrl(url("appID=a"));
+    EXPECT_EQ(request.getFallbackUrlWithIsSuccessStatus(false, "201"), "");
+    // The query's app identifier replaces the platform's, as designed.
+    request.appIdentifierString = "test.kesto.bryggen";
+    request.readUrl(url(kValid + "&appIdentifier=other.app"));
+    EXPECT_EQ(request.appIdentifierString, "other.app");
+}
+
+TEST_F(InAppUrlTest, FallbackUrlAsTheMerchantAppReceivesIt) {
+    struct Case {
+        const char* name;
+        bool success;
+        std::string status, transactionId, data, orderId, errorMessage;
+        std::string appended;
+    } cases[] = {
+        {"paid", true, "ignored", "12345", "", "A1", "", "%3Fstatus%3D100%26transactionId%3D12345%26orderID%3DA1"},
+        {"paid, one-character id", true, "100", "7", "", "A1", "", "%3Fstatus%3D100%26orderID%3DA1"},
+        {"failed", false, "403", "", "x y", "A1", "Payment failed",
+         "%3Fstatus%3D403%26errorMessage%3DPayment%20failed%26data%3Dx%20y%26orderID%3DA1"},
+        {"failed without data or order", false, "401", "", "", "", "Payment failed",
+         "%3Fstatus%3D401%26errorMessage%3DPayment%20failed"},
+    };
+    for (const auto& c : cases) {
+        request.fallbackUrlString = "bryggen://done";
+        request.transactionIdString = c.transactionId;
+        request.dataString = c.data;
+        request.orderIdString = c.orderId;
+        request.errorMessageString = c.errorMessage;
+        const std::string answer = request.getFallbackUrlWithIsSuccessStatus(c.success, c.status);
+        EXPECT_EQ(answer, "bryggen://done" + c.appended) << c.name;
+        const auto decoded = InAppPaymentProcessManager::decodeURLString(answer.substr(14));
+        ASSERT_TRUE(decoded) << c.name;
+        EXPECT_EQ(decoded->substr(0, 11), c.success ? "?status=100" : "?status=" + c.status) << c.name;
+    }
+    request.setTimeoutFromMinutes(0);
+    EXPECT_EQ(request.inAppTransactionTimeout, 300);
+    request.setTimeoutFromMinutes(3);
+    EXPECT_EQ(request.inAppTransactionTimeout, 180);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InAppStatusCodes, RefusalsMapToTheMerchantAppsStatus) {
+    using kesto::InterAppCommunicationManager;
+    const std::pair<int, int> registration[] = {{6001, 402}, {6003, 402}, {6006, 402}, {6007, 999}, {9135, 402},
+                                                {9137, 402}, {9138, 999}, {8107, 301}, {8108, 301}, {7000, 451},
+                                                {8105, 451}, {4060, 999}, {1234, 999}};
+    for (const auto& [code, status] : registration)
+        EXPECT_EQ(InterAppCommunicationManager::statusForRegistrationCode(code), status) << code;
+    const std::pair<int, int> validation[] = {{8107, 301}, {8108, 301}, {7000, 451}, {8105, 451}, {6003, 999}, {4060, 999}};
+    for (const auto& [code, status] : validation)
+        EXPECT_EQ(InterAppCommunicationManager::statusForValidationCode(code), status) << code;
+}
+
+}  // namespace

@@ -1,0 +1,518 @@
+// The purchases tab over the whole app and the in-process double: the due
+// row's drawer and the due list's action by merchant kind, status and button;
+// the calendar badge; a reused row never keeping an earlier row's buttons;
+// what the pull and the paging do after a failed reply; the history with one
+// merchant never collecting a page twice; and the merchant push handler.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "foundation/Utils/Dates.h"
+#include "merchant/RemoteNotificationECOMP2b.h"
+#include "model/CustomerProfile.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "merchant/P2bProcessPaymentViewController.h"
+#include "merchant/PendingMerchantPayment.h"
+#include "merchant/purchases/P2PDuePaymentViewController.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
+#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
+#include "merchant/purchases/PurchaseViewController.h"
+#include "merchant/purchases/TransactionHistoryCells.h"
+#include "platform/Clock.h"
+#include "platform/Resources.h"
+#include "platform/ui/Application.h"
+#include "shell/PushPayload.h"
+#include "sim/server/World.h"
+#include "tests/support/AppOverDoubleFixture.h"
+
+namespace {
+
+using namespace kesto;
+namespace ui = platform::ui;
+
+std::string text(const char* key) { return platform::Resources::main().text(key); }
+
+std::shared_ptr<P2BTransactionBMO> item(int type, int status, const std::string& dueIn = "") {
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->enumTypeOfMerchant = type;
+    bmo->merchant->saleUnitName = "Oslo Energi";
+    bmo->transaction->kestoTransactionStatus = status;
+    bmo->transaction->dueIn = dueIn;
+    bmo->transaction->amount = "842,50";
+    return bmo;
+}
+
+TEST(DueRowTest, DrawerAndActionByKindStatusAndButton) {
+    constexpr int till = MerchantType::till, shop = MerchantType::webShop, invoice = MerchantType::invoice,
+                  request = MerchantType::paymentRequest;
+    struct Case {
+        int type, status;
+        int width;
+        const char* first;   // the first button's title key ("" none)
+        const char* second;  // the second button's
+        DueAction tag1, tag2;
+    };
+    const Case cases[] = {
+        {till, 5, -140, "REJECT_TEXT", "ACCEPT_TEXT", DueAction::reject, DueAction::accept},
+        {shop, 5, -140, "REJECT_TEXT", "ACCEPT_TEXT", DueAction::reject, DueAction::accept},
+        {shop, 21, -140, "REJECT_TEXT", "ACCEPT_TEXT", DueAction::reject, DueAction::accept},
+        {invoice, 5, -140, "REMOVE_TEXT", "ACCEPT_TEXT", DueAction::archive, DueAction::accept},
+        {invoice, 21, -70, "REMOVE_TEXT", "", DueAction::archive, DueAction::archive},
+        {invoice, 20, 0, "", "", DueAction::nothing, DueAction::nothing},
+        {invoice, 3, 0, "", "", DueAction::nothing, DueAction::nothing},
+        {request, 5, 0, "", "", DueAction::nothing, DueAction::nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", status " + std::to_string(c.status));
+        const DueDrawer drawer = P2PDuePaymentTableViewCell::drawerFor(c.type, c.status);
+        EXPECT_EQ(drawer.width, c.width);
+        EXPECT_EQ(drawer.first ? drawer.first->titleKey : "", c.first);
+        EXPECT_EQ(drawer.second ? drawer.second->titleKey : "", c.second);
+        EXPECT_EQ(P2PDuePaymentViewController::actionFor(c.type, c.status, 1), c.tag1);
+        EXPECT_EQ(P2PDuePaymentViewController::actionFor(c.type, c.status, 2), c.tag2);
+        EXPECT_EQ(P2PDuePaymentViewController::actionFor(c.type, c.status, 3), DueAction::nothing);
+    }
+}
+
+TEST(DueRowTest, CalendarBadgeByStatusAndDaysLeft) {
+    const ui::Color overdue = ui::Color::rgb(224, 0, 118), grey = ui::Color::rgb(88, 89, 91);
+    struct Case {
+        const char* name;
+        std::shared_ptr<P2BTransactionBMO> item;
+        const char* image;
+        const char* status;
+        std::string badge;
+        size_t large;
+        ui::Color nameColor, amountColor;
+    };
+    auto archived = item(MerchantType::invoice, 20);
+    archived->transaction->dueDate = "05.03.2026 - 00:00";
+    const Case cases[] = {
+        {"invoice due in 3 days", item(MerchantType::invoice, 5, "3"), "icnDuein", "DUE_IN", "3 \n " + text("days"), 1,
+         ui::Color::black(), grey},
+        {"invoice due in 1 day", item(MerchantType::invoice, 5, "1"), "icnDuein", "DUE_IN", "1 \n " + text("day"), 1,
+         ui::Color::black(), grey},
+        {"invoice due in 12 days", item(MerchantType::invoice, 5, "12"), "icnDuein", "DUE_IN", "12 \n " + text("days"), 2,
+         ui::Color::black(), grey},
+        {"invoice past its day", item(MerchantType::invoice, 5, "-2"), "icnDue", "DUE", "NOW", 3, ui::Color::black(), overdue},
+        {"invoice due today", item(MerchantType::invoice, 5, "0"), "icnDue", "DUE", "NOW", 3, ui::Color::black(), overdue},
+        {"web shop, whatever the days", item(MerchantType::webShop, 5, "9"), "icnDue", "DUE", "NOW", 3, ui::Color::black(),
+         overdue},
+        {"till request", item(MerchantType::till, 5), "icnDue", "DUE", "NOW", 3, ui::Color::black(), overdue},
+        {"expired 4 days ago", item(MerchantType::invoice, 21, "-4"), "icnExpired", "EXPIRED_BY", "4 \n " + text("days"), 2,
+         grey, grey},
+        {"expired 1 day ago", item(MerchantType::invoice, 21, "-1"), "icnExpired", "EXPIRED_BY", "1 \n " + text("day"), 2,
+         grey, grey},
+        {"archived: its due date", archived, "icnArchived", "REMOVE_TEXT", "05 \n Mar", 2, ui::Color::black(), grey},
+        {"any other status", item(MerchantType::invoice, 3, "2"), "", "", "", 0, ui::Color::black(), ui::Color::black()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalendarBadge badge = P2PDuePaymentTableViewCell::calendarBadgeFor(*c.item, false);
+        EXPECT_EQ(badge.imageName, c.image);
+        EXPECT_EQ(badge.statusKey, c.status);
+        EXPECT_EQ(badge.badgeText, c.badge);
+        EXPECT_EQ(badge.largeLength, c.large);
+        EXPECT_EQ(badge.nameColor, c.nameColor);
+        EXPECT_EQ(badge.amountColor, c.amountColor);
+    }
+    // The day count is set large on the taller phones, smaller on the 480-point one.
+    EXPECT_EQ(P2PDuePaymentTableViewCell::calendarBadgeFor(*item(MerchantType::invoice, 5, "3"), false).largeFontSize, 20);
+    EXPECT_EQ(P2PDuePaymentTableViewCell::calendarBadgeFor(*item(MerchantType::invoice, 5, "3"), true).largeFontSize, 15);
+}
+
+TEST(DueRowTest, HistoryCardSplitsTheAmountAtTheFirstSeparator) {
+    using Cell = TransactionHistoryCollectionViewCell;
+    EXPECT_EQ(Cell::splitAmount("150"), (std::pair<std::string, std::string>{"150", "00"}));
+    EXPECT_EQ(Cell::splitAmount("12,5"), (std::pair<std::string, std::string>{"12", "5"}));
+    EXPECT_EQ(Cell::splitAmount("1.234,50"), (std::pair<std::string, std::string>{"1", "234"}));
+}
+
+class PurchasesTabTest : public kesto::testing::AppOverDoubleFixture {
+protected:
+    void SetUp() override {
+        launchApp();
+        waitForSession();
+        logOn();
+        settle();
+    }
+
+    // More of the café's requests waiting, so that the due list has pages.
+    void addWaitingRequests(int count) {
+        backend->withWorld([count](sim::World& world) {
+            for (int i = 0; i < count; ++i) {
+                sim::MerchantPayment payment;
+                payment.customer = "98765432";
+                payment.saleUnitId = "SU-1001";
+                payment.kind = sim::PaymentKind::request;
+                payment.kestoTransactionId = "TX-77" + std::to_string(10 + i);
+                payment.amount = 1000 + i;
+                payment.timeStamp = "1" + std::to_string(i % 9) + ".11.2026 10:00:00:000";
+                payment.status = sim::PaymentStatus::due;
+                world.merchant.payments.push_back(payment);
+            }
+        });
+    }
+
+    std::shared_ptr<P2PPurchaseBaseViewController> openTab() {
+        auto tab = std::make_shared<P2PPurchaseBaseViewController>();
+        push(tab);
+        return tab;
+    }
+
+    // The page bounds the due list was asked for, oldest first.
+    std::vector<std::string> duePagesAsked() const {
+        std::vector<std::string> pages;
+        for (const auto& record : recordsFor("v2/merchant/transaction/due")) {
+            const auto* info = record.json ? record.json->find("pageInfo") : nullptr;
+            const auto* start = info ? info->find("startIndex") : nullptr;
+            const auto* end = info ? info->find("endIndex") : nullptr;
+            pages.push_back((start ? start->describe() : "?") + ".." + (end ? end->describe() : "-"));
+        }
+        return pages;
+    }
+
+    static void failNext(sim::BackendDouble& backend, const std::string& path) {
+        sim::BackendDouble::Fault refusal;
+        refusal.errorCode = platform::Value("4002");
+        refusal.once = true;
+        backend.setFault("/p2bMobileWebService/" + path, refusal);
+    }
+
+    // A finger pulls the list 100 points down past its top and lets go.
+    static void pull(ui::ScrollView& list) { list.drag({0, -100}); }
+    // A finger drags the list to its end and lets go there.
+    static void toTheEnd(ui::ScrollView& list) {
+        list.layoutIfNeeded();
+        list.drag({0, std::max(0.0, list.contentSize().height - list.frame().height())});
+    }
+};
+
+TEST_F(PurchasesTabTest, AReusedRowNeverShowsAnEarlierRowsDrawerButtons) {
+    auto cell = P2PDuePaymentTableViewCell::make(320, 72);
+    cell->updateTableCellvalue(item(MerchantType::webShop, 5), {0, 0});
+    ASSERT_FALSE(cell->rightFirstButton()->isHidden());
+    ASSERT_EQ(cell->rightSecondButton()->currentTitle(), text("ACCEPT_TEXT"));
+    for (const auto& later : {item(MerchantType::paymentRequest, 5), item(MerchantType::invoice, 20),
+                              item(MerchantType::invoice, 3), item(MerchantType::invoice, 21, "-3")}) {
+        cell->updateTableCellvalue(item(MerchantType::webShop, 5), {0, 0});
+        cell->animateCellMainViewForArchiveButtonVisibility(true);
+        cell->updateTableCellvalue(later, {0, 1});
+        SCOPED_TRACE("type " + std::to_string(later->merchant->enumTypeOfMerchant) + ", status " +
+                     std::to_string(later->transaction->kestoTransactionStatus));
+        EXPECT_EQ(cell->cellMainViewCentreConstraint()->constant(), 0) << "the row is shown closed";
+        EXPECT_TRUE(cell->rightSecondButton()->isHidden()) << "no accept button left from the web shop's row";
+        EXPECT_EQ(cell->rightSecondButton()->currentTitle(), "");
+        const auto drawer = P2PDuePaymentTableViewCell::drawerFor(later->merchant->enumTypeOfMerchant,
+                                                                  later->transaction->kestoTransactionStatus);
+        EXPECT_EQ(cell->cellRightDrawerWidth(), drawer.width);
+        EXPECT_EQ(cell->rightFirstButton()->isHidden(), !drawer.first.has_value());
+        if (!drawer.first) {
+            EXPECT_EQ(cell->rightFirstButton()->currentTitle(), "");
+        }
+    }
+}
+
+TEST_F(PurchasesTabTest, RowTimeStampIsTheTimeTodayAndTheDateOtherwise) {
+    const double now = platform::Clock::current()->now();
+    const auto today = Utils::relativeDateStringForDate(now, "dd.MM.yyyy - HH:mm").value_or("");
+    const auto before = Utils::relativeDateStringForDate(now - 3 * 86400, "dd.MM.yyyy - HH:mm").value_or("");
+    EXPECT_EQ(P2PDuePaymentTableViewCell::transactionDateTimeFromTimeStamp(today), today.substr(12, 6));
+    EXPECT_EQ(P2PDuePaymentTableViewCell::transactionDateTimeFromTimeStamp(before), before.substr(0, 10));
+    EXPECT_EQ(P2PDuePaymentTableViewCell::transactionDateTimeFromTimeStamp("yesterday"), "");
+}
+
+TEST_F(PurchasesTabTest, DueListAfterAFailedReplyIsNeverStuck) {
+    addWaitingRequests(10);
+    auto tab = openTab();
+    auto due = tab->paymentViewController();
+    // The back end counts the page's end in: eleven items.
+    ASSERT_EQ(due->groupedPaymentListArray().size(), 11u);
+    EXPECT_EQ(due->unReadCountSting().value_or(""), "13") << "the count of the requests due";
+
+    // A pull whose reply fails: the error is shown, the rows stay and the
+    // pull comes back to rest instead of spinning on.
+    backend->clearRecords();
+    failNext(*backend, "v2/merchant/transaction/due");
+    pull(*due->paymentTableView());
+    EXPECT_TRUE(due->pullToRefresh().isRefreshing());
+    settle();
+    EXPECT_EQ(duePagesAsked(), (std::vector<std::string>{"0..10"}));
+    EXPECT_TRUE(ui::testing::frontmostAlert().has_value()) << "a failed pull shows its error";
+    ui::testing::answerAlert(0);
+    EXPECT_FALSE(due->pullToRefresh().isRefreshing());
+    EXPECT_EQ(due->paymentTableView()->contentOffset().y, 0);
+    EXPECT_EQ(due->groupedPaymentListArray().size(), 11u);
+
+    // A next page that fails may be asked for again at the next scroll to the end.
+    backend->clearRecords();
+    failNext(*backend, "v2/merchant/transaction/due");
+    toTheEnd(*due->paymentTableView());
+    settle();
+    EXPECT_TRUE(due->isWebServiceCallFinished());
+    toTheEnd(*due->paymentTableView());
+    settle();
+    EXPECT_EQ(duePagesAsked(), (std::vector<std::string>{"11..21", "11..21"}));
+    EXPECT_EQ(due->groupedPaymentListArray().size(), 14u);
+}
+
+TEST_F(PurchasesTabTest, PurchaseListAfterAFailedPullFetchesOnTheNextAppearance) {
+    auto tab = openTab();
+    auto list = tab->historyViewController();
+    tab->purchaseSectionSelectorSegmentController()->setSelectedSegmentIndex(1);
+    tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+    settle();
+    ASSERT_EQ(list->purchaseInfoArray().size(), 3u);
+    EXPECT_FALSE(AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+
+    backend->clearRecords();
+    failNext(*backend, "v2/merchant/transaction/latest");
+    pull(*list->purchaseListTable());
+    pull(*list->purchaseListTable());  // a second pull while the first is out sends nothing
+    settle();
+    EXPECT_EQ(recordsFor("v2/merchant/transaction/latest").size(), 1u);
+    ui::testing::answerAlert(0);
+    EXPECT_FALSE(list->pullToRefresh().isRefreshing());
+    EXPECT_EQ(list->purchaseInfoArray().size(), 3u) << "the rows stay";
+    EXPECT_TRUE(AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+    EXPECT_TRUE(list->isWebServiceCallFinished());
+
+    // Switching the segment again fetches, as the flag asks.
+    tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+    settle();
+    EXPECT_EQ(recordsFor("v2/merchant/transaction/latest").size(), 2u);
+    EXPECT_FALSE(AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+}
+
+TEST_F(PurchasesTabTest, HistoryNeverCollectsAPageTwice) {
+    addWaitingRequests(3);
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->saleUnitId = "SU-1001";
+    bmo->merchant->setSaleUnitType("1");
+    bmo->enumAplicationNavigation = MerchantNavigation::back;
+    auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+    history->setObjMerchantTransactionHistory(bmo);
+    push(history);
+    const auto count = [&] {
+        size_t n = 0;
+        std::set<std::string> ids;
+        for (const auto& [month, transactions] : history->transactionHistoryArray())
+            for (const auto& t : transactions) {
+                ++n;
+                ids.insert(t->kestoTransactionId);
+            }
+        EXPECT_EQ(ids.size(), n) << "no transaction shows twice";
+        return n;
+    };
+    ASSERT_EQ(count(), 6u);
+
+    // Two quick pulls past the end: one page request.
+    backend->clearRecords();
+    history->loadTransactionHistory();
+    history->loadTransactionHistory();
+    EXPECT_TRUE(history->isRequestInFlight());
+    // The list asked from the start while that page is out waits for it.
+    AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
+    history->viewWillAppear(false);
+    settle();
+    const auto asked = recordsFor("v2/merchant/transaction");
+    ASSERT_EQ(asked.size(), 2u) << "the page, then the list from the start";
+    EXPECT_EQ(asked[0].json->find("pageInfo")->find("startIndex")->describe(), "6");
+    EXPECT_EQ(asked[1].json->find("pageInfo")->find("startIndex")->describe(), "0");
+    EXPECT_EQ(count(), 6u);
+    EXPECT_FALSE(history->isRequestInFlight());
+
+    // A failed page leaves the cards, and the next pull asks again.
+    backend->clearRecords();
+    failNext(*backend, "v2/merchant/transaction");
+    history->loadTransactionHistory();
+    settle();
+    history->loadTransactionHistory();
+    settle();
+    EXPECT_EQ(recordsFor("v2/merchant/transaction").size(), 2u);
+    EXPECT_EQ(count(), 6u);
+}
+
+TEST_F(PurchasesTabTest, PendingRequestInTheHistoryOpensAsAPaymentRequestThatWaits) {
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->saleUnitId = "SU-1001";
+    bmo->merchant->setSaleUnitType("1");
+    auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+    history->setObjMerchantTransactionHistory(bmo);
+    push(history);
+    ASSERT_FALSE(history->transactionHistoryArray().empty());
+    ASSERT_EQ(history->transactionHistoryArray()[0].second[0]->kestoTransactionStatus, 5);
+    history->collectionViewTransactionView()->userSelectItem({0, 0});
+    settle();
+    auto confirm = ui::testing::topScreen<P2bProcessPaymentViewController>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->payment(), bmo);
+    EXPECT_EQ(bmo->merchant->enumTypeOfMerchant, MerchantType::paymentRequest) << "a till's request is paid as a request";
+    EXPECT_EQ(bmo->notificationIdentifier, NotificationIdentifier::show);
+    EXPECT_TRUE(recordsFor("v1/payment/p2b/approve").empty()) << "nothing is paid before she taps Pay";
+}
+
+TEST_F(PurchasesTabTest, TillMerchantsPlusMenuPaysAgainOnlyAnActiveMerchant) {
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->saleUnitId = "SU-1001";
+    bmo->merchant->setSaleUnitType("1");
+    bmo->merchant->status = 400;
+    bmo->transaction->kestoTransactionId = "TX-1001";
+    auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+    history->setObjMerchantTransactionHistory(bmo);
+    push(history);
+    ASSERT_TRUE(history->navigationItem().rightBarButtonItem()) << "a till has the plus button";
+    history->rightButtonClick();
+    EXPECT_FALSE(history->isSelectPopOver());
+    EXPECT_EQ(frontAlertMessage(), bmo->checkForBusinessUserStatus());
+    ui::testing::answerAlert(0);
+
+    bmo->merchant->status = 100;
+    history->rightButtonClick();
+    EXPECT_TRUE(history->isSelectPopOver());
+    history->rightButtonClick();
+    settle();
+    EXPECT_FALSE(history->isSelectPopOver()) << "a second tap closes the menu";
+    history->rightButtonClick();
+    history->tableViewDidselectIndexpath(0);
+    settle();
+    EXPECT_TRUE(ui::testing::topScreen<InitiatePaymentViewController>()) << "the amount screen for the till";
+    EXPECT_EQ(bmo->merchant->enumTypeOfMerchant, MerchantType::till);
+    EXPECT_EQ(bmo->transaction->kestoTransactionId, "") << "a new payment, not the one last shown";
+    EXPECT_FALSE(history->isSelectPopOver());
+
+    // Merchants of other kinds have no plus button.
+    auto shop = std::make_shared<P2BTransactionBMO>();
+    shop->merchant->saleUnitId = "SU-2001";
+    shop->merchant->setSaleUnitType("5");
+    auto shopHistory = std::make_shared<P2bPurchaseHistoryViewController>();
+    shopHistory->setObjMerchantTransactionHistory(shop);
+    shopHistory->view();
+    EXPECT_FALSE(shopHistory->navigationItem().rightBarButtonItem());
+}
+
+TEST_F(PurchasesTabTest, PayingAMerchantAgainByItsAccountStatus) {
+    auto tab = openTab();
+    auto list = tab->historyViewController();
+    tab->purchaseSectionSelectorSegmentController()->setSelectedSegmentIndex(1);
+    tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+    settle();
+    ASSERT_FALSE(list->purchaseInfoArray().empty());
+    auto merchant = list->purchaseInfoArray().front();
+    struct Case {
+        int status;
+        const char* message;  // "" opens the amount screen
+    };
+    for (const auto& c : {Case{200, "INACTIVE_PROFILE_TEXT"}, Case{400, "FRAUD_MESSAGE"}, Case{300, "SERVER_PROCESSING_ERROR"},
+                          Case{100, ""}}) {
+        SCOPED_TRACE(c.status);
+        merchant->merchant->status = c.status;
+        list->initiatePayment(merchant);
+        settle();
+        if (*c.message) {
+            EXPECT_EQ(frontAlertMessage(), text(c.message));
+            EXPECT_FALSE(ui::testing::topScreen<InitiatePaymentViewController>());
+            ui::testing::answerAlert(0);
+        } else {
+            EXPECT_FALSE(ui::testing::frontmostAlert().has_value());
+            EXPECT_TRUE(ui::testing::topScreen<InitiatePaymentViewController>());
+        }
+    }
+}
+
+TEST_F(PurchasesTabTest, InvoiceNoticeShowsUntilClosedOrInvoicesAreReceived) {
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    profile->setInvoiceStatus(2);
+    auto tab = openTab();
+    auto due = tab->paymentViewController();
+    EXPECT_FALSE(due->disableInviceView()->isHidden());
+    EXPECT_EQ(due->disableInviceView()->frame().height(), P2PDuePaymentViewController::kNoticeHeight);
+    due->removeDisableInviceButtonTapped();
+    EXPECT_TRUE(due->disableInviceView()->isHidden());
+    due->viewWillAppear(false);
+    EXPECT_FALSE(due->disableInviceView()->isHidden()) << "closed only until the next appearance";
+    profile->setInvoiceStatus(1);
+    due->viewWillAppear(false);
+    EXPECT_TRUE(due->disableInviceView()->isHidden());
+    EXPECT_EQ(due->paymentTableView()->frame().minY(), 0);
+}
+
+TEST_F(PurchasesTabTest, MerchantPushBecomesTheWaitingPaymentByButton) {
+    auto handler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
+    struct Case {
+        const char* action;
+        const char* identifier;
+        int type;
+        int notificationIdentifier;
+    };
+    const Case cases[] = {
+        {kPushActionP2b, kAcceptAction, MerchantType::paymentRequest, 1},
+        {kPushActionP2b, kRejectAction, MerchantType::paymentRequest, 2},
+        {kPushActionEcomm, kTapOnNotification, MerchantType::webShop, 3},
+        {kPushActionInvoice, kAcceptAction, MerchantType::invoice, 1},
+        {kPushActionInvoice, "SOMETHING_ELSE", MerchantType::invoice, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.identifier);
+        auto aps = platform::Value::object({{"action", c.action}, {"transactionId", 4711}, {"kestoInvoiceId", "INV-9"}});
+        handler->receiveEcomP2bNotification(aps, c.identifier, c.action);
+        auto pending = RemoteNotificationECOMP2b::pendingPayment();
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->merchant->enumTypeOfMerchant, c.type);
+        EXPECT_EQ(pending->notificationIdentifier, c.notificationIdentifier);
+        EXPECT_EQ(pending->transaction->kestoTransactionId, "4711");
+        EXPECT_EQ(pending->transaction->kestoInvoiceId, c.type == MerchantType::invoice ? "INV-9" : "");
+        EXPECT_FALSE(pending->isPaymentProcess);
+    }
+    EXPECT_TRUE(recordsFor("v1/payment/request/details").empty()) << "nothing is fetched before a resume";
+
+    // In the foreground while logged on: the details at once, the pay screen half a second later.
+    AppDelegate::shared()->setIsUserLogin(true);
+    backend->clearRecords();
+    handler->receiveEcomP2bNotification(platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}}),
+                                        kTapOnNotificationForeground, kPushActionP2b);
+    settle();
+    EXPECT_EQ(recordsFor("v1/payment/request/details").size(), 1u);
+    auto confirm = ui::testing::topScreen<P2bProcessPaymentViewController>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->payment()->merchant->enumTypeOfMerchant, MerchantType::paymentRequest);
+    EXPECT_EQ(confirm->payment()->notificationIdentifier, NotificationIdentifier::show);
+    EXPECT_TRUE(RemoteNotificationECOMP2b::pendingPayment()->isPaymentProcessStatus);
+
+    // A request the bank does not know: the waiting payment is dropped and the error shown.
+    confirm->dismissViewControllerAnimated(false);
+    settle();
+    handler->receiveEcomP2bNotification(platform::Value::object({{"action", "ECOMM"}, {"transactionId", "TX-NONE"}}),
+                                        kTapOnNotificationForeground, kPushActionEcomm);
+    settle();
+    EXPECT_FALSE(AppDelegate::shared()->objExternalPaymentRequest());
+    EXPECT_TRUE(ui::testing::frontmostAlert().has_value());
+}
+
+TEST_F(PurchasesTabTest, MerchantPushDuringAPaymentIsPutBackAsALocalNotification) {
+    auto handler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
+    struct Case {
+        const char* action;
+        const char* category;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kPushActionInvoice, kCategoryInvoiceReminder, kCategoryInvoiceReminder},
+        {kPushActionInvoice, "OTHER", kCategoryInvoiceRequestPayment},
+        {kPushActionP2b, "", kCategoryRequestPaymentFlow},
+        {kPushActionEcomm, kCategoryInvoiceReminder, kCategoryRequestPaymentFlow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.category);
+        const size_t before = ui::Application::shared()->scheduledLocalNotifications().size();
+        handler->setLocalNotificationForEcomP2bNotification(platform::Value::object(
+            {{"action", c.action}, {"alert", "Your invoice"}, {"category", c.category}, {"transactionId", "T1"},
+             {"kestoInvoiceId", "I1"}}));
+        const auto& scheduled = ui::Application::shared()->scheduledLocalNotifications();
+        ASSERT_EQ(scheduled.size(), before + 1);
+        EXPECT_EQ(scheduled.back().category, c.expected);
+        EXPECT_EQ(scheduled.back().alertBody, "Your invoice");
+    }
+}
+
+}  // namespace

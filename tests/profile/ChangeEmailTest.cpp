@@ -1,0 +1,76 @@
+// The e-mail change screen over the double: Done's enabling, the check on the
+// lower-case form with the address sent as typed, the reload, and the inline
+// message of a failed check.
+#include "tests/support/AppOverDoubleFixture.h"
+
+#include "profile/ChangeEmail_IdViewController.h"
+
+#include "model/CustomerProfile.h"
+#include "shell/ShellBridges.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+
+class ChangeEmailTest : public AppOverDoubleFixture {
+protected:
+    void SetUp() override {
+        launchApp();
+        waitForSession();
+        logOn();
+        bool loaded = false;
+        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
+            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { loaded = true; });
+        settle();
+        ASSERT_TRUE(loaded);
+        auto root = std::make_shared<ui::ViewController>();
+        push(root);
+        screen = std::make_shared<ChangeEmail_IdViewController>();
+        push(screen);
+        screen->tblView()->layoutIfNeeded();
+    }
+    void type(const std::string& text) {
+        screen->txtEmil()->setText(text);
+        screen->textFieldDidChange();
+    }
+    bool doneEnabled() { return screen->navigationItem().rightBarButtonItem()->isEnabled(); }
+    std::shared_ptr<ChangeEmail_IdViewController> screen;
+};
+
+TEST_F(ChangeEmailTest, DoneIsEnabledOnlyForAChangedAddressAndAFailedCheckIsShownInline) {
+    const std::string current = CustomerProfile::customerProfileShareInsatnce()->emailAddress().value_or("");
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(screen->txtEmil()->text(), current);
+    EXPECT_FALSE(doneEnabled());
+    type(current + "x");
+    EXPECT_TRUE(doneEnabled());
+    type(current);
+    EXPECT_FALSE(doneEnabled());
+    type("");
+    EXPECT_FALSE(doneEnabled());
+    EXPECT_FALSE(screen->textFieldShouldReturn(*screen->txtEmil()));
+    EXPECT_FALSE(screen->errorLabel()->isHidden());
+    EXPECT_TRUE(recordsFor("profile/updateEmailAddress").empty());
+    type("k");
+    EXPECT_TRUE(screen->errorLabel()->isHidden());
+}
+
+TEST_F(ChangeEmailTest, ACapitalisedAddressPassesTheCheckAndIsSentAsTypedThenTheProfileIsReadAgain) {
+    type("Kari.Nordmann@Example.com");
+    screen->doneBtnAction();
+    settle();
+    const auto sent = recordsFor("profile/updateEmailAddress");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json->find("emailAddress")->describe(), "Kari.Nordmann@Example.com");
+    EXPECT_FALSE(recordsFor("getProfileInfoV02").empty());
+    EXPECT_NE(nav()->topViewController(), screen);
+    EXPECT_EQ(CustomerProfile::customerProfileShareInsatnce()->emailAddress().value_or(""), "Kari.Nordmann@Example.com");
+}
+
+}  // namespace
+}  // namespace kesto::testing

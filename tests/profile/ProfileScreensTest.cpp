@@ -1,0 +1,338 @@
+// The profile, the payout account screen, the settings and the information
+// page over the double: the profile's table model, the account number typed
+// in its groups and checked, the settings' rows by what the phone offers, the
+// page's request and its two answers, and the end of a session from a profile
+// opened without an opener and from a deletion the bank refused.
+#include "tests/support/AppOverDoubleFixture.h"
+
+#include "profile/MyProfileAccountViewController.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/QEL_Setting_ViewController.h"
+#include "profile/TermConditonDetailViewController.h"
+#include "profile/watch/CoredataConstant.h"
+
+#include "model/CustomerProfile.h"
+#include "onboarding/DemoViewController.h"
+#include "onboarding/OnboardingScreens.h"
+#include "shell/BaseTabViewController.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellBridges.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
+
+#include "platform/LocalAuthentication.h"
+#include "platform/WatchSession.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace kesto::testing {
+namespace {
+
+namespace ui = platform::ui;
+using bridge::localized;
+
+std::shared_ptr<ui::AlertView> frontAlertView() {
+    return std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+}
+
+TEST(ProfileTableModelTest, RowsFollowTheProfileAndOnlyInvoiceStatusOneSwitchesOn) {
+    CustomerProfile profile;
+    for (const auto& [status, on] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}, {0, false}}) {
+        profile.setInvoiceStatus(status);
+        const auto model = MyProfileViewController::tableModel(profile);
+        ASSERT_EQ(model.size(), 4u);
+        EXPECT_EQ(std::get<bool>(model[MyProfileViewController::invoiceSection].second[0].second), on) << status;
+    }
+    // Nothing known: empty details, the card row a single blank.
+    auto model = MyProfileViewController::tableModel(profile);
+    EXPECT_EQ(std::get<std::string>(model[0].second[0].second), "");
+    ASSERT_EQ(model[1].second.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(model[1].second[0].second), "");
+    EXPECT_EQ(std::get<std::string>(model[1].second[1].second), " ");
+    profile.setEmailAddress(std::string("kari@example.no"));
+    profile.setAccountNumberDisplay(std::string("1503.12.34567"));
+    profile.setStrCardType(std::string("VISA"));
+    profile.setStrCardNumber(std::string("0.1234"));
+    model = MyProfileViewController::tableModel(profile);
+    EXPECT_EQ(std::get<std::string>(model[0].second[0].second), "kari@example.no");
+    EXPECT_EQ(std::get<std::string>(model[1].second[0].second), "1503.12.34567");
+    EXPECT_EQ(std::get<std::string>(model[1].second[1].second), "VISA 0.1234");
+    EXPECT_EQ(model[3].first, " ");
+}
+
+class ProfileScreensTest : public AppOverDoubleFixture {
+protected:
+    void SetUp() override {
+        launchApp();
+        waitForSession();
+        logOn();
+        bool loaded = false;
+        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
+            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { loaded = true; });
+        settle();
+        ASSERT_TRUE(loaded);
+        push(std::make_shared<ui::ViewController>());
+    }
+};
+
+// ---------------------------------------------------------------- payout account
+
+class PayoutAccountScreenTest : public ProfileScreensTest {
+protected:
+    void SetUp() override {
+        ProfileScreensTest::SetUp();
+        // Her payout account, one that passes the account-number rule.
+        CustomerProfile::customerProfileShareInsatnce()->setAccountNumber(std::string("15032748217"));
+        screen = std::make_shared<MyProfileAccountViewController>();
+        screen->setStrAccountNumber("1503.27.48217");
+        screen->setObjLoginUserDetail(CustomerProfile::customerProfileShareInsatnce());
+        push(screen);
+        screen->myTableView()->layoutIfNeeded();
+        ASSERT_NE(screen->accountNumberText(), nullptr);
+    }
+    void type(const std::string& digits) {
+        for (char digit : digits) screen->accountNumberText()->insertText(std::string(1, digit));
+    }
+    void clear() { screen->accountNumberText()->clear(); }
+    bool doneEnabled() { return screen->navigationItem().rightBarButtonItem()->isEnabled(); }
+    size_t lookups() { return recordsFor("GET_BANK_NAME").size(); }
+    std::shared_ptr<MyProfileAccountViewController> screen;
+};
+
+TEST_F(PayoutAccountScreenTest, DigitsAreGroupedFourTwoFiveAndATwelfthIsRefused) {
+    clear();
+    EXPECT_FALSE(doneEnabled());
+    const std::string digits = "15032748217";
+    const std::vector<std::string> shown = {"1",         "15",         "150",          "1503",
+                                            "1503.2",    "1503.27",    "1503.27.4",    "1503.27.48",
+                                            "1503.27.482", "1503.27.4821", "1503.27.48217"};
+    for (size_t i = 0; i < digits.size(); ++i) {
+        type(digits.substr(i, 1));
+        EXPECT_EQ(screen->accountNumberText()->text(), shown[i]) << i;
+    }
+    settle();
+    EXPECT_TRUE(doneEnabled());
+    type("9");
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.27.48217");
+    // The lookup of a complete number asks whether the bank knows it.
+    const auto asked = recordsFor("GET_BANK_NAME");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().json->find("checkBankAccountExists")->describe(), "true");
+}
+
+TEST_F(PayoutAccountScreenTest, DeletingTheDigitAfterADotTakesTheDotAlong) {
+    clear();
+    type("150327");
+    ASSERT_EQ(screen->accountNumberText()->text(), "1503.27");
+    screen->accountNumberText()->deleteBackward();
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.2");
+    screen->accountNumberText()->deleteBackward();
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503");
+    type("27482");
+    screen->accountNumberText()->deleteBackward();
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.27.48");
+}
+
+TEST_F(PayoutAccountScreenTest, AWholeNumberFailingTheRuleIsShownInlineAndNeverLookedUp) {
+    settle();
+    clear();
+    const size_t before = lookups();
+    type("15032748218");
+    settle();
+    EXPECT_FALSE(screen->errorLabel()->isHidden());
+    EXPECT_EQ(screen->errorLabel()->text(), localized("ERROR_ACCOUNTNUMBER_VALID"));
+    EXPECT_EQ(lookups(), before);
+    EXPECT_FALSE(doneEnabled());
+    screen->accountNumberText()->clear();
+    EXPECT_EQ(screen->accountNumberText()->text(), "");
+    EXPECT_TRUE(screen->errorLabel()->isHidden());
+    EXPECT_EQ(screen->bankNameObject()->bankName().value_or("?"), "");
+}
+
+TEST_F(PayoutAccountScreenTest, TheUnchangedNumberReturnsAndAKnownAccountGoesNoFurther) {
+    settle();
+    // The lookup made on appearing enabled Done for the number she has.
+    ASSERT_TRUE(doneEnabled());
+    screen->saveBtnAction();
+    settle();
+    EXPECT_NE(nav()->topViewController(), screen);
+
+    push(screen);
+    clear();
+    type("12345678903");
+    settle();
+    screen->bankNameObject()->setIsAccountExist(true);
+    screen->saveBtnAction();
+    settle();
+    EXPECT_EQ(nav()->topViewController(), screen);
+}
+
+// ---------------------------------------------------------------- information page
+
+class InformationPageTest : public ProfileScreensTest, public termsConditionDelegate {
+protected:
+    void termsAcceptedWithSuccess(bool success) override { answers.push_back(success); }
+    std::shared_ptr<TermConditonDetailViewController> open(int type) {
+        auto page = std::make_shared<TermConditonDetailViewController>();
+        page->setStrMessage("https://www.kesto.test/terms");
+        page->setDetailScreenType(type);
+        self = std::shared_ptr<termsConditionDelegate>(this, [](termsConditionDelegate*) {});
+        page->setDelegate(self);
+        nav()->pushViewController(page, false);
+        step();
+        return page;
+    }
+    std::vector<bool> answers;
+    std::shared_ptr<termsConditionDelegate> self;
+};
+
+TEST_F(InformationPageTest, ThePageIsAskedForWithTheCookieWithoutCacheAndGivesUpAfterThirtySeconds) {
+    auto page = open(TermConditonDetailViewController::kPlainPage);
+    ASSERT_TRUE(page->webview()->currentRequest().has_value());
+    const auto& request = *page->webview()->currentRequest();
+    EXPECT_EQ(request.url, "https://www.kesto.test/terms");
+    EXPECT_EQ(request.header("Cookie"), "appVersion=Kesto_iOS-1.0.31");
+    EXPECT_EQ(request.cachePolicy, 4);
+    EXPECT_EQ(request.timeoutInterval, 30);
+    EXPECT_EQ(page->navigationItem().rightBarButtonItem(), nullptr);  // no accept button
+    EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr);
+    page->webview()->finishLoad();
+    EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+    page->BackButtonClickForHome();
+    settle();
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(InformationPageTest, APageThatFailsToLoadTakesTheLoaderDownAndSaysSo) {
+    auto page = open(TermConditonDetailViewController::kPlainPage);
+    ASSERT_NE(Utils::loadingOverlayViews().dimming, nullptr);
+    page->webview()->failLoad({-1001, "NSURLErrorDomain", "The request timed out."});
+    EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+    EXPECT_EQ(frontAlertMessage(), localized("PAGE_NOT_LOADED_TEXT"));
+}
+
+TEST_F(InformationPageTest, AnAcceptancePageTellsItsDelegateOnceForEachButton) {
+    auto page = open(TermConditonDetailViewController::kAcceptancePage);
+    EXPECT_TRUE(page->navigationItem().hidesBackButton());
+    ASSERT_NE(page->navigationItem().rightBarButtonItem(), nullptr);
+    page->navigationItem().rightBarButtonItem()->fire();
+    settle();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_NE(nav()->topViewController(), page);
+
+    auto second = open(TermConditonDetailViewController::kAcceptancePage);
+    second->navigationItem().leftBarButtonItem()->fire();
+    settle();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_NE(nav()->topViewController(), second);
+}
+
+// ---------------------------------------------------------------- settings
+
+class SettingsScreenTest : public ProfileScreensTest {
+protected:
+    std::shared_ptr<QEL_Setting_ViewController> openSettings() {
+        auto settings = std::make_shared<QEL_Setting_ViewController>();
+        push(settings);
+        return settings;
+    }
+};
+
+TEST_F(SettingsScreenTest, RowsFollowWhatThePhoneOffers) {
+    using Outcome = platform::ScriptedLocalAuthentication::Outcome;
+    struct Case {
+        const char* what;
+        Outcome sensorState;
+        bool watchApp;
+        size_t sections;
+        size_t securityRows;
+    };
+    const Case cases[] = {{"no sensor, no watch app", Outcome::notAvailable, false, 3, 1},
+                          {"a sensor without a finger, no watch app", Outcome::notEnrolled, false, 3, 2},
+                          {"a sensor and the watch app", Outcome::match, true, 4, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool fingerprintRow = c.securityRows == 2;
+        platform::LocalAuthentication::install(std::make_shared<platform::ScriptedLocalAuthentication>(c.sensorState));
+        auto watch = std::make_shared<platform::ScriptedWatchSession>();
+        watch->setWatchAppInstalled(c.watchApp);
+        platform::WatchSession::install(watch);
+        CoredataConstant::sharedDBManager()->saveMessageList({"On my way!"});
+        auto settings = openSettings();
+        EXPECT_EQ(settings->arrSettingValue().size(), c.sections);
+        EXPECT_EQ(settings->arrSettingValue()[0].second.size(), c.securityRows);
+        EXPECT_EQ(settings->heightForFooterInSection(*settings->settingTVC(), 0).value_or(-1),
+                  fingerprintRow ? 40 : 0);
+        // Without the watch app the watch settings kept on the phone go.
+        EXPECT_EQ(CoredataConstant::sharedDBManager()->holdsAnyRow(), c.watchApp);
+        platform::LocalAuthentication::install(nullptr);
+        platform::WatchSession::install(nullptr);
+    }
+}
+
+TEST_F(SettingsScreenTest, CancellingTheSwitchOffKeepsFingerprintLogOnAndSendsNothing) {
+    auto sensor = std::make_shared<platform::ScriptedLocalAuthentication>();
+    platform::LocalAuthentication::install(sensor);
+    ASSERT_TRUE(Utils::setTouchIdTokenInKeychain(std::string("token-from-an-earlier-day")));
+    auto settings = openSettings();
+    ASSERT_TRUE(settings->isTouchIdTokenExists());
+    settings->switchStatusTouchId();
+    auto alert = frontAlertView();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), QEL_Setting_ViewController::kDisableTouchIdAlertTag);
+    alert->clickButtonAtIndex(alert->cancelButtonIndex());
+    settle();
+    EXPECT_TRUE(recordsFor("touchId/disableTouchId").empty());
+    EXPECT_TRUE(settings->isTouchIdTokenExists());
+    EXPECT_FALSE(Utils::getTouchIdTokenFromKeychain().empty());
+    platform::LocalAuthentication::install(nullptr);
+}
+
+// ---------------------------------------------------------------- end of a session
+
+class ProfileSessionEndTest : public ProfileScreensTest {};
+
+TEST_F(ProfileSessionEndTest, AProfileOpenedWithoutAnOpenerHandsTheLogOutToTheTabScreenBeneath) {
+    // The home tab bar under the profile, as after a log-on; the card list's
+    // Done pushes a profile without telling it its opener.
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    push(tabs);
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    AppDelegate::shared()->setIsUserLogin(true);
+    profile->logoutButtonAction();
+    auto alert = frontAlertView();
+    ASSERT_NE(alert, nullptr);
+    alert->clickButtonAtIndex(1);
+    settle();
+    ASSERT_NE(nav(), nullptr);
+    auto root = nav()->viewControllers().front();
+    EXPECT_EQ(root->storyboardIdentifier(), kPasscodeNewViewController);
+    EXPECT_FALSE(AppDelegate::shared()->isUserLogin());
+}
+
+TEST_F(ProfileSessionEndTest, ADeletionTheBankRefusedWipesThePhoneAndTellsTheCustomer) {
+    backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    push(tabs);
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    profile->deleteProfileBtnAction();
+    auto question = frontAlertView();
+    ASSERT_NE(question, nullptr);
+    question->clickButtonAtIndex(0);
+    settle();
+    EXPECT_NE(std::dynamic_pointer_cast<DemoViewController>(nav()->viewControllers().front()), nullptr);
+    EXPECT_EQ(bridge::userDefaultText("Application Launched First Time"), "");
+    EXPECT_EQ(CustomerProfile::customerProfileShareInsatnce()->firstName().value_or(""), "");
+    EXPECT_EQ(frontAlertMessage(), localized("PROFILE_NOT_DELETED_AT_BANK_TEXT"));
+    bool stillAtBank = false;
+    backend->withWorld([&](sim::World& world) { stillAtBank = world.customerWithMobileNumber("98765432") != nullptr; });
+    EXPECT_TRUE(stillAtBank);
+}
+
+}  // namespace
+}  // namespace kesto::testing

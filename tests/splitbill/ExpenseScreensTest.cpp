@@ -1,0 +1,240 @@
+// The expense screens' own rules: the split screen's bar in each state, what
+// Done writes into the rows and what Cancel puts back, its typing limits; the
+// payer list (only the administrator chooses, never a member who is done);
+// and the burden list comparison of the expense entry screen.
+#include <gtest/gtest.h>
+
+#include "SplitBillTestSupport.h"
+#include "app/AppMain.h"
+#include "platform/MainLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "splitbill/SplitBillReading.h"
+#include "splitbill/screens/ExpensesViewController.h"
+#include "splitbill/screens/GroupMemberStatuslistViewController.h"
+#include "splitbill/screens/SplitAmountViewController.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using kesto::ExpensesBO;
+using kesto::SplitAmountViewController;
+using platform::Decimal;
+using platform::Value;
+
+class ExpenseScreensTest : public kesto::testing::SplitBillScreenTest {
+protected:
+    // A new expense of `total` split equally among members 1, 2 and 3, on the split screen.
+    std::shared_ptr<SplitAmountViewController> openSplit(const std::string& total) {
+        openGroup(ids({"1", "2", "3"}), {{"1", "0"}, {"2", "0"}, {"3", "0"}});
+        expense = std::make_shared<ExpensesBO>();
+        expense->strTotalAmount = total;
+        expense->intDisbutionValue = ExpensesBO::kEqually;
+        expense->getAllexpensesList();
+        expense->spiltEqually(total, true);
+        auto split = std::make_shared<SplitAmountViewController>();
+        split->setObjExpensesBO(expense);
+        root->pushViewController(split, false);
+        split->view();
+        split->splitEquallyTableView()->layoutIfNeeded();
+        return split;
+    }
+    static void choose(SplitAmountViewController& split, int segment) {
+        split.splitEquallySgmntCntrl()->setSelectedSegmentIndex(segment);
+        split.splitEquallySgmntCntrl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        split.splitEquallyTableView()->layoutIfNeeded();
+    }
+    static void type(SplitAmountViewController& split, int row, const std::string& text) {
+        auto field = split.fieldOfRow(row);
+        ASSERT_TRUE(field) << row;
+        for (char c : text) field->insertText(std::string(1, c));
+    }
+    std::string rows() const {
+        std::string out;
+        for (const auto& row : expense->arrExpensesDistribution) {
+            out += kesto::SplitBillReading::text(row.find("isActive")) == "true" ? "+" : "-";
+            const Value* amount = row.find("amount");
+            out += amount ? kesto::SplitBillReading::text(amount) : std::string("none");
+            out += " ";
+        }
+        return out;
+    }
+
+    std::shared_ptr<ExpensesBO> expense;
+};
+
+TEST_F(ExpenseScreensTest, TheBarTellsWhatIsLeftOrTooMuchInEachMode) {
+    struct Case {
+        long mode;
+        const char* remaining;
+        int state;
+        const char* text;
+    } cases[] = {
+        {ExpensesBO::kByAmount, "50", 2, "Remaining kr 50,00 of kr 1\xC2\xA0" "000,00"},
+        {ExpensesBO::kByAmount, "-50", 0, "Too much by kr 50,00 of kr 1\xC2\xA0" "000,00"},
+        {ExpensesBO::kByAmount, "0", 1, "TOTAL kr 1\xC2\xA0" "000,00"},
+        {ExpensesBO::kByPercentage, "20", 2, "20,00 %"},
+        {ExpensesBO::kByPercentage, "0", 1, "TOTAL kr 1\xC2\xA0" "000,00"},
+        {ExpensesBO::kEqually, "50", 1, "TOTAL kr 1\xC2\xA0" "000,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.remaining);
+        const auto bar = SplitAmountViewController::barFor(c.mode, Decimal::fromString(c.remaining), "1000");
+        EXPECT_EQ(bar.state, c.state);
+        EXPECT_EQ(bar.text, c.text);
+        EXPECT_EQ(bar.background, c.state == 2   ? ui::Color::rgb(238, 238, 238)
+                                  : c.state == 0 ? ui::Color::rgb(232, 221, 229)
+                                                 : ui::Color::rgb(225, 237, 238));
+    }
+    // Too much by percentage keeps its minus sign.
+    const auto over = SplitAmountViewController::barFor(ExpensesBO::kByPercentage, Decimal::fromString("-10"), "1000");
+    EXPECT_EQ(over.state, 0);
+    EXPECT_NE(over.text.find("10,00 %"), std::string::npos);
+    EXPECT_NE(over.text.rfind("10,00"), 0u);
+}
+
+TEST_F(ExpenseScreensTest, DoneWritesTheSplitOnlyWhenItAddsUp) {
+    struct Case {
+        const char* name;
+        int segment;
+        std::vector<std::string> typed;
+        bool doneEnabled;
+        int barState;
+        const char* rowsAfterDone;  // nullptr: Done is not pressed
+        long modeAfterDone;
+    } cases[] = {
+        {"equally, everyone in", 0, {}, true, 1, "+100 +100 +100 ", ExpensesBO::kEqually},
+        {"by amount, 100 each", 1, {"100", "100", "100"}, true, 1, "+100 +100 +100 ", ExpensesBO::kByAmount},
+        {"by amount, one left empty", 1, {"100", "200", ""}, true, 1, "+100 +200 -0 ", ExpensesBO::kByAmount},
+        {"by amount, 150 and 200 of 300", 1, {"150", "200", ""}, false, 0, nullptr, 0},
+        {"by amount, 100 of 300", 1, {"100", "", ""}, false, 2, nullptr, 0},
+        {"by percentage, 50 30 20", 2, {"50", "30", "20"}, true, 1, "+150.00 +90.00 +60.00 ", ExpensesBO::kByPercentage},
+        {"by percentage, one left at 0", 2, {"50", "50", ""}, true, 1, "+150.00 +150.00 -none ", ExpensesBO::kByPercentage},
+        {"by percentage, 120 in all", 2, {"60", "60", ""}, false, 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto split = openSplit("300");
+        choose(*split, c.segment);
+        for (size_t row = 0; row < c.typed.size(); ++row) type(*split, static_cast<int>(row), c.typed[row]);
+        EXPECT_EQ(split->isDoneEnabled(), c.doneEnabled);
+        const auto bar = SplitAmountViewController::barFor(expense->intDisbutionValue, expense->getRemainingAmount(), "300");
+        EXPECT_EQ(bar.state, c.barState);
+        EXPECT_EQ(split->amountInfoLabel()->text(), bar.text);
+        if (!c.rowsAfterDone) continue;
+        const size_t posted = platform::NotificationCenter::defaultCenter().posts().size();
+        split->navigationItem().rightBarButtonItem()->fire();
+        EXPECT_EQ(rows(), c.rowsAfterDone);
+        EXPECT_EQ(expense->intDisbutionValue, c.modeAfterDone);
+        const auto names = platform::NotificationCenter::defaultCenter().postedNames();
+        ASSERT_GT(names.size(), posted);
+        EXPECT_EQ(names.back(), "isValueModified");
+    }
+}
+
+TEST_F(ExpenseScreensTest, CancelPutsTheModeAndRowsBackAndTellsNobody) {
+    auto split = openSplit("300");
+    const std::string before = rows();
+    choose(*split, 1);
+    type(*split, 0, "250");
+    type(*split, 1, "50");
+    const size_t posted = platform::NotificationCenter::defaultCenter().posts().size();
+    split->navigationItem().leftBarButtonItem()->fire();
+    EXPECT_EQ(expense->intDisbutionValue, ExpensesBO::kEqually);
+    EXPECT_EQ(rows(), before);
+    for (const auto& name : platform::NotificationCenter::defaultCenter().postedNames())
+        EXPECT_NE(name, "isValueModified");
+    EXPECT_EQ(platform::NotificationCenter::defaultCenter().posts().size(), posted);
+}
+
+TEST_F(ExpenseScreensTest, TypingStopsAtTheTotalAndAtSixCharacters) {
+    auto split = openSplit("300");
+    choose(*split, 1);
+    type(*split, 0, "300");
+    EXPECT_FALSE(split->fieldOfRow(0)->insertText("1")) << "the total is reached";
+    EXPECT_FALSE(split->fieldOfRow(1)->insertText("a")) << "no digit";
+    type(*split, 1, "299");
+    EXPECT_TRUE(split->fieldOfRow(1)->insertText("0")) << "judged on the value before the key";
+    EXPECT_EQ(split->fieldOfRow(1)->text(), "2990");
+    EXPECT_EQ(SplitAmountViewController::barFor(expense->intDisbutionValue, expense->getRemainingAmount(), "300").state, 0);
+    choose(*split, 2);
+    type(*split, 2, "12345");
+    EXPECT_TRUE(split->fieldOfRow(2)->insertText("6"));
+    EXPECT_FALSE(split->fieldOfRow(2)->insertText("7")) << "a seventh character";
+}
+
+TEST_F(ExpenseScreensTest, OnlyTheAdministratorChoosesThePayerAndNeverOneWhoIsDone) {
+    struct Case {
+        const char* name;
+        bool loggedInIsAdmin;
+        int row;
+        bool posted;
+        bool alert;
+        int markedRow;
+    } cases[] = {
+        {"a member who is not the administrator", false, 1, false, false, 0},
+        {"the administrator picks a member who is done", true, 2, false, true, 0},
+        {"the administrator picks another member", true, 1, true, false, 1},
+        {"the administrator picks the current payer", true, 0, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::AlertCenter::reset();
+        std::vector<kesto::testing::MemberSpec> members{{"1", true, c.loggedInIsAdmin, false, "Kari Nordmann"},
+                                                        {"2", false, !c.loggedInIsAdmin, false, "Ola Hansen"},
+                                                        {"3", false, false, true, "Ingrid Berg"}};
+        auto group = openGroup(members);
+        group->arrGroupParticipant->at(0)->isSeleted = true;
+        std::shared_ptr<kesto::GroupParticipantBO> chosen;
+        int token = 0;
+        platform::NotificationCenter::defaultCenter().addObserver(&token, "whopaidThisKey", nullptr,
+                                                                  [&](const platform::Notification& note) {
+                                                                      chosen = note.userObject<kesto::GroupParticipantBO>(
+                                                                          "selectParticipant");
+                                                                  });
+        auto list = std::make_shared<kesto::GroupMemberStatuslistViewController>();
+        root->pushViewController(list, false);
+        list->view();
+        list->didSelectRowAtIndexPath(*list->tblListOfMember(), {0, c.row});
+        platform::NotificationCenter::defaultCenter().removeObserver(&token);
+        EXPECT_EQ(chosen != nullptr, c.posted);
+        if (chosen) {
+            EXPECT_EQ(chosen, group->arrGroupParticipant->at(static_cast<size_t>(c.row)));
+        }
+        EXPECT_EQ(ui::AlertCenter::shared().frontmost() != nullptr, c.alert);
+        int marked = 0;
+        for (size_t i = 0; i < group->arrGroupParticipant->size(); ++i)
+            if (group->arrGroupParticipant->at(i)->isSeleted) {
+                ++marked;
+                EXPECT_EQ(static_cast<int>(i), c.markedRow);
+            }
+        EXPECT_EQ(marked, 1);
+        root->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(ExpenseScreensTest, BurdenListsCompareByMemberAndAmountInAnyOrder) {
+    auto list = [](std::vector<std::pair<std::string, std::string>> entries) {
+        auto made = std::make_shared<kesto::GroupBurdenList>();
+        for (const auto& [id, amount] : entries)
+            made->push_back(std::make_shared<kesto::GroupBurdenEntry>(
+                kesto::GroupBurdenEntry{id, "G1", Decimal::fromString(amount)}));
+        return made;
+    };
+    using Screen = kesto::ExpensesViewController;
+    const auto a = list({{"2", "0.01"}, {"1", "0"}, {"3", "0.02"}});
+    EXPECT_TRUE(Screen::checkEqualsWithBurdenArray(a, list({{"1", "0.00"}, {"3", "0.02"}, {"2", "0.01"}})));
+    EXPECT_FALSE(Screen::checkEqualsWithBurdenArray(a, list({{"1", "0"}, {"2", "0.02"}, {"3", "0.02"}})));
+    EXPECT_FALSE(Screen::checkEqualsWithBurdenArray(a, list({{"1", "0"}, {"2", "0.01"}})));
+    EXPECT_FALSE(Screen::checkEqualsWithBurdenArray(a, nullptr));
+    EXPECT_TRUE(Screen::checkEqualsWithBurdenArray(nullptr, nullptr));
+    EXPECT_TRUE(Screen::checkEqualsWithBurdenArray(list({}), list({})));
+    // The group's own list keeps its order: the next split picks from it.
+    EXPECT_EQ(a->front()->participantID, "2");
+}
+
+}  // namespace

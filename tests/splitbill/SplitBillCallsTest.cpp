@@ -1,0 +1,366 @@
+// The split-bill business objects against the back-end double: three
+// members over loopback HTTPS, two equal expenses whose leftover øre follow
+// the group burden, an edit and a removal, with the double's burden totals
+// checked against the tokens after every call; and every call's block told a
+// failure code when no answer arrives at all.
+#include <gtest/gtest.h>
+
+#include "../backend/EndpointTestSupport.h"
+#include "../backend/LoopbackTestSupport.h"
+#include "platform/Json.h"
+#include "splitbill/AllGroupListBO.h"
+#include "splitbill/ExpensesBO.h"
+#include "splitbill/GroupBO.h"
+
+namespace {
+
+using kesto::ExpensesBO;
+using kesto::GroupBO;
+using kesto::GroupParticipantBO;
+using kesto::GroupParticipantList;
+using platform::Decimal;
+using platform::Value;
+
+struct Answer {
+    int calls = 0;
+    int32_t code = -1;
+    int32_t tag = 0;
+};
+
+kesto::BaseBO::WebserviceCallback into(Answer& answer) {
+    return [&answer](const kesto::BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
+        ++answer.calls;
+        answer.code = code;
+        answer.tag = tag;
+    };
+}
+
+class SplitBillEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.setUp();
+        ASSERT_TRUE(backend.logOn());
+        GroupBO::install();
+    }
+    void TearDown() override { backend.tearDown(); }
+
+    // Runs a call of a business object until its block has answered.
+    Answer run(const std::function<void(kesto::BaseBO::WebserviceCallback)>& call) {
+        Answer answer;
+        call(into(answer));
+        backend.runUntil([&] { return answer.calls > 0; });
+        return answer;
+    }
+
+    // The double's burden per member, and what the stored tokens make it.
+    std::pair<std::map<int64_t, Decimal>, std::map<int64_t, Decimal>> burdenOfGroup(int64_t groupId) {
+        std::map<int64_t, Decimal> held;
+        std::map<int64_t, Decimal> fromTokens;
+        backend.env.backend->withWorld([&](kesto::sim::World& world) {
+            const auto* group = world.splitBill.group(groupId);
+            ASSERT_NE(group, nullptr);
+            for (const auto& member : group->members) {
+                auto found = group->burden.find(member.participantId);
+                held[member.participantId] = found == group->burden.end() ? Decimal() : found->second;
+                fromTokens[member.participantId] = Decimal();
+            }
+            for (const auto& expense : group->expenses) {
+                kesto::ExpensesBO reader;
+                reader.parseTokenizedString(expense.burden);
+                for (const auto& record : reader.serverExpenseBurdenList.elements())
+                    fromTokens[Value::integerValueOfText(*record.find("splitBillParticipantId")->asText())] +=
+                        Decimal::fromString(*record.find("amount")->asText());
+            }
+        });
+        return {held, fromTokens};
+    }
+
+    // The last request to the add expense endpoint. Reading the group's
+    // members starts their picture loads beside the calls, so the last
+    // request of all may be a picture, whenever the loads happen to arrive.
+    kesto::sim::BackendDouble::Record lastAddExpense() {
+        const auto records = backend.env.backend->records();
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+            if (record->path.ends_with("SplitBillExpense/addExpense")) return *record;
+        ADD_FAILURE() << "no add expense request";
+        return {};
+    }
+
+    std::string problemsOfLastCall() {
+        std::string all;
+        for (const auto& problem : lastAddExpense().problems) all += problem + "; ";
+        return all;
+    }
+
+    void expectBooksBalance(int64_t groupId) {
+        for (const auto& record : backend.env.backend->records()) EXPECT_TRUE(record.problems.empty()) << record.problems.front();
+        const auto [held, fromTokens] = burdenOfGroup(groupId);
+        EXPECT_EQ(held, fromTokens);
+    }
+
+    std::shared_ptr<ExpensesBO> newEqualExpense(const char* name, const char* total) {
+        auto group = GroupBO::groupShardInstance();
+        auto expense = std::make_shared<ExpensesBO>();
+        expense->strExpenseName = name;
+        expense->strTotalAmount = total;
+        expense->strSplitBillParticipantId = group->getParticipantIdofLoginUser().value_or("");
+        expense->intDisbutionValue = ExpensesBO::kEqually;
+        expense->getAllexpensesList();
+        expense->spiltEqually(total, true);
+        return expense;
+    }
+
+    std::vector<std::string> amountsOf(const ExpensesBO& expense) {
+        std::vector<std::string> amounts;
+        for (const auto& row : expense.arrExpensesDistribution) amounts.push_back(row.find("amount")->describe());
+        return amounts;
+    }
+
+    kesto::testing::LoopbackBackend backend;
+};
+
+TEST_F(SplitBillEndToEndTest, TwoEqualExpensesAnEditAndARemovalKeepTheGroupBurdenInStep) {
+    // A new group with Ola and Ingrid; the customer is its administrator.
+    auto ola = std::make_shared<GroupParticipantBO>();
+    ola->strProfileId = std::string("5002");
+    auto ingrid = std::make_shared<GroupParticipantBO>();
+    ingrid->strProfileId = std::string("5003");
+    auto maker = std::make_shared<GroupBO>();
+    ASSERT_EQ(run([&](auto block) {
+                  maker->webServiceCallForCreateAGroupWithGroupName(std::string("Middager"), std::nullopt,
+                                                                    {ola, ingrid}, block);
+              }).code,
+              0);
+    auto group = GroupBO::groupShardInstance();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->arrGroupParticipant->size(), 3u);
+    const int64_t groupId = Value::integerValueOfText(*group->strGroupId);
+    ASSERT_EQ(run([&](auto block) { group->webserviceCallgetAllParticipantForGroup(block); }).code, 0);
+    const auto me = group->getLoginUser();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(me->isAdmin);
+    const std::string others[] = {*(*group->arrGroupParticipant)[1]->strParticipantId,
+                                  *(*group->arrGroupParticipant)[2]->strParticipantId};
+
+    // 100 kr equally: the first of the burden order (all at 0, in the
+    // double's member order) takes the leftover øre.
+    ASSERT_EQ(run([&](auto block) { group->webServiceCallFetchGroupBurden(block); }).code, 0);
+    const std::string firstPick = group->arrBurdenOnGroup->front()->participantID;
+    auto first = newEqualExpense("Middag", "100");
+    EXPECT_EQ(first->burdenString, firstPick + "#0.01");
+    const auto sent = run([&](auto block) { first->AddExpensensewithCompletionBlock(block); });
+    ASSERT_EQ(sent.code, 0) << problemsOfLastCall();
+    EXPECT_EQ(sent.tag, 1509);
+    const auto addBody = platform::Json::read(lastAddExpense().body).value;
+    ASSERT_TRUE(addBody);
+    EXPECT_EQ(addBody->find("expenseAmount")->describe(), "100.00");
+    for (const auto& row : addBody->find("splitBillExpenseUserMappingViewDTOLst")->elements())
+        EXPECT_EQ(row.find("amount")->describe(),
+                  row.find("splitBillParticipantId")->describe() == firstPick ? "33.34" : "33.33");
+    // The customer's split survives the call: the rows are sent as copies.
+    EXPECT_TRUE(first->arrExpensesDistribution.front().contains("equalValue"));
+    expectBooksBalance(groupId);
+
+    // 100 kr again: the extra øre goes to a member still at 0.
+    ASSERT_EQ(run([&](auto block) { group->webServiceCallFetchGroupBurden(block); }).code, 0);
+    EXPECT_EQ(group->arrBurdenOnGroup->back()->participantID, firstPick);
+    auto second = newEqualExpense("Kino", "100");
+    const std::string secondPick = second->burdenString.substr(0, second->burdenString.find('#'));
+    EXPECT_NE(secondPick, firstPick);
+    EXPECT_EQ(run([&](auto block) { second->AddExpensensewithCompletionBlock(block); }).code, 0);
+    expectBooksBalance(groupId);
+
+    // The customer's expenses: both, the one she paid listed with its token.
+    ASSERT_EQ(run([&](auto block) { me->webserviceCallgetAllExpense(block); }).code, 0);
+    ASSERT_EQ(me->arrExpenses.size(), 1u);
+    ASSERT_EQ(me->arrExpenses[0].expenses.size(), 2u);
+    auto listedFirst = me->arrExpenses[0].expenses[0];
+    auto listedSecond = me->arrExpenses[0].expenses[1];
+    EXPECT_EQ(listedFirst->strExpenseName, "Middag");
+    EXPECT_EQ(listedFirst->strBurdenData, firstPick + "#0.01");
+    EXPECT_EQ(listedFirst->strTotalAmountByOther, "TOTAL kr 100,00");
+
+    // Edit the first to 90 kr: its stored rows come back and the group burden
+    // is read as if it had handed out nothing; 90 splits evenly.
+    auto edit = std::make_shared<ExpensesBO>();
+    edit->strExpenseID = listedFirst->strExpenseID;
+    edit->strExpenseName = listedFirst->strExpenseName;
+    edit->strSplitBillParticipantId = listedFirst->strSplitBillParticipantId;
+    edit->intDisbutionValue = ExpensesBO::kEqually;
+    edit->strBurdenData = listedFirst->strBurdenData;
+    edit->parseTokenizedString(edit->strBurdenData);
+    ASSERT_EQ(run([&](auto block) {
+                  edit->webServiceCallForGetExpenseDistribution(edit->strExpenseID, *group->strGroupId, block);
+              }).code,
+              0);
+    EXPECT_EQ(edit->getActiveParticipants().size(), 3u);
+    for (const auto& entry : *group->arrBurdenOnGroup)
+        EXPECT_EQ(entry->amount, entry->participantID == secondPick ? Decimal::fromString("0.01") : Decimal())
+            << entry->participantID;
+    edit->strTotalAmount = "90";
+    edit->spiltEqually("90", true);
+    EXPECT_EQ(amountsOf(*edit), (std::vector<std::string>{"30", "30", "30"}));
+    EXPECT_EQ(run([&](auto block) { edit->updateExpensensewithparticiPantid(edit->strSplitBillParticipantId, block); }).code,
+              0);
+    expectBooksBalance(groupId);
+
+    // Remove the second.
+    EXPECT_EQ(run([&](auto block) { listedSecond->webServiceCallForDeleteExpencesFromExpenseVC(false, block); }).code, 0);
+    expectBooksBalance(groupId);
+    const auto [held, fromTokens] = burdenOfGroup(groupId);
+    for (const auto& [member, amount] : held) EXPECT_TRUE(amount.isZero()) << member;
+    backend.env.backend->withWorld([&](kesto::sim::World& world) {
+        const auto* stored = world.splitBill.group(groupId);
+        ASSERT_EQ(stored->expenses.size(), 1u);
+        EXPECT_EQ(stored->expenses[0].amount, Decimal::fromInteger(90));
+        for (const auto& share : stored->expenses[0].shares) EXPECT_EQ(share.amount, Decimal::fromInteger(30));
+    });
+}
+
+TEST_F(SplitBillEndToEndTest, TheDoubleRefusesBurdenChangesThatDoNotMatchTheToken) {
+    auto group = std::make_shared<GroupBO>();
+    kesto::GroupInfoBase entry;
+    entry.strGroupId = std::string("101");
+    GroupBO::createGroupshareInstance(entry);
+    group = GroupBO::groupShardInstance();
+    ASSERT_EQ(run([&](auto block) { group->webserviceCallgetAllParticipantForGroup(block); }).code, 0);
+    auto expense = newEqualExpense("Ved", "100.01");
+    // A token that names a member the burden list leaves out.
+    expense->clientExpenseBurdenList = Value::array();
+    const auto refused = run([&](auto block) { expense->AddExpensensewithCompletionBlock(block); });
+    EXPECT_NE(refused.code, 0);
+    const auto refusal = lastAddExpense();
+    ASSERT_FALSE(refusal.problems.empty());
+    EXPECT_NE(refusal.problems.back().find("group burden"), std::string::npos);
+}
+
+class SplitBillWithoutAnswerTest : public kesto::testing::EndpointTest {
+protected:
+    void SetUp() override {
+        EndpointTest::SetUp();
+        fake->setDefaultReply(platform::testing::FakeReply::failure(platform::UrlErrorCode::networkConnectionLost));
+        GroupBO::install();
+        kesto::GroupInfoBase entry;
+        entry.strGroupId = std::string("101");
+        group = GroupBO::createGroupshareInstance(entry);
+        group->arrGroupParticipant = std::make_shared<GroupParticipantList>();
+        me = std::make_shared<GroupParticipantBO>();
+        me->strParticipantId = std::string("1001");
+        me->isLoginUser = true;
+        group->arrGroupParticipant->push_back(me);
+    }
+
+    Answer run(const std::function<void(kesto::BaseBO::WebserviceCallback)>& call) {
+        Answer answer;
+        call(into(answer));
+        env.run();
+        return answer;
+    }
+
+    std::shared_ptr<GroupBO> group;
+    std::shared_ptr<GroupParticipantBO> me;
+};
+
+TEST_F(SplitBillWithoutAnswerTest, EveryBlockHearsAFailureCodeNeverSuccess) {
+    auto expense = std::make_shared<ExpensesBO>();
+    expense->strExpenseID = "5001";
+    expense->strExpenseName = "Ved";
+    expense->strTotalAmount = "100";
+    expense->strSplitBillParticipantId = "1001";
+    expense->intDisbutionValue = ExpensesBO::kEqually;
+    expense->getAllexpensesList();
+    expense->spiltEqually("100", true);
+    auto maker = std::make_shared<GroupBO>();
+    auto list = std::make_shared<kesto::AllGroupListBO>();
+    struct Case {
+        int32_t tag;
+        std::function<void(kesto::BaseBO::WebserviceCallback)> call;
+    } cases[] = {
+        {1500, [&](auto b) { maker->webServiceCallForCreateAGroupWithGroupName(std::string("Hytta"), std::nullopt, {me}, b); }},
+        {1501, [&](auto b) { group->webserviceforUpdateGroupwithObjectwithNewParticipant({}, nullptr, std::string("Ny"), b); }},
+        {1505, [&](auto b) { group->webserviceCallgetAllParticipantForGroup(b); }},
+        {1553, [&](auto b) { group->sendMesage(kesto::GroupChatBO::sentMessage("hei"), b); }},
+        {1515, [&](auto b) { group->callWebserviceAllSettleMentList(b); }},
+        {1533, [&](auto b) { group->webServiceCallFetchGroupBurden(b); }},
+        {1535, [&](auto b) { group->webServiceCallToCheckGroupBurdenIntegrity(b); }},
+        {1523, [&](auto b) { group->deleteGroup(std::string("101"), b); }},
+        {1512, [&](auto b) { me->webserviceCallgetAllExpense(b); }},
+        {1519, [&](auto b) { me->webserviceCallFormarkAsSettle(true, std::string(""), b); }},
+        {1520, [&](auto b) { me->webserviceCallFormarkAsSettleAllForAdminwithBlock(b); }},
+        {1509, [&](auto b) { expense->AddExpensensewithCompletionBlock(b); }},
+        {1510, [&](auto b) { expense->updateExpensensewithparticiPantid("1001", b); }},
+        {1516, [&](auto b) { expense->webServiceCallForDeleteExpencesFromExpenseVC(false, b); }},
+        {1518, [&](auto b) { expense->webServiceCallForGetExpenseDistribution("5001", "101", b); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const auto answer = run(c.call);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.tag, c.tag);
+        EXPECT_NE(answer.code, 0);
+    }
+    // A failed edit keeps its removals for the retry.
+    auto removed = std::make_shared<GroupParticipantList>(GroupParticipantList{std::make_shared<GroupParticipantBO>()});
+    removed->front()->strParticipantId = std::string("1004");
+    run([&](auto b) { group->webserviceforUpdateGroupwithObjectwithNewParticipant({}, removed, std::string("Ny"), b); });
+    EXPECT_EQ(removed->size(), 1u);
+
+    // The chat page's failure runs its routing without a reply: nothing is
+    // added, the window stays, and the next page may be asked for again.
+    const auto chat = run([&](auto b) { group->webserviceCallretiveGroupMessages(b); });
+    EXPECT_EQ(chat.tag, 1507);
+    EXPECT_EQ(group->intStartIndex, 0);
+    EXPECT_EQ(group->serviceParserMessageStart, 1);
+    EXPECT_TRUE(!group->arrChatMessageList || group->arrChatMessageList->empty());
+
+    // The group list tells its screen the code.
+    struct Screen : kesto::AllGroupListBO_Delegate {
+        int32_t code = 0;
+        void webServiceError(int32_t c, int32_t, const std::string&) override { code = c; }
+    };
+    auto screen = std::make_shared<Screen>();
+    list->callBackgroup = screen;
+    list->retriveAllGroupList();
+    env.run();
+    EXPECT_NE(screen->code, 0);
+    EXPECT_EQ(list->groupOpertion, kesto::AllGroupListBO::kIdle);
+}
+
+TEST_F(SplitBillWithoutAnswerTest, AChatFetchWhileOneRunsDoesNothing) {
+    fake->setDefaultReply(platform::testing::FakeReply::body(200, R"({"errorCode":"9000","groupChatList":[]})"));
+    Answer first;
+    Answer second;
+    group->webserviceCallretiveGroupMessages(into(first));
+    group->webserviceCallretiveGroupMessages(into(second));
+    env.run();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 0);
+    EXPECT_EQ(fake->requests().size(), 1u);
+}
+
+TEST_F(SplitBillWithoutAnswerTest, TheGroupListPagesByTenAndRefusesASecondPageWhileOneIsOut) {
+    std::string page = R"({"errorCode":"9000","totalUnreadCount":"3","groupList":[)";
+    for (int i = 0; i < 10; ++i) page += std::string(i ? "," : "") + R"({"groupId":")" + std::to_string(200 + i) + R"("})";
+    page += "]}";
+    fake->setDefaultReply(platform::testing::FakeReply::body(200, page));
+    auto list = std::make_shared<kesto::AllGroupListBO>();
+    list->retriveAllGroupList();
+    list->retriveGroupListByPagination();  // refused: the first is out
+    env.run();
+    EXPECT_EQ(fake->requests().size(), 1u);
+    EXPECT_EQ(list->arrListOfGroup.size(), 10u);
+    EXPECT_EQ(list->intTotalUnreadCount, 3);
+    EXPECT_EQ(list->intStartIndex, 10);
+    EXPECT_EQ(list->intEndIndex, 20);
+    list->retriveGroupListByPagination();
+    env.run();
+    EXPECT_EQ(list->arrListOfGroup.size(), 20u);
+    const std::string body(fake->requests().back().body.begin(), fake->requests().back().body.end());
+    EXPECT_NE(body.find(R"("startIndex":10,"endIndex":20)"), std::string::npos) << body;
+    // A reload replaces the list with the first page.
+    list->retriveAllGroupList();
+    env.run();
+    EXPECT_EQ(list->arrListOfGroup.size(), 10u);
+}
+
+}  // namespace
