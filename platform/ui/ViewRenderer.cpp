@@ -1,4 +1,5 @@
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ImageDrawing.h"
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
@@ -291,6 +292,21 @@ ImagePtr drawImage(Size size, double scale, Draw&& draw) {
     return Image::withPixels(width, height, std::move(rgba), scale);
 }
 
+// `image` drawn into `rect` of a new picture of `size` points at `scale`,
+// black where nothing is drawn if `opaque`, else transparent.
+ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, double scale) {
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
+    return drawImage(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+        if (opaque) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
+        // A picture without pixels (an image of the app's, a name and a size)
+        // draws nothing here, unlike on a screen, where it stands as a box.
+        if (image && !image->pixels().empty()) canvas.drawImage(*image, rect);
+    });
+}
+
 }  // namespace
 
 ImagePtr renderView(const View& view, double scale) {
@@ -314,9 +330,13 @@ ImagePtr renderApplication(double scale) {
     });
 }
 
+ImagePtr drawImageInNewContext(const ImagePtr& image, Rect rect, Size size, bool opaque, double scale) {
+    return drawPicture(image.get(), rect, size, opaque, scale);
+}
+
 ImagePtr scaleImage(const Image& image, Size size, double scale) {
     if (image.pixels().empty()) return nullptr;
-    return drawImage(size, scale, [&](cairo_t*, CairoCanvas& canvas) { canvas.drawImage(image, Rect{{0, 0}, size}); });
+    return drawPicture(&image, Rect{{0, 0}, size}, size, false, scale);
 }
 
 }  // namespace platform::ui

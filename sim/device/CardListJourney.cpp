@@ -83,7 +83,7 @@ bool DeviceRun::cardList() {
     if (!waitFor("her card list with two cards and the add-card row", listShows(2))) return false;
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     auto second = std::dynamic_pointer_cast<PaymentCardListTableCell>(list->tblCardList()->cellForRowAtIndexPath({0, 1}));
     if (!second || !waitFor("the delete buttons of the editing mode", [second] { return second->btnDelete()->frame().origin.x > 0; }))
         return false;
@@ -104,7 +104,7 @@ bool DeviceRun::cardList() {
     note("her cards at the bank now: " + cards);
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + ", then her card");
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     tap(list->tblCardList()->cellForRowAtIndexPath({0, 0}));
     if (!waitFor("the card's settings", [] { return onTop<CardSettingViewController>() != nullptr; })) return false;
     auto settings = onTop<CardSettingViewController>();

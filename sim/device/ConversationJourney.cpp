@@ -180,7 +180,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
         note(amountScreen->navigationItem().rightBarButtonItem()->title() + " cannot be tapped");
         return false;
     }
-    amountScreen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amountScreen->navigationItem().rightBarButtonItem());
     if (!waitFor("the preview", [] { return showing<PreviewViewController>() != nullptr && loaderGone(); })) return false;
     auto preview = showing<PreviewViewController>();
     note("the preview reads \"" + preview->bubbleHeader()->text() + "\"; she taps " + preview->btnMakePayment()->currentTitle());

@@ -3,6 +3,8 @@
 #include "profile/TermConditonDetailViewController.h"
 
 #include "platform/WatchSession.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/SegmentedControl.h"
 
 #include <chrono>
 #include <stdlib.h>
@@ -412,6 +414,17 @@ void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int in
         std::fprintf(stderr, "device: a finger meant for button %d of an alert missed it\n", index);
 }
 
+bool DeviceRun::tapBarButton(const std::shared_ptr<ui::BarButtonItem>& item) {
+    const auto view = item ? item->view() : nullptr;
+    if (!view) {
+        std::fprintf(stderr, "device: a finger meant for a bar button found it on no bar\n");
+        return false;
+    }
+    const auto target = ui::Application::shared()->tapAt(centreOnScreen(*view));
+    reportMiss(*view, target);
+    return target.view && (target.view == view || target.view->isDescendantOfView(*view));
+}
+
 void DeviceRun::tapSegment(const std::shared_ptr<ui::SegmentedControl>& control, int index) {
     const int count = control->numberOfSegments();
     if (index < 0 || index >= count) return;
@@ -564,7 +577,7 @@ bool DeviceRun::changedTerms() {
     if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
     auto accept = terms()->navigationItem().rightBarButtonItem();
     note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
-    accept->fire();
+    tapBarButton(accept);
     return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 

@@ -30,6 +30,7 @@ class ScriptedWatchSession;
 namespace platform::ui {
 class View;
 class Alert;
+class BarButtonItem;
 class SegmentedControl;
 class ViewController;
 }
@@ -102,6 +103,9 @@ private:
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
     // A finger on button `index` of the alert where it is drawn.
     void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
+    // A finger on a bar button where its bar shows it; false (and told on the
+    // error stream) when the item is not on screen.
+    bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
     // A finger on segment `index` of a segmented control, where it is drawn.
     void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
     // A quick finger across `view`: dragged by `dx` points and let go at

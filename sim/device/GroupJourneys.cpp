@@ -341,7 +341,7 @@ bool DeviceRun::groupSettle() {
     auto next = amount->navigationItem().rightBarButtonItem();
     if (!next) return false;
     note("she taps " + next->title());
-    next->fire();
+    tapBarButton(next);
     auto flow = std::dynamic_pointer_cast<ui::NavigationController>(amount->navigationController());
     if (!waitFor("the preview", [flow] {
             return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) && loadingOverlayGone();

@@ -151,7 +151,7 @@ bool DeviceRun::inApp(InAppCase which) {
         }
         if (which == InAppCase::cancel) {
             note("she taps " + confirm->navigationItem().leftBarButtonItem()->title());
-            confirm->navigationItem().leftBarButtonItem()->fire();
+            tapBarButton(confirm->navigationItem().leftBarButtonItem());
             if (!waitFor("the cancel question", [] { return alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag) != nullptr; }))
                 return false;
             note("she answers " + alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->buttonTitleAtIndex(0).value_or("?"));

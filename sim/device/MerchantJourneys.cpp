@@ -88,7 +88,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
     amount->textviewMessage()->setText("Kaffe og kanelbolle");
-    amount->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitFor("the confirm-and-pay screen",
                  [] { return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
@@ -176,7 +176,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     shown<ui::ActivityViewController>()->dismissViewControllerAnimated(false);
     if (!waitFor("the receipt again", [] { return shown<P2bPaymentDetailViewController>() != nullptr; })) return false;
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    receipt->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(receipt->navigationItem().leftBarButtonItem());
     if (!waitFor("the tab screen, the picker closed", homeTabBarOnTop)) return false;
     int processCalls = 0;
     for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;

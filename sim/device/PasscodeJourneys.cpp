@@ -161,7 +161,7 @@ bool DeviceRun::changePasscode() {
     }
 
     note("she closes the settings");
-    settings->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(settings->navigationItem().leftBarButtonItem());
     if (!waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); }))
         return false;
     if (!logOut()) return false;
@@ -189,7 +189,7 @@ bool DeviceRun::fingerprintLogOn() {
     };
     auto closeSettings = [&] {
         note("she closes the settings");
-        topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem()->fire();
+        tapBarButton(topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem());
         return waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); });
     };
     if (!openSettings() || !touchRow()) return false;

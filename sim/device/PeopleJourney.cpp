@@ -247,7 +247,7 @@ bool DeviceRun::people() {
     for (char key : std::string("100")) amount->txtFiledPrice()->insertText(std::string(1, key));
     if (!waitOnVirtualClock("the fee", [&] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
-    amount->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitOnVirtualClock("the preview", [&] {
             auto flow = flowOnTop();
             return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) &&

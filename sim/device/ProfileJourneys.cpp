@@ -169,7 +169,7 @@ bool DeviceRun::profileJourney() {
     const size_t reads = callsTo(*backend_, "GET_PROFILE_URL_KEY");
     auto done = email->navigationItem().rightBarButtonItem();
     note("she taps \"" + done->title() + "\"");
-    done->fire();
+    tapBarButton(done);
     if (!waitFor("her profile with the new address", [&] {
             auto shown = onTop<MyProfileViewController>();
             return shown == profile && loadingOverlayGone() && rowDetail(*profile, 0, 0) == newAddress;
@@ -255,7 +255,7 @@ bool DeviceRun::logOutFromProfile() {
     auto profile = onTop<MyProfileViewController>();
     auto logout = profile->navigationItem().rightBarButtonItem();
     note("she taps \"" + logout->title() + "\"");
-    logout->fire();
+    tapBarButton(logout);
     if (!waitFor("the log-out question", [] {
             auto alert = frontAlertView();
             return alert && alert->tag() == MyProfileViewController::kLogoutAlertTag;

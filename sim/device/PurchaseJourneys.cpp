@@ -159,7 +159,7 @@ bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
         return false;
     printIfChanged();
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    receipt->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(receipt->navigationItem().leftBarButtonItem());
     return true;
 }
 

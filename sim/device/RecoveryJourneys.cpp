@@ -65,10 +65,6 @@ std::vector<BackendDouble::Record> callsTo(const BackendDouble& backend, const s
     return found;
 }
 
-void fire(const std::shared_ptr<ui::BarButtonItem>& item) {
-    if (item && item->isEnabled()) item->fire();
-}
-
 void typeKeys(ui::TextField& field, const std::string& keys) {
     for (char key : keys) field.insertText(std::string(1, key));
 }
@@ -181,7 +177,7 @@ bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
         typeKeys(*identity->cardField(), kCardDigits);
         printIfChanged();
         note("she taps Next");
-        fire(identity->navigationItem().rightBarButtonItem());
+        tapBarButton(identity->navigationItem().rightBarButtonItem());
     } else {
         auto row = identity->tblForgotlist()->cellForRowAtIndexPath({ForGotPinViewController::bankIdSection, 0});
         if (!row) return false;
@@ -219,7 +215,7 @@ bool DeviceRun::newPhone() {
     note(std::string("she types her mobile number ") + kCustomer + " and taps Next");
     typeKeys(*reactivation->mobileNumTextField(), kCustomer);
     printIfChanged();
-    fire(reactivation->navigationItem().rightBarButtonItem());
+    tapBarButton(reactivation->navigationItem().rightBarButtonItem());
     if (!waitFor("the SMS-code screen",
                  [] { return onTop<VeriFyMobileNumberViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
@@ -233,7 +229,7 @@ bool DeviceRun::newPhone() {
     auto sms = onTop<VeriFyMobileNumberViewController>();
     typeKeys(*sms->otpTxtField(), code);
     printIfChanged();
-    fire(sms->navigationItem().rightBarButtonItem());
+    tapBarButton(sms->navigationItem().rightBarButtonItem());
     if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
     if (!waitFor("the home tab bar after the log-on",
@@ -282,7 +278,7 @@ bool DeviceRun::payoutAccount() {
         return false;
     note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
     note("she taps \"" + done->title() + "\"");
-    fire(done);
+    tapBarButton(done);
     if (!waitFor("the identity screen", [] {
             auto identity = onTop<ForGotPinViewController>();
             return identity && identity->cardField() != nullptr && loadingOverlayGone();
@@ -294,7 +290,7 @@ bool DeviceRun::payoutAccount() {
     typeKeys(*identity->cardField(), kCardDigits);
     printIfChanged();
     note("she taps Next");
-    fire(identity->navigationItem().rightBarButtonItem());
+    tapBarButton(identity->navigationItem().rightBarButtonItem());
     if (!waitFor("her profile with the new payout account", [profile] {
             return appRootNavigation()->topViewController() == profile && loadingOverlayGone();
         }))
