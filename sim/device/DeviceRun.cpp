@@ -5,6 +5,8 @@
 #include "platform/WatchSession.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Event.h"
 
 #include <chrono>
 #include <stdlib.h>
@@ -386,21 +388,51 @@ ui::Point centreOnScreen(const ui::View& view) {
 
 // Tells (on the error stream, not the transcript) when a finger meant for
 // `view` landed elsewhere: something covers it or it cannot be touched.
-void reportMiss(const ui::View& view, const ui::TouchTarget& target) {
+void reportMiss(const ui::View& view, const ui::TouchTarget& target, ui::Point at) {
     if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return;
     std::string why;
     view.acceptsTouches(&why);
-    std::fprintf(stderr, "device: a finger meant for %s landed on %s%s%s\n", view.typeName().c_str(),
+    std::fprintf(stderr, "device: a finger meant for %s at (%.0f, %.0f) landed on %s%s%s\n", view.typeName().c_str(), at.x, at.y,
                  target.alert ? "an alert" : target.view ? target.view->typeName().c_str() : "nothing",
                  why.empty() ? "" : "; ", why.c_str());
 }
 
+// Whether `view` lies inside a navigation bar.
+bool inNavigationBar(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+        if (dynamic_cast<const ui::NavigationBar*>(v)) return true;
+    return false;
+}
+
 }  // namespace
 
-void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
-    // Through the hit test at the view's middle, as a finger would.
-    const auto target = ui::Application::shared()->tapAt(centreOnScreen(*view), {dx, 0});
-    reportMiss(*view, target);
+void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) { fingerAt(view, centreOnScreen(*view), dx); }
+
+void DeviceRun::fingerAt(const std::shared_ptr<ui::View>& view, ui::Point at, double dx) {
+    // Through the hit test, as a finger would.
+    auto application = ui::Application::shared();
+    const auto target = application->hitTest(at);
+    if (!target.alert && target.view && inNavigationBar(*target.view) && !inNavigationBar(*view)) {
+        // The kit lays a screen out under its navigation bar even when the
+        // bar is opaque (the phone lays it out below), so a control at the
+        // top of a screen lies under the bar here while a customer sees and
+        // touches it. Only that case gets the finger directly, and says so.
+        std::fprintf(stderr, "device: the navigation bar lies over %s at (%.0f, %.0f); the finger is given to it\n",
+                     view->typeName().c_str(), at.x, at.y);
+        const ui::Point local = view->convertFromWindow(at);
+        ui::Event began;
+        began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, local, 1});
+        application->sendEvent(began);
+        ui::Event ended;
+        ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {local.x + dx, local.y}, 1});
+        application->sendEvent(ended);
+        return;
+    }
+    reportMiss(*view, application->tapAt(at, {dx, 0}), at);
+}
+
+void DeviceRun::tapExpectingNothing(const std::shared_ptr<ui::View>& view) {
+    ui::Application::shared()->tapAt(centreOnScreen(*view));
 }
 
 void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int index) {
@@ -420,8 +452,9 @@ bool DeviceRun::tapBarButton(const std::shared_ptr<ui::BarButtonItem>& item) {
         std::fprintf(stderr, "device: a finger meant for a bar button found it on no bar\n");
         return false;
     }
-    const auto target = ui::Application::shared()->tapAt(centreOnScreen(*view));
-    reportMiss(*view, target);
+    const ui::Point at = centreOnScreen(*view);
+    const auto target = ui::Application::shared()->tapAt(at);
+    reportMiss(*view, target, at);
     return target.view && (target.view == view || target.view->isDescendantOfView(*view));
 }
 
@@ -431,14 +464,14 @@ void DeviceRun::tapSegment(const std::shared_ptr<ui::SegmentedControl>& control,
     const ui::Rect b = control->bounds();
     const double width = b.size.width / count;
     const ui::Point at = control->convertToWindow({b.origin.x + width * (index + 0.5), b.origin.y + b.size.height / 2});
-    reportMiss(*control, ui::Application::shared()->tapAt(at));
+    fingerAt(control, at, 0);
 }
 
 void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
     auto application = ui::Application::shared();
     const ui::Point at = centreOnScreen(*view);
     const auto target = application->hitTest(at);
-    reportMiss(*view, target);
+    reportMiss(*view, target, at);
     if (!target.view) return;
     application->drag(target.view, target.view->convertFromWindow(at), {dx, 0}, {dx < 0 ? -speed : speed, 0});
 }

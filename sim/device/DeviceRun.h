@@ -10,6 +10,7 @@
 // The run owns the server, the environment (and with it the install folder it
 // made) for its lifetime. Main thread only.
 
+#include "platform/ui/Geometry.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
@@ -98,9 +99,15 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // A finger on a view that is not meant to take it (a button not yet
+    // enabled): the touch goes wherever the hit test sends it, unreported.
+    void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);
     // A finger put down at the middle of `view` and lifted `dx` points to the
     // side (0: a tap).
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
+    // A finger meant for `view` put down at `at` (window coordinates) and
+    // lifted `dx` points to the side.
+    void fingerAt(const std::shared_ptr<platform::ui::View>& view, platform::ui::Point at, double dx);
     // A finger on button `index` of the alert where it is drawn.
     void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
     // A finger on a bar button where its bar shows it; false (and told on the

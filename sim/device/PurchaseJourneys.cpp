@@ -310,6 +310,8 @@ bool DeviceRun::pushMerchantAccept() {
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
     typePasscode("1357", "her PIN");
     if (!waitFor("the request paid at once", [this] { return statusAtBank(*backend_, "TX-1003") == "3"; })) return false;
+    // Her first log-on on this phone asks where notifications should go.
+    answerNewPhoneQuestion();
     if (!outcomeReceiptAndBack("the request paid")) return false;
     if (!waitFor("the home tab bar", homeTabBarOnTop)) return false;
     note("the bank has the request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");

@@ -3,6 +3,8 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -117,6 +119,31 @@ TEST(TouchTest, AFingerLandsOnTheFrontmostViewThatTakesTouches) {
             case Lands::Nowhere: EXPECT_FALSE(target.view || target.alert); break;
         }
         EXPECT_EQ(f.taps, c.lands == Lands::OnButton ? 1 : 0);
+    }
+}
+
+TEST(TouchTest, EachOfSeveralRightBarButtonsTakesItsOwnFinger) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<ViewController>();
+    std::vector<int> taps(3, 0);
+    std::vector<std::shared_ptr<BarButtonItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        button->addTarget([&taps, i](Control&) { ++taps[static_cast<size_t>(i)]; }, ControlEventTouchUpInside);
+        items.push_back(std::make_shared<BarButtonItem>(button));
+    }
+    screen->navigationItem().setRightBarButtonItems(items);
+    testing::show(NavigationController::withRoot(screen));
+    // The first item is rightmost; the others follow it inwards, side by side.
+    double previousLeft = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto view = items[static_cast<size_t>(i)]->view();
+        ASSERT_TRUE(view);
+        const Point origin = view->convertToWindow({0, 0});
+        EXPECT_LE(origin.x + view->frame().width(), previousLeft) << "item " << i << " overlaps the one before it";
+        previousLeft = origin.x;
+        ASSERT_TRUE(testing::tapOnScreen(view));
+        EXPECT_EQ(taps, (std::vector<int>{i >= 0, i >= 1, i >= 2}));
     }
 }
 
