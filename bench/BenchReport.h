@@ -28,18 +28,25 @@ public:
             if (run.error_occurred || !run.aggregate_name.empty()) continue;
             times_[run.benchmark_name()].push_back(measure_ == Measure::CpuTime ? run.GetAdjustedCPUTime()
                                                                                 : run.GetAdjustedRealTime());
+            cpuTimes_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(reports);
     }
-    std::optional<double> time(const std::string& name) const {
-        const auto it = times_.find(name);
-        if (it == times_.end()) return std::nullopt;
+    std::optional<double> time(const std::string& name) const { return fastest(times_, name); }
+    // The run's CPU time whatever the measure, to set a wall time against.
+    std::optional<double> cpuTime(const std::string& name) const { return fastest(cpuTimes_, name); }
+
+private:
+    using Times = std::map<std::string, std::vector<double>>;
+    static std::optional<double> fastest(const Times& times, const std::string& name) {
+        const auto it = times.find(name);
+        if (it == times.end()) return std::nullopt;
         return *std::min_element(it->second.begin(), it->second.end());
     }
 
-private:
     Measure measure_;
-    std::map<std::string, std::vector<double>> times_;
+    Times times_;
+    Times cpuTimes_;
 };
 
 }  // namespace kesto::bench

@@ -1,7 +1,8 @@
 // Pictures of a 100-person people list: the loader's work per picture (read
 // the reply, Base64-decode, decode the PNG, re-encode it and write it into the
 // disk cache with its index entry) against a plain libpng decode of the same
-// 100 PNGs in the same run. After the runs a summary line gives the ratios.
+// 100 PNGs in the same run. After the runs summary lines give the ratios, and
+// the cache insert's wall time against its CPU time (the wait for the disk).
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +152,12 @@ int main(int argc, char** argv) {
             if (!run) continue;
             std::printf("%d pictures: %s %.2f ms, plain libpng decode %.2f ms, ratio %.2f\n", kPeople, name, *run,
                         *reference, *run / *reference);
+        }
+        // Waiting (for the disk, or for the core) shows as wall time beyond CPU time.
+        if (const auto wall = reporter.time("loaderDecodeAndCacheInsert")) {
+            if (const auto cpu = reporter.cpuTime("loaderDecodeAndCacheInsert"))
+                std::printf("%d pictures: loaderDecodeAndCacheInsert wall %.2f ms, CPU %.2f ms, wall/CPU %.2f\n",
+                            kPeople, *wall, *cpu, *wall / *cpu);
         }
     }
     benchmark::Shutdown();

@@ -286,6 +286,27 @@ void AsyncImageConnection::loadFailedWithError(const std::optional<platform::Url
 
 // ---------------------------------------------------------------- the disk cache
 
+namespace {
+// Drops the index entries of `path` and their bytes from the count.
+void forgetIndexEntries(LruCacheIndex& index, const std::string& path) {
+    const auto files = index.arrCacheFile();
+    for (const auto& entry : files) {
+        if (entry->strFilename != path) continue;
+        index.removeCacheFile(entry);
+        index.setFileSize(index.fileSize() - std::min(index.fileSize(), entry->fileSizeofFile));
+    }
+}
+}  // namespace
+
+void AsyncImageConnection::discardCacheFile(const std::string& path) {
+    platform::FileSystem::removeItem(path);
+    if (auto index = LruCacheIndex::shared()) forgetIndexEntries(*index, path);
+}
+
+bool AsyncImageConnection::isCacheFileName(std::string_view name) {
+    return name.size() > 4 && name.substr(name.size() - 4) == ".png";
+}
+
 Text AsyncImageConnection::saveImageTocacheDirectory(const platform::ui::ImagePtr& image) {
     auto index = LruCacheIndex::shared();
     if (!index || !image || !URL_) return std::nullopt;
@@ -298,16 +319,12 @@ Text AsyncImageConnection::saveImageTocacheDirectory(const platform::ui::ImagePt
 
     if (!platform::FileSystem::createDirectories(folder)) return std::nullopt;
     // A failed write leaves any earlier file of the key whole and the index
-    // as it was: only bytes on disk are counted.
-    if (!platform::FileSystem::writeAtomically(folder / cacheFileName(*URL_), *png)) return std::nullopt;
+    // as it was: only bytes on disk are counted. The write does not wait for
+    // the disk: a file a crash leaves short is fetched again when it is read.
+    if (!platform::FileSystem::replaceWithoutSync(folder / cacheFileName(*URL_), *png)) return std::nullopt;
 
     // The key's earlier file, if any, was just replaced.
-    const auto files = index->arrCacheFile();
-    for (const auto& entry : files) {
-        if (entry->strFilename != path) continue;
-        index->removeCacheFile(entry);
-        index->setFileSize(index->fileSize() - std::min(index->fileSize(), entry->fileSizeofFile));
-    }
+    forgetIndexEntries(*index, path);
     auto entry = std::make_shared<LruCacheBO>();
     entry->strFilename = path;
     entry->fileSizeofFile = png->size();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/Types.h"
 #include "platform/UrlLoading.h"
@@ -95,6 +96,13 @@ public:
     // Deletes the oldest indexed files until the folder, with `incoming` bytes
     // about to be added, is below the budget; never touches `keep`.
     static void deleteImageFromCacheDirectory(uint64_t incoming = 0, const std::string& keep = "");
+    // Removes a cache file that does not read as a picture (cut short by a
+    // crash: the cache does not wait for the disk) from the folder and the
+    // index, so the picture is fetched again instead of showing blank for good.
+    static void discardCacheFile(const std::string& path);
+    // Whether `name` is a cache file's name (the cache's own files, not others
+    // that share the folder).
+    static bool isCacheFileName(std::string_view name);
     // The cache folder.
     static std::filesystem::path imageCachePath();
     // The cache file of a key: its text with every "/" turned into "_", ".png".

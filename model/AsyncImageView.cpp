@@ -58,9 +58,14 @@ void AsyncImageView::getImagefromCache(const ImageKey& URL, int type, LoadedBloc
     const Text path = imageCachePath(URL);
     imageTypeDownload_ = type;
     if (path) {
-        setImageName(path);
-        stopAnimatingLoader();
-        return;
+        if (auto cached = ui::Image::withContentsOfFile(*path)) {
+            showPicture(path, std::move(cached));
+            stopAnimatingLoader();
+            return;
+        }
+        // Cut short by a crash (the cache does not wait for the disk): removed
+        // and fetched again, rather than shown blank for good.
+        AsyncImageConnection::discardCacheFile(*path);
     }
     AsyncImageLoader::sharedLoader()->loadImageWithURL(URL, type, self(), &AsyncImageView::setImageName);
     // A view that already shows a picture keeps it until the new one arrives.
@@ -83,8 +88,12 @@ void AsyncImageView::getProfileImagefromCache(const Text& photoId, int type, con
 }
 
 void AsyncImageView::setImageName(const Text& path) {
+    showPicture(path, path ? ui::Image::withContentsOfFile(*path) : nullptr);
+}
+
+void AsyncImageView::showPicture(const Text& path, ui::ImagePtr image) {
     strImageString_ = path;
-    setImage(path ? ui::Image::withContentsOfFile(*path) : nullptr);
+    setImage(std::move(image));
     if (activityView_) {
         activityView_->stopAnimating();
         activityView_->removeFromSuperview();

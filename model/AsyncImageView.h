@@ -70,6 +70,8 @@ public:
     platform::ui::IndexPath index;
 
 private:
+    // Shows the picture read from `path` and tells whoever waits for it.
+    void showPicture(const Text& path, platform::ui::ImagePtr image);
     void setUp();
     std::shared_ptr<AsyncImageView> self();
 

@@ -376,7 +376,7 @@ void CustomerProfile::answerUserDetails(const CallOutcome& outcome) {
     // No HTTP answer (a time-out, a broken connection, a refused certificate,
     // a body that could not be built): there is no reply to read, and its
     // empty code must not pass for a refused reply that logs the customer out.
-    if (outcome.error() || !outcome.response()) {
+    if (!outcome.hasWholeAnswer()) {
         callBlock({}, outcome.code(), ServiceTag::userDetails);
         return;
     }

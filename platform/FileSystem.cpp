@@ -51,7 +51,7 @@ void syncFolder(const Path& folder) {
     }
 }
 
-bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mode) {
+bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mode, bool durable) {
     const Path folder = path.parent_path();
     std::string name = path.filename().string();
     name.insert(name.begin(), '.');
@@ -65,7 +65,7 @@ bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mod
     ::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
     ok = ok && !failsAt(WriteStage::writing) && writeAll(fd, data, size);
-    ok = ok && !failsAt(WriteStage::syncing) && ::fsync(fd) == 0;
+    ok = ok && !failsAt(WriteStage::syncing) && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (const auto hook = beforeRename.load(); ok && hook) hook(temporary);
     ok = ok && !failsAt(WriteStage::renaming) && ::rename(temporary.c_str(), path.c_str()) == 0;
@@ -73,30 +73,29 @@ bool writeBytes(const Path& path, const uint8_t* data, size_t size, unsigned mod
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (durable) syncFolder(folder);
     return true;
-}
-
-// ".<name>.XXXXXX", the temporary file name writeBytes makes for `name`.
-bool isTemporaryOf(std::string_view entry, std::string_view name) {
-    constexpr size_t suffix = 7;  // '.' and the six characters mkstemp picks
-    if (entry.size() != name.size() + 1 + suffix || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-        entry[1 + name.size()] != '.')
-        return false;
-    return std::all_of(entry.end() - 6, entry.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
 
-size_t removeStaleTemporaries(const Path& path) {
-    const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
-    const std::string name = path.filename().string();
+std::optional<std::string> targetOfTemporary(std::string_view entry) {
+    // ".<name>.XXXXXX": a dot, the name, a dot and the six characters mkstemp picks.
+    constexpr size_t suffix = 7;
+    if (entry.size() < 2 + suffix || entry[0] != '.' || entry[entry.size() - suffix] != '.') return std::nullopt;
+    if (!std::all_of(entry.end() - 6, entry.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+        return std::nullopt;
+    return std::string(entry.substr(1, entry.size() - 1 - suffix));
+}
+
+size_t removeStaleTemporariesIn(const Path& folder, const std::function<bool(std::string_view name)>& isOurs) {
     std::error_code ec;
     size_t removed = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!isTemporaryOf(entry, name)) continue;
+    for (fs::directory_iterator it(folder.empty() ? Path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto target = targetOfTemporary(it->path().filename().string());
+        if (!target || !isOurs(*target)) continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;  // a link, or nothing of ours: left alone
         struct stat st {};
@@ -109,12 +108,21 @@ size_t removeStaleTemporaries(const Path& path) {
     return removed;
 }
 
+size_t removeStaleTemporaries(const Path& path) {
+    const std::string name = path.filename().string();
+    return removeStaleTemporariesIn(path.parent_path(), [&name](std::string_view target) { return target == name; });
+}
+
 bool writeAtomically(const Path& path, const Bytes& data, unsigned mode) {
-    return writeBytes(path, data.data(), data.size(), mode);
+    return writeBytes(path, data.data(), data.size(), mode, true);
 }
 
 bool writeAtomically(const Path& path, std::string_view text, unsigned mode) {
-    return writeBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), mode);
+    return writeBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), mode, true);
+}
+
+bool replaceWithoutSync(const Path& path, const Bytes& data, unsigned mode) {
+    return writeBytes(path, data.data(), data.size(), mode, false);
 }
 
 std::optional<Bytes> readAll(const Path& path) {

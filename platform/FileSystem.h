@@ -5,6 +5,8 @@
 //   are flushed to disk, and only then renamed over the old file. A write that is
 //   interrupted at any point leaves the old file whole; a process killed in the
 //   middle leaves its temporary file, which removeStaleTemporaries clears.
+//   (replaceWithoutSync is the same without the flushes, for files that can be
+//   fetched again.)
 // - keepAside: a store that cannot be read is renamed out of the way
 //   ("<name>.corrupt-<UTC time>") instead of being written over, so nothing is
 //   lost without a trace.
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +31,23 @@ using Bytes = std::vector<uint8_t>;
 bool writeAtomically(const Path& path, const Bytes& data, unsigned mode = 0644);
 bool writeAtomically(const Path& path, std::string_view text, unsigned mode = 0644);
 
+// The same temporary file and rename, without waiting for the disk: for a cache
+// whose files can be fetched again. After a crash of the machine the file may
+// be missing, or empty or cut short on some file systems, but never another
+// file's contents; readers treat a file that does not read as missing.
+bool replaceWithoutSync(const Path& path, const Bytes& data, unsigned mode = 0644);
+
 // Removes the temporary files that writes to `path` left behind when their
 // process was killed between creating and renaming them (each a full copy of
 // some earlier contents, which for a keychain means old secrets). A write still
 // in progress in another process holds a lock on its file and is left alone.
 // Stores call this when they open. Answers how many were removed.
 size_t removeStaleTemporaries(const Path& path);
+// The same for every file of `folder` whose name `isOurs` accepts.
+size_t removeStaleTemporariesIn(const Path& folder, const std::function<bool(std::string_view name)>& isOurs);
+// The name of the file whose write made the temporary file `entry`
+// (".<name>.XXXXXX"), or nullopt when `entry` is no such name.
+std::optional<std::string> targetOfTemporary(std::string_view entry);
 
 // The whole file, or nullopt when it cannot be read (missing, a folder, no access).
 std::optional<Bytes> readAll(const Path& path);
@@ -83,9 +97,10 @@ void setWriteFailureForTests(std::optional<WriteStage> stage);
 // Makes every keepAside fail (as when the folder cannot be changed) until cleared.
 void setKeepAsideFailureForTests(bool fail);
 
-// Called by every atomic write once its temporary file is whole and closed, just
-// before the rename that installs it, with the temporary file's path; cleared with
-// nullptr. Tests stop a writer there (and kill it) instead of guessing the moment.
+// Called by every write above (atomic or without sync) once its temporary file is
+// whole and closed, just before the rename that installs it, with the temporary
+// file's path; cleared with nullptr. Tests stop a writer there (and kill it)
+// instead of guessing the moment.
 using BeforeRenameHook = void (*)(const Path& temporary);
 void setBeforeRenameHookForTests(BeforeRenameHook hook);
 

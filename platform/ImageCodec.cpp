@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -150,30 +153,131 @@ std::optional<Pixels> decode(const std::vector<uint8_t>& bytes, uint64_t maxPixe
     return decode(bytes.data(), bytes.size(), maxPixelCount);
 }
 
+namespace {
+
+// The encoder's working memory (its deflate state alone is some 300 KB) comes
+// in the same few block sizes for every picture. Taken fresh each time, it is
+// grown onto the heap and handed back to the system after every picture, and
+// that hand-back stops every core the process ran on to drop its mappings:
+// caching a list of photos then cost several times the compression itself.
+// Each thread keeps the blocks of its last encodes for the next ones.
+class SpareBlocks {
+public:
+    SpareBlocks() = default;
+    SpareBlocks(const SpareBlocks&) = delete;
+    SpareBlocks& operator=(const SpareBlocks&) = delete;
+    ~SpareBlocks() {
+        for (Header* block : spare_) std::free(block);
+    }
+
+    void* take(size_t size) {
+        // The smallest kept block that fits without wasting more than its half.
+        auto best = spare_.end();
+        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+            const size_t capacity = (*it)->capacity;
+            if (capacity >= size && capacity / 2 <= size && (best == spare_.end() || capacity < (*best)->capacity))
+                best = it;
+        }
+        Header* block = nullptr;
+        if (best != spare_.end()) {
+            block = *best;
+            spareBytes_ -= block->capacity;
+            spare_.erase(best);
+        } else {
+            if (size > SIZE_MAX - sizeof(Header)) return nullptr;
+            block = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+            if (!block) return nullptr;
+            block->capacity = size;
+        }
+        return block + 1;
+    }
+
+    void give(void* memory) {
+        if (!memory) return;
+        Header* block = static_cast<Header*>(memory) - 1;
+        if (block->capacity > kKept) {
+            std::free(block);
+            return;
+        }
+        spare_.push_back(block);
+        spareBytes_ += block->capacity;
+        while (spareBytes_ > kKept) {  // the oldest go first
+            spareBytes_ -= spare_.front()->capacity;
+            std::free(spare_.front());
+            spare_.erase(spare_.begin());
+        }
+    }
+
+private:
+    struct alignas(std::max_align_t) Header {
+        size_t capacity;
+    };
+    static constexpr size_t kKept = 1u << 20;
+    std::vector<Header*> spare_;
+    size_t spareBytes_ = 0;
+};
+
+thread_local SpareBlocks spareBlocks;
+
+png_voidp pngTake(png_structp, png_alloc_size_t size) { return spareBlocks.take(size); }
+void pngGive(png_structp, png_voidp memory) { spareBlocks.give(memory); }
+
+// Faults jump back to the encoder; nothing is printed.
+void pngErrorJump(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngQuietWarning(png_structp, png_const_charp) {}
+
+// The output is reserved up front for the largest PNG the pixels can make, so
+// appending never allocates (nor throws through the library).
+void pngAppend(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    if (out->capacity() - out->size() < length) png_error(png, "output larger than reserved");
+    out->insert(out->end(), data, data + length);
+}
+void pngNoFlush(png_structp) {}
+
+// Everything the jump may cross lives in the caller's frame.
+struct PngEncodeState {
+    png_structp png;
+    png_infop info;
+    std::vector<uint8_t> out;
+};
+
+bool runPngEncode(PngEncodeState& state, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (setjmp(png_jmpbuf(state.png))) return false;
+    png_set_write_fn(state.png, &state.out, pngAppend, pngNoFlush);
+    png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(state.png, state.info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // Cache copies are written on the main loop while lists scroll: fast
+    // compression, no row filters, slightly larger files.
+    png_set_filter(state.png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+    png_set_compression_level(state.png, 3);
+    png_write_info(state.png, state.info);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) png_write_row(state.png, rgba.data() + y * stride);
+    png_write_end(state.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0) return std::nullopt;
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return std::nullopt;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    // Cache copies are written on the main loop while lists scroll: fast
-    // compression, slightly larger files.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    png.resize(size);
-    return png;
+    PngEncodeState state{};
+    state.png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngErrorJump, pngQuietWarning, nullptr,
+                                          pngTake, pngGive);
+    if (!state.png) return std::nullopt;
+    state.info = png_create_info_struct(state.png);
+    // Each row with its filter byte, deflate's worst case (stored blocks), the
+    // chunk framing every 8 KB and the headers stay well inside this.
+    const size_t raw = static_cast<size_t>(height) * (1 + rgba.size() / static_cast<size_t>(height));
+    state.out.reserve(raw + raw / 64 + 1024);
+    const bool ok = state.info && runPngEncode(state, width, height, rgba);
+    png_destroy_write_struct(&state.png, &state.info);
+    if (!ok) return std::nullopt;
+    state.out.shrink_to_fit();
+    return std::move(state.out);
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // the header: the decoders' error hooks turn every fault (truncated data, bad
 // checksums, corrupt Huffman tables) into "no picture", and a picture whose
 // width times height is above the pixel cap is refused before any pixel
-// memory is taken. Stateless and safe on any thread.
+// memory is taken. Safe on any thread: the only state is the PNG encoder's
+// working memory, which each thread keeps for its next encode.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,17 +3,12 @@
 #include "shell/AppDelegateExtension.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "model/AsyncImageConnection.h"
 #include "platform/FileSystem.h"
 
 namespace kesto {
-
-namespace {
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-}  // namespace
 
 void AppDelegateExtension::intilizeLruChache() {
     arrCacheFile_.clear();
@@ -24,14 +19,19 @@ void AppDelegateExtension::getAllFilesizeFromCache() {
     arrCacheFile_.clear();
     fileSize_ = 0;
     const auto folder = imageCachePath();
+    // The temporary files of cache writes that a crash or a kill stopped
+    // before their rename: removed, and never counted (others' files are).
+    platform::FileSystem::removeStaleTemporariesIn(folder, &AsyncImageConnection::isCacheFileName);
     auto names = platform::FileSystem::contentsOfDirectory(folder);
     if (!names) return;
     for (const auto& name : *names) {
+        const auto written = platform::FileSystem::targetOfTemporary(name);
+        if (written && AsyncImageConnection::isCacheFileName(*written)) continue;  // a write in progress
         const auto path = folder / name;
         auto attributes = platform::FileSystem::attributes(path);
         if (!attributes) continue;
         fileSize_ += attributes->size;
-        if (!endsWith(name, ".png")) continue;
+        if (!AsyncImageConnection::isCacheFileName(name)) continue;
         auto entry = std::make_shared<LruCacheBO>();
         entry->strFilename = path.string();
         entry->dateCreated = attributes->modificationDate;

@@ -59,6 +59,13 @@ CallOutcome CallOutcome::judged(int32_t code) const {
     return outcome;
 }
 
+CallOutcome CallOutcome::readWhateverItsStatus() const {
+    if (kind_ != Kind::transportFailure || !hasWholeAnswer()) return *this;
+    CallOutcome outcome = *this;
+    outcome.kind_ = Kind::replied;
+    return outcome;
+}
+
 bool CallOutcome::isTransportLevelFailure() const {
     switch (kind_) {
         case Kind::replied:

@@ -61,9 +61,16 @@ public:
     // A `replied` outcome with the reply's code read: 9000 success, 8787
     // unreadable, anything else a service code. Other kinds stay as they are.
     [[nodiscard]] CallOutcome judged(int32_t code) const;
+    // The same call for a caller that reads the reply whatever the HTTP
+    // status it came with: an answer that arrived whole is `replied`, its
+    // status kept; every other outcome stays as it is.
+    [[nodiscard]] CallOutcome readWhateverItsStatus() const;
 
     Kind kind() const { return kind_; }
     bool isReplied() const { return kind_ == Kind::replied; }
+    // Whether an HTTP answer arrived whole, whatever its status: its body is
+    // there to be read.
+    bool hasWholeAnswer() const { return response_.has_value() && !error_.has_value(); }
     bool isSuccess() const { return kind_ == Kind::success; }
     // Whether the caller's block is told at all: a cancelled call tells
     // nobody. A refused certificate is told too (after the road showed its

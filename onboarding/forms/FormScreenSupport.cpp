@@ -51,6 +51,10 @@ bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& s
     return true;
 }
 
+bool answerEndedWithoutAnyAnswer(const CallOutcome& answer, BaseViewViewController& screen) {
+    return answerEndedAtTransport(answer.readWhateverItsStatus(), screen);
+}
+
 bool succeeded(int32_t code) {
     if (code == CallOutcome::kSuccess) return true;
     Utils::showErrorMessage(code);

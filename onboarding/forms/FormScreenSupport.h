@@ -56,6 +56,9 @@ std::shared_ptr<platform::ui::BarButtonItem> barButton(const std::shared_ptr<T>&
 // before any reply, which shows the server-error alert); false when there is a
 // reply to read.
 bool answerEndedAtTransport(const CallOutcome& answer, BaseViewViewController& screen);
+// The same for a screen that reads the reply whatever the HTTP status it came
+// with: only a call that got no whole answer ends here.
+bool answerEndedWithoutAnyAnswer(const CallOutcome& answer, BaseViewViewController& screen);
 // True for the reply code 9000; any other code goes to the error table's
 // display (a message, nothing for an unreadable reply, or a forced logout).
 bool succeeded(int32_t code);

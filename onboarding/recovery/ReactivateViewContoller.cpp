@@ -174,7 +174,9 @@ void ReactivateViewContoller::verifyMobileAndGenerateOTP() {
 }
 
 void ReactivateViewContoller::handleGenerateOTPWithResponse(const CallOutcome& answer) {
-    if (forms::answerEndedAtTransport(answer, *this)) return;
+    // The bank's reply is read whatever the HTTP status it came with: a
+    // refusal sent with 503 shows its own message.
+    if (forms::answerEndedWithoutAnyAnswer(answer, *this)) return;
     if (!forms::succeeded(GenerateOTPParser().parseJSONResponse(answer.body()))) return;
     // The number becomes the phone's before any code is checked.
     Utils::setMobileNumber(mutableStringMobile_);

@@ -225,7 +225,9 @@ void VeriFyMobileNumberViewController::sendNewSmsCodeAction() {
 
 void VeriFyMobileNumberViewController::handleGenerateOTPforTokenIDCompletionBlockWithResponse(
     const CallOutcome& answer) {
-    if (forms::answerEndedAtTransport(answer, *this)) return;
+    // The bank's reply is read whatever the HTTP status it came with: a
+    // refusal sent with 503 shows its own message.
+    if (forms::answerEndedWithoutAnyAnswer(answer, *this)) return;
     GenerateOTPParser parser;
     if (!forms::succeeded(parser.parseJSONResponse(answer.body()))) return;
     trackWebTrendEventsWithEventDescription("Reg_sms", "Reg_new_sms", 11);

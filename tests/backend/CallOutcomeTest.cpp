@@ -208,6 +208,25 @@ TEST_F(CallOutcomeTest, OutcomesMadeFromWhatTheTransportReturned) {
     const auto failed = CallOutcome::fromTransport(notFound, std::string("{}"), std::nullopt);
     EXPECT_EQ(failed.judged(9000).kind(), Kind::transportFailure);
     EXPECT_EQ(failed.judged(9000).code(), 404);
+
+    // A caller that reads the reply whatever its status: an answer that came
+    // whole is a reply to read, with its status and body; a failure without a
+    // whole answer stays one.
+    const auto readAnyway = failed.readWhateverItsStatus();
+    EXPECT_EQ(readAnyway.kind(), Kind::replied);
+    EXPECT_EQ(readAnyway.httpStatus(), 404);
+    EXPECT_EQ(readAnyway.body(), kesto::Text("{}"));
+    EXPECT_EQ(readAnyway.judged(4002).kind(), Kind::serviceCode);
+    EXPECT_EQ(readAnyway.judged(4002).code(), 4002);
+    EXPECT_EQ(answered.readWhateverItsStatus().kind(), Kind::replied);
+    const std::pair<std::optional<platform::UrlResponse>, std::optional<int>> noWholeAnswer[] = {
+        {ok, -1005}, {notFound, -1005}, {std::nullopt, std::nullopt}, {std::nullopt, -1001}, {std::nullopt, -999}};
+    for (const auto& [response, error] : noWholeAnswer) {
+        const auto outcome = CallOutcome::fromTransport(
+            response, std::string("{}"), error ? std::optional<platform::UrlError>({*error, "e"}) : std::nullopt);
+        EXPECT_FALSE(outcome.hasWholeAnswer());
+        EXPECT_EQ(outcome.readWhateverItsStatus().kind(), outcome.kind());
+    }
 }
 
 TEST_F(CallOutcomeTest, OverlayStaysUntilTheLastCallHoldingItIsDone) {

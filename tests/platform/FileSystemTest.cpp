@@ -30,27 +30,43 @@ protected:
     std::filesystem::path dir;
 };
 
+// The durable write of the stores and the cache's replace without waiting for
+// the disk share the temporary file and the rename: an interrupted one of
+// either never touches the old file and leaves nothing behind.
 TEST_F(FileSystemTest, AnInterruptedAtomicWriteLeavesTheOldFileWhole) {
-    const auto file = dir / "PersistedConfig.plist";
-    ASSERT_TRUE(fsys::writeAtomically(file, std::string_view("old contents")));
-    for (auto stage : {WriteStage::writing, WriteStage::syncing, WriteStage::renaming}) {
-        SCOPED_TRACE(static_cast<int>(stage));
-        fsys::setWriteFailureForTests(stage);
-        EXPECT_FALSE(fsys::writeAtomically(file, std::string_view("new contents that never land")));
-        EXPECT_EQ(fsys::readText(file), "old contents");
-        // No half-written temporary file is left in the folder.
+    using Write = bool (*)(const fsys::Path&, const fsys::Bytes&, unsigned);
+    const struct {
+        const char* name;
+        Write write;
+    } writers[] = {{"writeAtomically", [](const fsys::Path& p, const fsys::Bytes& b, unsigned m) {
+                        return fsys::writeAtomically(p, b, m);
+                    }},
+                   {"replaceWithoutSync", &fsys::replaceWithoutSync}};
+    const fsys::Bytes fresh{'n', 'e', 'w'};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const auto file = dir / "PersistedConfig.plist";
+        ASSERT_TRUE(fsys::writeAtomically(file, std::string_view("old contents")));
+        for (auto stage : {WriteStage::writing, WriteStage::syncing, WriteStage::renaming}) {
+            SCOPED_TRACE(static_cast<int>(stage));
+            fsys::setWriteFailureForTests(stage);
+            EXPECT_FALSE(writer.write(file, fresh, 0644));
+            EXPECT_EQ(fsys::readText(file), "old contents");
+            // No half-written temporary file is left in the folder.
+            EXPECT_EQ(fsys::contentsOfDirectory(dir), (std::vector<std::string>{"PersistedConfig.plist"}));
+        }
+        fsys::setWriteFailureForTests(std::nullopt);
+        ASSERT_TRUE(writer.write(file, std::vector<uint8_t>{0, 1, 2, 255}, 0600));
+        EXPECT_EQ(fsys::readAll(file), (std::vector<uint8_t>{0, 1, 2, 255}));
         EXPECT_EQ(fsys::contentsOfDirectory(dir), (std::vector<std::string>{"PersistedConfig.plist"}));
-    }
-    fsys::setWriteFailureForTests(std::nullopt);
-    ASSERT_TRUE(fsys::writeAtomically(file, std::vector<uint8_t>{0, 1, 2, 255}, 0600));
-    EXPECT_EQ(fsys::readAll(file), (std::vector<uint8_t>{0, 1, 2, 255}));
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // A missing folder is a failure, not a crash, and creates nothing.
-    EXPECT_FALSE(fsys::writeAtomically(dir / "missing" / "a.txt", std::string_view("x")));
-    EXPECT_FALSE(fsys::exists(dir / "missing"));
+        // A missing folder is a failure, not a crash, and creates nothing.
+        EXPECT_FALSE(writer.write(dir / "missing" / "a.txt", fresh, 0644));
+        EXPECT_FALSE(fsys::exists(dir / "missing"));
+    }
 }
 
 TEST_F(FileSystemTest, StaleTemporariesOfAStoreAreRemovedButALiveWriteIsLeftAlone) {

@@ -99,6 +99,34 @@ TEST(ImageCodecTest, PngEncodingReadsBackExactly) {
     EXPECT_FALSE(codec::encodePng(-1, -4, Bytes(16)).has_value());
 }
 
+// Encodes of different sizes follow one another on a thread (the encoder keeps
+// its working memory between them): each reads back exactly, noise that does
+// not compress at all included.
+TEST(ImageCodecTest, PngEncodingsOfManySizesInTurnReadBackExactly) {
+    struct Case {
+        int width, height;
+        bool noise;
+    };
+    const Case cases[] = {{96, 96, false}, {1, 1, true},    {2000, 3, true}, {3, 2000, true},
+                          {96, 96, true},  {700, 500, true}, {1, 1, false},  {96, 96, false}};
+    uint32_t seed = 2016;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.noise ? " noise" : " gradient"));
+        Bytes rgba(static_cast<size_t>(c.width) * c.height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            rgba[i] = c.noise ? static_cast<uint8_t>(seed >> 24) : static_cast<uint8_t>(i / 4 % 251);
+        }
+        const auto png = codec::encodePng(c.width, c.height, rgba);
+        ASSERT_TRUE(png.has_value());
+        const auto again = codec::decode(*png);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->width, c.width);
+        EXPECT_EQ(again->height, c.height);
+        EXPECT_EQ(again->rgba, rgba);
+    }
+}
+
 TEST(ImageCodecTest, JpegEncodingAtBestQualityReadsBackClose) {
     // Two flat halves, red over blue, with an alpha the JPEG drops.
     const int width = 32, height = 16;

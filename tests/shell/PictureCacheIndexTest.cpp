@@ -17,6 +17,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Sandbox.h"
 #include "platform/VirtualClock.h"
+#include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/Image.h"
 
@@ -133,6 +134,33 @@ TEST_F(PictureCacheIndexTest, TheIndexAfterARestartMatchesTheOneBefore) {
     std::sort(before.begin(), before.end());
     EXPECT_EQ(after, before);  // in folder order
     EXPECT_EQ(AsyncImageConnection::imageCachePath(), restarted->imageCachePath());
+}
+
+// A write stopped between its temporary file and the rename (the process
+// killed there) leaves the temporary file; the next launch removes it and
+// counts only whole files, and only the cache's own leftovers go.
+TEST_F(PictureCacheIndexTest, AWriterStoppedHalfWayCountsNothingAfterTheNextLaunch) {
+    auto manager = AppDelegateExtension::sharedManager();
+    manager->intilizeLruChache();
+    ASSERT_TRUE(store("1").has_value());
+    const uint64_t whole = fs::file_size(cacheFolder() / "1.png");
+    const auto leftBehind = platform::testing::killWriterBeforeRename([&] { store("2"); });
+    ASSERT_TRUE(leftBehind) << "the writer never reached its rename";
+    EXPECT_EQ(leftBehind->parent_path(), cacheFolder());
+    EXPECT_EQ(platform::FileSystem::targetOfTemporary(leftBehind->filename().string()), "2.png");
+    EXPECT_GT(fs::file_size(*leftBehind), 0u);
+    file(".notes.txt.Ab12Cd", 500, 1000);  // someone else's, in the same folder
+
+    AppDelegateExtension::resetForTests();
+    auto restarted = AppDelegateExtension::sharedManager();
+    LruCacheIndex::setShared(restarted);
+    restarted->intilizeLruChache();
+    EXPECT_FALSE(platform::FileSystem::exists(*leftBehind));
+    EXPECT_FALSE(platform::FileSystem::exists(cacheFolder() / "2.png"));
+    EXPECT_TRUE(platform::FileSystem::exists(cacheFolder() / ".notes.txt.Ab12Cd"));
+    ASSERT_EQ(restarted->arrCacheFile().size(), 1u);
+    EXPECT_EQ(fs::path(restarted->arrCacheFile()[0]->strFilename).filename(), "1.png");
+    EXPECT_EQ(restarted->fileSize(), whole + 500);
 }
 
 }  // namespace

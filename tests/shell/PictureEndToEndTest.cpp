@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -162,6 +163,43 @@ TEST_F(PictureEndToEndTest, PhotoArrivesDecodedAndCachedAsPng) {
     waitFor(second);
     EXPECT_EQ(second.path, loaded.path);
     EXPECT_EQ(requestsTo(kPhotoPath, "photoId").size(), 1u);
+}
+
+// The cache does not wait for the disk, so a crash may leave a picture's file
+// cut short or empty: such a file is removed, and the picture fetched again
+// and shown.
+TEST_F(PictureEndToEndTest, ATornCacheFileIsFetchedAgainAndShown) {
+    const fs::path file = platform::Sandbox::current()->caches() / "spiltbill" / "101_12032016101112_Userimage.png";
+    auto first = std::make_shared<AsyncImageView>(ui::Rect{0, 0, 60, 60});
+    Loaded loaded;
+    first->getProfileImagefromCache(std::string("101"), 1, std::string("12.03.2016 10:11:12"), recordInto(loaded));
+    waitFor(loaded);
+    const auto whole = platform::FileSystem::readAll(file);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 16u);
+
+    for (const size_t kept : {whole->size() / 2, size_t{0}}) {
+        SCOPED_TRACE("a file cut at " + std::to_string(kept) + " bytes");
+        {
+            std::ofstream torn(file, std::ios::binary | std::ios::trunc);
+            torn.write(reinterpret_cast<const char*>(whole->data()), static_cast<std::streamsize>(kept));
+        }
+        launch();  // the index the next launch reads counts the torn file
+        ASSERT_EQ(manager->fileSize(), kept);
+        backend->clearRecords();
+
+        auto view = std::make_shared<AsyncImageView>(ui::Rect{0, 0, 60, 60});
+        Loaded again;
+        view->getProfileImagefromCache(std::string("101"), 1, std::string("12.03.2016 10:11:12"), recordInto(again));
+        waitFor(again);
+        EXPECT_EQ(requestsTo(kPhotoPath, "photoId"), std::vector<std::string>{"101"});
+        EXPECT_EQ(again.path, std::optional<std::string>(file.string()));
+        ASSERT_NE(view->image(), nullptr);
+        EXPECT_EQ(view->image()->pixels(), pixelsOf("photo-1.png"));
+        EXPECT_EQ(platform::FileSystem::readAll(file), whole);
+        ASSERT_EQ(manager->arrCacheFile().size(), 1u);
+        EXPECT_EQ(manager->fileSize(), whole->size());
+    }
 }
 
 TEST_F(PictureEndToEndTest, MerchantJpegLogoArrivesInItsEnvelope) {
