@@ -1,5 +1,7 @@
 #include "onboarding/PasscodeField.h"
 
+#include "platform/ui/Canvas.h"
+
 #include <cmath>
 
 namespace kesto {
@@ -37,6 +39,13 @@ std::vector<PasscodeField::Shape> PasscodeField::drawRect() const {
         x += dotSize_.width + dotSpacing_;
     }
     return shapes;
+}
+
+void PasscodeField::draw(ui::Canvas& canvas) const {
+    for (const auto& shape : drawRect()) {
+        if (shape.dot) canvas.fillEllipse(shape.rect, dotColor_);
+        else canvas.fillRect(shape.rect, dotColor_);
+    }
 }
 
 void PasscodeField::showRoundBorder() {

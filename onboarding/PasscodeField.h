@@ -29,6 +29,7 @@ public:
     };
     // What drawRect paints: a dot per typed digit, a bar per free position.
     std::vector<Shape> drawRect() const;
+    void draw(platform::ui::Canvas& canvas) const override;
 
     void showRoundBorder();
     void hideRoundBorder();

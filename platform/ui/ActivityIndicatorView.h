@@ -12,6 +12,7 @@ enum class ActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
 class ActivityIndicatorView : public View {
 public:
+    void draw(Canvas& canvas) const override;
     explicit ActivityIndicatorView(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White)
         : View(Rect{0, 0, style == ActivityIndicatorViewStyle::WhiteLarge ? 37.0 : 20.0,
                     style == ActivityIndicatorViewStyle::WhiteLarge ? 37.0 : 20.0}),

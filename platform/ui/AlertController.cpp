@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/Screen.h"
 
 namespace platform::ui {
@@ -15,7 +16,8 @@ bool AlertController::selectAction(std::size_t index) {
 }
 
 void AlertController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainBounds());
+    auto v = std::make_shared<AlertBoxView>(Screen::mainBounds(),
+                                            std::static_pointer_cast<AlertController>(shared_from_this()));
     v->setBackgroundColor(Color::white(0, 0.4));
     setView(v);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/MainLoop.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
@@ -109,6 +111,43 @@ void Application::deliverTouch(const Touch& touch) {
         }
     }
     if (!cancelled) view->touchesEnded(touch);
+}
+
+TouchTarget Application::hitTest(Point point) const {
+    TouchTarget target;
+    auto window = keyWindow();
+    if (!window) return target;
+    if (auto alert = AlertCenter::shared().frontmost()) {
+        target.alert = alert;
+        target.alertButton = alertButtonAt(layOutAlertBox(contentOf(*alert), window->bounds().size), point);
+        return target;
+    }
+    const Rect b = window->bounds();
+    target.view = window->hitTest(Point{point.x + b.origin.x, point.y + b.origin.y});
+    return target;
+}
+
+TouchTarget Application::tapAt(Point point, Point lift) {
+    auto keep = shared_from_this();
+    TouchTarget target = hitTest(point);
+    if (target.alert) {
+        // An alert's button acts when the finger lifts on it.
+        if (target.alertButton >= 0 &&
+            alertButtonAt(layOutAlertBox(contentOf(*target.alert), keyWindow()->bounds().size),
+                          Point{point.x + lift.x, point.y + lift.y}) == target.alertButton) {
+            target.alert->clickButtonAtIndex(target.alertButton);
+        }
+        return target;
+    }
+    if (!target.view) return target;
+    const Point at = target.view->convertFromWindow(point);
+    Event began;
+    began.touches.push_back(Touch{TouchPhase::Began, target.view, at, 1});
+    sendEvent(began);
+    Event ended;
+    ended.touches.push_back(Touch{TouchPhase::Ended, target.view, {at.x + lift.x, at.y + lift.y}, 1});
+    sendEvent(ended);
+    return target;
 }
 
 bool Application::drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity,

@@ -22,6 +22,17 @@ namespace platform::ui {
 
 class Window;
 class View;
+class Alert;
+
+// Where a finger put down on the screen lands: an alert's button (the alerts
+// and action sheets shown cover everything below them), else the frontmost
+// view that takes touches; neither when nothing takes it (the window does not
+// take touches, or the alert's box has no button there).
+struct TouchTarget {
+    std::shared_ptr<View> view;
+    std::shared_ptr<Alert> alert;
+    int alertButton = -1;
+};
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
@@ -116,6 +127,14 @@ public:
     // the view hears that its touch was cancelled. Answers whether a pan
     // recogniser took the drag.
     bool drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity, int steps = 4);
+
+    // What a finger at `point` (the key window's coordinates) lands on.
+    TouchTarget hitTest(Point point) const;
+    // A finger put down at `point` (the key window's coordinates) and lifted
+    // at `point + lift`: the touches go through sendEvent to the view the hit
+    // test found (the lift stays with that view, as a touch does), or the
+    // alert's button is pressed. Answers what it landed on.
+    TouchTarget tapAt(Point point, Point lift = {0, 0});
 
 private:
     void deliverTouch(const Touch& touch);

@@ -1,5 +1,10 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Appearance.h"
 
 namespace platform::ui {
@@ -47,6 +52,11 @@ std::shared_ptr<View> BarButtonItem::makeBarView() {
         return nullptr;
     }
     auto button = std::make_shared<BarItemButton>(weak_from_this());
+    // A titled button is as wide as its title (at least a finger's width).
+    if (!image_ && !title_.empty()) {
+        const double width = std::ceil(TextMeasure::singleLine(title_, kBarItemFont).width) + 10;
+        button->setFrame(Rect{0, 0, std::max(44.0, width), 44});
+    }
     button->setEnabled(enabled_);
     button->setTag(tag_);
     barView_ = button;

@@ -13,6 +13,7 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
@@ -86,9 +87,13 @@ private:
     std::weak_ptr<View> barView_;
 };
 
+// The font of a titled bar item.
+inline const Font kBarItemFont = Font::named("Helvetica", 17);
+
 // The button a bar makes for a plain item: a touch on it fires the item.
 class BarItemButton : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     explicit BarItemButton(std::weak_ptr<BarButtonItem> item) : item_(std::move(item)) {}
     std::shared_ptr<BarButtonItem> item() const { return item_.lock(); }
     void touchesEnded(const Touch& touch) override;

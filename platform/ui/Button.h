@@ -21,6 +21,7 @@ enum class ButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, C
 
 class Button : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     explicit Button(ButtonType type = ButtonType::Custom);
     explicit Button(Rect frame, ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> buttonWithType(ButtonType type) { return std::make_shared<Button>(type); }

@@ -4,9 +4,10 @@
 // the picture drawn into `rect` (points, in the context's coordinates; it may
 // reach past the edges, which crop it), and the context's picture returned.
 //
-// This is the one place that turns a picture into another size. The pixels are
-// resampled (each new pixel the average of the source pixels it covers); a
-// picture without pixels (a named resource) draws nothing. Safe on any thread.
+// This is the one place that turns a picture into another size: cairo draws it
+// with its smooth filter, as every picture on screen is drawn; a picture without
+// pixels (a named resource) draws nothing. Safe on any thread (each call draws
+// on a surface of its own).
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 

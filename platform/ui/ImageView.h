@@ -12,6 +12,7 @@ namespace platform::ui {
 
 class ImageView : public View {
 public:
+    void draw(Canvas& canvas) const override;
     // Image views do not take touches unless told to.
     ImageView() { setUserInteractionEnabled(false); }
     explicit ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }

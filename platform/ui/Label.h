@@ -13,6 +13,7 @@ namespace platform::ui {
 
 class Label : public View {
 public:
+    void draw(Canvas& canvas) const override;
     // Labels do not take touches unless told to (touches go to the view below).
     Label() { setUserInteractionEnabled(false); }
     explicit Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }

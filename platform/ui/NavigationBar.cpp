@@ -62,12 +62,15 @@ void NavigationBar::rebuild() {
     if (!item) return;
     const double width = frame().width();
     double left = 8;
+    // Right items run from the right edge inwards, the first item rightmost.
+    double right = width - 8;
     auto place = [&](const std::shared_ptr<View>& v, bool atLeft) {
         if (!v) return;
         Rect f = v->frame();
         if (f.width() <= 0 || f.height() <= 0) f.size = {44, 44};
-        f.origin = {atLeft ? left : width - 8 - f.width(), (44 - f.height()) / 2};
+        f.origin = {atLeft ? left : right - f.width(), (44 - f.height()) / 2};
         if (atLeft) left += f.width() + 8;
+        else right -= f.width() + 8;
         v->setFrame(f);
         addSubview(v);
         itemViews_.push_back(v);

@@ -20,6 +20,7 @@ namespace platform::ui {
 
 class NavigationBar : public View {
 public:
+    void draw(Canvas& canvas) const override;
     NavigationBar();
 
     const std::optional<Color>& barTintColor() const { return barTintColor_; }

@@ -12,6 +12,7 @@ namespace platform::ui {
 
 class PageControl : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     PageControl();
 
     int numberOfPages() const { return pages_; }

@@ -14,6 +14,7 @@ namespace platform::ui {
 
 class ProgressView : public View {
 public:
+    void draw(Canvas& canvas) const override;
     using View::View;
 
     float progress() const { return progress_; }

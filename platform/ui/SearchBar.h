@@ -27,6 +27,7 @@ public:
 
 class SearchBar : public View {
 public:
+    void draw(Canvas& canvas) const override;
     using View::View;
 
     const std::string& text() const { return text_; }

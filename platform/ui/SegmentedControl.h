@@ -12,6 +12,7 @@ namespace platform::ui {
 
 class SegmentedControl : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     SegmentedControl() = default;
     explicit SegmentedControl(std::vector<std::string> titles) : titles_(std::move(titles)) {}
 

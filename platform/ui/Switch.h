@@ -10,6 +10,7 @@ namespace platform::ui {
 
 class Switch : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     using Control::Control;
 
     bool isOn() const { return on_; }

@@ -25,6 +25,7 @@ public:
 
 class TabBar : public View {
 public:
+    void draw(Canvas& canvas) const override;
     using View::View;
     const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<TabBarItem>> items);

@@ -34,6 +34,7 @@ private:
 // The button of one item in a tab bar.
 class TabBarButton : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     explicit TabBarButton(std::weak_ptr<TabBarItem> item) : item_(std::move(item)) {}
     std::shared_ptr<TabBarItem> item() const { return item_.lock(); }
     std::string dumpLine() const override;

@@ -21,6 +21,7 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 
 class TableViewCell : public View {
 public:
+    void draw(Canvas& canvas) const override;
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = "");
 
     TableViewCellStyle style() const { return style_; }

@@ -37,6 +37,7 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 class TextField : public Control {
 public:
+    void draw(Canvas& canvas) const override;
     TextField();
     explicit TextField(Rect frame);
 

@@ -32,6 +32,7 @@ public:
 
 class TextView : public ScrollView {
 public:
+    void draw(Canvas& canvas) const override;
     using ScrollView::ScrollView;
 
     const std::string& text() const { return text_; }

@@ -14,6 +14,7 @@ namespace platform::ui {
 
 class Toolbar : public View {
 public:
+    void draw(Canvas& canvas) const override;
     using View::View;
 
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }

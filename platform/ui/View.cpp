@@ -237,6 +237,38 @@ bool View::endEditing(bool force) {
     return resigned;
 }
 
+bool View::pointInside(Point point) const { return bounds().contains(point); }
+
+std::shared_ptr<View> View::hitTest(Point point) {
+    if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+    // Front to back; the list is copied because a hit test may not change it,
+    // but a view answering may be dropped by its owner meanwhile.
+    const auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const auto& child = *it;
+        if (!isSubviewOnScreen(*child)) continue;
+        const Rect frame = child->frame();
+        const Rect childBounds = child->bounds();
+        const Point inChild{point.x - frame.origin.x + childBounds.origin.x, point.y - frame.origin.y + childBounds.origin.y};
+        if (auto hit = child->hitTest(inChild)) return hit;
+    }
+    return shared_from_this();
+}
+
+Point View::convertToWindow(Point point) const {
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        if (!v->superview_.lock()) break;
+        point.x += v->frame_.origin.x - v->boundsOrigin_.x;
+        point.y += v->frame_.origin.y - v->boundsOrigin_.y;
+    }
+    return point;
+}
+
+Point View::convertFromWindow(Point point) const {
+    const Point origin = convertToWindow(Point{0, 0});
+    return {point.x - origin.x, point.y - origin.y};
+}
+
 bool View::acceptsTouches(std::string* reason) const {
     auto fail = [&](const std::string& why) {
         if (reason) *reason = why;

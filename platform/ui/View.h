@@ -26,6 +26,7 @@ namespace platform::ui {
 
 class Window;
 class ViewController;
+class Canvas;
 
 // A layer animation or transition added to a layer, recorded as given.
 struct LayerAnimation {
@@ -186,6 +187,9 @@ public:
     virtual Size sizeThatFits(Size) const { return frame_.size; }
     void sizeToFit();
     void setNeedsDisplay() { ++displayRequests_; }
+    // Draws the view's content (not its background, corners or border, which
+    // the renderer paints, nor its subviews) in its own coordinates.
+    virtual void draw(Canvas&) const {}
     int displayRequests() const { return displayRequests_; }
 
     // Gestures.
@@ -214,6 +218,19 @@ public:
     // shown (not hidden, alpha above 0.01) and accept touches, and the window
     // does. `reason` (optional) tells why not.
     bool acceptsTouches(std::string* reason = nullptr) const;
+
+    // Hit testing: how the application finds the view a finger lands on.
+    // `point` is in this view's own coordinates (its bounds). A view that is
+    // hidden, transparent or does not take touches answers null, and so does
+    // a point outside its bounds: a subview sticking out of its superview
+    // cannot be touched there. Otherwise the frontmost subview that answers
+    // wins, else the view itself.
+    virtual bool pointInside(Point point) const;
+    virtual std::shared_ptr<View> hitTest(Point point);
+    // `point` in this view's coordinates, in its window's (or its root
+    // view's, when it is in no window) and back.
+    Point convertToWindow(Point point) const;
+    Point convertFromWindow(Point point) const;
 
     // The type name used in text dumps ("Label", "PasscodeField").
     std::string typeName() const;

@@ -1,67 +1,342 @@
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ImageDrawing.h"
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextSystem.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace platform::ui {
 
 namespace {
 
-struct Canvas {
-    int width;
-    int height;
-    double scale;
-    std::vector<uint8_t> rgba;
+constexpr double kPi = 3.14159265358979323846;
 
-    // Paints `color` with opacity `alpha` over the rectangle (in points).
-    void fill(Rect rect, const Color& color, double alpha) {
-        const int x0 = std::clamp(static_cast<int>(std::floor(rect.origin.x * scale)), 0, width);
-        const int y0 = std::clamp(static_cast<int>(std::floor(rect.origin.y * scale)), 0, height);
-        const int x1 = std::clamp(static_cast<int>(std::ceil((rect.origin.x + rect.size.width) * scale)), 0, width);
-        const int y1 = std::clamp(static_cast<int>(std::ceil((rect.origin.y + rect.size.height) * scale)), 0, height);
-        const double a = std::clamp(color.alpha * alpha, 0.0, 1.0);
-        if (a <= 0) return;
-        const double source[3] = {color.red * 255.0, color.green * 255.0, color.blue * 255.0};
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                uint8_t* pixel = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                const double below = pixel[3] / 255.0;
-                const double outAlpha = a + below * (1 - a);
-                for (int c = 0; c < 3; ++c) {
-                    const double mixed = (source[c] * a + pixel[c] * below * (1 - a)) / outAlpha;
-                    pixel[c] = static_cast<uint8_t>(std::lround(std::clamp(mixed, 0.0, 255.0)));
-                }
-                pixel[3] = static_cast<uint8_t>(std::lround(outAlpha * 255.0));
-            }
+void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+void roundedRect(cairo_t* cr, Rect r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.size.width, r.size.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// Pixels of a picture as a cairo surface (premultiplied, native order); the
+// caller destroys it.
+cairo_surface_t* surfaceOf(const Image& image) {
+    const int w = image.pixelWidth();
+    const int h = image.pixelHeight();
+    const auto& rgba = image.pixels();
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const uint8_t* in = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
+        for (int x = 0; x < w; ++x, in += 4) {
+            const uint32_t a = in[3];
+            const uint32_t r = in[0] * a / 255, g = in[1] * a / 255, b = in[2] * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// A surface's pixels back as plain RGBA.
+std::vector<uint8_t> rgbaOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        uint8_t* out = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
+        for (int x = 0; x < w; ++x, out += 4) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            // Most of a screen is opaque: its colours need no division.
+            if (a != 255 && a != 0) {
+                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+            }
+            out[0] = static_cast<uint8_t>(r);
+            out[1] = static_cast<uint8_t>(g);
+            out[2] = static_cast<uint8_t>(b);
+            out[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return rgba;
+}
+
+class CairoCanvas : public Canvas {
+public:
+    explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+
+    void fillRect(Rect r, const Color& c) override {
+        if (c.alpha <= 0) return;
+        setColor(cr_, c);
+        cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        cairo_fill(cr_);
+    }
+    void fillRoundedRect(Rect r, double radius, const Color& c) override {
+        if (c.alpha <= 0) return;
+        setColor(cr_, c);
+        roundedRect(cr_, r, radius);
+        cairo_fill(cr_);
+    }
+    void strokeRoundedRect(Rect r, double radius, double width, const Color& c) override {
+        if (c.alpha <= 0 || width <= 0) return;
+        setColor(cr_, c);
+        // The line lies inside the rectangle, as a layer's border does.
+        const double h = width / 2;
+        roundedRect(cr_, Rect{{r.origin.x + h, r.origin.y + h}, {r.size.width - width, r.size.height - width}},
+                    std::max(0.0, radius - h));
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+    }
+    void fillEllipse(Rect r, const Color& c) override {
+        if (c.alpha <= 0 || r.size.width <= 0 || r.size.height <= 0) return;
+        ellipse(r);
+        setColor(cr_, c);
+        cairo_fill(cr_);
+    }
+    void strokeEllipse(Rect r, double width, const Color& c) override {
+        if (c.alpha <= 0 || r.size.width <= 0 || r.size.height <= 0) return;
+        ellipse(r);
+        setColor(cr_, c);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+    }
+    void strokeArc(Point centre, double radius, double from, double to, double width, const Color& c) override {
+        if (c.alpha <= 0 || radius <= 0) return;
+        cairo_new_path(cr_);
+        cairo_arc(cr_, centre.x, centre.y, radius, from, to);
+        setColor(cr_, c);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+    }
+    void strokeLine(Point a, Point b, double width, const Color& c) override {
+        if (c.alpha <= 0) return;
+        cairo_move_to(cr_, a.x, a.y);
+        cairo_line_to(cr_, b.x, b.y);
+        setColor(cr_, c);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+    }
+    void drawText(const std::string& text, const Font& font, const Color& color, Rect box, const TextBox& style) override {
+        if (text.empty()) return;
+        std::lock_guard guard(TextSystem::lock());
+        show(TextSystem::layout(text, font), color, box, style);
+    }
+    void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
+                  const TextBox& style) override {
+        if (text.text().empty()) return;
+        std::lock_guard guard(TextSystem::lock());
+        TextBox s = style;
+        if (const auto& p = text.attributes().paragraphStyle; p && style.alignment == TextAlignment::Natural)
+            s.alignment = p->alignment;
+        show(TextSystem::layout(text, font), text.attributes().foregroundColor.value_or(color), box, s);
+    }
+    void drawImage(const Image& image, Rect rect) override {
+        if (rect.size.width <= 0 || rect.size.height <= 0) return;
+        cairo_surface_t* surface = surfaceOf(image);
+        if (!surface) {
+            // An image of the app's that ships as a name and size only.
+            fillRect(rect, Color::white(0.9));
+            return;
+        }
+        cairo_save(cr_);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr_);
+        cairo_translate(cr_, rect.origin.x, rect.origin.y);
+        cairo_scale(cr_, rect.size.width / image.pixelWidth(), rect.size.height / image.pixelHeight());
+        cairo_set_source_surface(cr_, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(surface);
+    }
+
+private:
+    void ellipse(Rect r) {
+        cairo_save(cr_);
+        cairo_translate(cr_, r.midX(), r.origin.y + r.size.height / 2);
+        cairo_scale(cr_, r.size.width / 2, r.size.height / 2);
+        cairo_new_path(cr_);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr_);
+    }
+
+    // Lays `layout` into the box and shows it, cut at the box's edges.
+    void show(PangoLayout* layout, const Color& color, Rect box, const TextBox& style) {
+        if (!layout) return;
+        const bool oneLine = style.numberOfLines == 1;
+        PangoEllipsizeMode ellipsis = PANGO_ELLIPSIZE_NONE;
+        switch (style.lineBreak) {
+            case LineBreakMode::TruncateHead: ellipsis = PANGO_ELLIPSIZE_START; break;
+            case LineBreakMode::TruncateMiddle: ellipsis = PANGO_ELLIPSIZE_MIDDLE; break;
+            case LineBreakMode::TruncateTail: ellipsis = PANGO_ELLIPSIZE_END; break;
+            default: break;
+        }
+        if (!oneLine && style.numberOfLines > 1) ellipsis = PANGO_ELLIPSIZE_END;
+        const bool wraps = !oneLine || ellipsis != PANGO_ELLIPSIZE_NONE;
+        if (wraps && box.size.width > 0) {
+            pango_layout_set_width(layout, static_cast<int>(box.size.width * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_ellipsize(layout, ellipsis);
+            if (oneLine) pango_layout_set_height(layout, -1);
+            else if (style.numberOfLines > 1) pango_layout_set_height(layout, -style.numberOfLines);
+            switch (style.alignment) {
+                case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+                case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+                case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+                default: break;
+            }
+        }
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        const double width = static_cast<double>(w) / PANGO_SCALE;
+        const double height = static_cast<double>(h) / PANGO_SCALE;
+        double x = box.origin.x;
+        if (!wraps || box.size.width <= 0) {
+            if (style.alignment == TextAlignment::Center) x += (box.size.width - width) / 2;
+            else if (style.alignment == TextAlignment::Right) x += box.size.width - width;
+        }
+        const double y = style.centredVertically ? box.origin.y + (box.size.height - height) / 2 : box.origin.y;
+        cairo_save(cr_);
+        cairo_rectangle(cr_, box.origin.x, box.origin.y, box.size.width, box.size.height);
+        cairo_clip(cr_);
+        setColor(cr_, color);
+        cairo_move_to(cr_, x, y);
+        pango_cairo_show_layout(cr_, layout);
+        cairo_restore(cr_);
+        g_object_unref(layout);
+    }
+
+    cairo_t* cr_;
 };
 
-// Paints `view` whose bounds origin lies at `origin` in canvas points.
-void paint(Canvas& canvas, const View& view, Point origin, double inheritedAlpha) {
-    if (view.isHidden()) return;
-    const double alpha = inheritedAlpha * view.alpha();
-    if (alpha <= 0) return;
+void paint(cairo_t* cr, CairoCanvas& canvas, const View& view) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
     const Rect bounds = view.bounds();
-    if (const auto& color = view.backgroundColor())
-        canvas.fill(Rect{origin, bounds.size}, *color, alpha);
-    for (const auto& child : view.subviews()) {
-        const Rect frame = child->frame();
-        const Point childOrigin{origin.x + frame.origin.x - bounds.origin.x, origin.y + frame.origin.y - bounds.origin.y};
-        paint(canvas, *child, childOrigin, alpha);
+    const Rect own{{0, 0}, bounds.size};
+    const Layer& layer = view.layer();
+    cairo_save(cr);
+    const bool faded = view.alpha() < 1;
+    if (faded) cairo_push_group(cr);
+    if (const auto& color = view.backgroundColor()) canvas.fillRoundedRect(own, layer.cornerRadius, *color);
+    if (layer.masksToBounds) {
+        roundedRect(cr, own, layer.cornerRadius);
+        cairo_clip(cr);
     }
+    cairo_save(cr);
+    cairo_translate(cr, -bounds.origin.x, -bounds.origin.y);
+    view.draw(canvas);
+    for (const auto& child : view.subviews()) {
+        if (!view.isSubviewOnScreen(*child)) continue;
+        const Rect frame = child->frame();
+        cairo_save(cr);
+        cairo_translate(cr, frame.origin.x, frame.origin.y);
+        paint(cr, canvas, *child);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    if (layer.borderWidth > 0 && layer.borderColor)
+        canvas.strokeRoundedRect(own, layer.cornerRadius, layer.borderWidth, *layer.borderColor);
+    if (faded) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+}
+
+// Draws with `draw` on a new surface of `size` points at `scale`.
+template <class Draw>
+ImagePtr drawImage(Size size, double scale, Draw&& draw) {
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    if (width <= 0 || height <= 0) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    {
+        CairoCanvas canvas(cr);
+        draw(cr, canvas);
+    }
+    cairo_destroy(cr);
+    auto rgba = rgbaOf(surface);
+    cairo_surface_destroy(surface);
+    return Image::withPixels(width, height, std::move(rgba), scale);
+}
+
+// `image` drawn into `rect` of a new picture of `size` points at `scale`,
+// black where nothing is drawn if `opaque`, else transparent.
+ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, double scale) {
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
+    return drawImage(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+        if (opaque) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
+        // A picture without pixels (an image of the app's, a name and a size)
+        // draws nothing here, unlike on a screen, where it stands as a box.
+        if (image && !image->pixels().empty()) canvas.drawImage(*image, rect);
+    });
 }
 
 }  // namespace
 
 ImagePtr renderView(const View& view, double scale) {
-    const Size size = view.bounds().size;
-    const int width = static_cast<int>(std::lround(size.width * scale));
-    const int height = static_cast<int>(std::lround(size.height * scale));
-    if (width <= 0 || height <= 0) return nullptr;
-    Canvas canvas{width, height, scale, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0)};
-    paint(canvas, view, Point{0, 0}, 1.0);
-    return Image::withPixels(width, height, std::move(canvas.rgba), scale);
+    const Rect bounds = view.bounds();
+    return drawImage(bounds.size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+        // The view's own position on its superview is not part of its picture.
+        paint(cr, canvas, view);
+    });
+}
+
+ImagePtr renderApplication(double scale) {
+    auto window = Application::shared()->keyWindow();
+    if (!window) return nullptr;
+    const Size size = window->bounds().size;
+    return drawImage(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+        paint(cr, canvas, *window);
+        for (const auto& alert : AlertCenter::shared().visible()) {
+            canvas.fillRect(Rect{{0, 0}, size}, Color::white(0, 0.4));
+            drawAlertBox(canvas, contentOf(*alert), size);
+        }
+    });
+}
+
+ImagePtr drawImageInNewContext(const ImagePtr& image, Rect rect, Size size, bool opaque, double scale) {
+    return drawPicture(image.get(), rect, size, opaque, scale);
+}
+
+ImagePtr scaleImage(const Image& image, Size size, double scale) {
+    if (image.pixels().empty()) return nullptr;
+    return drawPicture(&image, Rect{{0, 0}, size}, size, false, scale);
 }
 
 }  // namespace platform::ui

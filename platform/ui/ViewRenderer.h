@@ -1,9 +1,10 @@
 #pragma once
 // Renders a view tree into pixels, the way a layer is rendered into an image
-// context. There is no text or image drawing on this platform: each shown view
-// paints its background colour (times its alpha and its ancestors' alpha) over
-// what lies below it, clipped to the image. That is enough for a captured
-// screen to have the right size, scale and colour layout.
+// context: each shown view paints its background (with its corner radius),
+// draws its content (View::draw: text, pictures, controls), its subviews
+// front-most last, and its border on top; alpha fades a view with everything
+// in it, and a view that clips to its bounds clips its subviews. Drawing is
+// cairo's, text Pango's with the fonts of the measurement.
 
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
@@ -14,5 +15,14 @@ namespace platform::ui {
 // content at its offset) as an image of bounds size x `scale` pixels; a view
 // with no area gives nil.
 ImagePtr renderView(const View& view, double scale);
+
+// What a person sees on the key window: the window's views and, on top, the
+// alerts and action sheets shown; nil without a key window.
+ImagePtr renderApplication(double scale);
+
+// `image` drawn at `size` points and `scale` (smoothly filtered), as a
+// picture is redrawn smaller into an image context; nil for an empty size or
+// an image without pixels.
+ImagePtr scaleImage(const Image& image, Size size, double scale = 1.0);
 
 }  // namespace platform::ui

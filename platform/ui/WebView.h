@@ -54,6 +54,7 @@ public:
 
 class WebView : public View {
 public:
+    void draw(Canvas& canvas) const override;
     using View::View;
 
     void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }

@@ -1,5 +1,7 @@
 #include "shell/widgets/StoryboardViews.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -81,17 +83,29 @@ void NoRecordFoundCustomView::designView(const std::string& imageName, const std
 
 void Circular_Progress::drawRect(ui::Rect) {
     initializeLabel();
+    arcs_ = ringArcs();
+    setNeedsDisplay();
+}
+
+std::vector<Circular_Progress::Arc> Circular_Progress::ringArcs() const {
     const double width = frame().width();
     const ui::Point centre{width / 2, frame().height() / 2};
     const double radius = width / 2 - 8;
     // The used part in whole degrees (the fraction is dropped).
     const long used = persent_ * 270 / 100;
-    arcs_.clear();
-    arcs_.push_back(
-        {centre, radius, 130, static_cast<double>(used + 130), 5, ui::Color::rgb(88, 165, 246), 0});
-    arcs_.push_back(
-        {centre, radius, static_cast<double>(used + 140), 410, 5, ui::Color::rgb(105, 105, 105), 0});
-    setNeedsDisplay();
+    return {{centre, radius, 130, static_cast<double>(used + 130), 5, ui::Color::rgb(88, 165, 246), 0},
+            {centre, radius, static_cast<double>(used + 140), 410, 5, ui::Color::rgb(105, 105, 105), 0}};
+}
+
+void Circular_Progress::draw(ui::Canvas& canvas) const {
+    // Angles grow clockwise on the screen, as the arcs were given for a
+    // context whose y axis points down.
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+    for (const auto& arc : ringArcs()) {
+        if (arc.endDegrees <= arc.startDegrees || arc.radius <= 0) continue;
+        canvas.strokeArc(arc.centre, arc.radius, arc.startDegrees * kRadiansPerDegree, arc.endDegrees * kRadiansPerDegree,
+                         arc.lineWidth, arc.colour);
+    }
 }
 
 void Circular_Progress::initializeLabel() {

@@ -74,6 +74,10 @@ public:
     // Draws the used part (blue) and the rest (grey) of the ring, with a
     // 10-degree gap, and the percentage (or the title) in the middle.
     void drawRect(platform::ui::Rect rect);
+    // The ring's arcs for the present percentage.
+    std::vector<Arc> ringArcs() const;
+    // Paints the ring (the percentage is the label's).
+    void draw(platform::ui::Canvas& canvas) const override;
     // The label is made on the first draw and its text updated on every draw.
     void initializeLabel();
 

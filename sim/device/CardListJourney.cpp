@@ -83,7 +83,7 @@ bool DeviceRun::cardList() {
     if (!waitFor("her card list with two cards and the add-card row", listShows(2))) return false;
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     auto second = std::dynamic_pointer_cast<PaymentCardListTableCell>(list->tblCardList()->cellForRowAtIndexPath({0, 1}));
     if (!second || !waitFor("the delete buttons of the editing mode", [second] { return second->btnDelete()->frame().origin.x > 0; }))
         return false;
@@ -97,14 +97,14 @@ bool DeviceRun::cardList() {
     printIfChanged();
     const std::size_t callsBefore = backend_->records().size();
     note("she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    question->clickButtonAtIndex(1);
+    pressAlertButton(question, 1);
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
     backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
     note("her cards at the bank now: " + cards);
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + ", then her card");
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     tap(list->tblCardList()->cellForRowAtIndexPath({0, 0}));
     if (!waitFor("the card's settings", [] { return onTop<CardSettingViewController>() != nullptr; })) return false;
     auto settings = onTop<CardSettingViewController>();

@@ -182,7 +182,7 @@ bool DeviceRun::contacts() {
     for (char key : std::string("100")) amount->txtFiledPrice()->insertText(std::string(1, key));
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
-    amount->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loaderGone(); }))
         return false;
     auto preview = overPicker<PreviewViewController>();

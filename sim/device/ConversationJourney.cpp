@@ -111,7 +111,7 @@ bool DeviceRun::conversation() {
          bubble->status().text + "\"");
 
     note("she taps the payment to see its receipt");
-    bubble->btnMessageDetail()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tap(bubble->btnMessageDetail());
     if (!waitFor("the receipt", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr && loaderGone(); }))
         return false;
     auto receipt = showing<PaymentHistoryDetailP2pViewController>();
@@ -119,7 +119,7 @@ bool DeviceRun::conversation() {
     if (receipt->lblFee()->isHidden() || receipt->lblMeans()->text() != "x.1234") return false;
 
     note("she shares the receipt");
-    receipt->btnShare()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tap(receipt->btnShare());
     if (!waitFor("the share sheet", [] { return showing<ui::ActivityViewController>() != nullptr; })) return false;
     const auto& shared = ui::ActivityViewController::sharedItems();
     if (shared.empty()) return false;
@@ -180,7 +180,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
         note(amountScreen->navigationItem().rightBarButtonItem()->title() + " cannot be tapped");
         return false;
     }
-    amountScreen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amountScreen->navigationItem().rightBarButtonItem());
     if (!waitFor("the preview", [] { return showing<PreviewViewController>() != nullptr && loaderGone(); })) return false;
     auto preview = showing<PreviewViewController>();
     note("the preview reads \"" + preview->bubbleHeader()->text() + "\"; she taps " + preview->btnMakePayment()->currentTitle());

@@ -1,7 +1,12 @@
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyPictures.h"
 #include "profile/TermConditonDetailViewController.h"
 
 #include "platform/WatchSession.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Event.h"
 
 #include <chrono>
 #include <stdlib.h>
@@ -47,6 +52,7 @@
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -213,6 +219,7 @@ DeviceRun::~DeviceRun() { tearDown(); }
 void DeviceRun::note(const std::string& line) {
     std::fprintf(out_, "kesto-device: %s\n", line.c_str());
     std::fflush(out_);
+    if (pictures_) pictures_->note(line);
 }
 
 bool DeviceRun::setUp() {
@@ -353,6 +360,7 @@ void DeviceRun::printIfChanged() {
     lastScreen_ = screen;
     std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
     std::fflush(out_);
+    if (pictures_) pictures_->screen(screens_);
 }
 
 bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& shown) {
@@ -370,20 +378,102 @@ bool DeviceRun::waitFor(const std::string& what, const std::function<bool()>& sh
 
 void DeviceRun::tap(const std::shared_ptr<ui::View>& view) { swipe(view, 0); }
 
-void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
+namespace {
+
+// The middle of `view` in its window's coordinates.
+ui::Point centreOnScreen(const ui::View& view) {
+    const ui::Rect b = view.bounds();
+    return view.convertToWindow({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+}
+
+// Tells (on the error stream, not the transcript) when a finger meant for
+// `view` landed elsewhere: something covers it or it cannot be touched.
+void reportMiss(const ui::View& view, const ui::TouchTarget& target, ui::Point at) {
+    if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return;
+    std::string why;
+    view.acceptsTouches(&why);
+    std::fprintf(stderr, "device: a finger meant for %s at (%.0f, %.0f) landed on %s%s%s\n", view.typeName().c_str(), at.x, at.y,
+                 target.alert ? "an alert" : target.view ? target.view->typeName().c_str() : "nothing",
+                 why.empty() ? "" : "; ", why.c_str());
+}
+
+// Whether `view` lies inside a navigation bar.
+bool inNavigationBar(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+        if (dynamic_cast<const ui::NavigationBar*>(v)) return true;
+    return false;
+}
+
+}  // namespace
+
+void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) { fingerAt(view, centreOnScreen(*view), dx); }
+
+void DeviceRun::fingerAt(const std::shared_ptr<ui::View>& view, ui::Point at, double dx) {
+    // Through the hit test, as a finger would.
     auto application = ui::Application::shared();
-    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
-    ui::Event began;
-    began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, centre, 1});
-    application->sendEvent(began);
-    ui::Event ended;
-    ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {centre.x + dx, centre.y}, 1});
-    application->sendEvent(ended);
+    const auto target = application->hitTest(at);
+    if (!target.alert && target.view && inNavigationBar(*target.view) && !inNavigationBar(*view)) {
+        // The kit lays a screen out under its navigation bar even when the
+        // bar is opaque (the phone lays it out below), so a control at the
+        // top of a screen lies under the bar here while a customer sees and
+        // touches it. Only that case gets the finger directly, and says so.
+        std::fprintf(stderr, "device: the navigation bar lies over %s at (%.0f, %.0f); the finger is given to it\n",
+                     view->typeName().c_str(), at.x, at.y);
+        const ui::Point local = view->convertFromWindow(at);
+        ui::Event began;
+        began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, local, 1});
+        application->sendEvent(began);
+        ui::Event ended;
+        ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {local.x + dx, local.y}, 1});
+        application->sendEvent(ended);
+        return;
+    }
+    reportMiss(*view, application->tapAt(at, {dx, 0}), at);
+}
+
+void DeviceRun::tapExpectingNothing(const std::shared_ptr<ui::View>& view) {
+    ui::Application::shared()->tapAt(centreOnScreen(*view));
+}
+
+void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int index) {
+    auto window = ui::Application::shared()->keyWindow();
+    if (!alert || !window) return;
+    const auto layout = ui::layOutAlertBox(ui::contentOf(*alert), window->bounds().size);
+    if (index < 0 || static_cast<std::size_t>(index) >= layout.buttons.size()) return;
+    const ui::Rect button = layout.buttons[static_cast<std::size_t>(index)];
+    const auto target = ui::Application::shared()->tapAt({button.midX(), button.origin.y + button.size.height / 2});
+    if (target.alert != alert || target.alertButton != index)
+        std::fprintf(stderr, "device: a finger meant for button %d of an alert missed it\n", index);
+}
+
+bool DeviceRun::tapBarButton(const std::shared_ptr<ui::BarButtonItem>& item) {
+    const auto view = item ? item->view() : nullptr;
+    if (!view) {
+        std::fprintf(stderr, "device: a finger meant for a bar button found it on no bar\n");
+        return false;
+    }
+    const ui::Point at = centreOnScreen(*view);
+    const auto target = ui::Application::shared()->tapAt(at);
+    reportMiss(*view, target, at);
+    return target.view && (target.view == view || target.view->isDescendantOfView(*view));
+}
+
+void DeviceRun::tapSegment(const std::shared_ptr<ui::SegmentedControl>& control, int index) {
+    const int count = control->numberOfSegments();
+    if (index < 0 || index >= count) return;
+    const ui::Rect b = control->bounds();
+    const double width = b.size.width / count;
+    const ui::Point at = control->convertToWindow({b.origin.x + width * (index + 0.5), b.origin.y + b.size.height / 2});
+    fingerAt(control, at, 0);
 }
 
 void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
-    const ui::Point centre{view->frame().size.width / 2, view->frame().size.height / 2};
-    ui::Application::shared()->drag(view, centre, {dx, 0}, {dx < 0 ? -speed : speed, 0});
+    auto application = ui::Application::shared();
+    const ui::Point at = centreOnScreen(*view);
+    const auto target = application->hitTest(at);
+    reportMiss(*view, target, at);
+    if (!target.view) return;
+    application->drag(target.view, target.view->convertFromWindow(at), {dx, 0}, {dx < 0 ? -speed : speed, 0});
 }
 
 bool DeviceRun::settle(const std::string& what, const std::function<bool()>& done) {
@@ -465,7 +555,7 @@ bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked)
     if (auto alert = question()) {
         const int button = moveNotifications ? 1 : 0;
         note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(button).value_or("?"));
-        alert->clickButtonAtIndex(button);
+        pressAlertButton(alert, button);
         printIfChanged();
         return true;
     }
@@ -499,7 +589,7 @@ bool DeviceRun::lockedProfile() {
     };
     if (!waitFor("the locked-profile alert", alertShown)) return false;
     note("the customer taps OK");
-    ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
+    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
     printIfChanged();
     note("the line under the dots now reads: " + errorLine());
     typePasscode("1357", "the right PIN, but the profile is locked");
@@ -520,7 +610,7 @@ bool DeviceRun::changedTerms() {
     if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
     auto accept = terms()->navigationItem().rightBarButtonItem();
     note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
-    accept->fire();
+    tapBarButton(accept);
     return waitFor("the home tab bar after accepting the terms", tabBarShown);
 }
 
@@ -552,7 +642,7 @@ bool DeviceRun::networkOff() {
     if (!waitFor("the network alert over the launch image", alertShown)) return false;
 
     note("the user closes the alert and leaves the app; the network comes back");
-    ui::AlertCenter::shared().frontmost()->clickButtonAtIndex(0);
+    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
     driver_->enterBackground();
     printIfChanged();
     environment_->network()->setReachable(true);
@@ -626,6 +716,8 @@ bool DeviceRun::pushBanner() {
 }
 
 int DeviceRun::run() {
+    if (!options_.picturesFolder.empty())
+        pictures_ = std::make_unique<JourneyPictures>(options_.picturesFolder, std::string("Kesto: ") + nameOf(options_.scenario));
     note(std::string("scenario ") + nameOf(options_.scenario));
     if (!setUp()) return 1;
     bool ok = false;

@@ -10,6 +10,7 @@
 // The run owns the server, the environment (and with it the install folder it
 // made) for its lifetime. Main thread only.
 
+#include "platform/ui/Geometry.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
@@ -29,6 +30,9 @@ class ScriptedWatchSession;
 }
 namespace platform::ui {
 class View;
+class Alert;
+class BarButtonItem;
+class SegmentedControl;
 class ViewController;
 }
 
@@ -40,6 +44,8 @@ class SplitBillViewController;
 }
 
 namespace kesto::sim {
+
+class JourneyPictures;
 
 enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
                       SendMoney, SendMoneyTimeout, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
@@ -63,6 +69,8 @@ struct DeviceOptions {
     // A push to inject (a JSON file of the push's user information) once the
     // scenario's screens were shown; empty for none.
     std::filesystem::path pushFile;
+    // Where to write a picture of every screen and an index of them; empty for none.
+    std::filesystem::path picturesFolder;
 };
 
 class DeviceRun {
@@ -91,9 +99,22 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // A finger on a view that is not meant to take it (a button not yet
+    // enabled): the touch goes wherever the hit test sends it, unreported.
+    void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);
     // A finger put down at the middle of `view` and lifted `dx` points to the
     // side (0: a tap).
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
+    // A finger meant for `view` put down at `at` (window coordinates) and
+    // lifted `dx` points to the side.
+    void fingerAt(const std::shared_ptr<platform::ui::View>& view, platform::ui::Point at, double dx);
+    // A finger on button `index` of the alert where it is drawn.
+    void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
+    // A finger on a bar button where its bar shows it; false (and told on the
+    // error stream) when the item is not on screen.
+    bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
+    // A finger on segment `index` of a segmented control, where it is drawn.
+    void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
     // A quick finger across `view`: dragged by `dx` points and let go at
     // `speed` points per second in the same direction.
     void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
@@ -289,6 +310,7 @@ private:
     size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
+    std::unique_ptr<JourneyPictures> pictures_;
 };
 
 }  // namespace kesto::sim

@@ -128,8 +128,7 @@ bool DeviceRun::expenseSplit() {
     auto split = onTopOfAll<SplitAmountViewController>();
     note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she chooses " +
          split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(2));
-    split->splitEquallySgmntCntrl()->setSelectedSegmentIndex(2);
-    split->splitEquallySgmntCntrl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    tapSegment(split->splitEquallySgmntCntrl(), 2);
     split->splitEquallyTableView()->layoutIfNeeded();
     const char* percents[] = {"50", "30", "20"};
     for (int row = 0; row < 3; ++row) {
@@ -144,13 +143,13 @@ bool DeviceRun::expenseSplit() {
         return false;
     }
     note("she taps " + split->navigationItem().rightBarButtonItem()->title());
-    split->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(split->navigationItem().rightBarButtonItem());
     if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
         return false;
     note("the split button now reads " + entry->splitButton()->currentTitle() + "; she taps " +
          entry->navigationItem().rightBarButtonItem()->title());
     backend_->clearRecords();
-    entry->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(entry->navigationItem().rightBarButtonItem());
     if (!waitFor("her expenses, where the new one is listed", [] {
             auto page = onTopOfAll<ExpencesDetailViewController>();
             return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
@@ -196,7 +195,7 @@ bool DeviceRun::expenseSplit() {
     down.once = true;
     backend_->setFault("/p2pMobileWebService/SplitBillExpense/fetchGroupBurden", down);
     backend_->clearRecords();
-    entry->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(entry->navigationItem().rightBarButtonItem());
     if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
     platform::MainLoop::main().runUntil([] { return false; }, 0.2);
     if (frontAlertShown()) {
@@ -228,7 +227,7 @@ bool DeviceRun::expenseSplit() {
     });
     backend_->clearRecords();
     note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
-    entry->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(entry->navigationItem().rightBarButtonItem());
     if (!answerAlert("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID", 0)) return false;
     if (!addedExpenses(*backend_).empty()) {
         note("the app sent the expense all the same");
@@ -237,7 +236,7 @@ bool DeviceRun::expenseSplit() {
     note("nothing was sent; Save is " + std::string(entry->isNextEnabled() ? "offered" : "not offered") +
          " again and she taps it");
     if (!entry->isNextEnabled()) return false;
-    entry->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(entry->navigationItem().rightBarButtonItem());
     if (!waitFor("her expenses after the second Save", [] {
             auto page = onTopOfAll<ExpencesDetailViewController>();
             return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
@@ -266,13 +265,12 @@ bool DeviceRun::expenseSplit() {
     if (!waitFor("the split screen", [] { return onTopOfAll<SplitAmountViewController>() != nullptr; })) return false;
     split = onTopOfAll<SplitAmountViewController>();
     note("she chooses " + split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(1) + " and types 30 kr for each");
-    split->splitEquallySgmntCntrl()->setSelectedSegmentIndex(1);
-    split->splitEquallySgmntCntrl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    tapSegment(split->splitEquallySgmntCntrl(), 1);
     split->splitEquallyTableView()->layoutIfNeeded();
     for (int row = 0; row < 3; ++row) typeIn(split->fieldOfRow(row), "30");
     note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she taps " +
          split->navigationItem().rightBarButtonItem()->title());
-    if (!split->navigationItem().rightBarButtonItem()->fire()) return false;
+    if (!tapBarButton(split->navigationItem().rightBarButtonItem())) return false;
     if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
         return false;
     note("meanwhile Ingrid saves 10 kr for the three of them; its leftover øre fell to Ingrid");
@@ -293,7 +291,7 @@ bool DeviceRun::expenseSplit() {
     });
     backend_->clearRecords();
     note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
-    entry->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(entry->navigationItem().rightBarButtonItem());
     if (!waitFor("her expenses after saving the split by amount", [] {
             auto page = onTopOfAll<ExpencesDetailViewController>();
             return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
@@ -384,7 +382,7 @@ bool DeviceRun::groupCreate() {
     printIfChanged();
     backend_->clearRecords();
     note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
-    screen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(screen->navigationItem().rightBarButtonItem());
     if (!waitFor("the new group's screen with its members, chat and settlement", [] {
             auto group = onTopOfAll<SplitBillMessageViewController>();
             return group && loadingOverlayGone() && group->settlementSpliteView()->updates() > 1;
@@ -459,14 +457,14 @@ bool DeviceRun::groupCreate() {
     down.refuse = true;
     backend_->setFault("/p2pMobileWebService/SplitBillGroup/editGroup", down);
     note("the bank fails the first try; she taps " + screen->navigationItem().rightBarButtonItem()->title());
-    screen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(screen->navigationItem().rightBarButtonItem());
     if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
     note("the screen stays with " + std::to_string(screen->arrRemoveUser()->size()) +
          " removal pending; she taps " + screen->navigationItem().rightBarButtonItem()->title() + " again");
     if (screen->arrRemoveUser()->size() != 1) return false;
     backend_->clearRecords();
     const int shownBefore = group->settlementSpliteView()->updates();
-    screen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(screen->navigationItem().rightBarButtonItem());
     if (!waitFor("the group screen with the new name, reloaded", [shownBefore] {
             auto top = onTopOfAll<SplitBillMessageViewController>();
             return top && loadingOverlayGone() && top->settlementSpliteView()->updates() > shownBefore;

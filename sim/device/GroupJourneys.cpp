@@ -298,8 +298,7 @@ bool DeviceRun::groupSettle() {
     auto page = topScreen<ExpencesDetailViewController>();
     page->tblExpencesList()->layoutIfNeeded();
     note("she is the last one not done; she turns on \"" + localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT") + "\"");
-    page->switchDone()->setOn(true);
-    page->switchDone()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    tap(page->switchDone());
     if (!answerAlert("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION", 1)) return false;
     if (!waitFor("her done mark at the bank", [this] {
             bool started = false;
@@ -342,7 +341,7 @@ bool DeviceRun::groupSettle() {
     auto next = amount->navigationItem().rightBarButtonItem();
     if (!next) return false;
     note("she taps " + next->title());
-    next->fire();
+    tapBarButton(next);
     auto flow = std::dynamic_pointer_cast<ui::NavigationController>(amount->navigationController());
     if (!waitFor("the preview", [flow] {
             return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) && loadingOverlayGone();

@@ -92,7 +92,7 @@ bool DeviceRun::inApp(InAppCase which) {
         if (!waitFor("the app's alert", [] { return alertTagged(100121) != nullptr; })) return false;
         printIfChanged();
         note("she taps " + alertTagged(100121)->buttonTitleAtIndex(0).value_or("?"));
-        alertTagged(100121)->clickButtonAtIndex(0);
+        pressAlertButton(alertTagged(100121), 0);
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::timeout) {
         if (!waitFor("the PIN screen", pinScreenShown)) return false;
@@ -112,7 +112,7 @@ bool DeviceRun::inApp(InAppCase which) {
         typePasscode("1357", "her PIN, but the profile is locked");
         if (!waitFor("the locked alert", [] { return alertTagged(100121) != nullptr; })) return false;
         printIfChanged();
-        alertTagged(100121)->clickButtonAtIndex(0);
+        pressAlertButton(alertTagged(100121), 0);
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else {
         if (!waitFor("the PIN screen", pinScreenShown)) return false;
@@ -128,14 +128,14 @@ bool DeviceRun::inApp(InAppCase which) {
         if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
             const int button = which == InAppCase::bankId ? 1 : 0;
             note("the app asks: " + question->message() + " She taps " + question->buttonTitleAtIndex(button).value_or("?"));
-            question->clickButtonAtIndex(button);
+            pressAlertButton(question, button);
             printIfChanged();
         }
         if (which == InAppCase::bankId) {
             if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
                 return false;
             note("she chooses " + alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag)->buttonTitleAtIndex(2).value_or("?"));
-            alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag)->clickButtonAtIndex(2);
+            pressAlertButton(alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag), 2);
             if (!waitFor("the BankID page", [] { return std::dynamic_pointer_cast<BankIDValidationViewController>(topmostScreen()) != nullptr; }))
                 return false;
             auto bankId = std::dynamic_pointer_cast<BankIDValidationViewController>(topmostScreen());
@@ -151,11 +151,11 @@ bool DeviceRun::inApp(InAppCase which) {
         }
         if (which == InAppCase::cancel) {
             note("she taps " + confirm->navigationItem().leftBarButtonItem()->title());
-            confirm->navigationItem().leftBarButtonItem()->fire();
+            tapBarButton(confirm->navigationItem().leftBarButtonItem());
             if (!waitFor("the cancel question", [] { return alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag) != nullptr; }))
                 return false;
             note("she answers " + alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->buttonTitleAtIndex(0).value_or("?"));
-            alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->clickButtonAtIndex(0);
+            pressAlertButton(alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag), 0);
         } else {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment(confirm)) return false;
             note("she taps " + confirm->btnPay()->currentTitle());

@@ -115,7 +115,7 @@ bool DeviceRun::invoiceOptIn() {
         }))
         return false;
     note("she taps " + choice->actionCardNextOrSubmitButton->currentTitle() + " before choosing: nothing happens");
-    tap(choice->actionCardNextOrSubmitButton);
+    tapExpectingNothing(choice->actionCardNextOrSubmitButton);
     if (cardShown<P2PActionCardViewController>() != card) return false;
     note("she chooses to receive invoices in the app");
     tap(choice->invoiceOptInButton);

@@ -71,7 +71,7 @@ bool DeviceRun::loyalty() {
         for (char c : typed) editor->txtLoyaltyValue()->insertText(std::string(1, c));
         printIfChanged();
         const size_t before = backend_->records().size();
-        editor->navigationItem().rightBarButtonItem()->fire();
+        tapBarButton(editor->navigationItem().rightBarButtonItem());
         if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
             return false;
         bool sent = false;
@@ -87,12 +87,12 @@ bool DeviceRun::loyalty() {
     if (!editEntry(0, 0, "9", "EDIT")) return false;
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + " and deletes both memberships");
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     list->tblLoyalty()->userDeleteRow({0, 0});
     list->tblLoyalty()->userDeleteRow({0, 0});
     printIfChanged();
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
-    list->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(list->navigationItem().rightBarButtonItem());
     const size_t before = backend_->records().size();
     if (!answerAlert("DELETE_LOYALTY_MESSAGE_POPOVER", 1)) return false;
     if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))

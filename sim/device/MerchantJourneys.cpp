@@ -88,7 +88,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
     amount->textviewMessage()->setText("Kaffe og kanelbolle");
-    amount->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitFor("the confirm-and-pay screen",
                  [] { return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
@@ -112,7 +112,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         printIfChanged();
         auto question = alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag);
         note("the bank says the limit is reached; she chooses " + question->buttonTitleAtIndex(2).value_or("?"));
-        question->clickButtonAtIndex(2);
+        pressAlertButton(question, 2);
         if (!waitFor("the BankID page", [] { return shown<BankIDValidationViewController>() != nullptr; })) return false;
         auto bankId = shown<BankIDValidationViewController>();
         bankId->webViewBankID()->finishLoad();
@@ -160,7 +160,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     auto question = alertTagged(P2bPaymentDetailViewController::kCheckOutAlertTag);
     note("she answers " + question->buttonTitleAtIndex(1).value_or("?"));
-    question->clickButtonAtIndex(1);
+    pressAlertButton(question, 1);
     if (!waitFor("the receipt checked out", [receipt] {
             return receipt->btnCheckOut()->isHidden() && loadingOverlayGone() &&
                    receipt->transactionBMO()->transaction->checkOutStatus == CheckOutStatus::checkedOut &&
@@ -176,7 +176,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     shown<ui::ActivityViewController>()->dismissViewControllerAnimated(false);
     if (!waitFor("the receipt again", [] { return shown<P2bPaymentDetailViewController>() != nullptr; })) return false;
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    receipt->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(receipt->navigationItem().leftBarButtonItem());
     if (!waitFor("the tab screen, the picker closed", homeTabBarOnTop)) return false;
     int processCalls = 0;
     for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;

@@ -152,7 +152,7 @@ bool DeviceRun::changePasscode() {
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
-    alert->clickButtonAtIndex(0);
+    pressAlertButton(alert, 0);
     if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && quiet(); })) return false;
     if (oldPin == update.deciphered.end() || oldPin->second != "1357" || !update.problems.empty() ||
         pinAtBank != "2468") {
@@ -161,7 +161,7 @@ bool DeviceRun::changePasscode() {
     }
 
     note("she closes the settings");
-    settings->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(settings->navigationItem().leftBarButtonItem());
     if (!waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); }))
         return false;
     if (!logOut()) return false;
@@ -189,7 +189,7 @@ bool DeviceRun::fingerprintLogOn() {
     };
     auto closeSettings = [&] {
         note("she closes the settings");
-        topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem()->fire();
+        tapBarButton(topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem());
         return waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); });
     };
     if (!openSettings() || !touchRow()) return false;
@@ -245,7 +245,7 @@ bool DeviceRun::fingerprintLogOn() {
         return false;
     auto question = frontAlert();
     note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    question->clickButtonAtIndex(1);
+    pressAlertButton(question, 1);
     if (!waitFor("the settings with fingerprint log-on off", [&] {
             auto row = touchRow();
             return row && !row->switchStaus()->isOn() && quiet();
@@ -270,7 +270,7 @@ bool DeviceRun::bankIdLogOn() {
     if (!waitFor("the BankID alert", bankIdAlert)) return false;
     auto alert = frontAlert();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
-    alert->clickButtonAtIndex(2);
+    pressAlertButton(alert, 2);
     if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
     auto page = presentedBankIdPage();
     note("the BankID page opens " + page->bankIdUrl());

@@ -107,14 +107,14 @@ bool DeviceRun::paymentCards() {
         if (auto question = frontAlertTagged(AppDelegate::kNewDeviceAlertTag)) {
             note("the app asks: " + question->message() + " She taps " +
                  question->buttonTitleAtIndex(0).value_or("Cancel"));
-            question->clickButtonAtIndex(0);
+            pressAlertButton(question, 0);
         }
         return frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
     };
     if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
     auto notice = frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag);
     note("she taps " + notice->buttonTitleAtIndex(0).value_or("?"));
-    notice->clickButtonAtIndex(0);
+    pressAlertButton(notice, 0);
 
     auto listOnTop = [] {
         auto nav = rootNavigationStack();
@@ -140,11 +140,11 @@ bool DeviceRun::paymentCards() {
         return playTerminalPage(*shownProcessorPage()->webViewPayment(), *backend_);
     };
     auto edit = [&] {
-        if (!list->isEditingMode()) list->navigationItem().rightBarButtonItem()->fire();
+        if (!list->isEditingMode()) tapBarButton(list->navigationItem().rightBarButtonItem());
     };
     auto confirm = [&] {
         auto alert = ui::AlertCenter::shared().frontmost();
-        if (alert) alert->clickButtonAtIndex(0);
+        if (alert) pressAlertButton(alert, 0);
         return alert != nullptr;
     };
     auto check = [&](int row) {
@@ -155,14 +155,14 @@ bool DeviceRun::paymentCards() {
 
     note("she taps Edit, then Add");
     edit();
-    list->toolbarButtons().at(2)->fire();
+    tapBarButton(list->toolbarButtons().at(2));
     if (!playPage("add a card")) return false;
     if (!waitFor("her card list with two cards", listShows(2))) return false;
 
     note("she taps Edit, ticks the new card and taps Set as default, then OK");
     edit();
     check(1);
-    list->toolbarButtons().at(2)->fire();
+    tapBarButton(list->toolbarButtons().at(2));
     if (!confirm()) return false;
     auto secondIsDefault = [list, shows = listShows(2)] {
         return shows() && list->paymentSourceDetailsArray()[1]->isDefaultCard;
@@ -172,7 +172,7 @@ bool DeviceRun::paymentCards() {
     note("she taps Edit, ticks the expired card and taps Delete, then OK");
     edit();
     check(0);
-    list->toolbarButtons().at(0)->fire();
+    tapBarButton(list->toolbarButtons().at(0));
     if (!confirm()) return false;
     if (!waitFor("her card list with the new card only", listShows(1))) return false;
 
@@ -181,7 +181,7 @@ bool DeviceRun::paymentCards() {
     note("she taps Edit, ticks the card and taps Replace");
     edit();
     check(0);
-    list->toolbarButtons().at(4)->fire();
+    tapBarButton(list->toolbarButtons().at(4));
     if (!playPage("replace the card")) return false;
     if (!cardReplaced("the page closed and the card replaced", before)) return false;
     // The list reads the bank again: the last screen shows the card the bank

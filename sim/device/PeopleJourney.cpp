@@ -105,7 +105,7 @@ bool DeviceRun::people() {
         alert && alert->tag() == AppDelegate::kNewDeviceAlertTag) {
         note("the app asks: " + alert->message() + " She taps " +
              alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        alert->clickButtonAtIndex(0);
+        pressAlertButton(alert, 0);
     }
     auto tab = peopleTab();
     auto list = tab->objPeoplebl();
@@ -208,7 +208,7 @@ bool DeviceRun::people() {
     if (!confirm) return false;
     printIfChanged();
     note("she answers " + confirm->buttonTitleAtIndex(0).value_or(""));
-    confirm->clickButtonAtIndex(0);
+    pressAlertButton(confirm, 0);
     if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loaderGone(); }))
         return false;
     std::string status;
@@ -247,7 +247,7 @@ bool DeviceRun::people() {
     for (char key : std::string("100")) amount->txtFiledPrice()->insertText(std::string(1, key));
     if (!waitOnVirtualClock("the fee", [&] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
-    amount->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitOnVirtualClock("the preview", [&] {
             auto flow = flowOnTop();
             return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) &&

@@ -169,7 +169,7 @@ bool DeviceRun::profileJourney() {
     const size_t reads = callsTo(*backend_, "GET_PROFILE_URL_KEY");
     auto done = email->navigationItem().rightBarButtonItem();
     note("she taps \"" + done->title() + "\"");
-    done->fire();
+    tapBarButton(done);
     if (!waitFor("her profile with the new address", [&] {
             auto shown = onTop<MyProfileViewController>();
             return shown == profile && loadingOverlayGone() && rowDetail(*profile, 0, 0) == newAddress;
@@ -225,7 +225,7 @@ bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
     note("she taps \"" + sheet->buttonTitleAtIndex(1).value_or("?") + "\"; the phone asks whether Kesto may use her "
          "photos and she allows it; she chooses the holiday photo");
     const size_t uploads = callsTo(*backend_, "profile/UpdateP2PProfilePhoto");
-    sheet->clickButtonAtIndex(1);
+    pressAlertButton(sheet, 1);
     if (!waitFor("her profile with her own photo", [&] {
             return callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1 && loadingOverlayGone() &&
                    profile.photoMarker() == MyProfileViewController::kOwnPhotoMarker &&
@@ -255,7 +255,7 @@ bool DeviceRun::logOutFromProfile() {
     auto profile = onTop<MyProfileViewController>();
     auto logout = profile->navigationItem().rightBarButtonItem();
     note("she taps \"" + logout->title() + "\"");
-    logout->fire();
+    tapBarButton(logout);
     if (!waitFor("the log-out question", [] {
             auto alert = frontAlertView();
             return alert && alert->tag() == MyProfileViewController::kLogoutAlertTag;
@@ -264,7 +264,7 @@ bool DeviceRun::logOutFromProfile() {
     auto alert = frontAlertView();
     note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
     const size_t before = callsTo(*backend_, "LOGOUT_P2P_URL");
-    alert->clickButtonAtIndex(1);
+    pressAlertButton(alert, 1);
     if (!waitFor("the passcode screen after the log-out", passcodeLogOnAtRoot)) return false;
     const bool told = callsTo(*backend_, "LOGOUT_P2P_URL") == before + 1;
     note(told ? "the bank was told she logged out" : "the bank heard nothing of the log-out");
@@ -291,7 +291,7 @@ bool DeviceRun::profileDelete(bool refused) {
         return false;
     auto alert = frontAlertView();
     note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(0).value_or("?"));
-    alert->clickButtonAtIndex(0);
+    pressAlertButton(alert, 0);
     auto told = [] {
         auto shown = frontAlertView();
         return shown && shown->message() == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT");
@@ -316,7 +316,7 @@ bool DeviceRun::profileDelete(bool refused) {
     if (refused) {
         auto shown = frontAlertView();
         note("the app says: " + shown->message() + "; she taps " + shown->buttonTitleAtIndex(0).value_or("OK"));
-        shown->clickButtonAtIndex(0);
+        pressAlertButton(shown, 0);
     }
     if (!watchTold || !storeEmpty || !keychainEmpty || atBank != refused) return false;
     if (!restartApp()) return false;
@@ -366,7 +366,7 @@ bool DeviceRun::settingsJourney() {
         return false;
     auto changed = frontAlertView();
     note("the app says: " + changed->message() + "; she taps " + changed->buttonTitleAtIndex(0).value_or("OK"));
-    changed->clickButtonAtIndex(0);
+    pressAlertButton(changed, 0);
     if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
         return false;
     std::string pinAtBank;
@@ -390,7 +390,7 @@ bool DeviceRun::settingsJourney() {
         return false;
     auto question = frontAlertView();
     note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    question->clickButtonAtIndex(1);
+    pressAlertButton(question, 1);
     if (!waitFor("fingerprint log-on off", [settings] {
             auto row = std::dynamic_pointer_cast<SettingCustomTableCell>(
                 settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
@@ -441,7 +441,7 @@ bool DeviceRun::settingsJourney() {
         return false;
     auto failed = frontAlertView();
     note("the app says: " + failed->message() + "; she taps " + failed->buttonTitleAtIndex(0).value_or("OK"));
-    failed->clickButtonAtIndex(0);
+    pressAlertButton(failed, 0);
     return true;
 }
 

@@ -159,7 +159,7 @@ bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
         return false;
     printIfChanged();
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    receipt->navigationItem().leftBarButtonItem()->fire();
+    tapBarButton(receipt->navigationItem().leftBarButtonItem());
     return true;
 }
 
@@ -205,7 +205,7 @@ bool DeviceRun::purchases() {
     auto question = std::dynamic_pointer_cast<ui::AlertView>(frontAlert());
     note("the app asks \"" + question->message() + "\" (alert " + std::to_string(question->tag()) + "); she answers " +
          question->buttonTitleAtIndex(0).value_or("?"));
-    question->clickButtonAtIndex(0);
+    pressAlertButton(question, 0);
     if (!outcomeReceiptAndBack("the order rejected")) return false;
     if (!waitFor("the due list fetched again, without the order", [this] {
             return homeTabBarOnTop() && !dueRowOf("TX-2002") && dueList()->unReadCountSting() == dueAtBank(*backend_);
@@ -221,7 +221,7 @@ bool DeviceRun::purchases() {
     auto removal = std::dynamic_pointer_cast<ui::AlertView>(frontAlert());
     note("the app asks \"" + removal->title() + ": " + removal->message() + "\"; she answers " +
          removal->buttonTitleAtIndex(1).value_or("?"));
-    removal->clickButtonAtIndex(1);
+    pressAlertButton(removal, 1);
     if (!waitFor("the due list fetched again without the expired invoice",
                  [] { return !dueRowOf("INV-3002") && loadingOverlayGone(); }))
         return false;
@@ -315,6 +315,8 @@ bool DeviceRun::pushMerchantAccept() {
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
     typePasscode("1357", "her PIN");
     if (!waitFor("the request paid at once", [this] { return statusAtBank(*backend_, "TX-1003") == "3"; })) return false;
+    // Her first log-on on this phone asks where notifications should go.
+    answerNewPhoneQuestion();
     if (!outcomeReceiptAndBack("the request paid")) return false;
     if (!waitFor("the home tab bar", homeTabBarOnTop)) return false;
     note("the bank has the request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");

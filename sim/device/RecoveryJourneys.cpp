@@ -65,10 +65,6 @@ std::vector<BackendDouble::Record> callsTo(const BackendDouble& backend, const s
     return found;
 }
 
-void fire(const std::shared_ptr<ui::BarButtonItem>& item) {
-    if (item && item->isEnabled()) item->fire();
-}
-
 void typeKeys(ui::TextField& field, const std::string& keys) {
     for (char key : keys) field.insertText(std::string(1, key));
 }
@@ -87,7 +83,7 @@ bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
     if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
     auto sheet = sheetShown();
     note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
-    sheet->clickButtonAtIndex(1);
+    pressAlertButton(sheet, 1);
     sheet.reset();
     if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
     // The web view has no page engine: the BankID service's page is told it has loaded.
@@ -131,8 +127,15 @@ bool DeviceRun::homeAfterLogOn(const std::string& what) {
 bool DeviceRun::forgotPasscode(bool byBankId) {
     if (!launchReturningUser()) return false;
     auto logOnScreen = onTop<PasscodeNewViewController>();
-    note("Kari has forgotten her passcode; she taps the forgot control");
-    tap(logOnScreen->forgotPINLabel());
+    // The log-on screen offers the forgot action as the icon at the right of
+    // its navigation bar (its text button is never put on the screen).
+    auto forgotIcon = logOnScreen->navigationItem().rightBarButtonItem();
+    if (!forgotIcon || !forgotIcon->view()) {
+        note("the log-on screen shows no forgot icon");
+        return false;
+    }
+    note("Kari has forgotten her passcode; she taps the forgot icon in the navigation bar");
+    tap(forgotIcon->view());
     return recoverWithNewPasscode(byBankId, ForGotPinViewController::forgottenPasscode);
 }
 
@@ -155,7 +158,7 @@ bool DeviceRun::lockedReactivation() {
     if (!waitFor("the locked-profile alert", [&] { return lockedAlert() != nullptr; })) return false;
     auto alert = lockedAlert();
     note("the app says: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
-    alert->clickButtonAtIndex(1);
+    pressAlertButton(alert, 1);
     alert.reset();
     return recoverWithNewPasscode(false, ForGotPinViewController::reactivateProfile);
 }
@@ -174,7 +177,7 @@ bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
         typeKeys(*identity->cardField(), kCardDigits);
         printIfChanged();
         note("she taps Next");
-        fire(identity->navigationItem().rightBarButtonItem());
+        tapBarButton(identity->navigationItem().rightBarButtonItem());
     } else {
         auto row = identity->tblForgotlist()->cellForRowAtIndexPath({ForGotPinViewController::bankIdSection, 0});
         if (!row) return false;
@@ -212,7 +215,7 @@ bool DeviceRun::newPhone() {
     note(std::string("she types her mobile number ") + kCustomer + " and taps Next");
     typeKeys(*reactivation->mobileNumTextField(), kCustomer);
     printIfChanged();
-    fire(reactivation->navigationItem().rightBarButtonItem());
+    tapBarButton(reactivation->navigationItem().rightBarButtonItem());
     if (!waitFor("the SMS-code screen",
                  [] { return onTop<VeriFyMobileNumberViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
@@ -226,7 +229,7 @@ bool DeviceRun::newPhone() {
     auto sms = onTop<VeriFyMobileNumberViewController>();
     typeKeys(*sms->otpTxtField(), code);
     printIfChanged();
-    fire(sms->navigationItem().rightBarButtonItem());
+    tapBarButton(sms->navigationItem().rightBarButtonItem());
     if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
         return false;
     if (!waitFor("the home tab bar after the log-on",
@@ -275,7 +278,7 @@ bool DeviceRun::payoutAccount() {
         return false;
     note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
     note("she taps \"" + done->title() + "\"");
-    fire(done);
+    tapBarButton(done);
     if (!waitFor("the identity screen", [] {
             auto identity = onTop<ForGotPinViewController>();
             return identity && identity->cardField() != nullptr && loadingOverlayGone();
@@ -287,7 +290,7 @@ bool DeviceRun::payoutAccount() {
     typeKeys(*identity->cardField(), kCardDigits);
     printIfChanged();
     note("she taps Next");
-    fire(identity->navigationItem().rightBarButtonItem());
+    tapBarButton(identity->navigationItem().rightBarButtonItem());
     if (!waitFor("her profile with the new payout account", [profile] {
             return appRootNavigation()->topViewController() == profile && loadingOverlayGone();
         }))

@@ -70,10 +70,6 @@ std::function<bool()> shownAndQuiet() {
 std::shared_ptr<ui::Alert> frontAlert() { return ui::AlertCenter::shared().frontmost(); }
 
 
-void fire(const std::shared_ptr<ui::BarButtonItem>& item) {
-    if (item && item->isEnabled()) item->fire();
-}
-
 }  // namespace
 
 bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button) {
@@ -88,7 +84,7 @@ bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button) {
                           alert->message() == bridge::localized(expectedTitleKey);
     note("the app says: " + alert->title() + (alert->title().empty() ? "" : " / ") + alert->message() +
          "; the customer taps " + alert->buttonTitleAtIndex(button).value_or("?"));
-    alert->clickButtonAtIndex(button);
+    pressAlertButton(alert, button);
     printIfChanged();
     if (!expected) note("expected the alert " + expectedTitleKey);
     return expected;
@@ -127,7 +123,7 @@ bool DeviceRun::registerUpToSmsCode() {
         return false;
     }
     note("she taps Next");
-    fire(next);
+    tapBarButton(next);
     if (!waitFor("the SMS-code screen", shownAndQuiet<VeriFyMobileNumberViewController>())) return false;
     std::string code;
     backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
@@ -141,7 +137,7 @@ bool DeviceRun::typeSmsCode(const std::string& code) {
     note("she types the code " + code + " and taps Next");
     typeInto(*screen->otpTxtField(), code);
     printIfChanged();
-    fire(screen->navigationItem().rightBarButtonItem());
+    tapBarButton(screen->navigationItem().rightBarButtonItem());
     return true;
 }
 
@@ -160,7 +156,7 @@ bool DeviceRun::registration() {
         }))
         return false;
     note("she taps Next");
-    fire(account->navigationItem().rightBarButtonItem());
+    tapBarButton(account->navigationItem().rightBarButtonItem());
 
     auto processorPage = [] { return onTop<CardDetailsViewController>(); };
     if (!waitFor("the card processor's page", [&] { return processorPage() != nullptr; })) return false;
@@ -168,7 +164,7 @@ bool DeviceRun::registration() {
     if (!playTerminalPage(*processorPage()->webViewPayment(), *backend_)) return false;
     if (!waitFor("her first card in the payment-source list", shownAndQuiet<PaymentSourceViewController>())) return false;
     note("she taps Next");
-    fire(onTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
+    tapBarButton(onTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
 
     auto passcodeIn = [](int mode) {
         return [mode] {
@@ -253,7 +249,7 @@ bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
     auto screen = onTop<VeriFyMobileNumberViewController>();
     note("she taps Cancel");
-    fire(screen->navigationItem().leftBarButtonItem());
+    tapBarButton(screen->navigationItem().leftBarButtonItem());
     if (!answerAlert("CANCEL_SET_UP_HEADING", 1)) return false;
     if (!waitFor("the walkthrough again", [] { return onTop<DemoViewController>() != nullptr && quiet(); }))
         return false;

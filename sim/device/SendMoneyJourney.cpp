@@ -149,7 +149,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     }
     note("she writes \"Middag\" and taps " + screen->navigationItem().rightBarButtonItem()->title());
     screen->textviewMessage()->setText("Middag");
-    screen->navigationItem().rightBarButtonItem()->fire();
+    tapBarButton(screen->navigationItem().rightBarButtonItem());
     if (!waitFor("the preview", [flow] { return onTop<PreviewViewController>(flow) != nullptr && loaderGone(); })) return false;
 
     auto preview = onTop<PreviewViewController>(flow);

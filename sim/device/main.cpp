@@ -10,7 +10,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS] [--push FILE]\n"
+        "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS] [--push FILE] [--pictures DIR]\n"
         "  --scenario  registration (default): a fresh install registers a new customer from the\n"
         "              walkthrough's sign-up to the tab bar, then the app restarts and she logs on\n"
         "              sms-frozen: wrong SMS codes up to the limit freeze the SMS screen for the\n"
@@ -128,7 +128,9 @@ void usage(std::FILE* out) {
         "                        that cannot be loaded\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
-        "  --push      after the scenario, deliver the push in FILE (JSON user information)\n",
+        "  --push      after the scenario, deliver the push in FILE (JSON user information)\n"
+        "  --pictures  draw every screen of the transcript into DIR as screen-NNN.png (numbered as in\n"
+        "              the transcript) with an index.html showing them beside the narration\n",
         out);
     std::string names;
     for (const char* name : kesto::sim::DeviceRun::scenarioNames()) names += std::string(names.empty() ? "" : ", ") + name;
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.scenario = *scenario;
+        } else if (arg == "--pictures" && hasValue) {
+            options.picturesFolder = argv[++i];
         } else if (arg == "--push" && hasValue) {
             options.pushFile = argv[++i];
         } else if (arg == "--install" && hasValue) {

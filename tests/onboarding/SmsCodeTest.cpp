@@ -101,6 +101,14 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     ASSERT_FALSE(window->subviews().empty());
     EXPECT_EQ(window->subviews().back(), overlay);
     EXPECT_EQ(overlay->frame(), window->bounds());
+    // A finger cannot reach Cancel or "Send new code" through it.
+    const auto cancel = screen->navigationItem().leftBarButtonItem()->view();
+    ASSERT_TRUE(cancel);
+    EXPECT_FALSE(ui::testing::tapOnScreen(cancel));
+    EXPECT_FALSE(ui::testing::tapOnScreen(screen->sendNewCodeLabel()));
+    settle();
+    EXPECT_FALSE(ui::testing::frontmostAlert());
+    EXPECT_EQ(nav()->topViewController(), screen);
 
     const int freeze = Utils::getOtpFreezeTime();
     ASSERT_GT(freeze, 1);
@@ -111,6 +119,11 @@ TEST_F(SmsCodeTest, TooManyWrongCodesFreezeTheScreenForTheConfiguredTime) {
     EXPECT_FALSE(screen->isFrozen());
     EXPECT_TRUE(screen->otpTxtField()->userInteractionEnabled());
     EXPECT_TRUE(screen->otpTxtField()->isFirstResponder());
+    // The same finger now reaches "Send new code".
+    EXPECT_TRUE(ui::testing::tapOnScreen(screen->sendNewCodeLabel()));
+    settle();
+    EXPECT_EQ(frontAlertMessage(), localized("OTP_AGAIN_MESSAGE"));
+    ASSERT_TRUE(ui::testing::answerAlert(0));
 
     // The wait the service asked for is over: the right code goes through.
     send(sentCode());

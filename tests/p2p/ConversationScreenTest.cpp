@@ -220,6 +220,30 @@ TEST_F(ConversationScreenTest, ReceiptShowsFeeAndCardAndIsSharedAsAJpeg) {
     EXPECT_EQ(pixels->height, picture->pixelHeight());
     EXPECT_GE(pixels->height, static_cast<int>(receipt->scrTransactionDetail()->contentSize().height))
         << "the whole receipt, not only what is on screen";
+    {
+        // The amount's digits are in the picture where the label stands on the receipt.
+        const auto scroll = receipt->scrTransactionDetail();
+        const auto label = receipt->lblKroner();
+        const ui::Point inWindow = label->convertToWindow({0, 0});
+        const ui::Point scrollOrigin = scroll->convertToWindow({0, 0});
+        const double scale = static_cast<double>(pixels->width) / scroll->contentSize().width;
+        const int x0 = static_cast<int>((inWindow.x - scrollOrigin.x) * scale);
+        const int y0 = static_cast<int>((inWindow.y - scrollOrigin.y) * scale);
+        const int x1 = x0 + static_cast<int>(label->frame().size.width * scale);
+        const int y1 = y0 + static_cast<int>(label->frame().size.height * scale);
+        ASSERT_GE(x0, 0);
+        ASSERT_GE(y0, 0);
+        ASSERT_LE(x1, pixels->width);
+        ASSERT_LE(y1, pixels->height);
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &pixels->rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels->width) + static_cast<size_t>(x)) * 4];
+                if (p[0] < 90 && p[1] < 90 && p[2] < 90) ++ink;
+            }
+        }
+        EXPECT_GT(ink, 200) << "black digits of \"" << label->text() << "\"";
+    }
     EXPECT_EQ(receipt->scrTransactionDetail()->contentOffset().y, offset.y);
     EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
 

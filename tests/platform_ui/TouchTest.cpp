@@ -3,6 +3,8 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -62,6 +64,86 @@ TEST(TouchTest, ATapReachesAButtonOnlyWhenEverythingAboveItTakesTouches) {
         EXPECT_EQ(static_cast<bool>(result), c.lands);
         EXPECT_EQ(f.taps, c.lands ? 1 : 0);
         EXPECT_NE(std::string(result.message()).find(c.reason), std::string::npos) << result.message();
+    }
+}
+
+TEST(TouchTest, AFingerLandsOnTheFrontmostViewThatTakesTouches) {
+    enum class Lands { OnButton, OnCover, OnPanel, OnScreen, OnAlert, Nowhere };
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&, std::shared_ptr<View>&)> setUp;
+        Lands lands;
+    };
+    auto coverWith = [](std::function<void(View&)> style) {
+        return [style](Fixture& f, std::shared_ptr<View>& cover) {
+            cover = std::make_shared<View>(Rect{0, 0, 320, 120});
+            style(*cover);
+            f.screen->view()->addSubview(cover);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing above", [](Fixture&, std::shared_ptr<View>&) {}, Lands::OnButton},
+        {"a view in front covers it", coverWith([](View&) {}), Lands::OnCover},
+        {"a hidden view in front", coverWith([](View& v) { v.setHidden(true); }), Lands::OnButton},
+        {"a transparent view in front", coverWith([](View& v) { v.setAlpha(0); }), Lands::OnButton},
+        {"a view in front that takes no touches", coverWith([](View& v) { v.setUserInteractionEnabled(false); }),
+         Lands::OnButton},
+        {"a label in front", [](Fixture& f, std::shared_ptr<View>& cover) {
+             cover = std::make_shared<Label>(Rect{0, 0, 320, 120});
+             f.screen->view()->addSubview(cover);
+         }, Lands::OnButton},
+        {"the button sticks out of its panel where the finger is",
+         [](Fixture& f, std::shared_ptr<View>&) { f.panel->setFrame(Rect{0, 0, 320, 30}); }, Lands::OnScreen},
+        {"the panel is scrolled away", [](Fixture& f, std::shared_ptr<View>&) {
+             f.panel->setBounds(Rect{0, 100, 320, 200});
+         }, Lands::OnPanel},
+        {"an alert in front", [](Fixture&, std::shared_ptr<View>&) { AlertView::make("Wait", "", {}, "OK")->show(); },
+         Lands::OnAlert},
+        {"the window takes no touches",
+         [](Fixture& f, std::shared_ptr<View>&) { f.window->setUserInteractionEnabled(false); }, Lands::Nowhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        Fixture f;
+        std::shared_ptr<View> cover;
+        c.setUp(f, cover);
+        // The button's middle on the screen as it was laid out: (60, 32).
+        const TouchTarget target = Application::shared()->tapAt(Point{60, 32});
+        switch (c.lands) {
+            case Lands::OnButton: EXPECT_EQ(target.view, f.button); break;
+            case Lands::OnCover: EXPECT_EQ(target.view, cover); break;
+            case Lands::OnPanel: EXPECT_EQ(target.view, f.panel); break;
+            case Lands::OnScreen: EXPECT_EQ(target.view, f.screen->view()); break;
+            case Lands::OnAlert: EXPECT_TRUE(target.alert); break;
+            case Lands::Nowhere: EXPECT_FALSE(target.view || target.alert); break;
+        }
+        EXPECT_EQ(f.taps, c.lands == Lands::OnButton ? 1 : 0);
+    }
+}
+
+TEST(TouchTest, EachOfSeveralRightBarButtonsTakesItsOwnFinger) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<ViewController>();
+    std::vector<int> taps(3, 0);
+    std::vector<std::shared_ptr<BarButtonItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        button->addTarget([&taps, i](Control&) { ++taps[static_cast<size_t>(i)]; }, ControlEventTouchUpInside);
+        items.push_back(std::make_shared<BarButtonItem>(button));
+    }
+    screen->navigationItem().setRightBarButtonItems(items);
+    testing::show(NavigationController::withRoot(screen));
+    // The first item is rightmost; the others follow it inwards, side by side.
+    double previousLeft = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto view = items[static_cast<size_t>(i)]->view();
+        ASSERT_TRUE(view);
+        const Point origin = view->convertToWindow({0, 0});
+        EXPECT_LE(origin.x + view->frame().width(), previousLeft) << "item " << i << " overlaps the one before it";
+        previousLeft = origin.x;
+        ASSERT_TRUE(testing::tapOnScreen(view));
+        EXPECT_EQ(taps, (std::vector<int>{i >= 0, i >= 1, i >= 2}));
     }
 }
 

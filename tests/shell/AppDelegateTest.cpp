@@ -187,6 +187,23 @@ TEST_F(AppDelegateTest, SessionExpiredShowsUntitledAlertAndKeepsPhoneActive) {
     EXPECT_FALSE(app->isUserLogin());
 }
 
+TEST_F(AppDelegateTest, TheLoaderKeepsAFingerOffAButtonUntilItIsDown) {
+    auto screen = std::make_shared<ui::ViewController>();
+    setRoot(screen);
+    auto button = std::make_shared<ui::Button>(ui::Rect{40, 200, 240, 44});
+    int pressed = 0;
+    button->addTarget([&](ui::Control&) { ++pressed; }, ui::ControlEventTouchUpInside);
+    screen->view()->addSubview(button);
+
+    Utils::showActivityIndicator(true, "");
+    EXPECT_FALSE(ui::testing::tapOnScreen(button));
+    EXPECT_EQ(pressed, 0);
+
+    Utils::showActivityIndicator(false, "");
+    EXPECT_TRUE(ui::testing::tapOnScreen(button));
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(AppDelegateTest, ServiceDownIsPresentedOnceAndTakesTouches) {
     logIn();
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>());

@@ -207,10 +207,16 @@ TEST_F(PicturePickingTest, SquareAndSmallFillsTheSizeCentredAtTheScreenScale) {
     ASSERT_EQ(w, static_cast<int>(60 * ui::Screen::scale()));
     const auto& px = out->pixels();
     const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
-    EXPECT_EQ(at(0, w / 2)[0], 255) << "the green left third is cropped away";
-    EXPECT_EQ(at(0, w / 2)[1], 0);
-    EXPECT_EQ(at(w - 1, w / 2)[2], 255) << "the green right third is cropped away";
-    EXPECT_EQ(at(w - 1, w / 2)[1], 0);
+    // The drawing filters smoothly, so the outermost column blends a little of
+    // the cropped green at the cut; two pixels in, the colour is pure.
+    EXPECT_EQ(at(2, w / 2)[0], 255) << "the green left third is cropped away";
+    EXPECT_EQ(at(2, w / 2)[1], 0);
+    EXPECT_GT(at(0, w / 2)[0], 200);
+    EXPECT_LT(at(0, w / 2)[1], 64);
+    EXPECT_EQ(at(w - 3, w / 2)[2], 255) << "the green right third is cropped away";
+    EXPECT_EQ(at(w - 3, w / 2)[1], 0);
+    EXPECT_GT(at(w - 1, w / 2)[2], 200);
+    EXPECT_LT(at(w - 1, w / 2)[1], 64);
     // A picture without pixels draws nothing: a transparent context.
     auto named = BaseViewViewController::squareAndSmall(ui::Image::withSize({10, 10}), {5, 5});
     ASSERT_TRUE(named);

@@ -4,6 +4,7 @@
 #include "platform/Unicode.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -94,6 +95,18 @@ std::string textOf(const std::shared_ptr<View>& view) {
     if (auto s = std::dynamic_pointer_cast<SearchBar>(view)) return s->text();
     if (auto b = std::dynamic_pointer_cast<BarItemButton>(view)) return b->item() ? b->item()->title() : "";
     return "";
+}
+
+::testing::AssertionResult tapOnScreen(const std::shared_ptr<View>& view) {
+    if (!view) return ::testing::AssertionFailure() << "there is no view to tap";
+    const Rect b = view->bounds();
+    const Point centre = view->convertToWindow({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+    const TouchTarget target = Application::shared()->tapAt(centre);
+    if (target.view && (target.view == view || target.view->isDescendantOfView(*view))) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the finger meant for " << view->typeName() << " landed on ";
+    if (target.alert) return failure << "an alert";
+    if (!target.view) return failure << "nothing that takes touches";
+    return failure << target.view->typeName();
 }
 
 ::testing::AssertionResult tap(const std::shared_ptr<View>& view) {

@@ -101,6 +101,11 @@ std::shared_ptr<T> findByText(const std::string& text, std::shared_ptr<View> roo
 ::testing::AssertionResult tapRow(const std::shared_ptr<TableView>& table, IndexPath indexPath);
 ::testing::AssertionResult tapTab(const std::shared_ptr<TabBarController>& tabs, std::size_t index);
 ::testing::AssertionResult tapBack(const std::shared_ptr<NavigationController>& nav);
+// A finger at the middle of `view` as it lies on the screen, through the
+// application's hit test: fails (telling what it landed on instead) when
+// something covers the view or it cannot take touches there; the touch is
+// delivered to whatever it landed on either way, as on the device.
+::testing::AssertionResult tapOnScreen(const std::shared_ptr<View>& view);
 // A swipe of 100 points across `view` in `direction`.
 ::testing::AssertionResult swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
 
