@@ -2,6 +2,7 @@
 
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
+#include "backend/road/UnknownPaymentOutcome.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/Clock.h"
@@ -365,12 +366,12 @@ void BaseViewViewController::showInternetConnectionError() {
 }
 
 void BaseViewViewController::showPaymentOutcomeUnknown() {
-    AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PAYMENT_OUTCOME_UNKNOWN"),
+    AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), UnknownPaymentOutcome::message(),
                                        localized("OK_BUTTON_TEXT"));
 }
 
 void BaseViewViewController::showPaymentFailure(const BaseBO& payment, int32_t code) {
-    if (payment.isLastOutcomeUnknown()) {
+    if (UnknownPaymentOutcome::isUnknown(payment)) {
         showPaymentOutcomeUnknown();
     } else {
         Utils::showErrorMessage(code);

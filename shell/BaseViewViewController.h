@@ -130,8 +130,9 @@ public:
     // what it did. Tells the customer so, and to look before paying again.
     void showPaymentOutcomeUnknown();
     // The failure of a payment call: the outcome-unknown message when the
-    // business object's last call left it unknown, else the standard message
-    // of the code.
+    // business object's last call left it unknown (the one decision every
+    // payment screen shares, UnknownPaymentOutcome), else the standard
+    // message of the code.
     void showPaymentFailure(const BaseBO& payment, int32_t code);
 
     // ---- service answers

@@ -18,14 +18,20 @@ std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
     parsed = false;
     auto response = Response::initWithEmptyResult(result);
     if (status != 200) {
-        if (response)
+        if (response) {
             response->responseInfo()->setClientErrorCode(getClientErrorCodeForHTTPStatusCode(status));
+            response->responseInfo()->setLeavesOutcomeUnknown(CallOutcome::statusLeavesOutcomeUnknown(status));
+        }
         return response;
     }
     std::optional<SerializerError> error;
     const auto reply = serializer ? serializer->deSerialize(body, 0, error) : std::nullopt;
     if (error) {
-        if (response) response->responseInfo()->setClientErrorCode("CE_999");
+        if (response) {
+            response->responseInfo()->setClientErrorCode("CE_999");
+            // A reply that cannot be read, as on the older road.
+            response->responseInfo()->setLeavesOutcomeUnknown(true);
+        }
         return response;
     }
     // Text that is not UTF-8 arrives as nil: nothing to read, nothing written.

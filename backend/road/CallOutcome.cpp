@@ -80,18 +80,24 @@ bool CallOutcome::isTransportLevelFailure() const {
 
 bool CallOutcome::leavesOutcomeUnknown() const {
     switch (kind_) {
-        case Kind::timedOut:
         case Kind::unreadableReply:
             return true;
+        case Kind::timedOut:
         case Kind::transportFailure:
-            break;
+            return statusLeavesOutcomeUnknown(transportStatus());
         default:
             return false;
     }
-    if (response_ || !error_) return true;  // an answer other than 200, or an exchange that ended without one
-    switch (error_->code) {
-        // The request never left the phone: no server, no connection, or no
-        // secure one.
+}
+
+bool CallOutcome::statusLeavesOutcomeUnknown(int status) {
+    if (status == 200 || status == kHostNotReachable) return false;
+    if (status >= 0) return true;  // an answer other than 200, or an exchange that ended without one
+    switch (status) {
+        // The request never left the phone: not sent, given up, no server,
+        // no connection, or no secure one.
+        case kIncompleteRequestErrorCode:
+        case platform::UrlErrorCode::cancelled:
         case platform::UrlErrorCode::badUrl:
         case platform::UrlErrorCode::unsupportedUrl:
         case platform::UrlErrorCode::cannotFindHost:

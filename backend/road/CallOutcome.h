@@ -89,6 +89,14 @@ public:
     // made, a refused certificate, a body that could not be built, cancelled)
     // nor for one the server answered with a code.
     bool leavesOutcomeUnknown() const;
+    // The rule both request roads decide by, from a failed call's transport
+    // status (the HTTP status of an answer, the error's code, 1234 offline):
+    // an answer other than 200, an exchange that ended without one (0), a
+    // time-out, a connection lost once the request went out, yes; a request
+    // that never left the phone (offline, not sent -1, cancelled, no server,
+    // no connection or no secure one, a refused certificate), no. A reply
+    // that cannot be read leaves the outcome unknown as well, on both roads.
+    static bool statusLeavesOutcomeUnknown(int status);
 
     const std::optional<platform::UrlResponse>& response() const { return response_; }
     const Text& body() const { return body_; }

@@ -32,11 +32,18 @@ public:
     void setResponseMessage(std::optional<std::string> message) { responseMessage_ = std::move(message); }
     const std::optional<std::string>& clientErrorCode() const { return clientErrorCode_; }
     void setClientErrorCode(std::optional<std::string> code) { clientErrorCode_ = std::move(code); }
+    // Whether the server may have carried out the call though nothing it
+    // answered says what it did. Set by the data handler with the client
+    // error code, by the rule of CallOutcome::statusLeavesOutcomeUnknown;
+    // never read from or written to a reply.
+    bool leavesOutcomeUnknown() const { return leavesOutcomeUnknown_; }
+    void setLeavesOutcomeUnknown(bool unknown) { leavesOutcomeUnknown_ = unknown; }
 
 private:
     std::optional<std::string> responseCode_;
     std::optional<std::string> responseMessage_;
     std::optional<std::string> clientErrorCode_;
+    bool leavesOutcomeUnknown_ = false;
 };
 
 }  // namespace kesto

@@ -5,10 +5,10 @@
 namespace kesto::UnknownPaymentOutcome {
 
 bool isUnknown(const std::shared_ptr<ResponseInfo>& info) {
-    if (!info || info->responseCode()) return false;
-    const std::string code = info->clientErrorCode().value_or("");
-    return code == "CE_1001" || code == "CE_1000" || code == "CE_999";
+    return info && !info->responseCode() && info->leavesOutcomeUnknown();
 }
+
+bool isUnknown(const BaseBO& payment) { return payment.isLastOutcomeUnknown(); }
 
 std::string message() { return platform::Resources::main().text(kMessageKey); }
 

@@ -4,22 +4,26 @@
 // back (it timed out, the server failed, the connection broke after the
 // request went out, or the reply could not be read). The customer must then
 // not be told to try again, which could pay twice, but to look at her
-// purchases first. Shared by every payment screen. Stateless.
+// payments first. Shared by every payment screen, on either request road:
+// both decide by CallOutcome::statusLeavesOutcomeUnknown, and both show the
+// one message below. Stateless.
 #include <memory>
 #include <string>
 
+#include "backend/road/BaseBO.h"
 #include "backend/road/ResponseInfo.h"
 
 namespace kesto::UnknownPaymentOutcome {
 
 // The text key of the message the customer gets instead of "try again".
-inline constexpr const char* kMessageKey = "PAYMENT_OUTCOME_UNKNOWN_TEXT";
+inline constexpr const char* kMessageKey = "PAYMENT_OUTCOME_UNKNOWN";
 
-// YES for a client error of a time-out ("CE_1001"), a failed or broken
-// exchange ("CE_1000") or an unreadable reply ("CE_999"); NO for an answer
-// the server gave (any response code) and for a call that was never sent
-// because the network was down ("CE_1234").
+// The newer road: YES when the call failed without an answer the server gave
+// (no response code) and its data handler found the outcome unknown.
 bool isUnknown(const std::shared_ptr<ResponseInfo>& info);
+// The older road: YES when the failure the business object last reported
+// left the outcome unknown.
+bool isUnknown(const BaseBO& payment);
 
 // The localised message.
 std::string message();

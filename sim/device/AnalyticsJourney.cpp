@@ -11,6 +11,7 @@
 #include "platform/MainLoop.h"
 #include "platform/PropertyList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -27,6 +28,31 @@ std::string describe(const CollectedEvent& event) {
     what += " \"" + event.value("WT.ti") + "\"";
     if (!event.value("WT.ev").empty()) what += " (" + event.value("WT.ev") + ")";
     return what;
+}
+
+// The app deletes a stored event only once it has read the collector's
+// answer; an event whose answer it never read (the app closed while the post
+// was on its way) goes again, the same event made at the same moment in the
+// same visit.
+bool sameEvent(const CollectedEvent& one, const CollectedEvent& other) {
+    for (const char* key : {"WT.ets", "WT.vtvs", "dcsuri", "WT.ti", "WT.ev"}) {
+        if (one.value(key) != other.value(key)) return false;
+    }
+    return true;
+}
+
+bool repeatsOneOf(const std::vector<CollectedEvent>& events, const CollectedEvent& event) {
+    return std::any_of(events.begin(), events.end(),
+                       [&](const CollectedEvent& earlier) { return sameEvent(earlier, event); });
+}
+
+// The events as she made them, each once.
+std::vector<CollectedEvent> eachOnce(const std::vector<CollectedEvent>& received) {
+    std::vector<CollectedEvent> events;
+    for (const auto& event : received) {
+        if (!repeatsOneOf(events, event)) events.push_back(event);
+    }
+    return events;
 }
 
 }  // namespace
@@ -68,11 +94,20 @@ bool DeviceRun::analytics() {
     // Two log-ons and the exit event of the first visit, then the log-on of this one.
     note("the app sends what it stored to the collector");
     const bool arrived = platform::MainLoop::main().runUntil(
-        [&] { return collector_->received().size() >= 4; }, options_.patience);
+        [&] { return eachOnce(collector_->received()).size() >= 4; }, options_.patience);
     const auto received = collector_->received();
-    for (const auto& event : received) note("the collector received " + describe(event));
+    std::vector<CollectedEvent> seen;
+    for (const auto& event : received) {
+        if (repeatsOneOf(seen, event)) {
+            note("the collector received " + describe(event) +
+                 " again: the app had not read the collector's answer to it before it closed");
+            continue;
+        }
+        note("the collector received " + describe(event));
+        seen.push_back(event);
+    }
     if (!arrived) {
-        note("the collector received " + std::to_string(received.size()) + " events, not 4");
+        note("the collector received " + std::to_string(seen.size()) + " different events, not 4");
         return false;
     }
     const std::vector<std::string> expected = {"a screen event \"Login\" (Login Event)",
@@ -80,9 +115,9 @@ bool DeviceRun::analytics() {
                                                "/application/terminate \"Kesto\"",
                                                "a screen event \"Login\" (Login Event)"};
     bool inOrder = true;
-    for (size_t i = 0; i < expected.size(); ++i) inOrder = inOrder && describe(received[i]) == expected[i];
+    for (size_t i = 0; i < expected.size(); ++i) inOrder = inOrder && describe(seen[i]) == expected[i];
     // One visitor throughout; each event names its visit as "<visitor>.<visit>".
-    const std::string visitor = received.front().value("WT.co_f");
+    const std::string visitor = seen.front().value("WT.co_f");
     bool paired = !visitor.empty();
     for (const auto& event : received) {
         paired = paired && event.value("WT.co_f") == visitor && event.value("WT.vtid") == visitor &&

@@ -294,8 +294,13 @@ bool DeviceRun::payInvoice() {
     const auto row = dueRowOf("INV-3001");
     auto due = dueList();
     if (!row || !due) return false;
-    note("she taps the row of the invoice from Oslo Energi");
-    tap(due->rowAt(*row));
+    // Two invoices from Oslo Energi stand in the list: she pays the one still
+    // due; the expired one offers only Remove and cannot be paid.
+    auto cell = due->rowAt(*row);
+    if (!cell || cell->paymentStatusLabel()->text() == text("EXPIRED_BY")) return false;
+    note("she taps row " + std::to_string(*row) + ", the invoice from Oslo Energi of " +
+         cell->paymentAmountLabel()->text() + " that is still due");
+    tap(cell);
     if (!payOnConfirmScreen("the invoice")) return false;
     if (!waitFor("the due list without the invoice", [] { return homeTabBarOnTop() && !dueRowOf("INV-3001"); })) return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid)");

@@ -9,6 +9,7 @@
 #include "backend/road/DataHandler.h"
 #include "backend/road/JsonSerializer.h"
 #include "backend/road/P2PDataHandlerFactory.h"
+#include "backend/road/UnknownPaymentOutcome.h"
 #include "backend/road/WebServiceHandler.h"
 #include "backend/testing/RecordingBusinessObject.h"
 
@@ -311,6 +312,54 @@ TEST_F(NewerRoadTransportTest, AnswerTable) {
         EXPECT_EQ(received.response->responseInfo()->responseCode(), c.responseCode);
         EXPECT_EQ(received.response->isSuccess(), c.success);
         EXPECT_EQ(!owner->written.empty(), c.written);
+    }
+}
+
+TEST_F(NewerRoadTransportTest, BothRoadsFindAPaymentsOutcomeUnknownAlike) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool unknown;
+    } cases[] = {
+        {"time-out", FakeReply::failure(-1001), true},
+        {"server error with a body", FakeReply::body(503, R"({"errorCode":"9000"})"), true},
+        {"not found", FakeReply::body(404, ""), true},
+        {"connection lost", FakeReply::failure(-1005), true},
+        {"reply that cannot be read", FakeReply::body(200, "<html>"), true},
+        {"no connection made", FakeReply::failure(-1004), false},
+        {"no such host", FakeReply::failure(-1003), false},
+        {"no secure connection", FakeReply::failure(-1200), false},
+        {"refused by the bank",
+         FakeReply::body(200, R"({"errorCode":"6003","responseInfo":{"responseCode":"6003"}})"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.transport->setDefaultReply(c.reply);
+
+        // The older road: a business object's reply check.
+        kesto::BaseBO payment;
+        int reported = 0;
+        payment.setBlockWebserviceCallback([&](const auto&, int32_t, int32_t) { ++reported; });
+        auto runner = std::make_shared<kesto::ConnectionUtility>(
+            kesto::Utils::createPostRequestForURLString("https://rest.kesto.test/p2pMobileWebService/pay", "{}"));
+        ASSERT_TRUE(runner->executeRequest(
+            [&](const kesto::CallOutcome& outcome) {
+                payment.checkErrorMessageForWebservice(outcome, kesto::ServiceTag::payment);
+            },
+            nullptr));
+
+        // The newer road: a data handler's Response.
+        Received received;
+        kesto::P2PDataHandlerFactory::createApplictionDataHandlerForType(
+            0, std::make_shared<RecordingBusinessObject>())
+            ->fetchAllTabUnreadCountwithcompletionHandler(received.block());
+        env.run();
+
+        ASSERT_EQ(reported, 1);
+        ASSERT_EQ(received.calls, 1);
+        ASSERT_TRUE(received.response);
+        EXPECT_EQ(kesto::UnknownPaymentOutcome::isUnknown(payment), c.unknown);
+        EXPECT_EQ(kesto::UnknownPaymentOutcome::isUnknown(received.response->responseInfo()), c.unknown);
     }
 }
 
