@@ -9,6 +9,10 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/PageServer.h"
+#include "sim/device/ScriptedWebPage.h"
+
+#include "app/AppEnvironment.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
 
 #include "foundation/Utils/KeychainItems.h"
 #include "shell/AppDelegate.h"
@@ -16,11 +20,16 @@
 #include "platform/Clock.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
+#include "platform/LocalAuthentication.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/WatchSession.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Screen.h"
@@ -122,14 +131,16 @@ bool hasPanRecogniser(std::shared_ptr<ui::View> view) {
     return false;
 }
 
-// The texts shown inside `view` (labels, titles), in the order of the tree.
+// The texts shown inside `view` (labels, titles, fields), in the order of the tree.
 void textsInside(const ui::View& view, platform::Value& into) {
     for (const auto& sub : view.subviews()) {
         if (sub->isHidden() || sub->alpha() < 0.01) continue;
         const std::string line = sub->dumpLine();
         const auto open = line.find('"');
         const auto close = line.rfind('"');
-        if (open != std::string::npos && close > open) into.push(line.substr(open + 1, close - open - 1));
+        // A picture's name is no text shown.
+        if (open != std::string::npos && close > open && line.rfind("image ", 0) != 0)
+            into.push(line.substr(open + 1, close - open - 1));
         textsInside(*sub, into);
     }
 }
@@ -159,6 +170,30 @@ void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into) 
     for (const auto& sub : view->subviews()) listControls(sub, into);
 }
 
+// The web view shown on the screen, if any.
+std::shared_ptr<ui::WebView> shownWebView(const std::shared_ptr<ui::View>& view) {
+    if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+    if (auto web = std::dynamic_pointer_cast<ui::WebView>(view)) return web;
+    for (const auto& sub : view->subviews())
+        if (auto web = shownWebView(sub)) return web;
+    return nullptr;
+}
+
+// The "fallbackURL" of a merchant app's payment URL, decoded; "" without one.
+std::string fallbackOf(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return "";
+    std::size_t at = query + 1;
+    while (at < url.size()) {
+        const auto end = std::min(url.find('&', at), url.size());
+        const std::string item = url.substr(at, end - at);
+        if (item.rfind("fallbackURL=", 0) == 0)
+            return InAppPaymentProcessManager::decodeURLString(item.substr(12)).value_or("");
+        at = end + 1;
+    }
+    return "";
+}
+
 }  // namespace
 
 // What the page shows beside the phone, kept by the main loop.
@@ -180,6 +215,18 @@ struct DeviceRun::Browser {
     std::weak_ptr<ui::View> typingInto;
     std::string typed;
     std::string typingLine;
+    // The phone's stand-ins the page answers for: the fingerprint sensor
+    // (and the outcome it gives), the photo in her library.
+    std::shared_ptr<platform::ScriptedLocalAuthentication> fingerprint;
+    std::string fingerprintOutcome = "match";
+    std::filesystem::path photo;
+    // The fallback URL of the last payment URL a merchant's app opened, and
+    // how many of the URLs the app opened and of the phone's answers to the
+    // watch were told.
+    std::string fallback;
+    std::size_t urlsTold = 0;
+    std::vector<std::string> answers;
+    std::size_t watchRepliesTold = 0;
     // Items of each conversation at the bank, to tell what the bank recorded.
     std::map<std::string, std::size_t> conversationItems;
 };
@@ -219,6 +266,8 @@ int DeviceRun::browse() {
     }
     note("the phone's page: " + browser_->server.address() + " (loopback only; Ctrl-C or the page's Turn off ends it)");
     noteBankRecords(false);
+    pairWatch();
+    browserStandIns();
     driver_->launch();
     browser_->running = true;
 
@@ -249,6 +298,7 @@ int DeviceRun::browse() {
     note(interrupted ? "the phone is turned off (interrupted)" : "the phone is turned off from the page");
     browser_->server.stop();
     if (browser_->running) driver_->terminate();
+    platform::LocalAuthentication::install(nullptr);
     browser_.reset();
     tearDown();
     return 0;
@@ -306,7 +356,7 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
             platform::MainLoop::main().runUntilIdle();
         }
     } else {
-        error = "unknown action " + *action;
+        error = browserStandIn(*action, request);
     }
     if (!error.empty()) {
         browserNote("(" + error + ")");
@@ -318,6 +368,8 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
 std::string DeviceRun::browserLaunch() {
     if (browser_->running) return "the app is already running";
     if (!startApp()) return "the app could not be started";
+    browserStandIns();
+    browser_->urlsTold = 0;
     note("she starts the app again");
     driver_->launch();
     browser_->running = true;
@@ -433,6 +485,161 @@ std::string DeviceRun::browserKey(const std::string& key) {
     return "unknown key " + key;
 }
 
+void DeviceRun::browserStandIns() {
+    auto& browser = *browser_;
+    // Her finger on the sensor, with the outcome the page chose.
+    platform::ScriptedLocalAuthentication::Outcome outcome{};
+    platform::ScriptedLocalAuthentication::outcomeNamed(browser.fingerprintOutcome, outcome);
+    browser.fingerprint = std::make_shared<platform::ScriptedLocalAuthentication>(outcome);
+    platform::LocalAuthentication::install(browser.fingerprint);
+    // A photo in her library for the picker.
+    browser.photo = environment_->installFolder() / "holiday.png";
+    if (writeHolidayPhoto(browser.photo)) platform::PhotoLibrary::shared()->addPhoto(browser.photo);
+}
+
+std::string DeviceRun::browserStandIn(const std::string& action, const platform::Value& request) {
+    auto text = [&](const char* key) {
+        const platform::Value* v = request.find(key);
+        return v && v->asText() ? *v->asText() : std::string();
+    };
+    auto& browser = *browser_;
+    const std::string what = text("what");
+    if (action == "push") {
+        const auto read = platform::Json::read(text("payload"));
+        if (!read.ok() || !read.value->isObject()) return "a push is a JSON object (its user information)";
+        deliverPush(*read.value, "from the page");
+        return "";
+    }
+    if (action == "open-url") {
+        const std::string url = text("url");
+        const std::string source = text("source").empty() ? std::string(kHotelApp) : text("source");
+        if (url.empty()) return "which URL?";
+        browser.fallback = fallbackOf(url);
+        note("the merchant's app (" + source + ") opens " + url);
+        driver_->openURL(url, source);
+        return "";
+    }
+    if (action == "watch") {
+        if (!watch_) return "she has no watch";
+        if (what == "near" || what == "away") {
+            note(what == "near" ? "her watch is near the phone again" : "her watch is out of reach");
+            watch_->setReachable(what == "near");
+        } else if (what == "login") {
+            note("the watch asks her to log on");
+            watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
+        } else if (what == "session") {
+            note("the watch asks the phone for the session values");
+            watch_->sendToPhone(platform::Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
+        } else {
+            return "the watch does not know " + what;
+        }
+        return "";
+    }
+    if (action == "fingerprint") {
+        platform::ScriptedLocalAuthentication::Outcome outcome{};
+        if (!platform::ScriptedLocalAuthentication::outcomeNamed(what, outcome)) return "no fingerprint outcome " + what;
+        browser.fingerprintOutcome = what;
+        browser.fingerprint->script({outcome});
+        note("from now on her finger on the sensor gives: " + what);
+        return "";
+    }
+    if (action == "photos") {
+        if (what != "allow" && what != "deny") return "she allows or denies";
+        platform::PhotoLibrary::shared()->setAnswerToRequest(what == "allow");
+        note(what == "allow" ? "when asked, she lets Kesto use her photos" : "when asked, she keeps her photos from Kesto");
+        return "";
+    }
+    if (action == "picker") {
+        auto picker = topScreenOfKind<ui::ImagePickerController>();
+        if (!picker) return "no photo picker is open";
+        if (what == "choose") {
+            note("she chooses the holiday photo in the picker");
+            picker->choose(platform::PhotoLibrary::Choice::choose(0));
+        } else {
+            note("she cancels the picker");
+            picker->cancel();
+        }
+        return "";
+    }
+    if (action == "web") {
+        auto window = ui::Application::shared()->keyWindow();
+        auto web = shownWebView(window);
+        if (!web) return "no web page is shown";
+        auto bankId = presentedBankIdPage();
+        const bool isBankId = bankId && bankId->webViewBankID() == web;
+        if (what == "loaded") {
+            note("the page has loaded");
+            web->finishLoad();
+        } else if (what == "bankid-pass" || what == "bankid-fail") {
+            if (!isBankId) return "this is not the BankID page";
+            note(what == "bankid-pass" ? "she proves who she is on the BankID page; the page reports success"
+                                       : "the BankID check fails; the page reports it");
+            web->navigate(ui::WebRequest(bankIdPageReport(what == "bankid-pass"
+                                                              ? R"({"functionname":"done","args":["1","ok"]})"
+                                                              : R"({"functionname":"done","args":["0","failed"]})")));
+        } else if (what == "OK" || what == "Failed" || what == "Cancel") {
+            // The card terminal's or the issuer's page ends with the outcome chosen.
+            backend_->withWorld([&](World& world) {
+                world.profile.terminalOutcome = what;
+                world.p2p.threeDSecureOutcome = what;
+                world.merchant.tillIssuerOutcome = what;
+            });
+            if (!playTerminalPage(*web, *backend_) && !playIssuerPage(*web, *backend_) &&
+                !playTillIssuerPage(*web, *backend_))
+                return "this page is neither the card terminal's nor a card issuer's";
+            note("she answers the card page; it ends with \"" + what + "\"");
+        } else {
+            return "the page does not know " + what;
+        }
+        return "";
+    }
+    return "unknown action " + action;
+}
+
+void DeviceRun::noteStandIns(platform::Value& state) {
+    auto& browser = *browser_;
+    // What the app opened: a merchant's answer on its fallback URL, or a page.
+    const auto& opened = ui::Application::shared()->openedURLs();
+    if (opened.size() < browser.urlsTold) browser.urlsTold = 0;
+    for (; browser.urlsTold < opened.size(); ++browser.urlsTold) {
+        const std::string& url = opened[browser.urlsTold];
+        if (auto answer = merchantAnswer(url, browser.fallback)) {
+            note("the merchant's app receives " + *answer);
+            browser.answers.push_back(browser.fallback + *answer);
+        } else {
+            note("the app asks the phone to open " + url);
+        }
+    }
+    noteWatchReceived();
+    if (watch_) {
+        const auto replies = watch_->phoneReplies();
+        for (; browser.watchRepliesTold < replies.size(); ++browser.watchRepliesTold)
+            note("the phone answered the watch: " + platform::watchMessageKind(replies[browser.watchRepliesTold]) +
+                 ", " + std::to_string(replies[browser.watchRepliesTold].count()) + " keys");
+        platform::Value received = platform::Value::array();
+        const auto all = watch_->received();
+        for (std::size_t i = all.size() > 10 ? all.size() - 10 : 0; i < all.size(); ++i)
+            received.push("(" + all[i].how + ") " + describeWatchMessage(all[i].message));
+        state.set("watch", platform::Value::object({{"near", watch_->isReachable()}, {"received", std::move(received)}}));
+    }
+    platform::Value web = platform::Value::null();
+    if (auto shown = shownWebView(ui::Application::shared()->keyWindow())) {
+        auto bankId = presentedBankIdPage();
+        const auto& request = shown->currentRequest();
+        web = platform::Value::object({{"url", request ? request->url : std::string()},
+                                       {"loading", shown->isLoading()},
+                                       {"bankId", bankId && bankId->webViewBankID() == shown}});
+    }
+    state.set("web", std::move(web));
+    state.set("picker", topScreenOfKind<ui::ImagePickerController>() != nullptr);
+    state.set("fingerprint", platform::Value::object({{"outcome", browser.fingerprintOutcome},
+                                                      {"prompts", browser.fingerprint->promptsShown()}}));
+    state.set("merchantUrl", hotelPaymentUrl("15000"));
+    platform::Value answers = platform::Value::array();
+    for (const auto& url : browser.answers) answers.push(url);
+    state.set("merchantAnswers", std::move(answers));
+}
+
 void DeviceRun::noteBankRecords(bool tell) {
     std::vector<std::string> lines;
     backend_->withWorld([&](World& world) {
@@ -461,6 +668,7 @@ void DeviceRun::refreshPage(bool acted) {
     if (browser.running) {
         printIfChanged();
         noteBankRecords(true);
+        noteStandIns(state);
         if (auto picture = ui::renderApplication(ui::Screen::scale()); picture && picture->pixels() != browser.pixels) {
             if (auto encoded = platform::ImageCodec::encodePng(picture->pixelWidth(), picture->pixelHeight(),
                                                               picture->pixels())) {

@@ -682,6 +682,11 @@ bool DeviceRun::idleTimeout() {
     return loggedOut && waitFor("the PIN screen after the idle logout", logOnScreenShown);
 }
 
+void DeviceRun::deliverPush(const platform::Value& userInfo, const std::string& name) {
+    note("a push arrives: " + name);
+    driver_->remotePush(userInfo, true);
+}
+
 bool DeviceRun::injectPush(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -690,8 +695,7 @@ bool DeviceRun::injectPush(const std::filesystem::path& file) {
         note("cannot read the push in " + file.string());
         return false;
     }
-    note("a push arrives: " + file.filename().string());
-    driver_->remotePush(*read.value, true);
+    deliverPush(*read.value, file.filename().string());
     auto banner = AGPushNoteView::sharedPushView();
     if (banner->pendingPushArr().empty()) {
         note("no banner for this push (a merchant push, or the app is not active with a user logged on)");

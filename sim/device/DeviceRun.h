@@ -28,6 +28,8 @@
 
 namespace platform {
 class ScriptedWatchSession;
+class ScriptedLocalAuthentication;
+class Value;
 }
 namespace platform::ui {
 class View;
@@ -144,6 +146,8 @@ private:
     // Delivers the push of `file` (a remote push with a fetch handler) and prints
     // the banner it shows, until the banner has closed itself.
     bool injectPush(const std::filesystem::path& file);
+    // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
+    void deliverPush(const platform::Value& userInfo, const std::string& name);
     // PaymentCardsJourney.cpp
     bool paymentCards();
     // Once the processor's page of a replacement was played: waits for the page
@@ -323,6 +327,15 @@ private:
     // Tells what the bank recorded in the conversations since the last call
     // (with `tell` false, only takes note of what is there).
     void noteBankRecords(bool tell);
+    // The stand-ins the page answers for (the fingerprint sensor, her photo
+    // library), put in place for each start of the app.
+    void browserStandIns();
+    // The side panels' actions: a push, a merchant app's URL, the watch, the
+    // fingerprint, the photos and their picker, the web pages; "" or what is wrong.
+    std::string browserStandIn(const std::string& action, const platform::Value& request);
+    // Tells what the app opened and what the watch was told, and adds the
+    // stand-ins' state to the page's.
+    void noteStandIns(platform::Value& state);
     // Draws the screen again when it is time (at once after an action) and
     // publishes the page's state when anything changed.
     void refreshPage(bool acted);

@@ -5,7 +5,9 @@
 // scripts it. Main thread only.
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,22 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
 // Her address book (people with numbers in every form) and her position in
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();
+
+// The hotel's app of the in-app journeys (InAppJourneys.cpp): its name, the
+// fallback URL it is answered on, and its URL asking for a payment of `amount`.
+inline constexpr const char* kHotelApp = "test.kesto.bryggen";
+inline constexpr const char* kHotelFallback = "bryggen://payment-done";
+std::string hotelPaymentUrl(const std::string& amount);
+// The answer in `opened` when it is the merchant's fallback URL `fallback`,
+// decoded; nullopt for another URL.
+std::optional<std::string> merchantAnswer(const std::string& opened, const std::string& fallback);
+
+// Writes a 400 x 300 holiday photo (left half red, right half blue) as a PNG
+// to `file` (ProfileJourneys.cpp); false when it cannot.
+bool writeHolidayPhoto(const std::filesystem::path& file);
+
+// What the watch is told by one message, secrets left out (WatchJourneys.cpp).
+std::string describeWatchMessage(const platform::Value& message);
 
 // The key presses that type `text`: one per character (a multi-byte letter
 // is one key).

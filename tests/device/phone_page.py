@@ -9,6 +9,7 @@ can reach and where), as a person reads the screen. Standard library only.
 
   phone_page.py --device PATH signup     the walkthrough's sign-up, an identity number typed
   phone_page.py --device PATH payment    a returning customer logs on and pays 100 kr to a person
+  phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
 Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
@@ -349,10 +350,39 @@ def payment(page, device):
                               for line in s.get("narration", [])))
 
 
+def merchant(page, device):
+    """A hotel's app asks for a payment by URL from the side panel; she logs on and
+    pays; the hotel's app gets its answer. Then the phone's clock moves past the
+    idle period and she is logged out."""
+    page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s) and s.get("merchantUrl"))
+    page.browser.evaluate("document.getElementById('openUrl').click()")
+    page.wait("the hotel's payment URL opened",
+              lambda s: any("opens kesto://inapp?" in line for line in s.get("narration", [])))
+    page.click_keypad("1357")
+    state = page.wait("the confirm-and-pay screen",
+                      lambda s: on_top("P2bProcessPaymentViewController")(s)
+                      and (page.control(s, r'alert button "Cancel"') or page.control(s, r'button "Pay"')))
+    if page.control(state, r'alert button "Cancel"'):
+        page.click(state, r'alert button "Cancel"')
+        state = page.wait("the Pay button", lambda s: page.control(s, r'button "Pay"'))
+    page.click(state, r'button "Pay"')
+    state = page.wait("the hotel's app answered",
+                      lambda s: any(a.startswith("bryggen://payment-done?status=100&transactionId=")
+                                    for a in s.get("merchantAnswers", [])))
+    shown = page.browser.evaluate("document.getElementById('answers').textContent")
+    if "status=100" not in shown:
+        raise Failure("the merchant panel does not show the answer: %r" % shown)
+    page.browser.evaluate("document.getElementById('advanceBy').value = '400'")
+    page.browser.evaluate("document.getElementById('advance').click()")
+    page.wait("the PIN screen after the idle period", lambda s: on_top("PasscodeNewViewController")(s)
+              and any("moves on 400 seconds" in line for line in s.get("narration", [])))
+
+
 def picture(page, device, out):
     page.browser.call("Emulation.setDeviceMetricsOverride",
-                      {"width": 1180, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+                      {"width": 1180, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
     payment(page, device)
+    page.wait("the conversation at rest", lambda s: "spinner" not in s.get("dump", ""))
     with open(out, "wb") as file:
         file.write(page.screenshot())
 
@@ -363,7 +393,7 @@ def main():
     parser.add_argument("--patience", type=float, default=60)
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
-    parser.add_argument("walk", choices=["signup", "payment", "picture"])
+    parser.add_argument("walk", choices=["signup", "payment", "merchant", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -393,6 +423,8 @@ def main():
             signup(page, device)
         elif args.walk == "payment":
             payment(page, device)
+        elif args.walk == "merchant":
+            merchant(page, device)
         else:
             picture(page, device, args.out)
         page.press("quit")
