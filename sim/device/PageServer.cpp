@@ -82,6 +82,8 @@ bool PageServer::start(int port) {
         return false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() before the listener runs would not reach it.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
