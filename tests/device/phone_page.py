@@ -10,6 +10,7 @@ can reach and where), as a person reads the screen. Standard library only.
   phone_page.py --device PATH signup     the walkthrough's sign-up, an identity number typed
   phone_page.py --device PATH payment    a returning customer logs on and pays 100 kr to a person
   phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
+  phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
 Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
@@ -378,6 +379,30 @@ def merchant(page, device):
               and any("moves on 400 seconds" in line for line in s.get("narration", [])))
 
 
+def recovery(page, device):
+    """The app ended and launched again from the page; then a forgotten PIN
+    confirmed with BankID, the BankID page answered from the stand-ins' panel."""
+    page.wait("the PIN screen", on_top("PasscodeNewViewController"))
+    page.press("terminate")
+    page.wait("the app ended", lambda s: s.get("state") == "terminated")
+    if not page.browser.evaluate("document.getElementById('phone').classList.contains('off')"):
+        raise Failure("the phone does not look turned off while the app is not running")
+    page.press("launch")
+    state = page.wait("the PIN screen after the launch",
+                      lambda s: on_top("PasscodeNewViewController")(s) and page.control(s, r'"forgot_pin_icon"'))
+    page.click(state, r'"forgot_pin_icon"')
+    state = page.wait("the forgotten PIN's choices", lambda s: page.control(s, r"Confirm with BankID"))
+    page.click(state, r"^row .*Confirm with BankID")
+    state = page.wait("the choice of BankID", lambda s: page.control(s, r'alert button "BankID"'))
+    page.click(state, r'alert button "BankID"$')
+    page.wait("the BankID page, loading", lambda s: (s.get("web") or {}).get("bankId") and s["web"]["loading"])
+    page.browser.evaluate("document.querySelector('button[data-web=loaded]').click()")
+    page.wait("the BankID page loaded", lambda s: (s.get("web") or {}).get("loading") is False)
+    page.browser.evaluate("document.querySelector('button[data-web=\"bankid-pass\"]').click()")
+    page.wait("the new PIN's screen", lambda s: on_top("PasscodeNewViewController")(s)
+              and "Set your PIN" in s.get("dump", ""))
+
+
 def picture(page, device, out):
     page.browser.call("Emulation.setDeviceMetricsOverride",
                       {"width": 1180, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
@@ -393,7 +418,7 @@ def main():
     parser.add_argument("--patience", type=float, default=60)
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
-    parser.add_argument("walk", choices=["signup", "payment", "merchant", "picture"])
+    parser.add_argument("walk", choices=["signup", "payment", "merchant", "recovery", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -425,6 +450,8 @@ def main():
             payment(page, device)
         elif args.walk == "merchant":
             merchant(page, device)
+        elif args.walk == "recovery":
+            recovery(page, device)
         else:
             picture(page, device, args.out)
         page.press("quit")
