@@ -220,6 +220,7 @@ void DeviceRun::note(const std::string& line) {
     std::fprintf(out_, "kesto-device: %s\n", line.c_str());
     std::fflush(out_);
     if (pictures_) pictures_->note(line);
+    browserNote(line);
 }
 
 bool DeviceRun::setUp() {
@@ -272,12 +273,12 @@ bool DeviceRun::startEnvironment() {
     // people journey measures the search pause on one, and the in-app time
     // limit passes on one.
     AppEnvironment::Options environment;
-    environment.virtualClock = options_.scenario == Scenario::IdleTimeout ||
+    environment.virtualClock = options_.browser || options_.scenario == Scenario::IdleTimeout ||
                                options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
                                options_.scenario == Scenario::InAppTimeout;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
@@ -347,12 +348,18 @@ void DeviceRun::tearDown() {
 
 bool DeviceRun::restartApp() {
     note("the customer closes the app and starts it again");
+    endApp();
+    return startApp();
+}
+
+void DeviceRun::endApp() {
     driver_->terminate();
     driver_.reset();
     environment_.reset();
     lastScreen_.clear();
-    return startEnvironment() && connectApp();
 }
+
+bool DeviceRun::startApp() { return startEnvironment() && connectApp(); }
 
 void DeviceRun::printIfChanged() {
     const std::string screen = ui::TextDump::ofApplication();
@@ -360,6 +367,7 @@ void DeviceRun::printIfChanged() {
     lastScreen_ = screen;
     std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
     std::fflush(out_);
+    browserScreen();
     if (pictures_) pictures_->screen(screens_);
 }
 
@@ -517,10 +525,7 @@ bool DeviceRun::freshInstall() {
 }
 
 bool DeviceRun::launchReturningUser() {
-    // What the set-up leaves behind for a customer who uses the app.
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
-    Utils::setMobileNumberInKeychain("98765432");
+    prepareReturningUser();
     driver_->launch();
     return waitFor("the PIN screen in log-on mode (returning user)", logOnScreenShown);
 }
@@ -652,9 +657,7 @@ bool DeviceRun::networkOff() {
 }
 
 bool DeviceRun::idleTimeout() {
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
-    Utils::setMobileNumberInKeychain("98765432");
+    prepareReturningUser();
     driver_->launch();
     if (!waitFor("the PIN screen in log-on mode", logOnScreenShown)) return false;
 
@@ -679,6 +682,11 @@ bool DeviceRun::idleTimeout() {
     return loggedOut && waitFor("the PIN screen after the idle logout", logOnScreenShown);
 }
 
+void DeviceRun::deliverPush(const platform::Value& userInfo, const std::string& name) {
+    note("a push arrives: " + name);
+    driver_->remotePush(userInfo, true);
+}
+
 bool DeviceRun::injectPush(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -687,8 +695,7 @@ bool DeviceRun::injectPush(const std::filesystem::path& file) {
         note("cannot read the push in " + file.string());
         return false;
     }
-    note("a push arrives: " + file.filename().string());
-    driver_->remotePush(*read.value, true);
+    deliverPush(*read.value, file.filename().string());
     auto banner = AGPushNoteView::sharedPushView();
     if (banner->pendingPushArr().empty()) {
         note("no banner for this push (a merchant push, or the app is not active with a user logged on)");
@@ -716,6 +723,7 @@ bool DeviceRun::pushBanner() {
 }
 
 int DeviceRun::run() {
+    if (options_.browser) return browse();
     if (!options_.picturesFolder.empty())
         pictures_ = std::make_unique<JourneyPictures>(options_.picturesFolder, std::string("Kesto: ") + nameOf(options_.scenario));
     note(std::string("scenario ") + nameOf(options_.scenario));

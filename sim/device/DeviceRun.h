@@ -16,6 +16,7 @@
 #include "sim/server/collector/CollectorDouble.h"
 
 #include "platform/ui/LifecycleDriver.h"
+#include "sim/device/PageServer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,8 @@
 
 namespace platform {
 class ScriptedWatchSession;
+class ScriptedLocalAuthentication;
+class Value;
 }
 namespace platform::ui {
 class View;
@@ -71,6 +74,12 @@ struct DeviceOptions {
     std::filesystem::path pushFile;
     // Where to write a picture of every screen and an index of them; empty for none.
     std::filesystem::path picturesFolder;
+    // Instead of a scenario: the app is driven from a browser page on
+    // loopback (port 0: a free one), from a fresh install or as the returning
+    // customer of the journeys.
+    bool browser = false;
+    int browserPort = 0;
+    bool returningCustomer = false;
 };
 
 class DeviceRun {
@@ -82,6 +91,9 @@ public:
 
     // Runs the scenario; 0 when every screen it waits for was shown.
     int run();
+    // Runs the app for the browser page until the page or a signal turns the
+    // phone off (BrowserMode.cpp).
+    int browse();
 
     static std::optional<Scenario> scenarioNamed(const std::string& name);
     static const char* nameOf(Scenario scenario);
@@ -134,6 +146,8 @@ private:
     // Delivers the push of `file` (a remote push with a fetch handler) and prints
     // the banner it shows, until the banner has closed itself.
     bool injectPush(const std::filesystem::path& file);
+    // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
+    void deliverPush(const platform::Value& userInfo, const std::string& name);
     // PaymentCardsJourney.cpp
     bool paymentCards();
     // Once the processor's page of a replacement was played: waits for the page
@@ -169,6 +183,8 @@ private:
     bool changedTerms();
     // A returning customer's launch up to the passcode screen.
     bool launchReturningUser();
+    // What a returning customer's install holds before the launch.
+    void prepareReturningUser();
     // The customer types the digits on the passcode screen's number pad.
     void typePasscode(const std::string& digits, const std::string& why);
     // PasscodeJourneys.cpp
@@ -195,6 +211,10 @@ private:
     // Ends the app and starts it again as the phone would: a new process over
     // the same install folder, the double still running; not launched.
     bool restartApp();
+    // The two halves of a restart: the app ends (its process and services
+    // gone, the install kept), and starts again, not yet launched.
+    void endApp();
+    bool startApp();
     bool startEnvironment();
     bool connectApp();
     // RecoveryJourneys.cpp
@@ -292,6 +312,34 @@ private:
     bool profileDelete(bool refused);
     bool settingsJourney();
 
+    // BrowserMode.cpp
+    struct Browser;
+    void browserNote(const std::string& line);
+    // A new screen was printed: the page's narration tells when she is on
+    // other screens than before.
+    void browserScreen();
+    PageServer::Answer browserAct(const std::string& body);
+    std::string browserLaunch();
+    void browserTap(platform::ui::Point at);
+    void browserDrag(platform::ui::Point from, platform::ui::Point to, double seconds);
+    std::string browserType(const std::string& text);
+    std::string browserKey(const std::string& key);
+    // Tells what the bank recorded in the conversations since the last call
+    // (with `tell` false, only takes note of what is there).
+    void noteBankRecords(bool tell);
+    // The stand-ins the page answers for (the fingerprint sensor, her photo
+    // library), put in place for each start of the app.
+    void browserStandIns();
+    // The side panels' actions: a push, a merchant app's URL, the watch, the
+    // fingerprint, the photos and their picker, the web pages; "" or what is wrong.
+    std::string browserStandIn(const std::string& action, const platform::Value& request);
+    // Tells what the app opened and what the watch was told, and adds the
+    // stand-ins' state to the page's.
+    void noteStandIns(platform::Value& state);
+    // Draws the screen again when it is time (at once after an action) and
+    // publishes the page's state when anything changed.
+    void refreshPage(bool acted);
+
     DeviceOptions options_;
     std::FILE* out_;
     std::unique_ptr<AppEnvironment> environment_;
@@ -311,6 +359,11 @@ private:
     std::string lastScreen_;
     int screens_ = 0;
     std::unique_ptr<JourneyPictures> pictures_;
+    // The browser page's side, while browsing.
+    std::shared_ptr<Browser> browser_;
+    // How far the page moved the phone's clock ahead of real time; kept
+    // across a restart of the app.
+    double clockAhead_ = 0;
 };
 
 }  // namespace kesto::sim

@@ -26,22 +26,13 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kFallback = "bryggen://payment-done";
-constexpr const char* kMerchantApp = "test.kesto.bryggen";
-
-std::string paymentUrl(const std::string& amount) {
-    return "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=" + amount +
-           "&orderID=A1&merchantSerialNumber=400101&fallbackURL=bryggen%3A%2F%2Fpayment-done"
-           "&message=Rom%20412&data=xyz";
-}
+std::string paymentUrl(const std::string& amount) { return hotelPaymentUrl(amount); }
 
 // The answers the merchant app received, decoded.
 std::vector<std::string> answers() {
     std::vector<std::string> found;
     for (const auto& url : ui::Application::shared()->openedURLs())
-        if (url.rfind(kFallback, 0) == 0)
-            found.push_back(InAppPaymentProcessManager::decodeURLString(url.substr(std::string(kFallback).size()))
-                                .value_or("(not decodable)"));
+        if (auto answer = merchantAnswer(url, kHotelFallback)) found.push_back(*answer);
     return found;
 }
 
@@ -57,6 +48,17 @@ std::shared_ptr<ui::AlertView> alertTagged(int tag) {
 }
 
 }  // namespace
+
+std::string hotelPaymentUrl(const std::string& amount) {
+    return "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=" + amount +
+           "&orderID=A1&merchantSerialNumber=400101&fallbackURL=bryggen%3A%2F%2Fpayment-done"
+           "&message=Rom%20412&data=xyz";
+}
+
+std::optional<std::string> merchantAnswer(const std::string& opened, const std::string& fallback) {
+    if (fallback.empty() || opened.rfind(fallback, 0) != 0) return std::nullopt;
+    return InAppPaymentProcessManager::decodeURLString(opened.substr(fallback.size())).value_or("(not decodable)");
+}
 
 bool DeviceRun::inApp(InAppCase which) {
     const bool returning = which != InAppCase::noProfile;
@@ -82,7 +84,7 @@ bool DeviceRun::inApp(InAppCase which) {
     note("the hotel's app opens " + url);
     ui::LifecycleDriver::LaunchOptions launch;
     launch.url = url;
-    launch.sourceApplication = std::string(kMerchantApp);
+    launch.sourceApplication = std::string(kHotelApp);
     driver_->launch(launch);
     auto answered = [] { return !answers().empty(); };
 

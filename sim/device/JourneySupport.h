@@ -5,8 +5,13 @@
 // scripts it. Main thread only.
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "sim/server/p2p/P2pWorld.h"
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
@@ -87,17 +92,49 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();
 
-// Each character of `text` as one key press (a multi-byte letter is one key).
-inline void typeInto(platform::ui::TextField& field, const std::string& text) {
+// The hotel's app of the in-app journeys (InAppJourneys.cpp): its name, the
+// fallback URL it is answered on, and its URL asking for a payment of `amount`.
+inline constexpr const char* kHotelApp = "test.kesto.bryggen";
+inline constexpr const char* kHotelFallback = "bryggen://payment-done";
+std::string hotelPaymentUrl(const std::string& amount);
+// The answer in `opened` when it is the merchant's fallback URL `fallback`,
+// decoded; nullopt for another URL.
+std::optional<std::string> merchantAnswer(const std::string& opened, const std::string& fallback);
+
+// Writes a 400 x 300 holiday photo (left half red, right half blue) as a PNG
+// to `file` (ProfileJourneys.cpp); false when it cannot.
+bool writeHolidayPhoto(const std::filesystem::path& file);
+
+// What the watch is told by one message, secrets left out (WatchJourneys.cpp).
+std::string describeWatchMessage(const platform::Value& message);
+
+// The key presses that type `text`: one per character (a multi-byte letter
+// is one key).
+inline std::vector<std::string> keyPresses(const std::string& text) {
+    std::vector<std::string> keys;
     for (size_t i = 0; i < text.size();) {
         size_t length = 1;
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead >= 0xF0) length = 4;
         else if (lead >= 0xE0) length = 3;
         else if (lead >= 0xC0) length = 2;
-        field.insertText(text.substr(i, length));
+        keys.push_back(text.substr(i, length));
         i += length;
     }
+    return keys;
+}
+
+// Each character of `text` as one key press.
+inline void typeInto(platform::ui::TextField& field, const std::string& text) {
+    for (const auto& key : keyPresses(text)) field.insertText(key);
+}
+
+// An item of a conversation as the bank keeps it: "a payment of 100 kr,
+// "Middag", fee 2.50 kr".
+inline std::string describeP2pItem(const P2pItem& item) {
+    const char* kind = item.type == "200" ? "a payment" : item.type == "300" ? "a money request" : "a message";
+    return std::string(kind) + (item.type == "100" ? "" : " of " + item.amount + " kr") + ", \"" + item.message +
+           "\"" + (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
 }
 
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }

@@ -201,18 +201,20 @@ bool DeviceRun::profileJourney() {
     return changeProfilePhoto(*profile);
 }
 
+bool writeHolidayPhoto(const std::filesystem::path& file) {
+    std::vector<uint8_t> rgba(400 * 300 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const bool left = (i / 4) % 400 < 200;
+        rgba[i] = left ? 255 : 0, rgba[i + 1] = 0, rgba[i + 2] = left ? 0 : 255, rgba[i + 3] = 255;
+    }
+    auto png = platform::ImageCodec::encodePng(400, 300, rgba);
+    return png && platform::FileSystem::writeAtomically(file, *png);
+}
+
 bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
     // A 400 x 300 photo in her library: left half red, right half blue.
     const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
-    {
-        std::vector<uint8_t> rgba(400 * 300 * 4);
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            const bool left = (i / 4) % 400 < 200;
-            rgba[i] = left ? 255 : 0, rgba[i + 1] = 0, rgba[i + 2] = left ? 0 : 255, rgba[i + 3] = 255;
-        }
-        auto png = platform::ImageCodec::encodePng(400, 300, rgba);
-        if (!png || !platform::FileSystem::writeAtomically(file, *png)) return false;
-    }
+    if (!writeHolidayPhoto(file)) return false;
     auto library = platform::PhotoLibrary::shared();
     library->addPhoto(file);
     library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));

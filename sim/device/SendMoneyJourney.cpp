@@ -6,6 +6,7 @@
 // is opened over the tab bar for the chosen person directly, as the people
 // tab's Send and Request buttons will.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "app/PlaceholderScreens.h"
@@ -53,10 +54,7 @@ bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 std::string lastItemWithPayee(World& world) {
     const auto* conversation = world.p2p.findConversation(kPayee);
     if (!conversation || conversation->items.empty()) return "";
-    const auto& item = conversation->items.back();
-    const char* kind = item.type == "200" ? "a payment" : item.type == "300" ? "a money request" : "a message";
-    return std::string(kind) + " of " + item.amount + " kr, \"" + item.message + "\"" +
-           (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
+    return describeP2pItem(conversation->items.back());
 }
 
 // The payments the bank was asked to make.

@@ -51,6 +51,8 @@ std::shared_ptr<ContactListViewController> pickerOver(const std::shared_ptr<ui::
     return presented ? std::dynamic_pointer_cast<ContactListViewController>(presented->topViewController()) : nullptr;
 }
 
+}  // namespace
+
 // One line per entry of a message's list: what the watch is told of each.
 std::string describeWatchMessage(const Value& message) {
     std::string out = platform::watchMessageKind(message);
@@ -74,6 +76,8 @@ std::string describeWatchMessage(const Value& message) {
     }
     return out;
 }
+
+namespace {
 
 std::string storedFavourites() {
     std::string out;

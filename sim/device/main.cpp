@@ -126,6 +126,12 @@ void usage(std::FILE* out) {
         "              profile-delete-refused: the bank does not confirm: the phone is wiped, she is told\n"
         "              settings: passcode change, fingerprint log-on off, an information page and one\n"
         "                        that cannot be loaded\n"
+        "  --browser   instead of a scenario, serve a page on loopback (the address is printed) that\n"
+        "              shows the phone's screen and drives it: a click taps, a drag swipes or pulls,\n"
+        "              keys type into the field being edited; beside it the app's lifecycle, the\n"
+        "              phone's clock and the narration. Ctrl-C or the page's Turn off ends it\n"
+        "  --port      with --browser: the loopback port to listen on (default: a free one)\n"
+        "  --returning with --browser: the phone is the journeys' returning customer's\n"
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n"
@@ -155,6 +161,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.scenario = *scenario;
+        } else if (arg == "--browser") {
+            options.browser = true;
+        } else if (arg == "--returning") {
+            options.returningCustomer = true;
+        } else if (arg == "--port" && hasValue) {
+            options.browserPort = std::atoi(argv[++i]);
+            if (options.browserPort < 0 || options.browserPort > 65535) {
+                std::fprintf(stderr, "kesto-device: no such port %s\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--pictures" && hasValue) {
             options.picturesFolder = argv[++i];
         } else if (arg == "--push" && hasValue) {

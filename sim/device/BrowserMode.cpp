@@ -1,0 +1,735 @@
+// The device in a browser: the app runs on the simulated phone against the
+// double, as in a journey, but a person drives it from a page on loopback
+// (PageServer). The main loop runs here, on a virtual clock that follows real
+// time (so the page can also move the phone's time on at once); between its
+// turns the page's actions are carried out (a click is a tap through the hit
+// test, a drag a swipe, a pull or a pan, keys go to the field being edited),
+// and the screen is drawn again; a changed picture gets a new number, which
+// the page's long poll sees.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+#include "sim/device/PageServer.h"
+#include "sim/device/ScriptedWebPage.h"
+
+#include "app/AppEnvironment.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+
+#include "foundation/Utils/KeychainItems.h"
+#include "shell/AppDelegate.h"
+
+#include "platform/Clock.h"
+#include "platform/ImageCodec.h"
+#include "platform/Json.h"
+#include "platform/LocalAuthentication.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/WatchSession.h"
+#include "platform/MainLoop.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextDump.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+#include <deque>
+#include <thread>
+
+namespace kesto::sim {
+
+// The HTML of the page (made from sim/device/browser/phone.html at build time).
+const char* phonePage();
+
+namespace ui = platform::ui;
+
+namespace {
+
+// A turn of the loop, in seconds of real time, and how often the screen is
+// drawn again to see whether it changed.
+constexpr double kTurn = 0.02;
+constexpr double kRedraw = 0.15;
+// Lines of narration the page keeps.
+constexpr std::size_t kNarrationLines = 400;
+// A finger that moves less than this many points is a tap.
+constexpr double kTapSlop = 8;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+const char* keyboardName(ui::KeyboardType type) {
+    switch (type) {
+        case ui::KeyboardType::NumberPad: return "number-pad";
+        case ui::KeyboardType::DecimalPad: return "decimal-pad";
+        case ui::KeyboardType::PhonePad: return "phone-pad";
+        case ui::KeyboardType::EmailAddress: return "email";
+        case ui::KeyboardType::URL: return "url";
+        default: return "text";
+    }
+}
+
+// Whether the keyboard of `type` has the key `key` (one character).
+bool padHasKey(ui::KeyboardType type, const std::string& key) {
+    const bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
+    switch (type) {
+        case ui::KeyboardType::NumberPad: return digit;
+        case ui::KeyboardType::DecimalPad: return digit || key == "," || key == ".";
+        case ui::KeyboardType::PhonePad: return digit || key == "+" || key == "*" || key == "#";
+        default: return true;
+    }
+}
+
+void textsInside(const ui::View& view, platform::Value& into);
+
+// What a finger landed on, in a few words (a row with the first text it shows).
+std::string describeTarget(const ui::TouchTarget& target) {
+    if (target.alert) {
+        return target.alertButton >= 0
+                   ? "the alert's button \"" + target.alert->buttonTitleAtIndex(target.alertButton).value_or("?") + "\""
+                   : "the alert, beside its buttons";
+    }
+    if (!target.view) return "nothing that takes a touch";
+    for (auto view = target.view; view; view = view->superview()) {
+        const std::string line = view->dumpLine();
+        if (line.empty() || line == "window") continue;
+        if (line.find('"') != std::string::npos) return line;
+        platform::Value texts = platform::Value::array();
+        textsInside(*view, texts);
+        const platform::Value* first = texts.count() ? texts.elementAt(0) : nullptr;
+        return first && first->asText() ? line + " \"" + *first->asText() + "\"" : line;
+    }
+    return target.view->typeName();
+}
+
+std::string pointText(ui::Point at) {
+    return "(" + std::to_string(std::lround(at.x)) + ", " + std::to_string(std::lround(at.y)) + ")";
+}
+
+// The nearest view from `view` up that scrolls.
+std::shared_ptr<ui::ScrollView> scrollerOf(std::shared_ptr<ui::View> view) {
+    for (; view; view = view->superview())
+        if (auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(view); scroller && scroller->isScrollEnabled())
+            return scroller;
+    return nullptr;
+}
+
+bool hasPanRecogniser(std::shared_ptr<ui::View> view) {
+    for (; view; view = view->superview())
+        for (const auto& recogniser : view->gestureRecognizers())
+            if (std::dynamic_pointer_cast<ui::PanGestureRecognizer>(recogniser) && recogniser->enabled()) return true;
+    return false;
+}
+
+// The texts shown inside `view` (labels, titles, fields), in the order of the tree.
+void textsInside(const ui::View& view, platform::Value& into) {
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden() || sub->alpha() < 0.01) continue;
+        const std::string line = sub->dumpLine();
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        // A picture's name is no text shown.
+        if (open != std::string::npos && close > open && line.rfind("image ", 0) != 0)
+            into.push(line.substr(open + 1, close - open - 1));
+        textsInside(*sub, into);
+    }
+}
+
+// The controls a finger can reach on the screen now: each shown view that
+// takes touches and is what the hit test finds at its middle (with the texts
+// it shows), and the buttons of the alert in front.
+void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    const std::string line = view->dumpLine();
+    if (!line.empty() && line != "window" && view->acceptsTouches()) {
+        const ui::Rect b = view->bounds();
+        const ui::Point topLeft = view->convertToWindow(b.origin);
+        const ui::Point middle = view->convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
+        const auto target = ui::Application::shared()->hitTest(middle);
+        if (!target.alert && target.view && (target.view == view || target.view->isDescendantOfView(*view))) {
+            platform::Value texts = platform::Value::array();
+            textsInside(*view, texts);
+            into.push(platform::Value::object({{"what", line},
+                                               {"texts", std::move(texts)},
+                                               {"x", topLeft.x},
+                                               {"y", topLeft.y},
+                                               {"width", b.size.width},
+                                               {"height", b.size.height}}));
+        }
+    }
+    for (const auto& sub : view->subviews()) listControls(sub, into);
+}
+
+// The web view shown on the screen, if any.
+std::shared_ptr<ui::WebView> shownWebView(const std::shared_ptr<ui::View>& view) {
+    if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+    if (auto web = std::dynamic_pointer_cast<ui::WebView>(view)) return web;
+    for (const auto& sub : view->subviews())
+        if (auto web = shownWebView(sub)) return web;
+    return nullptr;
+}
+
+// The "fallbackURL" of a merchant app's payment URL, decoded; "" without one.
+std::string fallbackOf(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return "";
+    std::size_t at = query + 1;
+    while (at < url.size()) {
+        const auto end = std::min(url.find('&', at), url.size());
+        const std::string item = url.substr(at, end - at);
+        if (item.rfind("fallbackURL=", 0) == 0)
+            return InAppPaymentProcessManager::decodeURLString(item.substr(12)).value_or("");
+        at = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+// What the page shows beside the phone, kept by the main loop.
+struct DeviceRun::Browser {
+    explicit Browser(std::string page) : server(std::move(page)) {}
+    PageServer server;
+    std::uint64_t version = 0;
+    int picture = 0;
+    std::vector<std::uint8_t> pixels;
+    std::string lastState;
+    std::deque<std::string> narration;
+    std::chrono::steady_clock::time_point lastDrawn{};
+    // The app is running (not terminated).
+    bool running = false;
+    bool quit = false;
+    // The screens last told in the narration.
+    std::string chainTold;
+    // The field last typed into, what was typed and the line that tells it.
+    std::weak_ptr<ui::View> typingInto;
+    std::string typed;
+    std::string typingLine;
+    // The phone's stand-ins the page answers for: the fingerprint sensor
+    // (and the outcome it gives), the photo in her library.
+    std::shared_ptr<platform::ScriptedLocalAuthentication> fingerprint;
+    std::string fingerprintOutcome = "match";
+    std::filesystem::path photo;
+    // The fallback URL of the last payment URL a merchant's app opened, and
+    // how many of the URLs the app opened and of the phone's answers to the
+    // watch were told.
+    std::string fallback;
+    std::size_t urlsTold = 0;
+    std::vector<std::string> answers;
+    std::size_t watchRepliesTold = 0;
+    // Items of each conversation at the bank, to tell what the bank recorded.
+    std::map<std::string, std::size_t> conversationItems;
+};
+
+void DeviceRun::browserNote(const std::string& line) {
+    if (!browser_) return;
+    browser_->narration.push_back(line);
+    while (browser_->narration.size() > kNarrationLines) browser_->narration.pop_front();
+}
+
+void DeviceRun::browserScreen() {
+    if (!browser_) return;
+    const std::string chain = ui::TextDump::describeChain();
+    if (chain == browser_->chainTold) return;
+    browser_->chainTold = chain;
+    browserNote("screen " + std::to_string(screens_) + ": " + chain);
+}
+
+void DeviceRun::prepareReturningUser() {
+    // What the set-up leaves behind for a customer who uses the app.
+    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
+                                                  "Application Launched First Time");
+    Utils::setMobileNumberInKeychain("98765432");
+}
+
+int DeviceRun::browse() {
+    if (!setUp()) return 1;
+    browser_ = std::make_unique<Browser>(phonePage());
+    if (!browser_->server.start(options_.browserPort)) {
+        note("the page cannot listen on 127.0.0.1" +
+             (options_.browserPort ? ":" + std::to_string(options_.browserPort) : std::string()));
+        return 1;
+    }
+    if (options_.returningCustomer) {
+        note("the phone is Kari Nordmann's: she has used the app before (her PIN is the journeys' one)");
+        prepareReturningUser();
+    }
+    note("the phone's page: " + browser_->server.address() + " (loopback only; Ctrl-C or the page's Turn off ends it)");
+    noteBankRecords(false);
+    pairWatch();
+    browserStandIns();
+    driver_->launch();
+    browser_->running = true;
+
+    auto previousInt = std::signal(SIGINT, onInterrupt);
+    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    auto last = std::chrono::steady_clock::now();
+    while (!browser_->quit && !interrupted) {
+        if (browser_->running) {
+            platform::MainLoop::main().runUntil([this] { return browser_->server.hasActions() || interrupted; }, kTurn);
+            // The phone's clock follows real time (a long stall is not played
+            // out in full).
+            const auto now = std::chrono::steady_clock::now();
+            platform::MainLoop::main().advance(std::min(std::chrono::duration<double>(now - last).count(), 0.5));
+            last = now;
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kTurn));
+            last = std::chrono::steady_clock::now();
+        }
+        bool acted = false;
+        for (auto& action : browser_->server.take()) {
+            action->answer.set_value(browserAct(action->body));
+            acted = true;
+        }
+        refreshPage(acted);
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    note(interrupted ? "the phone is turned off (interrupted)" : "the phone is turned off from the page");
+    browser_->server.stop();
+    if (browser_->running) driver_->terminate();
+    platform::LocalAuthentication::install(nullptr);
+    browser_.reset();
+    tearDown();
+    return 0;
+}
+
+PageServer::Answer DeviceRun::browserAct(const std::string& body) {
+    const auto read = platform::Json::read(body);
+    const platform::Value* what = read.ok() ? read.value->find("do") : nullptr;
+    const std::string* action = what ? what->asText() : nullptr;
+    if (!action) return {400, "{\"error\":\"an action is a JSON object with \\\"do\\\"\"}"};
+    const platform::Value& request = *read.value;
+    auto number = [&](const char* key) {
+        const platform::Value* v = request.find(key);
+        if (!v) return 0.0;
+        if (auto whole = v->asInteger()) return static_cast<double>(*whole);
+        return v->asDouble().value_or(0.0);
+    };
+    auto text = [&](const char* key) {
+        const platform::Value* v = request.find(key);
+        return v && v->asText() ? *v->asText() : std::string();
+    };
+    std::string error;
+    if (*action == "quit") {
+        browser_->quit = true;
+    } else if (*action == "launch") {
+        error = browserLaunch();
+    } else if (!browser_->running) {
+        error = "the app is not running; launch it first";
+    } else if (*action == "tap") {
+        browserTap({number("x"), number("y")});
+    } else if (*action == "drag") {
+        browserDrag({number("x"), number("y")}, {number("toX"), number("toY")}, number("seconds"));
+    } else if (*action == "type") {
+        error = browserType(text("text"));
+    } else if (*action == "key") {
+        error = browserKey(text("key"));
+    } else if (*action == "background") {
+        note("she leaves the app (it goes to the background)");
+        driver_->enterBackground();
+    } else if (*action == "foreground") {
+        note("she returns to the app");
+        driver_->enterForeground();
+    } else if (*action == "terminate") {
+        note("the app is ended (terminated)");
+        endApp();
+        browser_->running = false;
+    } else if (*action == "advance") {
+        const double seconds = number("seconds");
+        if (!(seconds > 0) || seconds > 7 * 24 * 3600) {
+            error = "the clock moves on by 1 second to 7 days";
+        } else {
+            note("the phone's clock moves on " + std::to_string(std::lround(seconds)) + " seconds at once");
+            clockAhead_ += seconds;
+            platform::MainLoop::main().advance(seconds);
+            platform::MainLoop::main().runUntilIdle();
+        }
+    } else {
+        error = browserStandIn(*action, request);
+    }
+    if (!error.empty()) {
+        browserNote("(" + error + ")");
+        return {409, platform::Json::write(platform::Value::object({{"error", error}})).value_or("{}")};
+    }
+    return {200, "{}"};
+}
+
+std::string DeviceRun::browserLaunch() {
+    if (browser_->running) return "the app is already running";
+    if (!startApp()) return "the app could not be started";
+    browserStandIns();
+    browser_->urlsTold = 0;
+    note("she starts the app again");
+    driver_->launch();
+    browser_->running = true;
+    return "";
+}
+
+void DeviceRun::browserTap(ui::Point at) {
+    auto application = ui::Application::shared();
+    const auto target = application->hitTest(at);
+    note("she taps at " + pointText(at) + ": " + describeTarget(target));
+    application->tapAt(at);
+}
+
+void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    if (std::hypot(dx, dy) < kTapSlop) {
+        browserTap(from);
+        return;
+    }
+    auto application = ui::Application::shared();
+    const auto target = application->hitTest(from);
+    const std::string on = describeTarget(target);
+    const double time = std::max(seconds, 0.05);
+    if (target.view && !target.alert && hasPanRecogniser(target.view)) {
+        note("she drags from " + pointText(from) + " to " + pointText(to) + " on " + on);
+        application->drag(target.view, target.view->convertFromWindow(from), {dx, dy}, {dx / time, dy / time});
+        return;
+    }
+    auto scroller = target.alert ? nullptr : scrollerOf(target.view);
+    if (scroller && std::abs(dy) > std::abs(dx)) {
+        // Scrolling follows the finger; beyond the top it is a pull.
+        const ui::Point offset = scroller->contentOffset();
+        note(std::string(dy > 0 && offset.y - dy < 0 ? "she pulls down " : "she scrolls ") + "by " +
+             std::to_string(std::lround(-dy)) + " points on " + on);
+        scroller->drag({offset.x, offset.y - dy}, {0, -dy / time});
+        return;
+    }
+    note("she swipes " + std::string(dx < 0 ? "left" : "right") + " by " + std::to_string(std::lround(std::abs(dx))) +
+         " points from " + pointText(from) + " on " + on);
+    application->tapAt(from, {dx, dy});
+}
+
+std::string DeviceRun::browserType(const std::string& text) {
+    const auto responder = ui::View::currentFirstResponder();
+    auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
+    const auto keyboard = field ? field->keyboardType() : ui::KeyboardType::Default;
+    const bool secret = field && field->isSecureTextEntry();
+    std::string typed;
+    std::string missing;
+    for (const auto& key : keyPresses(text)) {
+        if (!padHasKey(keyboard, key)) {
+            missing += key;
+            continue;
+        }
+        if (field) field->insertText(key);
+        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
+        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->insertText(key);
+        else return "nothing is being edited: tap a field first";
+        typed += key;
+    }
+    if (!typed.empty()) {
+        // Keys typed one after another into the same field make one line.
+        // A secret is kept as stars only.
+        auto& browser = *browser_;
+        std::string shown = secret ? std::string(keyPresses(typed).size(), '*') : typed;
+        if (browser.typingInto.lock() == responder && !browser.narration.empty() &&
+            browser.narration.back() == browser.typingLine) {
+            browser.narration.pop_back();
+            shown = browser.typed + shown;
+        }
+        browser.typed = shown;
+        browser.typingLine = secret ? (shown.size() == 1 ? std::string("she types a character she keeps to herself")
+                                                         : "she types " + std::to_string(shown.size()) +
+                                                               " characters she keeps to herself")
+                                    : "she types \"" + shown + "\"";
+        note(browser.typingLine);
+        browser.typingInto = responder;
+    }
+    if (!missing.empty()) return std::string("the ") + keyboardName(keyboard) + " has no key for \"" + missing + "\"";
+    return "";
+}
+
+std::string DeviceRun::browserKey(const std::string& key) {
+    const auto responder = ui::View::currentFirstResponder();
+    auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
+    if (key == "Backspace") {
+        if (field) field->deleteBackward();
+        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->deleteBackward();
+        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->deleteBackward();
+        else return "nothing is being edited";
+        note("she deletes a character");
+        return "";
+    }
+    if (key == "Enter") {
+        if (field) {
+            const auto pad = field->keyboardType();
+            if (pad == ui::KeyboardType::NumberPad || pad == ui::KeyboardType::DecimalPad ||
+                pad == ui::KeyboardType::PhonePad)
+                return std::string("the ") + keyboardName(pad) + " has no return key";
+            note("she taps the return key");
+            field->returnKey();
+        } else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) {
+            note("she taps Search");
+            bar->searchButtonClicked();
+        } else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) {
+            view->insertText("\n");
+        } else {
+            return "nothing is being edited";
+        }
+        return "";
+    }
+    return "unknown key " + key;
+}
+
+void DeviceRun::browserStandIns() {
+    auto& browser = *browser_;
+    // Her finger on the sensor, with the outcome the page chose.
+    platform::ScriptedLocalAuthentication::Outcome outcome{};
+    platform::ScriptedLocalAuthentication::outcomeNamed(browser.fingerprintOutcome, outcome);
+    browser.fingerprint = std::make_shared<platform::ScriptedLocalAuthentication>(outcome);
+    platform::LocalAuthentication::install(browser.fingerprint);
+    // A photo in her library for the picker.
+    browser.photo = environment_->installFolder() / "holiday.png";
+    if (writeHolidayPhoto(browser.photo)) platform::PhotoLibrary::shared()->addPhoto(browser.photo);
+}
+
+std::string DeviceRun::browserStandIn(const std::string& action, const platform::Value& request) {
+    auto text = [&](const char* key) {
+        const platform::Value* v = request.find(key);
+        return v && v->asText() ? *v->asText() : std::string();
+    };
+    auto& browser = *browser_;
+    const std::string what = text("what");
+    if (action == "push") {
+        const auto read = platform::Json::read(text("payload"));
+        if (!read.ok() || !read.value->isObject()) return "a push is a JSON object (its user information)";
+        deliverPush(*read.value, "from the page");
+        return "";
+    }
+    if (action == "open-url") {
+        const std::string url = text("url");
+        const std::string source = text("source").empty() ? std::string(kHotelApp) : text("source");
+        if (url.empty()) return "which URL?";
+        browser.fallback = fallbackOf(url);
+        note("the merchant's app (" + source + ") opens " + url);
+        driver_->openURL(url, source);
+        return "";
+    }
+    if (action == "watch") {
+        if (!watch_) return "she has no watch";
+        if (what == "near" || what == "away") {
+            note(what == "near" ? "her watch is near the phone again" : "her watch is out of reach");
+            watch_->setReachable(what == "near");
+        } else if (what == "login") {
+            note("the watch asks her to log on");
+            watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
+        } else if (what == "session") {
+            note("the watch asks the phone for the session values");
+            watch_->sendToPhone(platform::Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
+        } else {
+            return "the watch does not know " + what;
+        }
+        return "";
+    }
+    if (action == "fingerprint") {
+        platform::ScriptedLocalAuthentication::Outcome outcome{};
+        if (!platform::ScriptedLocalAuthentication::outcomeNamed(what, outcome)) return "no fingerprint outcome " + what;
+        browser.fingerprintOutcome = what;
+        browser.fingerprint->script({outcome});
+        note("from now on her finger on the sensor gives: " + what);
+        return "";
+    }
+    if (action == "photos") {
+        if (what != "allow" && what != "deny") return "she allows or denies";
+        platform::PhotoLibrary::shared()->setAnswerToRequest(what == "allow");
+        note(what == "allow" ? "when asked, she lets Kesto use her photos" : "when asked, she keeps her photos from Kesto");
+        return "";
+    }
+    if (action == "picker") {
+        auto picker = topScreenOfKind<ui::ImagePickerController>();
+        if (!picker) return "no photo picker is open";
+        if (what == "choose") {
+            note("she chooses the holiday photo in the picker");
+            picker->choose(platform::PhotoLibrary::Choice::choose(0));
+        } else {
+            note("she cancels the picker");
+            picker->cancel();
+        }
+        return "";
+    }
+    if (action == "web") {
+        auto window = ui::Application::shared()->keyWindow();
+        auto web = shownWebView(window);
+        if (!web) return "no web page is shown";
+        auto bankId = presentedBankIdPage();
+        const bool isBankId = bankId && bankId->webViewBankID() == web;
+        if (what == "loaded") {
+            note("the page has loaded");
+            web->finishLoad();
+        } else if (what == "bankid-pass" || what == "bankid-fail") {
+            if (!isBankId) return "this is not the BankID page";
+            note(what == "bankid-pass" ? "she proves who she is on the BankID page; the page reports success"
+                                       : "the BankID check fails; the page reports it");
+            web->navigate(ui::WebRequest(bankIdPageReport(what == "bankid-pass"
+                                                              ? R"({"functionname":"done","args":["1","ok"]})"
+                                                              : R"({"functionname":"done","args":["0","failed"]})")));
+        } else if (what == "OK" || what == "Failed" || what == "Cancel") {
+            // The card terminal's or the issuer's page ends with the outcome chosen.
+            backend_->withWorld([&](World& world) {
+                world.profile.terminalOutcome = what;
+                world.p2p.threeDSecureOutcome = what;
+                world.merchant.tillIssuerOutcome = what;
+            });
+            if (!playTerminalPage(*web, *backend_) && !playIssuerPage(*web, *backend_) &&
+                !playTillIssuerPage(*web, *backend_))
+                return "this page is neither the card terminal's nor a card issuer's";
+            note("she answers the card page; it ends with \"" + what + "\"");
+        } else {
+            return "the page does not know " + what;
+        }
+        return "";
+    }
+    return "unknown action " + action;
+}
+
+void DeviceRun::noteStandIns(platform::Value& state) {
+    auto& browser = *browser_;
+    // What the app opened: a merchant's answer on its fallback URL, or a page.
+    const auto& opened = ui::Application::shared()->openedURLs();
+    if (opened.size() < browser.urlsTold) browser.urlsTold = 0;
+    for (; browser.urlsTold < opened.size(); ++browser.urlsTold) {
+        const std::string& url = opened[browser.urlsTold];
+        if (auto answer = merchantAnswer(url, browser.fallback)) {
+            note("the merchant's app receives " + *answer);
+            browser.answers.push_back(browser.fallback + *answer);
+        } else {
+            note("the app asks the phone to open " + url);
+        }
+    }
+    noteWatchReceived();
+    if (watch_) {
+        const auto replies = watch_->phoneReplies();
+        for (; browser.watchRepliesTold < replies.size(); ++browser.watchRepliesTold)
+            note("the phone answered the watch: " + platform::watchMessageKind(replies[browser.watchRepliesTold]) +
+                 ", " + std::to_string(replies[browser.watchRepliesTold].count()) + " keys");
+        platform::Value received = platform::Value::array();
+        const auto all = watch_->received();
+        for (std::size_t i = all.size() > 10 ? all.size() - 10 : 0; i < all.size(); ++i)
+            received.push("(" + all[i].how + ") " + describeWatchMessage(all[i].message));
+        state.set("watch", platform::Value::object({{"near", watch_->isReachable()}, {"received", std::move(received)}}));
+    }
+    platform::Value web = platform::Value::null();
+    if (auto shown = shownWebView(ui::Application::shared()->keyWindow())) {
+        auto bankId = presentedBankIdPage();
+        const auto& request = shown->currentRequest();
+        web = platform::Value::object({{"url", request ? request->url : std::string()},
+                                       {"loading", shown->isLoading()},
+                                       {"bankId", bankId && bankId->webViewBankID() == shown}});
+    }
+    state.set("web", std::move(web));
+    state.set("picker", topScreenOfKind<ui::ImagePickerController>() != nullptr);
+    state.set("fingerprint", platform::Value::object({{"outcome", browser.fingerprintOutcome},
+                                                      {"prompts", browser.fingerprint->promptsShown()}}));
+    state.set("merchantUrl", hotelPaymentUrl("15000"));
+    platform::Value answers = platform::Value::array();
+    for (const auto& url : browser.answers) answers.push(url);
+    state.set("merchantAnswers", std::move(answers));
+}
+
+void DeviceRun::noteBankRecords(bool tell) {
+    std::vector<std::string> lines;
+    backend_->withWorld([&](World& world) {
+        for (const auto& conversation : world.p2p.conversations) {
+            auto& known = browser_->conversationItems[conversation.mobileNumber];
+            for (std::size_t i = known; tell && i < conversation.items.size(); ++i) {
+                std::string name = conversation.mobileNumber;
+                for (const auto& person : world.p2p.people)
+                    if (person.mobileNumber == conversation.mobileNumber) name = person.name();
+                lines.push_back("the bank recorded with " + name + ": " + describeP2pItem(conversation.items[i]));
+            }
+            known = conversation.items.size();
+        }
+    });
+    for (const auto& line : lines) note(line);
+}
+
+void DeviceRun::refreshPage(bool acted) {
+    auto& browser = *browser_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!acted && now - browser.lastDrawn < std::chrono::duration<double>(kRedraw)) return;
+    browser.lastDrawn = now;
+
+    std::shared_ptr<const std::string> png;
+    platform::Value state = platform::Value::object();
+    if (browser.running) {
+        printIfChanged();
+        noteBankRecords(true);
+        noteStandIns(state);
+        if (auto picture = ui::renderApplication(ui::Screen::scale()); picture && picture->pixels() != browser.pixels) {
+            if (auto encoded = platform::ImageCodec::encodePng(picture->pixelWidth(), picture->pixelHeight(),
+                                                              picture->pixels())) {
+                browser.pixels = picture->pixels();
+                png = std::make_shared<const std::string>(encoded->begin(), encoded->end());
+                ++browser.picture;
+            }
+        }
+        auto controllers = ui::TextDump::visibleControllers();
+        state.set("top", controllers.empty() ? std::string() : controllers.back()->typeName());
+        state.set("chain", ui::TextDump::describeChain());
+        state.set("dump", lastScreen_);
+        const char* states[] = {"active", "inactive", "background"};
+        state.set("state", states[static_cast<int>(ui::Application::shared()->applicationState())]);
+        platform::Value controls = platform::Value::array();
+        if (auto window = ui::Application::shared()->keyWindow()) listControls(window, controls);
+        if (auto alert = ui::AlertCenter::shared().frontmost(); alert && ui::Application::shared()->keyWindow()) {
+            const auto layout =
+                ui::layOutAlertBox(ui::contentOf(*alert), ui::Application::shared()->keyWindow()->bounds().size);
+            for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+                const ui::Rect r = layout.buttons[i];
+                controls.push(platform::Value::object(
+                    {{"what", "alert button \"" + alert->buttonTitleAtIndex(static_cast<int>(i)).value_or("") + "\""},
+                     {"x", r.origin.x},
+                     {"y", r.origin.y},
+                     {"width", r.size.width},
+                     {"height", r.size.height}}));
+            }
+        }
+        state.set("controls", std::move(controls));
+        platform::Value editing = platform::Value::null();
+        const auto responder = ui::View::currentFirstResponder();
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
+            editing = platform::Value::object({{"keyboard", keyboardName(field->keyboardType())},
+                                               {"secure", field->isSecureTextEntry()},
+                                               {"text", field->isSecureTextEntry() ? std::string() : field->text()}});
+        } else if (std::dynamic_pointer_cast<ui::SearchBar>(responder) || std::dynamic_pointer_cast<ui::TextView>(responder)) {
+            editing = platform::Value::object({{"keyboard", "text"}, {"secure", false}, {"text", ""}});
+        }
+        state.set("editing", std::move(editing));
+        const std::time_t clock = static_cast<std::time_t>(platform::MainLoop::main().clock()->now());
+        char shown[32];
+        std::tm parts{};
+        localtime_r(&clock, &parts);
+        std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S", &parts);
+        state.set("clock", std::string(shown));
+    } else {
+        state.set("state", "terminated");
+    }
+    const ui::Size size = ui::Screen::mainBounds().size;
+    state.set("width", size.width);
+    state.set("height", size.height);
+    state.set("picture", browser.picture);
+    platform::Value narration = platform::Value::array();
+    for (const auto& line : browser.narration) narration.push(line);
+    state.set("narration", std::move(narration));
+    auto text = platform::Json::write(state).value_or("{}");
+    if (text == browser.lastState && !png) return;
+    browser.lastState = text;
+    state.set("version", static_cast<std::int64_t>(++browser.version));
+    browser.server.publish(browser.version, platform::Json::write(state).value_or("{}"), std::move(png));
+}
+
+}  // namespace kesto::sim

@@ -1,0 +1,84 @@
+#pragma once
+// The server of the device's browser page: plain HTTP on 127.0.0.1 only, on a
+// port it chooses (or the one asked for). Its listener threads never touch
+// the app. A request that acts on the phone ("POST /act" with a JSON body)
+// waits in a queue until the device's main loop takes it (take()) and
+// answers it; the page's state and the picture of the screen are served
+// from what the main loop last published, and a request for the state may
+// wait (long poll) until the main loop publishes a newer one.
+//
+// A request whose Host is not the loopback address and port, or that comes
+// from elsewhere than loopback, is refused, so no other site a browser has
+// open can reach the phone.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace kesto::sim {
+
+class PageServer {
+public:
+    struct Answer {
+        int status = 200;
+        std::string body;  // JSON
+    };
+    // One action of the page, for the main loop to carry out.
+    struct Action {
+        std::string body;  // the JSON the page sent
+        std::promise<Answer> answer;
+    };
+
+    // `page` is the one HTML file served at "/".
+    explicit PageServer(std::string page);
+    ~PageServer();
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0: a free port); false when it cannot.
+    bool start(int port = 0);
+    // Ends the listener; actions still waiting are answered 503.
+    void stop();
+    int port() const { return port_; }
+    std::string address() const;
+
+    // ---- main loop side
+    // The actions that came since the last call, oldest first.
+    std::vector<std::unique_ptr<Action>> take();
+    bool hasActions() const;
+    // A new state (a JSON object whose "version" is `version`) and, when
+    // given, a new picture of the screen (PNG).
+    void publish(std::uint64_t version, std::string state, std::shared_ptr<const std::string> png = nullptr);
+
+    // How long a long poll for the state waits, and how long an action waits
+    // for the main loop, in seconds.
+    static constexpr int kPollSeconds = 10;
+    static constexpr int kActionSeconds = 300;
+
+private:
+    bool fromLoopback(const std::string& remote, const std::string& host) const;
+
+    std::string page_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable published_;
+    bool stopping_ = false;
+    std::deque<std::unique_ptr<Action>> actions_;
+    std::uint64_t version_ = 0;
+    std::string state_ = "{\"version\":0}";
+    std::shared_ptr<const std::string> png_;
+};
+
+}  // namespace kesto::sim

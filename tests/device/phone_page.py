@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""Drives the simulated device's browser page in headless Chromium.
+
+Starts `kesto-device --browser`, opens the page it prints in Chromium (headless,
+a throwaway profile, the DevTools protocol over --remote-debugging-pipe), and
+plays a person at the page: clicks on the drawn screen, drags, key presses.
+Where to click is read from the controls the page's state lists (what a finger
+can reach and where), as a person reads the screen. Standard library only.
+
+  phone_page.py --device PATH signup     the walkthrough's sign-up, an identity number typed
+  phone_page.py --device PATH payment    a returning customer logs on and pays 100 kr to a person
+  phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
+  phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
+  phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
+
+Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
+device's transcript. Both programs are ended whatever happens.
+"""
+import argparse
+import base64
+import fcntl
+import json
+import os
+import queue
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+class Device:
+    """The simulated device in browser mode, its output collected."""
+
+    def __init__(self, program, extra, patience):
+        self.lines = []
+        self.address = queue.Queue()
+        self.process = subprocess.Popen(
+            [program, "--browser", "--patience", str(patience)] + extra,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.append(line.rstrip("\n"))
+            found = re.search(r"the phone's page: (http://127\.0\.0\.1:\d+/)", line)
+            if found:
+                self.address.put(found.group(1))
+
+    def page(self, timeout):
+        try:
+            return self.address.get(timeout=timeout)
+        except queue.Empty:
+            raise Failure("the device printed no page address")
+
+    def transcript(self):
+        return "\n".join(self.lines)
+
+    def end(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise Failure("no chromium on this machine (scripts/lib.sh installs it)")
+
+
+def high_fd(fd):
+    """`fd` moved to a number of 10 or more."""
+    moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
+    os.close(fd)
+    return moved
+
+
+class Browser:
+    """Headless Chromium spoken to over its DevTools pipe (fd 3 in, fd 4 out)."""
+
+    def __init__(self, url, width, height):
+        self.profile = tempfile.mkdtemp(prefix="kesto-chromium-")
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+        # Out of the way of 3 and 4, where Chromium expects them.
+        to_browser_r, from_browser_w = high_fd(to_browser_r), high_fd(from_browser_w)
+        flags = ["--headless", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
+                 "--disable-extensions", "--disable-background-networking", "--disable-sync",
+                 "--disable-component-update", "--disable-dev-shm-usage", "--mute-audio",
+                 "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
+                 "--window-size=%d,%d" % (width, height)]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        # The shell puts the two pipe ends where Chromium looks for them.
+        script = 'exec "$0" "$@" 3<&%d 4>&%d %d<&- %d>&-' % (to_browser_r, from_browser_w, to_browser_r, from_browser_w)
+        self.process = subprocess.Popen(["bash", "-c", script, find_chromium()] + flags + [url],
+                                        pass_fds=(to_browser_r, from_browser_w),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.next_id = 0
+        self.replies = {}
+        self.arrived = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.session = None
+
+    def _read(self):
+        buffer = b""
+        while True:
+            try:
+                chunk = os.read(self.from_browser, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                with self.arrived:
+                    self.replies[None] = "closed"
+                    self.arrived.notify_all()
+                return
+            buffer += chunk
+            while b"\0" in buffer:
+                message, buffer = buffer.split(b"\0", 1)
+                reply = json.loads(message)
+                if "id" in reply:
+                    with self.arrived:
+                        self.replies[reply["id"]] = reply
+                        self.arrived.notify_all()
+
+    def call(self, method, params=None, session=True, timeout=60):
+        self.next_id += 1
+        ident = self.next_id
+        message = {"id": ident, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        with self.arrived:
+            while ident not in self.replies:
+                if None in self.replies:
+                    raise Failure("Chromium went away during " + method)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise Failure("Chromium did not answer " + method)
+                self.arrived.wait(left)
+            reply = self.replies.pop(ident)
+        if "error" in reply:
+            raise Failure("%s: %s" % (method, reply["error"]))
+        return reply.get("result", {})
+
+    def attach(self, url):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            targets = self.call("Target.getTargets", session=False)["targetInfos"]
+            pages = [t for t in targets if t["type"] == "page" and t["url"].startswith(url)]
+            if pages:
+                self.session = self.call("Target.attachToTarget",
+                                         {"targetId": pages[0]["targetId"], "flatten": True},
+                                         session=False)["sessionId"]
+                return
+            time.sleep(0.2)
+        raise Failure("the page never opened in Chromium")
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in result:
+            raise Failure("the page could not evaluate %s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def close(self):
+        try:
+            if self.process.poll() is None:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+        for fd in (self.to_browser, self.from_browser):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Page:
+    """The phone's page as a person uses it."""
+
+    def __init__(self, browser, patience, log):
+        self.browser = browser
+        self.patience = patience
+        self.log = log
+
+    def state(self):
+        return self.browser.evaluate("window.kesto ? window.kesto.state() : null") or {}
+
+    def idle(self):
+        return bool(self.browser.evaluate("window.kesto && window.kesto.idle()"))
+
+    def wait(self, what, test, patience=None):
+        """Waits until the page is idle and test(state) holds."""
+        deadline = time.monotonic() + (patience or self.patience)
+        while time.monotonic() < deadline:
+            if self.idle():
+                state = self.state()
+                if state and test(state):
+                    self.log("shown: " + what)
+                    return state
+            time.sleep(0.1)
+        raise Failure("not shown in time: %s (the page shows %s)" % (what, self.state().get("chain")))
+
+    def screen_box(self):
+        return self.browser.evaluate(
+            "(() => { const b = document.getElementById('screen').getBoundingClientRect();"
+            " return {x: b.left, y: b.top, width: b.width, height: b.height}; })()")
+
+    def screenshot(self, clip=None):
+        params = {"format": "png"}
+        if clip:
+            params["clip"] = dict(clip, scale=1)
+        return base64.b64decode(self.browser.call("Page.captureScreenshot", params)["data"])
+
+    def drawn_screen(self):
+        """The phone's screen as the browser shows it."""
+        return self.screenshot(self.screen_box())
+
+    def control(self, state, pattern):
+        for control in state.get("controls", []):
+            text = " ".join([control["what"]] + control.get("texts", []))
+            if re.search(pattern, text):
+                return control
+        return None
+
+    def _mouse(self, kind, x, y):
+        self.browser.call("Input.dispatchMouseEvent",
+                          {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def click(self, state, pattern):
+        control = self.control(state, pattern)
+        if not control:
+            raise Failure("nothing on the screen matches %r: %s" % (
+                pattern, [c["what"] for c in state.get("controls", [])]))
+        box = self.screen_box()
+        x = box["x"] + control["x"] + control["width"] / 2
+        y = box["y"] + control["y"] + control["height"] / 2
+        self.log("click on %s" % control["what"])
+        self._mouse("mouseMoved", x, y)
+        self._mouse("mousePressed", x, y)
+        self._mouse("mouseReleased", x, y)
+
+    def drag(self, state, pattern, dx, dy):
+        control = self.control(state, pattern)
+        if not control:
+            raise Failure("nothing on the screen matches %r" % pattern)
+        box = self.screen_box()
+        x = box["x"] + control["x"] + control["width"] / 2 - dx / 2
+        y = box["y"] + control["y"] + control["height"] / 2 - dy / 2
+        self.log("drag on %s by (%d, %d)" % (control["what"], dx, dy))
+        self._mouse("mousePressed", x, y)
+        for step in range(1, 6):
+            self._mouse("mouseMoved", x + dx * step / 5, y + dy * step / 5)
+        self._mouse("mouseReleased", x + dx, y + dy)
+
+    def type(self, text):
+        for key in text:
+            self.browser.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "text": key})
+            self.browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": key})
+
+    def click_keypad(self, keys):
+        """Presses the keys of the number pad the page shows under the phone."""
+        for key in keys:
+            found = self.browser.evaluate(
+                "(() => { for (const b of document.querySelectorAll('#keypad button'))"
+                " if (b.textContent === %s) { b.click(); return true; } return false; })()" % json.dumps(key))
+            if not found:
+                raise Failure("the page's keypad has no key %s" % key)
+
+    def press(self, action):
+        self.browser.evaluate("document.querySelector('button[data-do=%s]').click()" % action)
+
+
+def on_top(name):
+    return lambda state: state.get("top") == name
+
+
+def signup(page, device):
+    state = page.wait("the walkthrough", lambda s: on_top("DemoViewController")(s) and page.control(s, r'"Sign up"'))
+    before = page.drawn_screen()
+    page.click(state, r'button "Sign up"')
+    state = page.wait("the customer identification", on_top("CustomerIdentificationViewController"))
+    form = page.drawn_screen()
+    if form == before:
+        raise Failure("the drawn screen did not change after the tap on Sign up")
+    page.click(state, r'field placeholder "11 digits"')
+    page.type("15058510170")
+    state = page.wait("the identity number in its field",
+                      lambda s: (s.get("editing") or {}).get("text") == "15058510170"
+                      and 'field "15058510170" (editing)' in s.get("dump", ""))
+    if page.drawn_screen() == form:
+        raise Failure("the drawn screen did not change after typing the identity number")
+    if not any('she types "15058510170"' in line for line in state.get("narration", [])):
+        raise Failure("the narration does not tell what she typed")
+    # A letter is no key of the number pad: the field keeps its digits.
+    page.type("x")
+    page.wait("the field unchanged by a key the pad does not have",
+              lambda s: (s.get("editing") or {}).get("text") == "15058510170"
+              and any("has no key" in line for line in s.get("narration", [])))
+
+
+def payment(page, device):
+    state = page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s)
+                      and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.click_keypad("1357")
+    state = page.wait("the home tab bar", lambda s: "HomeTabBarController" in s.get("chain", "")
+                      and (page.control(s, r'alert button "Cancel"') or page.control(s, r"Anne Larsen")))
+    if page.control(state, r'alert button "Cancel"'):
+        page.click(state, r'alert button "Cancel"')
+        state = page.wait("the people tab", lambda s: page.control(s, r"Anne Larsen"))
+    list_shown = page.drawn_screen()
+    page.drag(state, r"^row .*Anne Larsen", 120, 0)
+    state = page.wait("the row's Send button", lambda s: page.control(s, r'button "Send"'))
+    if page.drawn_screen() == list_shown:
+        raise Failure("the drawn screen did not change after the swipe")
+    page.click(state, r'button "Send"')
+    state = page.wait("the amount entry", lambda s: on_top("InitiatePaymentViewController")(s)
+                      and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.type("100")
+    state = page.wait("the amount and the Next button", lambda s: (s.get("editing") or {}).get("text") == "100"
+                      and page.control(s, r'bar button "Next"$'))
+    page.click(state, r'bar button "Next"$')
+    state = page.wait("the preview", lambda s: on_top("PreviewViewController")(s) and page.control(s, r'button "Send"'))
+    page.click(state, r'button "Send"')
+    state = page.wait("the conversation after the payment",
+                      lambda s: on_top("MessageViewController")(s)
+                      and any("the bank recorded with Anne Larsen: a payment of 100 kr" in line
+                              for line in s.get("narration", [])))
+
+
+def merchant(page, device):
+    """A hotel's app asks for a payment by URL from the side panel; she logs on and
+    pays; the hotel's app gets its answer. Then the phone's clock moves past the
+    idle period and she is logged out."""
+    page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s) and s.get("merchantUrl"))
+    page.browser.evaluate("document.getElementById('openUrl').click()")
+    page.wait("the hotel's payment URL opened",
+              lambda s: any("opens kesto://inapp?" in line for line in s.get("narration", [])))
+    page.click_keypad("1357")
+    state = page.wait("the confirm-and-pay screen",
+                      lambda s: on_top("P2bProcessPaymentViewController")(s)
+                      and (page.control(s, r'alert button "Cancel"') or page.control(s, r'button "Pay"')))
+    if page.control(state, r'alert button "Cancel"'):
+        page.click(state, r'alert button "Cancel"')
+        state = page.wait("the Pay button", lambda s: page.control(s, r'button "Pay"'))
+    page.click(state, r'button "Pay"')
+    state = page.wait("the hotel's app answered",
+                      lambda s: any(a.startswith("bryggen://payment-done?status=100&transactionId=")
+                                    for a in s.get("merchantAnswers", [])))
+    shown = page.browser.evaluate("document.getElementById('answers').textContent")
+    if "status=100" not in shown:
+        raise Failure("the merchant panel does not show the answer: %r" % shown)
+    page.browser.evaluate("document.getElementById('advanceBy').value = '400'")
+    page.browser.evaluate("document.getElementById('advance').click()")
+    page.wait("the PIN screen after the idle period", lambda s: on_top("PasscodeNewViewController")(s)
+              and any("moves on 400 seconds" in line for line in s.get("narration", [])))
+
+
+def recovery(page, device):
+    """The app ended and launched again from the page; then a forgotten PIN
+    confirmed with BankID, the BankID page answered from the stand-ins' panel."""
+    page.wait("the PIN screen", on_top("PasscodeNewViewController"))
+    page.press("terminate")
+    page.wait("the app ended", lambda s: s.get("state") == "terminated")
+    if not page.browser.evaluate("document.getElementById('phone').classList.contains('off')"):
+        raise Failure("the phone does not look turned off while the app is not running")
+    page.press("launch")
+    state = page.wait("the PIN screen after the launch",
+                      lambda s: on_top("PasscodeNewViewController")(s) and page.control(s, r'"forgot_pin_icon"'))
+    page.click(state, r'"forgot_pin_icon"')
+    state = page.wait("the forgotten PIN's choices", lambda s: page.control(s, r"Confirm with BankID"))
+    page.click(state, r"^row .*Confirm with BankID")
+    state = page.wait("the choice of BankID", lambda s: page.control(s, r'alert button "BankID"'))
+    page.click(state, r'alert button "BankID"$')
+    page.wait("the BankID page, loading", lambda s: (s.get("web") or {}).get("bankId") and s["web"]["loading"])
+    page.browser.evaluate("document.querySelector('button[data-web=loaded]').click()")
+    page.wait("the BankID page loaded", lambda s: (s.get("web") or {}).get("loading") is False)
+    page.browser.evaluate("document.querySelector('button[data-web=\"bankid-pass\"]').click()")
+    page.wait("the new PIN's screen", lambda s: on_top("PasscodeNewViewController")(s)
+              and "Set your PIN" in s.get("dump", ""))
+
+
+def picture(page, device, out):
+    page.browser.call("Emulation.setDeviceMetricsOverride",
+                      {"width": 1180, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
+    payment(page, device)
+    page.wait("the conversation at rest", lambda s: "spinner" not in s.get("dump", ""))
+    with open(out, "wb") as file:
+        file.write(page.screenshot())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--device", required=True)
+    parser.add_argument("--patience", type=float, default=60)
+    parser.add_argument("--out")
+    parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
+    parser.add_argument("walk", choices=["signup", "payment", "merchant", "recovery", "picture"])
+    args = parser.parse_args()
+
+    started = time.monotonic()
+
+    # Whatever ends the walk (its time-out, a signal), the browser and the
+    # device are ended with it.
+    def stop(signum, frame):
+        raise Failure("the walk was stopped (%s)" % ("time-out" if signum == signal.SIGALRM else "signal %d" % signum))
+    signal.signal(signal.SIGALRM, stop)
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    signal.alarm(max(1, int(args.timeout)))
+
+    def log(line):
+        print("[%6.1f] %s" % (time.monotonic() - started, line), flush=True)
+
+    device = Device(args.device, [] if args.walk == "signup" else ["--returning"], args.patience)
+    browser = None
+    ok = False
+    try:
+        url = device.page(args.patience)
+        log("the page is at " + url)
+        browser = Browser(url, 1180, 820)
+        browser.attach(url)
+        page = Page(browser, args.patience, log)
+        if args.walk == "signup":
+            signup(page, device)
+        elif args.walk == "payment":
+            payment(page, device)
+        elif args.walk == "merchant":
+            merchant(page, device)
+        elif args.walk == "recovery":
+            recovery(page, device)
+        else:
+            picture(page, device, args.out)
+        page.press("quit")
+        code = device.end(args.patience)
+        if code != 0:
+            raise Failure("the device ended with %s" % code)
+        # Addresses carry port numbers, which may hold any digits.
+        transcript = re.sub(r"https?://\S+", "", device.transcript())
+        if "1357" in transcript:
+            raise Failure("the PIN reached the transcript")
+        ok = True
+        log("the walk went as expected")
+    except Failure as problem:
+        log("FAILED: %s" % problem)
+    finally:
+        if browser:
+            browser.close()
+        device.kill()
+        if not ok:
+            print("---- the device's transcript\n" + device.transcript(), flush=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
