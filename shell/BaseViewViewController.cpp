@@ -167,7 +167,7 @@ void BaseViewViewController::createCustomNavigationBarWithBackButton(bool leftBu
 
 namespace {
 std::shared_ptr<ui::ImageView> logoView(const std::string& image) {
-    auto logo = std::make_shared<ui::ImageView>(ui::Rect{(windowWidth() - 107) / 2, 20, 107, 24});
+    auto logo = std::make_shared<ui::ImageView>(ui::Rect{(BaseViewViewController::windowWidth() - 107) / 2, 20, 107, 24});
     logo->setImage(ui::Image::named(image));
     return logo;
 }
