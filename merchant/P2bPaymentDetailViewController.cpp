@@ -74,8 +74,8 @@ void P2bPaymentDetailViewController::designScreen() {
         viewInappDetail_->setCallBackPaymentFlow({});
         viewInappDetail_->removeFromSuperview();
     }
+    const double width = AppDelegate::shared()->windowWidth(view()->frame().width());
     auto window = AppDelegate::shared()->window();
-    const double width = window ? window->frame().width() : view()->frame().width();
     const double height = window ? window->frame().height() : view()->frame().height();
     const bool checkOut = transactionBMO_->transaction->checkOutStatus == CheckOutStatus::notCheckedOut;
     viewInappDetail_ = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, width - 30, height - (checkOut ? 124 : 64)});

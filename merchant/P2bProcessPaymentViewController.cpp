@@ -73,8 +73,8 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     app->setIsUserLogin(true);
 
     view()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    const double width = app->windowWidth(view()->frame().width());
     auto window = app->window();
-    const double width = window ? window->frame().width() : view()->frame().width();
     const double height = window ? window->frame().height() : view()->frame().height();
     viewInapp_ = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, width - 30, height - 129});
     viewInapp_->setBackgroundColor(ui::Color::clear());

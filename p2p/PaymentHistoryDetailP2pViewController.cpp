@@ -95,8 +95,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     const auto& person = *objSeleteduser_;
     const P2pTransactionHistory empty;
     const P2pTransactionHistory& item = person.objP2pTransactionHistory ? *person.objP2pTransactionHistory : empty;
-    auto window = AppDelegate::shared()->window();
-    const double width = window ? window->frame().width() : view()->frame().width();
+    const double width = AppDelegate::shared()->windowWidth(view()->frame().width());
 
     scrTransactionDetail_ = std::make_shared<ui::ScrollView>(view()->bounds());
     scrTransactionDetail_->setBackgroundColor(ui::Color::rgb(249, 249, 249));

@@ -23,11 +23,6 @@ namespace {
 constexpr const char* kCellIdentifier = "tableCellIndifier";
 const ui::Color kErrorTint = ui::Color::rgb(236, 207, 224);
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 }  // namespace
 
 ChangeEmail_IdViewController::ChangeEmail_IdViewController() { setStoryboardIdentifier(kChangeEmail_Id); }

@@ -37,11 +37,6 @@ namespace {
 constexpr const char* kCellIdentifier = "tableCellIndifier";
 constexpr size_t kAccountDigits = 11;
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 }  // namespace
 
 MyProfileAccountViewController::MyProfileAccountViewController() {

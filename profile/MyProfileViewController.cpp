@@ -47,11 +47,6 @@ constexpr const char* kDefaultImage = "kesto_myprofile_default_image";
 // The profile photo's picture type in the picture cache.
 constexpr int kProfilePhotoImageType = 8;
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 std::string textOf(const Text& text) { return text.value_or(""); }
 
 }  // namespace

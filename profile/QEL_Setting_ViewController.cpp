@@ -42,11 +42,6 @@ constexpr const char* kHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1
 constexpr int kTouchIdNotAvailable = -6;
 constexpr double kRowHeight = 45;
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 struct InformationPage {
     const char* titleKey;
     Text (*address)();

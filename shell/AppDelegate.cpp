@@ -379,6 +379,11 @@ void AppDelegate::removeNavigationBarDefaultLine(const std::shared_ptr<ui::Navig
     bar.shadowImage = ui::Image::withSize(ui::Size{0, 0});
 }
 
+double AppDelegate::windowWidth(double withoutWindow) const {
+    auto main = window();
+    return main ? main->frame().width() : withoutWindow;
+}
+
 std::shared_ptr<ui::ViewController> AppDelegate::topViewController() const {
     auto key = ui::Application::shared()->keyWindow();
     return topViewController(key ? key->rootViewController() : nullptr);

@@ -123,6 +123,8 @@ public:
     void setIsLuanchedApp(bool v) { isLuanchedApp_ = v; }
 
     // ---- windows, screens, alerts (the main window is the platform delegate's window())
+    // The main window's width; `withoutWindow` before the platform has made one.
+    double windowWidth(double withoutWindow) const;
     std::shared_ptr<platform::ui::NavigationController> navigationController() const { return navigationController_; }
     void setNavigationController(std::shared_ptr<platform::ui::NavigationController> nav) {
         navigationController_ = std::move(nav);

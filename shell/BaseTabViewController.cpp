@@ -191,8 +191,7 @@ void BaseTabViewController::createCustomNavigationBarWithBackButton(bool leftBut
 }
 
 void BaseTabViewController::setWhiteNavigationTitleImage() {
-    auto window = AppDelegate::shared()->window();
-    const double width = window ? window->frame().width() : view()->frame().width();
+    const double width = AppDelegate::shared()->windowWidth(view()->frame().width());
     auto logo = std::make_shared<ui::ImageView>(ui::Rect{(width - 107) / 2, 20, 107, 24});
     logo->setImage(ui::Image::named("kestologo_top"));
     logo->setAccessibilityLabel("logo");

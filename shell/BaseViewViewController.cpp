@@ -53,11 +53,6 @@ void styleItem(const std::shared_ptr<ui::BarButtonItem>& item, const ui::TextAtt
 
 void post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 0;
-}
-
 // An image button of the bar: custom type, exclusive touch, 40 x 40.
 std::shared_ptr<ui::Button> barImageButton(const std::string& image, ui::EdgeInsets insets) {
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
@@ -172,7 +167,7 @@ void BaseViewViewController::createCustomNavigationBarWithBackButton(bool leftBu
 
 namespace {
 std::shared_ptr<ui::ImageView> logoView(const std::string& image) {
-    auto logo = std::make_shared<ui::ImageView>(ui::Rect{(windowWidth() - 107) / 2, 20, 107, 24});
+    auto logo = std::make_shared<ui::ImageView>(ui::Rect{(BaseViewViewController::windowWidth() - 107) / 2, 20, 107, 24});
     logo->setImage(ui::Image::named(image));
     return logo;
 }
@@ -551,6 +546,8 @@ void BaseViewViewController::animationShake(const std::shared_ptr<ui::View>& vie
     shake.toValue = {centre.x + 10, centre.y};
     view->layer().addAnimation(shake, "position");
 }
+
+double BaseViewViewController::windowWidth() { return AppDelegate::shared()->windowWidth(320); }
 
 std::string BaseViewViewController::getCurrentDate() {
     return BaseBO::convertDateToSting(platform::Clock::current()->now(), "HH:mm").value_or("");

@@ -173,6 +173,9 @@ public:
     static void animationShake(const std::shared_ptr<platform::ui::View>& view);
     // The time now as "HH:mm" (en_US).
     static std::string getCurrentDate();
+    // The width screens lay their rows and headers out to: the main window's,
+    // or the narrowest phone's (320) before there is a window.
+    static double windowWidth();
 
 protected:
     // Shows `alert` as the application delegate's shared alert.

@@ -17,11 +17,6 @@ using bridge::localized;
 
 namespace {
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 constexpr double kRowHeight = 50;
 
 }  // namespace

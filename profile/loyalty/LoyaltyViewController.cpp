@@ -29,11 +29,6 @@ constexpr const char* kHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1
 // The loyalty-logo kind of the picture loader.
 constexpr int kLoyaltyLogoType = 6;
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- row

@@ -36,11 +36,6 @@ namespace {
 constexpr const char* kCellIdentifier = "tableCellIndifier";
 constexpr int kPictureSide = 60;
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- row

@@ -32,11 +32,6 @@ namespace {
 // a sign, then digits; 0 when there are none).
 int64_t integerOf(const std::string& text) { return Value(text).integerValue(); }
 
-double windowWidth() {
-    auto window = AppDelegate::shared()->window();
-    return window ? window->frame().width() : 320;
-}
-
 }  // namespace
 
 SetMaximumPriceViewController::SetMaximumPriceViewController() {

@@ -88,8 +88,7 @@ std::shared_ptr<ui::TableViewCell> QEL_MoneyTransferPopOver::cellForRowAtIndexPa
     auto cell = std::dynamic_pointer_cast<PopoverTableViewCell>(
         table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
-        auto window = AppDelegate::shared()->window();
-        const double width = window ? window->frame().width() : frame().width();
+        const double width = AppDelegate::shared()->windowWidth(frame().width());
         cell = std::make_shared<PopoverTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier, width,
                                                       rowHeight(), 1);
     }

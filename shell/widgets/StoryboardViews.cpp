@@ -64,8 +64,7 @@ ui::Size TextInputView::GetSizeOftheString(const std::optional<std::string>& tex
 // ---------------------------------------------------------------- NoRecordFoundCustomView
 
 void NoRecordFoundCustomView::designView(const std::string& imageName, const std::string& message) {
-    auto window = AppDelegate::shared()->window();
-    const double width = window ? window->frame().width() : frame().width();
+    const double width = AppDelegate::shared()->windowWidth(frame().width());
     auto container = std::make_shared<ui::View>(ui::Rect{0, (frame().height() - 160) / 2 - 10, width, 160});
     container->setBackgroundColor(ui::Color::clear());
     smileyIconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{width / 2 - 55, 0, 110, 110});

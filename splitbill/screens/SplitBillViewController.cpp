@@ -95,8 +95,8 @@ void SplitBillViewController::viewDidLoad() {
 
     auto root = view();
     root->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    const double width = AppDelegate::shared()->windowWidth(root->frame().width());
     auto window = AppDelegate::shared()->window();
-    const double width = window ? window->frame().width() : root->frame().width();
     const double height = (window ? window->frame().height() : root->frame().height()) - 64;
     table_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, width, std::max(0.0, height)});
     table_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));

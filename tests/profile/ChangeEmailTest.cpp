@@ -1,7 +1,7 @@
 // The e-mail change screen over the double: Done's enabling, the check on the
 // lower-case form with the address sent as typed, the reload, and the inline
 // message of a failed check.
-#include "tests/support/AppOverDoubleFixture.h"
+#include "tests/profile/LoggedOnProfileFixture.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
 
@@ -17,19 +17,11 @@ namespace {
 
 namespace ui = platform::ui;
 
-class ChangeEmailTest : public AppOverDoubleFixture {
+class ChangeEmailTest : public LoggedOnProfileFixture {
 protected:
     void SetUp() override {
-        launchApp();
-        waitForSession();
-        logOn();
-        bool loaded = false;
-        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
-            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { loaded = true; });
-        settle();
-        ASSERT_TRUE(loaded);
-        auto root = std::make_shared<ui::ViewController>();
-        push(root);
+        LoggedOnProfileFixture::SetUp();
+        if (HasFatalFailure()) return;
         screen = std::make_shared<ChangeEmail_IdViewController>();
         push(screen);
         screen->tblView()->layoutIfNeeded();

@@ -3,7 +3,7 @@
 // in its groups and checked, the settings' rows by what the phone offers, the
 // page's request and its two answers, and the end of a session from a profile
 // opened without an opener and from a deletion the bank refused.
-#include "tests/support/AppOverDoubleFixture.h"
+#include "tests/profile/LoggedOnProfileFixture.h"
 
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
@@ -61,20 +61,7 @@ TEST(ProfileTableModelTest, RowsFollowTheProfileAndOnlyInvoiceStatusOneSwitchesO
     EXPECT_EQ(model[3].first, " ");
 }
 
-class ProfileScreensTest : public AppOverDoubleFixture {
-protected:
-    void SetUp() override {
-        launchApp();
-        waitForSession();
-        logOn();
-        bool loaded = false;
-        CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
-            [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { loaded = true; });
-        settle();
-        ASSERT_TRUE(loaded);
-        push(std::make_shared<ui::ViewController>());
-    }
-};
+using ProfileScreensTest = LoggedOnProfileFixture;
 
 // ---------------------------------------------------------------- payout account
 
