@@ -331,6 +331,14 @@ def payment(page, device):
     if page.control(state, r'alert button "Cancel"'):
         page.click(state, r'alert button "Cancel"')
         state = page.wait("the people tab", lambda s: page.control(s, r"Anne Larsen"))
+    # A drag up the list scrolls it: the rows move up with the finger; back down again.
+    row_at = lambda s: (page.control(s, r"^row .*Anne Larsen") or {}).get("y")
+    before = row_at(state)
+    page.drag(state, r"^row .*Jan Olsen", 0, -80)
+    page.wait("the list scrolled up", lambda s: row_at(s) is not None and row_at(s) < before - 40)
+    state = page.state()
+    page.drag(state, r"^row .*Anne Larsen", 0, 80)
+    state = page.wait("the list back at its top", lambda s: row_at(s) is not None and abs(row_at(s) - before) < 1)
     list_shown = page.drawn_screen()
     page.drag(state, r"^row .*Anne Larsen", 120, 0)
     state = page.wait("the row's Send button", lambda s: page.control(s, r'button "Send"'))
