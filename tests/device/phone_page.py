@@ -250,11 +250,28 @@ class Page:
         self.browser.call("Input.dispatchMouseEvent",
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
-    def click(self, state, pattern):
+    def at_rest(self, state, pattern):
+        """The control as it stands once it no longer moves (a screen sliding in
+        moves its controls with it) and nothing covers it (a loading overlay
+        may come over the screen for a while)."""
         control = self.control(state, pattern)
+        deadline = time.monotonic() + self.patience
+        frame = lambda c: c and (c["x"], c["y"], c["width"], c["height"])
+        while time.monotonic() < deadline:
+            time.sleep(0.25)
+            again = self.control(self.state(), pattern)
+            if again and frame(again) == frame(control):
+                return again
+            control = again
+        return None
+
+    def click(self, state, pattern):
+        control = self.at_rest(state, pattern)
         if not control:
-            raise Failure("nothing on the screen matches %r: %s" % (
-                pattern, [c["what"] for c in state.get("controls", [])]))
+            now = self.state()
+            raise Failure("nothing on the screen matches %r: %s (picture %s, then %s: %s)" % (
+                pattern, [(c["what"], c.get("texts")) for c in state.get("controls", [])], state.get("picture"),
+                now.get("picture"), [(c["what"], c.get("texts")) for c in now.get("controls", [])]))
         box = self.screen_box()
         x = box["x"] + control["x"] + control["width"] / 2
         y = box["y"] + control["y"] + control["height"] / 2
@@ -264,7 +281,7 @@ class Page:
         self._mouse("mouseReleased", x, y)
 
     def drag(self, state, pattern, dx, dy):
-        control = self.control(state, pattern)
+        control = self.at_rest(state, pattern)
         if not control:
             raise Failure("nothing on the screen matches %r" % pattern)
         box = self.screen_box()
@@ -399,7 +416,10 @@ def recovery(page, device):
     state = page.wait("the PIN screen after the launch",
                       lambda s: on_top("PasscodeNewViewController")(s) and page.control(s, r'"forgot_pin_icon"'))
     page.click(state, r'"forgot_pin_icon"')
-    state = page.wait("the forgotten PIN's choices", lambda s: page.control(s, r"Confirm with BankID"))
+    # The screen reads her card first (under a loading overlay); she waits for its digits.
+    state = page.wait("the forgotten PIN's choices with her card",
+                      lambda s: page.control(s, r"^row .*Confirm with BankID") and page.control(s, r"ENDING IN \S")
+                      and "spinner" not in s.get("dump", ""))
     page.click(state, r"^row .*Confirm with BankID")
     state = page.wait("the choice of BankID", lambda s: page.control(s, r'alert button "BankID"'))
     page.click(state, r'alert button "BankID"$')
