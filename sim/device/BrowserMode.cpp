@@ -403,8 +403,10 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
     if (scroller && std::abs(dy) > std::abs(dx)) {
         // Scrolling follows the finger; beyond the top it is a pull.
         const ui::Point offset = scroller->contentOffset();
-        note(std::string(dy > 0 && offset.y - dy < 0 ? "she pulls down " : "she scrolls ") + "by " +
-             std::to_string(std::lround(-dy)) + " points on " + on);
+        const bool pull = dy > 0 && offset.y - dy < 0;
+        note(std::string(pull ? "she pulls the content down beyond its top" : dy > 0 ? "she drags the content down"
+                                                                                    : "she drags the content up") +
+             " by " + std::to_string(std::lround(std::abs(dy))) + " points on " + on);
         scroller->drag({offset.x, offset.y - dy}, {0, -dy / time});
         return;
     }

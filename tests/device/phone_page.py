@@ -250,11 +250,28 @@ class Page:
         self.browser.call("Input.dispatchMouseEvent",
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
-    def click(self, state, pattern):
+    def at_rest(self, state, pattern):
+        """The control as it stands once it no longer moves (a screen sliding in
+        moves its controls with it) and nothing covers it (a loading overlay
+        may come over the screen for a while)."""
         control = self.control(state, pattern)
+        deadline = time.monotonic() + self.patience
+        frame = lambda c: c and (c["x"], c["y"], c["width"], c["height"])
+        while time.monotonic() < deadline:
+            time.sleep(0.25)
+            again = self.control(self.state(), pattern)
+            if again and frame(again) == frame(control):
+                return again
+            control = again
+        return None
+
+    def click(self, state, pattern):
+        control = self.at_rest(state, pattern)
         if not control:
-            raise Failure("nothing on the screen matches %r: %s" % (
-                pattern, [c["what"] for c in state.get("controls", [])]))
+            now = self.state()
+            raise Failure("nothing on the screen matches %r: %s (picture %s, then %s: %s)" % (
+                pattern, [(c["what"], c.get("texts")) for c in state.get("controls", [])], state.get("picture"),
+                now.get("picture"), [(c["what"], c.get("texts")) for c in now.get("controls", [])]))
         box = self.screen_box()
         x = box["x"] + control["x"] + control["width"] / 2
         y = box["y"] + control["y"] + control["height"] / 2
@@ -264,7 +281,7 @@ class Page:
         self._mouse("mouseReleased", x, y)
 
     def drag(self, state, pattern, dx, dy):
-        control = self.control(state, pattern)
+        control = self.at_rest(state, pattern)
         if not control:
             raise Failure("nothing on the screen matches %r" % pattern)
         box = self.screen_box()
@@ -331,6 +348,14 @@ def payment(page, device):
     if page.control(state, r'alert button "Cancel"'):
         page.click(state, r'alert button "Cancel"')
         state = page.wait("the people tab", lambda s: page.control(s, r"Anne Larsen"))
+    # A drag up the list scrolls it: the rows move up with the finger; back down again.
+    row_at = lambda s: (page.control(s, r"^row .*Anne Larsen") or {}).get("y")
+    before = row_at(state)
+    page.drag(state, r"^row .*Jan Olsen", 0, -80)
+    page.wait("the list scrolled up", lambda s: row_at(s) is not None and row_at(s) < before - 40)
+    state = page.state()
+    page.drag(state, r"^row .*Anne Larsen", 0, 80)
+    state = page.wait("the list back at its top", lambda s: row_at(s) is not None and abs(row_at(s) - before) < 1)
     list_shown = page.drawn_screen()
     page.drag(state, r"^row .*Anne Larsen", 120, 0)
     state = page.wait("the row's Send button", lambda s: page.control(s, r'button "Send"'))
@@ -391,7 +416,10 @@ def recovery(page, device):
     state = page.wait("the PIN screen after the launch",
                       lambda s: on_top("PasscodeNewViewController")(s) and page.control(s, r'"forgot_pin_icon"'))
     page.click(state, r'"forgot_pin_icon"')
-    state = page.wait("the forgotten PIN's choices", lambda s: page.control(s, r"Confirm with BankID"))
+    # The screen reads her card first (under a loading overlay); she waits for its digits.
+    state = page.wait("the forgotten PIN's choices with her card",
+                      lambda s: page.control(s, r"^row .*Confirm with BankID") and page.control(s, r"ENDING IN \S")
+                      and "spinner" not in s.get("dump", ""))
     page.click(state, r"^row .*Confirm with BankID")
     state = page.wait("the choice of BankID", lambda s: page.control(s, r'alert button "BankID"'))
     page.click(state, r'alert button "BankID"$')
