@@ -315,11 +315,11 @@ std::optional<WTUIWebViewDelegate::JsonValue> WTUIWebViewDelegate::dictionaryPar
             error = "Expected object value";
             return std::nullopt;
         }
-        auto existing = std::find_if(object.begin(), object.end(), [&](const auto& entry) { return entry.first == name; });
+        auto existing = std::find_if(object.begin(), object.end(), [&](const auto& entry) { return entry.key == name; });
         if (existing != object.end()) {
-            existing->second = std::move(*value);
+            existing->value = std::move(*value);
         } else {
-            object.emplace_back(name, std::move(*value));
+            object.push_back(JsonMember{name, std::move(*value)});
         }
     }
 }

@@ -23,8 +23,11 @@ public:
     // A value of the reader: a text (a quoted string's inside, or a bare
     // word), a punctuation mark, an array or an object (keys in order).
     struct JsonValue;
+    struct JsonMember;
     using JsonArray = std::vector<JsonValue>;
-    using JsonObject = std::vector<std::pair<std::string, JsonValue>>;
+    // A struct, not a pair: a pair of a still incomplete value cannot be
+    // named inside the value's own definition with every standard library.
+    using JsonObject = std::vector<JsonMember>;
     struct Mark {
         char symbol;
     };
@@ -34,6 +37,10 @@ public:
         const Mark* mark() const { return std::get_if<Mark>(&value); }
         const JsonArray* array() const { return std::get_if<JsonArray>(&value); }
         const JsonObject* object() const { return std::get_if<JsonObject>(&value); }
+    };
+    struct JsonMember {
+        std::string key;
+        JsonValue value;
     };
     using Token = std::variant<std::string, Mark>;
 

@@ -47,7 +47,7 @@ TEST(WTBridgeTest, TheReaderKeepsWordsAndEscapesAsText) {
     EXPECT_EQ(*array[1].text(), "42");
     EXPECT_EQ(*array[2].text(), "true");
     EXPECT_EQ(*array[3].text(), "x\\\"y");
-    EXPECT_EQ(*(*array[4].object())[0].second.text(), "null");
+    EXPECT_EQ(*(*array[4].object())[0].value.text(), "null");
 }
 
 TEST(WTBridgeTest, APagesCallBecomesAnEventAndNeverALoad) {
