@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -33,6 +34,29 @@ TEST_F(ResourcesTest, ShippedFolderNamesTheAppAndAnswersMissingKeysWithTheKey) {
     EXPECT_EQ(main.text("YOU_SENT_KR_%@", "NoSuchTable"), "YOU_SENT_KR_%@");
     EXPECT_TRUE(main.pathForResource("Info", "plist").has_value());
     EXPECT_TRUE(main.problems().size() == 1 && main.problems()[0].find("NoSuchTable") != std::string::npos);
+}
+
+// A key given twice in a shipped table silently takes the later text (once a
+// conversation with a person was titled with the purchases' text).
+TEST_F(ResourcesTest, EveryShippedTableGivesEachKeyOnce) {
+    size_t tables = 0;
+    for (const auto& entry : fs::directory_iterator(Resources::defaultFolder())) {
+        if (entry.path().extension() != ".strings") continue;
+        ++tables;
+        std::ifstream in(entry.path());
+        std::map<std::string, int> lines;
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (line.empty() || line[0] != '"') continue;
+            const auto end = line.find('"', 1);
+            if (end == std::string::npos) continue;
+            const auto key = line.substr(1, end - 1);
+            const auto [earlier, fresh] = lines.emplace(key, number);
+            EXPECT_TRUE(fresh) << entry.path().filename() << ": \"" << key << "\" on lines " << earlier->second
+                               << " and " << number;
+        }
+    }
+    EXPECT_GT(tables, 0u);
 }
 
 TEST_F(ResourcesTest, ReadsTextsWithEscapesAndCommentsFromAnotherFolder) {
