@@ -21,7 +21,7 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-bool loggingOn() { return WTDCManager::sharedInstance()->getConfig().loggingEnabled(); }
+bool bridgeLoggingOn() { return WTDCManager::sharedInstance()->getConfig().loggingEnabled(); }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -130,7 +130,7 @@ bool WTUIWebViewDelegate::shouldStartLoad(const std::string& url) {
         query = url.substr(mark + 1);
         if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
     }
-    const bool logging = loggingOn();
+    const bool logging = bridgeLoggingOn();
     const auto call = removingPercentEncoding(query);
     if (!call) {
         if (logging) WTLog::line("JSON deserialization error: Syntax error, (null)");

@@ -18,8 +18,8 @@ namespace ui = platform::ui;
 
 namespace {
 // The request cache policy that ignores local and remote cache data.
-constexpr int kReloadIgnoringLocalAndRemoteCacheData = 4;
-constexpr double kPageTimeout = 30;
+constexpr int kVerifyReloadIgnoringCache = 4;
+constexpr double kVerifyPageTimeout = 30;
 }  // namespace
 
 D3SecureVerifyViewController::D3SecureVerifyViewController() { setStoryboardIdentifier(kD3SecureVerifyViewController); }
@@ -38,8 +38,8 @@ void D3SecureVerifyViewController::viewDidLoad() {
 
     // The issuer's address is loaded as given, without escapes.
     ui::WebRequest request(d3SecureUrl_);
-    request.cachePolicy = kReloadIgnoringLocalAndRemoteCacheData;
-    request.timeoutInterval = kPageTimeout;
+    request.cachePolicy = kVerifyReloadIgnoringCache;
+    request.timeoutInterval = kVerifyPageTimeout;
     webView3DSecure_->setDelegate(sharedAs<D3SecureVerifyViewController>());
     webView3DSecure_->loadRequest(request);
     root->addSubview(webView3DSecure_);

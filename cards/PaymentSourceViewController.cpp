@@ -40,7 +40,7 @@ namespace ui = platform::ui;
 namespace {
 constexpr const char* kCardExpiryState = "cardExpiryState";
 constexpr const char* kUpdateExistingCardClicked = "updateExistingCardClicked";
-const ui::Color kTeal = ui::Color::rgb(0, 114, 114);
+const ui::Color kSourceTeal = ui::Color::rgb(0, 114, 114);
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -110,7 +110,7 @@ void PaymentSourceViewController::viewWillAppear(bool animated) {
     isMoreCards_ = paymentSourceDetailsArray_.size() > 1;
     addCardTable_->reloadData();
     switchViewCardExpiry_ = std::make_shared<ui::Switch>(ui::Rect{{0, 0}, {51, 31}});
-    switchViewCardExpiry_->setOnTintColor(kTeal);
+    switchViewCardExpiry_->setOnTintColor(kSourceTeal);
     switchViewCardExpiry_->addTarget(sharedAs<PaymentSourceViewController>(),
                                      &PaymentSourceViewController::setCardExpirySwitchViewState,
                                      ui::ControlEventValueChanged);

@@ -29,7 +29,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const ui::Color kGrey = ui::Color::rgb(88, 89, 91);
+const ui::Color kDetailGrey = ui::Color::rgb(88, 89, 91);
 const ui::Color kLine = ui::Color::rgb(198, 198, 198);
 const ui::Color kCardTeal = ui::Color::rgb(0, 114, 115);
 
@@ -129,14 +129,14 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     // 3. date, 4. id
     const std::string day = Utils::relativeDateStringForDate(item.strTransactiondetailtime, "dd.MM.yyyy-HH:mm", "dd.MM.yyyy");
     lblDate_ = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20},
-                                  platform::format("%@-%@", day, text(item.strdateTime)), helvetica, ui::TextAlignment::Left, kGrey);
+                                  platform::format("%@-%@", day, text(item.strdateTime)), helvetica, ui::TextAlignment::Left, kDetailGrey);
     lblDate_->setAdjustsFontSizeToFitWidth(true);
     add(lblDate_);
     const std::string id = platform::format("ID: %@", text(item.strTransactionId));
     const double idWidth = cardWidth / 2 - 52;
     const double idHeight = Utils::getSizeOftheString(id, helvetica, ui::Size{idWidth, 10000}).height;
     lblId_ = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, std::min(idHeight, 30.0)}, id, helvetica,
-                                idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kGrey);
+                                idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kDetailGrey);
     lblId_->setNumberOfLines(0);
     lblId_->setAdjustsFontSizeToFitWidth(true);
     add(lblId_);
@@ -147,7 +147,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     const std::string number = platform::format("+47 %@", text(person.strMobileNumber));
     if (name == "Unknown Contact" || name.empty()) {
         auto line = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, number, nameFont, ui::TextAlignment::Center,
-                                       name.empty() ? kGrey : ui::Color::black());
+                                       name.empty() ? kDetailGrey : ui::Color::black());
         if (name.empty()) line->setTag(kNameTag);
         add(line);
         y += 20 + 3;
@@ -157,7 +157,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
         nameLine->setTag(kNameTag);
         add(nameLine);
         auto numberLine = Utils::createLable(ui::Rect{10, y + 23, cardWidth - 20, 20}, number,
-                                             ui::Font::named("FedraSansStd-Light", 12), ui::TextAlignment::Center, kGrey);
+                                             ui::Font::named("FedraSansStd-Light", 12), ui::TextAlignment::Center, kDetailGrey);
         numberLine->setTag(kNumberTag);
         add(numberLine);
         y += 23 + 20 + 10;
@@ -180,7 +180,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
 
     // 7. fee
     lblFee_ = Utils::createLable(ui::Rect{10, y, areaWidth, 18}, feeText(item.strTransactionFee), helvetica,
-                                 ui::TextAlignment::Center, kGrey);
+                                 ui::TextAlignment::Center, kDetailGrey);
     lblFee_->setHidden(text(item.strTransactionFee).empty());
     add(lblFee_);
     y += 18 + 20;
@@ -210,13 +210,13 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
         auto icon = std::make_shared<ui::ImageView>(ui::Rect{15, y + 17, 16, 16});
         icon->setImage(ui::Image::named(iconName));
         add(icon);
-        auto label = Utils::createLable(ui::Rect{36, y, 120, 50}, title, book, ui::TextAlignment::Left, kGrey);
+        auto label = Utils::createLable(ui::Rect{36, y, 120, 50}, title, book, ui::TextAlignment::Left, kDetailGrey);
         add(label);
         return label;
     };
     row("icnpaymentstatus", bridge::localized("PAYMENT_STATUS_TEXT"));
     lblStatus_ = Utils::createLable(ui::Rect{156, y + 5, cardWidth - 166, 40}, strStatus_, book, ui::TextAlignment::Right,
-                                    statusColor_.value_or(kGrey));
+                                    statusColor_.value_or(kDetailGrey));
     lblStatus_->setNumberOfLines(0);
     lblStatus_->setAdjustsFontSizeToFitWidth(true);
     add(lblStatus_);
@@ -239,7 +239,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
         add(imgBrand_);
     } else {
         lblMeans_ = Utils::createLable(ui::Rect{156, y, cardWidth - 166, 50}, accountNumberText(text(item.strAccountNumber)), book,
-                                       ui::TextAlignment::Right, kGrey);
+                                       ui::TextAlignment::Right, kDetailGrey);
         add(lblMeans_);
     }
     y += 50;

@@ -29,6 +29,13 @@ void releaseCurl() {
     if (--gGlobalUsers == 0) curl_global_cleanup();
 }
 
+}  // namespace
+
+// The worker's own types sit in a named namespace: the worker (a member type
+// of the transport) holds them, and a type with a name outside this file must
+// not hold one that has none.
+namespace curl_detail {
+
 // One request as both threads see it. The delegate and `ended` are read where
 // the poster runs callbacks (the main loop, or the worker itself with an
 // inline poster) and let go of where the task is cancelled, which can be
@@ -138,6 +145,13 @@ struct Transfer {
         curl_slist_free_all(resolve);
     }
 };
+
+}  // namespace curl_detail
+
+namespace {
+
+using curl_detail::TaskState;
+using curl_detail::Transfer;
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))

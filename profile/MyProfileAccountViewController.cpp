@@ -34,7 +34,7 @@ using registration::withoutDots;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "tableCellIndifier";
+constexpr const char* kAccountCellIdentifier = "tableCellIndifier";
 constexpr size_t kAccountDigits = 11;
 
 }  // namespace
@@ -128,7 +128,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
         }
         accountNumberText_->setText(strAccountNumber_);
         if (!bgCell_) {
-            bgCell_ = forms::makeFormRow(kCellIdentifier, localized("Account_Number_Title"), accountNumberText_, width);
+            bgCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("Account_Number_Title"), accountNumberText_, width);
             bgCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
         return bgCell_;
@@ -140,7 +140,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
     }
     lblBankName_->setText(bankNameObject_ ? bankNameObject_->bankName().value_or("") : "");
     if (!bankCell_) {
-        bankCell_ = forms::makeFormRow(kCellIdentifier, localized("ASSOCIATED_BANK_NAME_TEXT"), lblBankName_, width);
+        bankCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("ASSOCIATED_BANK_NAME_TEXT"), lblBankName_, width);
         bankCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     return bankCell_;

@@ -36,8 +36,8 @@ using bridge::localized;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "tableCellIndifier";
-constexpr const char* kHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1";
+constexpr const char* kSettingCellIdentifier = "tableCellIndifier";
+constexpr const char* kSettingHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1";
 // The phone has no fingerprint sensor at all.
 constexpr int kTouchIdNotAvailable = -6;
 constexpr double kRowHeight = 45;
@@ -165,8 +165,8 @@ int QEL_Setting_ViewController::numberOfRowsInSection(ui::TableView&, int sectio
 
 std::shared_ptr<ui::View> QEL_Setting_ViewController::viewForHeaderInSection(ui::TableView& table, int section) {
     auto header = std::dynamic_pointer_cast<HeaderViewCustomView>(
-        table.dequeueReusableHeaderFooterViewWithIdentifier(kHeaderIdentifier));
-    if (!header) header = std::make_shared<HeaderViewCustomView>(kHeaderIdentifier, table.frame().width(), kRowHeight);
+        table.dequeueReusableHeaderFooterViewWithIdentifier(kSettingHeaderIdentifier));
+    if (!header) header = std::make_shared<HeaderViewCustomView>(kSettingHeaderIdentifier, table.frame().width(), kRowHeight);
     header->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     if (section >= 0 && section < static_cast<int>(arrSettingValue_.size()))
         header->lblHeaderView()->setText(
@@ -193,9 +193,9 @@ std::shared_ptr<ui::View> QEL_Setting_ViewController::viewForFooterInSection(ui:
 std::shared_ptr<ui::TableViewCell> QEL_Setting_ViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                      ui::IndexPath indexPath) {
     const auto& rows = arrSettingValue_.at(static_cast<size_t>(indexPath.section)).second;
-    auto cell = std::dynamic_pointer_cast<SettingCustomTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<SettingCustomTableCell>(table.dequeueReusableCellWithIdentifier(kSettingCellIdentifier));
     if (!cell)
-        cell = std::make_shared<SettingCustomTableCell>(kCellIdentifier, windowWidth(), kRowHeight,
+        cell = std::make_shared<SettingCustomTableCell>(kSettingCellIdentifier, windowWidth(), kRowHeight,
                                                         indexPath.row == static_cast<int>(rows.size()) - 1);
     cell->lblInfo()->setText(rows.at(static_cast<size_t>(indexPath.row)));
     cell->lblInfoDetail()->setText("");

@@ -27,13 +27,13 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<AppDelegateExtension>& sharedSlot() {
+std::shared_ptr<AppDelegateExtension>& extensionSlot() {
     static std::shared_ptr<AppDelegateExtension> instance;
     return instance;
 }
 
-const char* const kRegisterForNotificationsKey = "Application Regster for Notifications";
-const char* const kRegisterForNotificationsValue = "RegisterforNotificaions";
+const char* const kNotificationsRegisteredKey = "Application Regster for Notifications";
+const char* const kNotificationsRegisteredValue = "RegisterforNotificaions";
 
 void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
 
@@ -61,12 +61,12 @@ AppDelegateExtension::~AppDelegateExtension() {
 }
 
 std::shared_ptr<AppDelegateExtension> AppDelegateExtension::sharedManager() {
-    auto& slot = sharedSlot();
+    auto& slot = extensionSlot();
     if (!slot) slot = std::make_shared<AppDelegateExtension>();
     return slot;
 }
 
-void AppDelegateExtension::resetForTests() { sharedSlot().reset(); }
+void AppDelegateExtension::resetForTests() { extensionSlot().reset(); }
 
 // ---------------------------------------------------------------- common logout
 
@@ -509,7 +509,7 @@ void AppDelegateExtension::initililizeWebservice() {
 void AppDelegateExtension::removeApplicationlayer() { blApplication_.reset(); }
 
 void AppDelegateExtension::updateNotificationToken() {
-    if (bridge::userDefaultText(kRegisterForNotificationsKey).empty()) return;
+    if (bridge::userDefaultText(kNotificationsRegisteredKey).empty()) return;
     if (bridge::getTokenID().empty()) return;
     initililizeWebservice();
     auto calls = blApplication_;
@@ -517,7 +517,7 @@ void AppDelegateExtension::updateNotificationToken() {
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     calls->updateNotificationToken(app()->strDeviceToken(), [weakSelf](int code) {
         // A failed upload is tried again the next time.
-        bridge::setUserDefaultText(kRegisterForNotificationsKey, code == 0 ? "" : kRegisterForNotificationsValue);
+        bridge::setUserDefaultText(kNotificationsRegisteredKey, code == 0 ? "" : kNotificationsRegisteredValue);
         bridge::synchronizeUserDefaults();
         if (auto self = weakSelf.lock()) self->removeApplicationlayer();
     });

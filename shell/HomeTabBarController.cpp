@@ -21,7 +21,7 @@ using bridge::localized;
 namespace {
 
 platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
-std::shared_ptr<CustomerProfileAccess> profile() { return ShellServices::shared().customerProfile; }
+std::shared_ptr<CustomerProfileAccess> tabProfile() { return ShellServices::shared().customerProfile; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void HomeTabBarController::viewDidLoad() {
     center().post("Inactivity Logout");
     setDelegate(sharedAs<ui::TabBarControllerDelegate>());
     isCallPendingTransaction_ = true;
-    if (auto customer = profile()) customer->setIsUserdetailmodified(true);
+    if (auto customer = tabProfile()) customer->setIsUserdetailmodified(true);
     observe("removeNotification", &HomeTabBarController::removeAllnotificaton);
     observe("LoadLoginInfo", &HomeTabBarController::loadLoginUserInfo);
     observe("getPeningTransaction", &HomeTabBarController::getReceivePendingTransactionDetail);
@@ -97,7 +97,7 @@ std::shared_ptr<BaseTabViewController> HomeTabBarController::selectedTab() const
 }
 
 void HomeTabBarController::loadLoginUserInfo() {
-    auto customer = profile();
+    auto customer = tabProfile();
     if (!customer) return;
     if (!customer->isUserdetailmodified()) {
         updateLoginUserInfo();
@@ -110,7 +110,7 @@ void HomeTabBarController::loadLoginUserInfo() {
         auto self = weakSelf.lock();
         if (!self || code != 0) return;
         self->updateLoginUserInfo();
-        auto details = profile();
+        auto details = tabProfile();
         if (self->homeActionSelector_ == 0)
             self->getReceivePendingTransactionDetail();
         else if (!self->isCallPendingTransaction_)
@@ -172,7 +172,7 @@ void HomeTabBarController::showCardExpireCard() {
 }
 
 void HomeTabBarController::getUserLimitDetails() {
-    auto customer = profile();
+    auto customer = tabProfile();
     if (!customer) return;
     customer->getUserLimitsdetailfromWebservice([](const std::any&, int code) {
         if (code != 0) AppDelegateExtension::sharedManager()->showErrorInWebservice(code, "");

@@ -23,7 +23,7 @@ namespace {
 InAppPaymentProcessManager& request() { return InAppPaymentProcessManager::sharedManager(); }
 std::shared_ptr<AppDelegateExtension> shell() { return AppDelegateExtension::sharedManager(); }
 
-int codeOf(const std::shared_ptr<Response>& response) {
+int answerCodeOf(const std::shared_ptr<Response>& response) {
     if (!response || !response->responseInfo()) return 0;
     return platform::Value::intValueOfText(response->responseInfo()->responseCode().value_or(""));
 }
@@ -130,7 +130,7 @@ void InterAppCommunicationManager::validateMerchantId() {
             return;
         }
         shell()->makeExternalPaymentNil();
-        self->intErrorTag_ = statusForValidationCode(codeOf(response));
+        self->intErrorTag_ = statusForValidationCode(answerCodeOf(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
@@ -179,7 +179,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isPaymentProcessStatus = true;
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
     payment->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
-        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : codeOf(response));
+        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : answerCodeOf(response));
     });
 }
 
@@ -210,7 +210,7 @@ void InterAppCommunicationManager::callMerchantDetailWebService() {
             platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
             return;
         }
-        self->transactionRegisterError(messageOf(response), codeOf(response));
+        self->transactionRegisterError(messageOf(response), answerCodeOf(response));
     });
 }
 

@@ -13,7 +13,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-ui::Color lightBackground() { return ui::Color::rgb(248, 248, 248); }
+ui::Color cellBackground() { return ui::Color::rgb(248, 248, 248); }
 
 }  // namespace
 
@@ -126,7 +126,7 @@ TransactionHistoryCollectionReusableView::TransactionHistoryCollectionReusableVi
     imgLine_->setBackgroundColor(ui::Color::rgb(225, 225, 225));
     addSubview(imgLine_);
     imgHeaderInfo_ = std::make_shared<ui::View>(ui::Rect{});
-    imgHeaderInfo_->setBackgroundColor(lightBackground());
+    imgHeaderInfo_->setBackgroundColor(cellBackground());
     addSubview(imgHeaderInfo_);
     lblheaderInfo_ = CreatAlableWithFrame({}, "", ui::TextAlignment::Center, ui::Color::rgb(109, 109, 114),
                                           ui::Font::named("FedraSansStd-Light", 13));

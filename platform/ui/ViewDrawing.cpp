@@ -27,12 +27,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::ui {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const Color kTint = Color::rgb(0, 122, 255);
 const Color kPlaceholder = Color::white(0.7);
 const Color kBarColor = Color::white(0.97);
@@ -235,7 +235,7 @@ void ActivityIndicatorView::draw(Canvas& canvas) const {
     const double r = std::min(size.width, size.height) / 2;
     const Point c{size.width / 2, size.height / 2};
     for (int i = 0; i < 12; ++i) {
-        const double a = 2 * kPi * i / 12;
+        const double a = 2 * std::numbers::pi * i / 12;
         canvas.strokeLine({c.x + std::cos(a) * r * 0.45, c.y + std::sin(a) * r * 0.45},
                           {c.x + std::cos(a) * r * 0.9, c.y + std::sin(a) * r * 0.9}, r * 0.16,
                           color.withAlpha(color.alpha * (0.25 + 0.75 * i / 11.0)));

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace platform::ui {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
@@ -30,10 +30,10 @@ void roundedRect(cairo_t* cr, Rect r, double radius) {
         return;
     }
     cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, kPi, 3 * kPi / 2);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -std::numbers::pi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, std::numbers::pi / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cr);
 }
 
@@ -186,7 +186,7 @@ private:
         cairo_translate(cr_, r.midX(), r.origin.y + r.size.height / 2);
         cairo_scale(cr_, r.size.width / 2, r.size.height / 2);
         cairo_new_path(cr_);
-        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
         cairo_restore(cr_);
     }
 

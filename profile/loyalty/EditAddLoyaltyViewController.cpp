@@ -17,7 +17,7 @@ using bridge::localized;
 
 namespace {
 
-constexpr double kRowHeight = 50;
+constexpr double kEditRowHeight = 50;
 
 }  // namespace
 
@@ -49,23 +49,23 @@ void EditAddLoyaltyViewController::viewDidLoad() {
 
 void EditAddLoyaltyViewController::designScreen() {
     const double width = windowWidth();
-    viewLoyalty_ = std::make_shared<ui::View>(ui::Rect{0, 20, width, kRowHeight});
+    viewLoyalty_ = std::make_shared<ui::View>(ui::Rect{0, 20, width, kEditRowHeight});
     viewLoyalty_->setBackgroundColor(ui::Color::whiteColor());
-    for (double y : {0.0, kRowHeight - 0.5}) {
+    for (double y : {0.0, kEditRowHeight - 0.5}) {
         auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
         line->setBackgroundColor(ui::Color::rgb(178, 179, 183));
         viewLoyalty_->addSubview(line);
     }
     view()->addSubview(viewLoyalty_);
     const double nameWidth = width / 2 - 50;
-    lblLoyaltyName_ = createLable({10, 1, nameWidth, kRowHeight - 2}, objLoyalty_ ? objLoyalty_->strLoyaltyName : "",
+    lblLoyaltyName_ = createLable({10, 1, nameWidth, kEditRowHeight - 2}, objLoyalty_ ? objLoyalty_->strLoyaltyName : "",
                                   ui::Font::named("FedraSansStd-Medium", 15), ui::TextAlignment::Left,
                                   ui::Color::black());
     lblLoyaltyName_->setAdjustsFontSizeToFitWidth(true);
     lblLoyaltyName_->setTag(14567);
     viewLoyalty_->addSubview(lblLoyaltyName_);
     txtLoyaltyValue_ = std::make_shared<UITextFieldDiabledCP>(
-        ui::Rect{nameWidth + 15, 1, width - (nameWidth + 25), kRowHeight - 2});
+        ui::Rect{nameWidth + 15, 1, width - (nameWidth + 25), kEditRowHeight - 2});
     txtLoyaltyValue_->setPlaceholder("1234567890");
     txtLoyaltyValue_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
     txtLoyaltyValue_->setTextAlignment(static_cast<int>(ui::TextAlignment::Right));
@@ -77,7 +77,7 @@ void EditAddLoyaltyViewController::designScreen() {
     txtLoyaltyValue_->setText(objLoyalty_ ? objLoyalty_->strMemberId : "");
     viewLoyalty_->addSubview(txtLoyaltyValue_);
     txtLoyaltyValue_->becomeFirstResponder();
-    auto info = createLable({10, kRowHeight + 45, width, 20}, localized("Lorum ipsum infotext if needed"),
+    auto info = createLable({10, kEditRowHeight + 45, width, 20}, localized("Lorum ipsum infotext if needed"),
                             ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Left,
                             ui::Color::rgb(109, 109, 114));
     view()->addSubview(info);

@@ -24,8 +24,8 @@ using bridge::localized;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "tableCellIndifier";
-constexpr const char* kHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1";
+constexpr const char* kLoyaltyCellIdentifier = "tableCellIndifier";
+constexpr const char* kLoyaltyHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1";
 // The loyalty-logo kind of the picture loader.
 constexpr int kLoyaltyLogoType = 6;
 
@@ -289,8 +289,8 @@ int LoyaltyViewController::numberOfRowsInSection(ui::TableView&, int section) {
 
 std::shared_ptr<ui::View> LoyaltyViewController::viewForHeaderInSection(ui::TableView& table, int section) {
     auto header = std::dynamic_pointer_cast<HeaderViewCustomView>(
-        table.dequeueReusableHeaderFooterViewWithIdentifier(kHeaderIdentifier));
-    if (!header) header = std::make_shared<HeaderViewCustomView>(kHeaderIdentifier, windowWidth(), 40);
+        table.dequeueReusableHeaderFooterViewWithIdentifier(kLoyaltyHeaderIdentifier));
+    if (!header) header = std::make_shared<HeaderViewCustomView>(kLoyaltyHeaderIdentifier, windowWidth(), 40);
     header->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     if (section >= 0 && section < static_cast<int>(blLoyalty_->arrListLoyalty().size()))
         header->lblHeaderView()->setText(blLoyalty_->arrListLoyalty()[static_cast<size_t>(section)].first);
@@ -299,10 +299,10 @@ std::shared_ptr<ui::View> LoyaltyViewController::viewForHeaderInSection(ui::Tabl
 
 std::shared_ptr<ui::TableViewCell> LoyaltyViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                 ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<LoyaltyTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<LoyaltyTableViewCell>(table.dequeueReusableCellWithIdentifier(kLoyaltyCellIdentifier));
     if (!cell) {
         const bool last = indexPath.row == numberOfRowsInSection(table, indexPath.section) - 1;
-        cell = std::make_shared<LoyaltyTableViewCell>(kCellIdentifier, windowWidth(), 90, last);
+        cell = std::make_shared<LoyaltyTableViewCell>(kLoyaltyCellIdentifier, windowWidth(), 90, last);
     }
     if (auto entry = entryAt(indexPath)) cell->updateLoyaltyCell(*entry);
     cell->setAccessoryType(ui::TableViewCellAccessory::DisclosureIndicator);

@@ -33,7 +33,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "tableCellIndifier";
+constexpr const char* kFavouriteCellIdentifier = "tableCellIndifier";
 constexpr int kPictureSide = 60;
 
 }  // namespace
@@ -134,7 +134,7 @@ void FovoriteContactsViewController::viewDidLoad() {
     listOfcontact_->setRowHeight(50);
     listOfcontact_->setDataSource(sharedAs<ui::TableViewDataSource>());
     listOfcontact_->setDelegate(sharedAs<ui::TableViewDelegate>());
-    listOfcontact_->registerCellFactory(kCellIdentifier, [width](const std::string& identifier) {
+    listOfcontact_->registerCellFactory(kFavouriteCellIdentifier, [width](const std::string& identifier) {
         return std::make_shared<FavoriteContactTableViewCell>(identifier, width, 50);
     });
     view()->addSubview(listOfcontact_);
@@ -368,8 +368,8 @@ int FovoriteContactsViewController::numberOfRowsInSection(ui::TableView&, int) {
 std::shared_ptr<ui::TableViewCell> FovoriteContactsViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                          ui::IndexPath indexPath) {
     auto cell = std::dynamic_pointer_cast<FavoriteContactTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) cell = std::make_shared<FavoriteContactTableViewCell>(kCellIdentifier, windowWidth(), 50);
+        table.dequeueReusableCellWithIdentifier(kFavouriteCellIdentifier));
+    if (!cell) cell = std::make_shared<FavoriteContactTableViewCell>(kFavouriteCellIdentifier, windowWidth(), 50);
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(arrFavoriteContact_.size())) return cell;
     const Entry& entry = arrFavoriteContact_[static_cast<size_t>(indexPath.row)];
     const std::string name = entry.name();

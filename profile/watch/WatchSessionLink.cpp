@@ -20,7 +20,7 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<WatchSessionLink>& sharedInstance() {
+std::shared_ptr<WatchSessionLink>& sharedLink() {
     static std::shared_ptr<WatchSessionLink> instance;
     return instance;
 }
@@ -30,13 +30,13 @@ void postOnCenter(const char* name) { platform::NotificationCenter::defaultCente
 }  // namespace
 
 std::shared_ptr<WatchSessionLink> WatchSessionLink::shared() {
-    auto& instance = sharedInstance();
+    auto& instance = sharedLink();
     if (!instance) instance = std::make_shared<WatchSessionLink>();
     return instance;
 }
 
 void WatchSessionLink::resetForTests() {
-    if (auto& instance = sharedInstance()) {
+    if (auto& instance = sharedLink()) {
         if (instance->watchKitSession_) instance->watchKitSession_->setDelegate({});
         instance.reset();
     }

@@ -125,6 +125,13 @@ public:
     platform::Value failEnveloped(const std::string& code, const std::string& problem);
 };
 
+// The refusals most older endpoints share: a token the double never issued,
+// and a body that misses or garbles a value.
+inline platform::Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
+inline platform::Value badBody(EndpointCall& call) {
+    return call.fail(ReplyCode::badBody, "body misses or garbles a value");
+}
+
 // "true" / "false", as the older replies write flags.
 inline const char* flagText(bool value) { return value ? "true" : "false"; }
 

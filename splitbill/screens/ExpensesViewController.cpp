@@ -35,7 +35,7 @@ namespace read = SplitBillReading;
 
 namespace {
 
-std::shared_ptr<GroupBO> current() { return GroupBO::groupShardInstance(); }
+std::shared_ptr<GroupBO> currentGroup() { return GroupBO::groupShardInstance(); }
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -92,7 +92,7 @@ void ExpensesViewController::viewDidLoad() {
 }
 
 void ExpensesViewController::initializeClassVariables() {
-    auto group = current();
+    auto group = currentGroup();
     auto login = group ? group->getLoginUser() : nullptr;
     isSettlementDone_ = false;
     isAdmin_ = login && login->isAdmin;
@@ -258,10 +258,10 @@ void ExpensesViewController::selfDesignAllUI() {
     if (expenseType_ == 1) {
         expensesDistributionArray_.clear();
         showLoader();
-        auto group = current();
+        auto group = currentGroup();
         expensesBO_->webServiceCallForGetExpenseDistribution(expensesBO_->strExpenseID,
                                                              group ? group->strGroupId.value_or("") : "", toScreen());
-    } else if (auto group = current()) {
+    } else if (auto group = currentGroup()) {
         showLoader();
         group->webServiceCallFetchGroupBurden(toScreen());
     }
@@ -463,7 +463,7 @@ void ExpensesViewController::callWebServiceForNextButton() {
 }
 
 void ExpensesViewController::callWebServiceFetchBurdenForIntegrityCheck() {
-    auto group = current();
+    auto group = currentGroup();
     if (!group) {
         hideLoader();
         enableNextButton();
@@ -517,7 +517,7 @@ void ExpensesViewController::integrityChecked(const Answer& answer, int32_t code
         sendExpense();
         return;
     }
-    auto group = current();
+    auto group = currentGroup();
     if (!group) return;
     auto fetched = group->arrBurdenOnGroupIntegrityCheck;
     if (expenseType_ == 1 && fetched)

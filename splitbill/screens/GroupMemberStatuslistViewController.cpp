@@ -16,7 +16,7 @@ using namespace SplitBillLook;
 
 namespace {
 
-const GroupParticipantList& members() {
+const GroupParticipantList& groupMembers() {
     static const GroupParticipantList none;
     auto group = GroupBO::groupShardInstance();
     return group && group->arrGroupParticipant ? *group->arrGroupParticipant : none;
@@ -54,7 +54,7 @@ void GroupMemberStatuslistViewController::BackButtonClickForHome() {
 }
 
 int GroupMemberStatuslistViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(members().size());
+    return static_cast<int>(groupMembers().size());
 }
 
 std::optional<double> GroupMemberStatuslistViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
@@ -66,7 +66,7 @@ std::shared_ptr<ui::TableViewCell> GroupMemberStatuslistViewController::cellForR
     auto cell = std::dynamic_pointer_cast<GroupStausPayMentListTableViewCell>(
         table.dequeueReusableCellWithIdentifier("tableCellIndifier"));
     if (!cell) cell = std::make_shared<GroupStausPayMentListTableViewCell>(table.frame().width(), ratio() * 71.96);
-    const auto& member = members().at(static_cast<size_t>(path.row));
+    const auto& member = groupMembers().at(static_cast<size_t>(path.row));
     const std::string key = member->strImageId.value_or("");
     showPicture(*cell->userImage, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     cell->lblUserName->setText(member->strGroupUserDisplayName.value_or(""));
@@ -77,8 +77,8 @@ std::shared_ptr<ui::TableViewCell> GroupMemberStatuslistViewController::cellForR
 void GroupMemberStatuslistViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, false);
     if (!objAdmingroup_ || !objAdmingroup_->isAdmin || !objAdmingroup_->isLoginUser) return;
-    if (path.row < 0 || static_cast<size_t>(path.row) >= members().size()) return;
-    auto chosen = members()[static_cast<size_t>(path.row)];
+    if (path.row < 0 || static_cast<size_t>(path.row) >= groupMembers().size()) return;
+    auto chosen = groupMembers()[static_cast<size_t>(path.row)];
     if (chosen->isSettled) {
         AppDelegate::shared()->customAlert(localized("ALERT_WORD_TEXT"),
                                            chosen->strGroupUserName.value_or("") + " " +
@@ -86,7 +86,7 @@ void GroupMemberStatuslistViewController::didSelectRowAtIndexPath(ui::TableView&
                                            localized("OK_BUTTON_TEXT"));
         return;
     }
-    for (const auto& member : members()) member->isSeleted = false;
+    for (const auto& member : groupMembers()) member->isSeleted = false;
     chosen->isSeleted = true;
     tblListOfMember_->reloadData();
     platform::NotificationCenter::defaultCenter().post("whopaidThisKey", nullptr, nullptr,

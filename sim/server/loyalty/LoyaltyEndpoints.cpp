@@ -17,7 +17,6 @@ namespace {
 
 const std::string kBase = "/p2bMobileWebService/";
 
-Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
 
 Value programmeItem(const LoyaltyProgramme& programme) {
     Value item = Value::object({{"programID", programme.programId},

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kP2P = "/p2pMobileWebService/";
 
-Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
-Value badBody(EndpointCall& call) { return call.fail(ReplyCode::badBody, "body misses or garbles a value"); }
 
 bool isDigits(const std::string& text, size_t length) {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

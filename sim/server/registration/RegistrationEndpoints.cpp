@@ -14,8 +14,6 @@ using platform::Value;
 
 namespace {
 
-Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
-Value badBody(EndpointCall& call) { return call.fail(ReplyCode::badBody, "body misses or garbles a value"); }
 
 bool allDigits(const std::string& text, size_t length) {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
