@@ -1,7 +1,7 @@
 # Shared by scripts/test and scripts/run.
 
 # Debian packages the build needs; only the missing ones are installed.
-KESTO_PACKAGES=(cmake ninja-build g++ pkg-config ccache ca-certificates
+KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
   libssl-dev libcurl4-openssl-dev libsqlite3-dev libicu-dev libexpat1-dev
   nlohmann-json3-dev libcpp-httplib-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
