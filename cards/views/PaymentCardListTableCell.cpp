@@ -32,7 +32,7 @@ std::shared_ptr<ui::Button> defaultButton(ui::Rect frame, const char* normal, co
 
 PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdentifier, double tableWidth,
                                                    double cellHeight, bool isLastRow)
-    : BaseTableViewCell(reuseIdentifier), width_(tableWidth), height_(cellHeight) {
+    : BaseTableViewCell(reuseIdentifier) {
     setFrame({{0, 0}, {tableWidth, cellHeight}});
     const ui::Rect cardFrame{{kCardX, 10}, {tableWidth - 50, cellHeight - 20}};
     imgCardBg_ = createImage(cardFrame);

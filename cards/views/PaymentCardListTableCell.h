@@ -48,8 +48,6 @@ private:
     void placeCard(double x);
     void setOverlayShown(bool shown);
 
-    double width_;
-    double height_;
     std::shared_ptr<platform::ui::ImageView> imgCardBg_;
     std::shared_ptr<platform::ui::ImageView> imgCardType_;
     std::shared_ptr<platform::ui::Label> lblCardName_;
