@@ -1,6 +1,7 @@
 #include "WTDC/WTEvent.h"
 
 #include "WTDC/WTConfig.h"
+#include "WTDC/WTDC.h"
 #include "WTDC/WTDCManager.h"
 #include "WTDC/WTLog.h"
 
@@ -19,10 +20,9 @@ bool isBlank(const WTEvent::Text& text) {
     return !text || platform::TextCompare::trimWhitespaceAndNewlines(*text).empty();
 }
 
-bool loggingOn() { return WTDCManager::sharedInstance()->getConfig().loggingEnabled(); }
 
 void logIfOn(const std::string& line) {
-    if (loggingOn()) WTLog::line(line);
+    if (WTDC::WT_DC_DEBUG()) WTLog::line(line);
 }
 
 size_t characters(const std::string& text) { return platform::TextCompare::utf16Length(text); }
@@ -150,7 +150,7 @@ void WTEvent::setValue(const Text& value, const Text& name) {
         }
         return;
     }
-    const bool logging = loggingOn();
+    const bool logging = WTDC::WT_DC_DEBUG();
     const size_t total = descriptionLength() + encodedValue.size() + encodedName.size();
     if (total > kMaxEventLength) {
         if (logging) {

@@ -21,8 +21,6 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-bool bridgeLoggingOn() { return WTDCManager::sharedInstance()->getConfig().loggingEnabled(); }
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -130,7 +128,7 @@ bool WTUIWebViewDelegate::shouldStartLoad(const std::string& url) {
         query = url.substr(mark + 1);
         if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
     }
-    const bool logging = bridgeLoggingOn();
+    const bool logging = WTDC::WT_DC_DEBUG();
     const auto call = removingPercentEncoding(query);
     if (!call) {
         if (logging) WTLog::line("JSON deserialization error: Syntax error, (null)");

@@ -37,8 +37,6 @@ std::shared_ptr<AppDelegate>& sharedSlot() {
 
 const char* const kLaunchedFirstTimeKey = "Application Launched First Time";
 const char* const kSwitchKey = "switchKey";
-const char* const kRegisterForNotificationsKey = "Application Regster for Notifications";
-const char* const kRegisterForNotificationsValue = "RegisterforNotificaions";
 const char* const kNoNumberPlaceholder = "123456789";
 
 }  // namespace

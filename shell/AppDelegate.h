@@ -54,6 +54,12 @@ class Window;
 
 namespace kesto {
 
+// The stored flag of a push token still to be sent to the bank: its key, and
+// its value while the upload is due (the launch sets it, a successful upload
+// clears it).
+inline constexpr const char* kRegisterForNotificationsKey = "Application Regster for Notifications";
+inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotificaions";
+
 class Reachability;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>,

@@ -32,9 +32,6 @@ std::shared_ptr<AppDelegateExtension>& extensionSlot() {
     return instance;
 }
 
-const char* const kNotificationsRegisteredKey = "Application Regster for Notifications";
-const char* const kNotificationsRegisteredValue = "RegisterforNotificaions";
-
 void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
@@ -509,7 +506,7 @@ void AppDelegateExtension::initililizeWebservice() {
 void AppDelegateExtension::removeApplicationlayer() { blApplication_.reset(); }
 
 void AppDelegateExtension::updateNotificationToken() {
-    if (bridge::userDefaultText(kNotificationsRegisteredKey).empty()) return;
+    if (bridge::userDefaultText(kRegisterForNotificationsKey).empty()) return;
     if (bridge::getTokenID().empty()) return;
     initililizeWebservice();
     auto calls = blApplication_;
@@ -517,7 +514,7 @@ void AppDelegateExtension::updateNotificationToken() {
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     calls->updateNotificationToken(app()->strDeviceToken(), [weakSelf](int code) {
         // A failed upload is tried again the next time.
-        bridge::setUserDefaultText(kNotificationsRegisteredKey, code == 0 ? "" : kNotificationsRegisteredValue);
+        bridge::setUserDefaultText(kRegisterForNotificationsKey, code == 0 ? "" : kRegisterForNotificationsValue);
         bridge::synchronizeUserDefaults();
         if (auto self = weakSelf.lock()) self->removeApplicationlayer();
     });

@@ -24,7 +24,7 @@ Value pictureValue(const std::optional<Picture>& picture) {
 bool knownToken(EndpointCall& call) { return call.caller(TokenPlace::body, Caller::anyToken).has_value(); }
 
 Value photo(EndpointCall& call) {
-    if (!knownToken(call)) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!knownToken(call)) return unknownToken(call);
     const auto id = call.text("photoId");
     if (!id || id->empty()) return call.fail(kMissingValue, "photo request misses photoId");
     const auto found = call.world.pictures.photos.find(*id);

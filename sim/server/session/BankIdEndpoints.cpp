@@ -20,7 +20,7 @@ Value bankIdUrl(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "devicePlatform", "bankIdMobile", "mobileNumber"}))
         return call.fail(ReplyCode::badBody, "the body is not {tokenID, devicePlatform, bankIdMobile, mobileNumber}");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!caller) return unknownToken(call);
     const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
     if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
     if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
@@ -34,7 +34,7 @@ Value validateBankId(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "responseStatus", "mobileNumber"}))
         return call.fail(ReplyCode::badBody, "the body is not {tokenID, responseStatus, mobileNumber}");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!caller) return unknownToken(call);
     const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
     if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
     call.record.deciphered["mobileNumber"] = *mobile;

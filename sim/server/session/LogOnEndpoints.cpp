@@ -59,7 +59,7 @@ Value logOn(EndpointCall& call) {
     if (record.logOnTemplate.empty()) return call.fail("1024", "log-on body follows no template");
     if (!record.problems.empty()) return call.fail("1024", "log-on body has a value that is not text");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!caller) return unknownToken(call);
     const std::vector<uint8_t>& dataKey = caller->dataKey;
     SessionState& session = call.world.session;
     const auto mobile = FieldCipher::decipherText(dataKey, *call.text("mobileNumber"));
@@ -132,7 +132,7 @@ Value updateNotificationToken(EndpointCall& call) {
 
 Value logOut(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
-    if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!caller) return unknownToken(call);
     call.world.session.loggedOn.erase(caller->token);
     return EndpointCall::success();
 }

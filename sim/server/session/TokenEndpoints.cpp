@@ -29,7 +29,7 @@ Value requestToken(EndpointCall& call) {
 }
 
 Value configuration(EndpointCall& call) {
-    if (!call.caller(TokenPlace::body, Caller::anyToken)) return call.fail(ReplyCode::tokenRefused, "unknown token");
+    if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
     if (!call.text("languageCode")) return call.fail("1024", "no languageCode");
     Value reply = EndpointCall::success();
     for (const auto& [key, value] : call.world.configuration.entries()) reply.set(key, value);

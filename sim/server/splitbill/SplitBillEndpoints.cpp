@@ -55,7 +55,7 @@ struct Caller {
 std::optional<Caller> caller(EndpointCall& call, Value& reply) {
     auto session = call.caller(TokenPlace::body);
     if (!session) {
-        reply = call.fail(ReplyCode::tokenRefused, "unknown token");
+        reply = unknownToken(call);
         return std::nullopt;
     }
     return Caller{*session, call.world.splitBill.personWithNumber(session->mobileNumber)};
