@@ -222,6 +222,12 @@ void P2bProcessPaymentViewController::startPayment() {
     btnPay_->setHidden(true);
     navigationItem().setLeftBarButtonItem(nullptr);
     navigationItem().setRightBarButtonItem(nullptr);
+    if (merchantType() == MerchantType::inApp) {
+        // From here the bank decides: the time limit no longer closes the
+        // screen, and the merchant app is told the bank's outcome.
+        platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank();
+    }
     setWhiteNavigationTitleImage();
     viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
     switch (merchantType()) {
@@ -365,12 +371,14 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
                 s2->showBankIdAlert();
                 return;
             }
+            if (UnknownPaymentOutcome::isUnknown(infoOf(response))) {
+                // It may have gone through: she is told the outcome is unknown, not that it failed.
+                s2->failed(response, kClientError);
+                return;
+            }
             s2->intErrorCode_ = codeOf(response);
             s2->paymentStatus_ = kRefused;
-            const std::string message = UnknownPaymentOutcome::isUnknown(infoOf(response))
-                                            ? UnknownPaymentOutcome::message()
-                                            : infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "";
-            s2->paymentSucessStatus(message);
+            s2->paymentSucessStatus(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "");
         });
     });
 }
@@ -379,8 +387,8 @@ void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& re
     intErrorCode_ = codeOf(response);
     paymentStatus_ = status;
     const auto info = infoOf(response);
-    paymentSucessStatus(UnknownPaymentOutcome::isUnknown(info) ? UnknownPaymentOutcome::message()
-                                                               : ErrorHandler::instance().getErrorMessage(info));
+    outcomeUnknown_ = UnknownPaymentOutcome::isUnknown(info);
+    paymentSucessStatus(outcomeUnknown_ ? UnknownPaymentOutcome::message() : ErrorHandler::instance().getErrorMessage(info));
 }
 
 // ---------------------------------------------------------------- reject, cancel, remove, back
@@ -505,6 +513,12 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
                 s->viewInapp_->showRecept();
                 return;
             }
+            // The refusal is the merchant app's answer: this payment is over,
+            // so the screen takes no more payment and goes.
+            s->btnPay_->setHidden(true);
+            s->navigationItem().setLeftBarButtonItem(nullptr);
+            s->navigationItem().setRightBarButtonItem(nullptr);
+            s->dismissViewController(true);
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
                                                 codeOf(response));
@@ -636,8 +650,12 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
     }
     const int type = merchantType();
     if (type == MerchantType::inApp) {
+        // A payment whose outcome is unknown may have gone through: the
+        // merchant app is told there was no outcome in time, not that it failed.
         if (auto inApp = InAppPaymentAnswer::shared())
-            inApp->paymentCompletedWithSuccess(false, "", intErrorCode_ == 7000 ? "451" : "403");
+            inApp->paymentCompletedWithSuccess(false, "", outcomeUnknown_          ? "401"
+                                                          : intErrorCode_ == 7000 ? "451"
+                                                                                  : "403");
         if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
             platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
             goHome();

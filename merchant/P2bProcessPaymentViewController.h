@@ -134,6 +134,8 @@ private:
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapAnywhere_;
     bool safeCheck_ = false;
     int intErrorCode_ = 0;
+    // The last payment's answer never came back readable: it may have gone through.
+    bool outcomeUnknown_ = false;
     // The 3-D Secure page reports once per page.
     bool awaiting3DSecureReport_ = false;
 };

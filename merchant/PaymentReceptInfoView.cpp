@@ -67,15 +67,17 @@ PaymentReceptInfoView::DueDateLine PaymentReceptInfoView::dueDateLine(const std:
 }
 
 bool PaymentReceptInfoView::payLayoutShowsFee(const std::string& fee) {
-    return !fee.empty() && aboveZero(leadingNumber(fee));
+    // Read with "," as the decimal sign, as the receipt reads it: every fee
+    // above zero is shown before she pays, not only those of a krone or more.
+    std::string dotted = fee;
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    return !fee.empty() && aboveZero(leadingNumber(dotted));
 }
 
 bool PaymentReceptInfoView::receiptShowsFee(const std::string& fee, int status) {
-    std::string dotted = fee;
-    std::replace(dotted.begin(), dotted.end(), ',', '.');
     static const int withoutFee[] = {2, 7, 13, 14, 16, 17};
     if (std::find(std::begin(withoutFee), std::end(withoutFee), status) != std::end(withoutFee)) return false;
-    return !fee.empty() && aboveZero(leadingNumber(dotted));
+    return payLayoutShowsFee(fee);
 }
 
 std::string PaymentReceptInfoView::feeLine(const std::string& fee) {

@@ -92,7 +92,8 @@ public:
     };
     // The due-date value by days left (negative: overdue) and status (21: expired).
     static DueDateLine dueDateLine(const std::string& dueIn, const std::string& dueDate, int status);
-    // The pay layout shows the fee when its text reads as a number above 0.
+    // The pay layout shows the fee when its text reads as a number above 0,
+    // read as the receipt reads it ("0,50" is fifty øre, not nothing).
     static bool payLayoutShowsFee(const std::string& fee);
     // The receipt leaves the fee out for refunded, cancelled and rejected statuses.
     static bool receiptShowsFee(const std::string& fee, int status);

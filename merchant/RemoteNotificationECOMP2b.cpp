@@ -1,6 +1,7 @@
 #include "merchant/RemoteNotificationECOMP2b.h"
 
 #include "merchant/PendingMerchantPayment.h"
+#include "merchant/inapp/InAppPaymentAnswer.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
@@ -38,7 +39,10 @@ std::shared_ptr<P2BTransactionBMO> RemoteNotificationECOMP2b::pendingPayment() {
 void RemoteNotificationECOMP2b::receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,
                                                             const std::string& action) {
     auto app = AppDelegate::shared();
-    // Any waiting payment, merchant or person to person, gives way.
+    // Any waiting payment, merchant or person to person, gives way; a merchant
+    // app waiting for its payment's outcome is answered first.
+    if (auto waiting = pendingPayment(); waiting && waiting->enumTypeOfMerchant() == MerchantType::inApp)
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentReplaced();
     app->setObjExternalPaymentRequest(nullptr);
     app->setObjExternalPaymentP2p(nullptr);
     auto payment = std::make_shared<P2BTransactionBMO>();

@@ -36,7 +36,8 @@ std::optional<PushPayload> readPushDictionary(const Value& dictionary) {
     if (!dictionary.isObject()) return std::nullopt;
     PushPayload push;
     push.aps = dictionary;
-    if (const Value* action = dictionary.find("action"); action && !action->isNull()) {
+    // A JSON null is not a text either: such a push is refused, not read as one without an action.
+    if (const Value* action = dictionary.find("action")) {
         const std::string* text = action->asText();
         if (!text) return std::nullopt;
         push.action = *text;

@@ -48,14 +48,14 @@ std::optional<std::string> pushIdText(const platform::Value& aps, const char* ke
 // information) the dispatch reads.
 struct PushPayload {
     platform::Value aps;
-    // "" when absent or null.
+    // "" when absent.
     std::string action;
     // The "alert" text, or the "body" text of an "alert" dictionary; "" when absent.
     std::string alertText;
 };
 
 // Reads a push dictionary; nullopt when it is not a dictionary, its "action" is
-// there but not a text, its "alert" is neither a text nor a dictionary with a
+// there but not a text (JSON null included), its "alert" is neither a text nor a dictionary with a
 // text "body", or it lacks the ids its action needs: "transactionId" for "ECOMM"
 // and "P2B", "kestoInvoiceId" for "INVOICE".
 std::optional<PushPayload> readPushDictionary(const platform::Value& dictionary);

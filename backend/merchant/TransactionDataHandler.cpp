@@ -26,6 +26,11 @@ InAppPaymentRequestTexts inAppRequest() {
     return host ? host->inAppPaymentRequest() : InAppPaymentRequestTexts{};
 }
 
+// The identifier of the app that opened the payment URL, for a body; the
+// caller leaves the key out when the platform gave none (no source
+// application), as for every value not set.
+Text identifierOrEmpty(const InAppPaymentRequestTexts& inApp) { return inApp.appIdentifierString.value_or(""); }
+
 Value secureStatus(bool passed) { return Value::object({{"3DSecureStatus", passed ? "true" : "false"}}); }
 
 std::string withoutCharacter(std::string text, char removed) {
@@ -264,9 +269,9 @@ void TransactionDataHandler::registerP2BForSalesUnitId(const Text& saleUnitId, c
 void TransactionDataHandler::registerInAppForSalesUnitNumber(const Text& merchantSerialNumber,
                                                              ResponseCompletion completion) {
     const auto inApp = inAppRequest();
-    const auto body = objectFromKeyList({
+    auto body = objectFromKeyList({
         {"merchantInfo", objectFromKeyList({{"appId", RequestBody::text(inApp.appIdString)},
-                                            {"appIdentifier", RequestBody::text(inApp.appIdentifierString)},
+                                            {"appIdentifier", RequestBody::text(identifierOrEmpty(inApp))},
                                             {"serialNumber", RequestBody::text(merchantSerialNumber)}})},
         {"customerInfo", Value::object({{"deviceOS", "iOS"}, {"isSaleUnitDetailsRequired", "true"}})},
         {"transactionInfo",
@@ -277,6 +282,8 @@ void TransactionDataHandler::registerInAppForSalesUnitNumber(const Text& merchan
                              objectFromKeyList({{"orderId", RequestBody::text(inApp.orderIdString)}})},
                             {"transactionText", RequestBody::text(inApp.messageString)}})},
     });
+    if (body && !inApp.appIdentifierString)
+        if (Value* merchant = body->find("merchantInfo")) merchant->remove("appIdentifier");
     post("v1/payment/inapp/register", tokenHeader(), body, nullptr, std::move(completion));
 }
 
@@ -304,13 +311,14 @@ void TransactionDataHandler::fetchMerchantDetailforSerialNo(const Text& merchant
 void TransactionDataHandler::validateMerchantForMerchantSerialNo(const Text& merchantSerialNumber,
                                                                  ResponseCompletion completion) {
     const auto inApp = inAppRequest();
-    const auto body = objectFromKeyList({
+    auto body = objectFromKeyList({
         {"tokenID", RequestBody::text(Utils::getTokenID())},
         {"appId", RequestBody::text(inApp.appIdString)},
-        {"appIdentifier", RequestBody::text(inApp.appIdentifierString)},
+        {"appIdentifier", RequestBody::text(identifierOrEmpty(inApp))},
         {"deviceOS", Value("iOS")},
         {"serialNumber", RequestBody::text(merchantSerialNumber)},
     });
+    if (body && !inApp.appIdentifierString) body->remove("appIdentifier");
     post("validate/v01/inApp", tokenHeader(), body, nullptr, std::move(completion));
 }
 

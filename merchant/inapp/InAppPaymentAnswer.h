@@ -1,6 +1,7 @@
 #pragma once
-// What the confirm-and-pay screen tells the in-app payment coordinator about
-// a payment a merchant app asked for: the registration's error tag (9136
+// What the confirm-and-pay screen (and the merchant push handler, when a push
+// replaces the payment) tells the in-app payment coordinator about a payment
+// a merchant app asked for: the registration's error tag (9136
 // asks for BankID first), a failed re-registration, and the end of the
 // payment, which the coordinator answers to the merchant app through its
 // fallback address. The coordinator installs itself; without one a screen
@@ -17,10 +18,17 @@ public:
     virtual void setIntErrorTag(int tag) = 0;
     // A registration after BankID was refused: shown, then answered.
     virtual void transactionRegisterError(const std::string& message, int code) = 0;
-    // The payment ended: status "100" paid, "202" cancelled, "403"/"451" failed.
+    // The payment ended: status "100" paid, "202" cancelled, "403"/"451"
+    // failed, "401" no outcome in time (the bank's answer never came back).
     virtual void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) = 0;
     // The transaction id the success answer carries.
     virtual void setTransactionIdString(const std::string& transactionId) = 0;
+    // She tapped Pay: the payment is at the bank, so the time limit no longer
+    // ends it; the answer follows the bank's outcome.
+    virtual void paymentSentToBank() = 0;
+    // A merchant push replaces the waiting in-app payment: its merchant app
+    // is answered before the payment is dropped.
+    virtual void paymentReplaced() = 0;
 
     static std::shared_ptr<InAppPaymentAnswer> shared();
     static void setShared(std::shared_ptr<InAppPaymentAnswer> answer);

@@ -8,10 +8,17 @@ namespace kesto {
 
 namespace {
 
-// The platform's white space and line breaks, in UTF-8.
-const char* const kWhiteSpace[] = {" ",       "\t",           "\n",           "\r",           "\v",
-                                   "\f",      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\xA8",
-                                   "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+// The platform's white space and line breaks, in UTF-8: the ASCII ones, the
+// next line, the no-break space, the Ogham space mark, the spaces from the en
+// quad to the hair space (U+2000 to U+200A, the thin space among them), the
+// line and paragraph separators, the narrow no-break, medium mathematical and
+// ideographic spaces.
+const char* const kWhiteSpace[] = {
+    " ",            "\t",           "\n",           "\r",           "\v",           "\f",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80"};
 
 size_t length(const std::string& text) { return platform::Unicode::utf16Length(text); }
 
@@ -73,6 +80,7 @@ std::string InAppPaymentProcessManager::escape(const std::string& text) {
 
 void InAppPaymentProcessManager::readUrl(const std::string& url) {
     clearAllData();
+    queryDecodes = true;
     const auto mark = url.find('?');
     if (mark == std::string::npos) return;
     std::string query = url.substr(mark + 1);
@@ -85,19 +93,26 @@ void InAppPaymentProcessManager::readUrl(const std::string& url) {
         if (item.empty()) continue;
         const auto equals = item.find('=');
         const auto name = decodeURLString(item.substr(0, equals));
-        if (!name) continue;
-        const std::string value =
-            equals == std::string::npos ? "" : decodeURLString(item.substr(equals + 1)).value_or("");
-        if (*name == "version") versionNumberString = value;
-        else if (*name == "action") actionString = value == "inAppPayment" ? "sale" : value == "inAppReserve" ? "reserve" : "";
-        else if (*name == "appID") appIdString = value;
-        else if (*name == "amount") amountString = value;
-        else if (*name == "orderID") orderIdString = value;
-        else if (*name == "merchantSerialNumber") merchantSerialNumberString = value;
-        else if (*name == "fallbackURL") fallbackUrlString = value;
-        else if (*name == "message") messageString = value;
-        else if (*name == "data") dataString = value;
-        else if (*name == "appIdentifier") appIdentifierString = value;
+        const auto decoded = equals == std::string::npos ? std::optional<std::string>("")
+                                                         : decodeURLString(item.substr(equals + 1));
+        // A piece that does not decode makes the whole request invalid (201),
+        // even in a value that may be empty; the others are still read, so the
+        // answer reaches the merchant app's fallback URL.
+        if (!name || !decoded) {
+            queryDecodes = false;
+            continue;
+        }
+        const std::string& value = *decoded;
+        if (name == "version") versionNumberString = value;
+        else if (name == "action") actionString = value == "inAppPayment" ? "sale" : value == "inAppReserve" ? "reserve" : "";
+        else if (name == "appID") appIdString = value;
+        else if (name == "amount") amountString = value;
+        else if (name == "orderID") orderIdString = value;
+        else if (name == "merchantSerialNumber") merchantSerialNumberString = value;
+        else if (name == "fallbackURL") fallbackUrlString = value;
+        else if (name == "message") messageString = value;
+        else if (name == "data") dataString = value;
+        else if (name == "appIdentifier") appIdentifierString = value;
     }
 }
 
@@ -125,6 +140,7 @@ bool InAppPaymentProcessManager::isInAppDataValid() {
     errorMessageString.clear();
     if (versionNumberString.empty()) versionNumberString = "1";
     if (versionNumberString != "1") return false;
+    if (!queryDecodes) return false;
     if (appIdString.empty() || isWhiteSpacePresent(appIdString)) return false;
     if (!isAmountValid(amountString)) return false;
     // The amount checked is the amount used: its digits only.

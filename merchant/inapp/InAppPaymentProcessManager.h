@@ -51,6 +51,9 @@ public:
     std::string transactionIdString;
     std::string errorMessageString;
     int inAppTransactionTimeout = 0;  // seconds
+    // Every name and value of the last query decoded (a malformed escape or
+    // text that is not UTF-8 makes the request invalid).
+    bool queryDecodes = true;
 
     // Empties the request values; the app identifier, transaction id, error
     // message and time limit stay.

@@ -1,6 +1,7 @@
 #include "merchant/inapp/InterAppCommunicationManager.h"
 
 #include "backend/Utils/ErrorMessages.h"
+#include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DeviceAndText.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -66,7 +67,10 @@ void InterAppCommunicationManager::setTransactionIdString(const std::string& tra
 
 InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
     const auto& r = request();
-    return {r.actionString, r.appIdString, r.appIdentifierString, r.amountString, r.orderIdString, r.messageString};
+    // Without a source application there is no identifier, and the calls leave the key out.
+    std::optional<std::string> appIdentifier;
+    if (!r.appIdentifierString.empty()) appIdentifier = r.appIdentifierString;
+    return {r.actionString, r.appIdString, appIdentifier, r.amountString, r.orderIdString, r.messageString};
 }
 
 std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
@@ -77,6 +81,9 @@ std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment(
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+    // A new request, to be answered once.
+    answered_ = false;
+    atBank_ = false;
     if (url.empty()) {
         request().clearAllData();
         intErrorTag_ = 201;
@@ -239,14 +246,16 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
     intErrorTag_ = code == 304 ? 304 : 999;
     const bool logsOut = code == 1003 || code == 1031 || code == 4060;
-    // As designed: a start-up failure that logs out without a message shows
-    // no alert, so no answer follows.
     if (!message.empty()) {
         showAlertWithMessage(message, kAnswerAlertTag);
     } else if (!logsOut) {
         std::string text = Utils::getErrorMessage(code).value_or("");
         if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
         showAlertWithMessage(text, kAnswerAlertTag);
+    } else {
+        // The logout shows no alert whose dismissal would answer, so the
+        // merchant app is answered now rather than left waiting for ever.
+        answerFailure(intErrorTag_);
     }
     if (code == 1003 || code == 1031) {
         shell()->makeExternalPaymentNil();
@@ -258,7 +267,21 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
 
 // ---------------------------------------------------------------- answering
 
-void InterAppCommunicationManager::handleInAppTransactionTimeout() { answerFailure(401); }
+void InterAppCommunicationManager::handleInAppTransactionTimeout() {
+    // Once she has tapped Pay the bank decides: its outcome is the answer.
+    if (atBank_) return;
+    answerFailure(401);
+}
+
+void InterAppCommunicationManager::paymentSentToBank() {
+    atBank_ = true;
+    shell()->invalidateTimer();
+}
+
+void InterAppCommunicationManager::paymentReplaced() {
+    if (!pendingPayment()) return;
+    answerFailure(atBank_ ? 401 : 999);
+}
 
 void InterAppCommunicationManager::answerFailure(int status) {
     openFallbackUrlWithStatusIsSuccess(false, "", std::to_string(status));
@@ -273,11 +296,22 @@ void InterAppCommunicationManager::paymentCompletedWithSuccess(bool success, con
 void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
                                                                       const std::string& inAppErrorCode) {
     intErrorTag_ = 0;
+    // One answer per request: a merchant app told an outcome is never told another.
+    if (answered_) {
+        shell()->hideLoader();
+        return;
+    }
+    answered_ = true;
     shell()->hideLoader();
     shell()->invalidateTimer();
     if (!success) shell()->makeExternalPaymentNil();
+    // A payment at the bank whose outcome never came back is not called failed
+    // in the answer's text either: it may have gone through.
+    const bool outcomeUnknown = !success && atBank_ && inAppErrorCode == "401";
     request().errorMessageString =
-        localized(success ? "IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT" : "IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+        success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")
+        : outcomeUnknown ? UnknownPaymentOutcome::message()
+                         : localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
     const std::string answer = request().getFallbackUrlWithIsSuccessStatus(success, inAppErrorCode);
     if (!answer.empty())
         if (auto app = ui::Application::shared()) app->openURL(answer);

@@ -9,7 +9,11 @@
 // InAppPaymentAnswer.
 //
 // Every failure that ends the payment answers the merchant app (999 when
-// nothing more precise applies), so the merchant app never waits for ever.
+// nothing more precise applies), so the merchant app never waits for ever;
+// and each request is answered once: what would answer it again (a refused
+// payment's later tap, a time limit after the answer) sends nothing. Once the
+// customer has tapped Pay, the time limit no longer ends the payment: the
+// answer follows the bank's outcome.
 //
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
@@ -56,6 +60,10 @@ public:
     void transactionRegisterError(const std::string& message, int code) override;
     void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) override;
     void setTransactionIdString(const std::string& transactionId) override;
+    void paymentSentToBank() override;
+    // Answered 401 (no outcome in time) when the payment is already at the
+    // bank, else 999.
+    void paymentReplaced() override;
 
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
@@ -79,6 +87,10 @@ private:
     void answerFailure(int status);
 
     int intErrorTag_ = 0;
+    // The current request has had its answer.
+    bool answered_ = false;
+    // She tapped Pay for the current request.
+    bool atBank_ = false;
 };
 
 }  // namespace kesto

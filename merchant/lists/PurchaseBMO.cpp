@@ -49,8 +49,10 @@ void P2PPaymentBMO::writeToObject(const Value& object, const std::optional<Value
 
 Value P2PPaymentBMO::readObject(const std::optional<Value>& /*params*/) const { return Value::object(); }
 
-void P2PPaymentBMO::mergePage(const Value& page) {
-    if (isDataRefreshNeeded) paymentArray.clear();
+void P2PPaymentBMO::mergePage(const Value& page) { mergePage(page, isDataRefreshNeeded); }
+
+void P2PPaymentBMO::mergePage(const Value& page, bool refresh) {
+    if (refresh) paymentArray.clear();
     const Value* count = F::present(page, "totalRequestCount");
     totalRequestCount = std::to_string(count ? F::integer64(*count) : 0);
     for (auto& item : itemsOf(page)) {
@@ -74,10 +76,13 @@ void P2PPaymentBMO::mergePage(const Value& page) {
 
 ResponseCompletion P2PPaymentBMO::mergingOnSuccess(ResponseCompletion completion) {
     receivedPage_.reset();
-    return [self = shared_from_this(), completion = std::move(completion)](const std::shared_ptr<Response>& response) {
+    // Each request carries whether it starts the list again, so a next page
+    // and a refresh on their way at once never take each other's flag.
+    return [self = shared_from_this(), refresh = isDataRefreshNeeded,
+            completion = std::move(completion)](const std::shared_ptr<Response>& response) {
         auto page = std::move(self->receivedPage_);
         self->receivedPage_.reset();
-        if (response && response->isSuccess()) self->mergePage(page.value_or(Value::object()));
+        if (response && response->isSuccess()) self->mergePage(page.value_or(Value::object()), refresh);
         if (completion) completion(response);
     };
 }

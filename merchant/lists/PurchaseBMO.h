@@ -45,7 +45,8 @@ public:
     // What the loader hands on: the same items as paymentArray.
     MerchantPaymentList monthWiseGroupPaymentArray;
     std::string totalRequestCount = "0";
-    // Set by the loader before each request: the next reply starts the list again.
+    // Set by the loader before each request: that request's reply starts the
+    // list again (each request keeps the value it was sent with).
     bool isDataRefreshNeeded = false;
 
     // Keeps the page until its Response is known: only a successful reply is
@@ -62,6 +63,9 @@ public:
     // item without one (empty counts as none) its invoice id; an item the
     // list holds is replaced in place, a new one appended.
     void mergePage(const platform::Value& page);
+    // The same, starting the list again when `refresh` (the flag the request
+    // was sent with).
+    void mergePage(const platform::Value& page, bool refresh);
 
 private:
     ResponseCompletion mergingOnSuccess(ResponseCompletion completion);

@@ -80,11 +80,13 @@ struct ScenarioName {
 };
 constexpr ScenarioName kScenarioNames[] = {
     {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
-    {Scenario::PayTillDeclined, "pay-till-declined"},
+    {Scenario::PayTillDeclined, "pay-till-declined"}, {Scenario::PayTillSmallFee, "pay-till-small-fee"},
     {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
     {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
     {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
     {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
+    {Scenario::InAppTimeoutAfterPay, "inapp-timeout-after-pay"}, {Scenario::InAppUnknown, "inapp-unknown"},
+    {Scenario::InAppBankIdRefused, "inapp-bankid-refused"},
     {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
     {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
     {Scenario::IdleTimeout, "idle-timeout"},
@@ -275,7 +277,8 @@ bool DeviceRun::startEnvironment() {
     AppEnvironment::Options environment;
     environment.virtualClock = options_.browser || options_.scenario == Scenario::IdleTimeout ||
                                options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
-                               options_.scenario == Scenario::InAppTimeout;
+                               options_.scenario == Scenario::InAppTimeout ||
+                               options_.scenario == Scenario::InAppTimeoutAfterPay;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
@@ -829,6 +832,9 @@ int DeviceRun::run() {
         case Scenario::PayTillDeclined:
             ok = payTill(TillOutcome::declined);
             break;
+        case Scenario::PayTillSmallFee:
+            ok = payTill(TillOutcome::smallFee);
+            break;
         case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
         case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
         case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
@@ -838,6 +844,9 @@ int DeviceRun::run() {
         case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
         case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
         case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
+        case Scenario::InAppTimeoutAfterPay: ok = inApp(InAppCase::timeoutAfterPay); break;
+        case Scenario::InAppUnknown: ok = inApp(InAppCase::unknown); break;
+        case Scenario::InAppBankIdRefused: ok = inApp(InAppCase::bankIdRefused); break;
         case Scenario::Groups:
             ok = groups();
             break;

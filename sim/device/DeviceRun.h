@@ -56,8 +56,9 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
                       Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
                       People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
-                      PayTill, PayTillBankId, PayTillDeclined, InAppNoProfile, InAppInvalid, InAppRefused,
+                      PayTill, PayTillBankId, PayTillDeclined, PayTillSmallFee, InAppNoProfile, InAppInvalid, InAppRefused,
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
+                      InAppTimeoutAfterPay, InAppUnknown, InAppBankIdRefused,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
                       Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
                       InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
@@ -260,11 +261,16 @@ private:
     // in the install's analytics settings.
     bool startCollector(const std::filesystem::path& resources);
     // A payment at a till found in the business search.
-    enum class TillOutcome { paid, bankIdFirst, declined };
+    enum class TillOutcome { paid, bankIdFirst, declined, smallFee };
     bool payTill(TillOutcome outcome);
     // A payment another app asks for by URL.
-    enum class InAppCase { noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush };
+    enum class InAppCase {
+        noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush,
+        timeoutAfterPay, unknown, bankIdRefused
+    };
     bool inApp(InAppCase which);
+    // The answers the hotel's app received and what the bank recorded, against what `which` expects.
+    bool inAppEnded(InAppCase which);
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
     void noteDueRows();

@@ -11,6 +11,7 @@
 #include "onboarding/BankIDValidationViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/AppDelegate.h"
+#include "sim/server/World.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
@@ -47,6 +48,13 @@ std::shared_ptr<ui::AlertView> alertTagged(int tag) {
     return alert && alert->tag() == tag ? alert : nullptr;
 }
 
+constexpr const char* kRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
+constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
+
+std::shared_ptr<P2bProcessPaymentViewController> payScreen() {
+    return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen());
+}
+
 }  // namespace
 
 std::string hotelPaymentUrl(const std::string& amount) {
@@ -78,7 +86,26 @@ bool DeviceRun::inApp(InAppCase which) {
     };
     if (which == InAppCase::refused) fault("/p2bMobileWebService/validate/v01/inApp", "8107");
     if (which == InAppCase::serviceDown) fault("/p2bMobileWebService/validate/v01/inApp", "4060");
-    if (which == InAppCase::bankId) fault("/p2bMobileWebService/v1/payment/inapp/register", "9136");
+    if (which == InAppCase::bankId || which == InAppCase::bankIdRefused) fault(kRegisterPath, "9136");
+    if (which == InAppCase::timeoutAfterPay) {
+        // The hotel's payments may take a minute; the bank then takes its
+        // time over hers.
+        auto configuration = backend_->configuration();
+        configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
+        backend_->setConfiguration(configuration);
+        BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(3000);
+        slow.once = true;
+        backend_->setFault(kProcessPath, slow);
+    }
+    if (which == InAppCase::unknown) {
+        // The bank pays, then the connection breaks before its answer arrives.
+        BackendDouble::Fault lost;
+        lost.dropConnection = true;
+        lost.once = true;
+        backend_->setFault(kProcessPath, lost);
+    }
+    const bool asksForBankId = which == InAppCase::bankId || which == InAppCase::bankIdRefused;
 
     const std::string url = paymentUrl(which == InAppCase::invalid ? "99" : "15000");
     note("the hotel's app opens " + url);
@@ -119,23 +146,44 @@ bool DeviceRun::inApp(InAppCase which) {
     } else {
         if (!waitFor("the PIN screen", pinScreenShown)) return false;
         typePasscode("1357", "her PIN");
-        if (!waitFor("the confirm-and-pay screen",
-                     [] { return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen()) && loadingOverlayGone(); }))
+        // On the phone's virtual clock (the time limit's journey) time passes
+        // only when moved: a twentieth of a second per turn while she waits,
+        // so the app's short delays (the pay screen opens half a second after
+        // the registration) run as on the phone.
+        auto& loop = platform::MainLoop::main();
+        auto waitWhileTimePasses = [&](const std::string& what, const std::function<bool()>& shown) {
+            if (which != InAppCase::timeoutAfterPay) return waitFor(what, shown);
+            for (int turn = 0; turn < 2400 && !shown(); ++turn) {
+                loop.advance(0.05);
+                loop.runUntil(shown, 0.05);
+                printIfChanged();
+            }
+            return waitFor(what, shown);
+        };
+        if (!waitWhileTimePasses("the confirm-and-pay screen", [] {
+                return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen()) && loadingOverlayGone();
+            }))
             return false;
         auto confirm = std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen());
         printIfChanged();
         // A first log-on from this install asks about notifications on this
         // phone; accepting it lets the pay screen ask for BankID at once.
-        platform::MainLoop::main().runUntil([] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; }, 3);
+        if (which == InAppCase::timeoutAfterPay)
+            waitWhileTimePasses("the question about notifications on this phone",
+                                [] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; });
+        else
+            loop.runUntil([] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; }, 3);
         if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
-            const int button = which == InAppCase::bankId ? 1 : 0;
+            const int button = asksForBankId ? 1 : 0;
             note("the app asks: " + question->message() + " She taps " + question->buttonTitleAtIndex(button).value_or("?"));
             pressAlertButton(question, button);
             printIfChanged();
         }
-        if (which == InAppCase::bankId) {
+        if (asksForBankId) {
             if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
                 return false;
+            // The bank will refuse the payment's registration after BankID.
+            if (which == InAppCase::bankIdRefused) fault(kRegisterPath, "6003");
             note("she chooses " + alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag)->buttonTitleAtIndex(2).value_or("?"));
             pressAlertButton(alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag), 2);
             if (!waitFor("the BankID page", [] { return std::dynamic_pointer_cast<BankIDValidationViewController>(topmostScreen()) != nullptr; }))
@@ -145,6 +193,20 @@ bool DeviceRun::inApp(InAppCase which) {
             if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
             note("she proves who she is on the BankID page; the page reports success to the app");
             bankId->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+            if (which == InAppCase::bankIdRefused) {
+                if (!waitFor("the bank's refusal", [] { return alertTagged(100121) != nullptr && loadingOverlayGone(); }))
+                    return false;
+                printIfChanged();
+                note("the app says: " + alertTagged(100121)->message());
+                if (payScreen()) {
+                    note("the pay screen still offers Pay after the refusal");
+                    return false;
+                }
+                note("she taps " + alertTagged(100121)->buttonTitleAtIndex(0).value_or("?"));
+                pressAlertButton(alertTagged(100121), 0);
+                if (!waitFor("the answer to the hotel's app", answered)) return false;
+                return inAppEnded(which);
+            }
             if (!waitFor("the payment registered again", [confirm] {
                     return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen()) == confirm &&
                            loadingOverlayGone() && !confirm->isBankIdRequired();
@@ -162,11 +224,45 @@ bool DeviceRun::inApp(InAppCase which) {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment(confirm)) return false;
             note("she taps " + confirm->btnPay()->currentTitle());
             tap(confirm->btnPay());
+            if (which == InAppCase::timeoutAfterPay) {
+                note("the hotel's time limit of a minute passes while the bank works on her payment");
+                loop.advance(61);
+            }
+            if (which == InAppCase::unknown) {
+                if (!waitFor("the outcome", [confirm] { return confirm->failedTransactionProceedLabel() != nullptr; }))
+                    return false;
+                printIfChanged();
+                const std::string headline = confirm->viewInapp()->paymentStatusLabel()->text();
+                note("the screen says: " + (headline.empty() ? "" : headline + " / ") +
+                     confirm->viewInapp()->lblErrorWhilemakePayment()->text());
+                if (!headline.empty()) return false;
+                note("\"" + confirm->failedTransactionProceedLabel()->text() + "\": she taps the screen");
+                tap(confirm->viewInapp());
+            }
         }
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     }
+    return inAppEnded(which);
+}
+
+bool DeviceRun::inAppEnded(InAppCase which) {
     printIfChanged();
     for (const auto& answer : answers()) note("the hotel's app receives " + answer);
+    int paid = 0, processCalls = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.orderId == "A1" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    note(paid ? "the bank recorded her payment to the hotel" : "the bank recorded no payment to the hotel");
+    const bool paidExpected = which == InAppCase::pay || which == InAppCase::bankId ||
+                              which == InAppCase::invoicePush || which == InAppCase::timeoutAfterPay ||
+                              which == InAppCase::unknown;
+    if (paid != (paidExpected ? 1 : 0)) return false;
+    if (which == InAppCase::bankIdRefused && processCalls != 0) {
+        note("the app asked the bank to pay after the refusal");
+        return false;
+    }
     const std::string expected = which == InAppCase::noProfile     ? "?status=302"
                                  : which == InAppCase::invalid     ? "?status=201"
                                  : which == InAppCase::refused     ? "?status=301"
@@ -174,10 +270,13 @@ bool DeviceRun::inApp(InAppCase which) {
                                  : which == InAppCase::serviceDown ? "?status=999"
                                  : which == InAppCase::locked      ? "?status=303"
                                  : which == InAppCase::cancel      ? "?status=202"
+                                 : which == InAppCase::unknown     ? "?status=401&"
+                                 : which == InAppCase::bankIdRefused ? "?status=402&"
                                                                    : "?status=100&transactionId=";
     const auto got = answers();
     const bool ok = got.size() == 1 && got[0].rfind(expected, 0) == 0;
-    if (which == InAppCase::pay || which == InAppCase::bankId || which == InAppCase::invoicePush)
+    if (which == InAppCase::pay || which == InAppCase::bankId || which == InAppCase::invoicePush ||
+        which == InAppCase::timeoutAfterPay)
         return ok && got[0].find("&data=xyz&orderID=A1") != std::string::npos;
     return ok;
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextDump.h"
 #include "platform/ui/Window.h"
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/HomeTabBarController.h"
@@ -55,6 +56,9 @@ std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list
 
 bool homeTabBarOnTop() { return shown<HomeTabBarController>() != nullptr; }
 
+// The screen as the phone draws it shows `text` somewhere.
+bool screenShows(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
+
 }  // namespace
 
 bool DeviceRun::payTill(TillOutcome outcome) {
@@ -65,6 +69,10 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     });
     if (outcome == TillOutcome::declined)
         backend_->withWorld([](World& world) { world.merchant.tillProcessRefusal = "6003"; });
+    // The café's fee is below a krone: it must show before she pays, as the receipt shows it after.
+    const bool smallFee = outcome == TillOutcome::smallFee;
+    const std::string feeShown = "kr 0,50";
+    if (smallFee) backend_->withWorld([](World& world) { world.merchant.tillSurchargeFee = "0.50"; });
     if (!openContactPicker()) return false;
     auto list = shown<ContactListViewController>();
     if (!list) {
@@ -86,6 +94,11 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     note("she types 150");
     for (char key : std::string("150")) amount->txtFiledPrice()->insertText(std::string(1, key));
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
+    printIfChanged();
+    if (smallFee && !screenShows(feeShown)) {
+        note("the amount screen does not show the fee of 0,50 kr");
+        return false;
+    }
     note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
     amount->textviewMessage()->setText("Kaffe og kanelbolle");
     tapBarButton(amount->navigationItem().rightBarButtonItem());
@@ -94,6 +107,13 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     auto confirm = shown<P2bProcessPaymentViewController>();
     printIfChanged();
+    if (smallFee) {
+        if (!screenShows(feeShown)) {
+            note("the confirm screen does not show the fee of 0,50 kr");
+            return false;
+        }
+        note("the fee of 0,50 kr shows before she pays");
+    }
     note("she taps " + confirm->btnPay()->currentTitle());
     tap(confirm->btnPay());
 
@@ -150,6 +170,13 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the receipt's details", [receipt] { return receipt->viewInappDetail() != nullptr && loadingOverlayGone(); }))
         return false;
     printIfChanged();
+    if (smallFee) {
+        if (!screenShows(feeShown)) {
+            note("the receipt does not show the fee of 0,50 kr");
+            return false;
+        }
+        note("the receipt shows the same fee of 0,50 kr");
+    }
     if (!receipt->btnCheckOut() || receipt->btnCheckOut()->isHidden()) {
         note("the receipt offers no check-out");
         return false;

@@ -2,14 +2,22 @@
 // the detail page over the whole app and the in-process double on the
 // virtual clock: one table of (merchant kind, what the screen is told to do,
 // the double's reply) against (requests sent, outcome, what the customer is
-// told, where she lands); the receipt rows by status; the progress dots; the
-// 3-D Secure report acted on once; check-out.
+// told, where she lands, what a merchant app is answered); the receipt rows
+// by status; the progress dots; the 3-D Secure report acted on once;
+// check-out.
 #include <gtest/gtest.h>
 
 #include "backend/road/UnknownPaymentOutcome.h"
+#include "foundation/Utils/KeychainItems.h"
 #include "merchant/P2bPaymentDetailViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/PaymentProgressView.h"
+#include "merchant/inapp/InAppPaymentAnswer.h"
+#include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "merchant/inapp/InterAppCommunicationManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "shell/AppDelegateExtension.h"
 #include "platform/Resources.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
@@ -64,6 +72,35 @@ protected:
         backend->clearRecords();
         return bmo;
     }
+    // A hotel's app's payment as the coordinator leaves it once registered:
+    // read from its URL, validated and registered at the double.
+    std::shared_ptr<P2BTransactionBMO> registeredInApp() {
+        platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
+                                                      "Application Launched First Time");
+        kesto::Utils::setMobileNumberInKeychain("98765432");
+        auto coordinator = std::dynamic_pointer_cast<kesto::InterAppCommunicationManager>(kesto::InAppPaymentAnswer::shared());
+        coordinator->setAppIdentifierString("test.kesto.bryggen");
+        coordinator->handleOpenUrl(
+            "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=15000&orderID=A1"
+            "&merchantSerialNumber=400101&fallbackURL=bryggen%3A%2F%2Fdone&data=xyz");
+        auto bmo = coordinator->pendingPayment();
+        bool validated = false, registered = false;
+        bmo->validateMerchantWithCompletionHandler([&](const auto&) { validated = true; });
+        for (int i = 0; i < 100 && !validated; ++i) step(0.01);
+        bmo->registerInAppWithCompletionHandler([&](const auto&) { registered = true; });
+        for (int i = 0; i < 100 && !registered; ++i) step(0.01);
+        backend->clearRecords();
+        return bmo;
+    }
+    // What the hotel's app was answered, decoded.
+    static std::vector<std::string> merchantAppAnswers() {
+        std::vector<std::string> found;
+        const std::string fallback = "bryggen://done";
+        for (const auto& url : ui::Application::shared()->openedURLs())
+            if (url.rfind(fallback, 0) == 0)
+                found.push_back(kesto::InAppPaymentProcessManager::decodeURLString(url.substr(fallback.size())).value_or("?"));
+        return found;
+    }
     // The screen presented in its own flow over the tab bar, as the shell does.
     std::shared_ptr<P2bProcessPaymentViewController> open(const std::shared_ptr<P2BTransactionBMO>& bmo) {
         auto screen = std::make_shared<P2bProcessPaymentViewController>();
@@ -85,7 +122,7 @@ protected:
 };
 
 TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
-    enum class Lands { detail, left, waitsForTap, bankId };
+    enum class Lands { detail, left, waitsForTap, bankId, answered };
     struct Case {
         const char* name;
         int kind;
@@ -97,6 +134,11 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         int outcome;
         std::string told;
         Lands lands;
+        // A merchant app's payment: how its answer begins once she is done
+        // (after her tap when the screen waits for one); "" for none yet.
+        std::string answer = "";
+        // The time limit passes while the bank works on the payment.
+        bool limitPassesAtBank = false;
     };
     auto code = [](const char* c) {
         kesto::sim::BackendDouble::Fault fault;
@@ -107,6 +149,12 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
     auto status = [](int s) {
         kesto::sim::BackendDouble::Fault fault;
         fault.status = s;
+        fault.once = true;
+        return fault;
+    };
+    auto dropped = [] {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.dropConnection = true;
         fault.once = true;
         return fault;
     };
@@ -136,18 +184,37 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
          Lands::left},
         {"till: server error", 1, 0, "", "", status(502), "v1/payment/process", {"v1/payment/process"}, 5, unknown,
          Lands::left},
+        {"merchant app paid", 3, 0, "", "", std::nullopt, "", {"v1/payment/inapp/process"}, 0, "", Lands::answered,
+         "?status=100&transactionId=KT"},
+        {"merchant app: the limit passes while the bank pays", 3, 0, "", "", std::nullopt, "",
+         {"v1/payment/inapp/process"}, 0, "", Lands::answered, "?status=100&transactionId=KT", true},
+        {"merchant app refused", 3, 0, "", "", code("6003"), "v1/payment/inapp/process", {"v1/payment/inapp/process"},
+         1, "", Lands::waitsForTap, "?status=403&errorMessage="},
+        {"merchant app: fraud stop", 3, 0, "", "", code("7000"), "v1/payment/inapp/process",
+         {"v1/payment/inapp/process"}, 1, "", Lands::waitsForTap, "?status=451&errorMessage="},
+        {"merchant app: connection lost after the bank paid", 3, 0, "", "", dropped(), "v1/payment/inapp/process",
+         {"v1/payment/inapp/process"}, 5, unknown, Lands::waitsForTap, "?status=401&errorMessage=" + unknown},
+        {"merchant app: limit needs BankID", 3, 0, "", "", code("9136"), "v1/payment/inapp/process",
+         {"v1/payment/inapp/process"}, 0, "", Lands::bankId},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto bmo = c.kind == 1 ? registeredTill() : payment(c.kind, c.transactionId, c.invoiceId);
+        auto bmo = c.kind == 1 ? registeredTill() : c.kind == 3 ? registeredInApp() : payment(c.kind, c.transactionId, c.invoiceId);
         bmo->notificationIdentifier = c.identifier;
         if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
         auto screen = open(bmo);
+        if (c.kind == 3) {
+            // The time limit runs, as from the merchant's validation.
+            kesto::AppDelegate::shared()->setInAppTransactionTimeout(60);
+            kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
+        }
         if (c.identifier == 0) {
             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
         }
+        // The clock passes the limit before the bank's answer is delivered.
+        if (c.limitPassesAtBank) environment->advance(61);
         settle();
         // What the screen sent; the detail page it lands on loads the details afterwards.
         const auto sent = merchantPaths();
@@ -159,11 +226,15 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             EXPECT_EQ(alert->tag, P2bProcessPaymentViewController::kBankIdAlertTag);
             EXPECT_FALSE(screen->viewInapp()->paymentProgressView()->isAnimating()) << "the dots stop with the attempt";
             EXPECT_FALSE(screen->btnPay()->isHidden());
+            EXPECT_TRUE(merchantAppAnswers().empty());
             continue;
         }
         EXPECT_EQ(screen->paymentStatus(), c.outcome);
         EXPECT_EQ(screen->viewInapp()->lblErrorWhilemakePayment()->text(), c.told);
         EXPECT_NE(screen->viewInapp()->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
+        if (c.told == unknown) {
+            EXPECT_EQ(screen->viewInapp()->paymentStatusLabel()->text(), "") << "the unknown outcome is said once";
+        }
         step(1.1);
         settle();
         switch (c.lands) {
@@ -177,9 +248,20 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             case Lands::waitsForTap:
                 EXPECT_TRUE(screen->safeCheck());
                 EXPECT_EQ(flow->topViewController(), screen);
+                if (c.kind == 3) {
+                    EXPECT_TRUE(merchantAppAnswers().empty()) << "the merchant app waits for her tap";
+                    // Her finger anywhere on the screen.
+                    ASSERT_TRUE(ui::testing::tapOnScreen(screen->viewInapp()));
+                    settle();
+                }
                 break;
             default:
                 break;
+        }
+        if (c.kind == 3) {
+            const auto answers = merchantAppAnswers();
+            ASSERT_EQ(answers.size(), 1u) << "one answer: " << ::testing::PrintToString(answers);
+            EXPECT_EQ(answers[0].rfind(c.answer, 0), 0u) << answers[0];
         }
     }
 }
@@ -257,7 +339,10 @@ TEST(PaymentReceiptRules, FeeMoneyRowAndDueDates) {
     EXPECT_FALSE(PaymentReceptInfoView::receiptShowsFee("", 3));
     EXPECT_EQ(PaymentReceptInfoView::feeLine("0.50"), "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 0,50)");
     EXPECT_TRUE(PaymentReceptInfoView::payLayoutShowsFee("5,00"));
+    EXPECT_TRUE(PaymentReceptInfoView::payLayoutShowsFee("0,50")) << "a fee below a krone shows before she pays";
+    EXPECT_TRUE(PaymentReceptInfoView::payLayoutShowsFee("0.05"));
     EXPECT_FALSE(PaymentReceptInfoView::payLayoutShowsFee("0,00"));
+    EXPECT_FALSE(PaymentReceptInfoView::payLayoutShowsFee(""));
 
     struct Money {
         int status;

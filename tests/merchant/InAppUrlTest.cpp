@@ -65,6 +65,10 @@ TEST_F(InAppUrlTest, ChecksInOrderWithTheirBounds) {
         {"orderID of 200", with("orderID", std::string(200, 'o')), true, true},
         {"orderID of 201", with("orderID", std::string(201, 'o')), false, true},
         {"orderID with a space", with("orderID", "A%201"), false, true},
+        {"orderID with a thin space", with("orderID", "A%E2%80%891"), false, true},
+        {"orderID with an en quad", with("orderID", "A%E2%80%801"), false, true},
+        {"orderID with a hair space", with("orderID", "A%E2%80%8A1"), false, true},
+        {"orderID with a zero-width space", with("orderID", "A%E2%80%8B1"), true, true},
         {"serial of 6", with("merchantSerialNumber", "123456"), true, true},
         {"serial of 7", with("merchantSerialNumber", "1234567"), false, true},
         {"appID with a line break", with("appID", "a%0Ab"), false, true},
@@ -74,6 +78,8 @@ TEST_F(InAppUrlTest, ChecksInOrderWithTheirBounds) {
         {"data of 128", with("data", std::string(128, 'd')), true, true},
         {"data of 129", with("data", std::string(129, 'd')), false, true},
         {"empty message and data", with("message", "") + "&data=", true, true},
+        {"message with a malformed escape", with("message", "Rom%2"), false, true},
+        {"data that is not UTF-8", with("data", "%FF%FE"), false, true},
         {"action sale literally", with("action", "sale"), true, false},
         {"action sale with a bad amount", with("action", "sale").replace(with("action", "sale").find("amount=15000"), 12, "amount=9"), false, false},
         {"reserve", with("action", "inAppReserve"), true, true},
@@ -96,8 +102,11 @@ TEST_F(InAppUrlTest, HostileQueriesNeverInjectOrOverrideKeys) {
     EXPECT_EQ(request.fallbackUrlString, "https://m.example/cb?a=1&b=2") << "a fallback URL with its own query stays whole";
     request.readUrl(url(kValid + "&amount=200&amount=300"));
     EXPECT_EQ(request.amountString, "300") << "a repeated key keeps its last value";
+    // A value that does not decode makes the request invalid; the rest is
+    // read, so the merchant app still gets its answer (201).
     request.readUrl(url(kValid + "&data=%FF%FE"));
-    EXPECT_EQ(request.dataString, "") << "a value that is not UTF-8 reads as empty";
+    EXPECT_FALSE(request.isInAppDataValid());
+    EXPECT_EQ(request.fallbackUrlString, "bryggen://done");
     request.readUrl(url(kValid + "&data=" + std::string(100000, 'x')));
     EXPECT_FALSE(request.isInAppDataValid());
     request.readUrl(url("appID&amount=&&=&%&%zz=1"));

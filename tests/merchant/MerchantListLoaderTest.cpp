@@ -1,7 +1,8 @@
 // The paged merchant lists over the in-process double on the virtual clock:
 // the purchase list pages through 25 merchants (a full page is eleven items,
-// the back end counting endIndex in), a due refresh that fails keeps what was
-// shown, an item met on two pages keeps its first place with the newer data,
+// the back end counting endIndex in) and ends on a page of exactly ten, a due
+// refresh that fails keeps what was shown (also while a next page is on its
+// way), an item met on two pages keeps its first place with the newer data,
 // invoices without a transaction id stay apart, the one-merchant history
 // groups its pages by month, and the lists handed over never change later.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "foundation/Utils/SessionValues.h"
 #include "merchant/lists/P2PCommonLazyLoader.h"
 #include "platform/Json.h"
+#include "platform/MainLoop.h"
 #include "sim/server/World.h"
 
 namespace {
@@ -114,6 +116,48 @@ TEST_F(MerchantListLoaderTest, PurchaseListPagesThroughTwentyFiveMerchants) {
     ASSERT_TRUE(again && again->hasList);
     EXPECT_EQ(again->items.size(), 11u);
     EXPECT_FALSE(loader->serverCallNotRequiredCheckerFlag());
+}
+
+TEST_F(MerchantListLoaderTest, PurchaseListEndsOnAPageOfExactlyTen) {
+    addPaidTills(18);
+    auto loader = std::make_shared<P2PCommonLazyLoader>(LoaderType::purchases);
+    auto first = load(*loader, true);
+    ASSERT_TRUE(first && first->hasList);
+    EXPECT_FALSE(loader->serverCallNotRequiredCheckerFlag());
+    auto second = load(*loader, false);
+    ASSERT_TRUE(second && second->hasList);
+    EXPECT_EQ(second->items.size(), 21u);
+    EXPECT_TRUE(loader->serverCallNotRequiredCheckerFlag()) << "a page of ten is the last";
+    load(*loader, false);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"0..10", "11..21"}));
+}
+
+TEST_F(MerchantListLoaderTest, RefreshFailingWhileANextPageIsOnItsWayKeepsTheList) {
+    auto loader = std::make_shared<P2PCommonLazyLoader>(LoaderType::duePayments);
+    auto shown = load(*loader, true);
+    ASSERT_TRUE(shown && shown->hasList);
+    // The next page is slow; a refresh asked for meanwhile fails first.
+    kesto::sim::BackendDouble::Fault slow;
+    slow.delay = std::chrono::milliseconds(1000);
+    slow.once = true;
+    env.backend->setFault(kDue, slow);
+    std::optional<LazyLoaderPage> next, refreshed;
+    loader->updateTableWithParam("", [&](const LazyLoaderPage& page) { next = page; });
+    env.run();
+    kesto::sim::BackendDouble::Fault refusal;
+    refusal.errorCode = Value("4060");
+    refusal.once = true;
+    env.backend->setFault(kDue, refusal);
+    loader->refreshTableWithParam("", [&](const LazyLoaderPage& page) { refreshed = page; });
+    env.run();
+    ASSERT_TRUE(refreshed);
+    EXPECT_FALSE(refreshed->hasList);
+    platform::MainLoop::main().advance(1.5);
+    env.run();
+    ASSERT_TRUE(next && next->hasList);
+    EXPECT_EQ(ids(next->items), ids(shown->items)) << "the next page adds to the list, it does not start it again";
+    EXPECT_EQ(ids(loader->getPaymentBMO()->paymentArray), ids(shown->items));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"0..10", "4..14", "0..10"}));
 }
 
 TEST_F(MerchantListLoaderTest, FailedDueRefreshKeepsTheMergedListAndCount) {

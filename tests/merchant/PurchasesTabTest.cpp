@@ -480,8 +480,20 @@ TEST_F(PurchasesTabTest, MerchantPushBecomesTheWaitingPaymentByButton) {
     EXPECT_EQ(confirm->payment()->notificationIdentifier, NotificationIdentifier::show);
     EXPECT_TRUE(RemoteNotificationECOMP2b::pendingPayment()->isPaymentProcessStatus);
 
-    // A request the bank does not know: the waiting payment is dropped and the error shown.
+    // Request details that describe the merchant as a till (a web-shop push
+    // for a till's request) still open as a payment request.
     confirm->dismissViewControllerAnimated(false);
+    settle();
+    handler->receiveEcomP2bNotification(platform::Value::object({{"action", "ECOMM"}, {"transactionId", "TX-1003"}}),
+                                        kTapOnNotificationForeground, kPushActionEcomm);
+    settle();
+    auto tillRequest = ui::testing::topScreen<P2bProcessPaymentViewController>();
+    ASSERT_TRUE(tillRequest);
+    EXPECT_NE(tillRequest, confirm);
+    EXPECT_EQ(tillRequest->payment()->merchant->enumTypeOfMerchant, MerchantType::paymentRequest);
+
+    // A request the bank does not know: the waiting payment is dropped and the error shown.
+    tillRequest->dismissViewControllerAnimated(false);
     settle();
     handler->receiveEcomP2bNotification(platform::Value::object({{"action", "ECOMM"}, {"transactionId", "TX-NONE"}}),
                                         kTapOnNotificationForeground, kPushActionEcomm);

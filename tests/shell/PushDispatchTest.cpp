@@ -161,6 +161,7 @@ TEST_F(PushDispatchTest, MalformedPayloadsAreIgnoredWithoutABadId) {
         R"({"aps":null})",
         R"({"aps":{"action":7,"transactionId":"T-1","alert":"x"}})",
         R"({"aps":{"action":["ECOMM"],"transactionId":"T-1"}})",
+        R"({"aps":{"action":null,"alert":"a null action is no action to read"}})",
         R"({"aps":{"alert":12}})",
         R"({"aps":{"alert":{"title":"no body"}}})",
         R"({"aps":{"alert":{"body":5}}})",

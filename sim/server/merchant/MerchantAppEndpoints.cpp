@@ -27,12 +27,14 @@ Value validate(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::both, Caller::anyToken);
     if (!caller) return call.failEnveloped(kTokenRefused, "validation without the same known token twice");
     const auto appId = call.text("appId");
-    const auto appIdentifier = call.text("appIdentifier");
+    // Without a source application the app leaves the identifier out; the
+    // bank then cannot tell the merchant's app and refuses it as unknown.
+    const auto appIdentifier = call.text("appIdentifier").value_or("");
     const auto serial = call.text("serialNumber");
-    if (!appId || !appIdentifier || !serial || call.text("deviceOS") != std::optional<std::string>("iOS"))
+    if (!appId || !serial || call.text("deviceOS") != std::optional<std::string>("iOS"))
         return call.failEnveloped(kBadBody, "validation misses a value");
     const MerchantWorld& world = call.world.merchant;
-    const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
+    const SaleUnit* unit = merchantApp(world, *serial, *appId, appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
     return EndpointCall::enveloped(Value::object({{"merchantInfo", merchantInfo(world, *unit, caller->mobileNumber)}}));
 }
@@ -53,7 +55,7 @@ Value registerInApp(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "in-app register without a logged-on token");
     const auto appId = textIn(call, "merchantInfo", "appId");
-    const auto appIdentifier = textIn(call, "merchantInfo", "appIdentifier");
+    const auto appIdentifier = textIn(call, "merchantInfo", "appIdentifier").value_or("");
     const auto serial = textIn(call, "merchantInfo", "serialNumber");
     const auto deviceOS = textIn(call, "customerInfo", "deviceOS");
     const auto details = textIn(call, "customerInfo", "isSaleUnitDetailsRequired");
@@ -65,7 +67,7 @@ Value registerInApp(EndpointCall& call) {
         transaction && transaction->isObject() ? transaction->find("transactionSupportData") : nullptr;
     const Value* orderId = support && support->isObject() ? support->find("orderId") : nullptr;
     const auto text = textIn(call, "transactionInfo", "transactionText");
-    if (!appId || !appIdentifier || !serial || deviceOS != std::optional<std::string>("iOS") || !details ||
+    if (!appId || !serial || deviceOS != std::optional<std::string>("iOS") || !details ||
         !amountText || !card || card->empty() || !orderId || !orderId->isText() || !text)
         return call.failEnveloped(kBadBody, "in-app register misses a value");
     if (action != std::optional<std::string>("sale") && action != std::optional<std::string>("reserve"))
@@ -74,7 +76,7 @@ Value registerInApp(EndpointCall& call) {
     if (!amount || *amount <= 0)
         return call.failEnveloped(kBadBody, "amount is not in minor units: " + *amountText);
     MerchantWorld& world = call.world.merchant;
-    const SaleUnit* unit = merchantApp(world, *serial, *appId, *appIdentifier);
+    const SaleUnit* unit = merchantApp(world, *serial, *appId, appIdentifier);
     if (!unit) return call.failEnveloped(kUnknownMerchant, "no merchant app " + *appId + " at " + *serial);
     MerchantPayment payment;
     payment.customer = caller->customer->mobileNumber;

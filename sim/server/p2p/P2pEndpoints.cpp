@@ -425,9 +425,16 @@ Value feeBeforePayment(EndpointCall& call) {
 Value merchantFee(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "transactionAmount", "salesUnitNumber", "saleUnitId"})) return *failed;
-    if (!amountOf(c.text("transactionAmount")) || !c.text("salesUnitNumber") || !c.text("saleUnitId"))
+    const auto serial = c.text("salesUnitNumber");
+    const auto saleUnitId = c.text("saleUnitId");
+    if (!amountOf(c.text("transactionAmount")) || !serial || !saleUnitId)
         return c.fail("1024", "no amount or sale unit");
-    return EndpointCall::success({{"result", Value::object({{"surchargeFee", c.p2p.surchargeFee}})}});
+    // The business's own fee, the one its till registration then carries, so
+    // the amount screen and the confirm screen show the same fee.
+    const MerchantWorld& merchants = call.world.merchant;
+    const SaleUnit* unit = merchants.saleUnitWithId(*saleUnitId);
+    if (!unit || unit->serialNumber != *serial) return c.fail("1024", "no sale unit " + *saleUnitId + " numbered " + *serial);
+    return EndpointCall::success({{"result", Value::object({{"surchargeFee", merchants.tillSurchargeFee}})}});
 }
 
 }  // namespace
