@@ -3,6 +3,8 @@
 // addresses, the acceptance box, activation and the first log-on).
 #include <gtest/gtest.h>
 
+#include "platform/Resources.h"
+
 #include "RegistrationFixture.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -149,7 +151,8 @@ TEST_F(PayoutAccountTest, ARegistrationWithoutATransactionIdStaysOnTheScreen) {
     settle();
     ASSERT_TRUE(ui::testing::tap(screen->navigationItem().rightBarButtonItem()));
     settle();
-    EXPECT_EQ(frontAlertMessage(), "Psp Connection error.");
+    EXPECT_EQ(frontAlertMessage(), platform::Resources::main().text("Psp Connection error."));
+    EXPECT_NE(frontAlertMessage(), "Psp Connection error.") << "a text, not its key";
     EXPECT_EQ(nav()->topViewController(), screen);
 }
 

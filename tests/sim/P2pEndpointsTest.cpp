@@ -168,14 +168,20 @@ TEST_F(P2pEndpointsTest, RegistrationAsksForThreeDSecureFromItsThreshold) {
                               Value::object({{"tokenID", "T1"}, {"transactionDetailId", "7002"}}));
     EXPECT_EQ(decipherText(kKey, *detail.get("receiverAccountNumber")->asText()), "15031234567");
     EXPECT_EQ(decipherText(kKey, *detail.get("senderCardNumber")->asText()), "4571993000001234");
-    EXPECT_EQ(post("payment/surchargeFee",
-                   Value::object({{"tokenID", "T1"}, {"transactionAmount", "100"}, {"salesUnitNumber", "S1"},
-                                  {"saleUnitId", "U1"}}),
-                   "/p2bMobileWebService/")
-                  .find("result")
-                  ->get("surchargeFee")
-                  ->describe(),
-              "0.00");
+    // A business's fee is its own, the one its till registration carries;
+    // a sale unit the world does not know is refused.
+    const Value tillFee = post("payment/surchargeFee",
+                               Value::object({{"tokenID", "T1"}, {"transactionAmount", "100"},
+                                              {"salesUnitNumber", "10001"}, {"saleUnitId", "8001"}}),
+                               "/p2bMobileWebService/");
+    ASSERT_TRUE(tillFee.find("result"));
+    EXPECT_EQ(tillFee.find("result")->get("surchargeFee")->describe(), "2.50");
+    const Value unknownTill = post("payment/surchargeFee",
+                                   Value::object({{"tokenID", "T1"}, {"transactionAmount", "100"},
+                                                  {"salesUnitNumber", "S1"}, {"saleUnitId", "U1"}}),
+                                   "/p2bMobileWebService/");
+    EXPECT_EQ(code(unknownTill), "1024");
+    EXPECT_EQ(unknownTill.find("result"), nullptr);
 }
 
 TEST_F(P2pEndpointsTest, IssuerPageSendsTheBrowserOnWithTheScriptedOutcome) {
