@@ -1,4 +1,5 @@
 #include "app/AppMain.h"
+#include "app/AppPictures.h"
 
 #include "app/CustomerProfileServices.h"
 #include "app/DeviceServices.h"
@@ -226,83 +227,7 @@ void registerScreens() {
     registerTabBar();
 }
 
-void registerImages() {
-    auto& images = ui::ImageRegistry::shared();
-    images.add("Default.png", {320, 480});
-    images.add("splashScreen", {320, 568});
-    images.add("iPhone4_multitask image.jpg", {320, 480});
-    images.add("multitask image.jpg", {320, 568});
-    images.add("sad_smiley", {64, 64});
-    // The base screens' and tab screens' bar, header, menu and tab pictures.
-    for (const char* name : {"back", "settings", "plussbutton", "sendarrow", "requestarrow", "split_bill"})
-        images.add(name, {30, 30});
-    images.add("kestologo_top", {107, 24});
-    images.add("kestologo_green_top", {107, 24});
-    images.add("profilenameBg", {40, 50});
-    images.add("kesto_homepage_default_image", {40, 40});
-    images.add("user_default_image", {40, 40});
-    for (const char* name : {"navIcnPeople", "navIcnGroups", "navIcnPurchases", "navIcnPeopleActive",
-                             "navIcnGroupsActive", "navIcnPurchaseActive"})
-        images.add(name, {25, 25});
-    // The conversation's bubbles, status icons and receipt.
-    for (const char* name : {"chat_combined_send", "chat_combined"}) images.add(name, {263, 70});
-    for (const char* name : {"chat_send", "chat_chevron", "icngreychevron"}) images.add(name, {8, 13});
-    for (const char* name : {"delivered", "pending", "rejected", "icnpaymentstatus", "icncard"}) images.add(name, {18, 18});
-    for (const char* name : {"chat_accept", "chat_reject"}) images.add(name, {125, 39});
-    images.add("kesto_contact", {77, 77});
-    images.add("kesto_myprofile", {77, 77});
-    images.add("kesto_myprofile_default_image", {77, 77});
-    images.add("sync", {30, 30});
-    images.add("loyaltyBgGroup", {80, 56});
-    images.add("Separator", {320, 1});
-    images.add("user_default_image.png", {40, 40});
-    images.add("imageShadow", {84, 84});
-    images.add("imgbottomreceipt", {290, 100});
-    images.add("icnShare", {30, 30});
-    images.add("logo_visa_small", {36, 12});
-    images.add("logo_mastercard_small", {30, 18});
-    // The info and invoice action cards: dots, close button, choices, pictures.
-    images.add("InfoCard_ActivePageIndicatorImage", {10, 10});
-    images.add("InfoCard_InActivePageIndicatorImage", {10, 10});
-    images.add("InfoCard_CloseButtonImage", {40, 40});
-    for (const char* name : {"checked-black", "uncheckBold", "uncheckNormal"}) images.add(name, {30, 30});
-    for (const char* name : {"infocard_Invoice_NO", "infocard_Invoice_EN"}) images.add(name, {280, 120});
-    for (const char* name : {"infocard_Invoice_NO_4s", "infocard_Invoice_EN_4s"}) images.add(name, {280, 90});
-    // Controls, list and card pictures the screens ask for by name, so none of
-    // them shows as an anonymous button.
-    struct Named {
-        const char* name;
-        ui::Size size;
-    };
-    for (const Named& picture : std::initializer_list<Named>{
-             {"forgot_pin_icon", {30, 30}}, {"searchPeople", {20, 20}}, {"noPeopleIcon", {100, 100}},
-             {"assosoryArrow", {8, 13}}, {"arrow", {8, 13}}, {"chat_receive", {8, 13}},
-             {"arrow_Up_chat_cell", {12, 8}}, {"arrow_Down_chat_cell", {12, 8}}, {"user_small", {30, 30}},
-             {"user", {40, 40}}, {"Default_Group", {40, 40}}, {"icnbusinessmain", {40, 40}},
-             {"defaultbusiness", {40, 40}}, {"buttonBackground", {280, 44}},
-             {"InAppPaymentProgressSuccess", {60, 60}}, {"InAppPaymentProgressFailed", {60, 60}},
-             {"x", {20, 20}}, {"shoppingcartwhite", {25, 25}}, {"unchecked.png", {22, 22}},
-             {"checked_orange.png", {22, 22}}, {"tapToPayActive", {60, 60}}, {"tapToPayInactive", {60, 60}},
-             {"onlineShoppingActive", {60, 60}}, {"onlineShoppingInactive", {60, 60}},
-             {"kestoFriendsActive", {60, 60}}, {"kestoFriendsInactive", {60, 60}}, {"plussbuttoncard", {30, 30}},
-             {"plussbutton.png", {30, 30}}, {"p2pDefault_normal", {40, 40}}, {"p2pDefault_seleted", {40, 40}},
-             {"P2bDefault_Normal", {40, 40}}, {"P2bDefault_Seleted", {40, 40}}, {"Instore_default_Normal", {40, 40}},
-             {"Instore_default_Seleted", {40, 40}}, {"logo_visa", {50, 16}}, {"logo_mastercard", {40, 24}},
-             {"icondelete", {24, 24}}, {"icn_tick", {18, 18}}, {"icnEditCard", {24, 24}},
-             {"expences_orange", {30, 30}}, {"addCard", {30, 30}}, {"Unsecure", {18, 18}},
-             {"AddedCardBG", {290, 180}}, {"icnrejectX", {18, 18}}, {"icnAcceptCheck", {18, 18}},
-             {"icnInvoice", {18, 18}}, {"icnExpired", {18, 18}}, {"icnEmptyPending", {18, 18}},
-             {"icnDuein", {18, 18}}, {"icnDuedate", {18, 18}}, {"icnDue", {18, 18}},
-             {"imgbottomreceiptsmall", {290, 60}}, {"PendingTransaction", {40, 40}},
-             {"shoppingcartgrey", {25, 25}}, {"expense_green", {30, 30}},
-             {"kesto_myprofile_default_image", {50, 50}}, {"Clear", {22, 22}}, {"kesto_send_contact", {30, 30}},
-             {"arrow_chat_cell", {8, 13}}, {"radio_selected", {22, 22}}, {"radio_unselected", {22, 22}},
-             {"icngroupdefault", {40, 40}}})
-        images.add(picture.name, picture.size);
-    // The loader's animation frames.
-    for (int frame = 1; frame <= 25; ++frame) images.add("morph_shape_" + std::to_string(frame), {30, 30});
-    DemoViewController::registerPictures();
-}
+void registerImages() { AppPictures::registerAll(); }
 
 std::shared_ptr<InActivityLogout> installApplication() {
     auto application = std::make_shared<InActivityLogout>();

@@ -39,8 +39,8 @@ void registerProfileScreens();
 void registerTabBar();
 // Every scene of "MainStoryboard": the shell's, the onboarding's and the placeholders.
 void registerScreens();
-// Registers the pictures the shell shows by name: the launch images, the
-// task-switcher covers, the service-down screen's sad face and the walkthrough's pages.
+// Registers every picture the screens show by name, with its size and the
+// drawing Kesto makes of it (AppPictures).
 void registerImages();
 // Installs InActivityLogout as the process's application with the shared
 // application delegate as its delegate; answers the application.

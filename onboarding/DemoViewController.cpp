@@ -73,16 +73,6 @@ bool DemoViewController::isIPhone4s() const {
 
 double DemoViewController::ratioHeight() const { return AppDelegate::shared()->ratioHeight(); }
 
-void DemoViewController::registerPictures() {
-    auto& images = ui::ImageRegistry::shared();
-    // The introduction and the bundled feed's pictures: 3:4 pages, square on
-    // 480-point screens.
-    for (const char* name : {kIntroductionPicture, "tutorial_pay.jpg", "tutorial_request.jpg", "tutorial_split.jpg"}) {
-        images.add(name, {320, 427});
-        images.add(std::string(kSmallScreenPrefix) + name, {320, 320});
-    }
-}
-
 void DemoViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     auto self = std::static_pointer_cast<DemoViewController>(shared_from_this());

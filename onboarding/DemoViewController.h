@@ -78,10 +78,6 @@ public:
     bool pageControlBeingUsed() const { return pageControlBeingUsed_; }
     void setPageControlBeingUsed(bool used) { pageControlBeingUsed_ = used; }
 
-    // Registers the pictures the walkthrough ships (the introduction page and
-    // the bundled feed's pages, for both screen sizes) by name.
-    static void registerPictures();
-
 private:
     void trackWebTrendEventsWithEventDescription(const std::string& description, const std::string& value,
                                                  int parameter);

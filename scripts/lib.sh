@@ -5,7 +5,7 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
   libssl-dev libcurl4-openssl-dev libsqlite3-dev libicu-dev libexpat1-dev
   nlohmann-json3-dev libcpp-httplib-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpango1.0-dev libcairo2-dev fonts-open-sans fonts-liberation2
+  libpango1.0-dev libcairo2-dev fonts-open-sans fonts-liberation2 fonts-font-awesome
   chromium python3)
 
 install_packages() {

@@ -6,6 +6,7 @@
 // custom view's drawRect does. Text is laid out with the fonts of the
 // measurement (TextMeasure), so what was measured is what is drawn.
 
+#include <optional>
 #include <string>
 
 #include "platform/ui/AttributedString.h"
@@ -43,9 +44,14 @@ public:
                           const TextBox& style) = 0;
     virtual void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
                           const TextBox& style) = 0;
-    // A picture's pixels scaled into `rect`; an image that ships as a name
-    // and size only draws as a light placeholder of that rectangle.
-    virtual void drawImage(const Image& image, Rect rect) = 0;
+    // A symbol (an icon font's glyph, a short mark) centred in `box` by what
+    // it inks, not by its line's height, as an icon sits in its box.
+    virtual void drawSymbol(const std::string& text, const Font& font, const Color& color, Rect box) = 0;
+    // A picture's pixels scaled into `rect`, or a picture of the app's drawn
+    // by its drawing at the size it covers, in `tint` where the screen tints
+    // it (bars, tabs); a named image without either draws as a light
+    // placeholder of that rectangle.
+    virtual void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt) = 0;
 };
 
 }  // namespace platform::ui

@@ -33,6 +33,12 @@ ImagePtr Image::withContentsOfFile(const std::string& path) {
     return bytes ? withData(*bytes) : nullptr;
 }
 
+ImagePtr Image::withDrawing(ImageDrawingPtr drawing) const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->drawing_ = std::move(drawing);
+    return copy;
+}
+
 ImagePtr Image::resizable(EdgeInsets caps) const {
     auto copy = std::make_shared<Image>(*this);
     copy->capInsets_ = caps;
@@ -49,10 +55,39 @@ std::unique_ptr<ImageRegistry>& registrySlot() {
 ImageRegistry& ImageRegistry::shared() { return *registrySlot(); }
 void ImageRegistry::reset() { registrySlot() = std::make_unique<ImageRegistry>(); }
 
+ImagePtr ImageRegistry::made(const std::string& name, Size size, double scale) const {
+    auto image = std::make_shared<Image>(name, size, scale);
+    return drawings_ ? image->withDrawing(drawings_(name)) : image;
+}
+
 void ImageRegistry::add(const std::string& name, Size size, double scale) {
     std::lock_guard lock(mutex_);
     std::erase_if(images_, [&](const ImagePtr& i) { return i->name() == name; });
-    images_.push_back(std::make_shared<Image>(name, size, scale));
+    images_.push_back(made(name, size, scale));
+}
+
+void ImageRegistry::setDrawings(Drawings drawings) {
+    std::lock_guard lock(mutex_);
+    drawings_ = std::move(drawings);
+    for (auto& image : images_) image = made(image->name(), image->size(), image->scale());
+}
+
+std::vector<std::string> ImageRegistry::namesWithoutDrawing() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& image : images_)
+        if (!image->drawing()) names.push_back(image->name());
+    return names;
+}
+
+void ImageRegistry::noteDrawnWithoutDrawing(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (std::find(undrawn_.begin(), undrawn_.end(), name) == undrawn_.end()) undrawn_.push_back(name);
+}
+
+std::vector<std::string> ImageRegistry::drawnWithoutDrawing() const {
+    std::lock_guard lock(mutex_);
+    return undrawn_;
 }
 
 ImagePtr ImageRegistry::lookup(const std::string& name) {

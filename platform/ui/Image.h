@@ -4,7 +4,10 @@
 // shared (ImagePtr); nil is a null pointer. Named images come from the
 // ImageRegistry, which the resources layer fills (name -> size) or serves
 // through a loader; an unknown name answers nil and is remembered so tests can
-// list what a screen asked for and did not find.
+// list what a screen asked for and did not find. The app ships no pixels for
+// its named images: each carries the drawing the app's table of pictures
+// gives its name (ImageDrawing), drawn at the size and scale it is shown at; a
+// named image drawn without one is remembered too.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +22,9 @@
 namespace platform::ui {
 
 class Image;
+class ImageDrawing;
 using ImagePtr = std::shared_ptr<const Image>;
+using ImageDrawingPtr = std::shared_ptr<const ImageDrawing>;
 
 class Image {
 public:
@@ -44,6 +49,11 @@ public:
     int pixelWidth() const { return pixels_.empty() ? static_cast<int>(size_.width * scale_) : pixelWidth_; }
     int pixelHeight() const { return pixels_.empty() ? static_cast<int>(size_.height * scale_) : pixelHeight_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // How a named image of the app's is drawn; null for pictures with pixels
+    // and for names the app's table does not draw.
+    const ImageDrawingPtr& drawing() const { return drawing_; }
+    // The same image drawn by `drawing`.
+    ImagePtr withDrawing(ImageDrawingPtr drawing) const;
     // Cap insets of a stretchable image; nullopt for a plain image.
     const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
     // A stretchable copy with the given cap insets.
@@ -57,6 +67,7 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     std::optional<EdgeInsets> capInsets_;
+    ImageDrawingPtr drawing_;
 };
 
 // Where named images come from. Process-wide; reset between tests. Look-ups
@@ -65,6 +76,8 @@ private:
 class ImageRegistry {
 public:
     using Loader = std::function<ImagePtr(const std::string& name)>;
+    // The drawing of a name, or null when there is none.
+    using Drawings = std::function<ImageDrawingPtr(const std::string& name)>;
 
     static ImageRegistry& shared();
     static void reset();
@@ -76,11 +89,24 @@ public:
     // Names asked for and not found, in the order first asked.
     std::vector<std::string> missingNames() const;
 
+    // Where the images added (before or after) find their drawings.
+    void setDrawings(Drawings drawings);
+    // Names added that have no drawing, in the order added.
+    std::vector<std::string> namesWithoutDrawing() const;
+    // A named image that had to be drawn without a drawing (as a plain box).
+    void noteDrawnWithoutDrawing(const std::string& name);
+    // Those names, in the order first drawn.
+    std::vector<std::string> drawnWithoutDrawing() const;
+
 private:
+    ImagePtr made(const std::string& name, Size size, double scale) const;
+
     mutable std::mutex mutex_;
     std::vector<ImagePtr> images_;
     Loader loader_;
+    Drawings drawings_;
     std::vector<std::string> missing_;
+    std::vector<std::string> undrawn_;
 };
 
 }  // namespace platform::ui

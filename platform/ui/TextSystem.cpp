@@ -19,10 +19,13 @@ namespace platform::ui::TextSystem {
 
 namespace {
 
-// Where Debian installs the two font packages the build installs.
-constexpr const char* kFontFolders[] = {"/usr/share/fonts/truetype/open-sans", "/usr/share/fonts/truetype/liberation2"};
+// Where Debian installs the font packages the build installs: the text faces
+// and the icon font the app's pictures are drawn with.
+constexpr const char* kFontFolders[] = {"/usr/share/fonts/truetype/open-sans", "/usr/share/fonts/truetype/liberation2",
+                                        "/usr/share/fonts/truetype/font-awesome"};
 constexpr const char* kAppFamily = "Open Sans";
 constexpr const char* kPlatformFamily = "Liberation Sans";
+constexpr const char* kIconFamily = "FontAwesome";
 
 struct Face {
     const char* family;
@@ -30,12 +33,14 @@ struct Face {
 };
 
 // The face a font name is drawn with: the app's own typefaces by their
-// weight word, everything else (the platform's faces) in Liberation Sans.
+// weight word, the icon font by its own name, everything else (the
+// platform's faces) in Liberation Sans.
 Face faceFor(const std::string& name) {
     auto endsWith = [&](const char* suffix) {
         const std::string s(suffix);
         return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
     };
+    if (name == kIconFamily) return {kIconFamily, PANGO_WEIGHT_NORMAL};
     const bool app = name.rfind("Fedra", 0) == 0;
     PangoWeight weight = PANGO_WEIGHT_NORMAL;
     if (endsWith("-Light")) weight = PANGO_WEIGHT_LIGHT;

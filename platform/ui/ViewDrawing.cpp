@@ -286,7 +286,7 @@ void BarItemButton::draw(Canvas& canvas) const {
     const Color color = item->tintColor().value_or(tintColor().value_or(kTint));
     if (item->image()) {
         const Size s = item->image()->size();
-        canvas.drawImage(*item->image(), Rect{{box.midX() - s.width / 2, box.midY() - s.height / 2}, s});
+        canvas.drawImage(*item->image(), Rect{{box.midX() - s.width / 2, box.midY() - s.height / 2}, s}, color);
     } else {
         canvas.drawText(item->title(), kBarItemFont, isEnabled() ? color : color.withAlpha(0.4), box,
                         TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
@@ -297,16 +297,17 @@ void TabBarButton::draw(Canvas& canvas) const {
     auto item = item_.lock();
     if (!item) return;
     const Rect box{{0, 0}, bounds().size};
-    const ImagePtr image = isSelected() && item->selectedImage() ? item->selectedImage() : item->image();
-    if (image) {
-        const Size s = image->size();
-        canvas.drawImage(*image, Rect{{box.midX() - s.width / 2, 4}, s});
-    }
     auto attributes = item->titleTextAttributes(isSelected() ? ControlStateSelected : ControlStateNormal);
     const Font font = attributes && attributes->font ? *attributes->font : Font::named("Helvetica", 10);
     const Color color = attributes && attributes->foregroundColor ? *attributes->foregroundColor
                         : isSelected()                             ? tintColor().value_or(kTint)
                                                                    : Color::white(0.57);
+    // A tab's picture is tinted as its title is.
+    const ImagePtr image = isSelected() && item->selectedImage() ? item->selectedImage() : item->image();
+    if (image) {
+        const Size s = image->size();
+        canvas.drawImage(*image, Rect{{box.midX() - s.width / 2, 4}, s}, color);
+    }
     canvas.drawText(item->title(), font, color, Rect{{2, box.size.height - 16}, {box.size.width - 4, 14}},
                     TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
 }

@@ -159,14 +159,47 @@ public:
             s.alignment = p->alignment;
         show(TextSystem::layout(text, font), text.attributes().foregroundColor.value_or(color), box, s);
     }
-    void drawImage(const Image& image, Rect rect) override {
+    void drawSymbol(const std::string& text, const Font& font, const Color& color, Rect box) override {
+        if (text.empty() || color.alpha <= 0) return;
+        std::lock_guard guard(TextSystem::lock());
+        PangoLayout* layout = TextSystem::layout(text, font);
+        if (!layout) return;
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        const double x = static_cast<double>(ink.x) / PANGO_SCALE, y = static_cast<double>(ink.y) / PANGO_SCALE;
+        const double width = static_cast<double>(ink.width) / PANGO_SCALE;
+        const double height = static_cast<double>(ink.height) / PANGO_SCALE;
+        cairo_save(cr_);
+        setColor(cr_, color);
+        cairo_move_to(cr_, box.midX() - x - width / 2, box.midY() - y - height / 2);
+        pango_cairo_show_layout(cr_, layout);
+        cairo_restore(cr_);
+        g_object_unref(layout);
+    }
+    void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt) override {
         if (rect.size.width <= 0 || rect.size.height <= 0) return;
-        cairo_surface_t* surface = surfaceOf(image);
-        if (!surface) {
+        if (image.pixels().empty()) {
+            if (const auto& drawing = image.drawing()) {
+                // Drawn at the pixels the rectangle covers on this surface.
+                double w = rect.size.width, h = rect.size.height;
+                cairo_user_to_device_distance(cr_, &w, &h);
+                const int pixelWidth = static_cast<int>(std::lround(std::abs(w)));
+                const int pixelHeight = static_cast<int>(std::lround(std::abs(h)));
+                if (auto picture = drawing->picture(rect.size, pixelWidth, pixelHeight, tint)) paintPixels(*picture, rect);
+                return;
+            }
             // An image of the app's that ships as a name and size only.
+            if (!image.name().empty()) ImageRegistry::shared().noteDrawnWithoutDrawing(image.name());
             fillRect(rect, Color::white(0.9));
             return;
         }
+        paintPixels(image, rect);
+    }
+
+private:
+    void paintPixels(const Image& image, Rect rect) {
+        cairo_surface_t* surface = surfaceOf(image);
+        if (!surface) return;
         cairo_save(cr_);
         cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         cairo_clip(cr_);
@@ -180,7 +213,6 @@ public:
         cairo_surface_destroy(surface);
     }
 
-private:
     void ellipse(Rect r) {
         cairo_save(cr_);
         cairo_translate(cr_, r.midX(), r.origin.y + r.size.height / 2);
@@ -301,9 +333,9 @@ ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, doub
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
         }
-        // A picture without pixels (an image of the app's, a name and a size)
+        // A picture with neither pixels nor a drawing (a name and a size)
         // draws nothing here, unlike on a screen, where it stands as a box.
-        if (image && !image->pixels().empty()) canvas.drawImage(*image, rect);
+        if (image && (!image->pixels().empty() || image->drawing())) canvas.drawImage(*image, rect);
     });
 }
 
@@ -332,6 +364,11 @@ ImagePtr renderApplication(double scale) {
 
 ImagePtr drawImageInNewContext(const ImagePtr& image, Rect rect, Size size, bool opaque, double scale) {
     return drawPicture(image.get(), rect, size, opaque, scale);
+}
+
+ImagePtr drawInNewContext(Size size, double scale, const std::function<void(Canvas&)>& draw) {
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
+    return drawImage(size, scale, [&](cairo_t*, CairoCanvas& canvas) { draw(canvas); });
 }
 
 ImagePtr scaleImage(const Image& image, Size size, double scale) {

@@ -321,16 +321,20 @@ bool DeviceRun::connectApp() {
 
 void DeviceRun::tearDown() {
     // A picture a screen asked for by a name the app does not ship would show
-    // as an anonymous control: said on the error stream, apart from the
-    // transcript.
+    // as an anonymous control, and one the app has no drawing for as a grey
+    // box: both said on the error stream, apart from the transcript.
     if (environment_) {
-        const auto missing = ui::ImageRegistry::shared().missingNames();
-        if (!missing.empty()) {
-            std::string names;
-            for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+        const auto list = [](const std::vector<std::string>& names) {
+            std::string all;
+            for (const auto& name : names) all += (all.empty() ? "" : ", ") + name;
+            return all;
+        };
+        if (const auto missing = ui::ImageRegistry::shared().missingNames(); !missing.empty())
             std::fprintf(stderr, "kesto-device: pictures asked for by a name the app does not have: %s\n",
-                         names.c_str());
-        }
+                         list(missing).c_str());
+        if (const auto undrawn = ui::ImageRegistry::shared().drawnWithoutDrawing(); !undrawn.empty())
+            std::fprintf(stderr, "kesto-device: pictures drawn as grey boxes, without a drawing of the app's: %s\n",
+                         list(undrawn).c_str());
     }
     driver_.reset();
     // The transport goes before the server it talks to, and its transfers

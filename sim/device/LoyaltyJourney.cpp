@@ -12,6 +12,9 @@
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
+#include <functional>
+
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -48,6 +51,23 @@ std::string membershipsAtBank(BackendDouble& backend) {
 
 }  // namespace
 
+namespace {
+// No logo of a row on screen is still loading: each is drawn or known missing
+// (its spinner has stopped).
+bool logosSettled(LoyaltyViewController& list) {
+    std::function<bool(const ui::View&)> loading = [&](const ui::View& view) {
+        if (const auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
+            return true;
+        for (const auto& child : view.subviews())
+            if (loading(*child)) return true;
+        return false;
+    };
+    for (const auto& cell : list.tblLoyalty()->visibleCells())
+        if (loading(*cell)) return false;
+    return true;
+}
+}  // namespace
+
 bool DeviceRun::loyalty() {
     if (!logOnForPayments()) return false;
     note("no screen of the app opens the loyalty memberships: a test opener pushes the list");
@@ -56,7 +76,8 @@ bool DeviceRun::loyalty() {
     appRootNavigation()->pushViewController(list, true);
     auto listed = [&list] {
         return list->isViewLoaded() && loadingOverlayGone() && list->blLoyalty() &&
-               !list->blLoyalty()->arrListLoyalty().empty() && list->presentedViewController() == nullptr;
+               !list->blLoyalty()->arrListLoyalty().empty() && list->presentedViewController() == nullptr &&
+               logosSettled(*list);
     };
     if (!waitFor("her loyalty memberships and the programmes she can join", listed)) return false;
     note("the list says: " + sectionsSaid(*list));
