@@ -2,7 +2,9 @@
 // wrapped to a bubble's width, as the conversation lays its rows out) and
 // drawing one screen of labels into a picture at the phone's scale, each
 // against the same work done with a plain Pango layout over the same fonts in
-// the same run. After the runs a summary line gives the ratios.
+// the same run; and a list screen whose named pictures are drawn by their
+// drawings (icon-font glyphs, round badges) against the same screen with
+// those pictures as empty boxes. After the runs a summary line gives the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageDrawing.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextSystem.h"
@@ -124,8 +129,74 @@ void plainPangoDraw(benchmark::State& state) {
     }
 }
 
+// A list screen as the people tab draws it: 10 rows of a round badge with a
+// person, a name, a status mark and a chevron, with a search glass and three
+// tab icons. With `drawn` false the same names carry no drawing and draw as
+// empty boxes.
+constexpr int kRows = 10;
+
+ui::ImageDrawingPtr glyph(const char* text, ui::Color ink, bool badge) {
+    return std::make_shared<ui::ImageDrawing>(
+        [text, badge](ui::Canvas& canvas, ui::Rect box, const ui::Color& colour) {
+            if (badge) canvas.fillEllipse(box, ui::Color::rgb(199, 199, 204));
+            const double side = std::min(box.size.width, box.size.height) * (badge ? 0.55 : 0.85);
+            canvas.drawSymbol(text, ui::Font::named("FontAwesome", side / 0.86), colour,
+                              ui::Rect{{box.midX() - side / 2, box.midY() - side / 2}, {side, side}});
+        },
+        ink);
+}
+
+std::shared_ptr<ui::View> listScreen(bool drawn) {
+    struct Picture {
+        const char* name;
+        const char* glyph;
+        ui::Size size;
+        bool badge;
+    };
+    const Picture pictures[] = {{"person", "\xef\x80\x87", {40, 40}, true},   {"status", "\xef\x81\x98", {18, 18}, false},
+                                {"chevron", "\xef\x81\x94", {8, 13}, false},  {"glass", "\xef\x80\x82", {20, 20}, false},
+                                {"tabPeople", "\xef\x80\x87", {25, 25}, false}, {"tabGroups", "\xef\x83\x80", {25, 25}, false},
+                                {"tabCart", "\xef\x81\xba", {25, 25}, false}};
+    auto image = [&](const Picture& p) {
+        auto plain = std::make_shared<ui::Image>(p.name, p.size, 1);
+        return drawn ? plain->withDrawing(glyph(p.glyph, ui::Color::rgb(0, 114, 114), p.badge)) : ui::ImagePtr(plain);
+    };
+    auto place = [](const std::shared_ptr<ui::View>& parent, ui::ImagePtr picture, double x, double y) {
+        auto view = std::make_shared<ui::ImageView>(picture);
+        view->setFrame({x, y, picture->size().width, picture->size().height});
+        parent->addSubview(view);
+    };
+    auto screen = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
+    screen->setBackgroundColor(ui::Color::whiteColor());
+    place(screen, image(pictures[3]), 16, 76);
+    for (int i = 0; i < kRows; ++i) {
+        const double y = 110 + 44 * i;
+        place(screen, image(pictures[0]), 10, y + 2);
+        auto name = std::make_shared<ui::Label>(ui::Rect{60, y + 4, 200, 20});
+        name->setFont(kFont);
+        name->setText(messages()[static_cast<std::size_t>(i)]);
+        screen->addSubview(name);
+        place(screen, image(pictures[1]), 60, y + 24);
+        place(screen, image(pictures[2]), 296, y + 15);
+    }
+    for (int tab = 0; tab < 3; ++tab) place(screen, image(pictures[4 + tab]), 40 + 107 * tab, 523);
+    return screen;
+}
+
+void drawListWithPictures(benchmark::State& state) {
+    auto screen = listScreen(true);
+    for (auto _ : state) benchmark::DoNotOptimize(ui::renderView(*screen, 2).get());
+}
+
+void drawListWithEmptyBoxes(benchmark::State& state) {
+    auto screen = listScreen(false);
+    for (auto _ : state) benchmark::DoNotOptimize(ui::renderView(*screen, 2).get());
+}
+
 }  // namespace
 
+BENCHMARK(drawListWithEmptyBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawListWithPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainPangoMeasure)->Unit(benchmark::kMillisecond);
 BENCHMARK(measureChat)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainPangoDraw)->Unit(benchmark::kMillisecond);
@@ -143,6 +214,11 @@ int main(int argc, char** argv) {
     if (plainDraw && draw)
         std::printf("one screen of %d labels drawn at scale 2: %.3f ms, plain Pango on cairo %.3f ms, ratio %.2f\n",
                     kLabels, *draw, *plainDraw, *draw / *plainDraw);
+    const auto boxes = reporter.time("drawListWithEmptyBoxes"), pictures = reporter.time("drawListWithPictures");
+    if (boxes && pictures)
+        std::printf("a list screen of %d rows drawn at scale 2 with its pictures: %.3f ms, with empty boxes %.3f ms, "
+                    "ratio %.2f\n",
+                    kRows, *pictures, *boxes, *pictures / *boxes);
     benchmark::Shutdown();
     return 0;
 }
