@@ -15,6 +15,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 namespace platform::ui {
 
@@ -89,6 +90,47 @@ std::vector<uint8_t> rgbaOf(cairo_surface_t* surface) {
     }
     return rgba;
 }
+
+// The app's drawn pictures as cairo surfaces, by the picture their drawing
+// keeps: a screen paints the same few again and again, and turning their
+// pixels into a surface at every paint cost more than painting them. Per
+// thread (no lock); the oldest goes when more are kept than a few screens use.
+class PaintedPictures {
+public:
+    PaintedPictures() = default;
+    PaintedPictures(const PaintedPictures&) = delete;
+    PaintedPictures& operator=(const PaintedPictures&) = delete;
+    ~PaintedPictures() {
+        for (auto& entry : entries_) cairo_surface_destroy(entry.surface);
+    }
+
+    // Null when the picture has no pixels to paint.
+    cairo_surface_t* surfaceFor(const ImagePtr& picture) {
+        for (const auto& entry : entries_)
+            if (entry.picture == picture) return entry.surface;
+        cairo_surface_t* surface = surfaceOf(*picture);
+        if (!surface) return nullptr;
+        if (entries_.size() >= kKept) {
+            cairo_surface_destroy(entries_.front().surface);
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back(Entry{picture, surface});
+        return surface;
+    }
+
+    static PaintedPictures& forThisThread() {
+        thread_local PaintedPictures painted;
+        return painted;
+    }
+
+private:
+    static constexpr std::size_t kKept = 96;
+    struct Entry {
+        ImagePtr picture;
+        cairo_surface_t* surface;
+    };
+    std::vector<Entry> entries_;
+};
 
 class CairoCanvas : public Canvas {
 public:
@@ -185,7 +227,10 @@ public:
                 cairo_user_to_device_distance(cr_, &w, &h);
                 const int pixelWidth = static_cast<int>(std::lround(std::abs(w)));
                 const int pixelHeight = static_cast<int>(std::lround(std::abs(h)));
-                if (auto picture = drawing->picture(rect.size, pixelWidth, pixelHeight, tint)) paintPixels(*picture, rect);
+                if (auto picture = drawing->picture(rect.size, pixelWidth, pixelHeight, tint)) {
+                    if (cairo_surface_t* surface = PaintedPictures::forThisThread().surfaceFor(picture))
+                        paintSurface(surface, rect, picture->pixelWidth(), picture->pixelHeight());
+                }
                 return;
             }
             // An image of the app's that ships as a name and size only.
@@ -200,17 +245,21 @@ private:
     void paintPixels(const Image& image, Rect rect) {
         cairo_surface_t* surface = surfaceOf(image);
         if (!surface) return;
+        paintSurface(surface, rect, image.pixelWidth(), image.pixelHeight());
+        cairo_surface_destroy(surface);
+    }
+
+    void paintSurface(cairo_surface_t* surface, Rect rect, int pixelWidth, int pixelHeight) {
         cairo_save(cr_);
         cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         cairo_clip(cr_);
         cairo_translate(cr_, rect.origin.x, rect.origin.y);
-        cairo_scale(cr_, rect.size.width / image.pixelWidth(), rect.size.height / image.pixelHeight());
+        cairo_scale(cr_, rect.size.width / pixelWidth, rect.size.height / pixelHeight);
         cairo_set_source_surface(cr_, surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
         cairo_paint(cr_);
         cairo_restore(cr_);
-        cairo_surface_destroy(surface);
     }
 
     void ellipse(Rect r) {
