@@ -152,6 +152,12 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         fault.once = true;
         return fault;
     };
+    auto slow = [] {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.delay = std::chrono::seconds(45);
+        fault.once = true;
+        return fault;
+    };
     auto dropped = [] {
         kesto::sim::BackendDouble::Fault fault;
         fault.dropConnection = true;
@@ -186,7 +192,7 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
          Lands::left},
         {"merchant app paid", 3, 0, "", "", std::nullopt, "", {"v1/payment/inapp/process"}, 0, "", Lands::answered,
          "?status=100&transactionId=KT"},
-        {"merchant app: the limit passes while the bank pays", 3, 0, "", "", std::nullopt, "",
+        {"merchant app: the limit passes while the bank pays", 3, 0, "", "", slow(), "v1/payment/inapp/process",
          {"v1/payment/inapp/process"}, 0, "", Lands::answered, "?status=100&transactionId=KT", true},
         {"merchant app refused", 3, 0, "", "", code("6003"), "v1/payment/inapp/process", {"v1/payment/inapp/process"},
          1, "", Lands::waitsForTap, "?status=403&errorMessage="},
@@ -207,14 +213,18 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         auto screen = open(bmo);
         if (c.kind == 3) {
             // The time limit runs, as from the merchant's validation.
-            kesto::AppDelegate::shared()->setInAppTransactionTimeout(60);
+            kesto::AppDelegate::shared()->setInAppTransactionTimeout(30);
             kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
         }
         if (c.identifier == 0) {
             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
         }
-        // The clock passes the limit before the bank's answer is delivered.
-        if (c.limitPassesAtBank) environment->advance(61);
+        // The clock passes the limit (30 s) before the bank's answer (45 s) is delivered.
+        if (c.limitPassesAtBank) {
+            step(31);
+            EXPECT_TRUE(merchantAppAnswers().empty()) << "the limit passed while the bank pays ends nothing";
+            step(15);
+        }
         settle();
         // What the screen sent; the detail page it lands on loads the details afterwards.
         const auto sent = merchantPaths();

@@ -144,7 +144,8 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
         c.act(*this);
         settle();
         const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        if (got.size() != 1u) continue;
         EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
     }
 }
