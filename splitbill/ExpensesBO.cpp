@@ -172,10 +172,12 @@ void ExpensesBO::spiltEqually(const std::string& total, bool onAmountEdit) {
             if (!picked) continue;
             r.set(key, plainText(value + kHundredth));
             sum += kHundredth;
-            const std::string id = textOf(r.find("splitBillParticipantId"));
+            // The record keeps the row's id as the row holds it (a number);
+            // the token writes its text.
+            const Value id = r.get("splitBillParticipantId").value_or(Value());
             clientExpenseBurdenList.push(
                 Value::object({{"participantID", id}, {"amount", kHundredth}, {"groupID", groupId}}));
-            burdenString += id + "#0.01$";
+            burdenString += read::text(&id) + "#0.01$";
         }
         if (!burdenString.empty()) burdenString.pop_back();
         if (sum == fromOre(totalOre)) return;

@@ -238,14 +238,28 @@ std::shared_ptr<GroupServiceAcess> GroupBO::newService() {
     return groupWebserviceConnection_;
 }
 
-ConnectionUtility::Completion GroupBO::completionFor(int32_t tag) {
+ConnectionUtility::Completion GroupBO::startCall(int32_t tag, WebserviceCallback block) {
+    ++callsStarted_;
+    setBlockWebserviceCallback(block);
     // The call holds its object until the answer, then lets go, so the
     // request object's kept completion never holds the object in a cycle.
     auto hold = std::make_shared<std::shared_ptr<GroupBO>>(std::static_pointer_cast<GroupBO>(shared_from_this()));
-    return [hold, tag](const CallOutcome& outcome) {
+    return [hold, tag, block = std::move(block)](const CallOutcome& outcome) {
         const auto self = std::move(*hold);
-        if (self) self->checkErrorMessageForWebservice(outcome, tag);
+        if (self) self->answerWith(block, outcome, tag);
     };
+}
+
+void GroupBO::answerWith(const WebserviceCallback& block, const CallOutcome& outcome, int32_t tag) {
+    // Calls overlap (a send while an older chat page loads, the settlement
+    // lines behind them): each answer reaches the block of the call that
+    // asked, never the block a later call left in the object.
+    const WebserviceCallback latest = blockWebserviceCallback();
+    const uint64_t started = callsStarted_;
+    setBlockWebserviceCallback(block);
+    checkErrorMessageForWebservice(outcome, tag);
+    // A call started from the block keeps its own.
+    if (callsStarted_ == started) setBlockWebserviceCallback(latest);
 }
 
 GroupFields GroupBO::requestFields() const {
@@ -264,72 +278,72 @@ void GroupBO::webServiceCallForCreateAGroupWithGroupName(const Text& name, const
                                                          const GroupParticipantList& participants,
                                                          WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::createGroup, std::move(block));
     service->createAgroupwithGroupName(name, image, read::url("SplitBillGroup/createGroup"), fieldsOf(participants),
-                                       completionFor(ServiceTag::createGroup));
+                                       std::move(completion));
 }
 
 void GroupBO::webserviceforUpdateGroupwithObjectwithNewParticipant(const GroupParticipantList& participants,
                                                                    std::shared_ptr<GroupParticipantList> removed,
                                                                    const Text& name, WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::editGroup, std::move(block));
     pendingRemoved_ = removed;
     service->editAgroup(requestFields(), read::url("SplitBillGroup/editGroup"), fieldsOf(participants),
                         removed ? fieldsOf(*removed) : std::vector<GroupParticipantFields>{}, name,
-                        completionFor(ServiceTag::editGroup));
+                        std::move(completion));
 }
 
 void GroupBO::webserviceCallgetAllParticipantForGroup(WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::fetchAllParticipants, std::move(block));
     service->fetchAllparticipant(requestFields(), read::url("SplitBillParticipants/fetchAllParticipants"),
-                                 completionFor(ServiceTag::fetchAllParticipants));
+                                 std::move(completion));
 }
 
 void GroupBO::webserviceCallretiveGroupMessages(WebserviceCallback block) {
     if (serviceParserMessageStart != 1) return;
     serviceParserMessageStart = 0;
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::fetchAllGroupChat, std::move(block));
     service->getAllGroupmessages(requestFields(), read::url("SplitBillGroupChat/fetchAllGroupChat"),
-                                 completionFor(ServiceTag::fetchAllGroupChat));
+                                 std::move(completion));
 }
 
 void GroupBO::sendMesage(const std::shared_ptr<GroupChatBO>& message, WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::sendGroupChatMessage, std::move(block));
     service->withGroup(requestFields(), message ? message->strMessagedetail : Text(),
                        read::url("SplitBillGroupChat/sendMessageOnGroupChat"),
-                       completionFor(ServiceTag::sendGroupChatMessage));
+                       std::move(completion));
 }
 
 void GroupBO::callWebserviceAllSettleMentList(WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::fetchSettlementExpense, std::move(block));
     service->getAllSettlementList(read::url("SplitBillExpense/fetchSettlementExpense"),
-                                  completionFor(ServiceTag::fetchSettlementExpense));
+                                  std::move(completion));
 }
 
 void GroupBO::webServiceCallFetchGroupBurden(WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::fetchGroupBurden, std::move(block));
     service->fetchGroupBurden(read::url("SplitBillExpense/fetchGroupBurden"),
-                              completionFor(ServiceTag::fetchGroupBurden));
+                              std::move(completion));
 }
 
 void GroupBO::webServiceCallToCheckGroupBurdenIntegrity(WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
+    auto completion = startCall(ServiceTag::checkGroupBurdenIntegrity, std::move(block));
     service->setIsActivityIndicatorRequired(false);
     service->fetchGroupBurden(read::url("SplitBillExpense/fetchGroupBurden"),
-                              completionFor(ServiceTag::checkGroupBurdenIntegrity));
+                              std::move(completion));
 }
 
 void GroupBO::deleteGroup(const Text& groupId, WebserviceCallback block) {
     auto service = newService();
-    setBlockWebserviceCallback(std::move(block));
-    service->deleteGroup(groupId, read::url("SplitBillGroup/deleteGroup"), completionFor(ServiceTag::deleteGroup));
+    auto completion = startCall(ServiceTag::deleteGroup, std::move(block));
+    service->deleteGroup(groupId, read::url("SplitBillGroup/deleteGroup"), std::move(completion));
 }
 
 void GroupBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {

@@ -12,8 +12,10 @@
 // The lists and the member objects are shared with the screens and the
 // expense object, which change some of them in place; dropping the current
 // group empties its lists in place, so a screen still holding one sees it
-// empty. A group object keeps one completion block: a call replaces it.
-// A running call keeps its group alive until it answers. Main thread only.
+// empty. A group object keeps one completion block, which each call
+// replaces; the answer to a call reaches that call's own block, so calls that
+// overlap never take each other's answers. A running call keeps its group
+// alive until it answers. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -131,11 +133,15 @@ public:
 
 private:
     std::shared_ptr<GroupServiceAcess> newService();
-    ConnectionUtility::Completion completionFor(int32_t tag);
+    // Stores the block as the object's one block and makes the call's
+    // completion, which hands the answer to this block whatever was stored since.
+    ConnectionUtility::Completion startCall(int32_t tag, WebserviceCallback block);
+    void answerWith(const WebserviceCallback& block, const CallOutcome& outcome, int32_t tag);
     const GroupParticipantList& members() const;
 
     std::shared_ptr<GroupServiceAcess> groupWebserviceConnection_;
     std::shared_ptr<GroupParticipantList> pendingRemoved_;
+    uint64_t callsStarted_ = 0;
 };
 
 }  // namespace kesto

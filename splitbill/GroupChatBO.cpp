@@ -46,7 +46,9 @@ void GroupChatBO::getAllChatDetail(const Value& page, const GroupParticipantList
             message->strName = sender->strGroupUserFastName.value_or("") + "...";
             if (sender->isLoginUser) message->senderMessageType = kOwnMessage;
         } else {
-            message->strName = Utils::decryptData(read::text(element, "participantMobileNumber")).value_or("(null)");
+            // A number that cannot be read (null, another type, not ours to
+            // decipher) leaves the sender line empty, never "(null)".
+            message->strName = Utils::decryptData(read::text(element, "participantMobileNumber")).value_or("");
         }
         made.push_back(std::move(message));
     }

@@ -40,10 +40,12 @@ void GroupInfoBase::doParsingFrogroup(const Value& group) {
     dateLastRefrehTime = convertStringToDate(read::text(group, "lastRefreshTimeStamp"), kReplyDateFormat);
     strgroupSettleMent = std::to_string(intParticipantExpences) + " " + localized("OF_TEXT") + " " +
                          std::to_string(intTotalGroupmember) + " " + localized("HAS_ADDED_EXPENSES_TEXT");
-    // The ring closes when every member has added expenses; an empty group shows none.
-    angleForCircle = intTotalGroupmember > 0 ? 2 * std::numbers::pi * static_cast<double>(intParticipantExpences) /
-                                                   static_cast<double>(intTotalGroupmember)
-                                             : 0;
+    // The ring stays short of a full circle until settlement starts, even
+    // when every member has added expenses: only a started settlement closes it.
+    const long shares = intTotalGroupmember + 1;
+    angleForCircle = shares > 0 ? 2 * std::numbers::pi * static_cast<double>(intParticipantExpences) /
+                                      static_cast<double>(shares)
+                                : 0;
     isSettlement = read::text(group, "hasSettlementStarted") == "true";
     if (isSettlement) angleForCircle = 2 * std::numbers::pi;
 }

@@ -77,8 +77,9 @@ void GroupParticipantBO::getGroupParticipantList(const Value& record) {
 }
 
 void GroupParticipantBO::addParticipantTogGroup(const P2pUser& person) {
-    strGroupUserName = person.strUserName.value_or("(null)");
     strMobileNumber = person.strMobileNumber.value_or("").empty() ? std::string() : *person.strMobileNumber;
+    // A contact without a name is shown by its number, never as "(null)".
+    strGroupUserName = person.strUserName.value_or("").empty() ? strMobileNumber : person.strUserName;
     strRegisterInP2P = person.strRegisterInP2P;
     dataImageContact.reset();
     if (person.profileImage) {

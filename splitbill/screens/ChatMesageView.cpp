@@ -58,7 +58,17 @@ void ChatMesageView::designSelfView() {
 
     viewMessage_ = std::make_shared<ui::View>(ui::Rect{0, height - kBarHeight, width, kBarHeight});
     viewMessage_->setBackgroundColor(ui::Color::rgb(242, 242, 242));
-    textViwMessage_ = SZTextView::make(ui::Rect{10, 7.5, width - 70, kBarHeight - 15});
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 0.5, width, 0.5});
+    line->setBackgroundColor(ui::Color::rgb(186, 186, 186));
+    viewMessage_->addSubview(line);
+    auto app = AppDelegate::shared();
+    const double windowWidth = app ? app->windowWidth(width) : width;
+    textViwMessage_ = SZTextView::make(ui::Rect{10, 7.5, windowWidth - 70, kBarHeight - 15});
+    textViwMessage_->setBackgroundColor(ui::Color::whiteColor());
+    textViwMessage_->layer().cornerRadius = 3;
+    textViwMessage_->layer().borderWidth = 1;
+    textViwMessage_->layer().borderColor = ui::Color::rgb(200, 200, 200);
+    textViwMessage_->setFont(light(15));
     textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
     textViwMessage_->setPlaceholderTextColor(ui::Color::rgb(101, 102, 105));
     textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
@@ -66,6 +76,8 @@ void ChatMesageView::designSelfView() {
     viewMessage_->addSubview(textViwMessage_);
     btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 60, 0, 60, kBarHeight});
     btnSendMessage_->setTitle(localized("SEND_TEXT"), ui::ControlStateNormal);
+    btnSendMessage_->titleLabel()->setFont(medium(15));
+    btnSendMessage_->setBackgroundColor(ui::Color::clear());
     btnSendMessage_->setExclusiveTouch(true);
     btnSendMessage_->addTarget(
         [weak](ui::Control&) {
@@ -119,6 +131,8 @@ void ChatMesageView::btnMessageClick() {
     if (blankOnly(text)) return;
     auto message = GroupChatBO::sentMessage(text);
     textViwMessage_->setText("");
+    updateFrameOfMessage(*textViwMessage_);
+    setSendEnabled(false);
     if (auto owner = callBackChart.lock()) owner->sendMessage(message);
 }
 
@@ -146,10 +160,36 @@ void ChatMesageView::changeframeForTableView() {
 
 void ChatMesageView::gobackOriginalFrame() {
     keyBoardHeight_ = 0;
+    setBackgroundColor(ui::Color::clear());
     auto bar = viewMessage_->frame();
     bar.origin.y = frame().height() - bar.height();
     viewMessage_->setFrame(bar);
-    tblChatMesage_->setFrame({0, 0, frame().width(), frame().height() - bar.height()});
+    if (tblChatMesage_) tblChatMesage_->setFrame({0, 0, frame().width(), frame().height() - bar.height()});
+    if (textViwMessage_->isFirstResponder()) {
+        textViwMessage_->resignFirstResponder();
+        textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
+    }
+}
+
+double ChatMesageView::contentHeightOf(const ui::TextView& box) {
+    // What the box's text takes, one line at least and a last line after a
+    // final line break, inside the box's insets and line padding.
+    std::string text = box.text();
+    if (text.empty() || text.back() == '\n') text += "X";
+    const auto inset = box.textContainerInset();
+    const double width = box.frame().width() - inset.left - inset.right - 2 * box.lineFragmentPadding();
+    return Utils::getSizeOftheString(text, box.font(), {std::max(1.0, width), 1e6}).height + inset.top + inset.bottom;
+}
+
+void ChatMesageView::updateFrameOfMessage(ui::TextView& box) {
+    const double content = contentHeightOf(box);
+    // From 80 points on the bar keeps the height it reached and the box scrolls.
+    if (content >= kMaxBoxContent) return;
+    const double barHeight = content + 10;
+    viewMessage_->setFrame({viewMessage_->frame().x(), frame().height() - keyBoardHeight_ - barHeight,
+                            viewMessage_->frame().width(), barHeight});
+    box.setFrame({box.frame().x(), 7.5, box.frame().width(), barHeight - 15});
+    changeframeForTableView();
 }
 
 void ChatMesageView::removeMemory() {
@@ -214,10 +254,14 @@ void ChatMesageView::scrollViewDidScroll(ui::ScrollView& scrollView) {
 bool ChatMesageView::textViewShouldBeginEditing(ui::TextView& textView) {
     if (auto owner = callBackChart.lock()) owner->hideKeyBoard(false);
     textView.setTextAlignment(ui::TextAlignment::Left);
+    textViwMessage_->setPlaceholder(std::string());
     return true;
 }
 
-void ChatMesageView::textViewDidChange(ui::TextView& textView) { setSendEnabled(!textView.text().empty()); }
+void ChatMesageView::textViewDidChange(ui::TextView& textView) {
+    setSendEnabled(!textView.text().empty());
+    if (!textView.text().empty()) updateFrameOfMessage(textView);
+}
 
 void ChatMesageView::textViewDidEndEditing(ui::TextView& textView) {
     if (textView.text().empty()) textView.setTextAlignment(ui::TextAlignment::Center);

@@ -34,6 +34,7 @@ public:
     static constexpr size_t kMaxMessageLength = 512;
     static constexpr double kPagingPull = 40;
     static constexpr double kBarHeight = 45;
+    static constexpr double kMaxBoxContent = 80;
 
     using platform::ui::View::View;
 
@@ -42,7 +43,12 @@ public:
     void addMessageTogroupChat();
     void btnMessageClick();
     void tapGestureClcik();
+    // Laid out without keyboard; a box being edited stops and shows its placeholder again.
     void gobackOriginalFrame();
+    // The bar grows with the box's text up to a content of 80 points.
+    void updateFrameOfMessage(platform::ui::TextView& box);
+    // The height the box's text takes, as the box would scroll it.
+    static double contentHeightOf(const platform::ui::TextView& box);
     void changeSpiltbillchatView(double keyboardHeight);
     void changeframeForTableView();
     bool isValidMessageLength(const std::string& text);
@@ -71,6 +77,7 @@ public:
     const std::shared_ptr<platform::ui::TableView>& tblChatMesage() const { return tblChatMesage_; }
     const std::shared_ptr<SZTextView>& textViwMessage() const { return textViwMessage_; }
     const std::shared_ptr<platform::ui::Button>& btnSendMessage() const { return btnSendMessage_; }
+    const std::shared_ptr<platform::ui::View>& viewMessage() const { return viewMessage_; }
 
 private:
     const ChatDayBuckets& buckets() const;

@@ -497,12 +497,8 @@ bool ExpensesViewController::checkEqualsWithBurdenArray(const std::shared_ptr<Gr
 }
 
 void ExpensesViewController::integrityChecked(const Answer& answer, int32_t code, int32_t tag) {
-    // The group keeps one completion block, so the answer to the fetch made at
-    // opening can arrive here when Save came first; it is not the check.
-    if (tag != ServiceTag::checkGroupBurdenIntegrity) {
-        if (tag == ServiceTag::fetchGroupBurden) firstFetchDone_ = true;
-        return;
-    }
+    // Only the check's own answer is read here.
+    if (tag != ServiceTag::checkGroupBurdenIntegrity) return;
     enableNextButton();
     if (!isZeroCode(code)) {
         // A check that did not come back compares nothing and sends nothing:
@@ -638,6 +634,21 @@ std::shared_ptr<ui::TableViewCell> ExpensesViewController::cellForRowAtIndexPath
     if (path.section == 1) return deleteRow_;
     return path.row == 0 ? std::static_pointer_cast<ui::TableViewCell>(amountRow_)
                          : std::static_pointer_cast<ui::TableViewCell>(descriptionRow_);
+}
+
+std::optional<double> ExpensesViewController::heightForFooterInSection(ui::TableView& table, int section) {
+    // The form's footer fills the table under the two rows, so the delete row
+    // (85 points with its footer) stands at the bottom.
+    if (section == 1) return kDeleteFooterHeight;
+    const bool deleteFollows = numberOfSectionsInTableView(table) > 1;
+    return std::max(0.0, table.frame().height() - table.frame().minY() - (deleteFollows ? 85.0 : 0.0));
+}
+
+std::shared_ptr<ui::View> ExpensesViewController::viewForFooterInSection(ui::TableView& table, int section) {
+    const double height = heightForFooterInSection(table, section).value_or(0);
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().width(), height});
+    footer->setBackgroundColor(ui::Color::clear());
+    return footer;
 }
 
 void ExpensesViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {

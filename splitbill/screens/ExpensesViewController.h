@@ -34,6 +34,7 @@ public:
     static constexpr int kAmountTag = 100;
     static constexpr int kDescriptionTag = 101;
     static constexpr int kArrowTag = 1234567;
+    static constexpr double kDeleteFooterHeight = 80;
 
     ~ExpensesViewController() override;
 
@@ -81,6 +82,8 @@ public:
     std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override {
         return 45;
     }
+    std::optional<double> heightForFooterInSection(platform::ui::TableView& table, int section) override;
+    std::shared_ptr<platform::ui::View> viewForFooterInSection(platform::ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath path) override;
 
     const std::shared_ptr<ExpensesBO>& expensesBO() const { return expensesBO_; }

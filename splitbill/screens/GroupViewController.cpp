@@ -136,7 +136,10 @@ void GroupViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
         callWebserviceGroupPagination();
 }
 
-void GroupViewController::navigateGroupDetailPage(const std::shared_ptr<GroupInfoBase>& entry) {
+void GroupViewController::navigateGroupDetailPage(std::shared_ptr<GroupInfoBase> entry) {
+    // The entry is held here, not read from the list: leaving the list cuts it
+    // back to its first page, and the eleventh group onwards goes with it.
+    if (!entry) return;
     cancelAllConnection();
     GroupBO::createGroupshareInstance(*entry);
     entry->totalUnreadMessage = 0;

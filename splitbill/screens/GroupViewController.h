@@ -40,7 +40,7 @@ public:
     void callWebseriveForUpdateGroup();
     void callWebserviceGroupPagination();
     void checkGroupListPresentorNot(bool firstPage);
-    void navigateGroupDetailPage(const std::shared_ptr<GroupInfoBase>& entry);
+    void navigateGroupDetailPage(std::shared_ptr<GroupInfoBase> entry);
     void cancelAllConnection();
 
     // ---- the loader's screen

@@ -304,8 +304,8 @@ void SplitAmountViewController::percentageValueChange(ui::TextField& field) {
     entry.set("amount", amount.empty() ? "0" : amount);
     const std::string shown = Utils::convertCurrencyToLocale(valueOf(amount));
     if (auto cell = std::dynamic_pointer_cast<ExpensesManuallyTableViewCell>(table_->cellForRowAtIndexPath({0, row})))
-        cell->amountLabel->setText(read::integer(withoutSpaces(shown)) <= 0 ? std::string("0")
-                                                                             : localized("Kr") + " " + shown);
+        cell->amountLabel->setText(localized("Kr") + " " +
+                                   (read::integer(withoutSpaces(shown)) <= 0 ? std::string("0") : shown));
     showRemaining();
 }
 

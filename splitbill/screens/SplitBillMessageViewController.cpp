@@ -331,9 +331,10 @@ void SplitBillMessageViewController::sendMessage(const std::shared_ptr<GroupChat
     if (!group) return;
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
-    group->sendMesage(message, [weak, message](const BaseBO::WebserviceObject&, int32_t code, int32_t) {
+    group->sendMesage(message, [weak, message](const BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
         auto screen = weak.lock();
-        if (!screen) return;
+        // Only the send's own answer says whether her message went out.
+        if (!screen || tag != ServiceTag::sendGroupChatMessage) return;
         auto group = current();
         if (code == 0 && group) {
             group->intStartIndex += 1;
@@ -451,7 +452,10 @@ void SplitBillMessageViewController::BackButtonClickForHome() {
     } else if (groupDetailScreenNavigation_ == 2) {
         removememoryFromView();
         hideKeyBoard_ = true;
-        dismissViewControllerAnimated(true);
+        // The whole create flow goes, with whatever this screen presents over
+        // it (the group settings after a deletion): asked of this screen, a
+        // dismissal would take only what it presents and leave it up.
+        if (auto presenter = presentingViewController()) presenter->dismissViewControllerAnimated(true);
     }
 }
 

@@ -9,6 +9,9 @@
 #include "SplitBillTestSupport.h"
 #include "platform/Resources.h"
 #include "splitbill/AllGroupListBO.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/SessionValues.h"
 #include "splitbill/ExpensesBO.h"
 #include "tests/support/TestTexts.h"
 
@@ -154,6 +157,17 @@ TEST_F(GroupObjectsTest, SettlementLineStatesTextsAndColours) {
         {"others' line, started, nothing yet", false, line("2", "3", "77"), 5, "NOT_SETTLED_STATUS_TEXT", grey},
         {"she owes, request rejected", false, line("1", "2", "77", "900", "", "7"), 2, "MONEY_REQUEST_REJECTED_TEXT",
          orange},
+        // A refused payment, a failed or cancelled request leave the line to be
+        // settled again; a refund is final.
+        {"she owes, payment rejected by the bank", false, line("1", "2", "77", "", "901", "4"), 2, "REJECTED_TEXT",
+         orange},
+        {"she is owed, request failed", false, line("2", "1", "77", "900", "", "8"), 1, "MONEY_REQUEST_FAILED_TEXT",
+         orange},
+        {"she is owed, request cancelled", false, line("2", "1", "77", "900", "", "9"), 1, "MONEY_REQUEST_CANCEL_TEXT",
+         orange},
+        {"others' line, payment rejected, administrator", true, line("2", "3", "77", "", "901", "4"), 1,
+         "REJECTED_TEXT", orange},
+        {"she owes, refunded", false, line("1", "2", "77", "", "901", "2"), 3, "REFUNDED_TEXT", orange},
         {"she owes, started", false, line("1", "2", "77"), 2, "SWIPE_RIGHT_TO_SETTLE_TEXT", orange},
         {"she is owed, started", false, line("2", "1", "77"), 1, "SWIPE_LEFT_TO_SETTLE_TEXT", orange},
         {"she is owed, paid", false, line("2", "1", "77", "", "901", "3"), 3, "SETTLED_TEXT", teal},
@@ -315,6 +329,32 @@ TEST_F(GroupObjectsTest, ChatPagesFallIntoDayBucketsAndMoveTheWindow) {
     EXPECT_EQ(group->arrChatMessageList->back().messages.size(), 2u);
 }
 
+TEST_F(GroupObjectsTest, ASenderWhoIsNoMemberShowsTheNumberOrNothing) {
+    kesto::Utils::setRandomKey(kesto::TFLEncodeDecode::encodeByBase64(kesto::Bytes(32, 0x5A)));
+    auto group = openGroup({{"1", true}, {"2"}});
+    struct Case {
+        const char* name;
+        std::optional<Value> number;
+        std::string shown;
+    } cases[] = {
+        {"an enciphered number", Value(*kesto::Utils::encryptData(std::string("91234501"))), "91234501"},
+        {"null", Value::null(), ""},
+        {"a number where text belongs", Value(int64_t{91234501}), ""},
+        {"a list", Value::array({Value("9")}), ""},
+        {"missing", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        group->arrChatMessageList.reset();
+        Value element = chat("77", "2017-05-03 10:00:00.000");
+        if (c.number) element.set("participantMobileNumber", *c.number);
+        group->retriveChatMessages(Value::object({{"groupChatList", Value::array({element})}}));
+        const auto& message = group->arrChatMessageList->front().messages.front();
+        EXPECT_EQ(message->strName, std::optional<std::string>(c.shown));
+        EXPECT_EQ(message->senderMessageType, kesto::GroupChatBO::kOthersMessage);
+    }
+}
+
 TEST_F(GroupObjectsTest, AGroupListEntryReadsItsPictureKeyRingAndDates) {
     GroupInfoBase entry;
     entry.doParsingFrogroup(Value::object({{"groupName", "Hytta"},
@@ -331,13 +371,23 @@ TEST_F(GroupObjectsTest, AGroupListEntryReadsItsPictureKeyRingAndDates) {
     EXPECT_EQ(entry.strCreatedDate, std::optional<std::string>("31.12.2015"));
     EXPECT_EQ(entry.totalUnreadMessage, 4);
     EXPECT_FALSE(entry.isSettlement);
-    EXPECT_NEAR(entry.angleForCircle, 2 * std::numbers::pi * 2 / 3, 1e-12);
+    // Two of three members have added expenses: 2π × 2 / (3 + 1), half the ring.
+    EXPECT_NEAR(entry.angleForCircle, std::numbers::pi, 1e-12);
     EXPECT_EQ(entry.strgroupSettleMent, "2 " + text("OF_TEXT") + " 3 " + text("HAS_ADDED_EXPENSES_TEXT"));
 
+    // Everyone has added expenses: the ring still stops short of the full
+    // circle, which only a started settlement draws.
     GroupInfoBase complete;
     complete.doParsingFrogroup(Value::object({{"participantCount", "3"}, {"participantAddedExpenseCount", "3"}}));
-    EXPECT_NEAR(complete.angleForCircle, 2 * std::numbers::pi, 1e-12);
+    EXPECT_NEAR(complete.angleForCircle, 2 * std::numbers::pi * 3 / 4, 1e-12);
     EXPECT_EQ(complete.strPhotoId, std::optional<std::string>(""));
+    GroupInfoBase started;
+    started.doParsingFrogroup(Value::object(
+        {{"participantCount", "3"}, {"participantAddedExpenseCount", "3"}, {"hasSettlementStarted", "true"}}));
+    EXPECT_NEAR(started.angleForCircle, 2 * std::numbers::pi, 1e-12);
+    GroupInfoBase none;
+    none.doParsingFrogroup(Value::object({{"participantCount", "3"}, {"participantAddedExpenseCount", "0"}}));
+    EXPECT_EQ(none.angleForCircle, 0);
     GroupInfoBase empty;
     empty.doParsingFrogroup(Value::object({{"hasSettlementStarted", "true"}}));
     EXPECT_TRUE(empty.isSettlement);

@@ -5,7 +5,15 @@
 
 #include "SplitBillTestSupport.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestTexts.h"
+#include "p2p/InitiatePaymentViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "splitbill/screens/ChatMesageView.h"
+#include "splitbill/screens/GroupViewController.h"
+#include "splitbill/screens/SplitBillMessageViewController.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/SettlementTableViewCell.h"
 
@@ -63,7 +71,88 @@ TEST_F(GroupScreensTest, TheChatSendsAtMost512CharactersAndNothingBlank) {
     EXPECT_FALSE(panel->shouldChangeTextInRange(*panel->textViwMessage(), {0, 10}, "bc"));
 }
 
+TEST_F(GroupScreensTest, TheMessageBarGrowsWithItsTextAndGoesBackWithoutKeyboard) {
+    openGroup(ids({"1", "2"}));
+    auto panel = std::make_shared<ChatMesageView>(platform::ui::Rect{0, 0, 320, 400});
+    panel->designSelfView();
+    auto owner = std::make_shared<Owner>();
+    panel->callBackChart = owner;
+    auto box = panel->textViwMessage();
+    const auto bar = [&] { return panel->viewMessage()->frame(); };
+    EXPECT_EQ(bar().height(), ChatMesageView::kBarHeight);
+
+    ASSERT_TRUE(box->becomeFirstResponder());
+    EXPECT_EQ(box->placeholder(), std::optional<std::string>(""));
+    box->insertText("Hei");
+    const double oneLine = bar().height();
+    EXPECT_NEAR(oneLine, ChatMesageView::contentHeightOf(*box) + 10, 1e-9);
+    EXPECT_EQ(bar().maxY(), 400);
+    EXPECT_EQ(box->frame().height(), oneLine - 15);
+    EXPECT_EQ(panel->tblChatMesage()->frame().height(), 400 - oneLine);
+
+    box->insertText("\nto\n");
+    const double threeLines = bar().height();
+    EXPECT_GT(threeLines, oneLine);
+    EXPECT_EQ(bar().maxY(), 400);
+    // From a content of 80 points on, the bar keeps the height it reached.
+    box->insertText("tre\nfire\nfem\nseks\nsju");
+    const double reached = bar().height();
+    EXPECT_LT(reached, ChatMesageView::kMaxBoxContent + 10);
+    EXPECT_GE(ChatMesageView::contentHeightOf(*box), ChatMesageView::kMaxBoxContent);
+    box->insertText("\natte");
+    EXPECT_EQ(bar().height(), reached);
+
+    // Above a keyboard the bar stands on it; sending shrinks it to the empty box.
+    panel->changeSpiltbillchatView(200);
+    EXPECT_EQ(bar().maxY(), 200);
+    panel->btnMessageClick();
+    ASSERT_EQ(owner->sent.size(), 1u);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_LT(bar().height(), oneLine + 1);
+    EXPECT_EQ(bar().maxY(), 200);
+    EXPECT_FALSE(panel->btnSendMessage()->isEnabled());
+
+    // Without keyboard: the bar at the bottom, editing ended, the placeholder back.
+    panel->gobackOriginalFrame();
+    EXPECT_EQ(bar().maxY(), 400);
+    EXPECT_FALSE(box->isFirstResponder());
+    EXPECT_EQ(box->placeholder(), std::optional<std::string>(kesto::testing::text("ADD_MESSAGE_TEXT")));
+    EXPECT_EQ(panel->tblChatMesage()->frame().height(), 400 - bar().height());
+}
+
 TEST_F(GroupScreensTest, ASettlementRowSwipesOnlyTheWayItsLineAllows) {
+    // The row in a window, swiped by a finger through the hit test.
+    auto window = std::make_shared<platform::ui::Window>(platform::ui::Screen::mainBounds());
+    window->makeKeyAndVisible();
+    std::vector<kesto::SettlementTableViewCell::Gesture> reported;
+    auto swiped = kesto::SettlementTableViewCell::make(320, 95, [&](auto&, auto gesture) { reported.push_back(gesture); });
+    swiped->setFrame({0, 100, 320, 95});
+    window->addSubview(swiped);
+    swiped->contentView()->setFrame({0, 0, 320, 95});  // as its table lays it out
+    using Gesture = kesto::SettlementTableViewCell::Gesture;
+    struct Swipe {
+        int state;
+        double dx;
+        std::vector<Gesture> heard;
+    } swipes[] = {
+        {1, -80, {Gesture::SwipeLeft}}, {1, 80, {}},  {2, 80, {Gesture::SwipeRight}}, {2, -80, {}},
+        {3, 80, {}},  {3, -80, {}},     {4, -80, {}}, {5, 80, {}},
+    };
+    for (const auto& s : swipes) {
+        SCOPED_TRACE(std::to_string(s.state) + (s.dx < 0 ? " left" : " right"));
+        kesto::SplitSettlementBO line;
+        line.strimgBorrowerUserID = "0";
+        line.strimgOwsUserId = "7";
+        line.settleMentStatus = s.state;
+        swiped->addOrRemoveGesture(line);
+        reported.clear();
+        platform::ui::Application::shared()->tapAt({160 - s.dx / 2, 147}, {s.dx, 0});
+        // Every touch reports itself first; then the swipe, when the line allows it.
+        std::erase(reported, Gesture::Touch);
+        EXPECT_EQ(reported, s.heard);
+    }
+    swiped->removeFromSuperview();
+
     auto row = kesto::SettlementTableViewCell::make(320, 95, [](auto&, auto) {});
     kesto::SplitSettlementBO line;
     line.strimgBorrowerUserID = "0";
@@ -88,6 +177,171 @@ TEST_F(GroupScreensTest, TheMemberTotalHasTwoDecimalsAndNoGrouping) {
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal::fromString("1234.5")), "1234,50");
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal::fromString("131072.01")), "131072,01");
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal()), "0,00");
+}
+
+}  // namespace
+
+namespace {
+
+using kesto::GroupBO;
+using kesto::SplitBillMessageViewController;
+using platform::testing::FakeReply;
+
+class GroupScreenCallsTest : public kesto::testing::SplitBillScreenOverFakeTest {
+protected:
+    // The group screen of the current group "Hytta" (members 1, the
+    // customer and administrator, 2 and 3), opened from the groups tab, its
+    // load chain done.
+    std::shared_ptr<SplitBillMessageViewController> openGroupScreen() {
+        auto group = openGroup(ids({"1", "2", "3"}));
+        // The members the screen fetches: the same three.
+        answer("SplitBillParticipants/fetchAllParticipants",
+               FakeReply::body(200, R"({"errorCode":"9000","participantList":[)"
+                                    R"({"splitBillParticipantId":"1","isLoggedInUser":"true","isAdmin":"true","userFirstNaam":"Kari"},)"
+                                    R"({"splitBillParticipantId":"2","userFirstNaam":"Ola","userLastNaam":"Nordmann"},)"
+                                    R"({"splitBillParticipantId":"3","userFirstNaam":"Ingrid","userLastNaam":"Berg"}]})"));
+        auto screen = std::make_shared<SplitBillMessageViewController>();
+        screen->setGroupDetailScreenNavigation(1);
+        root->pushViewController(screen, false);
+        run();
+        return screen;
+    }
+    static std::string lastMessage() {
+        auto group = GroupBO::groupShardInstance();
+        if (!group || !group->arrChatMessageList || group->arrChatMessageList->empty()) return "";
+        return group->arrChatMessageList->back().messages.back()->strMessagedetail.value_or("");
+    }
+    static size_t messagesHeld() {
+        auto group = GroupBO::groupShardInstance();
+        size_t count = 0;
+        if (group && group->arrChatMessageList)
+            for (const auto& day : *group->arrChatMessageList) count += day.messages.size();
+        return count;
+    }
+    static void send(SplitBillMessageViewController& screen, const std::string& text) {
+        auto box = screen.chatMesageSlite()->textViwMessage();
+        box->becomeFirstResponder();
+        box->insertText(text);
+        screen.chatMesageSlite()->btnMessageClick();
+    }
+};
+
+TEST_F(GroupScreenCallsTest, OpeningTheFifteenthOfTwentyGroupsOpensItAndCutsTheListToOnePage) {
+    auto tab = std::make_shared<kesto::GroupViewController>();
+    root->pushViewController(tab, false);
+    tab->view();
+    tab->checkMemoryforGroupList();
+    for (int i = 0; i < 20; ++i) {
+        auto entry = std::make_shared<kesto::GroupInfoBase>();
+        entry->strGroupId = std::to_string(300 + i);
+        entry->strGroupName = "Gruppe " + std::to_string(i + 1);
+        entry->strPhotoId = std::string("0");
+        entry->totalUnreadMessage = 2;
+        tab->objAllGroup()->arrListOfGroup.push_back(entry);
+    }
+    tab->checkGroupListPresentorNot(true);
+    tab->groupListTable()->layoutIfNeeded();
+    tab->groupListTable()->userSelectRow({0, 14});
+    auto group = GroupBO::groupShardInstance();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->strGroupId, std::optional<std::string>("314"));
+    EXPECT_EQ(group->strGroupName, std::optional<std::string>("Gruppe 15"));
+    EXPECT_EQ(tab->objAllGroup()->arrListOfGroup.size(), 10u);
+    EXPECT_EQ(tab->objAllGroup()->intStartIndex, 10);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SplitBillMessageViewController>(root->topViewController()));
+}
+
+TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
+    auto screen = openGroupScreen();
+    struct Case {
+        const char* name;
+        int state;
+        const char* counterpart;
+        int paymentType;
+        const char* message;
+    } cases[] = {
+        {"she owes Ola: a payment to him", kesto::SplitSettlementBO::kPay, "Ola Nordmann", 3,
+         "SETTLEMENT_SEND_MESSAGE_TEXT"},
+        {"Ingrid owes her: a request to Ingrid", kesto::SplitSettlementBO::kRequest, "Ingrid Berg", 4,
+         "SETTLEMENT_REQUEST_MESSAGE_TEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = std::make_shared<kesto::SplitSettlementBO>();
+        line->strSettlementid = "77";
+        line->strAmount = "125";
+        line->strParticipantBorrowID = c.state == kesto::SplitSettlementBO::kPay ? "1" : "3";
+        line->strParticipantOweID = c.state == kesto::SplitSettlementBO::kPay ? "2" : "1";
+        line->settleMentStatus = c.state;
+        screen->meakeSettlementFroUser(line);
+        auto flow = std::dynamic_pointer_cast<platform::ui::NavigationController>(screen->presentedViewController());
+        ASSERT_TRUE(flow);
+        auto amount = std::dynamic_pointer_cast<kesto::InitiatePaymentViewController>(flow->topViewController());
+        ASSERT_TRUE(amount);
+        const auto& person = amount->objSeletedUser();
+        EXPECT_EQ(person->strUserName, std::optional<std::string>(c.counterpart));
+        EXPECT_EQ(person->paymentType, c.paymentType);
+        EXPECT_EQ(person->objP2pTransactionHistory->strMessage,
+                  std::optional<std::string>(kesto::testing::text(c.message) + " #Hytta"));
+        EXPECT_EQ(person->objP2pTransactionHistory->strTransactionAmount, std::optional<std::string>("125.00"));
+        EXPECT_EQ(person->objP2pTransactionHistory->strRequestId, std::optional<std::string>("77"));
+        screen->dismissViewControllerAnimated(false);
+        run();
+    }
+}
+
+TEST_F(GroupScreenCallsTest, OnlyASendTheBankAcceptedShowsHerMessage) {
+    auto screen = openGroupScreen();
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool shown;
+        bool told;
+    } cases[] = {
+        {"accepted", FakeReply::body(200, R"({"errorCode":"9000"})"), true, false},
+        {"refused with a code", FakeReply::body(200, R"({"errorCode":"1001"})"), false, true},
+        {"not in the group", FakeReply::body(200, R"({"errorCode":"8008"})"), false, true},
+        {"no answer", FakeReply::failure(platform::UrlErrorCode::networkConnectionLost), false, true},
+        // The error table shows nothing for a reply it cannot read.
+        {"an answer that cannot be read", FakeReply::body(200, "<html>"), false, false},
+        {"a server error", FakeReply::body(500, ""), false, true},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::AlertCenter::reset();
+        const std::string text = "melding " + std::to_string(++n);
+        answer("SplitBillGroupChat/sendMessageOnGroupChat", text, c.reply);
+        const size_t before = messagesHeld();
+        send(*screen, text);
+        run();
+        EXPECT_EQ(messagesHeld(), before + (c.shown ? 1 : 0));
+        EXPECT_EQ(lastMessage() == text, c.shown);
+        EXPECT_EQ(platform::ui::AlertCenter::shared().frontmost() != nullptr, c.told);
+    }
+}
+
+TEST_F(GroupScreenCallsTest, HerMessageShowsOnceWhileAnOlderChatPageLoads) {
+    auto screen = openGroupScreen();
+    const size_t before = messagesHeld();
+    // The older page is slow; her send is answered at once.
+    auto page = FakeReply::body(200, R"({"errorCode":"9000","groupChatList":[)"
+                                     R"({"message":"eldre","createdDate":"2017-01-02 10:00:00.000","participantId":"2"}]})");
+    page.held = true;
+    answer("SplitBillGroupChat/fetchAllGroupChat", page);
+    screen->callWebservicefroMessageHistory();
+    send(*screen, "Hei!");
+    run();
+    EXPECT_EQ(messagesHeld(), before + 1);
+    EXPECT_EQ(lastMessage(), "Hei!");
+    fake->releaseHeld();
+    run();
+    size_t hers = 0;
+    for (const auto& day : *GroupBO::groupShardInstance()->arrChatMessageList)
+        for (const auto& message : day.messages) hers += message->strMessagedetail == std::optional<std::string>("Hei!");
+    EXPECT_EQ(hers, 1u);
+    EXPECT_EQ(messagesHeld(), before + 2);
+    EXPECT_EQ(GroupBO::groupShardInstance()->serviceParserMessageStart, 1);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "app/AppEnvironment.h"
+#include "backend/road/ConnectionUtility.h"
+#include "foundation/Utils/SessionValues.h"
+#include "platform/MainLoop.h"
+#include "platform/testing/FakeUrlTransport.h"
 #include "app/AppMain.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -99,6 +103,49 @@ protected:
 
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::NavigationController> root;
+};
+
+// The screens over a scripted transport: every call answers 9000 unless a
+// test scripts it otherwise; the session has a token, so the calls go out.
+class SplitBillScreenOverFakeTest : public SplitBillScreenTest {
+protected:
+    void SetUp() override {
+        SplitBillScreenTest::SetUp();
+        fake = std::make_shared<platform::testing::FakeUrlTransport>();
+        fake->setDefaultReply(platform::testing::FakeReply::body(200, R"({"errorCode":"9000"})"));
+        ConnectionUtility::setTransport(fake);
+        Utils::setDeviceTokenId(std::string("T1"));
+        AppDelegate::shared()->setIsInterNetAvailbaleOrnot(true);
+        GroupBO::install();
+    }
+    void TearDown() override {
+        ConnectionUtility::setTransport(nullptr);
+        SplitBillScreenTest::TearDown();
+    }
+    // Answers requests whose address ends in `path` with the reply.
+    void answer(const std::string& path, platform::testing::FakeReply reply) {
+        fake->respond([path](const platform::UrlRequest& request) { return request.url.ends_with(path); },
+                      std::move(reply));
+    }
+    // Answers requests to `path` whose body holds `content` with the reply.
+    void answer(const std::string& path, const std::string& content, platform::testing::FakeReply reply) {
+        fake->respond(
+            [path, content](const platform::UrlRequest& request) {
+                return request.url.ends_with(path) &&
+                       std::string(request.body.begin(), request.body.end()).find(content) != std::string::npos;
+            },
+            std::move(reply));
+    }
+    // The requests sent to addresses ending in `path`.
+    size_t sentTo(const std::string& path) const {
+        size_t count = 0;
+        for (const auto& request : fake->requests())
+            if (request.url.ends_with(path)) ++count;
+        return count;
+    }
+    static void run() { platform::MainLoop::main().runUntil([] { return false; }, 0.05); }
+
+    std::shared_ptr<platform::testing::FakeUrlTransport> fake;
 };
 
 }  // namespace kesto::testing
