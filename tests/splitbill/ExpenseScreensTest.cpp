@@ -17,6 +17,8 @@
 #include "splitbill/screens/ExpensesViewController.h"
 #include "splitbill/screens/GroupMemberStatuslistViewController.h"
 #include "splitbill/screens/SplitAmountViewController.h"
+#include "splitbill/screens/SplitEntryRows.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -151,6 +153,26 @@ TEST_F(ExpenseScreensTest, CancelPutsTheModeAndRowsBackAndTellsNobody) {
     EXPECT_EQ(platform::NotificationCenter::defaultCenter().posts().size(), posted);
 }
 
+TEST_F(ExpenseScreensTest, ARowUnderOneKroneOrOnePercentKeepsItsUnit) {
+    auto split = openSplit("30");
+    auto label = [&](int row) {
+        auto cell = std::dynamic_pointer_cast<kesto::ExpensesManuallyTableViewCell>(
+            split->splitEquallyTableView()->cellForRowAtIndexPath({0, row}));
+        return cell ? cell->amountLabel->text() : std::string("no row");
+    };
+    const std::string kr = kesto::testing::text("Kr");
+    choose(*split, 2);
+    type(*split, 0, "1");   // 0,30 kr
+    type(*split, 1, "10");  // 3,00 kr
+    EXPECT_EQ(label(0), kr + " 0");
+    EXPECT_EQ(label(1), kr + " 3,00");
+    choose(*split, 1);
+    type(*split, 0, "0");   // nothing: 0 %
+    type(*split, 1, "15");  // 50 %
+    EXPECT_EQ(label(0), "0 %");
+    EXPECT_EQ(label(1), "50,00 %");
+}
+
 TEST_F(ExpenseScreensTest, TypingStopsAtTheTotalAndAtSixCharacters) {
     auto split = openSplit("300");
     choose(*split, 1);
@@ -235,6 +257,69 @@ TEST_F(ExpenseScreensTest, BurdenListsCompareByMemberAndAmountInAnyOrder) {
     EXPECT_TRUE(Screen::checkEqualsWithBurdenArray(list({}), list({})));
     // The group's own list keeps its order: the next split picks from it.
     EXPECT_EQ(a->front()->participantID, "2");
+}
+
+}  // namespace
+
+namespace {
+
+using platform::testing::FakeReply;
+
+class ExpenseEntryCallsTest : public kesto::testing::SplitBillScreenOverFakeTest {
+protected:
+    // A new expense of 100 kr, "Ved", by the customer in a group of three,
+    // whose burden list was fetched when the screen opened.
+    std::shared_ptr<kesto::ExpensesViewController> openEntry() {
+        auto group = openGroup(ids({"1", "2", "3"}));
+        auto first = std::make_shared<int>(0);
+        fake->respond(
+            [first](const platform::UrlRequest& r) {
+                return r.url.ends_with("SplitBillExpense/fetchGroupBurden") && (*first)++ == 0;
+            },
+            FakeReply::body(200, R"({"errorCode":"9000","splitBillGroupBurdenViewDTOLst":[)"
+                                 R"({"participantID":"1","groupID":"G1","amount":"0"},)"
+                                 R"({"participantID":"2","groupID":"G1","amount":"0"},)"
+                                 R"({"participantID":"3","groupID":"G1","amount":"0"}]})"));
+        auto entry = std::make_shared<kesto::ExpensesViewController>();
+        entry->setExpenseType(0);
+        entry->setSelectScreenDetail(0);
+        entry->setObjSeletedGroupParticipant(group->getLoginUser());
+        root->presentViewController(ui::NavigationController::withRoot(entry), false);
+        run();
+        for (char c : std::string("100")) entry->amountField()->insertText(std::string(1, c));
+        entry->descriptionField()->becomeFirstResponder();
+        entry->descriptionField()->insertText("Ved");
+        return entry;
+    }
+};
+
+TEST_F(ExpenseEntryCallsTest, ABurdenCheckThatFailsSendsNothingAndKeepsTheBurdenList) {
+    auto entry = openEntry();
+    ASSERT_TRUE(entry->firstFetchDone());
+    auto group = kesto::GroupBO::groupShardInstance();
+    ASSERT_EQ(group->arrBurdenOnGroup->size(), 3u);
+    // An earlier check left a list equal to the group's, as a successful one does.
+    group->arrBurdenOnGroupIntegrityCheck = std::make_shared<kesto::GroupBurdenList>(*group->arrBurdenOnGroup);
+    fake->setDefaultReply(FakeReply::failure(platform::UrlErrorCode::networkConnectionLost));
+    ui::AlertCenter::reset();
+    entry->nextButtonClick();
+    run();
+    EXPECT_EQ(sentTo("SplitBillExpense/addExpense"), 0u);
+    EXPECT_EQ(group->arrBurdenOnGroup->size(), 3u);
+    const auto alert = ui::AlertCenter::shared().frontmost();
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->message(), kesto::testing::text("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID"));
+    EXPECT_TRUE(entry->isNextEnabled());
+
+    // The check answers: the expense goes out.
+    fake->setDefaultReply(FakeReply::body(200, R"({"errorCode":"9000","splitBillGroupBurdenViewDTOLst":[)"
+                                               R"({"participantID":"1","groupID":"G1","amount":"0"},)"
+                                               R"({"participantID":"2","groupID":"G1","amount":"0"},)"
+                                               R"({"participantID":"3","groupID":"G1","amount":"0"}]})"));
+    ui::AlertCenter::reset();
+    entry->nextButtonClick();
+    run();
+    EXPECT_EQ(sentTo("SplitBillExpense/addExpense"), 1u);
 }
 
 }  // namespace

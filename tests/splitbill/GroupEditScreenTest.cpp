@@ -149,6 +149,12 @@ TEST_F(GroupEditScreenTest, PickedAndRemovedMembersAreKeptApart) {
     EXPECT_TRUE(screen->arrListOfParticipant().back()->isUnregisterUser);
     screen->deleteParticipantClick(2);
     EXPECT_TRUE(screen->arrRemoveUser()->empty());
+    // A registered contact without a name is shown by the number.
+    auto nameless = person("93456789");
+    nameless->strUserName.reset();
+    screen->addParticipant(nameless);
+    EXPECT_EQ(screen->arrListOfParticipant().back()->strGroupUserName, std::optional<std::string>("93456789"));
+    screen->deleteParticipantClick(2);
     // Nothing changed in the end: Save is offered, and closes without a request.
     EXPECT_TRUE(screen->isNextEnabled());
     screen->navigationItem().rightBarButtonItem()->fire();

@@ -364,3 +364,101 @@ TEST_F(SplitBillWithoutAnswerTest, TheGroupListPagesByTenAndRefusesASecondPageWh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplitBillWithoutAnswerTest, EachAnswerReachesTheBlockOfTheCallThatAsked) {
+    using platform::testing::FakeReply;
+    auto answering = [&](const std::string& path, FakeReply reply) {
+        fake->respond([path](const platform::UrlRequest& r) { return r.url.ends_with(path); }, std::move(reply));
+    };
+    auto held = [](const char* body) {
+        auto reply = FakeReply::body(200, body);
+        reply.held = true;
+        return reply;
+    };
+    // The older chat page and the settlement lines are slow; her send is not.
+    answering("fetchAllGroupChat", held(R"({"errorCode":"9000","groupChatList":[]})"));
+    answering("fetchSettlementExpense", held(R"({"errorCode":"9000","splitBillExpenseSettlementDTOList":[]})"));
+    answering("sendMessageOnGroupChat", FakeReply::body(200, R"({"errorCode":"8008"})"));
+    std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> heard;
+    auto block = [&heard](const std::string& who) {
+        return [&heard, who](const kesto::BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
+            heard[who].emplace_back(code, tag);
+        };
+    };
+    group->webserviceCallretiveGroupMessages(block("page"));
+    group->callWebserviceAllSettleMentList(block("settlement"));
+    group->sendMesage(kesto::GroupChatBO::sentMessage("hei"), block("send"));
+    env.run();
+    EXPECT_EQ(heard["send"], (std::vector<std::pair<int32_t, int32_t>>{{8008, 1553}}));
+    EXPECT_TRUE(heard["page"].empty());
+    EXPECT_TRUE(heard["settlement"].empty());
+    fake->releaseHeld();
+    env.run();
+    EXPECT_EQ(heard["page"], (std::vector<std::pair<int32_t, int32_t>>{{0, 1507}}));
+    EXPECT_EQ(heard["settlement"], (std::vector<std::pair<int32_t, int32_t>>{{0, 1515}}));
+    EXPECT_EQ(heard["send"].size(), 1u);
+    EXPECT_EQ(group->serviceParserMessageStart, 1);
+
+    // A call started from a block keeps its own block for its answer.
+    heard.clear();
+    fake->setDefaultReply(FakeReply::body(200, R"({"errorCode":"9000","participantList":[]})"));
+    group->webserviceCallgetAllParticipantForGroup([&](const auto&, int32_t code, int32_t tag) {
+        heard["members"].emplace_back(code, tag);
+        group->callWebserviceAllSettleMentList(block("then settlement"));
+    });
+    env.run();
+    fake->releaseHeld();
+    env.run();
+    EXPECT_EQ(heard["members"], (std::vector<std::pair<int32_t, int32_t>>{{0, 1505}}));
+    EXPECT_EQ(heard["then settlement"], (std::vector<std::pair<int32_t, int32_t>>{{0, 1515}}));
+}
+
+TEST_F(SplitBillWithoutAnswerTest, AnEmptyFirstPageEmptiesTheGroupList) {
+    struct Screen : kesto::AllGroupListBO_Delegate {
+        std::vector<bool> pages;
+        void getGroupListWithModifiedData(bool firstPage) override { pages.push_back(firstPage); }
+    };
+    std::string page = R"({"errorCode":"9000","groupList":[)";
+    for (int i = 0; i < 10; ++i) page += std::string(i ? "," : "") + R"({"groupId":")" + std::to_string(200 + i) + R"("})";
+    page += "]}";
+    fake->setDefaultReply(platform::testing::FakeReply::body(200, page));
+    auto list = std::make_shared<kesto::AllGroupListBO>();
+    auto screen = std::make_shared<Screen>();
+    list->callBackgroup = screen;
+    list->retriveAllGroupList();
+    env.run();
+    ASSERT_EQ(list->arrListOfGroup.size(), 10u);
+    // She left her last group: the first page comes back empty.
+    fake->setDefaultReply(platform::testing::FakeReply::body(200, R"({"errorCode":"9000","groupList":[]})"));
+    list->retriveAllGroupList();
+    env.run();
+    EXPECT_TRUE(list->arrListOfGroup.empty());
+    EXPECT_EQ(screen->pages, (std::vector<bool>{true, true}));
+    EXPECT_EQ(list->intStartIndex, 0);
+}
+
+TEST_F(SplitBillWithoutAnswerTest, TheLeftoverOreAreSentWithTheMembersNumber) {
+    fake->setDefaultReply(platform::testing::FakeReply::body(200, R"({"errorCode":"9000"})"));
+    auto other = std::make_shared<GroupParticipantBO>();
+    other->strParticipantId = std::string("1002");
+    group->arrGroupParticipant->push_back(other);
+    group->arrBurdenOnGroup = std::make_shared<kesto::GroupBurdenList>();
+    auto expense = std::make_shared<ExpensesBO>();
+    expense->strExpenseName = "Ved";
+    expense->strTotalAmount = "100.01";
+    expense->strSplitBillParticipantId = "1001";
+    expense->intDisbutionValue = ExpensesBO::kEqually;
+    expense->getAllexpensesList();
+    expense->spiltEqually("100.01", true);
+    run([&](auto b) { expense->AddExpensensewithCompletionBlock(b); });
+    ASSERT_FALSE(fake->requests().empty());
+    const std::string body(fake->requests().back().body.begin(), fake->requests().back().body.end());
+    // The row's id as the row holds it, a number; the token is text.
+    EXPECT_NE(body.find(R"({"participantID":1001,"amount":0.01,"groupID":"101"})"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("burden":"1001#0.01")"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("splitBillParticipantId":1001)"), std::string::npos) << body;
+}
+
+}  // namespace

@@ -58,7 +58,8 @@ protected:
     // order given (not sorted).
     std::shared_ptr<GroupBO> openGroup(const std::vector<MemberSpec>& members,
                                        const std::vector<std::pair<std::string, std::string>>& burden = {}) {
-        GroupBO::resetForTests();
+        // A group held before goes; what the app installed stays.
+        GroupBO().removeShareInstanceBO();
         auto group = GroupBO::createGroupshareInstanceCreateGroup();
         group->strGroupId = std::string("G1");
         group->strGroupName = std::string("Hytta");
