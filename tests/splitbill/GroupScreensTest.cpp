@@ -194,17 +194,20 @@ protected:
     // load chain done.
     std::shared_ptr<SplitBillMessageViewController> openGroupScreen() {
         auto group = openGroup(ids({"1", "2", "3"}));
-        // The members the screen fetches: the same three.
-        answer("SplitBillParticipants/fetchAllParticipants",
-               FakeReply::body(200, R"({"errorCode":"9000","participantList":[)"
-                                    R"({"splitBillParticipantId":"1","isLoggedInUser":"true","isAdmin":"true","userFirstNaam":"Kari"},)"
-                                    R"({"splitBillParticipantId":"2","userFirstNaam":"Ola","userLastNaam":"Nordmann"},)"
-                                    R"({"splitBillParticipantId":"3","userFirstNaam":"Ingrid","userLastNaam":"Berg"}]})"));
+        answerMembers();
         auto screen = std::make_shared<SplitBillMessageViewController>();
         screen->setGroupDetailScreenNavigation(1);
         root->pushViewController(screen, false);
         run();
         return screen;
+    }
+    // The members the group screen fetches: the customer, Ola and Ingrid.
+    void answerMembers() {
+        answer("SplitBillParticipants/fetchAllParticipants",
+               FakeReply::body(200, R"({"errorCode":"9000","participantList":[)"
+                                    R"({"splitBillParticipantId":"1","isLoggedInUser":"true","isAdmin":"true","userFirstNaam":"Kari"},)"
+                                    R"({"splitBillParticipantId":"2","userFirstNaam":"Ola","userLastNaam":"Nordmann"},)"
+                                    R"({"splitBillParticipantId":"3","userFirstNaam":"Ingrid","userLastNaam":"Berg"}]})"));
     }
     static std::string lastMessage() {
         auto group = GroupBO::groupShardInstance();
@@ -227,6 +230,7 @@ protected:
 };
 
 TEST_F(GroupScreenCallsTest, OpeningTheFifteenthOfTwentyGroupsOpensItAndCutsTheListToOnePage) {
+    answerMembers();
     auto tab = std::make_shared<kesto::GroupViewController>();
     root->pushViewController(tab, false);
     tab->view();
@@ -249,6 +253,8 @@ TEST_F(GroupScreenCallsTest, OpeningTheFifteenthOfTwentyGroupsOpensItAndCutsTheL
     EXPECT_EQ(tab->objAllGroup()->arrListOfGroup.size(), 10u);
     EXPECT_EQ(tab->objAllGroup()->intStartIndex, 10);
     EXPECT_TRUE(std::dynamic_pointer_cast<SplitBillMessageViewController>(root->topViewController()));
+    run();
+    EXPECT_EQ(platform::ui::AlertCenter::shared().frontmost(), nullptr) << "the group opened has its members";
 }
 
 TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
