@@ -312,7 +312,9 @@ std::vector<Entry> makeTable() {
         {"multitask image.jpg", {320, 568}, launchScreen()},
         {"sad_smiley", {64, 64}, icon(kFrown, kGrey, 0.9)},
         // The bars: back, settings and plus on the teal bar, the logo as its title.
-        {"back", {30, 30}, icon(kChevronLeft, kWhite, 0.6)},
+        // The back arrow is a narrow chevron: the custom back button is only as
+        // wide as its title plus 20, and a wider picture would cut the title.
+        {"back", {13, 21}, icon(kChevronLeft, kWhite, 1.0)},
         {"settings", {30, 30}, icon(kCog, kWhite, 0.75)},
         {"plussbutton", {30, 30}, icon(kPlus, kWhite, 0.7)},
         {"plussbutton.png", {30, 30}, icon(kPlus, kWhite, 0.7)},

@@ -1,6 +1,7 @@
 #include "merchant/PaymentProgressView.h"
 
 #include "platform/MainLoop.h"
+#include "platform/ui/Canvas.h"
 
 namespace kesto {
 
@@ -54,6 +55,22 @@ std::vector<ui::Color> PaymentProgressView::dotColours() const {
     std::vector<ui::Color> colours;
     for (uint32_t i = 0; i < maximumLength; ++i) colours.push_back(dotColour(timerCount_, i));
     return colours;
+}
+
+void PaymentProgressView::draw(ui::Canvas& canvas) const {
+    drawCircle(canvas);
+    // The dot row starts where the (invisible) dot view starts, at mid-height.
+    const double x0 = dotView_ ? dotView_->frame().origin.x : 0;
+    const double y = (bounds().height() - dotSize.height) / 2;
+    for (uint32_t i = 0; i < maximumLength; ++i) {
+        const double x = x0 + (dotSize.width + dotSpacing) * i;
+        canvas.fillEllipse(ui::Rect{{x, y}, dotSize}, dotColour(timerCount_, i));
+    }
+}
+
+void PaymentProgressView::drawCircle(ui::Canvas& canvas) const {
+    const ui::Size size = bounds().size;
+    canvas.strokeEllipse(ui::Rect{5, 5, size.width - 10, size.height - 10}, 6, ui::Color::rgb(96, 187, 227));
 }
 
 }  // namespace kesto

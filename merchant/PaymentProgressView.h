@@ -42,6 +42,11 @@ public:
     static platform::ui::Color dotColour(int32_t count, uint32_t index);
     const std::shared_ptr<platform::ui::View>& dotView() const { return dotView_; }
 
+    // The ring and the dots of the current tick (drawRect).
+    void draw(platform::ui::Canvas& canvas) const override;
+    // The ring alone: an oval inside the indicator, 5 points in from its edges.
+    void drawCircle(platform::ui::Canvas& canvas) const;
+
 private:
     std::shared_ptr<platform::Timer> progressTimer_;
     int32_t timerCount_ = 0;

@@ -471,6 +471,7 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     auto idLabel = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, idHeight}, id, font("Helvetica", 12),
                                       idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kGrey);
     idLabel->setNumberOfLines(0);
+    idLabel->setAdjustsFontSizeToFitWidth(true);
     imgViewbackGround_->addSubview(idLabel);
 
     designReceptBusinessInfo(true);
@@ -513,15 +514,19 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         for (size_t i = 0; i < t.transactionLogHistory.size(); ++i) {
             const auto& entry = *t.transactionLogHistory[i];
             const double top = kLogLineHeight * static_cast<double>(i);
-            viewExpandCaptureAmount_->addSubview(Utils::createLable(
+            auto what = Utils::createLable(
                 ui::Rect{0, top, listWidth * 2 / 3, kLogLineHeight},
                 platform::format("%@ - %@: %@", entry.dateTime, localized("ID_TEXT"), entry.kestoTransactionId),
-                font("Helvetica", 12), ui::TextAlignment::Left, kGrey));
+                font("Helvetica", 12), ui::TextAlignment::Left, kGrey);
             const auto entryColours = P2BTransactionInfo::getTransactionStatus(entry.enumTransactionStatus);
-            viewExpandCaptureAmount_->addSubview(Utils::createLable(
-                ui::Rect{listWidth * 2 / 3, top, listWidth / 3, kLogLineHeight},
-                platform::format("%@ %@", localized("kr"), entry.amount), font("Helvetica", 12), ui::TextAlignment::Right,
-                entryColours.transactionSatusColor.value_or(ui::Color::black())));
+            auto amount = Utils::createLable(ui::Rect{listWidth * 2 / 3, top, listWidth / 3, kLogLineHeight},
+                                             platform::format("%@ %@", localized("kr"), entry.amount),
+                                             font("Helvetica", 12), ui::TextAlignment::Right,
+                                             entryColours.transactionSatusColor.value_or(ui::Color::black()));
+            for (const auto& label : {what, amount}) {
+                label->setAdjustsFontSizeToFitWidth(true);
+                viewExpandCaptureAmount_->addSubview(label);
+            }
         }
         heightOfCell_ = kLogLineHeight * static_cast<double>(t.transactionLogHistory.size());
         imgViewbackGround_->addSubview(viewExpandCaptureAmount_);

@@ -51,6 +51,7 @@ void P2PDuePaymentViewController::viewDidLoad() {
     disableMessageButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, width - 40, kNoticeHeight});
     disableMessageButton_->setTitle(bridge::localized("DISABLE_INVOICE_MESSAGE_TEXT"), ui::ControlStateNormal);
     disableMessageButton_->setTitleColor(ui::Color::rgb(88, 89, 91), ui::ControlStateNormal);
+    disableMessageButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     disableMessageButton_->addTarget(sharedAs<P2PDuePaymentViewController>(),
                                      &P2PDuePaymentViewController::disableInvoiceMessageButtonTapped,
                                      ui::ControlEventTouchUpInside);

@@ -43,6 +43,7 @@ TransactionHistoryCollectionViewCell::TransactionHistoryCollectionViewCell(ui::R
     lblkr_ = CreatAlableWithFrame({}, "Kr", ui::TextAlignment::Right, ui::Color::black(), ui::Font::named("FedraSansStd-Light", 16));
     lblSpiltAmount_ = CreatAlableWithFrame({}, "", ui::TextAlignment::Left, ui::Color::black(),
                                            ui::Font::named("FedraSansStd-Light", 16));
+    lblTransactionAmount_->setAdjustsFontSizeToFitWidth(true);
     for (const auto& label : {lblTransactionAmount_, lblkr_, lblSpiltAmount_}) viewTransactionAmount_->addSubview(label);
     imgPendingRequest_ = std::make_shared<ui::View>(ui::Rect{15, viewTransactionAmount_->frame().maxY(), width - 30, 25});
     imgPendingRequest_->layer().cornerRadius = 12.5;

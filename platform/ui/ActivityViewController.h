@@ -5,12 +5,19 @@
 // device read the record (sharedItems). What happens after the sheet is shown
 // is the platform's: the presenting screen is never told.
 //
-// Presented modally like any screen. The record is process-wide and cleared
-// by resetUiState. Main thread only.
+// On screen it is a sheet at the bottom over the dimmed screen it was
+// presented from: one line per item with its kind (a JPEG or PNG picture with
+// its size and a thumbnail, or a text with its words), and Cancel apart below,
+// which closes the sheet.
+//
+// Presented modally over the presenting screen. The record is process-wide
+// and cleared by resetUiState. Main thread only.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -27,7 +34,14 @@ public:
 
     const std::vector<ActivityItem>& activityItems() const { return activityItems_; }
 
+    void loadView() override;
     void viewDidAppear(bool animated) override;
+
+    // Closes the sheet.
+    const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
+
+    // What an item is, as the sheet names it: "JPEG picture, 48 KB", "Text".
+    static std::string kindOf(const ActivityItem& item);
 
     // Every item of every sheet that was shown, oldest first.
     static const std::vector<ActivityItem>& sharedItems();
@@ -35,6 +49,7 @@ public:
 
 private:
     std::vector<ActivityItem> activityItems_;
+    std::shared_ptr<Button> cancelButton_;
     bool recorded_ = false;
 };
 

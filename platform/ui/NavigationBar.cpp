@@ -3,6 +3,9 @@
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::ui {
 
 NavigationBar::NavigationBar()
@@ -30,6 +33,16 @@ void NavigationBar::setTitleTextAttributes(std::optional<TextAttributes> a) {
     if (titleTextAttributes_ && titleTextAttributes_->foregroundColor) {
         titleLabel_->setTextColor(*titleTextAttributes_->foregroundColor);
     }
+    placeTitle();
+}
+
+void NavigationBar::placeTitle() {
+    // The title is centred on the bar when it fits between the items, else
+    // it takes the room between them (and is cut only there).
+    const auto [left, right] = titleRoom_;
+    const double width = std::min(std::max(0.0, right - left), std::ceil(titleLabel_->sizeThatFits({}).width));
+    const double x = std::clamp((frame().width() - width) / 2, left, std::max(left, right - width));
+    titleLabel_->setFrame(Rect{x, 0, width, 44});
 }
 
 bool NavigationBar::hairlineVisible() const {
@@ -93,17 +106,21 @@ void NavigationBar::rebuild() {
         tv->setFrame(f);
         addSubview(tv);
         itemViews_.push_back(tv);
-    } else {
+    }
+    std::vector<std::shared_ptr<View>> rights;
+    double rightItemsStart = right;
+    for (const auto& i : item->rightBarButtonItems()) {
+        rights.push_back(i->makeBarView());
+        if (rights.back()) rightItemsStart -= (rights.back()->frame().width() > 0 ? rights.back()->frame().width() : 44) + 8;
+    }
+    if (!item->titleView()) {
         titleLabel_->setText(item->title());
-        titleLabel_->setFrame(Rect{width / 4, 0, width / 2, 44});
+        titleRoom_ = {left, rightItemsStart};
+        placeTitle();
         addSubview(titleLabel_);
         itemViews_.push_back(titleLabel_);
     }
-    auto rights = item->rightBarButtonItems();
-    for (const auto& i : rights) {
-        auto v = i->makeBarView();
-        place(v, false);
-    }
+    for (const auto& v : rights) place(v, false);
 }
 
 std::string NavigationBar::dumpLine() const { return "navigation bar"; }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
@@ -55,6 +56,8 @@ public:
 
 private:
     void rebuild();
+    // Sizes the title label to its text within the room the items leave.
+    void placeTitle();
 
     std::optional<Color> barTintColor_;
     bool translucent_ = true;
@@ -70,6 +73,8 @@ private:
     std::function<void()> onBack_;
     std::shared_ptr<BarButtonItem> backItem_;
     std::vector<std::shared_ptr<View>> itemViews_;
+    // Where the left items end and the right items begin.
+    std::pair<double, double> titleRoom_{0, 0};
 };
 
 }  // namespace platform::ui

@@ -2,6 +2,8 @@
 
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -52,6 +54,33 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
     if (accessoryView_) accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(v);
     if (accessoryView_) addSubview(accessoryView_);
+}
+
+void TableViewCell::setFrame(Rect frame) {
+    View::setFrame(frame);
+    // The table puts the content view back to the row's full width when it
+    // places a cell, reused or not.
+    setNeedsLayout();
+}
+
+void TableViewCell::layoutSubviews() {
+    const Size size = bounds().size;
+    double contentWidth = size.width;
+    if (accessoryView_) {
+        // 15 points from the right edge, as the platform's accessory stands.
+        const Size own = accessoryView_->frame().size;
+        const double x = std::max(0.0, size.width - 15 - own.width);
+        accessoryView_->setFrame(Rect{x, (size.height - own.height) / 2, own.width, own.height});
+        contentWidth = x;
+    }
+    const Rect content = contentView_->frame();
+    contentView_->setFrame(Rect{content.origin.x, content.origin.y, contentWidth, size.height});
+    // The style's labels run to 15 points before the content view's end.
+    for (const auto& label : {textLabel_, detailTextLabel_}) {
+        if (!label) continue;
+        const Rect f = label->frame();
+        label->setFrame(Rect{f.origin.x, f.origin.y, std::max(0.0, contentWidth - 15 - f.origin.x), f.size.height});
+    }
 }
 
 void TableViewCell::setSelected(bool selected, bool) { selected_ = selected; }

@@ -60,6 +60,13 @@ public:
     // Called before the table hands the cell out again.
     virtual void prepareForReuse() {}
 
+    // As the phone lays a cell out: an accessory view stands at the right
+    // edge, centred in the height, and the content view ends where it begins;
+    // the style's labels span the content view. Placing the cell (a new
+    // frame) lays it out again.
+    void setFrame(Rect frame) override;
+    void layoutSubviews() override;
+
     void touchesBegan(const Touch&) override;
     void touchesEnded(const Touch&) override;
     void touchesCancelled(const Touch&) override;

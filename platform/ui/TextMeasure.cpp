@@ -101,4 +101,31 @@ Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, 
     return size;
 }
 
+Font shrunkToFit(const std::string& text, const Font& font, Size box, int numberOfLines, double smallestScale) {
+    if (text.empty() || box.width <= 0 || font.pointSize <= 0) return font;
+    const double smallest = font.pointSize * std::clamp(smallestScale, 0.0, 1.0);
+    if (numberOfLines == 1) {
+        // One line grows with its font size: the width says the size at once.
+        const double width = singleLine(text, font).width;
+        if (width <= box.width) return font;
+        return font.withSize(std::max(smallest, font.pointSize * box.width / width));
+    }
+    // All of the text within the box's width, in no more lines than allowed
+    // and no higher than the box.
+    const auto fits = [&](double size) {
+        const Font f = font.withSize(size);
+        if (numberOfLines > 1 && wrap(text, f, box.width).size() > static_cast<std::size_t>(numberOfLines)) return false;
+        return boundingSize(text, f, {box.width, 0}).height <= box.height + 0.01;
+    };
+    if (box.height <= 0 || fits(font.pointSize)) return font;
+    if (!fits(smallest)) return font.withSize(smallest);
+    // The largest size that fits, to a tenth of a point.
+    double low = smallest, high = font.pointSize;
+    while (high - low > 0.1) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return font.withSize(low);
+}
+
 }  // namespace platform::ui::TextMeasure

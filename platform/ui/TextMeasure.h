@@ -30,6 +30,13 @@ Size boundingSize(const std::string& text, const Font& font, Size maxSize, doubl
 // The same for styled text: runs measure in their own fonts.
 Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, int maxLines = 0);
 
+// The font `text` is drawn in when it shrinks to fit `box`, as a label that
+// adjusts its font size to fit does: on one line (`numberOfLines` 1) until
+// it is no wider than the box; on more lines until its wrapped lines (at
+// most `numberOfLines` when > 0) are no higher than the box. Never below
+// `smallestScale` of the font's size; text that fits keeps the font.
+Font shrunkToFit(const std::string& text, const Font& font, Size box, int numberOfLines, double smallestScale);
+
 }  // namespace TextMeasure
 
 }  // namespace platform::ui

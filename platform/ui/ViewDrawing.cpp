@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -42,6 +43,8 @@ Rect inset(Rect r, double left, double top, double right, double bottom) {
     return Rect{{r.origin.x + left, r.origin.y + top},
                 {std::max(0.0, r.size.width - left - right), std::max(0.0, r.size.height - top - bottom)}};
 }
+
+Rect inset(Rect r, EdgeInsets insets) { return inset(r, insets.left, insets.top, insets.right, insets.bottom); }
 
 // Where an image of `image`'s size sits in `box` by the content mode.
 Rect placed(Size image, Rect box, ContentMode mode) {
@@ -76,6 +79,10 @@ TextAlignment alignmentOf(int value) {
     }
 }
 
+// The smallest a shrinking text may become: the scale a label was given, or
+// half its size when none was.
+double smallestScale(double minimumScaleFactor) { return minimumScaleFactor > 0 ? minimumScaleFactor : 0.5; }
+
 std::string bullets(const std::string& text) {
     std::string out;
     for (std::size_t i = 0, n = Unicode::toUtf16(text).size(); i < n; ++i) out += "\u2022";
@@ -93,54 +100,64 @@ void Label::draw(Canvas& canvas) const {
         canvas.drawText(*attributedText_, font_, color, box, style);
         return;
     }
-    Font font = font_;
-    if (adjustsFontSizeToFitWidth_ && numberOfLines_ == 1 && box.size.width > 0) {
-        // The text shrinks to fit, down to the smallest scale allowed.
-        const double width = TextMeasure::singleLine(text_, font).width;
-        if (width > box.size.width) {
-            const double smallest = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.5;
-            font = font.withSize(font.pointSize * std::max(smallest, box.size.width / width));
-        }
-    }
+    // The text shrinks to fit, down to the smallest scale allowed.
+    const Font font = adjustsFontSizeToFitWidth_ ? TextMeasure::shrunkToFit(text_, font_, box.size, numberOfLines_,
+                                                                             smallestScale(minimumScaleFactor_))
+                                                 : font_;
     canvas.drawText(text_, font, color, box, style);
 }
 
 void Button::draw(Canvas& canvas) const {
     const Rect own{{0, 0}, bounds().size};
     if (auto background = currentBackgroundImage()) canvas.drawImage(*background, own);
-    const Rect content = inset(own, contentEdgeInsets_.left, contentEdgeInsets_.top, contentEdgeInsets_.right,
-                               contentEdgeInsets_.bottom);
+    const Rect content = inset(own, contentEdgeInsets_);
     const ImagePtr image = currentImage();
     const auto attributed = attributedTitleForState(state());
     const std::string title = attributed ? attributed->text() : currentTitle();
-    const Font& font = titleLabel_->font();
+    const Label& label = *titleLabel_;
     const double imageWidth = image ? image->size().width : 0;
-    const double titleWidth =
+    const double naturalWidth =
         title.empty() ? 0
-                      : std::min(std::ceil(attributed ? TextMeasure::boundingSize(*attributed, font, {}).width
-                                                       : TextMeasure::singleLine(title, font).width),
-                                 std::max(0.0, content.size.width - imageWidth));
+                      : std::ceil(attributed ? TextMeasure::boundingSize(*attributed, label.font(), {}).width
+                                             : TextMeasure::singleLine(title, label.font()).width);
+    const double titleWidth = std::min(naturalWidth, std::max(0.0, content.size.width - imageWidth));
     const double total = imageWidth + titleWidth;
     double x = content.midX() - total / 2;
     if (contentHorizontalAlignment_ == 1) x = content.origin.x;
     if (contentHorizontalAlignment_ == 2) x = content.maxX() - total;
+    // Edge insets grow or shrink the image's and the title's rectangles, and
+    // each sits in its rectangle by the content's alignment, as on the phone:
+    // a centred image moves by half of what is taken from one side.
+    const auto within = [this](Rect r, double width) {
+        if (contentHorizontalAlignment_ == 1) return r.origin.x;
+        if (contentHorizontalAlignment_ == 2) return r.maxX() - width;
+        return r.midX() - width / 2;
+    };
     if (image) {
         const Size s = image->size();
-        canvas.drawImage(*image, Rect{{x + imageEdgeInsets_.left - imageEdgeInsets_.right,
-                                       content.origin.y + (content.size.height - s.height) / 2 + imageEdgeInsets_.top -
-                                           imageEdgeInsets_.bottom},
-                                      s});
+        const Rect r = inset(Rect{{x, content.origin.y + (content.size.height - s.height) / 2}, s}, imageEdgeInsets_);
+        canvas.drawImage(*image, Rect{{within(r, s.width), r.midY() - s.height / 2}, s});
     }
     if (!title.empty()) {
         Color color = currentTitleColor().value_or(type_ == ButtonType::Custom ? Color::whiteColor()
                                                                                : tintColor().value_or(kTint));
         if (!isEnabled() && !titleColorForState(ControlStateDisabled)) color = color.withAlpha(color.alpha * 0.5);
         const Rect box = inset(Rect{{x + imageWidth, content.origin.y}, {titleWidth, content.size.height}},
-                               titleEdgeInsets_.left, titleEdgeInsets_.top, titleEdgeInsets_.right,
-                               titleEdgeInsets_.bottom);
-        const TextBox style{TextAlignment::Center, titleLabel_->numberOfLines(), titleLabel_->lineBreakMode(), true};
-        if (attributed) canvas.drawText(*attributed, font, color, box, style);
-        else canvas.drawText(title, font, color, box, style);
+                                titleEdgeInsets_);
+        const TextAlignment alignment = contentHorizontalAlignment_ == 1   ? TextAlignment::Left
+                                        : contentHorizontalAlignment_ == 2 ? TextAlignment::Right
+                                                                           : TextAlignment::Center;
+        const TextBox style{alignment, label.numberOfLines(), label.lineBreakMode(), true};
+        if (attributed) {
+            canvas.drawText(*attributed, label.font(), color, box, style);
+        } else {
+            // A title label that adjusts its font size shrinks the title into its rectangle.
+            const Font font = label.adjustsFontSizeToFitWidth()
+                                  ? TextMeasure::shrunkToFit(title, label.font(), box.size, label.numberOfLines(),
+                                                             smallestScale(label.minimumScaleFactor()))
+                                  : label.font();
+            canvas.drawText(title, font, color, box, style);
+        }
     }
 }
 
@@ -192,6 +209,13 @@ void Switch::draw(Canvas& canvas) const {
     const Rect knob{{on_ ? 21.5 : 1.5, 1.5}, {28, 28}};
     canvas.fillEllipse(knob, Color::whiteColor());
     canvas.strokeEllipse(knob, 0.5, Color::white(0.75));
+}
+
+void ShapeLayer::draw(Canvas& canvas) const {
+    if (!path_ || !strokeColor_ || lineWidth_ <= 0) return;
+    // An arc whose end is not past its start is empty (no full turn is added).
+    if (path_->endAngle <= path_->startAngle) return;
+    canvas.strokeArc(path_->centre, path_->radius, path_->startAngle, path_->endAngle, lineWidth_, *strokeColor_);
 }
 
 void SegmentedControl::draw(Canvas& canvas) const {

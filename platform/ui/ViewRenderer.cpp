@@ -290,6 +290,12 @@ private:
             pango_layout_set_ellipsize(layout, ellipsis);
             if (oneLine) pango_layout_set_height(layout, -1);
             else if (style.numberOfLines > 1) pango_layout_set_height(layout, -style.numberOfLines);
+            // As many lines as the box holds, the last one cut when text is
+            // left over (Pango's own default would ellipsize to one line).
+            else if (ellipsis != PANGO_ELLIPSIZE_NONE)
+                pango_layout_set_height(layout, box.size.height > 0 && box.size.height * PANGO_SCALE < G_MAXINT
+                                                    ? static_cast<int>(box.size.height * PANGO_SCALE)
+                                                    : G_MAXINT);
             switch (style.alignment) {
                 case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
                 case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;

@@ -124,8 +124,9 @@ bool DeviceRun::conversation() {
     const auto& shared = ui::ActivityViewController::sharedItems();
     if (shared.empty()) return false;
     note("the share sheet offers one JPEG picture of " + std::to_string(shared.back().data.size()) + " bytes");
-    note("she closes the share sheet and goes back");
-    receipt->dismissViewControllerAnimated(true);
+    note("she taps " + showing<ui::ActivityViewController>()->cancelButton()->currentTitle() +
+         " on the share sheet and goes back");
+    tap(showing<ui::ActivityViewController>()->cancelButton());
     if (!waitFor("the receipt again", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
     receipt->BackButtonClickForHome();
     if (!waitFor("the conversation again", [] { return showing<MessageViewController>() != nullptr; })) return false;

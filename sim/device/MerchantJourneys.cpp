@@ -200,7 +200,8 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the share sheet", [] { return shown<ui::ActivityViewController>() != nullptr; })) return false;
     note("the share sheet offers the receipt as a JPEG picture of " + std::to_string(receipt->capturedScreen().size()) +
          " bytes");
-    shown<ui::ActivityViewController>()->dismissViewControllerAnimated(false);
+    note("she taps " + shown<ui::ActivityViewController>()->cancelButton()->currentTitle() + " on the share sheet");
+    tap(shown<ui::ActivityViewController>()->cancelButton());
     if (!waitFor("the receipt again", [] { return shown<P2bPaymentDetailViewController>() != nullptr; })) return false;
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
     tapBarButton(receipt->navigationItem().leftBarButtonItem());

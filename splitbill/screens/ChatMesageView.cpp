@@ -230,12 +230,22 @@ std::shared_ptr<ui::View> ChatMesageView::viewForHeaderInSection(ui::TableView& 
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.frame().width(), 35});
     header->setBackgroundColor(ui::Color::whiteColor().withAlpha(0.8));
     const std::string text = day.empty() ? std::string() : Utils::relativeDateStringForDate(day, "yyyy-MM-dd", "dd.MM.yyyy");
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 8, table.frame().width(), 20});
+    const double width = table.frame().width();
+    // A thin line across the middle, and over it a white pill holding the day.
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 17, width, 1});
+    line->setBackgroundColor(ui::Color::rgb(178, 179, 183));
+    header->addSubview(line);
+    const double textWidth = Utils::getSizeOftheString(text, light(12), {width, 20}).width;
+    auto pill = std::make_shared<ui::View>(ui::Rect{(width - (textWidth + 20)) / 2, 7.5, textWidth + 30, 20});
+    pill->setBackgroundColor(ui::Color::whiteColor());
+    pill->layer().cornerRadius = 10;
+    header->addSubview(pill);
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, textWidth + 30, 20});
     label->setText(text);
     label->setFont(light(12));
     label->setTextColor(ui::Color::rgb(101, 102, 105));
     label->setTextAlignment(ui::TextAlignment::Center);
-    header->addSubview(label);
+    pill->addSubview(label);
     return header;
 }
 

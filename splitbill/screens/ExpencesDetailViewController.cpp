@@ -106,6 +106,7 @@ void ExpencesDetailViewController::viewDidLoad() {
         label->setTextColor(ui::Color::rgb(191, 191, 193));
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setNumberOfLines(0);
+        label->setAdjustsFontSizeToFitWidth(true);
         viewNoExpenses_->addSubview(label);
     }
     viewNoExpenses_->setHidden(true);
@@ -331,6 +332,7 @@ std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtInd
     price->setFont(book(18));
     price->setTextColor(ui::Color::rgb(12, 96, 95));
     price->setTextAlignment(ui::TextAlignment::Right);
+    price->setAdjustsFontSizeToFitWidth(true);
     cell->contentView()->addSubview(price);
     return cell;
 }

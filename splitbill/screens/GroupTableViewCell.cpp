@@ -18,7 +18,6 @@ std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
     cell->imgOuterCircle = std::make_shared<ui::View>(ui::Rect{17.5 - 2 * r, (height - 52 * r) / 2, 52 * r, 52 * r});
     cell->imgOuterCircle->setBackgroundColor(ui::Color::whiteColor());
     cell->imgOuterCircle->layer().cornerRadius = 26 * r;
-    cell->imgOuterCircle->layer().borderWidth = 2;
     content->addSubview(cell->imgOuterCircle);
     cell->groupImage = std::make_shared<AsyncImageView>(ui::Rect{17.5, (height - side) / 2, side, side});
     cell->groupImage->layer().cornerRadius = side / 2;
@@ -48,10 +47,26 @@ std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
     content->addSubview(cell->assesoryArrowImage);
     cell->setSeparatorInset({});
     cell->setLayoutMargins({});
+    // The ring lies on the row's own layer, over everything in the row.
+    cell->dotCashapelayer = std::make_shared<ui::ShapeLayer>();
+    cell->dotCashapelayer->setStrokeColor(ui::Color::rgb(224, 84, 13, 0.7));
+    cell->dotCashapelayer->setLineWidth(1.9);
+    cell->addSubview(cell->dotCashapelayer);
+    cell->updateGroupImageFrame();
     return cell;
 }
 
+void GroupTableViewCell::updateGroupImageFrame() {
+    imgOuterCircle->layer().borderColor = ui::Color::rgb(240, 189, 155, 0.6);
+    imgOuterCircle->layer().borderWidth = 2;
+    const ui::Rect picture = groupImage->frame();
+    dotCashapelayer->setPath(ui::ArcPath{{picture.height() / 2 + 17.5, picture.midY()}, picture.height() / 2 + 2,
+                                         std::numbers::pi / 2, std::numbers::pi / 2});
+    dotCashapelayer->setHidden(true);
+}
+
 void GroupTableViewCell::updateGroupInfo(const GroupInfoBase& entry) {
+    updateGroupImageFrame();
     groupName->setText(entry.strGroupName.value_or(""));
     groupSettlementMessage->setText(entry.strgroupSettleMent.value_or(""));
     showPicture(*groupImage, entry.strPhotoId.value_or(""), 3, "Default_Group");
@@ -61,11 +76,14 @@ void GroupTableViewCell::updateGroupInfo(const GroupInfoBase& entry) {
     assesoryArrowImage->setHidden(unread);
     if (unread) lblUnreadCount->setText(std::to_string(entry.totalUnreadMessage));
     if (entry.isSettlement) {
-        ringShown = false;
+        dotCashapelayer->setHidden(true);
         imgOuterCircle->layer().borderColor = ui::Color::rgb(0, 114, 114);
     } else {
-        ringShown = true;
-        ringAngle = entry.angleForCircle;
+        // From the bottom of the circle clockwise, as far as the group has come.
+        ui::ArcPath ring = *dotCashapelayer->path();
+        ring.endAngle = entry.angleForCircle + std::numbers::pi / 2;
+        dotCashapelayer->setPath(ring);
+        dotCashapelayer->setHidden(false);
         imgOuterCircle->layer().borderColor = ui::Color::rgb(240, 189, 155, 0.6);
     }
 }

@@ -8,6 +8,7 @@
 #include "model/AsyncImageView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TableViewCell.h"
 #include "splitbill/GroupInfoBase.h"
 
@@ -18,6 +19,9 @@ public:
     static std::shared_ptr<GroupTableViewCell> make(double height);
 
     void updateGroupInfo(const GroupInfoBase& entry);
+    // The picture and its frame as a new row shows them: the border of a
+    // group not yet in settlement and an empty, hidden ring.
+    void updateGroupImageFrame();
 
     std::shared_ptr<AsyncImageView> groupImage;
     std::shared_ptr<platform::ui::Label> groupName;
@@ -26,10 +30,9 @@ public:
     std::shared_ptr<platform::ui::View> unreadCountView;
     std::shared_ptr<platform::ui::ImageView> assesoryArrowImage;
     std::shared_ptr<platform::ui::View> imgOuterCircle;
-    // The ring's end angle (radians from the bottom of the circle), and
-    // whether it shows.
-    double ringAngle = 0;
-    bool ringShown = false;
+    // The progress ring over the picture's frame: an arc from the bottom of
+    // the circle, clockwise; hidden once settlement has started.
+    std::shared_ptr<platform::ui::ShapeLayer> dotCashapelayer;
 
     GroupTableViewCell() : platform::ui::TableViewCell(platform::ui::TableViewCellStyle::Default, "GroupTableViewCell") {}
 };

@@ -145,6 +145,7 @@ std::shared_ptr<NoSettleMentCustomCell> NoSettleMentCustomCell::make(double widt
         label->setTextColor(ui::Color::rgb(88, 89, 91));
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setNumberOfLines(0);
+        label->setAdjustsFontSizeToFitWidth(true);
         cell->contentView()->addSubview(label);
         return label;
     };

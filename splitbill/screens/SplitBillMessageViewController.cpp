@@ -74,6 +74,7 @@ void SplitBillMessageViewController::designAllUI() {
     lblGroupName_ = std::make_shared<ui::Label>(ui::Rect{10, 15 + 60 * r, width - 20, 30});
     lblGroupName_->setTextColor(ui::Color::whiteColor());
     lblGroupName_->setFont(book(11 * r));
+    lblGroupName_->setAdjustsFontSizeToFitWidth(true);
     lblGroupName_->setTextAlignment(ui::TextAlignment::Center);
     lblGroupName_->setText(current() ? current()->strGroupName.value_or("") : "");
     root->addSubview(lblGroupName_);
@@ -130,6 +131,7 @@ void SplitBillMessageViewController::viewWillAppear(bool animated) {
     lblTitle_ = std::make_shared<ui::Label>(ui::Rect{80, 0, view()->frame().width() - 160, 44});
     lblTitle_->setText(current() ? current()->strGroupName.value_or("") : "");
     lblTitle_->setFont(book(20));
+    lblTitle_->setAdjustsFontSizeToFitWidth(true);
     lblTitle_->setTextColor(ui::Color::whiteColor());
     lblTitle_->setTextAlignment(ui::TextAlignment::Center);
     navigationItem().setTitleView(lblTitle_);

@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "shell/AppDelegateExtension.h"
 #include "platform/Resources.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
 #include "sim/server/World.h"
@@ -431,6 +432,34 @@ TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     environment.advance(2.0);
     EXPECT_EQ(dots->timerCount(), 0);
     EXPECT_FALSE(dots->isAnimating());
+}
+
+TEST(PaymentProgressViewTest, DrawsItsRingAndTheDotsOfTheCurrentTick) {
+    const auto light = ui::Color::rgb(207, 235, 247), mid = ui::Color::rgb(160, 215, 239), dark = ui::Color::rgb(96, 187, 227);
+    auto dots = std::make_shared<kesto::PaymentProgressView>(ui::Rect{0, 0, 72, 72});
+    dots->initialize();
+    // The dot row starts at the dot view's x (17) at mid-height: dots centred at 21, 36 and 51.
+    const ui::Point centres[] = {{21, 36}, {36, 36}, {51, 36}};
+    const std::vector<ui::Color> phases[] = {{light, mid, dark}, {dark, light, mid}, {mid, dark, light}, {light, mid, dark}};
+    for (int tick = 0; tick < 4; ++tick) {
+        SCOPED_TRACE(tick);
+        const auto picture = ui::renderView(*dots, 2);
+        ASSERT_TRUE(picture);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, centres[i]), phases[tick][i])) << "dot " << i;
+        // The ring: an oval 5 points in from the edges, 6 wide, in the dark colour; nothing inside it between the dots.
+        for (const ui::Point p : {ui::Point{5, 36}, ui::Point{67, 36}, ui::Point{36, 5}, ui::Point{36, 67}})
+            EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, p), dark)) << p.x << "," << p.y;
+        EXPECT_EQ(ui::testing::colourAt(*picture, {28.5, 36}).alpha, 0);
+        EXPECT_EQ(ui::testing::colourAt(*picture, {36, 20}).alpha, 0);
+        EXPECT_EQ(ui::testing::colourAt(*picture, {1, 1}).alpha, 0);
+        dots->handleProgressTimer();
+    }
+    // Without dots only the ring is drawn.
+    dots->maximumLength = 0;
+    const auto ringOnly = ui::renderView(*dots, 2);
+    EXPECT_EQ(ui::testing::colourAt(*ringOnly, centres[2]).alpha, 0);
+    EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*ringOnly, {5, 36}), dark));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -184,6 +185,189 @@ TEST(DrawingTest, APictureScalesThroughTheDrawingKeepingItsColours) {
     // Names without pixels and empty sizes give nothing.
     EXPECT_FALSE(scaleImage(Image("logo", {10, 10}, 1), {5, 5}));
     EXPECT_FALSE(scaleImage(*original, {0, 20}));
+}
+
+// The rows (top, bottom) between which `isInk` finds ink inside `rect`;
+// {0, 0} when there is none.
+std::pair<double, double> inkRows(const Image& image, Rect rect, const std::function<bool(Rgba)>& isInk) {
+    const double s = image.scale();
+    double top = -1, bottom = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const Point centre{(x + 0.5) / s, (y + 0.5) / s};
+            if (!rect.contains(centre) || !isInk(pixel(image, x, y))) continue;
+            if (top < 0) top = centre.y;
+            bottom = centre.y;
+        }
+    }
+    return top < 0 ? std::pair{0.0, 0.0} : std::pair{top, bottom};
+}
+
+// How many bands of rows with ink (lines of text) `rect` holds.
+int inkBands(const Image& image, Rect rect, const std::function<bool(Rgba)>& isInk) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.pixelWidth() && !ink; ++x) {
+            const Point centre{(x + 0.5) / image.scale(), (y + 0.5) / image.scale()};
+            ink = rect.contains(centre) && isInk(pixel(image, x, y));
+        }
+        if (ink && !inBand) ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+const std::string kLongText =
+    "Betalingen på 1 250,00 kr til Kari Nordmann er sendt og kommer fram i morgen tidlig, før klokka ni";
+
+TEST(DrawingTest, TextOfAnyNumberOfLinesWrapsOverTheRoomItHasBeforeItIsCut) {
+    UiTestEnvironment env;
+    WhiteScreen s;
+    // A label of any number of lines that cuts its tail when it runs out of room.
+    auto label = std::make_shared<Label>(Rect{40, 60, 200, 120});
+    label->setText(kLongText);
+    label->setFont(Font::named("Helvetica", 15));
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(LineBreakMode::TruncateTail);
+    s.screen->view()->addSubview(label);
+    // An alert whose message takes several lines.
+    auto alert = AlertView::make("Betaling sendt", kLongText + " " + kLongText, {}, "Avbryt", {"OK"});
+    alert->show();
+    const auto picture = renderApplication(2);
+    ASSERT_TRUE(picture);
+    const double line = TextMeasure::lineHeight(Font::named("Helvetica", 15));
+    const auto [labelTop, labelBottom] = inkRows(*picture, label->frame(), dark);
+    EXPECT_GT(labelBottom - labelTop, 2.5 * line) << "the label's text stands on several lines";
+
+    const auto layout = layOutAlertBox(contentOf(*alert), Screen::mainBounds().size);
+    const double messageLine = TextMeasure::lineHeight(Font::named("Helvetica", 13));
+    ASSERT_GT(layout.message.height(), 3 * messageLine) << "the box makes room for the whole message";
+    const auto [top, bottom] = inkRows(*picture, layout.message, dark);
+    EXPECT_GT(bottom - top, layout.message.height() - 2 * messageLine) << "the message fills the room it was given";
+    // The buttons stand below the taller message, drawn where a finger presses them.
+    ASSERT_EQ(layout.buttons.size(), 2u);
+    EXPECT_GE(layout.buttons[1].minY(), layout.message.maxY());
+    EXPECT_GT(countInk(*picture, layout.buttons[1], true, blue), 40);
+    const Rect ok = layout.buttons[1];
+    EXPECT_EQ(Application::shared()->tapAt({ok.midX(), ok.midY()}).alertButton, 1);
+}
+
+TEST(TextMeasureTest, ShrinkingTextTakesTheLargestSizeThatFitsItsBox) {
+    const Font font = Font::named("FedraSansAltPro-Book", 18);
+    const std::string shortText = "Kr 12,00";
+    const std::string amount = "Kr 131 070,00 til sammen";
+    struct Case {
+        const char* name;
+        const std::string& text;
+        Size box;
+        int lines;
+        double smallestScale;
+        bool shrinks;
+    } cases[] = {
+        {"one line that fits keeps its size", shortText, {100, 30}, 1, 0.5, false},
+        {"one line too wide shrinks to the width", amount, {150, 30}, 1, 0.5, true},
+        {"one line never below the smallest scale", amount, {40, 30}, 1, 0.5, true},
+        {"any number of lines shrinks to the height", kLongText, {160, 60}, 0, 0.3, true},
+        {"two lines at most shrink until two lines hold it", kLongText, {200, 60}, 2, 0.3, true},
+        {"lines that fit keep their size", kLongText, {200, 400}, 0, 0.3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Font fitted = TextMeasure::shrunkToFit(c.text, font, c.box, c.lines, c.smallestScale);
+        if (!c.shrinks) {
+            EXPECT_EQ(fitted.pointSize, font.pointSize);
+            continue;
+        }
+        EXPECT_LT(fitted.pointSize, font.pointSize);
+        EXPECT_GE(fitted.pointSize, font.pointSize * c.smallestScale - 1e-9);
+        const bool atSmallest = fitted.pointSize <= font.pointSize * c.smallestScale + 1e-9;
+        if (c.lines == 1) {
+            const double width = TextMeasure::singleLine(c.text, fitted).width;
+            if (!atSmallest) {
+                EXPECT_NEAR(width, c.box.width, 0.5) << "as large as the width allows";
+            } else {
+                EXPECT_GT(width, c.box.width);
+            }
+        } else {
+            const auto wrapped = TextMeasure::wrap(c.text, fitted, c.box.width);
+            EXPECT_LE(TextMeasure::boundingSize(c.text, fitted, {c.box.width, 0}).height, c.box.height + 0.01);
+            if (c.lines > 0) {
+                EXPECT_LE(wrapped.size(), static_cast<std::size_t>(c.lines));
+            }
+            // A tenth of a point larger would not fit.
+            const Font larger = fitted.withSize(fitted.pointSize + 0.2);
+            EXPECT_TRUE(TextMeasure::boundingSize(c.text, larger, {c.box.width, 0}).height > c.box.height ||
+                        (c.lines > 0 && TextMeasure::wrap(c.text, larger, c.box.width).size() > static_cast<std::size_t>(c.lines)));
+        }
+    }
+}
+
+TEST(DrawingTest, ALabelOrButtonTitleThatAdjustsItsSizeIsDrawnSmallerToFit) {
+    UiTestEnvironment env;
+    WhiteScreen s;
+    // Each case once with the shrink and once without, side by side: the
+    // shrunk text's ink is lower, and stays inside its view.
+    auto label = [&](Rect frame, int lines, bool shrink) {
+        auto l = std::make_shared<Label>(frame);
+        l->setText(lines == 1 ? "Kr 131 070,00 til sammen" : kLongText);
+        l->setFont(Font::named("FedraSansAltPro-Book", 18));
+        l->setNumberOfLines(lines);
+        l->setAdjustsFontSizeToFitWidth(shrink);
+        s.screen->view()->addSubview(l);
+        return std::static_pointer_cast<View>(l);
+    };
+    auto button = [&](Rect frame, bool shrink) {
+        auto b = std::make_shared<Button>(frame);
+        b->setTitle("Turn off invoices in the bank", ControlStateNormal);
+        b->setTitleColor(Color::black(), ControlStateNormal);
+        b->titleLabel()->setFont(Font::named("FedraSansAltPro-Book", 18));
+        b->titleLabel()->setAdjustsFontSizeToFitWidth(shrink);
+        s.screen->view()->addSubview(b);
+        return std::static_pointer_cast<View>(b);
+    };
+    const std::pair<std::shared_ptr<View>, std::shared_ptr<View>> pairs[] = {
+        {label({10, 30, 140, 30}, 1, true), label({170, 30, 140, 30}, 1, false)},
+        {label({10, 80, 140, 90}, 0, true), label({170, 80, 140, 90}, 0, false)},
+        {button({10, 200, 140, 40}, true), button({170, 200, 140, 40}, false)},
+    };
+    const auto picture = renderView(*s.window, 2);
+    ASSERT_TRUE(picture);
+    for (const auto& [shrunk, plain] : pairs) {
+        SCOPED_TRACE(shrunk->typeName() + " at y " + std::to_string(shrunk->frame().minY()));
+        const auto [shrunkTop, shrunkBottom] = inkRows(*picture, shrunk->frame(), dark);
+        const auto [plainTop, plainBottom] = inkRows(*picture, plain->frame(), dark);
+        ASSERT_GT(shrunkBottom, shrunkTop);
+        ASSERT_GT(plainBottom, plainTop);
+        if (shrunk->typeName() == "Label" && std::static_pointer_cast<Label>(shrunk)->numberOfLines() == 0) {
+            // Several lines: the shrunk text stands on more, lower lines in the same box.
+            EXPECT_GT(inkBands(*picture, shrunk->frame(), dark), inkBands(*picture, plain->frame(), dark));
+        } else {
+            EXPECT_LT(shrunkBottom - shrunkTop, 0.9 * (plainBottom - plainTop));
+        }
+    }
+}
+
+TEST(DrawingTest, AButtonsImageMovesByHalfOfAOneSidedInset) {
+    UiTestEnvironment env;
+    WhiteScreen s;
+    std::vector<uint8_t> rgba(10 * 10 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+        rgba[i + 3] = 255;
+    }
+    auto b = std::make_shared<Button>(Rect{100, 100, 60, 40});
+    b->setImage(Image::withPixels(10, 10, std::move(rgba)), ControlStateNormal);
+    b->setImageEdgeInsets({0, -20, 0, 0});
+    s.screen->view()->addSubview(b);
+    const auto picture = renderView(*s.window, 1);
+    ASSERT_TRUE(picture);
+    auto red = [](Rgba p) { return p.r > 200 && p.g < 80 && p.b < 80; };
+    // Centred at 130 without the inset; the rectangle grows 20 points to the
+    // left and the image stays centred in it, 10 points further left.
+    EXPECT_EQ(countInk(*picture, Rect{{115, 115}, {10, 10}}, true, red), 100);
+    EXPECT_EQ(countInk(*picture, Rect{{115, 115}, {10, 10}}, false, red), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -166,6 +167,60 @@ TEST(TableViewTest, ARowBuiltInItsInitialiserShowsItsViewsOnceAndTakesTouches) {
         EXPECT_TRUE(testing::tap(row->button));
         screen->table->reloadData();
     }
+}
+
+// A settings list whose rows carry a switch as their accessory.
+class SwitchRowsScreen : public ViewController, public TableViewDataSource {
+public:
+    std::vector<std::shared_ptr<Switch>> switches;
+    std::shared_ptr<TableView> table;
+    void viewDidLoad() override {
+        table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
+        table->setDataSource(sharedAs<TableViewDataSource>());
+        table->setRowHeight(60);
+        view()->addSubview(table);
+    }
+    int numberOfRowsInSection(TableView&, int) override { return 2; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "switch");
+        cell->textLabel()->setText(ip.row == 0 ? "I'm done adding my expenses" : "Alert when the card expires");
+        auto toggle = std::make_shared<Switch>(Rect{0, 0, 51, 31});
+        switches.push_back(toggle);
+        cell->setAccessoryView(toggle);
+        return cell;
+    }
+};
+
+TEST(TableViewTest, AnAccessoryViewStandsAtTheRowsRightEdgeBesideItsCaption) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<SwitchRowsScreen>();
+    auto window = testing::show(screen);
+    window->layoutIfNeeded();
+    ASSERT_EQ(screen->switches.size(), 2u);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = screen->table->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        const auto toggle = screen->switches[static_cast<std::size_t>(row)];
+        const Rect f = toggle->frame();
+        EXPECT_EQ(f.size, (Size{51, 31})) << "the switch keeps its size";
+        EXPECT_EQ(f.maxX(), 320 - 15);
+        EXPECT_EQ(f.midY(), 30);
+        // The caption and everything in the content view end before the switch.
+        EXPECT_LE(cell->contentView()->frame().maxX(), f.minX());
+        EXPECT_LE(cell->textLabel()->convertToWindow({cell->textLabel()->bounds().width(), 0}).x,
+                  toggle->convertToWindow({0, 0}).x);
+        // A finger on the switch turns it.
+        const Point middle = toggle->convertToWindow({f.width() / 2, f.height() / 2});
+        EXPECT_EQ(Application::shared()->tapAt(middle).view, toggle);
+        EXPECT_TRUE(toggle->isOn());
+    }
+    // A reused, re-placed or reloaded row is laid out the same way.
+    screen->table->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->switches.back()->frame().maxX(), 320 - 15);
+    EXPECT_LE(screen->table->cellForRowAtIndexPath({0, 1})->contentView()->frame().maxX(),
+              screen->switches.back()->frame().minX());
 }
 
 TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {

@@ -2,10 +2,12 @@
 // text entry through delegates, and the navigation bar.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace platform::ui {
@@ -178,6 +180,40 @@ TEST(NavigationBarTest, TheBarShowsTheTopScreensItemsAndABackButton) {
     nav->navigationBar()->setBackgroundImage(Image::withSize({}));
     nav->navigationBar()->setShadowImage(Image::withSize({}));
     EXPECT_FALSE(nav->navigationBar()->hairlineVisible());
+}
+
+TEST(NavigationBarTest, TheTitleIsAsWideAsItsTextAndIsCutOnlyWhereTheItemsLeaveNoRoom) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<ViewController>();
+    auto nav = NavigationController::withRoot(screen);
+    testing::show(nav);
+    auto bar = nav->navigationBar();
+    TextAttributes look;
+    look.font = Font::named("FedraSansAltPro-Book", 20);
+    bar->setTitleTextAttributes(look);
+    const double barWidth = bar->frame().width();
+    auto titleFrame = [&] { return bar->titleLabel()->frame(); };
+    auto textWidth = [&] { return TextMeasure::singleLine(bar->titleLabel()->text(), bar->titleLabel()->font()).width; };
+
+    // Alone on the bar: centred, and wide enough for all of it.
+    screen->setTitle("Confirm payment");
+    EXPECT_GE(titleFrame().width(), textWidth());
+    EXPECT_NEAR(titleFrame().midX(), barWidth / 2, 0.5);
+
+    // A wide item on the left: the title moves right of it rather than under it.
+    auto back = std::make_shared<Button>(Rect{0, 0, 110, 40});
+    back->setTitle("Back to purchases", ControlStateNormal);
+    screen->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(back));
+    EXPECT_GE(titleFrame().minX(), back->frame().maxX());
+    EXPECT_GE(titleFrame().width(), textWidth());
+
+    // Items on both sides leave less room than the text needs: it gets all the room there is.
+    auto right = std::make_shared<Button>(Rect{0, 0, 110, 40});
+    screen->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(right));
+    EXPECT_GE(titleFrame().minX(), back->frame().maxX());
+    EXPECT_LE(titleFrame().maxX(), right->frame().minX());
+    EXPECT_GT(titleFrame().width(), right->frame().minX() - back->frame().maxX() - 20);
+    EXPECT_LT(titleFrame().width(), textWidth());
 }
 
 }  // namespace

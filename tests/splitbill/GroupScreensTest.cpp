@@ -11,11 +11,19 @@
 #include "tests/support/TestTexts.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/UiTestKit.h"
+#include "shell/ViewUtilities.h"
 #include "splitbill/screens/ChatMesageView.h"
 #include "splitbill/screens/GroupViewController.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
+#include "splitbill/screens/GroupTableViewCell.h"
 #include "splitbill/screens/SettlementTableViewCell.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -177,6 +185,88 @@ TEST_F(GroupScreensTest, TheMemberTotalHasTwoDecimalsAndNoGrouping) {
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal::fromString("1234.5")), "1234,50");
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal::fromString("131072.01")), "131072,01");
     EXPECT_EQ(kesto::ExpencesDetailViewController::totalText(Decimal()), "0,00");
+}
+
+// Ring-coloured ink (RGB 224, 84, 13 at alpha 0.7, over nothing or white).
+bool ringInk(const platform::ui::Color& c) { return c.alpha > 0.3 && c.red > 0.75 && c.green < 0.6 && c.blue < 0.4; }
+
+TEST_F(GroupScreensTest, AGroupRowDrawsItsProgressRingFromTheBottomClockwiseUntilSettlementStarts) {
+    namespace ui = platform::ui;
+    const double height = 71.96;
+    auto row = kesto::GroupTableViewCell::make(height);
+    row->setFrame({0, 0, 320, height});
+    // The ring's line runs 26 points round the picture's centre (41.5, row middle), 1.9 wide; it is
+    // looked at 26.6 points out, past the picture's white frame (radius 26) and still on the line.
+    const ui::Point centre{41.5, height / 2};
+    // A point of the ring's line at `angle` (radians clockwise from three o'clock).
+    const auto at = [&](double angle) {
+        const double r = 26.6;
+        return ui::Point{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+    };
+    const double pi = std::numbers::pi;
+    const ui::Point pastBottom = at(pi / 2 + 0.3), left = at(pi), nearTop = at(3 * pi / 2 - 0.3), right = at(0),
+                    beforeBottom = at(pi / 2 - 0.3);
+    struct Case {
+        const char* name;
+        double angle;
+        bool settlement;
+        std::vector<ui::Point> ring, bare;
+    } cases[] = {
+        {"half way: from the bottom by the left to the top", pi, false, {pastBottom, left, nearTop}, {right, beforeBottom}},
+        {"a quarter: from the bottom to the left", pi / 2, false, {pastBottom}, {nearTop, right, beforeBottom}},
+        {"no expenses yet: no ring", 0, false, {}, {pastBottom, left, nearTop, right}},
+        {"settlement started: no ring", 2 * pi, true, {}, {pastBottom, left, nearTop, right}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kesto::GroupInfoBase entry;
+        entry.strGroupName = std::string("Hytta");
+        entry.angleForCircle = c.angle;
+        entry.isSettlement = c.settlement;
+        row->updateGroupInfo(entry);
+        const auto picture = ui::renderView(*row, 4);
+        ASSERT_TRUE(picture);
+        for (const auto& p : c.ring) EXPECT_TRUE(ringInk(ui::testing::colourAt(*picture, p))) << p.x << "," << p.y;
+        for (const auto& p : c.bare) EXPECT_FALSE(ringInk(ui::testing::colourAt(*picture, p))) << p.x << "," << p.y;
+        // The frame round the picture: teal once settlement has started, else a pale orange.
+        const auto frame = ui::testing::colourAt(*picture, {centre.x + 25, centre.y});
+        EXPECT_TRUE(ui::testing::sameColour(frame, c.settlement ? ui::Color::rgb(0, 114, 114) : ui::Color::rgb(246, 215, 195), 12))
+            << frame.red * 255 << " " << frame.green * 255 << " " << frame.blue * 255;
+    }
+}
+
+TEST_F(GroupScreensTest, AChatDayHeaderIsAWhitePillOverALineAcrossItsMiddle) {
+    namespace ui = platform::ui;
+    auto group = openGroup(ids({"1", "2"}));
+    auto message = std::make_shared<kesto::GroupChatBO>();
+    message->strMessagedetail = std::string("Hei");
+    group->arrChatMessageList = std::make_shared<kesto::ChatDayBuckets>(
+        kesto::ChatDayBuckets{{"2017-04-29", {message}}});
+    auto panel = std::make_shared<ChatMesageView>(ui::Rect{0, 0, 320, 400});
+    panel->designSelfView();
+    auto header = panel->viewForHeaderInSection(*panel->tblChatMesage(), 0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().size, (ui::Size{320, 35}));
+    auto label = ui::testing::findFirst<ui::Label>(header);
+    ASSERT_TRUE(label);
+    ASSERT_FALSE(label->text().empty());
+    const double textWidth = kesto::Utils::getSizeOftheString(label->text(), label->font(), {320, 20}).width;
+    const auto picture = ui::renderView(*header, 2);
+    ASSERT_TRUE(picture);
+    const ui::Color line = ui::Color::rgb(178, 179, 183);
+    // The line runs across the middle, from edge to edge, outside the pill.
+    for (double x : {2.0, 60.0, 300.0, 318.0})
+        EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, {x, 17.5}), line)) << x;
+    // The pill, text width plus 30 wide from (320 - (text width + 20)) / 2, covers the line in white.
+    const double pillLeft = (320 - (textWidth + 20)) / 2;
+    for (double x : {pillLeft + 3, pillLeft + textWidth + 27})
+        EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, {x, 17.5}), ui::Color::whiteColor())) << x;
+    EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, {pillLeft - 3, 17.5}), line));
+    EXPECT_TRUE(ui::testing::sameColour(ui::testing::colourAt(*picture, {pillLeft + textWidth + 33, 17.5}), line));
+    // The day's text is in the pill.
+    const ui::Point labelOrigin = label->convertToWindow({0, 0});
+    EXPECT_GE(labelOrigin.x, pillLeft - 0.01);
+    EXPECT_LE(labelOrigin.x + label->frame().width(), pillLeft + textWidth + 30 + 0.01);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiState.h"
 
+#include <cmath>
+
 namespace platform::ui::testing {
 
 UiTestEnvironment::UiTestEnvironment() : clock_(std::make_shared<VirtualClock>()) {
@@ -273,5 +275,20 @@ void showKeyboard(double height) { Keyboard::show(Keyboard::frameOfHeight(height
 void hideKeyboard() { Keyboard::hide(); }
 
 std::string dump() { return TextDump::ofApplication(); }
+
+Color colourAt(const Image& picture, Point point) {
+    const int x = static_cast<int>(point.x * picture.scale());
+    const int y = static_cast<int>(point.y * picture.scale());
+    const auto& pixels = picture.pixels();
+    if (x < 0 || y < 0 || x >= picture.pixelWidth() || y >= picture.pixelHeight() || pixels.empty()) return Color::clear();
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pixelWidth()) + static_cast<std::size_t>(x)) * 4;
+    return {pixels[at] / 255.0, pixels[at + 1] / 255.0, pixels[at + 2] / 255.0, pixels[at + 3] / 255.0};
+}
+
+bool sameColour(const Color& a, const Color& b, double tolerance) {
+    const double t = tolerance / 255.0;
+    return std::abs(a.red - b.red) <= t && std::abs(a.green - b.green) <= t && std::abs(a.blue - b.blue) <= t &&
+           std::abs(a.alpha - b.alpha) <= t;
+}
 
 }  // namespace platform::ui::testing

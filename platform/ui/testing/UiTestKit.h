@@ -25,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
@@ -146,5 +147,12 @@ void hideKeyboard();
 
 // The text picture of the app (chain, key window, alerts).
 std::string dump();
+
+// What a drawing shows at `point` (in points; the pixel under it), for
+// tests that check where ink lands in a picture the kit rendered.
+Color colourAt(const Image& picture, Point point);
+// Whether two colours are the same to within `tolerance` of 255 per channel
+// (anti-aliasing and blending differ by a little).
+bool sameColour(const Color& a, const Color& b, double tolerance = 6);
 
 }  // namespace platform::ui::testing
