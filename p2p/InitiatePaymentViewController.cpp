@@ -67,6 +67,8 @@ bool InitiatePaymentViewController::sendsMoney() const {
     return type == 1 || type == 3 || type == 5;
 }
 
+bool InitiatePaymentViewController::showsPayingCard() const { return transactionProcess_ != nullptr || sendsMoney(); }
+
 bool InitiatePaymentViewController::opensPayoutAccount() const {
     const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
     return type == 2 || type == 4;
@@ -110,7 +112,7 @@ void InitiatePaymentViewController::viewDidLoad() {
 
 void InitiatePaymentViewController::designScreen() {
     auto root = view();
-    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{135, 20}, {50, 50}});
+    imgUser_ = std::make_shared<AsyncImageView>(ui::Rect{{135, 20}, {50, 50}});
     imgUser_->setClipsToBounds(true);
     imgUser_->layer().cornerRadius = 25;
     imgUser_->layer().borderWidth = 1.5;
@@ -149,6 +151,11 @@ void InitiatePaymentViewController::designScreen() {
         const auto& merchant = *transactionProcess_->merchant;
         lblName_->setText(merchant.saleUnitName);
         lblMobileNumber_->setText(platform::format("#%@ %@", merchant.serialNumber, merchant.companyName));
+        // The business's logo (picture type 2), or the business picture without one.
+        if (merchant.merchantImage.logoId != 0)
+            imgUser_->getImagefromCache(merchant.merchantImage.logoUrl, 2);
+        else
+            imgUser_->setImage(ui::Image::named("icnbusinessmain"));
         txtFiledPrice_->becomeFirstResponder();
         return;
     }
@@ -328,19 +335,14 @@ void InitiatePaymentViewController::getSurchargeFee(const std::string& fee) {
 
 void InitiatePaymentViewController::updateCardandAccountInfo() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
-    if (transactionProcess_ && profile) {
-        accountCardInfo_->setText(profile->strCardNumber().value_or(""));
-        return;
-    }
-    if (!objSeletedUser_ || !profile) return;
-    const int type = objSeletedUser_->paymentType;
-    if (sendsMoney()) {
+    if (!profile || (!objSeletedUser_ && !transactionProcess_)) return;
+    if (showsPayingCard()) {
         // The brand's picture at its own size beside the masked default card.
         auto brand = profile->getCardType();
         cardimageView_->setImage(brand);
         cardimageView_->setFrame({cardimageView_->frame().origin, brand ? brand->size() : ui::Size{}});
         accountCardInfo_->setText(profile->strCardNumber().value_or(""));
-    } else if (type == 2 || type == 4) {
+    } else if (opensPayoutAccount()) {
         cardimageView_->setImage(nullptr);
         cardimageView_->setFrame({cardimageView_->frame().origin, ui::Size{}});
         accountCardInfo_->setText(
@@ -356,7 +358,7 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
 
 void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
     hideKeyBoard();
-    if (sendsMoney()) {
+    if (showsPayingCard()) {
         navigatePaymentSource();
     } else if (opensPayoutAccount()) {
         navigateAccountDetail();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cards/PaymentSourceViewController.h"
+#include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
 #include "model/merchant/P2BTransactionBMO.h"
@@ -126,6 +127,7 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& cardimageView() const { return cardimageView_; }
     const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
+    const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
 
@@ -138,6 +140,9 @@ private:
     void showInvalidAmount();
     void releaseProfile();
     bool sendsMoney() const;
+    // A merchant payment and the sending kinds (1, 3, 5): the line shows the
+    // paying card and opens the payment sources.
+    bool showsPayingCard() const;
     // Types 2 and 4 (requests): the line shows the payout account.
     bool opensPayoutAccount() const;
     // Kinds 3, 4 and 5 pay or ask for the opener's amount, shown locked.
@@ -157,7 +162,7 @@ private:
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
 
-    std::shared_ptr<platform::ui::ImageView> imgUser_;
+    std::shared_ptr<AsyncImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;

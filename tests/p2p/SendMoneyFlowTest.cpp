@@ -13,6 +13,8 @@
 #include "profile/MyProfileAccountViewController.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/MainLoop.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/Resources.h"
 #include "shell/LoadingOverlay.h"
 #include "platform/ui/Label.h"
@@ -494,6 +496,60 @@ TEST_F(SendMoneyFlowTest, EmptyMessageBecomesTheDefaultOfItsKind) {
     run();
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(amount->objSeletedUser()->objP2pTransactionHistory->strMessage, text("KESTO_TEXT"));
+}
+
+// A business picked in the search: its logo (or the business picture), the
+// paying card with its brand, and the card line that changes the card.
+TEST_F(SendMoneyFlowTest, TheMerchantRoadShowsTheLogoAndTheCardAndTheCardLineOpensThePaymentSources) {
+    struct Case {
+        const char* name;
+        int64_t logoId;
+        bool logoFetched;
+    } cases[] = {{"with a logo", 301, true}, {"without a logo", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto business = std::make_shared<P2BMerchantInfo>();
+        business->saleUnitId = "8001";
+        business->serialNumber = "10001";
+        business->saleUnitName = "Fjellkaffe Torggata";
+        business->companyName = "Fjellkaffe AS";
+        business->merchantImage.logoId = c.logoId;
+        business->merchantImage.updatedOn = "01.02.2026 09:00:00:000";
+        business->merchantImage.logoUrl = c.logoId ? "301/01022026090000000" : "";
+        business->setStatus(100);
+        auto payment = std::make_shared<P2BTransactionBMO>();
+        payment->merchant = business;
+        payment->enumAplicationNavigation = 1;
+        amount = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                     ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
+        amount->setTransactionProcess(payment);
+        flow = ui::NavigationController::withRoot(amount);
+        root->presentViewController(flow, false);
+        run();
+
+        auto logo = amount->imgUser();
+        if (c.logoFetched) {
+            ASSERT_TRUE(platform::MainLoop::main().runUntil([&] { return logo->image() != nullptr; }, 30));
+            EXPECT_NE(logo->image()->name(), "icnbusinessmain") << "the business's own logo";
+        } else {
+            ASSERT_NE(logo->image(), nullptr);
+            EXPECT_EQ(logo->image()->name(), "icnbusinessmain");
+        }
+        ASSERT_NE(amount->cardimageView()->image(), nullptr) << "the card brand's picture";
+        EXPECT_EQ(amount->cardimageView()->frame().size, amount->cardimageView()->image()->size());
+        EXPECT_EQ(amount->accountCardInfo()->text(), profile->strCardNumber().value_or(""));
+
+        ASSERT_TRUE(ui::testing::tap(amount->baseViewForAccountLabel()));
+        run();
+        auto listFlow = std::dynamic_pointer_cast<ui::NavigationController>(flow->presentedViewController());
+        ASSERT_NE(listFlow, nullptr) << "the payment sources open over the amount";
+        auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(listFlow->topViewController());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->selectScreen(), 2);
+        flow->dismissViewControllerAnimated(false);
+        root->dismissViewControllerAnimated(false);
+        run();
+    }
 }
 
 TEST_F(SendMoneyFlowTest, CancelClosesTheFlow) {
