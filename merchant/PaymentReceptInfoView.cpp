@@ -666,7 +666,7 @@ void PaymentReceptInfoView::loadInvoice() {
             return;
         }
         auto info = std::dynamic_pointer_cast<P2BInvoiceSecureURLInfo>(response->result());
-        const std::string address = info ? info->invoiceURL().value_or("") : "";
+        const std::string address = info ? info->invoiceSecureURL().value_or("") : "";
         if (address.empty()) return;
         if (auto app = ui::Application::shared(); app && app->canOpenURL(address)) app->openURL(address);
     });

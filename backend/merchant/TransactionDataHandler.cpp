@@ -98,8 +98,15 @@ void TransactionDataHandler::postTransactionRequest(const std::string& path,
                                                     const P2BTransactionRequest& request,
                                                     std::function<void()> afterParsedReply,
                                                     ResponseCompletion completion) {
-    post(path, tokenHeader(), request.readObject(std::nullopt), std::move(afterParsedReply),
-         std::move(completion));
+    const Value body = request.readObject(std::nullopt);
+    if (body.count() == 0) {
+        // A transaction part with nothing set gives nothing to write, and
+        // the call goes without a body rather than with an empty object.
+        send(Utils::getP2BBaseURL() + path, tokenHeader(), std::nullopt, bmoObject(), std::move(afterParsedReply),
+             std::move(completion));
+        return;
+    }
+    post(path, tokenHeader(), body, std::move(afterParsedReply), std::move(completion));
 }
 
 void TransactionDataHandler::fetchPurchaseListFromIndex(int start, int end, ResponseCompletion completion) {

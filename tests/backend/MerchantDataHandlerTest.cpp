@@ -328,7 +328,7 @@ TEST_F(MerchantDataHandlerTest, ReplyIsWrittenIntoTheOwnerExceptForTheInvoiceDoc
     ASSERT_TRUE(received.response);
     auto info = std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(received.response->result());
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->invoiceURL(), "https://d/1");
+    EXPECT_EQ(info->invoiceSecureURL(), "https://d/1");
     EXPECT_TRUE(owner->written.empty());
 
     received = run([](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId("I-1", c); }, 6, owner);
@@ -337,6 +337,45 @@ TEST_F(MerchantDataHandlerTest, ReplyIsWrittenIntoTheOwnerExceptForTheInvoiceDoc
     ASSERT_EQ(owner->written.size(), 1u);
     EXPECT_EQ(owner->written[0],
               Value::object({{"invoiceInfo", Value::object({{"invoiceURL", "https://d/1"}})}}));
+}
+
+TEST_F(MerchantDataHandlerTest, ATransactionPartWithNothingSetGoesWithoutABody) {
+    const MerchantCall calls[] = {
+        [](auto& h, auto c) { h.fetchTransactionHistoryDetailsForTransactionId(std::nullopt, c); },
+        [](auto& h, auto c) { h.fetchPendingTransactionDetailsForTransactionId(std::nullopt, c); },
+        [](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId(std::nullopt, c); },
+        [](auto& h, auto c) { h.archiveTransactionForInvoiceId(std::nullopt, c); },
+        [](auto& h, auto c) { h.rejectRequestForId(std::nullopt, c); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE(i);
+        const size_t before = env.transport->requests().size();
+        const auto received = run(calls[i], 7);
+        ASSERT_EQ(env.transport->requests().size(), before + 1) << "the call still goes";
+        EXPECT_EQ(env.body(before), "") << "no empty object {}";
+        EXPECT_FALSE(env.transport->requests().back().valueForHeader("Content-Length"));
+        EXPECT_EQ(received.calls, 1);
+    }
+}
+
+TEST_F(MerchantDataHandlerTest, TheInvoiceAddressReplyAsksForItselfAndAnswersInANewObject) {
+    env.transport->setDefaultReply(FakeReply::body(
+        200,
+        R"({"responseInfo":{"responseCode":"9000"},"result":{"invoiceInfo":{"invoiceURL":"https://d/1"}}})"));
+    auto asking = std::make_shared<kesto::P2BInvoiceSecureURLInfo>();
+    Received received;
+    asking->fetchInvoiceSecureURLWithId("I-1", "https://d/0", received.block());
+    env.run();
+    ASSERT_EQ(env.transport->requests().size(), 1u);
+    EXPECT_EQ(env.transport->requests()[0].url, std::string(kMerchantBase) + "v1/merchant/invoice/geturl");
+    EXPECT_EQ(env.body(0), R"({"invoiceInfo":{"kestoInvoiceId":"I-1","invoiceURL":"https:\/\/d\/0"}})");
+    ASSERT_EQ(received.calls, 1);
+    ASSERT_TRUE(received.response);
+    auto answer = std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(received.response->result());
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer, asking);
+    EXPECT_EQ(answer->invoiceSecureURL(), "https://d/1");
+    EXPECT_FALSE(asking->invoiceSecureURL());
 }
 
 TEST_F(MerchantDataHandlerTest, HandlerAndOwnerLiveUntilTheAnswerIsHandled) {
@@ -430,10 +469,8 @@ TEST_F(MerchantDataHandlerTest, InvoiceDocumentReplyFixtures) {
         SCOPED_TRACE(c.name);
         kesto::P2BInvoiceSecureURLInfo info;
         info.writeToObject(*platform::Json::read(std::string(c.reply)).value, std::nullopt);
-        EXPECT_EQ(info.invoiceURL(), c.url);
-        EXPECT_EQ(info.readObject(std::nullopt),
-                  c.url ? Value::object({{"invoiceInfo", Value::object({{"invoiceURL", *c.url}})}})
-                        : Value::object());
+        EXPECT_EQ(info.invoiceSecureURL(), c.url);
+        EXPECT_EQ(info.readObject(std::nullopt), Value::object()) << "a reply is never sent";
     }
 }
 

@@ -277,7 +277,7 @@ TEST_F(NewerRoadEndToEndTest, InvoiceDetailsDocumentArchiveAndPayment) {
         std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(document.response->result());
     ASSERT_TRUE(secure);
     EXPECT_EQ(
-        secure->invoiceURL().value_or("").rfind("https://faktura.kesto.test/secure/INV-3001?access=", 0), 0u);
+        secure->invoiceSecureURL().value_or("").rfind("https://faktura.kesto.test/secure/INV-3001?access=", 0), 0u);
 
     auto expired = std::make_shared<RecordingBusinessObject>(kInvoice);
     resultOf(merchant([](auto& h, auto c) { h.archiveTransactionForInvoiceId("INV-3002", c); }, 0, expired),
