@@ -45,6 +45,7 @@ std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) 
 
 P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
     if (countDownTimer_) countDownTimer_->invalidate();
+    releaseReceiptView();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -229,7 +230,7 @@ void P2bProcessPaymentViewController::startPayment() {
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank();
     }
     setWhiteNavigationTitleImage();
-    viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
+    if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
     switch (merchantType()) {
         case MerchantType::till:
         case MerchantType::inApp:
@@ -314,7 +315,7 @@ void P2bProcessPaymentViewController::approveOrAuthenticateAnswered(const std::s
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->viewInapp_->stopPaymentProcessAnimation();
+            if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
         if (codeOf(response) == 9136) {
@@ -338,7 +339,7 @@ void P2bProcessPaymentViewController::tillAuthenticateAnswered(const std::shared
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->viewInapp_->stopPaymentProcessAnimation();
+            if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
         s->failed(response, isClientError(response) ? kClientError : kRefused);
@@ -351,7 +352,7 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->viewInapp_->stopPaymentProcessAnimation();
+            if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
         if (response && response->isSuccess()) {
@@ -363,7 +364,7 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
             auto s2 = weak.lock();
             if (!s2) return;
             if (again) {
-                s2->viewInapp_->stopPaymentProcessAnimation();
+                if (s2->viewInapp_) s2->viewInapp_->stopPaymentProcessAnimation();
                 return;
             }
             if (codeOf(response) == 9136) {
@@ -403,7 +404,7 @@ void P2bProcessPaymentViewController::reject() {
     btnPay_->setHidden(true);
     navigationItem().setLeftBarButtonItem(nullptr);
     navigationItem().setRightBarButtonItem(nullptr);
-    viewInapp_->showStartPayment(localized("PAYMENT_CANCEL_TEXT"));
+    if (viewInapp_) viewInapp_->showStartPayment(localized("PAYMENT_CANCEL_TEXT"));
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     transactionInProcess_->rejectRequestForTransactionId(
         transactionInProcess_->transaction->kestoTransactionId, [weak](const std::shared_ptr<Response>& response) {
@@ -510,7 +511,7 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
             if (!s) return;
             if (response && response->isSuccess()) {
                 s->hideLoader();
-                s->viewInapp_->showRecept();
+                if (s->viewInapp_) s->viewInapp_->showRecept();
                 return;
             }
             // The refusal is the merchant app's answer: this payment is over,
@@ -535,7 +536,7 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
 // ---------------------------------------------------------------- outcome and return
 
 void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
-    viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
+    if (viewInapp_) viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
     if (merchantType() == MerchantType::inApp) {
         countDownCompleted();
         return;
@@ -603,8 +604,10 @@ void P2bProcessPaymentViewController::moveToDetailPage() {
 void P2bProcessPaymentViewController::moveToPurchaseHistory() {
     if (merchantType() == MerchantType::inApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
     if (isFromTransactionHistory_) {
-        dismissViewControllerAnimated(true);
-        releaseReceiptView();
+        std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+        dismissViewControllerAnimated(true, [weak] {
+            if (auto s = weak.lock()) s->releaseReceiptView();
+        });
         return;
     }
     transactionInProcess_->isPaymentProcessStatus = false;
@@ -691,7 +694,10 @@ void P2bProcessPaymentViewController::releaseReceiptView() {
     if (!viewInapp_) return;
     viewInapp_->setCallBackPaymentFlow({});
     viewInapp_->stopPaymentProcessAnimation();
+    const auto parts = viewInapp_->subviews();
+    for (const auto& part : parts) part->removeFromSuperview();
     viewInapp_->removeFromSuperview();
+    viewInapp_.reset();
 }
 
 void P2bProcessPaymentViewController::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(this); }

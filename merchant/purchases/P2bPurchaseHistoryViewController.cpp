@@ -258,9 +258,15 @@ void P2bPurchaseHistoryViewController::rightButtonClick() {
     viewPopOver_->imgBackground()->setAlpha(0);
     view()->addSubview(viewPopOver_);
     auto menu = viewPopOver_;
+    std::weak_ptr<P2bPurchaseHistoryViewController> weak = self();
     ui::View::animateWithDuration(
-        0.3, [menu, bounds] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
-        [menu](bool) {
+        0.3,
+        [weak, menu, bounds] {
+            if (auto s = weak.lock()) s->disableButtons(true);
+            menu->setFrame({0, 0, bounds.width(), bounds.height()});
+        },
+        [weak, menu](bool) {
+            if (auto s = weak.lock()) s->disableButtons(false);
             menu->imgBackground()->setBackgroundColor(ui::Color::black());
             menu->imgBackground()->setAlpha(menu->lessIos8() ? 0.2 : 0.7);
         });
@@ -278,11 +284,25 @@ void P2bPurchaseHistoryViewController::dismissPopover() {
     std::weak_ptr<P2bPurchaseHistoryViewController> weak = self();
     const auto bounds = view()->bounds();
     ui::View::animateWithDuration(
-        0.3, [menu, bounds] { menu->setFrame({0, -bounds.height(), bounds.width(), bounds.height()}); },
+        0.3,
+        [weak, menu, bounds] {
+            if (auto s = weak.lock()) s->disableButtons(true);
+            menu->setFrame({0, -bounds.height(), bounds.width(), bounds.height()});
+        },
         [weak, menu](bool) {
             auto s = weak.lock();
-            if (s && s->viewPopOver_ == menu) s->removePopOver();
+            if (!s) return;
+            if (s->viewPopOver_ == menu) s->removePopOver();
+            s->disableButtons(false);
         });
+}
+
+void P2bPurchaseHistoryViewController::disableButtons(bool disable) {
+    // While the menu slides, neither bar button nor the grid takes a touch.
+    auto& item = navigationItem();
+    if (auto left = item.leftBarButtonItem()) left->setEnabled(!disable);
+    if (auto right = item.rightBarButtonItem()) right->setEnabled(!disable);
+    if (collectionViewTransactionView_) collectionViewTransactionView_->setUserInteractionEnabled(!disable);
 }
 
 void P2bPurchaseHistoryViewController::removePopOver() {

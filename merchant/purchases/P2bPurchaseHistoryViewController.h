@@ -79,6 +79,8 @@ private:
     void designScreen();
     void processDataForTransactionHistory(const LazyLoaderPage& page);
     void removePopOver();
+    // Switches the bar buttons and the grid off (YES) or on again (NO).
+    void disableButtons(bool disable);
     std::shared_ptr<P2bPurchaseHistoryViewController> self();
 
     std::shared_ptr<P2BTransactionBMO> objMerchantTransactionHistory_;

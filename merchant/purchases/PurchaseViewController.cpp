@@ -68,6 +68,7 @@ void PurchaseViewController::viewWillAppear(bool animated) {
 
 void PurchaseViewController::viewWillDisappear(bool animated) {
     BaseViewViewController::viewWillDisappear(animated);
+    dismissPopover();
     checkCellOpen();
 }
 

@@ -157,9 +157,11 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return !paid;
     }
 
+    // The receipt view is let go once the receipt page is pushed a second later.
     if (!waitFor("the outcome", [confirm] {
-            return confirm->viewInapp() && confirm->viewInapp()->paymentStatusLabel()->text() != "" &&
-                   !confirm->viewInapp()->paymentProgressView()->isAnimating();
+            return (confirm->viewInapp() && confirm->viewInapp()->paymentStatusLabel()->text() != "" &&
+                    !confirm->viewInapp()->paymentProgressView()->isAnimating()) ||
+                   shown<P2bPaymentDetailViewController>() != nullptr;
         }))
         return false;
     printIfChanged();

@@ -212,6 +212,7 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         bmo->notificationIdentifier = c.identifier;
         if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
         auto screen = open(bmo);
+        const auto receipt = screen->viewInapp();
         if (c.kind == 3) {
             // The time limit runs, as from the merchant's validation.
             kesto::AppDelegate::shared()->setInAppTransactionTimeout(30);
@@ -241,10 +242,10 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             continue;
         }
         EXPECT_EQ(screen->paymentStatus(), c.outcome);
-        EXPECT_EQ(screen->viewInapp()->lblErrorWhilemakePayment()->text(), c.told);
-        EXPECT_NE(screen->viewInapp()->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
+        EXPECT_EQ(receipt->lblErrorWhilemakePayment()->text(), c.told);
+        EXPECT_NE(receipt->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
         if (c.told == unknown) {
-            EXPECT_EQ(screen->viewInapp()->paymentStatusLabel()->text(), "") << "the unknown outcome is said once";
+            EXPECT_EQ(receipt->paymentStatusLabel()->text(), "") << "the unknown outcome is said once";
         }
         step(1.1);
         settle();
@@ -252,6 +253,9 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             case Lands::detail:
                 EXPECT_TRUE(std::dynamic_pointer_cast<P2bPaymentDetailViewController>(flow->topViewController()));
                 EXPECT_TRUE(kesto::AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+                EXPECT_EQ(screen->viewInapp(), nullptr) << "the receipt view is dropped once the detail page shows";
+                EXPECT_EQ(receipt->superview(), nullptr);
+                EXPECT_TRUE(receipt->subviews().empty());
                 break;
             case Lands::left:
                 EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";

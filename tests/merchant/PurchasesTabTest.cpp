@@ -392,6 +392,48 @@ TEST_F(PurchasesTabTest, TillMerchantsPlusMenuPaysAgainOnlyAnActiveMerchant) {
     EXPECT_FALSE(shopHistory->navigationItem().rightBarButtonItem());
 }
 
+TEST_F(PurchasesTabTest, WhileThePlusMenuSlidesNeitherBarButtonNorTheHistoryTakesATouch) {
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->merchant->saleUnitId = "SU-1001";
+    bmo->merchant->setSaleUnitType("1");
+    bmo->merchant->status = 100;
+    auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+    history->setObjMerchantTransactionHistory(bmo);
+    push(history);
+    auto& item = history->navigationItem();
+    ASSERT_TRUE(item.leftBarButtonItem() && item.rightBarButtonItem());
+    auto touchable = [&] {
+        return std::vector<bool>{item.leftBarButtonItem()->isEnabled(), item.rightBarButtonItem()->isEnabled(),
+                                 history->collectionViewTransactionView()->userInteractionEnabled()};
+    };
+    const std::vector<bool> all{true, true, true}, none{false, false, false};
+    ASSERT_EQ(touchable(), all);
+    for (const char* slide : {"opening", "closing"}) {
+        SCOPED_TRACE(slide);
+        history->rightButtonClick();
+        EXPECT_EQ(touchable(), none) << "while the menu slides";
+        step(0.31);
+        EXPECT_EQ(touchable(), all) << "once it has slid";
+    }
+    EXPECT_FALSE(history->isSelectPopOver());
+}
+
+TEST_F(PurchasesTabTest, ThePurchaseListClosesItsPlusMenuWhenItGoes) {
+    auto tab = openTab();
+    auto list = tab->historyViewController();
+    ASSERT_TRUE(list);
+    list->rightButtonClick();
+    step(0.31);
+    ASSERT_TRUE(list->isSelectPopOver());
+    auto menu = list->viewPopOver();
+    ASSERT_TRUE(menu && menu->superview());
+    list->viewWillDisappear(false);
+    step(0.31);
+    EXPECT_FALSE(list->isSelectPopOver());
+    EXPECT_FALSE(list->viewPopOver());
+    EXPECT_FALSE(menu->superview()) << "the menu is off the screen";
+}
+
 TEST_F(PurchasesTabTest, PayingAMerchantAgainByItsAccountStatus) {
     auto tab = openTab();
     auto list = tab->historyViewController();
