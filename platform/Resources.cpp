@@ -1,5 +1,8 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "platform/Unicode.h"
@@ -200,6 +203,56 @@ std::string Resources::displayName() const {
 std::string Resources::shortVersion() const {
     const auto value = infoValue("CFBundleShortVersionString");
     return value && value->isText() ? *value->asText() : std::string();
+}
+
+std::string Resources::developmentRegion() const {
+    const auto value = infoValue("CFBundleDevelopmentRegion");
+    return value && value->isText() && !value->asText()->empty() ? *value->asText() : std::string("en");
+}
+
+std::vector<std::string> Resources::localizations() const {
+    std::vector<std::string> found;
+    if (const auto value = infoValue("CFBundleLocalizations"); value && value->isArray())
+        for (const auto& item : value->elements())
+            if (item.isText() && !item.asText()->empty()) found.push_back(*item.asText());
+    if (found.empty()) found.push_back(developmentRegion());
+    return found;
+}
+
+std::vector<std::string> Resources::preferredLocalizations(const std::vector<std::string>& preferredLanguages) const {
+    return preferredLocalizationsFrom(localizations(), preferredLanguages, developmentRegion());
+}
+
+namespace {
+
+std::string languageKey(std::string_view tag) {
+    std::string key;
+    for (char c : tag) key += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+std::vector<std::string> preferredLocalizationsFrom(const std::vector<std::string>& localizations,
+                                                    const std::vector<std::string>& preferredLanguages,
+                                                    const std::string& developmentRegion) {
+    std::vector<std::string> chosen;
+    auto take = [&](const std::string& key) {
+        for (const auto& localization : localizations) {
+            if (languageKey(localization) != key) continue;
+            if (std::find(chosen.begin(), chosen.end(), localization) == chosen.end()) chosen.push_back(localization);
+            return true;
+        }
+        return false;
+    };
+    for (const auto& language : preferredLanguages) {
+        const std::string key = languageKey(language);
+        if (!take(key)) take(key.substr(0, key.find('-')));
+    }
+    if (!chosen.empty()) return chosen;
+    if (take(languageKey(developmentRegion))) return chosen;
+    if (!localizations.empty()) return {localizations.front()};
+    return {developmentRegion};
 }
 
 const Resources::Table& Resources::tableLocked(std::string_view name) const {

@@ -28,6 +28,15 @@
 
 namespace platform {
 
+// Of the app's `localizations`, those the phone's `preferredLanguages` ask
+// for, in the phone's order: a language is matched whole ("nb-NO"), else by
+// its language code ("nb"); case and "_" for "-" do not matter. When none
+// matches, the development region alone (or the first localisation when the
+// app has no localisation of that name).
+std::vector<std::string> preferredLocalizationsFrom(const std::vector<std::string>& localizations,
+                                                    const std::vector<std::string>& preferredLanguages,
+                                                    const std::string& developmentRegion);
+
 class Resources {
 public:
     explicit Resources(std::filesystem::path folder);
@@ -55,6 +64,15 @@ public:
     // "CFBundleDisplayName" and "CFBundleShortVersionString" as text ("" when absent).
     std::string displayName() const;
     std::string shortVersion() const;
+
+    // The app's localisations: "CFBundleLocalizations" of Info.plist, else
+    // its development region alone. The development region is
+    // "CFBundleDevelopmentRegion", "en" when absent.
+    std::vector<std::string> localizations() const;
+    std::string developmentRegion() const;
+    // The app's localisations in the order the phone prefers them, as the
+    // app's bundle answers them (see preferredLocalizationsFrom).
+    std::vector<std::string> preferredLocalizations(const std::vector<std::string>& preferredLanguages) const;
 
     // The text for `key` in the table, or the key itself when missing.
     std::string text(std::string_view key, std::string_view table = "Localizable") const;

@@ -3,6 +3,7 @@
 #include "backend/road/ErrorHandler.h"
 #include "model/CustomerProfile.h"
 #include "platform/DeviceInfo.h"
+#include "platform/Resources.h"
 #include "platform/ui/Font.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
@@ -168,10 +169,12 @@ std::shared_ptr<ui::CollectionViewCell> P2PActionCardViewController::cellForItem
     auto cell = std::static_pointer_cast<P2PActionCardCollectionViewCellAction>(
         grid.dequeueReusableCellWithReuseIdentifier(P2PActionCardCollectionViewCellAction::kReuseIdentifier, indexPath));
     cell->layoutForSize(size);
-    // The app's own language: the first preferred language of the phone.
-    const auto languages = platform::DeviceInfo::current().preferredLanguages();
-    cell->actionCardImageView->setImage(ui::Image::named(
-        invoicePictureName(languages.empty() ? "" : languages.front(), platform::DeviceInfo::current().screen().height)));
+    // The app's own language: the first of its localisations the phone
+    // prefers, not the phone's first language.
+    const auto localisations = platform::Resources::main().preferredLocalizations(
+        platform::DeviceInfo::current().preferredLanguages());
+    cell->actionCardImageView->setImage(ui::Image::named(invoicePictureName(
+        localisations.empty() ? "" : localisations.front(), platform::DeviceInfo::current().screen().height)));
     cell->delegateForSelectiveInvoice = sharedAs<UserSelectiveOptedInvoiceProtocol>();
     showChoice(*cell);
     CardPagerViewController::roundButton(*cell->actionCardNextOrSubmitButton);

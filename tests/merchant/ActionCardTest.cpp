@@ -78,11 +78,29 @@ TEST_F(ActionCardTest, TheChoicePictureFollowsTheAppsLanguageAndTheScreen) {
         SCOPED_TRACE(std::string(c.localisation) + " on " + std::to_string(c.height));
         EXPECT_EQ(P2PActionCardViewController::invoicePictureName(c.localisation, c.height), c.picture);
     }
-    platform::DeviceInfo::current().setPreferredLanguages({"en-GB"});
-    auto page = choicePage(show());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(page->actionCardImageView->image());
-    EXPECT_EQ(page->actionCardImageView->image()->name(), "infocard_Invoice_EN");
+    // The app's language is the first of its own localisations (English and
+    // Norwegian) that the phone prefers, not the phone's first language.
+    struct Phone {
+        std::vector<std::string> languages;
+        const char* picture;
+    };
+    const std::vector<Phone> phones = {
+        {{"en-GB"}, "infocard_Invoice_EN"},
+        {{"nb-NO", "en-GB"}, "infocard_Invoice_NO"},
+        {{"da-DK", "en-GB"}, "infocard_Invoice_EN"},
+        {{"sv-SE", "nb-NO"}, "infocard_Invoice_NO"},
+        {{"de-DE"}, "infocard_Invoice_EN"},
+    };
+    for (const auto& phone : phones) {
+        SCOPED_TRACE(phone.languages.front());
+        platform::DeviceInfo::current().setPreferredLanguages(phone.languages);
+        auto page = choicePage(show());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->actionCardImageView->image());
+        EXPECT_EQ(page->actionCardImageView->image()->name(), phone.picture);
+        nav()->topViewController()->dismissViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(ActionCardTest, SubmitTakesNoTouchesUntilAChoiceAndSendsTheLastChoice) {

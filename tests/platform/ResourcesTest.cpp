@@ -138,3 +138,34 @@ TEST_F(ResourcesTest, PropertyListsAreReadOnceUntilTheFolderChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PreferredLocalizations, TheAppsOwnLocalisationsInThePhonesOrder) {
+    const std::vector<std::string> app{"en", "nb"};
+    struct Case {
+        std::vector<std::string> phone;
+        std::vector<std::string> preferred;
+    } cases[] = {
+        {{"nb-NO", "en-GB"}, {"nb", "en"}},
+        {{"en-GB", "nb-NO"}, {"en", "nb"}},
+        {{"da-DK", "en-US"}, {"en"}},
+        {{"sv-SE", "NB_no"}, {"nb"}},
+        {{"de-DE"}, {"en"}},
+        {{}, {"en"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.phone));
+        EXPECT_EQ(platform::preferredLocalizationsFrom(app, c.phone, "en"), c.preferred);
+    }
+    EXPECT_EQ(platform::preferredLocalizationsFrom({"nb-NO", "en"}, {"nb-NO"}, "en"),
+              (std::vector<std::string>{"nb-NO"}))
+        << "a whole match";
+    EXPECT_EQ(platform::preferredLocalizationsFrom({"nb"}, {"de"}, "en"), (std::vector<std::string>{"nb"}))
+        << "without the development region among them, the app's first";
+    // The shipped app: English (its development region) and Norwegian Bokmål.
+    EXPECT_EQ(Resources::main().localizations(), app);
+    EXPECT_EQ(Resources::main().preferredLocalizations({"da", "nb-NO"}), (std::vector<std::string>{"nb"}));
+}
+
+}  // namespace
