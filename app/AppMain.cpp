@@ -9,7 +9,10 @@
 #include "cards/CardScreens.h"
 #include "merchant/P2bPaymentDetailViewController.h"
 #include "merchant/inapp/InterAppCommunicationManager.h"
+#include "merchant/infocards/InfoCardManager.h"
+#include "merchant/infocards/InfoCardViewController.h"
 #include "merchant/infocards/P2BInfoCardBMO.h"
+#include "platform/ui/PageViewController.h"
 #include "merchant/infocards/P2BInfoCardViewController.h"
 #include "merchant/infocards/P2PActionCardViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
@@ -164,6 +167,13 @@ void registerMerchantScreens() {
                                   [] { return std::make_shared<P2BInfoCardViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kActionCardViewController,
                                   [] { return std::make_shared<P2PActionCardViewController>(); });
+    // The older info-card pager and its pages.
+    ui::Storyboard::registerScene(kMainStoryboard, kInfoCardViewController,
+                                  [] { return std::make_shared<InfoCardViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kInfoCardPageViewController,
+                                  [] { return std::make_shared<ui::PageViewController>(); });
+    ui::Storyboard::registerScene(kMainStoryboard, kCardContentViewController,
+                                  [] { return std::make_shared<CardContentViewController>(); });
     ui::Storyboard::registerScene(kTabMenuStoryboard, kP2PPurchaseBaseViewController,
                                   [] { return std::make_shared<P2PPurchaseBaseViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kP2bPurchaseHistoryViewController,
@@ -249,6 +259,7 @@ void installServices() {
     ShellServices::shared().makeApplicationBMO = [] { return std::make_shared<ApplicationBMO>(); };
     // The tab screen's look-up of the unseen info card: one card object per check.
     ShellServices::shared().makeInfoCardLookup = [] { return std::make_shared<P2BInfoCardBMO>(); };
+    ShellServices::shared().makeInfoCardManager = [] { return std::make_shared<InfoCardManager>(); };
     LruCacheIndex::setShared(manager);
     // The customer profile: made now, so that the log-on answer's lock-screen
     // token and the keychain's mobile number reach it; the shell reaches it

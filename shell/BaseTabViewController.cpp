@@ -6,7 +6,9 @@
 #include "backend/road/BaseBO.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "model/AsyncImageView.h"
+#include "foundation/Utils/SessionValues.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -343,6 +345,35 @@ void BaseTabViewController::checkForActiveInfoOrActionCard() {
         }
     }
     if (bridge::userDefaultBool(kTouchIdDeleteRequired).value_or(false)) disableTouchId();
+}
+
+void BaseTabViewController::loadInfoCardView() {
+    // Without an active card there is nothing to fetch.
+    const Text cardId = Utils::getInfoCardId();
+    if (!cardId || cardId->empty()) return;
+    const auto closed = platform::UserDefaults::standard()->objectForKey("infoCardArray");
+    if (closed && closed->isArray())
+        for (const auto& id : closed->elements())
+            if (id.isText() && *id.asText() == *cardId) return;
+    auto& make = ShellServices::shared().makeInfoCardManager;
+    infoCardManager_ = make ? make() : nullptr;
+    if (!infoCardManager_) return;
+    std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
+    infoCardManager_->getActiveInfoCardDetailsgetActiveInfoCardDetailsForTokenID(
+        Utils::getTokenID(), cardId, [weakSelf](const std::any& reply, int32_t code, int32_t) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            auto reader = std::move(self->infoCardManager_);
+            const auto* dictionary = std::any_cast<platform::Value>(&reply);
+            // A card that could not be fetched is not shown, as after a log-on.
+            if (code != 0 || !dictionary || !reader) return;
+            reader->initWithInfoCardsDictionary(*dictionary);
+            auto screen = fetchViewControllerWithIdentifier(kInfoCardViewController, kMainStoryboard);
+            auto pager = std::dynamic_pointer_cast<OlderInfoCardScreen>(screen);
+            if (!pager) return;
+            pager->setCardArrayFrom(*reader);
+            self->presentViewController(screen, true);
+        });
 }
 
 void BaseTabViewController::processActiveInfoCard(const std::shared_ptr<Response>& answer) {

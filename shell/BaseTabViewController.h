@@ -97,6 +97,10 @@ public:
     void checkForActiveInfoOrActionCard();
     void processActiveInfoCard(const std::shared_ptr<Response>& answer);
     void processSelectiveInvoice();
+    // The older start of the info card, which no screen of the app calls: a
+    // card not in the user-defaults list "infoCardArray" is fetched through
+    // the older reader and its pages shown in the older pager.
+    void loadInfoCardView();
     void showAlertForNewDeviceNotificaton();
     void showBankIdAutheticationForPendingTransaction();
     void touchIdSecurityMessage();
@@ -130,6 +134,8 @@ private:
     bool isSelectPopOver_ = false;
     // The info-card look-up while it runs.
     std::shared_ptr<InfoCardLookup> infoCardLookup_;
+    // The older reader while its call runs.
+    std::shared_ptr<OlderInfoCardReader> infoCardManager_;
 };
 
 }  // namespace kesto

@@ -5,12 +5,15 @@
 // dynamic_cast), and the services reached through ShellServices (recording
 // fakes in tests; one that is not installed is not called). Main thread only.
 
+#include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "backend/road/ResponseCompletion.h"
 #include "backend/road/iSerializableProtocol.h"
+#include "foundation/Types.h"
 
 namespace platform::ui {
 class ViewController;
@@ -122,6 +125,26 @@ class InfoCardLookup {
 public:
     virtual ~InfoCardLookup() = default;
     virtual void checkAndfetchActiveInfoCardWithCompletionHandler(ResponseCompletion handler) = 0;
+};
+
+// The older reader of the active info card (the tab screen's
+// loadInfoCardView, which no screen of the app calls): asks the back end for
+// the card over the older road, and reads the pages out of the whole reply.
+class OlderInfoCardReader {
+public:
+    // (the whole reply on success with code 0, else the message; code; tag).
+    using Answer = std::function<void(const std::any& replyOrMessage, int32_t code, int32_t tag)>;
+    virtual ~OlderInfoCardReader() = default;
+    virtual void getActiveInfoCardDetailsgetActiveInfoCardDetailsForTokenID(const Text& tokenId,
+                                                                          const Text& infoCardId, Answer block) = 0;
+    virtual void initWithInfoCardsDictionary(const platform::Value& reply) = 0;
+};
+
+// The older info-card pager ("MainStoryboard"): shows the pages a reader read.
+class OlderInfoCardScreen {
+public:
+    virtual ~OlderInfoCardScreen() = default;
+    virtual void setCardArrayFrom(const OlderInfoCardReader& reader) = 0;
 };
 
 // The shared split-bill group of the group screens.

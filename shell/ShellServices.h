@@ -36,6 +36,7 @@ struct ShellServices {
     std::shared_ptr<MerchantPushHandler> merchantPushHandler;
     // What the base screens and the tab screens call.
     std::function<std::shared_ptr<InfoCardLookup>()> makeInfoCardLookup;
+    std::function<std::shared_ptr<OlderInfoCardReader>()> makeInfoCardManager;
     std::shared_ptr<SplitBillGroupAccess> splitBillGroup;
     std::shared_ptr<TouchIdServer> touchIdServer;
     std::shared_ptr<AddressBookAccess> addressBook;

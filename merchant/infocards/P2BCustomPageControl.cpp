@@ -20,9 +20,13 @@ void P2BCustomPageControl::setNumberOfPages(int pages) {
     }
 }
 
-void P2BCustomPageControl::setCurrentPage(int page) {
+void P2BCustomPageControl::loadIndicatorImages() {
     currentPageIndicatorImage_ = ui::Image::named("InfoCard_ActivePageIndicatorImage");
     otherPageIndicatorImage_ = ui::Image::named("InfoCard_InActivePageIndicatorImage");
+}
+
+void P2BCustomPageControl::setCurrentPage(int page) {
+    loadIndicatorImages();
     PageControl::setCurrentPage(page);
     updateDots();
 }

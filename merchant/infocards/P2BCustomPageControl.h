@@ -31,7 +31,11 @@ public:
     const platform::ui::ImagePtr& currentPageIndicatorImage() const { return currentPageIndicatorImage_; }
     const platform::ui::ImagePtr& otherPageIndicatorImage() const { return otherPageIndicatorImage_; }
 
-private:
+protected:
+    // Loads "InfoCard_ActivePageIndicatorImage" and
+    // "InfoCard_InActivePageIndicatorImage" into the two pictures.
+    void loadIndicatorImages();
+
     platform::ui::ImagePtr currentPageIndicatorImage_;
     platform::ui::ImagePtr otherPageIndicatorImage_;
 };

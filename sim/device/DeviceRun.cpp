@@ -124,7 +124,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
     {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
     {Scenario::Loyalty, "loyalty"},
-    {Scenario::InfoCard, "info-card"}, {Scenario::InvoiceOptIn, "invoice-opt-in"},
+    {Scenario::InfoCard, "info-card"}, {Scenario::InfoCardOlder, "info-card-older"},
+    {Scenario::InvoiceOptIn, "invoice-opt-in"},
     {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
     {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
     {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
@@ -910,6 +911,9 @@ int DeviceRun::run() {
             break;
         case Scenario::InfoCard:
             ok = infoCard();
+            break;
+        case Scenario::InfoCardOlder:
+            ok = infoCardOlder();
             break;
         case Scenario::InvoiceOptIn:
             ok = invoiceOptIn();

@@ -61,7 +61,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       InAppTimeoutAfterPay, InAppUnknown, InAppBankIdRefused,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
                       Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
-                      InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
+                      InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
                       ProfileDelete, ProfileDeleteRefused, Settings, Analytics };
 
 struct DeviceOptions {
@@ -302,6 +302,7 @@ private:
     bool loyalty();
     // InfoCardJourneys.cpp: the cards after a log-on.
     bool infoCard();
+    bool infoCardOlder();
     bool invoiceOptIn();
     // ProfileJourneys.cpp
     // From the tab screen's header photo to her profile; from the settings button to the settings.

@@ -4,14 +4,19 @@
 // does not come back. invoice-opt-in: a customer who has not said whether
 // she wants invoices in the app gets the two-page action card, chooses to
 // receive them and sends her answer; the bank records it and the app reads
-// her profile again.
+// her profile again. info-card-older: the older info-card pager, which no
+// screen of the app starts (a test opener calls the tab screen's
+// loadInfoCardView and the transcript says so): she swipes through it, pages
+// on with its button and finishes it, and it is not fetched again.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
+#include "merchant/infocards/InfoCardViewController.h"
 #include "merchant/infocards/P2BInfoCardBMO.h"
 #include "merchant/infocards/P2BInfoCardViewController.h"
 #include "merchant/infocards/P2PActionCardViewController.h"
 #include "model/CustomerProfile.h"
+#include "shell/BaseTabViewController.h"
 #include "shell/HomeTabBarController.h"
 
 #include "platform/MainLoop.h"
@@ -92,6 +97,81 @@ bool DeviceRun::infoCard() {
                       requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") == fetchedBefore;
     note(none ? "the card she has seen is neither fetched nor shown again"
               : "the card came back after she had closed it");
+    return none;
+}
+
+// The older pager presented over the app, when it shows.
+std::shared_ptr<InfoCardViewController> olderPagerShown() {
+    auto nav = appRootNavigation();
+    auto top = nav ? nav->presentedViewController() : nullptr;
+    return std::dynamic_pointer_cast<InfoCardViewController>(top);
+}
+
+std::string closedOnThisPhone() {
+    const auto list = platform::UserDefaults::standard()->objectForKey(kInfoCardArrayKey);
+    if (!list || !list->isArray()) return "(nothing)";
+    std::string out;
+    for (const auto& id : list->elements()) out += (out.empty() ? "" : ", ") + id.describe();
+    return out.empty() ? "(nothing)" : out;
+}
+
+bool DeviceRun::infoCardOlder() {
+    backend_->withWorld([](World& world) { world.application.activeInfoCard->namedAtLogOn = true; });
+    note("the bank names info card 17 at every log-on; this phone closed it after an earlier log-on");
+    if (!launchReturningUser()) return false;
+    platform::UserDefaults::standard()->setObject(platform::Value::object({{kInfoCardIdsKey, "17"}}),
+                                                  kInfoCardStoreKey);
+    typePasscode("1357", "her PIN");
+    if (!waitFor("the tab screen, without the card she has seen", [] {
+            return tabBarUnder() && !cardShown<P2BInfoCardViewController>() && loadingOverlayGone();
+        }))
+        return false;
+    answerNewPhoneQuestion();
+    auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(appRootNavigation()->topViewController());
+    auto tab = tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
+    if (!tab) return false;
+    note("no screen of the app starts the older info card: a test opener calls the tab screen's loadInfoCardView");
+    const size_t fetchedBefore = requestsEndingWith(*backend_, "login/getActiveInfoCardDetails");
+    tab->loadInfoCardView();
+    // The page the dots show, its title and its picture drawn.
+    std::string firstTitle;
+    auto pictureShown = [&firstTitle](const std::shared_ptr<InfoCardViewController>& pager, int page) {
+        auto shown = pager ? pager->pageShown() : nullptr;
+        if (!shown || !shown->titleLabel() || !shown->cardImageView() || !shown->cardImageView()->image()) return false;
+        const bool firstPage = shown->titleLabel()->text() == firstTitle;
+        return pager->pageControl()->currentPage() == page && (page == 0 ? firstPage : !firstPage);
+    };
+    if (!waitFor("the older pager, its first page and picture", [&] {
+            auto shown = olderPagerShown();
+            if (shown && shown->pageShown() && shown->pageShown()->titleLabel())
+                firstTitle = shown->pageShown()->titleLabel()->text();
+            return pictureShown(shown, 0) && loadingOverlayGone();
+        }))
+        return false;
+    auto pager = olderPagerShown();
+    note("she reads \"" + pager->pageShown()->titleLabel()->text() + "\" and swipes to the next page");
+    swipe(pager->pageShown()->view(), -150);
+    if (!waitFor("the second page, the dots following", [&] { return pictureShown(pager, 1); })) return false;
+    note("she swipes back to the first page");
+    swipe(pager->pageShown()->view(), 150);
+    if (!waitFor("the first page again", [&] { return pictureShown(pager, 0); })) return false;
+    note("she taps " + pager->pageShown()->cardButton()->currentTitle());
+    tap(pager->pageShown()->cardButton());
+    if (!waitFor("the second page", [&] { return pictureShown(pager, 1); })) return false;
+    note("on the last page she taps " + pager->pageShown()->cardButton()->currentTitle());
+    tap(pager->pageShown()->cardButton());
+    if (!waitFor("the tab screen again", [] { return !olderPagerShown() && tabBarUnder(); })) return false;
+    note("this phone keeps the cards the older pager closed under \"infoCardArray\": " + closedOnThisPhone());
+    if (closedOnThisPhone() != "17") return false;
+    if (requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") != fetchedBefore + 1) return false;
+
+    note("the test opener calls loadInfoCardView again");
+    tab->loadInfoCardView();
+    platform::MainLoop::main().runUntil([] { return false; }, 1.0);
+    printIfChanged();
+    const bool none =
+        !olderPagerShown() && requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") == fetchedBefore + 1;
+    note(none ? "the card she has closed is neither fetched nor shown again" : "the closed card came back");
     return none;
 }
 

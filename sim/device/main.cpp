@@ -84,6 +84,8 @@ void usage(std::FILE* out) {
         "                      page by page\n"
         "              info-card: a card the bank announces shows once after the log-on with its\n"
         "                      pictures; she pages through and closes it; the next log-on shows none\n"
+        "              info-card-older: the older info-card pager, which no screen of the app starts (a\n"
+        "                      test opener does): she swipes, pages on with its button and finishes it\n"
         "              invoice-opt-in: she has not said whether she wants invoices in the app; the\n"
         "                      card asks, she chooses to receive them and her profile is read again\n"
         "              forgot-passcode-card, forgot-passcode-bankid: a forgotten passcode; her identity by\n"

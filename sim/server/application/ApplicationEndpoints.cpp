@@ -131,7 +131,9 @@ Value withPictureAddresses(Value cardTemplate, const std::optional<std::string>&
 }
 
 Value activeInfoCard(EndpointCall& call) {
-    const auto caller = call.caller(TokenPlace::both);
+    // The newer road sends the token in the header and the body; the older
+    // reader's call, in the body alone.
+    const auto caller = call.caller(call.header("Authorization") ? TokenPlace::both : TokenPlace::body);
     if (!caller) return call.failEnveloped(kTokenRefused, "info card without the same logged-on token twice");
     if (!bodyHasExactly(call, {"infoCardId", "tokenID"}))
         return call.failEnveloped(kBadBody, "the body is not {infoCardId, tokenID}");
