@@ -694,8 +694,6 @@ void P2bProcessPaymentViewController::releaseReceiptView() {
     if (!viewInapp_) return;
     viewInapp_->setCallBackPaymentFlow({});
     viewInapp_->stopPaymentProcessAnimation();
-    const auto parts = viewInapp_->subviews();
-    for (const auto& part : parts) part->removeFromSuperview();
     viewInapp_->removeFromSuperview();
     viewInapp_.reset();
 }

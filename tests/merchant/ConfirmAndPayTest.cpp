@@ -255,7 +255,6 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
                 EXPECT_TRUE(kesto::AppDelegate::shared()->isRefreshRequiredForPurchaseList());
                 EXPECT_EQ(screen->viewInapp(), nullptr) << "the receipt view is dropped once the detail page shows";
                 EXPECT_EQ(receipt->superview(), nullptr);
-                EXPECT_TRUE(receipt->subviews().empty());
                 break;
             case Lands::left:
                 EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
