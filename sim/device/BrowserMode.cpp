@@ -18,6 +18,9 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/Sandbox.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
 #include "platform/LocalAuthentication.h"
@@ -250,6 +253,19 @@ void DeviceRun::prepareReturningUser() {
     platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
                                                   "Application Launched First Time");
     Utils::setMobileNumberInKeychain("98765432");
+    // Her phone is the one she has always used: the bank knows it, so a
+    // log-on does not ask whether her notifications should move to it.
+    std::string phone;
+    backend_->withWorld([&](World& world) {
+        if (const auto* customer = world.customerWithMobileNumber("98765432"); customer && !customer->devices.empty())
+            phone = customer->devices.front();
+    });
+    if (!phone.empty()) {
+        const auto sandbox = platform::Sandbox::current();
+        sandbox->ensureFolders();
+        platform::FileSystem::writeAtomically(sandbox->library() / platform::DeviceInfo::vendorIdentifierFileName,
+                                              phone + "\n", 0600);
+    }
 }
 
 int DeviceRun::browse() {

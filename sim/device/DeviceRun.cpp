@@ -2,6 +2,7 @@
 #include "sim/device/JourneyPictures.h"
 #include "profile/TermConditonDetailViewController.h"
 
+#include "platform/DeviceInfo.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/SegmentedControl.h"
@@ -293,20 +294,35 @@ bool DeviceRun::startEnvironment() {
         return false;
     }
     platform::Resources::setMainFolder(environment_->installFolder() / "resources");
+    // Her phone speaks the app's language, English, with Norway's formats:
+    // the walkthrough, the info cards and the bank's own texts follow it.
+    platform::DeviceInfo::current().setPreferredLanguages({"en-NO", "nb-NO"});
     return true;
 }
 
+namespace {
+
+// The phone's trust: the machine's authorities and the root that signs the
+// doubles' certificates. Reading the machine's bundle is costly, so it is read
+// once per process and shared by every transport (the app's and the analytics
+// sender's, and again after the app restarts).
+std::shared_ptr<platform::TrustStore> phoneTrust() {
+    static const auto trust = platform::TrustStore::create(true, {TestPki::shared().root->pem()});
+    return trust;
+}
+
+}  // namespace
+
 bool DeviceRun::connectApp() {
-    const auto& pki = TestPki::shared();
     platform::CurlTransportConfig config;
-    config.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    config.trust = phoneTrust();
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
     // The analytics library posts from its own thread and waits for the answer there.
     platform::CurlTransportConfig collector;
     collector.post = platform::inlinePoster();
-    collector.trust = platform::TrustStore::create(true, {pki.root->pem()});
+    collector.trust = phoneTrust();
     collector.resolve = {std::string(TestPki::collectorHost) + ":" + std::to_string(collector_->port()) +
                          ":127.0.0.1"};
     WTDCManager::setTransport(std::make_shared<platform::CurlTransport>(collector));

@@ -52,6 +52,9 @@ struct Customer {
     // upload said.
     std::string notificationDevice;
     std::string notificationToken;
+    // The language her phone asked for at the last log-on ("en", "nb"): the
+    // texts the bank writes for her follow it.
+    std::string languageCode = "en";
 
     static constexpr int kWrongPinLimit = 3;
 };

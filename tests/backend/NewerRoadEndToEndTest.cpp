@@ -264,7 +264,10 @@ TEST_F(NewerRoadEndToEndTest, InvoiceDetailsDocumentArchiveAndPayment) {
         merchant([](auto& h, auto c) { h.fetchInvoiceDetailForInvoiceId("INV-3001", c); }, 0, invoice),
         *invoice);
     EXPECT_EQ(details.find("transactionInfo")->get("kestoInvoiceID"), Value("INV-3001"));
-    EXPECT_EQ(details.find("transactionInfo")->get("dueDate"), Value("20.01.2030 00:00:00:000"));
+    // The fixture's dates move with the day the double starts on.
+    std::string due;
+    env.backend->withWorld([&](kesto::sim::World& world) { due = world.merchant.paymentWithInvoiceId(kMobile, "INV-3001")->dueDate; });
+    EXPECT_EQ(details.find("transactionInfo")->get("dueDate"), Value(due));
 
     const Received document = merchant(
         [](auto& h, auto c) {

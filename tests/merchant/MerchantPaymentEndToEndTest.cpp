@@ -157,7 +157,12 @@ TEST_F(MerchantPaymentEndToEndTest, RequestsOrdersAndInvoicesFromDetailsToTheirE
     EXPECT_EQ(invoiceDetails.code(), "9000");
     EXPECT_EQ(body(invoiceDetails, "transactionInfo", "kestoInvoiceId"), "INV-3001");
     EXPECT_EQ(invoice->transaction->invoiceURL, "https://faktura.kesto.test/dokument/INV-3001.pdf");
-    EXPECT_EQ(invoice->transaction->dueDate, "20.01.2030 - 00:00");
+    // The due date as the double's world holds it (its dates move with today), in the app's display form.
+    std::string due;
+    env.backend->withWorld([&](kesto::sim::World& world) {
+        due = world.merchant.paymentWithInvoiceId("98765432", "INV-3001")->dueDate;
+    });
+    EXPECT_EQ(invoice->transaction->dueDate, due.substr(0, 10) + " - 00:00");
     auto document = run([&](auto done) { invoice->fetchInvoiceSecureURLWithCompletionHandler(done); });
     ASSERT_EQ(document.code(), "9000");
     auto secure = std::dynamic_pointer_cast<kesto::P2BInvoiceSecureURLInfo>(document.response->result());

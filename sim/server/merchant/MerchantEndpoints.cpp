@@ -1,5 +1,6 @@
 #include "sim/server/merchant/MerchantEndpoints.h"
 
+
 #include <ctime>
 
 #include "sim/server/ServiceUrlTable.h"
@@ -25,21 +26,11 @@ bool digitsOnly(const std::string& text) {
     return true;
 }
 
-// Whole days from today (UTC) to the date of a "dd.MM.yyyy ..." text.
+// Whole days from the phone's today to the date of a "dd.MM.yyyy ..." text.
 std::optional<int64_t> daysUntil(const std::string& date) {
     const std::string key = sortableTimeStamp(date);
     if (key.empty()) return std::nullopt;
-    std::tm due{};
-    due.tm_year = std::stoi(key.substr(0, 4)) - 1900;
-    due.tm_mon = std::stoi(key.substr(4, 2)) - 1;
-    due.tm_mday = std::stoi(key.substr(6, 2));
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    gmtime_r(&now, &today);
-    today.tm_hour = today.tm_min = today.tm_sec = 0;
-    constexpr int64_t day = 24 * 60 * 60;
-    const int64_t difference = static_cast<int64_t>(timegm(&due)) - static_cast<int64_t>(timegm(&today));
-    return difference >= 0 ? difference / day : -((-difference + day - 1) / day);
+    return dayNumber(date) - todayOnThePhone();
 }
 
 }  // namespace

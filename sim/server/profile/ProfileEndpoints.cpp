@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "sim/server/FieldCipher.h"
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
 
 namespace kesto::sim {
 
@@ -44,8 +46,15 @@ std::optional<LoggedOn> loggedOn(EndpointCall& call, Value& reply) {
     return LoggedOn{*session, profile};
 }
 
+// A card number as the bank hands it out: the first six and the last four
+// digits, the rest as "*" (the full number never leaves the bank).
+std::string maskedForTheApp(const std::string& number) {
+    if (number.size() <= 10) return number;
+    return number.substr(0, 6) + std::string(number.size() - 10, '*') + number.substr(number.size() - 4);
+}
+
 Value cardFields(const PaymentCard& card, const std::vector<uint8_t>& dataKey) {
-    return Value::object({{"paymentCardNumber", FieldCipher::encipherText(dataKey, card.number)},
+    return Value::object({{"paymentCardNumber", FieldCipher::encipherText(dataKey, maskedForTheApp(card.number))},
                           {"paymentCardType", card.type},
                           {"paymentCardExpiryMonth", card.expiryMonth},
                           {"paymentCardExpiryYear", card.expiryYear},
@@ -71,6 +80,28 @@ Value cardList(const ProfileDetails& profile, const std::vector<uint8_t>& dataKe
 std::string limit(const ProfileDetails& profile, const char* key) {
     const Value* value = profile.limits.find(key);
     return value && value->isText() ? *value->asText() : "0";
+}
+
+// Whole kroner with a space between groups of three ("10 000").
+std::string grouped(const std::string& amount) {
+    std::string digits = amount.substr(0, amount.find('.'));
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    return digits;
+}
+
+// The bank's sentence on her weekly limit, in the language her phone asked
+// for at log-on, so it always says the limit the profile has.
+std::string transferLimitText(const World& world, const ProfileDetails& profile) {
+    const std::string weekly = grouped(limit(profile, "weeklySentAmountLimit"));
+    const Customer* customer = world.customerWithMobileNumber(profile.mobileNumber);
+    if (customer && customer->languageCode == "nb") return "Du kan sende opptil " + weekly + " kr i uken.";
+    return "You can send up to " + weekly + " kr a week.";
+}
+
+// The year of the phone's clock: the bank counts her yearly amounts for it.
+std::string currentYear() {
+    const platform::DateFormatter year("yyyy", "en_US", platform::Clock::localTimeZoneId());
+    return year.format(platform::Clock::current()->now()).value_or("");
 }
 
 // The user-detail reply.
@@ -99,7 +130,7 @@ Value profileReply(const World& world, const ProfileDetails& profile, const std:
     reply.set("senderbankIDAmountLimit", limit(profile, "senderBankIdAmountLimit"));
     reply.set("dailySentTransactionCount", limit(profile, "dailySentTransactionCount"));
     reply.set("weeklySentTransactionCount", limit(profile, "weeklySentTransactionCount"));
-    reply.set("currentYear", limit(profile, "currentYear"));
+    reply.set("currentYear", currentYear());
     if (const PaymentCard* card = profile.defaultCard()) {
         reply.set("defaultPaymentSourceDetails", listedCard(*card, dataKey));
         Value info = cardFields(*card, dataKey);
@@ -115,7 +146,8 @@ Value profileReply(const World& world, const ProfileDetails& profile, const std:
                             "sentYearlyAmount", "receivedYearlyAmount", "sentWeeklyAmount", "yearlyReceivedAmountLimit",
                             "weeklySentAmountLimit", "yearlySentAmountLimit", "transferLimitText",
                             "dailySentTransactionCountLimit", "weeklySentTransactionCountLimit"})
-        dto.set(key, limit(profile, key));
+        dto.set(key, std::string_view(key) == "transferLimitText" ? transferLimitText(world, profile)
+                                                                   : limit(profile, key));
     reply.set("transactionViewDTO", std::move(dto));
     return reply;
 }

@@ -106,6 +106,9 @@ void seedProfileWorld(ProfileWorld& world, const FixtureReader& section) {
         for (const auto& card : in.objects("cards")) profile.cards.push_back(readCard(in.in(card, "card")));
         world.profiles.push_back(std::move(profile));
     }
+    const FixtureReader fresh = section.section("newProfile");
+    world.newProfileAvailableLimit = fresh.text("totalAvailableLimit", world.newProfileAvailableLimit);
+    world.newProfileLimits = fresh.texts("limits");
     const platform::Value banks = section.texts("bankNames");
     for (const auto& [number, name] : banks.entries()) world.bankNames[number] = *name.asText();
     for (const auto& card : section.objects("terminalCards"))

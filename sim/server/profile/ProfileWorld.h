@@ -81,6 +81,10 @@ struct ProfileWorld {
     // "Cancel" or anything else (a failure the app cannot read).
     std::string terminalOutcome = "OK";
     uint64_t counter = 0;  // for ids the double makes
+    // What the bank gives a profile it opens at registration: a new customer
+    // can pay at once, within a new customer's limits, with her counters at 0.
+    std::string newProfileAvailableLimit = "0.00";
+    platform::Value newProfileLimits = platform::Value::object();
 
     ProfileDetails* profileOf(const std::string& mobileNumber);
     // The profile that holds the card, with the card.

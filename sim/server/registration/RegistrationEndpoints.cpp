@@ -77,6 +77,8 @@ Value validateIdentity(EndpointCall& call) {
     profile.profileId = pending.profileId;
     profile.firstName = firstName;
     profile.lastName = lastName;
+    profile.totalAvailableLimit = world.profile.newProfileAvailableLimit;
+    profile.limits = world.profile.newProfileLimits;
     world.profile.profiles.push_back(std::move(profile));
     world.registration.pending[session->token] = pending;
     return EndpointCall::success({{"firstName", firstName}, {"lastName", lastName}, {"profileId", pending.profileId}});

@@ -93,6 +93,8 @@ Value logOn(EndpointCall& call) {
         return call.fail("4042", "wrong PIN: the passcode is locked now");
     }
     customer->wrongPinCount = 0;
+    if (const auto language = call.text("languageCode"); language && !language->empty())
+        customer->languageCode = *language;
     if (customer->bankIdRequired && call.text("forcedBankIDAuthenticated") != std::optional<std::string>("1"))
         return call.fail("1026", "a BankID check is needed first");
     if (customer->termsToAccept && call.text("isTermsConditionsAccepted") != std::optional<std::string>("true"))
