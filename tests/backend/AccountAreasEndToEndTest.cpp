@@ -68,7 +68,7 @@ TEST_F(AccountAreasEndToEndTest, DefaultCardGroupExpenseAndMembershipShowInTheNe
     ASSERT_EQ(profile.find("errorCode")->describe(), "9000");
     EXPECT_EQ(profile.find("paymentCardInfo")->find("paymentCardDetailID")->describe(), "7102");
     EXPECT_EQ(kesto::Utils::decryptData(profile.find("paymentCardInfo")->find("paymentCardNumber")->describe()),
-              t("541300******5678"));
+              t("XXXXXXXXXXXX5678"));
 
     // A group is made, given an expense, and the expense is fetched back.
     const std::vector<kesto::GroupParticipantFields> picked = {{t("91234501"), t("5002"), t(""), false, true}};

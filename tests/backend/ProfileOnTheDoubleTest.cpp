@@ -249,7 +249,7 @@ TEST_F(ProfileOnTheDoubleTest, ChangesShowInTheNextProfileFetch) {
     ASSERT_EQ(list.count(), 2u);
     EXPECT_EQ(list.elementAt(0)->find("isDefault")->describe(), "false");
     EXPECT_EQ(list.elementAt(1)->find("isDefault")->describe(), "true");
-    EXPECT_EQ(appDeciphers(*list.elementAt(1)->find("paymentCardNumber")), "541300******5678");
+    EXPECT_EQ(appDeciphers(*list.elementAt(1)->find("paymentCardNumber")), "XXXXXXXXXXXX5678");
     EXPECT_EQ(reply.find("paymentCardInfo")->find("paymentCardDetailID")->describe(), "7102");
     EXPECT_EQ(reply.find("transactionViewDTO")->find("weeklySentAmountLimit")->describe(), "10000");
 

@@ -81,8 +81,8 @@ TEST_F(CustomerProfileEndToEndTest, LoggedOnCustomersProfileLimitsAndCardsLoad) 
     EXPECT_EQ(p.maxDailySentTransactionCountLimit(), "25");
     EXPECT_EQ(p.transferLimitText(), "Du kan sende opptil 10 000 kr i uken.");
     ASSERT_EQ(p.paymentCardInfoArray().size(), 2u);
-    EXPECT_EQ(p.paymentCardInfoArray()[1]->strCardNumber, "541300******5678");
-    EXPECT_EQ(p.strCardNumber(), "*.1234");
+    EXPECT_EQ(p.paymentCardInfoArray()[1]->strCardNumber, "XXXXXXXXXXXX5678");
+    EXPECT_EQ(p.strCardNumber(), "X.1234");
     EXPECT_EQ(p.strCardType(), "VISA");
     EXPECT_EQ(kesto::Utils::getCardID(), "7101");
     ASSERT_NE(p.creditCard(), nullptr);

@@ -80,10 +80,10 @@ TEST_F(ForgotPinTest, TheCardIsFetchedAndShownForTheKeptNumber) {
     EXPECT_EQ(fetches[0].deciphered.at("mobileNumber"), kCustomer);
     ASSERT_NE(screen->objCard(), nullptr);
     ASSERT_NE(screen->cardField(), nullptr);
-    EXPECT_EQ(screen->cardField()->placeholder(), "4925 0000 0000 1234");
+    EXPECT_EQ(screen->cardField()->placeholder(), "XXXX XXXX XXXX 1234");
     EXPECT_EQ(screen->cardField()->tag(), ForGotPinViewController::kCardFieldTag);
     EXPECT_EQ(screen->headerText(0),
-              platform::format(platform::TextCompare::uppercased(localized("FORGOT_PIN_SCREEN_INFO")), "VISA", "0.1234"));
+              platform::format(platform::TextCompare::uppercased(localized("FORGOT_PIN_SCREEN_INFO")), "VISA", "X.1234"));
     auto row = screen->tblForgotlist()->cellForRowAtIndexPath({0, 0});
     auto logo = ui::testing::findFirst<ui::ImageView>(row);
     ASSERT_NE(logo, nullptr);

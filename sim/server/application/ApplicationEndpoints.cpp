@@ -100,7 +100,7 @@ Value unreadCounts(EndpointCall& call) {
     // Counted from the same world the lists come from, so the badges agree
     // with what the people and group lists then show.
     int64_t people = 0;
-    for (const auto& conversation : call.world.p2p.conversations) people += conversation.unreadCount;
+    for (const auto& conversation : call.world.p2p.conversationsOf(customer)) people += conversation.unreadCount;
     // The double keeps no unread group messages: every group it lists says
     // "unreadMessagesCountInGroup" "0", and so does the badge.
     const int64_t groups = 0;

@@ -30,6 +30,10 @@ public:
     EndpointCall& call;
     P2pWorld& p2p;
     std::vector<uint8_t> dataKey;
+    std::string customer;  // the caller's number; "" for a token from before the log-on
+
+    // The caller's own conversations.
+    P2pConversations& mine() { return p2p.conversationsOf(customer); }
 
     // The token is known and the body holds exactly `keys` in this order
     // (`optionalLast` may follow them); otherwise the failure reply.
@@ -37,6 +41,7 @@ public:
         const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
         if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
         dataKey = caller->dataKey;
+        customer = caller->mobileNumber;
         std::vector<std::string> expected(keys.begin(), keys.end());
         if (optionalLast && call.body().count() == expected.size() + 1) expected.emplace_back(optionalLast);
         if (!call.bodyHasExactly(expected, true))
@@ -117,11 +122,11 @@ bool canReceive(const P2pPerson& person) {
     return person.registered && person.profileStatus != "200" && person.profileStatus != "300";
 }
 
-P2pItem& addItem(P2pWorld& p2p, const std::string& mobileNumber, P2pItem item) {
-    item.transactionId = p2p.newId();
+P2pItem& addItem(P2pCall& c, const std::string& mobileNumber, P2pItem item) {
+    item.transactionId = c.p2p.newId();
     item.category = "Sent";
     item.timeStamp = timeStampNow();
-    auto& conversation = p2p.conversationWith(mobileNumber);
+    auto& conversation = P2pWorld::conversationWith(c.mine(), mobileNumber);
     conversation.items.push_back(std::move(item));
     return conversation.items.back();
 }
@@ -164,7 +169,7 @@ Value sendMessage(EndpointCall& call) {
     P2pItem item;
     item.type = "100";
     item.message = *message;
-    const auto& added = addItem(c.p2p, *number, item);
+    const auto& added = addItem(c, *number, item);
     return EndpointCall::success({{"transactionId", added.transactionId}});
 }
 
@@ -182,7 +187,7 @@ Value requestPayment(EndpointCall& call) {
     item.message = *message;
     item.amount = *amount;
     item.status = "5";
-    const auto& added = addItem(c.p2p, *number, item);
+    const auto& added = addItem(c, *number, item);
     return EndpointCall::success({{"transactionId", added.transactionId}});
 }
 
@@ -209,7 +214,7 @@ Value rejectRequest(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "requestPaymentId"})) return *failed;
     const auto id = c.text("requestPaymentId");
-    auto [conversation, item] = c.p2p.findItem(id.value_or(""));
+    auto [conversation, item] = P2pWorld::findItem(c.mine(), id.value_or(""));
     if (!item || item->type != "300" || item->category != "Received")
         return c.fail("1024", "no received money request with that id");
     if (item->status != "5") return c.fail("4018", "the money request is no longer open");
@@ -274,8 +279,8 @@ Value makePayment(EndpointCall& call, bool settlement) {
     }
     P2pItem* request = nullptr;
     if (const auto requestId = call.text("requestPaymentId")) {
-        request = c.p2p.findItem(*requestId).second;
-        const auto* asker = c.p2p.findConversation(*number);
+        request = P2pWorld::findItem(c.mine(), *requestId).second;
+        const auto* asker = P2pWorld::findConversation(c.mine(), *number);
         const bool fromThatPerson = request && asker &&
                                     std::any_of(asker->items.begin(), asker->items.end(),
                                                 [&](const P2pItem& i) { return &i == request; });
@@ -298,7 +303,7 @@ Value makePayment(EndpointCall& call, bool settlement) {
     if (settlement) item.settlementId = *c.text("expenseSettlementId");
     c.p2p.registrations.erase(registration);
     if (request) request->status = "6";
-    const auto& added = addItem(c.p2p, *number, item);
+    const auto& added = addItem(c, *number, item);
     if (settlement) {
         auto& world = call.world.splitBill;
         auto& record = world.settlementRecords[item.settlementId];
@@ -311,7 +316,7 @@ Value makePayment(EndpointCall& call, bool settlement) {
 Value transactionDetail(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "transactionDetailId"})) return *failed;
-    auto [conversation, item] = c.p2p.findItem(c.text("transactionDetailId").value_or(""));
+    auto [conversation, item] = P2pWorld::findItem(c.mine(), c.text("transactionDetailId").value_or(""));
     if (!item || item->type != "200") return c.fail("1024", "no payment with that id");
     const P2pPerson& person = personFor(c.p2p, conversation->mobileNumber);
     const bool sent = item->category == "Sent";
@@ -327,7 +332,7 @@ Value userDetails(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "requestID"})) return *failed;
     Value users = Value::array();
-    auto [conversation, item] = c.p2p.findItem(c.text("requestID").value_or(""));
+    auto [conversation, item] = P2pWorld::findItem(c.mine(), c.text("requestID").value_or(""));
     if (item && item->type == "300" && item->category == "Received")
         users.push(summary(c, personFor(c.p2p, conversation->mobileNumber), *item, conversation->unreadCount));
     return EndpointCall::success({{"users", users}});
@@ -345,7 +350,7 @@ Value messagesByUser(EndpointCall& call) {
     const int64_t to = std::max<int64_t>(from, *end->asInteger());
     // The window counts from the newest item back.
     Value messages = Value::array();
-    if (auto* conversation = const_cast<P2pConversation*>(c.p2p.findConversation(*number))) {
+    if (auto* conversation = const_cast<P2pConversation*>(P2pWorld::findConversation(c.mine(), *number))) {
         conversation->unreadCount = 0;
         const auto& items = conversation->items;
         for (int64_t i = from; i < to && i < static_cast<int64_t>(items.size()); ++i) {
@@ -363,10 +368,10 @@ Value messagesByUser(EndpointCall& call) {
 }
 
 // The conversations, the one with the newest item first.
-std::vector<const P2pConversation*> newestFirst(const P2pWorld& p2p) {
+std::vector<const P2pConversation*> newestFirst(const P2pConversations& list) {
     std::vector<std::pair<double, const P2pConversation*>> dated;
     const platform::DateFormatter reader("dd.MM.yyyy hh:mm:ss a", "en_US", platform::Clock::localTimeZoneId());
-    for (const auto& conversation : p2p.conversations) {
+    for (const auto& conversation : list) {
         if (conversation.items.empty()) continue;
         dated.emplace_back(reader.parse(conversation.items.back().timeStamp).value_or(0), &conversation);
     }
@@ -389,7 +394,7 @@ Value recentMessages(EndpointCall& call) {
     Value users = Value::array();
     int64_t total = 0;
     int totalUnread = 0;
-    for (const auto* conversation : newestFirst(c.p2p)) {
+    for (const auto* conversation : newestFirst(c.mine())) {
         const P2pPerson& person = personFor(c.p2p, conversation->mobileNumber);
         totalUnread += conversation->unreadCount;
         if (!search->empty() && !platform::TextCompare::contains(person.name(), *search, {true, true}) &&
@@ -405,7 +410,7 @@ Value pendingTransactions(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID"})) return *failed;
     Value pending = Value::array();
-    for (const auto& conversation : c.p2p.conversations)
+    for (const auto& conversation : c.mine())
         for (const auto& item : conversation.items)
             if (item.type == "300" && item.category == "Received" && item.status == "5")
                 pending.push(Value::object({{"transactionId", item.transactionId},

@@ -10,27 +10,33 @@ const P2pPerson* P2pWorld::personWithMobileNumber(const std::string& mobileNumbe
     return nullptr;
 }
 
-const P2pConversation* P2pWorld::findConversation(const std::string& mobileNumber) const {
-    for (const auto& conversation : conversations)
+P2pConversations& P2pWorld::conversationsOf(const std::string& customerNumber) {
+    if (customer.empty() || customerNumber.empty() || customerNumber == customer) return conversations;
+    return laterCustomers[customerNumber];
+}
+
+const P2pConversation* P2pWorld::findConversation(const P2pConversations& list, const std::string& mobileNumber) {
+    for (const auto& conversation : list)
         if (conversation.mobileNumber == mobileNumber) return &conversation;
     return nullptr;
 }
 
-P2pConversation& P2pWorld::conversationWith(const std::string& mobileNumber) {
-    for (auto& conversation : conversations)
+P2pConversation& P2pWorld::conversationWith(P2pConversations& list, const std::string& mobileNumber) {
+    for (auto& conversation : list)
         if (conversation.mobileNumber == mobileNumber) return conversation;
-    conversations.push_back(P2pConversation{mobileNumber, {}, 0});
-    return conversations.back();
+    list.push_back(P2pConversation{mobileNumber, {}, 0});
+    return list.back();
 }
 
-std::pair<P2pConversation*, P2pItem*> P2pWorld::findItem(const std::string& transactionId) {
-    for (auto& conversation : conversations)
+std::pair<P2pConversation*, P2pItem*> P2pWorld::findItem(P2pConversations& list, const std::string& transactionId) {
+    for (auto& conversation : list)
         for (auto& item : conversation.items)
             if (item.transactionId == transactionId) return {&conversation, &item};
     return {nullptr, nullptr};
 }
 
 void seedP2pWorld(P2pWorld& world, const FixtureReader& section) {
+    world.customer = section.text("customer");
     world.surchargeFee = section.text("surchargeFee", world.surchargeFee);
     const std::string threshold = section.text("threeDSecureFrom");
     world.threeDSecureFrom = threshold.empty() ? 0 : Value::integerValueOfText(threshold);

@@ -70,9 +70,15 @@ struct P2pRegistration {
     std::string issuerOutcome;
 };
 
+using P2pConversations = std::vector<P2pConversation>;
+
 struct P2pWorld {
     std::vector<P2pPerson> people;
-    std::vector<P2pConversation> conversations;
+    // The conversations of the fixture's customer ("customer"); a customer who
+    // joins later starts with none of her own (nothing unread, nobody listed).
+    std::string customer;
+    P2pConversations conversations;
+    std::map<std::string, P2pConversations> laterCustomers;
     std::map<std::string, P2pRegistration> registrations;  // by payment id
     std::string surchargeFee = "0.00";
     // Payments of at least this amount (kroner, whole) need 3-D Secure.
@@ -87,11 +93,25 @@ struct P2pWorld {
     uint64_t nextId = 9000;
 
     const P2pPerson* personWithMobileNumber(const std::string& mobileNumber) const;
+    // The conversations of the customer with that number (the fixture's
+    // customer's for "", a token from before the log-on, or when the fixture
+    // names no customer).
+    P2pConversations& conversationsOf(const std::string& customerNumber);
     // The conversation with that number, made empty when there is none.
-    P2pConversation& conversationWith(const std::string& mobileNumber);
-    const P2pConversation* findConversation(const std::string& mobileNumber) const;
+    P2pConversation& conversationWith(const std::string& mobileNumber) {
+        return conversationWith(conversations, mobileNumber);
+    }
+    const P2pConversation* findConversation(const std::string& mobileNumber) const {
+        return findConversation(conversations, mobileNumber);
+    }
     // The item with that id and the conversation holding it; nulls when none.
-    std::pair<P2pConversation*, P2pItem*> findItem(const std::string& transactionId);
+    std::pair<P2pConversation*, P2pItem*> findItem(const std::string& transactionId) {
+        return findItem(conversations, transactionId);
+    }
+    // The same within one customer's conversations.
+    static P2pConversation& conversationWith(P2pConversations& list, const std::string& mobileNumber);
+    static const P2pConversation* findConversation(const P2pConversations& list, const std::string& mobileNumber);
+    static std::pair<P2pConversation*, P2pItem*> findItem(P2pConversations& list, const std::string& transactionId);
     std::string newId() { return std::to_string(++nextId); }
 };
 

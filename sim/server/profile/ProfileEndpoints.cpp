@@ -46,11 +46,11 @@ std::optional<LoggedOn> loggedOn(EndpointCall& call, Value& reply) {
     return LoggedOn{*session, profile};
 }
 
-// A card number as the bank hands it out: the first six and the last four
-// digits, the rest as "*" (the full number never leaves the bank).
+// A card number as the bank hands it out: the last four digits, every other
+// digit as "X" (the full number never leaves the bank).
 std::string maskedForTheApp(const std::string& number) {
-    if (number.size() <= 10) return number;
-    return number.substr(0, 6) + std::string(number.size() - 10, '*') + number.substr(number.size() - 4);
+    if (number.size() <= 4) return number;
+    return std::string(number.size() - 4, 'X') + number.substr(number.size() - 4);
 }
 
 Value cardFields(const PaymentCard& card, const std::vector<uint8_t>& dataKey) {
