@@ -128,7 +128,8 @@ bool DeviceRun::conversation() {
          " on the share sheet and goes back");
     tap(showing<ui::ActivityViewController>()->cancelButton());
     if (!waitFor("the receipt again", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
-    receipt->BackButtonClickForHome();
+    note("she taps the back button on the receipt's bar");
+    if (!tapBarButton(receipt->navigationItem().leftBarButtonItem())) return false;
     if (!waitFor("the conversation again", [] { return showing<MessageViewController>() != nullptr; })) return false;
 
     note("she writes \"Takk for maten!\" and taps " + chat->btnSendMessage()->currentTitle());
