@@ -108,7 +108,10 @@ void MessageViewController::designScreen() {
     textViwMessage_->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
     textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
     textViwMessage_->setDelegate(sharedAs<ui::TextViewDelegate>());
+    // The box grows and shrinks with the bar; the button keeps to its middle.
+    textViwMessage_->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 70, 7, 62, 30});
+    btnSendMessage_->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
     btnSendMessage_->setTitle(bridge::localized("Send"), ui::ControlStateNormal);
     btnSendMessage_->addTarget(self(), &MessageViewController::btnMessageClick, ui::ControlEventTouchUpInside);
     setSendEnabled(false);

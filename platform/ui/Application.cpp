@@ -24,6 +24,8 @@ std::shared_ptr<Application> Application::shared() {
     return slot();
 }
 
+std::shared_ptr<Application> Application::existing() { return slot(); }
+
 void Application::install(std::shared_ptr<Application> application) { slot() = std::move(application); }
 
 void Application::reset() { slot().reset(); }
@@ -65,6 +67,8 @@ void Application::cancelAllLocalNotifications() {
 void Application::sendEvent(const Event& event) {
     if (event.type != Event::Type::Touches) return;
     auto keep = shared_from_this();
+    // A touch meets the screen as it is laid out.
+    Layout::layOutPending();
     for (const auto& touch : event.touches) deliverTouch(touch);
 }
 
@@ -114,6 +118,8 @@ void Application::deliverTouch(const Touch& touch) {
 }
 
 TouchTarget Application::hitTest(Point point) const {
+    // A finger lands on what the screen shows after its layout.
+    Layout::layOutPending();
     TouchTarget target;
     auto window = keyWindow();
     if (!window) return target;
@@ -154,6 +160,7 @@ bool Application::drag(const std::shared_ptr<View>& view, Point location, Point 
                        int steps) {
     if (!view) return false;
     auto keep = shared_from_this();
+    Layout::layOutPending();
     steps = std::max(1, steps);
     auto touchAt = [&](TouchPhase phase, double fraction) {
         Event event;

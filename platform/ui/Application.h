@@ -66,6 +66,8 @@ public:
 
     // The process's application; a plain Application is made on first use.
     static std::shared_ptr<Application> shared();
+    // The process's application when one was made or installed, else null.
+    static std::shared_ptr<Application> existing();
     static void install(std::shared_ptr<Application> application);
     static void reset();
 

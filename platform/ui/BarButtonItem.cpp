@@ -18,10 +18,18 @@ BarButtonItem::BarButtonItem(ImagePtr image, BarButtonItemStyle style, Action ac
 BarButtonItem::BarButtonItem(BarButtonSystemItem item, Action action)
     : systemItem_(item), action_(std::move(action)) {}
 
-BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) { setCustomView(std::move(customView)); }
+
+void BarButtonItem::setCustomView(std::shared_ptr<View> v) {
+    customView_ = std::move(v);
+    // A disabled item disables the control it shows; an enabled one leaves
+    // the control as its screen set it.
+    if (auto c = std::dynamic_pointer_cast<Control>(customView_); c && !enabled_) c->setEnabled(false);
+}
 
 void BarButtonItem::setEnabled(bool e) {
     enabled_ = e;
+    if (auto c = std::dynamic_pointer_cast<Control>(customView_)) c->setEnabled(e);
     if (auto c = std::dynamic_pointer_cast<Control>(barView_.lock())) c->setEnabled(e);
 }
 

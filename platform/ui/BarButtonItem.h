@@ -42,7 +42,9 @@ public:
     void setStyle(BarButtonItemStyle s) { style_ = s; }
     std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
     const std::shared_ptr<View>& customView() const { return customView_; }
-    void setCustomView(std::shared_ptr<View> v) { customView_ = std::move(v); }
+    // A custom view that is a control follows the item's enabled state from
+    // the start: disabling the item disables it, enabling it enables it.
+    void setCustomView(std::shared_ptr<View> v);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e);
     int tag() const { return tag_; }

@@ -17,14 +17,27 @@ NavigationBar::NavigationBar()
     barTintColor_ = look.barTintColor;
     if (look.tintColor) setTintColor(look.tintColor);
     if (look.translucent) translucent_ = *look.translucent;
-    titleTextAttributes_ = look.titleTextAttributes;
     if (look.backgroundImage) backgroundImage_ = *look.backgroundImage;
     if (look.shadowImage) shadowImage_ = *look.shadowImage;
     hairline_->setFrame(Rect{0, 64, frame().width(), 0.5});
     background_->addSubview(hairline_);
     background_->setUserInteractionEnabled(false);
+    background_->setAutoresizingMask(AutoresizingFlexibleWidth);
     titleLabel_->setFont(Font::boldSystemFont(17));
     titleLabel_->setTextAlignment(TextAlignment::Center);
+    setTitleTextAttributes(look.titleTextAttributes);
+}
+
+void NavigationBar::setTranslucent(bool t) {
+    if (t == translucent_) return;
+    translucent_ = t;
+    if (onPlacementChange_) onPlacementChange_();
+}
+
+void NavigationBar::setHidden(bool h) {
+    if (h == isHidden()) return;
+    View::setHidden(h);
+    if (onPlacementChange_) onPlacementChange_();
 }
 
 void NavigationBar::setTitleTextAttributes(std::optional<TextAttributes> a) {

@@ -27,7 +27,12 @@ public:
     const std::optional<Color>& barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool t) { translucent_ = t; }
+    // An opaque bar has the screen's view laid out below it; a translucent
+    // one keeps the view under it.
+    void setTranslucent(bool t);
+    void setHidden(bool h) override;
+    // Told when where the content begins changes (translucency, hidden).
+    void setPlacementChangeHandler(std::function<void()> handler) { onPlacementChange_ = std::move(handler); }
     int barStyle() const { return barStyle_; }
     void setBarStyle(int s) { barStyle_ = s; }
     const std::optional<TextAttributes>& titleTextAttributes() const { return titleTextAttributes_; }
@@ -75,6 +80,7 @@ private:
     std::vector<std::shared_ptr<View>> itemViews_;
     // Where the left items end and the right items begin.
     std::pair<double, double> titleRoom_{0, 0};
+    std::function<void()> onPlacementChange_;
 };
 
 }  // namespace platform::ui

@@ -11,6 +11,8 @@ NavigationController::NavigationController()
       toolbar_(std::make_shared<Toolbar>(
           Rect{0, Screen::mainBounds().height() - 44, Screen::mainBounds().width(), 44})) {
     toolbar_->setHidden(true);
+    bar_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    toolbar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
 }
 
 std::shared_ptr<NavigationController> NavigationController::withRoot(std::shared_ptr<ViewController> root) {
@@ -25,11 +27,41 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 }
 
 void NavigationController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainBounds());
+    const Rect frame = loadFrame();
+    auto v = std::make_shared<View>(frame);
+    bar_->setFrame(Rect{0, Screen::kStatusBarHeight, frame.width(), 44});
+    toolbar_->setFrame(Rect{0, frame.height() - 44, frame.width(), 44});
     v->addSubview(bar_);
     v->addSubview(toolbar_);
+    // A bar that turns opaque or translucent, or shows or hides, moves the
+    // screens' views at once: a screen that changes it while it loads places
+    // its views in the space it will have.
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+    bar_->setPlacementChangeHandler([weak] {
+        auto nav = weak.lock();
+        if (!nav) return;
+        nav->placeChildViews();
+        if (auto view = nav->viewIfLoaded()) view->setNeedsLayout();
+    });
     setView(v);
     installTop();
+}
+
+Rect NavigationController::contentFrame() const {
+    const auto v = viewIfLoaded();
+    const Rect bounds = v ? v->bounds() : Rect{{0, 0}, loadFrame().size};
+    if (bar_->isHidden() || bar_->isTranslucent()) return bounds;
+    const double top = std::max(0.0, bar_->frame().maxY());
+    return Rect{bounds.origin.x, bounds.origin.y + top, bounds.width(), std::max(0.0, bounds.height() - top)};
+}
+
+std::optional<Rect> NavigationController::frameForChildView(const ViewController&) const { return contentFrame(); }
+
+void NavigationController::placeChildViews() {
+    const Rect frame = contentFrame();
+    for (const auto& c : childViewControllers()) {
+        if (auto v = c->viewIfLoaded()) v->setFrame(frame);
+    }
 }
 
 bool NavigationController::onScreen() const { return appearanceState() == AppearanceState::Appeared; }
@@ -50,10 +82,9 @@ void NavigationController::installTop() {
     }
     if (!stack_.empty()) {
         auto topView = stack_.back()->view();
-        if (topView->superview() != v) {
-            topView->setFrame(v->bounds());
-            v->insertSubview(topView, 0);
-        }
+        topView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        topView->setFrame(contentFrame());
+        if (topView->superview() != v) v->insertSubview(topView, 0);
     }
     refreshBars();
 }

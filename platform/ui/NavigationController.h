@@ -54,10 +54,16 @@ public:
 
     void loadView() override;
     bool isContainer() const override { return true; }
+    // Where the screens' views lie: below the status bar and the bar when the
+    // bar is shown and opaque, else the whole of this controller's view (a
+    // translucent bar keeps the content under it).
+    Rect contentFrame() const;
+    std::optional<Rect> frameForChildView(const ViewController& child) const override;
 
 protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
     void prepareChildrenForAppearance() override;
+    void placeChildViews() override;
 
 private:
     // Replaces the stack and moves the shown screen from `from` to the new top.

@@ -27,7 +27,10 @@ public:
 
 class ScrollView : public View {
 public:
-    using View::View;
+    // A scroll view clips its content to its bounds, as on the phone: what is
+    // scrolled out of it is not drawn.
+    ScrollView() { setClipsToBounds(true); }
+    explicit ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
     Point contentOffset() const { return bounds().origin; }
     // Moves the content; tells the delegate (and, animated, that the scrolling

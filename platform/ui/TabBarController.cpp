@@ -43,10 +43,26 @@ void TabBar::tabTouched(const TabBarButton& button) {
 
 TabBarController::TabBarController()
     : tabBar_(std::make_shared<TabBar>(
-          Rect{0, Screen::mainBounds().height() - 49, Screen::mainBounds().width(), 49})) {}
+          Rect{0, Screen::mainBounds().height() - 49, Screen::mainBounds().width(), 49})) {
+    tabBar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
+}
+
+std::optional<Rect> TabBarController::frameForChildView(const ViewController&) const {
+    const auto v = viewIfLoaded();
+    const Size size = v ? v->bounds().size : loadFrame().size;
+    return Rect{0, 0, size.width, std::max(0.0, size.height - tabBar_->frame().height())};
+}
+
+void TabBarController::placeChildViews() {
+    auto now = selectedViewController();
+    if (!now) return;
+    if (auto v = now->viewIfLoaded()) v->setFrame(*frameForChildView(*now));
+}
 
 void TabBarController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainBounds());
+    const Rect frame = loadFrame();
+    auto v = std::make_shared<View>(frame);
+    tabBar_->setFrame(Rect{0, frame.height() - 49, frame.width(), 49});
     v->addSubview(tabBar_);
     setView(v);
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
@@ -131,10 +147,9 @@ void TabBarController::installSelected() {
     auto now = selectedViewController();
     if (!v || !now) return;
     auto selectedView = now->view();
-    if (selectedView->superview() != v) {
-        selectedView->setFrame(Rect{0, 0, v->bounds().width(), v->bounds().height() - tabBar_->frame().height()});
-        v->insertSubview(selectedView, 0);
-    }
+    selectedView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    selectedView->setFrame(*frameForChildView(*now));
+    if (selectedView->superview() != v) v->insertSubview(selectedView, 0);
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::childrenForAppearance() const {

@@ -66,10 +66,13 @@ public:
 
     void loadView() override;
     bool isContainer() const override { return true; }
+    // The selected screen's view lies above the tab bar.
+    std::optional<Rect> frameForChildView(const ViewController& child) const override;
 
 protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
     void prepareChildrenForAppearance() override;
+    void placeChildViews() override;
 
 private:
     void switchTo(std::size_t index);

@@ -209,20 +209,35 @@ void TableView::layoutVisibleRows() {
 
 void TableView::ensureLoaded() {
     auto keep = shared_from_this();
-    if (needsReload_) {
-        needsReload_ = false;
-        const auto old = visible_;
-        visible_.clear();
-        for (auto& [ip, cell] : old) enqueue(cell);
-        computeGeometry();
-        if (selected_) {
-            const auto ip = *selected_;
-            if (std::none_of(rows_.begin(), rows_.end(), [&](const RowGeometry& g) { return g.indexPath == ip; })) {
-                selected_.reset();
-            }
+    if (!needsReload_) {
+        layoutVisibleRows();
+        return;
+    }
+    needsReload_ = false;
+    // The cells shown stay in the table while the rows are asked again: a
+    // row answered with the same cell keeps it in place (a field in it keeps
+    // editing); the others go back to the pool and leave the table.
+    const auto old = visible_;
+    visible_.clear();
+    for (auto& [ip, cell] : old) {
+        cell->setSelected(false);
+        if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    }
+    computeGeometry();
+    if (selected_) {
+        const auto ip = *selected_;
+        if (std::none_of(rows_.begin(), rows_.end(), [&](const RowGeometry& g) { return g.indexPath == ip; })) {
+            selected_.reset();
         }
     }
     layoutVisibleRows();
+    auto shown = [&](const std::shared_ptr<TableViewCell>& cell) {
+        return std::any_of(visible_.begin(), visible_.end(), [&](const auto& entry) { return entry.second == cell; });
+    };
+    for (auto& [identifier, cells] : pool_) std::erase_if(cells, shown);
+    for (auto& [ip, cell] : old) {
+        if (!shown(cell) && cell->superview().get() == this) cell->removeFromSuperview();
+    }
 }
 
 void TableView::layoutSubviews() { ensureLoaded(); }

@@ -92,6 +92,8 @@ std::string describeChain(std::shared_ptr<Window> window) {
 }
 
 std::string ofView(const std::shared_ptr<View>& view, int indent) {
+    // The dump shows the screen as it is laid out.
+    if (view) Layout::layOutPending(view.get());
     std::string out;
     appendView(out, view, indent);
     return out;
@@ -99,6 +101,7 @@ std::string ofView(const std::shared_ptr<View>& view, int indent) {
 
 std::string ofApplication() {
     auto app = Application::shared();
+    Layout::layOutPending();
     auto window = app->keyWindow();
     std::string out = "screens: " + describeChain(window) + "\n";
     if (window) out.append(ofView(window));

@@ -11,12 +11,71 @@ TextField::TextField() {
 
 TextField::TextField(Rect frame) : TextField() { setFrame(frame); }
 
+namespace {
+bool modeShows(TextFieldViewMode mode, bool editing) {
+    switch (mode) {
+        case TextFieldViewMode::Never: return false;
+        case TextFieldViewMode::WhileEditing: return editing;
+        case TextFieldViewMode::UnlessEditing: return !editing;
+        case TextFieldViewMode::Always: return true;
+    }
+    return false;
+}
+}  // namespace
+
+void TextField::setLeftView(std::shared_ptr<View> v) {
+    if (leftView_ && leftView_ != v && leftView_->superview().get() == this) leftView_->removeFromSuperview();
+    leftView_ = std::move(v);
+    placeSideViews();
+}
+
+void TextField::setRightView(std::shared_ptr<View> v) {
+    if (rightView_ && rightView_ != v && rightView_->superview().get() == this) rightView_->removeFromSuperview();
+    rightView_ = std::move(v);
+    placeSideViews();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode m) {
+    leftViewMode_ = m;
+    placeSideViews();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode m) {
+    rightViewMode_ = m;
+    placeSideViews();
+}
+
+bool TextField::showsLeftView() const { return leftView_ && leftView_->superview().get() == this; }
+
+bool TextField::showsRightView() const { return rightView_ && rightView_->superview().get() == this; }
+
+void TextField::layoutSubviews() { placeSideViews(); }
+
+void TextField::placeSideViews() {
+    const Size size = bounds().size;
+    const bool editing = isFirstResponder();
+    auto place = [&](const std::shared_ptr<View>& side, TextFieldViewMode mode, bool atLeft) {
+        if (!side) return;
+        if (!modeShows(mode, editing)) {
+            if (side->superview().get() == this) side->removeFromSuperview();
+            return;
+        }
+        const Size own = side->frame().size;
+        side->setFrame(Rect{atLeft ? 0 : size.width - own.width, (size.height - own.height) / 2, own.width, own.height});
+        // Made while the field is being made, the link comes when it is owned.
+        if (side->superview().get() != this) addSubview(side);
+    };
+    place(leftView_, leftViewMode_, true);
+    place(rightView_, rightViewMode_, false);
+}
+
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
+    placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     return true;
@@ -27,6 +86,7 @@ bool TextField::resignFirstResponder() {
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
     View::resignFirstResponder();
+    placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     return true;

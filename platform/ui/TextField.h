@@ -65,14 +65,22 @@ public:
     void setClearButtonMode(TextFieldViewMode m) { clearButtonMode_ = m; }
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int b) { borderStyle_ = b; }
+    // The side views are subviews of the field while their mode shows them:
+    // the left one at the left edge, the right one at the right edge, each
+    // at its own size and centred in the field's height. They are drawn,
+    // and they take touches like any subview.
     const std::shared_ptr<View>& leftView() const { return leftView_; }
-    void setLeftView(std::shared_ptr<View> v) { leftView_ = std::move(v); }
+    void setLeftView(std::shared_ptr<View> v);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
-    void setLeftViewMode(TextFieldViewMode m) { leftViewMode_ = m; }
+    void setLeftViewMode(TextFieldViewMode m);
     const std::shared_ptr<View>& rightView() const { return rightView_; }
-    void setRightView(std::shared_ptr<View> v) { rightView_ = std::move(v); }
+    void setRightView(std::shared_ptr<View> v);
     TextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(TextFieldViewMode m) { rightViewMode_ = m; }
+    void setRightViewMode(TextFieldViewMode m);
+    // Whether the side view is in the field now.
+    bool showsLeftView() const;
+    bool showsRightView() const;
+    void layoutSubviews() override;
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
@@ -106,6 +114,9 @@ public:
     std::string dumpLine() const override;
 
 private:
+    // Puts the side views in or out of the field and at its edges.
+    void placeSideViews();
+
     std::string text_;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/MainLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TypeName.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -14,18 +17,131 @@ std::weak_ptr<View>& firstResponderSlot() {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- the layout pass
+
+namespace {
+struct LayoutState {
+    // A view was marked since the last pass.
+    bool requested = false;
+    // The loop a pass is posted on (a reset loop drops it).
+    std::weak_ptr<MainLoop> postedOn;
+    bool running = false;
+};
+LayoutState& layoutState() {
+    static LayoutState state;
+    return state;
+}
+
+void requestLayoutPass() {
+    auto& state = layoutState();
+    state.requested = true;
+    auto loop = MainLoop::mainShared();
+    if (state.postedOn.lock() == loop) return;
+    state.postedOn = loop;
+    loop->post([] {
+        layoutState().postedOn.reset();
+        Layout::layOutPending();
+    });
+}
+}  // namespace
+
+bool Layout::pending() { return layoutState().requested; }
+
+void Layout::layOutPending(const View* reading) {
+    auto& state = layoutState();
+    if (state.running) return;
+    std::shared_ptr<View> extra;
+    if (reading) {
+        extra = std::const_pointer_cast<View>(reading->weak_from_this().lock());
+        while (extra && extra->superview()) extra = extra->superview();
+    }
+    // A tree outside the application's windows is read as it is laid out.
+    if (!state.requested && !extra) return;
+    state.running = true;
+    // A layout that marks other views runs again; a view that keeps marking
+    // itself cannot hold the loop.
+    for (int round = 0; round < 8 && (round == 0 || state.requested); ++round) {
+        state.requested = false;
+        std::vector<std::shared_ptr<View>> roots;
+        if (auto app = Application::existing()) {
+            for (const auto& window : app->windows()) roots.push_back(window);
+        }
+        if (extra && std::find(roots.begin(), roots.end(), extra) == roots.end()) roots.push_back(extra);
+        for (const auto& root : roots) root->layoutIfNeeded();
+    }
+    state.running = false;
+}
+
+void View::setNeedsLayout() {
+    // A view that marks itself while it lays itself out (a table adding the
+    // cells of its rows) is done with that layout.
+    if (inLayout_) return;
+    needsLayout_ = true;
+    requestLayoutPass();
+}
+
 void View::setFrame(Rect frame) {
-    if (frame.size != frame_.size) needsLayout_ = true;
+    const Size old = frame_.size;
     frame_ = frame;
+    if (frame.size != old) {
+        setNeedsLayout();
+        resizeSubviews(old);
+    }
 }
 
 void View::setBounds(Rect bounds) {
+    const bool moved = bounds.origin != boundsOrigin_;
     boundsOrigin_ = bounds.origin;
     if (bounds.size != frame_.size) {
         // The size changes around the centre, as on the platform.
+        const Size old = frame_.size;
         const Point c = center();
         frame_ = Rect{c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height()};
-        needsLayout_ = true;
+        setNeedsLayout();
+        resizeSubviews(old);
+    } else if (moved) {
+        // What a scrolled view shows changes with its bounds' origin.
+        setNeedsLayout();
+    }
+}
+
+namespace {
+// One axis of a subview under its mask: the change of the superview's length
+// is shared among the flexible parts (margin before, length, margin after) in
+// proportion to their sizes, or equally when they have none.
+std::pair<double, double> resizeAxis(double position, double length, double oldSuper, double delta, bool flexBefore,
+                                     bool flexLength, bool flexAfter) {
+    const int count = int(flexBefore) + int(flexLength) + int(flexAfter);
+    if (count == 0 || delta == 0) return {position, length};
+    const double before = std::max(0.0, position);
+    const double own = std::max(0.0, length);
+    const double after = std::max(0.0, oldSuper - position - length);
+    const double total = (flexBefore ? before : 0) + (flexLength ? own : 0) + (flexAfter ? after : 0);
+    auto share = [&](bool flexible, double part) {
+        if (!flexible) return 0.0;
+        return total > 0 ? delta * part / total : delta / count;
+    };
+    position += share(flexBefore, before);
+    length = std::max(0.0, length + share(flexLength, own));
+    return {position, length};
+}
+}  // namespace
+
+void View::resizeSubviews(Size old) {
+    if (!autoresizesSubviews_) return;
+    const Size now = frame_.size;
+    const auto children = subviews_;
+    for (const auto& child : children) {
+        const unsigned mask = child->autoresizingMask_;
+        if (mask == AutoresizingNone) continue;
+        const Rect f = child->frame_;
+        const auto [x, width] =
+            resizeAxis(f.origin.x, f.size.width, old.width, now.width - old.width, mask & AutoresizingFlexibleLeftMargin,
+                       mask & AutoresizingFlexibleWidth, mask & AutoresizingFlexibleRightMargin);
+        const auto [y, height] = resizeAxis(f.origin.y, f.size.height, old.height, now.height - old.height,
+                                            mask & AutoresizingFlexibleTopMargin, mask & AutoresizingFlexibleHeight,
+                                            mask & AutoresizingFlexibleBottomMargin);
+        child->setFrame(Rect{x, y, width, height});
     }
 }
 
@@ -68,7 +184,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         for (const auto& child : subviews_)
             if (child->superview_.expired()) child->superview_ = self;
     }
-    needsLayout_ = true;
+    setNeedsLayout();
     if (!sameParent) view->didMoveToSuperview();
     if (hadWindow != (view->window() != nullptr)) view->notifyMovedToWindow();
 }
@@ -110,8 +226,10 @@ void View::removeFromSuperview() {
             responder->resignFirstResponder();
         }
     }
-    const bool had = superview_.lock() != nullptr;
+    const auto parent = superview_.lock();
+    const bool had = parent != nullptr;
     detachFromSuperview();
+    if (parent) parent->setNeedsLayout();
     if (had) didMoveToSuperview();
     if (hadWindow) notifyMovedToWindow();
 }
@@ -169,8 +287,14 @@ std::shared_ptr<View> View::subviewWithTag(int tag) const {
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
+        auto keep = weak_from_this().lock();
         needsLayout_ = false;
+        const auto controller = viewController_.lock();
+        if (controller) controller->rootViewWillLayout();
+        inLayout_ = true;
         layoutSubviews();
+        inLayout_ = false;
+        if (controller) controller->viewDidLayoutSubviews();
     }
     const auto children = subviews_;
     for (const auto& child : children) child->layoutIfNeeded();

@@ -176,13 +176,21 @@ public:
     // The controller whose root view this is, if any.
     std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
 
-    // Layout: the kit has no layout engine. A view marked as needing layout
-    // runs layoutSubviews on the next layoutIfNeeded (controllers run one
-    // after will-appear; tables load their rows in it).
-    void setNeedsLayout() { needsLayout_ = true; }
+    // Layout runs by itself, as on the phone: a view marked as needing layout
+    // (setNeedsLayout, a new size, a subview added or removed, a table's
+    // reload) runs layoutSubviews in the layout pass the main loop runs after
+    // the mark, and before anything reads the screen (drawing, the text dump,
+    // a hit test or a touch). A controller's root view runs the controller's
+    // layout hooks around its own layout; containers place their children's
+    // views there.
+    void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
     // Lays out this view (when marked) and then its subviews.
     void layoutIfNeeded();
+    // When the size changes, subviews follow their autoresizing masks
+    // (AutoresizingMask bits), as the phone resizes them.
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size) const { return frame_.size; }
     void sizeToFit();
@@ -265,6 +273,9 @@ protected:
 private:
     friend class ViewController;
     void detachFromSuperview();
+    // Moves and sizes the subviews by their masks after this view's size
+    // went from `old` to the present one.
+    void resizeSubviews(Size old);
     void notifyMovedToWindow();
 
     Rect frame_;
@@ -288,8 +299,32 @@ private:
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     bool needsLayout_ = true;
+    bool inLayout_ = false;
+    bool autoresizesSubviews_ = true;
     int displayRequests_ = 0;
 };
+
+// The autoresizing mask's bits.
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1u << 0,
+    AutoresizingFlexibleWidth = 1u << 1,
+    AutoresizingFlexibleRightMargin = 1u << 2,
+    AutoresizingFlexibleTopMargin = 1u << 3,
+    AutoresizingFlexibleHeight = 1u << 4,
+    AutoresizingFlexibleBottomMargin = 1u << 5,
+};
+
+// The layout pass over the application's windows.
+namespace Layout {
+// Lays out every marked view of the application's windows (and of the tree
+// holding `reading`, when given) until nothing is marked: what the screen
+// shows is then current. Reads of the screen call it; the main loop runs it
+// after a mark.
+void layOutPending(const View* reading = nullptr);
+// Whether a view was marked since the last pass.
+bool pending();
+}  // namespace Layout
 
 // Quotes text for dumps: "text" with new lines shown as \n.
 std::string quoteForDump(const std::string& text);

@@ -21,7 +21,11 @@ std::shared_ptr<View> ViewController::view() {
     if (!view_ && !loadingView_) {
         loadingView_ = true;
         loadView();
-        if (!view_) setView(std::make_shared<View>(Screen::mainBounds()));
+        if (!view_) setView(std::make_shared<View>(loadFrame()));
+        // The container's place for the view, before the screen lays out its views.
+        if (auto parent = parent_.lock()) {
+            if (auto frame = parent->frameForChildView(*this)) view_->setFrame(*frame);
+        }
         loadingView_ = false;
         viewDidLoad();
     }
@@ -34,8 +38,15 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (view_) view_->viewController_ = weak_from_this();
 }
 
+Rect ViewController::loadFrame() const {
+    if (auto parent = parent_.lock()) {
+        if (auto frame = parent->frameForChildView(*this)) return *frame;
+    }
+    return Screen::mainBounds();
+}
+
 void ViewController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainBounds());
+    auto v = std::make_shared<View>(loadFrame());
     v->setBackgroundColor(Color::whiteColor());
     setView(v);
 }
@@ -255,9 +266,16 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::runLayoutPass() {
     if (!view_) return;
-    viewWillLayoutSubviews();
+    // An appearing screen is laid out as it comes on screen (its layout hooks
+    // run each time it appears).
+    view_->setNeedsLayout();
     view_->layoutIfNeeded();
-    viewDidLayoutSubviews();
+}
+
+void ViewController::rootViewWillLayout() {
+    auto keep = shared_from_this();
+    placeChildViews();
+    viewWillLayoutSubviews();
 }
 
 std::string ViewController::typeName() const { return readableTypeName(typeid(*this)); }

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,19 @@ public:
         return std::dynamic_pointer_cast<T>(shared_from_this());
     }
 
+    // The frame this controller's view gets in its container: a container
+    // answers where its child's view lies (below an opaque navigation bar,
+    // above the tab bar); null when the parent does not place it.
+    virtual std::optional<Rect> frameForChildView(const ViewController& /*child*/) const { return std::nullopt; }
+
 protected:
+    // The frame a newly loaded view is made with: where the container will
+    // place it, else the screen. A screen's view has its final size before
+    // viewDidLoad places its views.
+    Rect loadFrame() const;
+    // Puts the children's views where they belong (containers); runs before
+    // the root view's layout and when what decides it changes.
+    virtual void placeChildViews() {}
     // The children that receive this controller's appearance calls; by
     // default the children whose views are inside this controller's view.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
@@ -154,7 +167,11 @@ protected:
 
 private:
     friend class Window;
+    friend class View;
     void runLayoutPass();
+    // Called by the root view before its layout: containers place their
+    // children, then the screen hears viewWillLayoutSubviews.
+    void rootViewWillLayout();
 
     std::shared_ptr<View> view_;
     bool loadingView_ = false;

@@ -176,9 +176,9 @@ void TextField::draw(Canvas& canvas) const {
     } else if (borderStyle_ == 1 || borderStyle_ == 2) {
         canvas.strokeRoundedRect(box, 0, 1, Color::white(0.5));
     }
-    const double left = leftView_ && !leftView_->isHidden() ? leftView_->frame().maxX() : (borderStyle_ ? 7.0 : 0.0);
-    const double right = rightView_ && !rightView_->isHidden() ? box.size.width - rightView_->frame().origin.x
-                                                               : (borderStyle_ ? 7.0 : 0.0);
+    const double left = showsLeftView() && !leftView_->isHidden() ? leftView_->frame().maxX() : (borderStyle_ ? 7.0 : 0.0);
+    const double right = showsRightView() && !rightView_->isHidden() ? box.size.width - rightView_->frame().origin.x
+                                                                     : (borderStyle_ ? 7.0 : 0.0);
     box = inset(box, left, 0, right, 0);
     const TextBox style{alignmentOf(textAlignment_), 1, LineBreakMode::TruncateHead, true};
     if (text_.empty()) {
@@ -345,8 +345,12 @@ void TabBar::draw(Canvas& canvas) const {
 void NavigationBar::draw(Canvas& canvas) const {
     // The bar's colour reaches up under the status bar.
     const Rect behind{{0, -Screen::kStatusBarHeight}, {bounds().size.width, bounds().size.height + Screen::kStatusBarHeight}};
-    if (backgroundImage_) canvas.drawImage(*backgroundImage_, behind);
-    else if (!backgroundColor()) canvas.fillRect(behind, barTintColor_.value_or(kBarColor));
+    // An empty background image draws nothing: an opaque bar shows its tint
+    // (the bar style's colour without one), a translucent bar with an empty
+    // image is see-through.
+    const bool pictured = backgroundImage_ && backgroundImage_->size().width > 0 && backgroundImage_->size().height > 0;
+    if (pictured) canvas.drawImage(*backgroundImage_, behind);
+    else if (!translucent_ || !backgroundImage_) canvas.fillRect(behind, barTintColor_.value_or(kBarColor));
     if (hairlineVisible()) canvas.strokeLine({0, behind.maxY() - 0.25}, {behind.maxX(), behind.maxY() - 0.25}, 0.5, kHairline);
 }
 

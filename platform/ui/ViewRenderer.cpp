@@ -397,6 +397,8 @@ ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, doub
 }  // namespace
 
 ImagePtr renderView(const View& view, double scale) {
+    // A picture shows the view as it is laid out.
+    Layout::layOutPending(&view);
     const Rect bounds = view.bounds();
     return drawImage(bounds.size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
         // The view's own position on its superview is not part of its picture.
@@ -405,6 +407,7 @@ ImagePtr renderView(const View& view, double scale) {
 }
 
 ImagePtr renderApplication(double scale) {
+    Layout::layOutPending();
     auto window = Application::shared()->keyWindow();
     if (!window) return nullptr;
     const Size size = window->bounds().size;

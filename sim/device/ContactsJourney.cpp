@@ -230,15 +230,11 @@ bool DeviceRun::businessSearch() {
     const auto table = list->contactTable();
     const size_t requestsBefore = backend_->records().size();
     note("she pulls the list past its end");
-    table->layoutIfNeeded();
     table->setContentOffset({0, table->contentSize().height - table->frame().height() + 30});
     list->scrollViewDidScroll(*table);
     if (!waitFor("the next page of businesses", [list] { return businessRows(*list) > 25; })) return false;
     note("she scrolls to the end of the list");
-    table->layoutIfNeeded();
     table->setContentOffset({0, table->contentSize().height - table->frame().height()});
-    table->setNeedsLayout();
-    table->layoutIfNeeded();
     if (!waitFor("the logos of the businesses at the end of the list", [list] { return logosShown(*list); }))
         return false;
     note("the list now holds " + std::to_string(businessRows(*list)) + " businesses, after " +

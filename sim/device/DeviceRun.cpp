@@ -62,6 +62,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/Window.h"
 
@@ -391,6 +392,7 @@ void DeviceRun::printIfChanged() {
     lastScreen_ = screen;
     std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
     std::fflush(out_);
+    checkScreen();
     browserScreen();
     if (pictures_) pictures_->screen(screens_);
 }
@@ -418,49 +420,56 @@ ui::Point centreOnScreen(const ui::View& view) {
     return view.convertToWindow({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
 }
 
-// Tells (on the error stream, not the transcript) when a finger meant for
-// `view` landed elsewhere: something covers it or it cannot be touched.
-void reportMiss(const ui::View& view, const ui::TouchTarget& target, ui::Point at) {
-    if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return;
-    std::string why;
-    view.acceptsTouches(&why);
-    std::fprintf(stderr, "device: a finger meant for %s at (%.0f, %.0f) landed on %s%s%s\n", view.typeName().c_str(), at.x, at.y,
-                 target.alert ? "an alert" : target.view ? target.view->typeName().c_str() : "nothing",
-                 why.empty() ? "" : "; ", why.c_str());
-}
-
-// Whether `view` lies inside a navigation bar.
-bool inNavigationBar(const ui::View& view) {
-    for (const ui::View* v = &view; v; v = v->superview().get())
-        if (dynamic_cast<const ui::NavigationBar*>(v)) return true;
-    return false;
+// A view as the error stream names it: its kind and what it shows.
+std::string named(const ui::View& view) {
+    const std::string line = view.dumpLine();
+    return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
 }
 
 }  // namespace
 
-void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) { fingerAt(view, centreOnScreen(*view), dx); }
+bool DeviceRun::reportMiss(const ui::View& view, const ui::TouchTarget& target, ui::Point at) {
+    if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return false;
+    std::string why;
+    view.acceptsTouches(&why);
+    fault("a finger meant for " + named(view) + " at (" + std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) +
+          ") landed on " + (target.alert ? std::string("an alert") : target.view ? named(*target.view) : "nothing") +
+          (why.empty() ? "" : "; " + why));
+    return true;
+}
+
+void DeviceRun::fault(const std::string& what) {
+    // Said on the error stream, apart from the transcript; the run ends
+    // with a failure.
+    std::fprintf(stderr, "device: %s\n", what.c_str());
+    std::fflush(stderr);
+    ++faults_;
+}
+
+namespace {
+// A person scrolls what she means to touch into sight first: every scroll
+// view holding `view` shows it.
+void bringIntoSight(const ui::View& view) {
+    for (auto v = view.superview(); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll) continue;
+        const ui::Point at = view.convertToWindow(view.bounds().origin);
+        const ui::Point content = scroll->convertToWindow({0, 0});
+        const ui::Rect rect{{at.x - content.x, at.y - content.y}, view.bounds().size};
+        const ui::Rect shown = scroll->bounds();
+        if (rect.minY() < shown.minY() || rect.maxY() > shown.maxY()) scroll->scrollRectToVisible(rect, false);
+    }
+}
+}  // namespace
+
+void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
+    bringIntoSight(*view);
+    fingerAt(view, centreOnScreen(*view), dx);
+}
 
 void DeviceRun::fingerAt(const std::shared_ptr<ui::View>& view, ui::Point at, double dx) {
     // Through the hit test, as a finger would.
-    auto application = ui::Application::shared();
-    const auto target = application->hitTest(at);
-    if (!target.alert && target.view && inNavigationBar(*target.view) && !inNavigationBar(*view)) {
-        // The kit lays a screen out under its navigation bar even when the
-        // bar is opaque (the phone lays it out below), so a control at the
-        // top of a screen lies under the bar here while a customer sees and
-        // touches it. Only that case gets the finger directly, and says so.
-        std::fprintf(stderr, "device: the navigation bar lies over %s at (%.0f, %.0f); the finger is given to it\n",
-                     view->typeName().c_str(), at.x, at.y);
-        const ui::Point local = view->convertFromWindow(at);
-        ui::Event began;
-        began.touches.push_back(ui::Touch{ui::TouchPhase::Began, view, local, 1});
-        application->sendEvent(began);
-        ui::Event ended;
-        ended.touches.push_back(ui::Touch{ui::TouchPhase::Ended, view, {local.x + dx, local.y}, 1});
-        application->sendEvent(ended);
-        return;
-    }
-    reportMiss(*view, application->tapAt(at, {dx, 0}), at);
+    reportMiss(*view, ui::Application::shared()->tapAt(at, {dx, 0}), at);
 }
 
 void DeviceRun::tapExpectingNothing(const std::shared_ptr<ui::View>& view) {
@@ -475,13 +484,13 @@ void DeviceRun::pressAlertButton(const std::shared_ptr<ui::Alert>& alert, int in
     const ui::Rect button = layout.buttons[static_cast<std::size_t>(index)];
     const auto target = ui::Application::shared()->tapAt({button.midX(), button.origin.y + button.size.height / 2});
     if (target.alert != alert || target.alertButton != index)
-        std::fprintf(stderr, "device: a finger meant for button %d of an alert missed it\n", index);
+        fault("a finger meant for button " + std::to_string(index) + " of an alert missed it");
 }
 
 bool DeviceRun::tapBarButton(const std::shared_ptr<ui::BarButtonItem>& item) {
     const auto view = item ? item->view() : nullptr;
     if (!view) {
-        std::fprintf(stderr, "device: a finger meant for a bar button found it on no bar\n");
+        fault("a finger meant for a bar button found it on no bar");
         return false;
     }
     const ui::Point at = centreOnScreen(*view);
@@ -958,7 +967,8 @@ int DeviceRun::run() {
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
     if (collector_) note("the collector received " + std::to_string(collector_->received().size()) + " events");
     tearDown();
-    return ok ? 0 : 1;
+    if (faults_ > 0) note("the journey fails: " + std::to_string(faults_) + " fault(s) on the error stream");
+    return ok && faults_ == 0 ? 0 : 1;
 }
 
 }  // namespace kesto::sim

@@ -32,6 +32,7 @@ class ScriptedLocalAuthentication;
 class Value;
 }
 namespace platform::ui {
+struct TouchTarget;
 class View;
 class Alert;
 class BarButtonItem;
@@ -112,6 +113,16 @@ private:
     // A finger on `view`: a touch that begins and one that ends, through the
     // application's event delivery.
     void tap(const std::shared_ptr<platform::ui::View>& view);
+    // Tells on the error stream when a finger meant for `view` landed
+    // elsewhere (naming both views) and counts it as a fault; answers whether
+    // it missed.
+    bool reportMiss(const platform::ui::View& view, const platform::ui::TouchTarget& target, platform::ui::Point at);
+    // A fault of the journey: said on the error stream; the run then ends
+    // with a non-zero status.
+    void fault(const std::string& what);
+    // The screen check: what the top screen shows lies where a person sees
+    // it (ScreenCheck.cpp); each problem is a fault.
+    void checkScreen();
     // A finger on a view that is not meant to take it (a button not yet
     // enabled): the touch goes wherever the hit test sends it, unreported.
     void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);
@@ -365,6 +376,10 @@ private:
     size_t watchReceivedNoted_ = 0;
     std::string lastScreen_;
     int screens_ = 0;
+    // Faults said on the error stream (missed fingers, screen check problems).
+    int faults_ = 0;
+    // The screen check's problems already told, each told once.
+    std::vector<std::string> screenProblems_;
     std::unique_ptr<JourneyPictures> pictures_;
     // The browser page's side, while browsing.
     std::shared_ptr<Browser> browser_;

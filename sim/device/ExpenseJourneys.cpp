@@ -129,7 +129,6 @@ bool DeviceRun::expenseSplit() {
     note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she chooses " +
          split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(2));
     tapSegment(split->splitEquallySgmntCntrl(), 2);
-    split->splitEquallyTableView()->layoutIfNeeded();
     const char* percents[] = {"50", "30", "20"};
     for (int row = 0; row < 3; ++row) {
         auto field = split->fieldOfRow(row);
@@ -266,7 +265,6 @@ bool DeviceRun::expenseSplit() {
     split = onTopOfAll<SplitAmountViewController>();
     note("she chooses " + split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(1) + " and types 30 kr for each");
     tapSegment(split->splitEquallySgmntCntrl(), 1);
-    split->splitEquallyTableView()->layoutIfNeeded();
     for (int row = 0; row < 3; ++row) typeIn(split->fieldOfRow(row), "30");
     note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she taps " +
          split->navigationItem().rightBarButtonItem()->title());
@@ -312,7 +310,6 @@ bool DeviceRun::expenseSplit() {
 bool DeviceRun::pickGroupMember(SplitBillViewController& screen, const std::string& name) {
     const size_t before = screen.arrListOfParticipant().size();
     note("she taps " + localized("ADD_PARTICIPANT_TEXT") + " and looks for " + name);
-    screen.splitBillInfoTableView()->layoutIfNeeded();
     screen.splitBillInfoTableView()->userSelectRow({2, static_cast<int>(before)});
     auto picker = [&screen] {
         auto flow = std::dynamic_pointer_cast<ui::NavigationController>(screen.presentedViewController());
@@ -436,7 +433,6 @@ bool DeviceRun::groupCreate() {
     field->becomeFirstResponder();
     field->replaceText({0, platform::Unicode::utf16Length(field->text())}, name);
     screen->hidekeyBoard();
-    screen->splitBillInfoTableView()->layoutIfNeeded();
     int perRow = -1;
     for (size_t row = 0; row < screen->arrListOfParticipant().size(); ++row)
         if (screen->arrListOfParticipant()[row]->strMobileNumber == std::optional<std::string>("92345678"))

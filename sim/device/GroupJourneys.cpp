@@ -122,7 +122,6 @@ bool DeviceRun::groups() {
     if (groupsListed() != 10) return false;
     auto tab = groupsTab();
     auto table = tab->groupListTable();
-    table->layoutIfNeeded();
     note("she pulls the list past its end");
     table->drag({0, table->contentSize().height + GroupViewController::kPagingPull + 5 - table->frame().height()});
     if (!waitFor("the next page of groups", [] { return groupsListed() == 12; })) {
@@ -211,7 +210,6 @@ bool DeviceRun::groupEarlySettle() {
     screen->selectSplitOption(2);
     printIfChanged();
     auto table = screen->settlementSpliteView()->tblSettlement();
-    table->layoutIfNeeded();
     std::shared_ptr<SettlementTableViewCell> row;
     for (int index = 0; index < table->numberOfRowsInSection(0) && !row; ++index) {
         auto candidate = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, index}));
@@ -296,7 +294,6 @@ bool DeviceRun::groupSettle() {
         }))
         return false;
     auto page = topScreen<ExpencesDetailViewController>();
-    page->tblExpencesList()->layoutIfNeeded();
     note("she is the last one not done; she turns on \"" + localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT") + "\"");
     tap(page->switchDone());
     if (!answerAlert("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION", 1)) return false;
@@ -320,7 +317,6 @@ bool DeviceRun::groupSettle() {
     screen->selectSplitOption(2);
     printIfChanged();
     auto table = screen->settlementSpliteView()->tblSettlement();
-    table->layoutIfNeeded();
     auto row = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
     if (!row) return false;
     note("she swipes \"" + row->lblOwe->text() + " " + row->lblPrice->text() + "\" to the right and taps " +
@@ -382,7 +378,6 @@ bool DeviceRun::groupSettle() {
                 screen->settlementSpliteView()->updates() <= settlementShown)
                 return false;
             auto table = screen->settlementSpliteView()->tblSettlement();
-            table->layoutIfNeeded();
             auto row = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
             return row && row->lblSwipetosettle->text() == settled;
         }))

@@ -141,6 +141,8 @@ bool DeviceRun::paymentCards() {
     };
     auto edit = [&] {
         if (!list->isEditingMode()) tapBarButton(list->navigationItem().rightBarButtonItem());
+        // She looks at the toolbar the edit mode shows before she taps in it.
+        printIfChanged();
     };
     auto confirm = [&] {
         auto alert = ui::AlertCenter::shared().frontmost();
@@ -151,6 +153,7 @@ bool DeviceRun::paymentCards() {
         auto cell = std::dynamic_pointer_cast<AddedPaymentSourceTableViewCell>(
             list->addCardTable()->cellForRowAtIndexPath({0, row}));
         if (cell && cell->btnCheckCard()) tap(cell->btnCheckCard());
+        printIfChanged();
     };
 
     note("she taps Edit, then Add");

@@ -117,7 +117,6 @@ bool DeviceRun::people() {
     // Scrolling past the end loads the next ten, twice.
     for (const std::size_t expected : {20u, 25u}) {
         auto table = tab->tblTransaction();
-        table->layoutIfNeeded();
         note("she scrolls to the end of the list");
         table->drag(
             {0, table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height()});
@@ -130,7 +129,6 @@ bool DeviceRun::people() {
 
     // The search: the filter at once, the back end after the pause.
     note("she taps the search row");
-    tab->tblTransaction()->layoutIfNeeded();
     if (auto searchRow = tab->tblTransaction()->cellForRowAtIndexPath({0, 0})) tap(searchRow);
     if (!waitOnVirtualClock("the search bar",
                             [&] { return tab->isSearchStart() && !tab->viewSearchPeople()->isHidden(); }))
@@ -173,7 +171,6 @@ bool DeviceRun::people() {
 
     // Tapping a row opens the conversation; back on the tab the list reloads.
     tab->tblTransaction()->setContentOffset({0, PeopleViewController::kSearchRowHeight});
-    tab->tblTransaction()->layoutIfNeeded();
     note("she taps " + nameAt(tab, 0));
     tap(tab->personRow(0));
     const auto tapped = tab->objPeoplebl()->arrAllRecentTransaction()[0];
@@ -194,7 +191,6 @@ bool DeviceRun::people() {
 
     // Rejecting a waiting request from the drawer.
     tab->tblTransaction()->setContentOffset({0, PeopleViewController::kSearchRowHeight});
-    tab->tblTransaction()->layoutIfNeeded();
     const std::string asker = nameAt(tab, 1);
     note("she swipes " + asker + "'s row to the left (" + asker + " asks her for money)");
     swipe(tab->personRow(1), -100);

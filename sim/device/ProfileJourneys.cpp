@@ -127,6 +127,8 @@ bool DeviceRun::openSettings() {
 bool DeviceRun::tapProfileRow(int section, int row, const std::string& what) {
     auto profile = onTop<MyProfileViewController>();
     if (!profile) return false;
+    // She scrolls the row into sight first, as a person does.
+    profile->tblMyprofile()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
     auto cell = profile->tblMyprofile()->cellForRowAtIndexPath({section, row});
     if (!cell) return false;
     note("she taps " + what);
@@ -137,6 +139,7 @@ bool DeviceRun::tapProfileRow(int section, int row, const std::string& what) {
 bool DeviceRun::tapSettingsRow(int section, int row) {
     auto settings = onTop<QEL_Setting_ViewController>();
     if (!settings) return false;
+    settings->settingTVC()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
     auto cell = std::dynamic_pointer_cast<SettingCustomTableCell>(
         settings->settingTVC()->cellForRowAtIndexPath({section, row}));
     if (!cell) return false;

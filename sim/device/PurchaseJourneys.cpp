@@ -115,7 +115,6 @@ bool DeviceRun::openPurchasesTab() {
 void DeviceRun::noteDueRows() {
     auto due = dueList();
     if (!due) return;
-    due->paymentTableView()->layoutIfNeeded();
     const auto& items = due->groupedPaymentListArray();
     for (size_t row = 0; row < items.size(); ++row) {
         auto cell = due->rowAt(static_cast<int>(row));
@@ -236,7 +235,6 @@ bool DeviceRun::purchases() {
     auto list = tab->historyViewController();
     if (!waitFor("the merchants she has paid", [list] { return !list->purchaseInfoArray().empty() && loadingOverlayGone(); }))
         return false;
-    list->purchaseListTable()->layoutIfNeeded();
     int cafe = -1;
     for (size_t row = 0; row < list->purchaseInfoArray().size(); ++row) {
         auto cell = list->rowAt(static_cast<int>(row));

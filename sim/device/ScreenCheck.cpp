@@ -1,0 +1,177 @@
+// The screen check: at every screen a journey prints, what the top screen
+// shows must lie where a person sees it. No visible control or text of it
+// lies under an opaque navigation bar, under the tab bar or below the
+// screen's bottom, and every row a table reports as visible is drawn in the
+// table. A problem names the screen, the view and its frame, and fails the
+// journey.
+
+#include "sim/device/DeviceRun.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextDump.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Half a point either way is drawing, not placement.
+constexpr double kSlack = 0.5;
+
+std::string frameText(const ui::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height);
+    return text;
+}
+
+ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool empty(const ui::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+
+// What a person reads or touches: a control, a text, a view that answers a
+// finger through its recognisers.
+bool readsOrTakesTouches(const ui::View& view) {
+    if (dynamic_cast<const ui::Control*>(&view)) return true;
+    if (auto label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
+    if (auto text = dynamic_cast<const ui::TextView*>(&view)) return !text->text().empty();
+    return view.userInteractionEnabled() && !view.gestureRecognizers().empty();
+}
+
+std::string describe(const ui::View& view) {
+    const std::string line = view.dumpLine();
+    return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
+}
+
+struct Areas {
+    std::string screen;
+    ui::Rect window;
+    // The opaque navigation bar with the status bar above it; empty when
+    // the content may lie under the bar.
+    ui::Rect bar;
+    ui::Rect tabBar;
+};
+
+// Walks the screen's tree with each view's frame in window coordinates and
+// what its clipping ancestors leave of it.
+void walk(const std::shared_ptr<ui::View>& view, ui::Point origin, ui::Rect clip, const Areas& areas,
+          std::vector<std::string>& problems, std::vector<std::shared_ptr<ui::TableView>>& tables) {
+    if (view->isHidden() || view->alpha() <= 0.01) return;
+    const ui::Rect frame{origin, view->frame().size};
+    const ui::Rect shown = intersection(frame, clip);
+    if (empty(shown) && !empty(frame) && view->clipsToBounds()) return;
+    if (!empty(shown) && readsOrTakesTouches(*view)) {
+        auto problem = [&](const char* where) {
+            problems.push_back("on " + areas.screen + " " + describe(*view) + " at " + frameText(frame) + " lies " +
+                               where);
+        };
+        if (!empty(areas.bar) && !empty(intersection(shown, areas.bar)) && shown.minY() < areas.bar.maxY() - kSlack)
+            problem("under the navigation bar");
+        else if (!empty(areas.tabBar) && shown.maxY() > areas.tabBar.minY() + kSlack && shown.minY() < areas.tabBar.maxY())
+            problem("under the tab bar");
+        else if (shown.maxY() > areas.window.maxY() + kSlack && shown.minY() < areas.window.maxY())
+            problem("below the screen's bottom");
+    }
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(view); table && !empty(shown)) tables.push_back(table);
+    const ui::Rect inner = view->clipsToBounds() ? intersection(clip, frame) : clip;
+    if (view->clipsToBounds() && empty(inner)) return;
+    const ui::Rect bounds = view->bounds();
+    for (const auto& child : view->subviews()) {
+        if (!view->isSubviewOnScreen(*child)) continue;
+        const ui::Rect f = child->frame();
+        walk(child, ui::Point{origin.x + f.origin.x - bounds.origin.x, origin.y + f.origin.y - bounds.origin.y}, inner,
+             areas, problems, tables);
+    }
+}
+
+// The screen on top: the last of the visible chain that is not a container
+// or an alert.
+std::shared_ptr<ui::ViewController> topScreen(const std::shared_ptr<ui::Window>& window) {
+    const auto chain = ui::TextDump::visibleControllers(window);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->isContainer() || std::dynamic_pointer_cast<ui::AlertController>(*it)) continue;
+        return *it;
+    }
+    return nullptr;
+}
+
+ui::Rect inWindow(const ui::View& view) {
+    const ui::Point o = view.convertToWindow(view.bounds().origin);
+    return ui::Rect{o, view.bounds().size};
+}
+
+}  // namespace
+
+void DeviceRun::checkScreen() {
+    auto window = ui::Application::shared()->keyWindow();
+    if (!window) return;
+    auto screen = topScreen(window);
+    auto root = screen ? screen->viewIfLoaded() : nullptr;
+    if (!root || root->window() != window) return;
+
+    Areas areas;
+    areas.screen = "screen " + std::to_string(screens_) + " (" + screen->typeName() + " at " + frameText(inWindow(*root)) + ")";
+    areas.window = window->bounds();
+    if (auto nav = screen->navigationController()) {
+        const auto& bar = nav->navigationBar();
+        if (!bar->isHidden() && !bar->isTranslucent() && bar->window() == window) {
+            const ui::Rect b = inWindow(*bar);
+            areas.bar = ui::Rect{b.origin.x, 0, b.size.width, b.maxY()};
+        }
+    }
+    if (auto tabs = screen->tabBarController()) {
+        const auto& bar = tabs->tabBar();
+        if (!bar->isHidden() && bar->window() == window) areas.tabBar = inWindow(*bar);
+    }
+
+    std::vector<std::string> problems;
+    std::vector<std::shared_ptr<ui::TableView>> tables;
+    // Nothing clips the screen but its own views: what lies below the
+    // window's bottom is counted, not cut away.
+    const double far = 1e7;
+    walk(root, root->convertToWindow(root->bounds().origin), ui::Rect{-far, -far, 2 * far, 2 * far}, areas, problems,
+         tables);
+
+    // Every row a table reports as visible is drawn in it.
+    for (const auto& table : tables) {
+        if (table->needsLayout()) {
+            problems.push_back("on " + areas.screen + " a table at " + frameText(inWindow(*table)) +
+                               " was not laid out before the screen was read");
+            continue;
+        }
+        for (const auto& indexPath : table->indexPathsForVisibleRows()) {
+            auto cell = table->cellForRowAtIndexPath(indexPath);
+            if (cell && cell->superview() == table && !cell->isHidden()) continue;
+            problems.push_back("on " + areas.screen + " row " + std::to_string(indexPath.section) + "." +
+                               std::to_string(indexPath.row) + " of the table at " + frameText(inWindow(*table)) +
+                               " is reported visible but is not drawn");
+        }
+    }
+
+    for (const auto& problem : problems) {
+        // The same view in the same place is told once.
+        const std::string key = problem.substr(problem.find("))") + 2);
+        if (std::find(screenProblems_.begin(), screenProblems_.end(), key) != screenProblems_.end()) continue;
+        screenProblems_.push_back(key);
+        fault("screen check: " + problem);
+    }
+}
+
+}  // namespace kesto::sim
