@@ -67,9 +67,11 @@ void Application::cancelAllLocalNotifications() {
 void Application::sendEvent(const Event& event) {
     if (event.type != Event::Type::Touches) return;
     auto keep = shared_from_this();
-    // A touch meets the screen as it is laid out.
+    // A touch meets the screen as it is laid out, and what it changed is laid
+    // out before the event is over, as the phone ends the turn of its loop.
     Layout::layOutPending();
     for (const auto& touch : event.touches) deliverTouch(touch);
+    Layout::layOutPending();
 }
 
 void Application::deliverTouch(const Touch& touch) {
