@@ -285,8 +285,10 @@ class Page:
         if not control:
             raise Failure("nothing on the screen matches %r" % pattern)
         box = self.screen_box()
-        x = box["x"] + control["x"] + control["width"] / 2 - dx / 2
-        y = box["y"] + control["y"] + control["height"] / 2 - dy / 2
+        # The finger goes down on the control's middle (whatever lies beside
+        # it, the tab bar under the last row) and moves from there.
+        x = box["x"] + control["x"] + control["width"] / 2
+        y = box["y"] + control["y"] + control["height"] / 2
         self.log("drag on %s by (%d, %d)" % (control["what"], dx, dy))
         self._mouse("mousePressed", x, y)
         for step in range(1, 6):
