@@ -117,8 +117,6 @@ void BalanceViewController::updateTableView() {
     totalSentAmount_ = decimalOfText(profile->senderbankIDAmountLimit());
     totalReceivedAmount_ = decimalOfText(profile->receiverbankIDAmountLimit());
     statusTable_->reloadData();
-    // The rows are made now, so the figures shown are never the earlier ones.
-    statusTable_->layoutIfNeeded();
     statusTable_->setHidden(false);
 }
 

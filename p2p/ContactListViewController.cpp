@@ -246,11 +246,7 @@ void ContactListViewController::showAndHideTableView() {
     if (any) reloadTable();
 }
 
-void ContactListViewController::reloadTable() {
-    // The rows are drawn again at once, as the platform's table does on reload.
-    contactTable_->reloadData();
-    contactTable_->layoutIfNeeded();
-}
+void ContactListViewController::reloadTable() { contactTable_->reloadData(); }
 
 void ContactListViewController::retriveAllContactForSendTo() { showAndHideTableView(); }
 

@@ -241,6 +241,7 @@ void MessageViewController::reloadTableView() {
     const double before = tblSendMesage_->contentSize().height;
     const double offset = tblSendMesage_->contentOffset().y;
     tblSendMesage_->reloadData();
+    // The new content's height is read at once: the reloaded rows are measured now.
     tblSendMesage_->layoutIfNeeded();
     if (blTransactionHistory_ && !blTransactionHistory_->arrAllTransactionHistory().empty() && isMessageLoadFirstTime_) {
         reloadScrollToBottomPositon(false);
@@ -249,14 +250,13 @@ void MessageViewController::reloadTableView() {
     }
     const double grown = tblSendMesage_->contentSize().height - before;
     tblSendMesage_->setContentOffset(ui::Point{0, std::max(0.0, offset + grown)});
-    tblSendMesage_->layoutIfNeeded();
 }
 
 void MessageViewController::reloadScrollToBottomPositon(bool animated) {
+    // The content's height and the list's frame are read at once: both are laid out now.
     tblSendMesage_->layoutIfNeeded();
     const double y = std::max(0.0, tblSendMesage_->contentSize().height - tblSendMesage_->frame().height());
     tblSendMesage_->setContentOffset(ui::Point{0, y}, animated);
-    tblSendMesage_->layoutIfNeeded();
 }
 
 void MessageViewController::reloadTransactionHistoryTable() {}
@@ -340,6 +340,7 @@ std::shared_ptr<ui::View> MessageViewController::viewForHeaderInSection(ui::Tabl
 std::shared_ptr<MessageCustomTableViewCell> MessageViewController::bubbleAt(int section, int row) {
     const ui::IndexPath indexPath{section, row};
     tblSendMesage_->scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::Middle, false);
+    // The bubble is read at once: the rows scrolled into view are laid out now.
     tblSendMesage_->layoutIfNeeded();
     return std::dynamic_pointer_cast<MessageCustomTableViewCell>(tblSendMesage_->cellForRowAtIndexPath(indexPath));
 }

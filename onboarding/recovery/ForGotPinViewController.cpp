@@ -127,8 +127,6 @@ void ForGotPinViewController::cardFetched(const CallOutcome& answer) {
     objCard_ = parser.objCardDetail();
     cardRow_ = objCard_ ? makeCardRow() : nullptr;
     tblForgotlist_->reloadData();
-    // The rows and headers are made now, so the card shows at once.
-    tblForgotlist_->layoutIfNeeded();
 }
 
 // ---------------------------------------------------------------- table

@@ -247,6 +247,7 @@ void PeopleViewController::showHideTableView(bool isFirstPage) {
 }
 
 void PeopleViewController::addContentSizeTotableView() {
+    // The content's height is read at once: the reloaded rows are measured now.
     tblTransaction_->layoutIfNeeded();
     const double height = tblTransaction_->frame().height();
     if (tblTransaction_->contentSize().height < height)

@@ -57,11 +57,7 @@ BaseBO::WebserviceCallback SplitBillViewController::toScreen() {
     };
 }
 
-// The rows are drawn again at once, so what she sees follows each change.
-void SplitBillViewController::reloadTable() {
-    table_->reloadData();
-    table_->layoutIfNeeded();
-}
+void SplitBillViewController::reloadTable() { table_->reloadData(); }
 
 bool SplitBillViewController::isNextEnabled() {
     auto right = navigationItem().rightBarButtonItem();
