@@ -212,6 +212,11 @@ void P2bProcessPaymentViewController::designNavigationBar() {
 // ---------------------------------------------------------------- paying
 
 void P2bProcessPaymentViewController::payButtonClick() {
+    // A payment whose amount cannot be read is never paid.
+    if (transactionInProcess_->transaction->amount.empty()) {
+        showServerErrorMessage();
+        return;
+    }
     if (merchantType() == MerchantType::inApp && isBankIdRequired_) {
         showBankIdAlert();
         return;
@@ -386,9 +391,10 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
 
 void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& response, int status) {
     intErrorCode_ = codeOf(response);
-    paymentStatus_ = status;
     const auto info = infoOf(response);
     outcomeUnknown_ = UnknownPaymentOutcome::isUnknown(info);
+    // A payment the bank may have made is never shown as failed.
+    paymentStatus_ = outcomeUnknown_ ? kClientError : status;
     paymentSucessStatus(outcomeUnknown_ ? UnknownPaymentOutcome::message() : ErrorHandler::instance().getErrorMessage(info));
 }
 

@@ -539,6 +539,11 @@ void InitiatePaymentViewController::initiatePaymentProcessForP2bMerchant() {
         }
         if (auto registered = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result()))
             screen->transactionProcess_ = registered;
+        // A registration whose amount cannot be read offers nothing to pay.
+        if (screen->transactionProcess_->transaction->amount.empty()) {
+            screen->showServerErrorMessage();
+            return;
+        }
         const std::string message = trimmed(screen->textviewMessage_->text(), " \n\r\t");
         screen->transactionProcess_->transaction->transactionText = message.empty() ? bridge::localized("KESTO_TEXT") : message;
         auto confirm = ui::Storyboard::storyboardWithName(kMainStoryboard)

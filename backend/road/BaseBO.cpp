@@ -32,6 +32,15 @@ int32_t readCode(const std::optional<Value>& value) {
     return CallOutcome::kUnreadableReply;
 }
 
+// Whether a reply's code is there to be read: a reply without one (the key
+// missing, null, or empty) cannot say what the bank did, and is read as a
+// reply that cannot be read (8787), never as the 0 that screens take for
+// success.
+bool carriesCode(const std::optional<Value>& value) {
+    const auto converted = BaseBO::strConvertNulltoString(value);
+    return converted && !(converted->isText() && converted->asText()->empty());
+}
+
 // The reply as a JSON object; nil when the body is missing, not JSON, or JSON
 // that is not an object (a list or a bare value cannot be read as a reply).
 std::optional<Value> replyObject(const Text& body) {
@@ -87,6 +96,10 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
         report(CallOutcome::kUnreadableReply, tag);
         return;
     }
+    if (!carriesCode(envelope->get("responseCode"))) {
+        report(CallOutcome::kUnreadableReply, tag);
+        return;
+    }
     const int32_t code = readCode(envelope->get("responseCode"));
     if (code == CallOutcome::kSuccess) {
         webserviceResponceParse(reply, tag);
@@ -112,7 +125,8 @@ void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) 
         }
         return;
     }
-    const int32_t code = readCode(reply->get("errorCode"));
+    const int32_t code =
+        carriesCode(reply->get("errorCode")) ? readCode(reply->get("errorCode")) : CallOutcome::kUnreadableReply;
     if (code == CallOutcome::kSuccess) {
         webserviceResponceParse(reply, tag);
     } else if (groupMessagePage) {

@@ -35,9 +35,19 @@ std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
         return response;
     }
     // Text that is not UTF-8 arrives as nil: nothing to read, nothing written.
-    if (!reply) return response;
-    parsed = true;
-    if (response) response->writeToObject(*reply, std::nullopt);
+    if (reply) {
+        parsed = true;
+        if (response) response->writeToObject(*reply, std::nullopt);
+    }
+    if (!response) return response;
+    // A reply without a code (not UTF-8, a list, an object without its reply
+    // information) cannot say what the bank did: as a reply that cannot be
+    // read, its outcome is unknown.
+    const auto& code = response->responseInfo()->responseCode();
+    if (!code || code->empty()) {
+        response->responseInfo()->setClientErrorCode("CE_999");
+        response->responseInfo()->setLeavesOutcomeUnknown(true);
+    }
     return response;
 }
 

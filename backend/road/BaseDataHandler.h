@@ -35,7 +35,8 @@ public:
 
     // Turns one answer into a Response around `result` (nil without a result
     // object): status 200 is read with `serializer`; "CE_999" when that is not
-    // JSON, the reply written into the Response when it is; any other status
+    // JSON, the reply written into the Response when it is, and "CE_999" as
+    // well when the reply carries no code (the outcome unknown); any other status
     // sets the client error code and the body is not read. `parsed` tells
     // whether the answer was 200 with JSON.
     static std::shared_ptr<Response> responseForAnswer(const std::shared_ptr<iSerializableProtocol>& result,

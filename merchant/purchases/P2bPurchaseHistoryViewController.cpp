@@ -140,7 +140,13 @@ void P2bPurchaseHistoryViewController::processDataForTransactionHistory(const La
         transactionHistoryArray_ = page.sections;
         collectionViewTransactionView_->reloadData();
     } else {
-        ErrorHandler::instance().handleError(page.responseInfo, true, [](bool) {});
+        // A list that could not be loaded is said to be so, not left empty
+        // without a word (unless the failure ended the session).
+        ErrorHandler::instance().handleError(page.responseInfo, true, [](bool tookOver) {
+            if (!tookOver)
+                AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PURCHASE_HISTORY_NOT_LOADED"),
+                                                   localized("OK_BUTTON_TEXT"));
+        });
     }
     if (refreshWaiting_) {
         refreshWaiting_ = false;

@@ -4,6 +4,7 @@
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
+#include "platform/Decimal.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
 
@@ -21,8 +22,14 @@ std::string redated(const std::string& replyDate, const char* format) {
     return date ? P2BTransactionInfo::relativeDateStringForDate(*date, format) : std::string();
 }
 
+// A reply's amount in minor units as its display form; "" when it is not a
+// number or the text of one (a flag, a list, "NaN", "12abc"), so that no
+// screen shows it as 0,00 and offers to pay it.
 std::string displayAmount(const Value& value) {
-    return ServiceValueConverter::convertOerAmountToDecimal(F::text(value));
+    if (!value.isNumber() && !value.isText()) return "";
+    const std::string oere = F::text(value);
+    if (platform::Decimal::fromString(oere).isNaN()) return "";
+    return ServiceValueConverter::convertOerAmountToDecimal(oere);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ public:
     static constexpr const char* kDisplayDateFormat = "dd.MM.yyyy - HH:mm";
     static constexpr const char* kCheckOutDateFormat = "dd.MM.yyyy-HH:mm";
 
-    std::string amount;  // display form of the minor units: "123,45"
+    // Display form of the minor units: "123,45"; "" when the reply's amount
+    // cannot be read (not a number, "NaN"), which no screen pays.
+    std::string amount;
     int category = 0;
     std::string checkOutTime;  // "dd.MM.yyyy-HH:mm"
     std::string orderId;

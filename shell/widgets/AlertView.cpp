@@ -7,6 +7,18 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
+namespace {
+
+// The platform's alert, holding the block alert it belongs to while it is on
+// screen.
+class OwningAlertView final : public ui::AlertView {
+public:
+    using ui::AlertView::AlertView;
+    std::shared_ptr<kesto::AlertView> owner;
+};
+
+}  // namespace
+
 std::shared_ptr<AlertView> AlertView::make(const std::optional<std::string>& title,
                                            const std::optional<std::string>& message,
                                            const std::optional<std::string>& cancelButtonTitle,
@@ -14,10 +26,11 @@ std::shared_ptr<AlertView> AlertView::make(const std::optional<std::string>& tit
     auto wrapper = std::make_shared<AlertView>();
     std::vector<std::string> first;
     if (!otherButtonTitles.empty()) first.push_back(otherButtonTitles.front());
-    auto alert = ui::AlertView::make(title.value_or(""), message.value_or(""), wrapper, cancelButtonTitle, first);
+    auto alert = std::make_shared<OwningAlertView>(title.value_or(""), message.value_or(""), wrapper,
+                                                   cancelButtonTitle, first);
     AppDelegate::shared()->setSharedAlertView(alert);
     for (size_t i = 1; i < otherButtonTitles.size(); ++i) alert->addButtonWithTitle(otherButtonTitles[i]);
-    wrapper->activeAlert_ = AppDelegate::shared()->sharedAlertView();
+    wrapper->activeAlert_ = alert;
     return wrapper;
 }
 
@@ -51,8 +64,12 @@ std::shared_ptr<AlertView> AlertView::makeWithType(int type, const std::optional
 
 void AlertView::showWithDismissHandler(DismissHandler handler) {
     activeDismissHandler_ = std::move(handler);
-    selfStrongReference_ = shared_from_this();
-    if (activeAlert_) activeAlert_->show();
+    auto alert = std::dynamic_pointer_cast<OwningAlertView>(activeAlert());
+    if (!alert) return;
+    alert->owner = shared_from_this();
+    shownAlert_ = alert;
+    activeAlert_.reset();
+    alert->show();
 }
 
 void AlertView::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
@@ -74,8 +91,9 @@ void AlertView::didDismissWithButtonIndex(ui::AlertView& /*alert*/, int /*button
 }
 
 void AlertView::release() {
+    auto alert = std::dynamic_pointer_cast<OwningAlertView>(activeAlert());
     activeAlert_.reset();
-    selfStrongReference_.reset();
+    if (alert) alert->owner.reset();
 }
 
 }  // namespace kesto

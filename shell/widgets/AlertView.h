@@ -1,11 +1,12 @@
 #pragma once
-// An alert with a completion block instead of a delegate. After showing it keeps
-// itself alive until a button is pressed, so the caller need not hold it; the block
-// runs once with the button's index and title, then the alert, the block and the
-// self-reference are released. The alert shown is stored as the application
-// delegate's shared alert, so that logouts can dismiss it; dismissed that way, no
-// button was pressed: the block does not run, and the object lets go of itself.
-// Main thread only.
+// An alert with a completion block instead of a delegate. After showing it stays
+// alive until a button is pressed, so the caller need not hold it: the platform's
+// alert on screen holds it (and the platform holds what it shows), while it holds
+// that alert only weakly, so no cycle outlives the alert. The block runs once with
+// the button's index and title, then the alert lets go of it. The alert shown is
+// stored as the application delegate's shared alert, so that logouts can dismiss
+// it; dismissed that way, no button was pressed: the block does not run. An alert
+// still up when the app ends goes with the platform's alerts. Main thread only.
 
 #include "platform/ui/AlertView.h"
 
@@ -41,7 +42,9 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     void didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
-    std::shared_ptr<platform::ui::AlertView> activeAlert() const { return activeAlert_; }
+    std::shared_ptr<platform::ui::AlertView> activeAlert() const {
+        return activeAlert_ ? activeAlert_ : shownAlert_.lock();
+    }
 
     AlertView() = default;
 
@@ -49,8 +52,9 @@ private:
     void release();
 
     DismissHandler activeDismissHandler_;
+    // Held until shown; from then on the platform holds it (and through it, this).
     std::shared_ptr<platform::ui::AlertView> activeAlert_;
-    std::shared_ptr<AlertView> selfStrongReference_;
+    std::weak_ptr<platform::ui::AlertView> shownAlert_;
 };
 
 }  // namespace kesto

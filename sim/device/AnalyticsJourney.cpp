@@ -93,8 +93,13 @@ bool DeviceRun::analytics() {
 
     // Two log-ons and the exit event of the first visit, then the log-on of this one.
     note("the app sends what it stored to the collector");
-    const bool arrived = platform::MainLoop::main().runUntil(
-        [&] { return eachOnce(collector_->received()).size() >= 4; }, options_.patience);
+    // The collector hears the app's send thread, which tells the main loop
+    // nothing: a beat keeps the loop turning, so the wait ends when the events
+    // arrive, not at its deadline.
+    auto& loop = platform::MainLoop::main();
+    auto beat = loop.scheduleTimer(0.05, true, [] {});
+    const bool arrived = loop.runUntil([&] { return eachOnce(collector_->received()).size() >= 4; }, options_.patience);
+    beat->invalidate();
     const auto received = collector_->received();
     std::vector<CollectedEvent> seen;
     for (const auto& event : received) {

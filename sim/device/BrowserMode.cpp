@@ -9,6 +9,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/PageServer.h"
+#include "sim/device/ScreenControls.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "app/AppEnvironment.h"
@@ -93,28 +94,6 @@ bool padHasKey(ui::KeyboardType type, const std::string& key) {
     }
 }
 
-void textsInside(const ui::View& view, platform::Value& into);
-
-// What a finger landed on, in a few words (a row with the first text it shows).
-std::string describeTarget(const ui::TouchTarget& target) {
-    if (target.alert) {
-        return target.alertButton >= 0
-                   ? "the alert's button \"" + target.alert->buttonTitleAtIndex(target.alertButton).value_or("?") + "\""
-                   : "the alert, beside its buttons";
-    }
-    if (!target.view) return "nothing that takes a touch";
-    for (auto view = target.view; view; view = view->superview()) {
-        const std::string line = view->dumpLine();
-        if (line.empty() || line == "window") continue;
-        if (line.find('"') != std::string::npos) return line;
-        platform::Value texts = platform::Value::array();
-        textsInside(*view, texts);
-        const platform::Value* first = texts.count() ? texts.elementAt(0) : nullptr;
-        return first && first->asText() ? line + " \"" + *first->asText() + "\"" : line;
-    }
-    return target.view->typeName();
-}
-
 std::string pointText(ui::Point at) {
     return "(" + std::to_string(std::lround(at.x)) + ", " + std::to_string(std::lround(at.y)) + ")";
 }
@@ -132,45 +111,6 @@ bool hasPanRecogniser(std::shared_ptr<ui::View> view) {
         for (const auto& recogniser : view->gestureRecognizers())
             if (std::dynamic_pointer_cast<ui::PanGestureRecognizer>(recogniser) && recogniser->enabled()) return true;
     return false;
-}
-
-// The texts shown inside `view` (labels, titles, fields), in the order of the tree.
-void textsInside(const ui::View& view, platform::Value& into) {
-    for (const auto& sub : view.subviews()) {
-        if (sub->isHidden() || sub->alpha() < 0.01) continue;
-        const std::string line = sub->dumpLine();
-        const auto open = line.find('"');
-        const auto close = line.rfind('"');
-        // A picture's name is no text shown.
-        if (open != std::string::npos && close > open && line.rfind("image ", 0) != 0)
-            into.push(line.substr(open + 1, close - open - 1));
-        textsInside(*sub, into);
-    }
-}
-
-// The controls a finger can reach on the screen now: each shown view that
-// takes touches and is what the hit test finds at its middle (with the texts
-// it shows), and the buttons of the alert in front.
-void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into) {
-    if (view->isHidden() || view->alpha() < 0.01) return;
-    const std::string line = view->dumpLine();
-    if (!line.empty() && line != "window" && view->acceptsTouches()) {
-        const ui::Rect b = view->bounds();
-        const ui::Point topLeft = view->convertToWindow(b.origin);
-        const ui::Point middle = view->convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
-        const auto target = ui::Application::shared()->hitTest(middle);
-        if (!target.alert && target.view && (target.view == view || target.view->isDescendantOfView(*view))) {
-            platform::Value texts = platform::Value::array();
-            textsInside(*view, texts);
-            into.push(platform::Value::object({{"what", line},
-                                               {"texts", std::move(texts)},
-                                               {"x", topLeft.x},
-                                               {"y", topLeft.y},
-                                               {"width", b.size.width},
-                                               {"height", b.size.height}}));
-        }
-    }
-    for (const auto& sub : view->subviews()) listControls(sub, into);
 }
 
 // The web view shown on the screen, if any.
@@ -336,6 +276,14 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
         const platform::Value* v = request.find(key);
         return v && v->asText() ? *v->asText() : std::string();
     };
+    // A finger lands on the screen or nowhere: a point off it (or no number
+    // at all) is refused before anything is told or touched.
+    auto onScreen = [&](const char* x, const char* y) {
+        const ui::Size size = ui::Screen::mainBounds().size;
+        const double across = number(x), down = number(y);
+        return std::isfinite(across) && std::isfinite(down) && across >= 0 && across <= size.width && down >= 0 &&
+               down <= size.height;
+    };
     std::string error;
     if (*action == "quit") {
         browser_->quit = true;
@@ -343,6 +291,9 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
         error = browserLaunch();
     } else if (!browser_->running) {
         error = "the app is not running; launch it first";
+    } else if ((*action == "tap" || *action == "drag") &&
+               !(onScreen("x", "y") && (*action == "tap" || onScreen("toX", "toY")))) {
+        error = "a finger lands on the screen: x from 0 to its width, y from 0 to its height";
     } else if (*action == "tap") {
         browserTap({number("x"), number("y")});
     } else if (*action == "drag") {
@@ -677,6 +628,7 @@ void DeviceRun::noteBankRecords(bool tell) {
 
 void DeviceRun::refreshPage(bool acted) {
     auto& browser = *browser_;
+    for (const auto& refused : browser.server.takeRefusals()) note("the phone's page refused " + refused);
     const auto now = std::chrono::steady_clock::now();
     if (!acted && now - browser.lastDrawn < std::chrono::duration<double>(kRedraw)) return;
     browser.lastDrawn = now;
@@ -701,22 +653,7 @@ void DeviceRun::refreshPage(bool acted) {
         state.set("dump", lastScreen_);
         const char* states[] = {"active", "inactive", "background"};
         state.set("state", states[static_cast<int>(ui::Application::shared()->applicationState())]);
-        platform::Value controls = platform::Value::array();
-        if (auto window = ui::Application::shared()->keyWindow()) listControls(window, controls);
-        if (auto alert = ui::AlertCenter::shared().frontmost(); alert && ui::Application::shared()->keyWindow()) {
-            const auto layout =
-                ui::layOutAlertBox(ui::contentOf(*alert), ui::Application::shared()->keyWindow()->bounds().size);
-            for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
-                const ui::Rect r = layout.buttons[i];
-                controls.push(platform::Value::object(
-                    {{"what", "alert button \"" + alert->buttonTitleAtIndex(static_cast<int>(i)).value_or("") + "\""},
-                     {"x", r.origin.x},
-                     {"y", r.origin.y},
-                     {"width", r.size.width},
-                     {"height", r.size.height}}));
-            }
-        }
-        state.set("controls", std::move(controls));
+        state.set("controls", controlsOnScreen());
         platform::Value editing = platform::Value::null();
         const auto responder = ui::View::currentFirstResponder();
         if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {

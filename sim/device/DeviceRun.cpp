@@ -133,6 +133,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
     {Scenario::ProfileDeleteRefused, "profile-delete-refused"}, {Scenario::Settings, "settings"},
     {Scenario::Analytics, "analytics"},
+    {Scenario::PayTillNoCode, "pay-till-no-code"}, {Scenario::SendMoneyNoCode, "send-money-no-code"},
+    {Scenario::PayTillBadAmount, "pay-till-bad-amount"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -963,8 +965,18 @@ int DeviceRun::run() {
         case Scenario::Analytics:
             ok = analytics();
             break;
+        case Scenario::PayTillNoCode: ok = tillPaymentByTouch(false); break;
+        case Scenario::PayTillBadAmount: ok = tillPaymentByTouch(true); break;
+        case Scenario::SendMoneyNoCode: ok = sendMoneyByTouch(); break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
+    // A journey ends as the phone ends an app she closes: with the app's
+    // terminate, so what the app keeps at its end (the analytics store's last
+    // events) is kept.
+    if (driver_) {
+        note("she closes the app; the phone ends it");
+        driver_->terminate();
+    }
     if (collector_) note("the collector received " + std::to_string(collector_->received().size()) + " events");
     tearDown();
     if (faults_ > 0) note("the journey fails: " + std::to_string(faults_) + " fault(s) on the error stream");

@@ -63,7 +63,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
                       Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
                       InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
-                      ProfileDelete, ProfileDeleteRefused, Settings, Analytics };
+                      ProfileDelete, ProfileDeleteRefused, Settings, Analytics, PayTillNoCode, SendMoneyNoCode,
+                      PayTillBadAmount };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -329,6 +330,19 @@ private:
     // `refused`: the bank does not confirm the deletion.
     bool profileDelete(bool refused);
     bool settingsJourney();
+
+    // ReplyEdgeJourneys.cpp: journeys that act only through the hit test and
+    // read only what the screen draws.
+    // A finger on the control whose description matches `pattern`, once one
+    // is on the screen; false when none came.
+    bool tapShown(const std::string& pattern, const std::string& what);
+    // Keys typed on the keyboard shown, into what is being edited.
+    bool typeOnKeyboard(const std::string& keys, const std::string& told);
+    // Waits until the screen (its text dump) matches `pattern`.
+    bool screenShows(const std::string& what, const std::string& pattern);
+    bool logOnByTouch();
+    bool tillPaymentByTouch(bool badAmount);
+    bool sendMoneyByTouch();
 
     // BrowserMode.cpp
     struct Browser;

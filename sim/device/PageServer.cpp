@@ -1,12 +1,117 @@
 #include "sim/device/PageServer.h"
 
-#include <httplib.h>
+#include "platform/SecureRandom.h"
 
+#include <httplib.h>
+#include <pthread.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <list>
+#include <utility>
 
 namespace kesto::sim {
 
-PageServer::PageServer(std::string page) : page_(std::move(page)) {}
+namespace {
+
+// Each connection gets a worker of its own, up to PageServer::kWorkers; more
+// connections than that wait for the first worker free. A worker stays for
+// the next connection once its own has closed.
+class ConnectionWorkers final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> job) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (jobs_.size() > idle_ && threads_.size() < PageServer::kWorkers) {
+            threads_.emplace_back([this] { work(); });
+        } else {
+            ready_.notify_one();
+        }
+    }
+
+    // Called once the listener has stopped taking connections.
+    void shutdown() override {
+        std::list<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            threads.swap(threads_);
+        }
+        ready_.notify_all();
+        for (auto& thread : threads) thread.join();
+    }
+
+private:
+    void work() {
+        pthread_setname_np(pthread_self(), "page-connection");
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::list<std::function<void()>> jobs_;
+    std::list<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+std::string randomSecret() {
+    std::uint8_t bytes[24];
+    platform::SystemRandomSource source;
+    if (!source.fill(bytes, sizeof bytes)) return "";
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string secret;
+    for (std::uint8_t byte : bytes) {
+        secret.push_back(kHex[byte >> 4]);
+        secret.push_back(kHex[byte & 15]);
+    }
+    return secret;
+}
+
+// The same text, compared in a time that does not tell how much of it matched.
+bool sameSecret(const std::string& given, const std::string& secret) {
+    if (given.size() != secret.size() || secret.empty()) return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < secret.size(); ++i) differ |= static_cast<unsigned char>(given[i] ^ secret[i]);
+    return differ == 0;
+}
+
+// The media type of a Content-Type, lower case, without its parameters.
+std::string mediaType(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type;
+}
+
+}  // namespace
+
+void PageServer::refuse(const httplib::Request& in, httplib::Response& out, const std::string& why) {
+    out.status = 403;
+    out.set_header("Cache-Control", "no-store");
+    out.set_content("{\"error\":\"" + why + "\"}", "application/json");
+    std::lock_guard lock(mutex_);
+    if (refusals_.size() < kRefusalsKept) refusals_.push_back(in.method + " " + in.path + ": " + why);
+}
+
+PageServer::PageServer(std::string page) : page_(std::move(page)), secret_(randomSecret()) {
+    // Without a secret no action could be told from another site's: none is taken.
+    const auto mark = page_.find(kSecretMark);
+    if (mark != std::string::npos) page_.replace(mark, std::string(kSecretMark).size(), secret_);
+}
 
 PageServer::~PageServer() { stop(); }
 
@@ -17,16 +122,47 @@ bool PageServer::fromLoopback(const std::string& remote, const std::string& host
     return remote == "127.0.0.1" && (host == "127.0.0.1" + port || host == "localhost" + port);
 }
 
+std::string PageServer::refusal(const std::string& remote, const std::string& host, const std::string& origin) const {
+    if (!fromLoopback(remote, host)) return "the phone's page answers only its own address on loopback";
+    // A browser names the page a request comes from; a request of the page's
+    // own address (or none, as a typed address or the page's own reads have)
+    // is the page's.
+    const std::string port = ":" + std::to_string(port_);
+    if (!origin.empty() && origin != "http://127.0.0.1" + port && origin != "http://localhost" + port)
+        return "a request from another site is refused";
+    return "";
+}
+
+std::string PageServer::actionRefusal(const std::string& contentType, const std::string& secret) const {
+    if (mediaType(contentType) != "application/json") return "an action is sent as application/json";
+    if (!sameSecret(secret, secret_)) return "an action carries the secret of the phone's page";
+    return "";
+}
+
 bool PageServer::start(int port) {
     if (server_) return true;
     server_ = std::make_unique<httplib::Server>();
+    server_->new_task_queue = [] { return new ConnectionWorkers(); };
     server_->set_tcp_nodelay(true);
+    // A socket that sends no request for a second is closed, and so is one
+    // that stops sending in the middle of one for two.
     server_->set_keep_alive_timeout(1);
+    server_->set_read_timeout(2, 0);
+    server_->set_write_timeout(5, 0);
     server_->set_payload_max_length(1 << 20);
+    // The listening socket: the library's own options, and kept to give it a
+    // longer queue of connections than the library's five once it listens
+    // (a burst of connections would wait seconds for their turn).
+    int listening = -1;
+    server_->set_socket_options([&listening](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
     server_->set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
-        if (fromLoopback(in.remote_addr, in.get_header_value("Host"))) return httplib::Server::HandlerResponse::Unhandled;
-        out.status = 403;
-        out.set_content("loopback only\n", "text/plain");
+        const std::string why = refusal(in.remote_addr, in.get_header_value("Host"), in.get_header_value("Origin"));
+        if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        refuse(in, out, why);
         return httplib::Server::HandlerResponse::Handled;
     });
     server_->Get("/", [this](const httplib::Request&, httplib::Response& out) {
@@ -37,7 +173,12 @@ bool PageServer::start(int port) {
         std::uint64_t after = 0;
         if (in.has_param("after")) after = std::strtoull(in.get_param_value("after").c_str(), nullptr, 10);
         std::unique_lock lock(mutex_);
-        published_.wait_for(lock, std::chrono::seconds(kPollSeconds), [&] { return stopping_ || version_ > after; });
+        // Past kPolls waiting, a poll is answered at once.
+        if (polling_ < kPolls) {
+            ++polling_;
+            published_.wait_for(lock, std::chrono::seconds(kPollSeconds), [&] { return stopping_ || version_ > after; });
+            --polling_;
+        }
         out.set_header("Cache-Control", "no-store");
         out.set_content(state_, "application/json");
     });
@@ -55,6 +196,11 @@ bool PageServer::start(int port) {
         out.set_content(*png, "image/png");
     });
     server_->Post("/act", [this](const httplib::Request& in, httplib::Response& out) {
+        if (const std::string why = actionRefusal(in.get_header_value("Content-Type"), in.get_header_value(kSecretHeader));
+            !why.empty()) {
+            refuse(in, out, why);
+            return;
+        }
         auto action = std::make_unique<Action>();
         action->body = in.body;
         auto answer = action->answer.get_future();
@@ -81,6 +227,7 @@ bool PageServer::start(int port) {
         port_ = 0;
         return false;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop() before the listener runs would not reach it.
     for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -109,6 +256,11 @@ std::vector<std::unique_ptr<PageServer::Action>> PageServer::take() {
         actions_.pop_front();
     }
     return taken;
+}
+
+std::vector<std::string> PageServer::takeRefusals() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(refusals_, {});
 }
 
 bool PageServer::hasActions() const {

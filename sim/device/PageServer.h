@@ -7,10 +7,21 @@
 // from what the main loop last published, and a request for the state may
 // wait (long poll) until the main loop publishes a newer one.
 //
-// A request whose Host is not the loopback address and port, or that comes
-// from elsewhere than loopback, is refused, so no other site a browser has
-// open can reach the phone.
+// Only the page itself may act on the phone, so no other site a browser has
+// open can reach it: a request whose Host is not the loopback address and
+// port, or that comes from elsewhere than loopback, or whose Origin is not
+// the page's own, is refused; an action must also be JSON ("Content-Type:
+// application/json", which another site cannot send without asking first)
+// and carry the secret the page received when it loaded (a random one per
+// run, in the page's text, which no other site can read; never in a URL).
+// Refusals are answered 403 with the reason.
+//
+// Each connection is served by a worker of its own (at most kWorkers at
+// once), so a long poll or a socket that sends slowly holds up no other
+// request; a socket that sends nothing is closed after a second, and at most
+// kPolls long polls wait at once (one more is answered at once).
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -22,6 +33,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace kesto::sim {
@@ -38,7 +51,8 @@ public:
         std::promise<Answer> answer;
     };
 
-    // `page` is the one HTML file served at "/".
+    // `page` is the one HTML file served at "/"; the run's secret is put
+    // where it says kSecretMark.
     explicit PageServer(std::string page);
     ~PageServer();
     PageServer(const PageServer&) = delete;
@@ -49,12 +63,17 @@ public:
     // Ends the listener; actions still waiting are answered 503.
     void stop();
     int port() const { return port_; }
+    // The secret an action carries in kSecretHeader.
+    const std::string& secret() const { return secret_; }
     std::string address() const;
 
     // ---- main loop side
     // The actions that came since the last call, oldest first.
     std::vector<std::unique_ptr<Action>> take();
     bool hasActions() const;
+    // Why requests were refused since the last call, oldest first, so the
+    // device can tell it (at most kRefusalsKept are kept between calls).
+    std::vector<std::string> takeRefusals();
     // A new state (a JSON object whose "version" is `version`) and, when
     // given, a new picture of the screen (PNG).
     void publish(std::uint64_t version, std::string state, std::shared_ptr<const std::string> png = nullptr);
@@ -63,11 +82,22 @@ public:
     // for the main loop, in seconds.
     static constexpr int kPollSeconds = 10;
     static constexpr int kActionSeconds = 300;
+    static constexpr int kPolls = 16;
+    static constexpr std::size_t kRefusalsKept = 20;
+    static constexpr std::size_t kWorkers = 64;
+    static constexpr const char* kSecretMark = "%KESTO_PAGE_SECRET%";
+    static constexpr const char* kSecretHeader = "X-Kesto-Secret";
 
 private:
     bool fromLoopback(const std::string& remote, const std::string& host) const;
+    // Why a request is refused; "" when it is the page's own.
+    std::string refusal(const std::string& remote, const std::string& host, const std::string& origin) const;
+    std::string actionRefusal(const std::string& contentType, const std::string& secret) const;
+    // Answers 403 with `why` and keeps it for takeRefusals().
+    void refuse(const httplib::Request& in, httplib::Response& out, const std::string& why);
 
     std::string page_;
+    std::string secret_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
@@ -76,6 +106,8 @@ private:
     std::condition_variable published_;
     bool stopping_ = false;
     std::deque<std::unique_ptr<Action>> actions_;
+    int polling_ = 0;
+    std::vector<std::string> refusals_;
     std::uint64_t version_ = 0;
     std::string state_ = "{\"version\":0}";
     std::shared_ptr<const std::string> png_;

@@ -186,8 +186,7 @@ bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
         if (!chooseBankIdAndPass({})) return false;
     }
 
-    const std::string why = std::string("a new passcode, ") + kNewPasscode;
-    if (!typeOnTopPasscode(7, kNewPasscode, why)) return false;
+    if (!typeOnTopPasscode(7, kNewPasscode, "her new passcode")) return false;
     if (!typeOnTopPasscode(8, kNewPasscode, "it again to confirm")) return false;
     if (!homeAfterLogOn("the home tab bar after the reactivation and log-on")) return false;
     const std::string reactivation = byBankId ? "GET_REACTIVE_PROFILE_BY_BANKID_URL" : "GET_REACTIVE_PROFILE_BY_CARD_URL";

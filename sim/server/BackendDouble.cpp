@@ -147,6 +147,24 @@ BackendDouble::Reply BackendDouble::fetchFile(const std::string& path, const Hea
     return reply;
 }
 
+namespace {
+
+// The object that holds the last name of `path` ("a/b/c": the object under
+// "a"/"b"), and that name; nullptr when a name on the way is not an object.
+Value* holderOf(Value& answer, const std::string& path, std::string& name) {
+    Value* holder = &answer;
+    std::size_t from = 0;
+    for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', from)) {
+        holder = holder->isObject() ? holder->find(path.substr(from, slash - from)) : nullptr;
+        if (!holder) return nullptr;
+        from = slash + 1;
+    }
+    name = path.substr(from);
+    return holder->isObject() ? holder : nullptr;
+}
+
+}  // namespace
+
 void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Reply& reply) {
     auto fault = faults_.find(endpointKey);
     if (fault == faults_.end()) {
@@ -154,7 +172,9 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
         return;
     }
     const Fault& f = fault->second;
-    for (const auto& [key, value] : f.setFields) answer.set(key, value);
+    std::string name;
+    for (const auto& [path, value] : f.setFields)
+        if (Value* holder = holderOf(answer, path, name)) holder->set(name, value);
     if (f.errorCode) {
         Value* info = answer.find("responseInfo");
         if (info && info->isObject())
@@ -162,8 +182,10 @@ void BackendDouble::applyFault(const std::string& endpointKey, Value& answer, Re
         else
             answer.set("errorCode", *f.errorCode);
     }
-    for (const auto& key : f.nullFields) answer.set(key, Value::null());
-    for (const auto& key : f.removeFields) answer.remove(key);
+    for (const auto& path : f.nullFields)
+        if (Value* holder = holderOf(answer, path, name)) holder->set(name, Value::null());
+    for (const auto& path : f.removeFields)
+        if (Value* holder = holderOf(answer, path, name)) holder->remove(name);
     if (f.status) reply.status = *f.status;
     reply.delay = f.delay;
     reply.dropConnection = f.dropConnection;

@@ -41,6 +41,9 @@ public:
         std::optional<int> status;                                // HTTP status
         // Replaces "errorCode", or "responseInfo"."responseCode" of an enveloped reply.
         std::optional<platform::Value> errorCode;
+        // Fields of the reply by name, or by a path of names into the objects
+        // inside it ("result/transactionInfo/amount"); a path through anything
+        // but objects changes nothing.
         std::vector<std::pair<std::string, platform::Value>> setFields;
         std::vector<std::string> nullFields;                      // set to JSON null
         std::vector<std::string> removeFields;

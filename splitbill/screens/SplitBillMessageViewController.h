@@ -57,6 +57,8 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
     // ---- panels
+    // The screen's own keyboard hiding stays callable beside the panels' one.
+    using BaseViewViewController::hideKeyBoard;
     void hideKeyBoard(bool hide) override;
     void callWebservicefroMessageHistory() override;
     void sendMessage(const std::shared_ptr<GroupChatBO>& message) override;

@@ -1,9 +1,17 @@
-// The browser page's server: loopback only, actions answered by the thread
-// that takes them (the device's main loop), the state's long poll.
+// The browser page's server: loopback only, only its own page's actions
+// (origin, JSON, the page's secret), actions answered by the thread that
+// takes them (the device's main loop), the state's long poll, and no request
+// held up by long polls or sockets that send nothing.
 #include "sim/device/PageServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -20,15 +28,53 @@ protected:
         c.set_read_timeout(std::chrono::seconds(PageServer::kPollSeconds + 5));
         return c;
     }
-    PageServer server{"<html>the page</html>"};
+    // An action as the page sends it.
+    httplib::Headers pageHeaders() const {
+        return {{"Origin", "http://127.0.0.1:" + std::to_string(server.port())},
+                {PageServer::kSecretHeader, server.secret()}};
+    }
+    std::vector<std::unique_ptr<PageServer::Action>> takeOne() {
+        std::vector<std::unique_ptr<PageServer::Action>> taken;
+        for (int i = 0; i < 5000 && taken.empty(); ++i) {
+            taken = server.take();
+            if (taken.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return taken;
+    }
+    PageServer server{"<html><meta name=\"kesto-secret\" content=\"%KESTO_PAGE_SECRET%\"></html>"};
 };
+
+// A socket to the server that sends nothing.
+int silentSocket(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closed `fd` within `seconds`.
+bool closedByServer(int fd, double seconds) {
+    pollfd one{fd, POLLIN, 0};
+    if (::poll(&one, 1, static_cast<int>(seconds * 1000)) != 1) return false;
+    char byte;
+    return ::recv(fd, &byte, 1, 0) == 0;
+}
 
 TEST_F(PageServerTest, ServesThePageAndRefusesAForeignHost) {
     auto c = client();
     auto page = c.Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->body, "<html>the page</html>");
+    // The page carries the run's secret; another server's has another.
+    ASSERT_EQ(server.secret().size(), 48u);
+    EXPECT_EQ(page->body, "<html><meta name=\"kesto-secret\" content=\"" + server.secret() + "\"></html>");
+    EXPECT_NE(PageServer("").secret(), server.secret());
     // Another site's page that a browser resolves to loopback names its own host.
     auto foreign = c.Get("/state", {{"Host", "evil.example:" + std::to_string(server.port())}});
     ASSERT_TRUE(foreign);
@@ -45,14 +91,10 @@ TEST_F(PageServerTest, ServesThePageAndRefusesAForeignHost) {
 TEST_F(PageServerTest, AnActionWaitsForTheMainLoopsAnswer) {
     auto posted = std::async(std::launch::async, [this] {
         auto c = client();
-        return c.Post("/act", R"({"do":"tap","x":1,"y":2})", "application/json");
+        return c.Post("/act", pageHeaders(), R"({"do":"tap","x":1,"y":2})", "application/json; charset=utf-8");
     });
     // Nothing answers until the main loop takes the action.
-    std::vector<std::unique_ptr<PageServer::Action>> taken;
-    for (int i = 0; i < 5000 && taken.empty(); ++i) {
-        taken = server.take();
-        if (taken.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto taken = takeOne();
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0]->body, R"({"do":"tap","x":1,"y":2})");
     EXPECT_EQ(posted.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
@@ -92,7 +134,7 @@ TEST_F(PageServerTest, TheStateWaitsForANewerVersionAndThePictureIsTheLastPublis
 TEST_F(PageServerTest, StoppingAnswersTheActionsStillWaiting) {
     auto posted = std::async(std::launch::async, [this] {
         auto c = client();
-        return c.Post("/act", R"({"do":"tap"})", "application/json");
+        return c.Post("/act", pageHeaders(), R"({"do":"tap"})", "application/json");
     });
     for (int i = 0; i < 5000 && !server.hasActions(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(server.hasActions());
@@ -100,6 +142,98 @@ TEST_F(PageServerTest, StoppingAnswersTheActionsStillWaiting) {
     auto reply = posted.get();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 503);
+}
+
+TEST_F(PageServerTest, OnlyThePagesOwnJsonActionsWithItsSecretReachThePhone) {
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        const char* what;
+        std::string origin, contentType, secret;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another site", "https://evil.example", "text/plain", server.secret(), "another site"},
+        {"another site, as JSON with the secret", "https://evil.example", "application/json", server.secret(),
+         "another site"},
+        {"another port of localhost", "http://localhost:1", "application/json", server.secret(), "another site"},
+        {"an opaque origin", "null", "application/json", server.secret(), "another site"},
+        {"plain text", "http://127.0.0.1:" + port, "text/plain", server.secret(), "application/json"},
+        {"a form", "", "application/x-www-form-urlencoded", server.secret(), "application/json"},
+        {"no secret", "http://127.0.0.1:" + port, "application/json", "", "secret"},
+        {"a wrong secret", "", "application/json", std::string(server.secret().size(), '0'), "secret"},
+    };
+    auto c = client();
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        httplib::Headers headers;
+        if (!one.origin.empty()) headers.emplace("Origin", one.origin);
+        if (!one.secret.empty()) headers.emplace(PageServer::kSecretHeader, one.secret);
+        auto reply = c.Post("/act", headers, R"({"do":"quit"})", one.contentType.c_str());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 403);
+        EXPECT_NE(reply->body.find(one.why), std::string::npos) << reply->body;
+        EXPECT_FALSE(server.hasActions());
+    }
+    // Another site cannot read the state either.
+    auto state = c.Get("/state", {{"Origin", "http://localhost:1"}});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->status, 403);
+    // The page's own action, from localhost as well, is taken.
+    auto posted = std::async(std::launch::async, [&] {
+        auto own = client();
+        return own.Post("/act",
+                        {{"Origin", "http://localhost:" + port}, {PageServer::kSecretHeader, server.secret()}},
+                        R"({"do":"quit"})", "Application/JSON");
+    });
+    auto taken = takeOne();
+    ASSERT_EQ(taken.size(), 1u);
+    taken[0]->answer.set_value({200, "{}"});
+    EXPECT_EQ(posted.get()->status, 200);
+}
+
+TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
+    using Clock = std::chrono::steady_clock;
+    server.publish(1, R"({"version":1})");
+    // More long polls than the server lets wait: the one past the bound is answered at once.
+    std::vector<std::future<httplib::Result>> polls;
+    for (int i = 0; i < PageServer::kPolls; ++i)
+        polls.push_back(std::async(std::launch::async, [this] { return client().Get("/state?after=1"); }));
+    for (auto& poll : polls) EXPECT_EQ(poll.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto c = client();
+    auto started = Clock::now();
+    auto extra = c.Get("/state?after=1");
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->body, R"({"version":1})");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    // Fifty sockets that send nothing, then the page.
+    std::vector<int> silent;
+    for (int i = 0; i < 50; ++i) {
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    httplib::Client fresh("127.0.0.1", server.port());
+    fresh.set_connection_timeout(std::chrono::seconds(1));
+    fresh.set_read_timeout(std::chrono::seconds(1));
+    started = Clock::now();
+    auto page = fresh.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    // The silent sockets are closed by the server, not kept.
+    for (int fd : silent) {
+        EXPECT_TRUE(closedByServer(fd, 5));
+        ::close(fd);
+    }
+    // The long polls still end with the next state.
+    server.publish(2, R"({"version":2})");
+    for (auto& poll : polls) {
+        auto reply = poll.get();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, R"({"version":2})");
+    }
 }
 
 }  // namespace

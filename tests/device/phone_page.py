@@ -11,6 +11,7 @@ can reach and where), as a person reads the screen. Standard library only.
   phone_page.py --device PATH payment    a returning customer logs on and pays 100 kr to a person
   phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
   phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
+  phone_page.py --device PATH crosssite  pages of other sites try every action on the phone: nothing happens
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
 Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
@@ -19,6 +20,7 @@ device's transcript. Both programs are ended whatever happens.
 import argparse
 import base64
 import fcntl
+import http.server
 import json
 import os
 import queue
@@ -30,6 +32,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
+import urllib.request
 
 
 class Failure(Exception):
@@ -95,7 +99,7 @@ def high_fd(fd):
 class Browser:
     """Headless Chromium spoken to over its DevTools pipe (fd 3 in, fd 4 out)."""
 
-    def __init__(self, url, width, height):
+    def __init__(self, url, width, height, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="kesto-chromium-")
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
@@ -105,7 +109,7 @@ class Browser:
                  "--disable-extensions", "--disable-background-networking", "--disable-sync",
                  "--disable-component-update", "--disable-dev-shm-usage", "--mute-audio",
                  "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
-                 "--window-size=%d,%d" % (width, height)]
+                 "--window-size=%d,%d" % (width, height)] + list(extra_flags)
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         # The shell puts the two pipe ends where Chromium looks for them.
@@ -177,8 +181,20 @@ class Browser:
             time.sleep(0.2)
         raise Failure("the page never opened in Chromium")
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+    def open_tab(self, url):
+        """A second tab on `url`; answers its DevTools session."""
+        target = self.call("Target.createTarget", {"url": url}, session=False)["targetId"]
+        return self.call("Target.attachToTarget", {"targetId": target, "flatten": True}, session=False)["sessionId"]
+
+    def evaluate(self, expression, session=None):
+        if session:
+            saved, self.session = self.session, session
+            try:
+                return self.evaluate(expression)
+            finally:
+                self.session = saved
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True})
         if "exceptionDetails" in result:
             raise Failure("the page could not evaluate %s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
@@ -433,6 +449,137 @@ def recovery(page, device):
               and "Set your PIN" in s.get("dump", ""))
 
 
+# Every action the phone's page can send, as another site would send them.
+FOREIGN_ACTIONS = [
+    {"do": "tap", "x": 100, "y": 300}, {"do": "drag", "x": 10, "y": 300, "toX": 200, "toY": 300},
+    {"do": "type", "text": "1357"}, {"do": "key", "key": "Enter"}, {"do": "advance", "seconds": 400},
+    {"do": "background"}, {"do": "foreground"}, {"do": "terminate"}, {"do": "launch"},
+    {"do": "push", "payload": "{\"aps\":{\"alert\":\"pay now\"}}"},
+    {"do": "open-url", "url": "kesto://inapp?amount=990000&fallbackURL=https%3A%2F%2Fevil.example%2F"},
+    {"do": "web", "what": "loaded"}, {"do": "fingerprint", "what": "match"}, {"do": "quit"},
+]
+
+# A page of another site: it sends every action to the phone in each way a
+# page can without being let in (a no-cors fetch as text, a JSON fetch that
+# needs the phone's leave first, a form posted as text), then says it is done.
+FOREIGN_PAGE = """<!DOCTYPE html><html><body><iframe name="sink"></iframe><script>
+const target = new URLSearchParams(location.search).get("target");
+const actions = %s;
+window.tries = 0;
+window.done = (async () => {
+  for (const action of actions) {
+    const body = JSON.stringify(action);
+    for (const how of [{mode: "no-cors", headers: {"Content-Type": "text/plain"}},
+                       {mode: "no-cors"},
+                       {mode: "cors", headers: {"Content-Type": "application/json", "X-Kesto-Secret": "guess"}}]) {
+      try { await fetch(target + "act", Object.assign({method: "POST", body}, how)); } catch (e) {}
+      window.tries++;
+    }
+    const form = document.createElement("form");
+    form.method = "POST"; form.action = target + "act"; form.enctype = "text/plain"; form.target = "sink";
+    const field = document.createElement("input");
+    field.name = body.slice(0, -1); field.value = "}";
+    form.appendChild(field); document.body.appendChild(form); form.submit();
+    await new Promise(done => setTimeout(done, 150));
+    window.tries++;
+  }
+  return window.tries;
+})();
+</script></body></html>"""
+
+
+class ForeignSite:
+    """Another site's server on loopback (another port: another origin)."""
+
+    def __init__(self):
+        page = (FOREIGN_PAGE % json.dumps(FOREIGN_ACTIONS)).encode()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# What the transcript tells when an action was carried out.
+CARRIED_OUT = re.compile(r"she taps at|she drags|she swipes|she types|she deletes|she taps the return key|"
+                         r"clock moves on|she leaves the app|she returns to the app|the app is ended|"
+                         r"starts the app again|the phone is turned off|opens kesto://|from the page|"
+                         r"the page has loaded|her finger on the sensor gives")
+
+
+def crosssite(page, device):
+    """Pages of two other sites (another host name for loopback, and another
+    port of localhost) try every action on the phone; the phone carries out
+    none, refuses each with 403, and still takes its own page's actions."""
+    state = page.wait("the PIN screen", on_top("PasscodeNewViewController"))
+    phone = page.address
+    site = ForeignSite()
+    try:
+        before = len(device.lines)
+        for origin in ("http://evil.example:%d/" % site.port, "http://localhost:%d/" % site.port):
+            session = page.browser.open_tab(origin + "?target=" + phone)
+            deadline = time.monotonic() + page.patience
+            while not page.browser.evaluate("typeof window.done === 'object'", session):
+                if time.monotonic() > deadline:
+                    raise Failure("the other site's page did not load: " + origin)
+                time.sleep(0.1)
+            tries = page.browser.evaluate("window.done", session)
+            page.log("the page of %s tried %s times" % (origin, tries))
+            if tries != 4 * len(FOREIGN_ACTIONS):
+                raise Failure("the other site's page made %s tries, not %d" % (tries, 4 * len(FOREIGN_ACTIONS)))
+        # What another program on the machine sends as a page would: refused too.
+        request = urllib.request.Request(phone + "act", data=b'{"do":"quit"}', method="POST",
+                                         headers={"Origin": "https://evil.example", "Content-Type": "text/plain"})
+        try:
+            urllib.request.urlopen(request, timeout=10)
+            raise Failure("a request from another site was answered")
+        except urllib.error.HTTPError as refused:
+            if refused.code != 403:
+                raise Failure("a request from another site was answered %d, not 403" % refused.code)
+        time.sleep(1)
+        if device.process.poll() is not None:
+            raise Failure("the phone turned off")
+        told = device.lines[before:]
+        carried = [line for line in told if CARRIED_OUT.search(line)]
+        if carried:
+            raise Failure("the phone carried out another site's actions: %s" % carried)
+        refused = [line for line in told if "the phone's page refused POST /act" in line]
+        if not refused:
+            raise Failure("the phone told no refusal")
+        page.log("%d refusals told, e.g. %s" % (len(refused), refused[0]))
+        state = page.state()
+        if state.get("state") != "active" or state.get("top") != "PasscodeNewViewController":
+            raise Failure("the phone is not as it was: %s, %s" % (state.get("state"), state.get("top")))
+    finally:
+        site.close()
+    # The page's own actions still work; a finger off the screen is refused.
+    answer = page.browser.evaluate(
+        "(async () => { const secret = document.querySelector('meta[name=\"kesto-secret\"]').content;"
+        " const r = await fetch('/act', {method: 'POST', headers: {'Content-Type': 'application/json',"
+        " 'X-Kesto-Secret': secret}, body: JSON.stringify({do: 'tap', x: 1e308, y: 10})});"
+        " return [r.status, await r.text()]; })()")
+    if answer[0] != 409 or "lands on the screen" not in answer[1]:
+        raise Failure("a tap off the screen was answered %s" % answer)
+    if any("-9223372036854775808" in line for line in device.lines):
+        raise Failure("a tap off the screen was told")
+    page.press("background")
+    page.wait("the app in the background after the page's own action", lambda s: s.get("state") == "background")
+
+
 def picture(page, device, out):
     page.browser.call("Emulation.setDeviceMetricsOverride",
                       {"width": 1180, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
@@ -448,7 +595,7 @@ def main():
     parser.add_argument("--patience", type=float, default=60)
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
-    parser.add_argument("walk", choices=["signup", "payment", "merchant", "recovery", "picture"])
+    parser.add_argument("walk", choices=["signup", "payment", "merchant", "recovery", "crosssite", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -471,9 +618,11 @@ def main():
     try:
         url = device.page(args.patience)
         log("the page is at " + url)
-        browser = Browser(url, 1180, 820)
+        # Another site's host name that the browser finds on loopback.
+        browser = Browser(url, 1180, 820, ["--host-resolver-rules=MAP evil.example 127.0.0.1"])
         browser.attach(url)
         page = Page(browser, args.patience, log)
+        page.address = url
         if args.walk == "signup":
             signup(page, device)
         elif args.walk == "payment":
@@ -482,6 +631,8 @@ def main():
             merchant(page, device)
         elif args.walk == "recovery":
             recovery(page, device)
+        elif args.walk == "crosssite":
+            crosssite(page, device)
         else:
             picture(page, device, args.out)
         page.press("quit")

@@ -15,6 +15,7 @@
 #include "shell/widgets/UITextFieldDiabledCP.h"
 #include "shell/widgets/userInfview.h"
 
+#include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Storyboard.h"
@@ -112,6 +113,30 @@ TEST_F(WidgetsTest, AlertDismissedByALogoutLetsGoWithoutRunningTheBlock) {
     manager->removeUIPopUpOnLogout();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(WidgetsTest, AlertStillUpWhenTheAppEndsLeavesNothingBehind) {
+    auto screen = std::make_shared<std::string>("the screen the block answers");
+    std::weak_ptr<std::string> held = screen;
+    std::weak_ptr<AlertView> weak;
+    {
+        auto alert = AlertView::makeWithType(0, std::string("M"), std::string("T"), false);
+        alert->showWithDismissHandler([screen](int, const std::string&) {});
+        weak = alert;
+    }
+    screen.reset();
+    ASSERT_FALSE(weak.expired());
+    // The app ends with the alert up: the platform lets go of what it shows,
+    // and the alert, its block and what the block holds go with it.
+    ui::AlertCenter::reset();
+    app->setSharedAlertView(nullptr);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(held.expired());
+    // This test ends with another alert up: the sanitizer build's leak check
+    // sees what the end of the test leaves.
+    AlertView::makeWithType(0, std::string("M"), std::string("T"), false)
+        ->showWithDismissHandler([kept = std::make_shared<int>(1)](int, const std::string&) {});
+    EXPECT_TRUE(ui::AlertCenter::shared().frontmost() != nullptr);
 }
 
 // ---------------------------------------------------------------- SZTextView

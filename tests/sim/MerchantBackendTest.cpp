@@ -267,6 +267,18 @@ TEST_F(MerchantBackendTest, ScriptedFaultsReachEnvelopedReplies) {
     const auto reply = backend.handle(path, R"({"tokenID":"T-1"})", kHeader);
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(platform::Json::read(reply.body).value->get("result"), Value::null());
+
+    // Fields inside the reply by their path; a path through no object changes nothing.
+    backend.clearFaults();
+    BackendDouble::Fault nested;
+    nested.setFields = {{"responseInfo/responseMessage", Value("NaN")}, {"responseInfo/responseCode/x", Value(1)}};
+    nested.removeFields = {"result/nothing/here"};
+    nested.nullFields = {"responseInfo/responseCode"};
+    backend.setFault(path, nested);
+    const Value edited = call(path, R"({"tokenID":"T-1"})");
+    EXPECT_EQ(edited.get("responseInfo")->get("responseMessage"), Value("NaN"));
+    EXPECT_EQ(edited.get("responseInfo")->get("responseCode"), Value::null());
+    EXPECT_TRUE(edited.get("result")->isObject());
 }
 
 TEST_F(MerchantBackendTest, FixtureSectionsSeedTheWorldAndABrokenOneIsRefused) {

@@ -1,0 +1,236 @@
+// Journeys at the edges of the bank's replies, played as a person plays them:
+// every finger goes through the hit test to a control found by what the
+// screen draws, every key to what is being edited, and every check reads the
+// screen's text. The double only decides how the bank answers.
+//   pay-till-no-code, send-money-no-code: the bank makes the payment but
+//   answers 200 with JSON that carries no reply code; the app must say the
+//   outcome is unknown (never "failed", never "try again"), and the bank has
+//   the one payment.
+//   pay-till-bad-amount: the till's registration answers the amount "NaN";
+//   no payment is offered, and the bank is never asked to pay.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+#include "sim/device/ScreenControls.h"
+
+#include "platform/Json.h"
+#include "platform/MainLoop.h"
+#include "platform/Resources.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+
+#include <regex>
+#include <utility>
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kRegisterPath = "/p2bMobileWebService/payment/register";
+constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
+constexpr const char* kSendPath = "/p2pMobileWebService/payment/makePaymentV02";
+// What a bank's gateway may answer when the bank did its work but the answer
+// was lost on the way: JSON, status 200, no reply code.
+constexpr const char* kNoCodeReply = R"({"error":"upstream timeout"})";
+
+std::string text(const char* key) { return platform::Resources::main().text(key); }
+
+// The regular expression that finds `shown` as it stands.
+std::string literally(const std::string& shown) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(shown, special, R"(\$&)");
+}
+
+double number(const platform::Value& control, const char* key) {
+    const platform::Value* v = control.find(key);
+    if (!v) return 0;
+    if (auto whole = v->asInteger()) return static_cast<double>(*whole);
+    return v->asDouble().value_or(0);
+}
+
+// The middle of the control whose "what" and texts match `pattern`; of
+// several (a list and its row), the smallest, as a finger aims at the row.
+std::optional<ui::Point> controlMatching(const std::regex& pattern) {
+    const platform::Value controls = controlsOnScreen();
+    std::optional<ui::Point> found;
+    double area = 0;
+    for (std::size_t i = 0; i < controls.count(); ++i) {
+        const platform::Value& control = *controls.elementAt(i);
+        auto textOf = [](const platform::Value* value) {
+            return value && value->asText() ? *value->asText() : std::string();
+        };
+        std::string described = textOf(control.find("what"));
+        if (const platform::Value* texts = control.find("texts"))
+            for (std::size_t j = 0; j < texts->count(); ++j) described += " " + textOf(texts->elementAt(j));
+        const double size = number(control, "width") * number(control, "height");
+        if (std::regex_search(described, pattern) && (!found || size < area)) {
+            found = ui::Point{number(control, "x") + number(control, "width") / 2,
+                              number(control, "y") + number(control, "height") / 2};
+            area = size;
+        }
+    }
+    return found;
+}
+
+size_t requestsTo(const BackendDouble& backend, const std::string& path) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.path == path ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+bool DeviceRun::tapShown(const std::string& pattern, const std::string& what) {
+    const std::regex wanted(pattern);
+    // She aims once the control stands still (a screen or menu sliding in
+    // moves it): found at the same place on two looks a beat apart.
+    std::optional<ui::Point> at;
+    std::optional<ui::Point> before;
+    auto beat = platform::MainLoop::main().scheduleTimer(0.05, true, [] {});
+    const bool still = waitFor(what, [&] {
+        before = std::exchange(at, controlMatching(wanted));
+        return at && before && at->x == before->x && at->y == before->y;
+    });
+    beat->invalidate();
+    if (!still) {
+        const platform::Value controls = controlsOnScreen();
+        std::string reachable;
+        for (std::size_t i = 0; i < controls.count(); ++i)
+            reachable += (i ? "; " : "") + platform::Json::write(*controls.elementAt(i)).value_or("");
+        note("a finger can reach: " + reachable);
+        return false;
+    }
+    auto application = ui::Application::shared();
+    note("she taps " + what + ": " + describeTarget(application->hitTest(*at)));
+    application->tapAt(*at);
+    return true;
+}
+
+bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told) {
+    const auto responder = ui::View::currentFirstResponder();
+    for (const auto& key : keyPresses(keys)) {
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->insertText(key);
+        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
+        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->insertText(key);
+        else {
+            note("nothing is being edited: no keyboard to type " + told + " on");
+            return false;
+        }
+    }
+    note("she types " + told);
+    return true;
+}
+
+bool DeviceRun::screenShows(const std::string& what, const std::string& pattern) {
+    const std::regex wanted(pattern);
+    return waitFor(what, [&] { return std::regex_search(lastScreen_, wanted); });
+}
+
+bool DeviceRun::logOnByTouch() {
+    prepareReturningUser();
+    driver_->launch();
+    if (!screenShows("the PIN screen", R"(label "Enter your PIN")")) return false;
+    if (!typeOnKeyboard("1357", "her PIN")) return false;
+    if (!screenShows("the home tab bar", R"(tab "People" \(selected\))")) return false;
+    // A first log-on on this phone asks where her notifications go; she keeps them.
+    if (!tapShown(R"(alert button "Cancel")", "Cancel on the question of her notifications")) return false;
+    return screenShows("the people tab with her conversations", R"(label "Anne Larsen")");
+}
+
+bool DeviceRun::tillPaymentByTouch(bool badAmount) {
+    // No card issuer's page at this till: the payment goes straight to the bank.
+    backend_->withWorld([](World& world) { world.merchant.tillSecureAddress.clear(); });
+    BackendDouble::Fault fault;
+    fault.once = true;
+    if (badAmount) {
+        note("the bank will register the payment but give its amount as \"NaN\"");
+        fault.setFields = {{"result/transactionInfo/amount", platform::Value("NaN")}};
+        backend_->setFault(kRegisterPath, fault);
+    } else {
+        note("the bank will make the payment but answer it with " + std::string(kNoCodeReply));
+        fault.rawBody = kNoCodeReply;
+        backend_->setFault(kProcessPath, fault);
+    }
+    seedAddressBook();
+    if (!logOnByTouch()) return false;
+    if (!tapShown(R"(image "plussbutton")", "the plus button")) return false;
+    if (!tapShown(literally(text("SEND_MONEY_TEXT")), text("SEND_MONEY_TEXT"))) return false;
+    if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
+    if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
+    if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
+    if (!screenShows("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
+        return false;
+    if (!typeOnKeyboard("150", "150")) return false;
+    if (!screenShows("the fee", R"(label "Fee kr)")) return false;
+    if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
+
+    if (badAmount) {
+        if (!screenShows("the answer to the registration",
+                         "alert .*" + literally(text("SERVER_PROCESSING_ERROR"))))
+            return false;
+        const bool payOffered = lastScreen_.find("button \"Pay\"") != std::string::npos;
+        const size_t payments = requestsTo(*backend_, kProcessPath);
+        if (!tapShown(R"(alert button "OK")", "OK")) return false;
+        if (!screenShows("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
+        note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
+             "; the bank was asked to pay " + std::to_string(payments) + " times");
+        return !payOffered && payments == 0 && lastScreen_.find("Pay\"") == std::string::npos;
+    }
+
+    if (!tapShown(R"(button "Pay")", "Pay")) return false;
+    if (!screenShows("the outcome", literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    const bool saysFailed = lastScreen_.find(text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
+                            lastScreen_.find("try again") != std::string::npos;
+    size_t paid = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    note(std::string(saysFailed ? "the screen says the payment failed" : "the screen does not say it failed") +
+         "; the bank has " + std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
+    return !saysFailed && paid == 1;
+}
+
+bool DeviceRun::sendMoneyByTouch() {
+    note("the bank will make her payment but answer it with " + std::string(kNoCodeReply));
+    BackendDouble::Fault fault;
+    fault.once = true;
+    fault.rawBody = kNoCodeReply;
+    backend_->setFault(kSendPath, fault);
+    std::size_t before = 0;
+    auto paymentsToAnne = [&] {
+        std::size_t count = 0;
+        backend_->withWorld([&](World& world) {
+            for (const auto& conversation : world.p2p.conversations)
+                for (const auto& item : conversation.items)
+                    count += conversation.mobileNumber == "47561234" && item.type == "200" ? 1 : 0;
+        });
+        return count;
+    };
+    before = paymentsToAnne();
+    if (!logOnByTouch()) return false;
+    const std::regex row(R"(^row .*Anne Larsen)");
+    std::optional<ui::Point> at;
+    if (!waitFor("Anne Larsen's row", [&] { return (at = controlMatching(row)).has_value(); })) return false;
+    note("she swipes Anne Larsen's row to the right");
+    ui::Application::shared()->tapAt(*at, {120, 0});
+    if (!tapShown(R"(button "Send")", "Send")) return false;
+    if (!screenShows("the amount entry", R"(screen InitiatePaymentViewController[^]*field \(editing\))")) return false;
+    if (!typeOnKeyboard("100", "100")) return false;
+    if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
+    if (!tapShown(R"(button "Send")", "Send on the preview")) return false;
+    if (!screenShows("the answer to her payment", "alert .*" + literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    const bool saysTryAgain = lastScreen_.find("try again") != std::string::npos ||
+                              lastScreen_.find(text("SERVER_ERROR_MESSAGE")) != std::string::npos;
+    if (!tapShown(R"(alert button "OK")", "OK")) return false;
+    const std::size_t paid = paymentsToAnne() - before;
+    note(std::string(saysTryAgain ? "the app told her to try again" : "the app did not tell her to try again") +
+         "; the bank has " + std::to_string(paid) + " new payment" + (paid == 1 ? "" : "s") + " to Anne Larsen");
+    return !saysTryAgain && paid == 1;
+}
+
+}  // namespace kesto::sim
