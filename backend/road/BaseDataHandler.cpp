@@ -45,6 +45,7 @@ std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
     // read, its outcome is unknown.
     const auto& code = response->responseInfo()->responseCode();
     if (!code || code->empty()) {
+        response->responseInfo()->setResponseCode(std::nullopt);
         response->responseInfo()->setClientErrorCode("CE_999");
         response->responseInfo()->setLeavesOutcomeUnknown(true);
     }

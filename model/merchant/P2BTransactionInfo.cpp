@@ -26,7 +26,7 @@ std::string redated(const std::string& replyDate, const char* format) {
 // number or the text of one (a flag, a list, "NaN", "12abc"), so that no
 // screen shows it as 0,00 and offers to pay it.
 std::string displayAmount(const Value& value) {
-    if (!value.isNumber() && !value.isText()) return "";
+    if (value.isFlag() || (!value.isNumber() && !value.isText())) return "";
     const std::string oere = F::text(value);
     if (platform::Decimal::fromString(oere).isNaN()) return "";
     return ServiceValueConverter::convertOerAmountToDecimal(oere);

@@ -171,6 +171,13 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         fault.once = true;
         return fault;
     };
+    // The bank did its work, but its answer carries no reply code.
+    auto noCode = [](const char* body) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.rawBody = body;
+        fault.once = true;
+        return fault;
+    };
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
     const std::string refused6003 = text("ERROR_CODE_6003");
     std::vector<Case> cases = {
@@ -203,6 +210,13 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
          {"v1/payment/inapp/process"}, 5, unknown, Lands::waitsForTap, "?status=401&errorMessage=" + unknown},
         {"merchant app: limit needs BankID", 3, 0, "", "", code("9136"), "v1/payment/inapp/process",
          {"v1/payment/inapp/process"}, 0, "", Lands::bankId},
+        // A reply without a code cannot say what the bank did: unknown, never "failed", on every road.
+        {"till: no reply code", 1, 0, "", "", noCode(R"({"error":"upstream timeout"})"), "v1/payment/process",
+         {"v1/payment/process"}, 5, unknown, Lands::left},
+        {"request: a list for a reply", 7, 0, "TX-1003", "", noCode("[1,2,3]"), "v1/payment/p2b/approve",
+         {"v1/payment/p2b/approve"}, 5, unknown, Lands::waitsForTap},
+        {"invoice: reply information without a code", 6, 0, "", "INV-3001", noCode(R"({"responseInfo":{},"result":{}})"),
+         "v1/payment/invoice/approve", {"v1/payment/invoice/approve"}, 5, unknown, Lands::waitsForTap},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +291,24 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
             ASSERT_EQ(answers.size(), 1u) << "one answer: " << ::testing::PrintToString(answers);
             EXPECT_EQ(answers[0].rfind(c.answer, 0), 0u) << answers[0];
         }
+    }
+}
+
+TEST_F(ConfirmAndPayTest, APaymentWhoseAmountCannotBeReadIsNeverPaid) {
+    for (int kind : {6, 7}) {
+        SCOPED_TRACE(kind);
+        auto bmo = payment(kind, "TX-1003", kind == 6 ? "INV-3001" : "");
+        bmo->transaction->writeToObject(platform::Value::object({{"amount", "NaN"}}), std::nullopt);
+        auto screen = open(bmo);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        settle();
+        EXPECT_EQ(merchantPaths(), std::vector<std::string>{}) << "the bank is asked nothing";
+        const auto alert = ui::testing::frontmostAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, text("SERVER_PROCESSING_ERROR"));
+        EXPECT_TRUE(ui::testing::answerAlert(0));
+        flow->dismissViewControllerAnimated(false);
+        settle();
     }
 }
 

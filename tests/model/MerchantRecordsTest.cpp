@@ -56,6 +56,12 @@ TEST_F(MerchantRecordsTest, TransactionFieldsReadByTheirRules) {
     } cases[] = {
         {"amount as a number", {R"({"amount":12345})"}, [](auto& t) { return t.amount; }, "123,45"},
         {"amount as text", {R"({"amount":"12345"})"}, [](auto& t) { return t.amount; }, "123,45"},
+        // An amount that does not read is no amount (never 0,00, which a screen would offer to pay).
+        {"amount \"NaN\"", {R"({"amount":100})", R"({"amount":"NaN"})"}, [](auto& t) { return t.amount; }, ""},
+        {"amount with letters after it", {R"({"amount":"12abc"})"}, [](auto& t) { return t.amount; }, ""},
+        {"amount as a flag", {R"({"amount":true})"}, [](auto& t) { return t.amount; }, ""},
+        {"amount as a list", {R"({"amount":[100]})"}, [](auto& t) { return t.amount; }, ""},
+        {"amount as an object", {R"({"amount":{"value":100}})"}, [](auto& t) { return t.amount; }, ""},
         {"3-D Secure address from either key",
          {R"({"terminalURL":"https://a.test"})"}, [](auto& t) { return t.secure3dUrl; }, "https://a.test"},
         {"both keys: terminalUrl wins",
