@@ -339,7 +339,7 @@ private:
     // Keys typed on the keyboard shown, into what is being edited.
     bool typeOnKeyboard(const std::string& keys, const std::string& told);
     // Waits until the screen (its text dump) matches `pattern`.
-    bool screenShows(const std::string& what, const std::string& pattern);
+    bool screenMatches(const std::string& what, const std::string& pattern);
     bool logOnByTouch();
     bool tillPaymentByTouch(bool badAmount);
     bool sendMoneyByTouch();

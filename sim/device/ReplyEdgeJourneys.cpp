@@ -55,7 +55,7 @@ double number(const platform::Value& control, const char* key) {
 // The middle of the control whose "what" and texts match `pattern`; of
 // several (a list and its row), the smallest, as a finger aims at the row.
 std::optional<ui::Point> controlMatching(const std::regex& pattern) {
-    const platform::Value controls = controlsOnScreen();
+    const platform::Value controls = controlsOnScreen(true);
     std::optional<ui::Point> found;
     double area = 0;
     for (std::size_t i = 0; i < controls.count(); ++i) {
@@ -125,7 +125,7 @@ bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told)
     return true;
 }
 
-bool DeviceRun::screenShows(const std::string& what, const std::string& pattern) {
+bool DeviceRun::screenMatches(const std::string& what, const std::string& pattern) {
     const std::regex wanted(pattern);
     return waitFor(what, [&] { return std::regex_search(lastScreen_, wanted); });
 }
@@ -133,12 +133,12 @@ bool DeviceRun::screenShows(const std::string& what, const std::string& pattern)
 bool DeviceRun::logOnByTouch() {
     prepareReturningUser();
     driver_->launch();
-    if (!screenShows("the PIN screen", R"(label "Enter your PIN")")) return false;
+    if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
     if (!typeOnKeyboard("1357", "her PIN")) return false;
-    if (!screenShows("the home tab bar", R"(tab "People" \(selected\))")) return false;
+    if (!screenMatches("the home tab bar", R"(tab "People" \(selected\))")) return false;
     // A first log-on on this phone asks where her notifications go; she keeps them.
     if (!tapShown(R"(alert button "Cancel")", "Cancel on the question of her notifications")) return false;
-    return screenShows("the people tab with her conversations", R"(label "Anne Larsen")");
+    return screenMatches("the people tab with her conversations", R"(label "Anne Larsen")");
 }
 
 bool DeviceRun::tillPaymentByTouch(bool badAmount) {
@@ -162,27 +162,27 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
-    if (!screenShows("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
+    if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
         return false;
     if (!typeOnKeyboard("150", "150")) return false;
-    if (!screenShows("the fee", R"(label "Fee kr)")) return false;
+    if (!screenMatches("the fee", R"(label "Fee kr)")) return false;
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
 
     if (badAmount) {
-        if (!screenShows("the answer to the registration",
+        if (!screenMatches("the answer to the registration",
                          "alert .*" + literally(text("SERVER_PROCESSING_ERROR"))))
             return false;
         const bool payOffered = lastScreen_.find("button \"Pay\"") != std::string::npos;
         const size_t payments = requestsTo(*backend_, kProcessPath);
         if (!tapShown(R"(alert button "OK")", "OK")) return false;
-        if (!screenShows("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
+        if (!screenMatches("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
         note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
              "; the bank was asked to pay " + std::to_string(payments) + " times");
         return !payOffered && payments == 0 && lastScreen_.find("Pay\"") == std::string::npos;
     }
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
-    if (!screenShows("the outcome", literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    if (!screenMatches("the outcome", literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
     const bool saysFailed = lastScreen_.find(text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
                             lastScreen_.find("try again") != std::string::npos;
     size_t paid = 0;
@@ -219,11 +219,11 @@ bool DeviceRun::sendMoneyByTouch() {
     note("she swipes Anne Larsen's row to the right");
     ui::Application::shared()->tapAt(*at, {120, 0});
     if (!tapShown(R"(button "Send")", "Send")) return false;
-    if (!screenShows("the amount entry", R"(screen InitiatePaymentViewController[^]*field \(editing\))")) return false;
+    if (!screenMatches("the amount entry", R"(screen InitiatePaymentViewController[^]*field \(editing\))")) return false;
     if (!typeOnKeyboard("100", "100")) return false;
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
     if (!tapShown(R"(button "Send")", "Send on the preview")) return false;
-    if (!screenShows("the answer to her payment", "alert .*" + literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    if (!screenMatches("the answer to her payment", "alert .*" + literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
     const bool saysTryAgain = lastScreen_.find("try again") != std::string::npos ||
                               lastScreen_.find(text("SERVER_ERROR_MESSAGE")) != std::string::npos;
     if (!tapShown(R"(alert button "OK")", "OK")) return false;

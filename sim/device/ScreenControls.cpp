@@ -10,15 +10,18 @@ namespace ui = platform::ui;
 
 namespace {
 
-void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into) {
+void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into, bool partly) {
     if (view->isHidden() || view->alpha() < 0.01) return;
     const std::string line = view->dumpLine();
     if (!line.empty() && line != "window" && view->acceptsTouches()) {
         const ui::Rect b = view->bounds();
         const ui::Point topLeft = view->convertToWindow(b.origin);
+        auto reaches = [&](ui::Point at) {
+            const auto target = ui::Application::shared()->hitTest(at);
+            return !target.alert && target.view && (target.view == view || target.view->isDescendantOfView(*view));
+        };
         const ui::Point middle = view->convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
-        const auto target = ui::Application::shared()->hitTest(middle);
-        if (!target.alert && target.view && (target.view == view || target.view->isDescendantOfView(*view))) {
+        if (reaches(middle)) {
             platform::Value texts = platform::Value::array();
             textsInside(*view, texts);
             into.push(platform::Value::object({{"what", line},
@@ -27,9 +30,24 @@ void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into) 
                                                {"y", topLeft.y},
                                                {"width", b.size.width},
                                                {"height", b.size.height}}));
+        } else if (partly) {
+            // Covered at its middle: a finger can still reach the part that shows.
+            for (double part : {0.1, 0.25, 0.75, 0.9}) {
+                const ui::Point at = view->convertToWindow({b.midX(), b.origin.y + b.size.height * part});
+                if (!reaches(at)) continue;
+                platform::Value texts = platform::Value::array();
+                textsInside(*view, texts);
+                into.push(platform::Value::object({{"what", line},
+                                                   {"texts", std::move(texts)},
+                                                   {"x", at.x - 1},
+                                                   {"y", at.y - 1},
+                                                   {"width", 2.0},
+                                                   {"height", 2.0}}));
+                break;
+            }
         }
     }
-    for (const auto& sub : view->subviews()) listControls(sub, into);
+    for (const auto& sub : view->subviews()) listControls(sub, into, partly);
 }
 
 }  // namespace
@@ -47,11 +65,11 @@ void textsInside(const ui::View& view, platform::Value& into) {
     }
 }
 
-platform::Value controlsOnScreen() {
+platform::Value controlsOnScreen(bool partly) {
     platform::Value controls = platform::Value::array();
     auto window = ui::Application::shared()->keyWindow();
     if (!window) return controls;
-    listControls(window, controls);
+    listControls(window, controls, partly);
     if (auto alert = ui::AlertCenter::shared().frontmost()) {
         const auto layout = ui::layOutAlertBox(ui::contentOf(*alert), window->bounds().size);
         for (std::size_t i = 0; i < layout.buttons.size(); ++i) {

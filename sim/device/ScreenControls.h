@@ -18,8 +18,10 @@ void textsInside(const platform::ui::View& view, platform::Value& into);
 // Every control a finger can reach on the screen now, in the order of the
 // tree, then the alert's buttons: objects with "what" (the view's dump line or
 // "alert button \"title\""), "texts", and the frame in window points ("x",
-// "y", "width", "height").
-platform::Value controlsOnScreen();
+// "y", "width", "height"). With `partly`, a control covered at its middle
+// but reachable elsewhere is listed too, with a small frame around a point
+// that reaches it.
+platform::Value controlsOnScreen(bool partly = false);
 
 // What a finger landed on, in a few words (a row with the first text it shows).
 std::string describeTarget(const platform::ui::TouchTarget& target);
