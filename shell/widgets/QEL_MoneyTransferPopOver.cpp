@@ -59,9 +59,6 @@ void QEL_MoneyTransferPopOver::designPopOverScreen(const std::vector<std::string
         tblPopOver_->setSeparatorColor(ui::Color{0, 0, 0, 0.5});
     }
     addSubview(tblPopOver_);
-    // The menu is a plain view over the tab screen, which no screen's layout
-    // pass reaches: its rows are laid out here, or the menu opens empty.
-    tblPopOver_->layoutIfNeeded();
 }
 
 void QEL_MoneyTransferPopOver::btnTouchToDismissview() {

@@ -136,8 +136,6 @@ bool DeviceRun::logOnByTouch() {
     if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
     if (!typeOnKeyboard("1357", "her PIN")) return false;
     if (!screenMatches("the home tab bar", R"(tab "People" \(selected\))")) return false;
-    // A first log-on on this phone asks where her notifications go; she keeps them.
-    if (!tapShown(R"(alert button "Cancel")", "Cancel on the question of her notifications")) return false;
     return screenMatches("the people tab with her conversations", R"(label "Anne Larsen")");
 }
 
