@@ -117,6 +117,11 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::GroupSettle, "group-settle"},
     {Scenario::GroupEarlySettle, "group-early-settle"},
     {Scenario::GroupChatRemoved, "group-chat-removed"},
+    {Scenario::GroupPageTwo, "group-page-two"},
+    {Scenario::GroupDelete, "group-delete"},
+    {Scenario::ExpenseEdit, "expense-edit"},
+    {Scenario::SettleRejected, "settle-rejected"},
+    {Scenario::ChatOverlap, "chat-overlap"},
     {Scenario::ExpenseSplit, "expense-split"},
     {Scenario::GroupCreate, "group-create"},
     {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
@@ -891,6 +896,11 @@ int DeviceRun::run() {
         case Scenario::GroupChatRemoved:
             ok = groupChatRemoved();
             break;
+        case Scenario::GroupPageTwo: ok = groupPageTwo(); break;
+        case Scenario::GroupDelete: ok = groupDelete(); break;
+        case Scenario::ExpenseEdit: ok = expenseEdit(); break;
+        case Scenario::SettleRejected: ok = settleRejected(); break;
+        case Scenario::ChatOverlap: ok = chatOverlap(); break;
         case Scenario::ExpenseSplit:
             ok = expenseSplit();
             break;

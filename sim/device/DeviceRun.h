@@ -37,6 +37,8 @@ class View;
 class Alert;
 class BarButtonItem;
 class SegmentedControl;
+class TextField;
+class TableView;
 class ViewController;
 }
 
@@ -61,7 +63,8 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
                       InAppTimeoutAfterPay, InAppUnknown, InAppBankIdRefused,
                       WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate, InfoCard,
+                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate,
+                      GroupPageTwo, GroupDelete, ExpenseEdit, SettleRejected, ChatOverlap, InfoCard,
                       InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
                       ProfileDelete, ProfileDeleteRefused, Settings, Analytics, PayTillNoCode, SendMoneyNoCode,
                       PayTillBadAmount };
@@ -252,8 +255,18 @@ private:
     // ContactsJourney.cpp
     // Seeds her address book and position, logs on and opens the picker from the plus menu.
     // The split-bill groups (GroupJourneys.cpp).
+    // A returning customer logs on and taps the Groups tab.
     bool openGroupsTab(const std::string& why);
+    // She taps the group's row and waits for its members, chat and settlement.
     bool openGroup(const std::string& name);
+    // On the group screen: the Expenses pivot and her own row.
+    bool openOwnExpenses();
+    // From the groups tab: the plus button and the menu's split-bill row.
+    bool openCreateGroup();
+    // From the top of the groups list down, the names of the groups she passes.
+    bool readGroupList(std::vector<std::string>& names);
+    // She taps the chat's message box, types `text` and taps Send.
+    bool sendChatMessage(const std::string& text);
     bool groups();
     bool groupSettle();
     bool groupEarlySettle();
@@ -261,8 +274,31 @@ private:
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);
     bool expenseSplit();
-    bool pickGroupMember(SplitBillViewController& screen, const std::string& name);
+    // On the group create or edit screen: "Add a member", the contact picker
+    // searched for `name` and the first person found.
+    bool pickGroupMember(const std::string& name);
     bool groupCreate();
+    // The split-bill journeys' finger (GroupRoadJourneys.cpp): through the hit
+    // test, on what the screen draws.
+    bool tapTab(size_t index, const std::string& why);
+    bool tapDrawnRow(const std::string& text, const std::string& why);
+    bool tapDrawnButton(const std::string& title, const std::string& why);
+    // The right or left button of the top screen's bar.
+    bool tapBarSide(bool right, const std::string& why);
+    // Her keys into whatever is being edited; false when nothing is.
+    bool typeOnKeyboard(const std::string& text);
+    bool typeIntoDrawnField(const std::shared_ptr<platform::ui::TextField>& field, const std::string& text);
+    bool pressReturnKey();
+    // Her finger on the list, dragging its content up by `dy` points.
+    bool dragList(const std::shared_ptr<platform::ui::TableView>& table, double dy);
+    // She scrolls the list in front down until a row reads `text`.
+    bool scrollListTo(const std::string& text);
+    bool deleteOpenGroup(const std::string& name);
+    bool groupPageTwo();
+    bool groupDelete();
+    bool expenseEdit();
+    bool settleRejected();
+    bool chatOverlap();
 
     bool openContactPicker();
     bool contacts();

@@ -23,6 +23,7 @@
 #include "shell/BaseTabViewController.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/ExpensesViewController.h"
 #include "splitbill/screens/SplitAmountViewController.h"
@@ -307,30 +308,25 @@ bool DeviceRun::expenseSplit() {
            bodies.front().find("burden")->describe() == "-1";
 }
 
-bool DeviceRun::pickGroupMember(SplitBillViewController& screen, const std::string& name) {
-    const size_t before = screen.arrListOfParticipant().size();
-    note("she taps " + localized("ADD_PARTICIPANT_TEXT") + " and looks for " + name);
-    screen.splitBillInfoTableView()->userSelectRow({2, static_cast<int>(before)});
-    auto picker = [&screen] {
-        auto flow = std::dynamic_pointer_cast<ui::NavigationController>(screen.presentedViewController());
-        return flow ? std::dynamic_pointer_cast<ContactListViewController>(flow->topViewController()) : nullptr;
-    };
-    if (!waitFor("the contact picker", [&] {
-            auto list = picker();
-            return list && !list->contactTable()->isHidden() && loadingOverlayGone();
+bool DeviceRun::pickGroupMember(const std::string& name) {
+    const std::string addMember = localized("ADD_PARTICIPANT_TEXT");
+    const size_t before = onscreen::rowsOf(onscreen::frontList()).size();
+    if (!scrollListTo(addMember) || !tapDrawnRow(addMember, "she taps " + addMember + " and looks for " + name))
+        return false;
+    if (!waitFor("the contact picker", [addMember] {
+            return loadingOverlayGone() && !onscreen::labelReading(addMember) && onscreen::frontList() &&
+                   !onscreen::fieldsOf(topmostScreen()->view()).empty();
         }))
         return false;
-    auto list = picker();
-    for (char c : name) list->textFieldSearch()->insertText(std::string(1, c));
-    if (!waitFor("the people called " + name, [list] {
-            const auto& s = list->retriveAllContact()->arrContactCategory;
-            return !s.empty() && !s[0].rows.empty() && ContactRows::person(s[0].rows[0]) != nullptr;
-        }))
+    if (!typeIntoDrawnField(onscreen::fieldsOf(topmostScreen()->view()).front(), name)) return false;
+    if (!waitFor("the people called " + name, [name] { return onscreen::rowShowing(onscreen::frontList(), name) != nullptr; }))
         return false;
-    list->contactTable()->userSelectRow({0, 0});
-    return waitFor(name + " among the members", [&screen, before] {
-        return screen.presentedViewController() == nullptr && screen.arrListOfParticipant().size() == before + 1 &&
-               loadingOverlayGone();
+    note("the picker shows: " + onscreen::rowsTold(onscreen::frontList()));
+    if (!tapDrawnRow(name, "she taps " + name)) return false;
+    // A member without a profile is shown by the number she picked.
+    return waitFor("one more member", [addMember, before] {
+        return loadingOverlayGone() && onscreen::labelReading(addMember) &&
+               onscreen::rowsOf(onscreen::frontList()).size() == before + 1;
     });
 }
 
@@ -368,7 +364,7 @@ bool DeviceRun::groupCreate() {
     screen->hidekeyBoard();
     note(std::string("Create is ") + (screen->isNextEnabled() ? "offered" : "not offered") + " without members");
     if (screen->isNextEnabled()) return false;
-    if (!pickGroupMember(*screen, "Ola") || !pickGroupMember(*screen, "Per")) return false;
+    if (!pickGroupMember("Ola") || !pickGroupMember("Per")) return false;
     note("she taps the group picture");
     tap(screen->titleRow()->btnUploadImage);
     if (!answerAlert("", 1)) return false;

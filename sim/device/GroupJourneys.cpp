@@ -16,11 +16,13 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "splitbill/GroupBO.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
@@ -33,30 +35,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 
 namespace {
-
-std::shared_ptr<GroupViewController> groupsTab() {
-    auto tabs = homeTabBar();
-    return tabs ? std::dynamic_pointer_cast<GroupViewController>(tabs->selectedViewController()) : nullptr;
-}
-
-template <class Screen>
-std::shared_ptr<Screen> topScreen() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
-template <class Screen>
-std::shared_ptr<Screen> presentedScreen() {
-    auto nav = appRootNavigation();
-    auto top = nav ? nav->topViewController() : nullptr;
-    auto presented = top ? std::dynamic_pointer_cast<ui::NavigationController>(top->presentedViewController()) : nullptr;
-    return presented ? std::dynamic_pointer_cast<Screen>(presented->topViewController()) : nullptr;
-}
-
-size_t groupsListed() {
-    auto tab = groupsTab();
-    return tab && tab->objAllGroup() ? tab->objAllGroup()->arrListOfGroup.size() : 0;
-}
 
 std::vector<std::string> splitBillCalls(const BackendDouble& backend) {
     std::vector<std::string> calls;
@@ -87,29 +65,83 @@ bool DeviceRun::openGroupsTab(const std::string& why) {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
-    auto tabs = homeTabBar();
-    if (!tabs) return false;
-    note("Kari taps the Groups tab " + why);
-    tabs->userSelectedIndex(1);
-    return waitFor("her groups", [] { return groupsListed() > 0 && loadingOverlayGone(); });
+    if (!tapTab(1, "Kari taps the Groups tab " + why)) return false;
+    if (!waitFor("her groups", [] { return loadingOverlayGone() && !onscreen::rowsOf(onscreen::frontList()).empty(); }))
+        return false;
+    note("the tab shows: " + onscreen::rowsTold(onscreen::frontList()));
+    return true;
 }
 
 bool DeviceRun::openGroup(const std::string& name) {
-    auto tab = groupsTab();
-    if (!tab) return false;
-    const auto& list = tab->objAllGroup()->arrListOfGroup;
-    for (size_t row = 0; row < list.size(); ++row) {
-        if (list[row]->strGroupName.value_or("") != name) continue;
-        backend_->clearRecords();
-        note("she opens \"" + name + "\"");
-        tab->groupListTable()->userSelectRow({0, static_cast<int>(row)});
-        return waitFor("the group screen with its members, chat and settlement", [] {
-            auto screen = topScreen<SplitBillMessageViewController>();
-            // designAllUI shows the empty list once; the fetched lines come after.
-            return screen && loadingOverlayGone() && screen->settlementSpliteView()->updates() > 1;
-        });
+    if (!scrollListTo(name)) {
+        note("\"" + name + "\" is not in her list");
+        return false;
     }
-    note("\"" + name + "\" is not in her list");
+    backend_->clearRecords();
+    if (!tapDrawnRow(name, "she opens \"" + name + "\"")) return false;
+    return waitFor("the group screen with its members, chat and settlement", [this, name] {
+        // The members, then the chat, then the settlement lines, one after the other.
+        bool asked = false;
+        for (const auto& record : backend_->records()) asked |= record.path.ends_with("fetchSettlementExpense");
+        return asked && loadingOverlayGone() && onscreen::labelReading(name) && onscreen::frontSegments();
+    });
+}
+
+bool DeviceRun::openOwnExpenses() {
+    auto segments = onscreen::frontSegments();
+    if (!segments) return false;
+    note("she taps " + localized("PIVOT_EXPENSES_PAGE_HEADING_TEXT"));
+    tapSegment(segments, 1);
+    const std::string you = localized("YOU_TEXT");
+    if (!waitFor("the members with their expenses", [you] {
+            return onscreen::rowShowing(onscreen::frontList(), you) != nullptr;
+        }))
+        return false;
+    note("the members: " + onscreen::rowsTold(onscreen::frontList()));
+    if (!tapDrawnRow(you, "she opens her own expenses")) return false;
+    return waitFor("her expenses", [] {
+        return loadingOverlayGone() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
+    });
+}
+
+bool DeviceRun::openCreateGroup() {
+    if (!tapBarSide(true, "she taps the plus button")) return false;
+    const std::string splitBill = localized("SPLIT_BILL_TITLE");
+    if (!settle("the plus menu", [splitBill] { return onscreen::rowShowing(onscreen::frontList(), splitBill) != nullptr; }))
+        return false;
+    // The menu's slide and the phone's answers (her contacts allowed) are over
+    // before her next finger comes down.
+    platform::MainLoop::main().runUntilIdle();
+    note("the menu shows: " + onscreen::rowsTold(onscreen::frontList()));
+    if (!tapDrawnRow(splitBill, "she taps " + splitBill)) return false;
+    return waitFor("the new group's screen", [] {
+        return loadingOverlayGone() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
+               !onscreen::fieldsOf(onscreen::frontList()).empty();
+    });
+}
+
+bool DeviceRun::readGroupList(std::vector<std::string>& names) {
+    // From the top of the list down, the name of every group she passes.
+    names.clear();
+    auto table = onscreen::frontList();
+    if (!table) return false;
+    if (table->contentOffset().y > 0 && !dragList(table, -table->contentOffset().y)) return false;
+    for (int turn = 0; turn < 40; ++turn) {
+        printIfChanged();
+        const ui::Rect list = onscreen::windowRect(*table);
+        for (const auto& row : onscreen::rowsOf(table)) {
+            // A row cut by the list's edge is read once it shows whole.
+            const ui::Rect whole = onscreen::windowRect(*row);
+            if (whole.minY() < list.minY() - 0.5 || whole.maxY() > list.maxY() + 0.5) continue;
+            auto labels = onscreen::drawn<ui::Label>(row);
+            if (labels.empty() || labels.front()->text().empty()) continue;
+            const auto& name = labels.front()->text();
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+        const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+        if (table->contentOffset().y >= most - 0.5) return true;
+        if (!dragList(table, std::min(table->bounds().height() / 2, most - table->contentOffset().y))) return false;
+    }
     return false;
 }
 
@@ -118,22 +150,24 @@ bool DeviceRun::groups() {
         for (int i = 0; i < 11; ++i) world.splitBill.groups.push_back(extraGroup(i));
     });
     if (!openGroupsTab("to see her split-bill groups")) return false;
-    note("the tab lists " + std::to_string(groupsListed()) + " groups, most recently changed first");
-    if (groupsListed() != 10) return false;
-    auto tab = groupsTab();
-    auto table = tab->groupListTable();
+    std::vector<std::string> names;
+    note("she scrolls through the list");
+    if (!readGroupList(names)) return false;
+    note("the tab lists " + std::to_string(names.size()) + " groups, most recently changed first, from \"" +
+         names.front() + "\" to \"" + names.back() + "\"");
+    if (names.size() != 10 || names.front() != "Hyttetur Hemsedal") return false;
+    auto table = onscreen::frontList();
+    const double heightBefore = table->contentSize().height;
     note("she pulls the list past its end");
-    table->drag({0, table->contentSize().height + GroupViewController::kPagingPull + 5 - table->frame().height()});
-    if (!waitFor("the next page of groups", [] { return groupsListed() == 12; })) {
-        for (const auto& record : backend_->records())
-            if (record.path.find("fetchAllGroups") != std::string::npos) note("asked: " + record.body);
-        note("listed " + std::to_string(groupsListed()) + " offset " + std::to_string(table->contentOffset().y) +
-             " content " + std::to_string(table->contentSize().height) + " frame " + std::to_string(table->frame().height()) +
-             " state " + std::to_string(tab->objAllGroup()->groupOpertion) + " start " + std::to_string(tab->objAllGroup()->intStartIndex) +
-             " delegate " + std::to_string(table->delegate() != nullptr));
+    const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+    if (!dragList(table, most - table->contentOffset().y + GroupViewController::kPagingPull + 5)) return false;
+    if (!waitFor("the next page of groups", [table, heightBefore] {
+            return loadingOverlayGone() && table->contentSize().height > heightBefore;
+        }))
         return false;
-    }
-    table->setContentOffset({0, 0});
+    if (!readGroupList(names)) return false;
+    note("she scrolls through the list again: " + std::to_string(names.size()) + " groups, to \"" + names.back() + "\"");
+    if (names.size() != 12) return false;
 
     if (!openGroup("Hyttetur Hemsedal")) return false;
     const auto calls = splitBillCalls(*backend_);
@@ -143,18 +177,9 @@ bool DeviceRun::groups() {
     if (calls != std::vector<std::string>{"fetchAllParticipants", "fetchAllGroupChat", "fetchSettlementExpense"})
         return false;
 
-    auto screen = topScreen<SplitBillMessageViewController>();
-    auto chat = screen->chatMesageSlite();
     const std::string text = "Hei alle! Hvem tar med kaffe i morgen?";
-    note("she types \"" + text + "\" and taps Send");
-    chat->textViwMessage()->becomeFirstResponder();
-    chat->textViwMessage()->insertText(text);
-    tap(chat->btnSendMessage());
-    if (!waitFor("her message at the bottom of the chat", [text] {
-            auto group = GroupBO::groupShardInstance();
-            return group && group->arrChatMessageList && !group->arrChatMessageList->empty() &&
-                   group->arrChatMessageList->back().messages.back()->strMessagedetail == std::optional<std::string>(text);
-        }))
+    if (!sendChatMessage(text)) return false;
+    if (!waitFor("her message at the bottom of the chat", [text] { return onscreen::labelReading(text) != nullptr; }))
         return false;
     bool stored = false;
     backend_->withWorld([&](World& world) {
@@ -165,33 +190,29 @@ bool DeviceRun::groups() {
     note(stored ? "the bank has the message in the group's chat" : "the bank has not got the message");
     if (!stored) return false;
 
-    note("she taps " + localized("PIVOT_EXPENSES_PAGE_HEADING_TEXT"));
-    screen->segmentContol()->setSelectedSegmentIndex(1);
-    screen->selectSplitOption(1);
-    printIfChanged();
-    note("she opens her own expenses");
-    screen->expencesSlite()->tblExpences()->userSelectRow({0, 0});
-    if (!waitFor("her expenses with her total", [] {
-            auto page = topScreen<ExpencesDetailViewController>();
-            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
+    if (!openOwnExpenses()) return false;
+    const std::string food = "Matinnkjøp";
+    if (!waitFor("her expenses with her total", [food] {
+            return loadingOverlayGone() && onscreen::rowShowing(onscreen::frontList(), food);
         }))
         return false;
-    auto page = topScreen<ExpencesDetailViewController>();
-    note("the page shows \"" + page->lblTotalPrice()->text() + "\"");
-    // The switch section comes first; her own expenses after it.
-    const ui::IndexPath food{1, 0};
-    note("she swipes \"" + page->member()->arrExpenses[0].expenses[0]->strExpenseName + "\" and taps Delete");
-    page->tblExpencesList()->userDeleteRow(food);
+    note("her expenses: " + onscreen::rowsTold(onscreen::frontList()));
+    if (!tapDrawnRow(food, "she opens \"" + food + "\"")) return false;
+    const std::string deleteRow = localized("DELETE_EXPENSE_TEXT");
+    if (!waitFor("the expense with its delete row", [deleteRow, food] {
+            return loadingOverlayGone() && onscreen::fieldHolding(food) &&
+                   onscreen::rowShowing(onscreen::frontList(), deleteRow);
+        }))
+        return false;
+    if (!tapDrawnRow(deleteRow, "she taps " + deleteRow)) return false;
     if (!answerAlert("DELETE_EXPENSE_CONFIRMATION_HEADING_TEXT", 1)) return false;
-    if (!waitFor("her expenses without it", [] {
-            auto page = topScreen<ExpencesDetailViewController>();
-            if (!page || !loadingOverlayGone()) return false;
-            for (const auto& section : page->member()->arrExpenses)
-                for (const auto& expense : section.expenses)
-                    if (expense->strExpenseID == "5001") return false;
-            return true;
+    if (!waitFor("her expenses without it", [food] {
+            auto list = onscreen::frontList();
+            return loadingOverlayGone() && !onscreen::fieldHolding(food) && onscreen::rowShowing(list, "Bensin") &&
+                   !onscreen::rowShowing(list, food);
         }))
         return false;
+    note("her expenses: " + onscreen::rowsTold(onscreen::frontList()));
     bool gone = false;
     backend_->withWorld([&](World& world) {
         const auto* group = world.splitBill.group(101);
@@ -201,41 +222,44 @@ bool DeviceRun::groups() {
     return gone;
 }
 
+bool DeviceRun::sendChatMessage(const std::string& text) {
+    auto box = onscreen::frontTextBox();
+    if (!box) {
+        note("no message box on the screen");
+        return false;
+    }
+    note("she types \"" + text + "\" and taps " + localized("SEND_TEXT"));
+    tap(box);
+    return typeOnKeyboard(text) && tapDrawnButton(localized("SEND_TEXT"), "");
+}
+
 bool DeviceRun::groupEarlySettle() {
     if (!openGroupsTab("")) return false;
     if (!openGroup("Hyttetur Hemsedal")) return false;
-    auto screen = topScreen<SplitBillMessageViewController>();
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
-    screen->segmentContol()->setSelectedSegmentIndex(2);
-    screen->selectSplitOption(2);
-    printIfChanged();
-    auto table = screen->settlementSpliteView()->tblSettlement();
-    std::shared_ptr<SettlementTableViewCell> row;
-    for (int index = 0; index < table->numberOfRowsInSection(0) && !row; ++index) {
-        auto candidate = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, index}));
-        if (candidate && candidate->lblOwe->text().find("Ingrid") != std::string::npos) row = candidate;
-    }
-    if (!row) return false;
-    note("no member has said they are done; she swipes \"" + row->lblOwe->text() + " " + row->lblPrice->text() +
-         "\" to the left and taps " + row->btnRequest->currentTitle());
-    swipe(row->viewFrontView, -80);
-    platform::MainLoop::main().runUntil([&] { return screen->settlementSpliteView()->openCell(); }, 2);
-    tap(row->btnRequest);
+    tapSegment(onscreen::frontSegments(), 2);
+    if (!waitFor("the settlement lines", [] { return onscreen::rowShowing(onscreen::frontList(), "Ingrid") != nullptr; }))
+        return false;
+    note("the settlement: " + onscreen::rowsTold(onscreen::frontList()));
+    auto row = onscreen::rowShowing(onscreen::frontList(), "Ingrid");
+    const std::string request = localized("REQUEST_TEXT");
+    note("no member has said they are done; she swipes \"" + onscreen::textOf(row) + "\" to the left");
+    swipe(row, -80);
+    if (!settle("the line open on " + request, [request] { return onscreen::buttonSaying(request) != nullptr; }))
+        return false;
+    if (!tapDrawnButton(request, "she taps " + request)) return false;
     if (!answerAlert("", 1)) return false;
     if (!waitFor("the request on the amount screen", [] {
-            return presentedScreen<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
+            return loadingOverlayGone() && std::dynamic_pointer_cast<InitiatePaymentViewController>(topmostScreen());
         }))
         return false;
-    auto amount = presentedScreen<InitiatePaymentViewController>();
-    const auto& item = amount->objSeletedUser()->objP2pTransactionHistory;
-    note("the amount screen asks " + amount->objSeletedUser()->strUserName.value_or("") + " for " +
-         item->strTransactionAmount.value_or("") + " kr, settlement " + item->strRequestId.value_or(""));
+    const std::string shown = onscreen::textOf(topmostScreen()->view());
+    note("the amount screen reads \"" + shown + "\"");
     bool allDone = false;
     backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
     note(allDone ? "the bank has every member marked done: settlement has started"
                  : "the bank has not started the settlement");
-    return allDone && item->strRequestId.value_or("0") != "0" && item->strTransactionAmount == std::optional<std::string>("450.00") &&
-           amount->objSeletedUser()->paymentType == 4;
+    return allDone && shown.find("Ingrid") != std::string::npos && shown.find("450,00") != std::string::npos;
 }
 
 bool DeviceRun::groupChatRemoved() {
@@ -246,13 +270,13 @@ bool DeviceRun::groupChatRemoved() {
         auto& members = world.splitBill.group(101)->members;
         std::erase_if(members, [](const GroupMember& m) { return m.mobileNumber == "98765432"; });
     });
-    auto chat = topScreen<SplitBillMessageViewController>()->chatMesageSlite();
-    note("she types \"Er alle klare?\" and taps Send");
-    chat->textViwMessage()->becomeFirstResponder();
-    chat->textViwMessage()->insertText("Er alle klare?");
-    tap(chat->btnSendMessage());
+    if (!sendChatMessage("Er alle klare?")) return false;
     if (!answerAlert("DELETE_FROM_THIS_GROUP", 0)) return false;
-    return waitFor("the groups tab again", [] { return topScreen<HomeTabBarController>() != nullptr && groupsTab(); });
+    return waitFor("the groups tab again", [] {
+        auto tabs = homeTabBar();
+        return tabs && topmostScreen() == tabs && tabs->selectedIndex() == 1 && loadingOverlayGone() &&
+               !onscreen::rowsOf(onscreen::frontList()).empty();
+    });
 }
 
 bool DeviceRun::groupSettle() {
@@ -283,19 +307,11 @@ bool DeviceRun::groupSettle() {
     });
     if (!openGroupsTab("")) return false;
     if (!openGroup("Båttur")) return false;
-    auto screen = topScreen<SplitBillMessageViewController>();
-    note("she taps " + localized("PIVOT_EXPENSES_PAGE_HEADING_TEXT") + " and opens her own expenses");
-    screen->segmentContol()->setSelectedSegmentIndex(1);
-    screen->selectSplitOption(1);
-    screen->expencesSlite()->tblExpences()->userSelectRow({0, 0});
-    if (!waitFor("her expenses", [] {
-            auto page = topScreen<ExpencesDetailViewController>();
-            return page && loadingOverlayGone() && page->switchDone();
-        }))
-        return false;
-    auto page = topScreen<ExpencesDetailViewController>();
+    if (!openOwnExpenses()) return false;
+    auto switches = onscreen::drawn<ui::Switch>(onscreen::screen());
+    if (switches.empty()) return false;
     note("she is the last one not done; she turns on \"" + localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT") + "\"");
-    tap(page->switchDone());
+    tap(switches.back());
     if (!answerAlert("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION", 1)) return false;
     if (!waitFor("her done mark at the bank", [this] {
             bool started = false;
@@ -304,53 +320,46 @@ bool DeviceRun::groupSettle() {
         }))
         return false;
     note("every member is done: settlement has started; she goes back to the group");
-    const int shownBefore = screen->settlementSpliteView()->updates();
-    page->BackButtonClickForHome();
-    if (!waitFor("the group screen again, reloaded", [shownBefore] {
-            auto screen = topScreen<SplitBillMessageViewController>();
-            return screen && loadingOverlayGone() && screen->settlementSpliteView()->updates() > shownBefore;
+    backend_->clearRecords();
+    if (!tapBarSide(false, "")) return false;
+    if (!waitFor("the group screen again, reloaded", [this] {
+            bool asked = false;
+            for (const auto& record : backend_->records()) asked |= record.path.ends_with("fetchSettlementExpense");
+            return asked && loadingOverlayGone() && onscreen::frontSegments() && onscreen::labelReading("Båttur");
         }))
         return false;
-    screen = topScreen<SplitBillMessageViewController>();
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
-    screen->segmentContol()->setSelectedSegmentIndex(2);
-    screen->selectSplitOption(2);
-    printIfChanged();
-    auto table = screen->settlementSpliteView()->tblSettlement();
-    auto row = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
-    if (!row) return false;
-    note("she swipes \"" + row->lblOwe->text() + " " + row->lblPrice->text() + "\" to the right and taps " +
-         row->btnSend->currentTitle());
-    swipe(row->viewFrontView, 80);
-    platform::MainLoop::main().runUntil([&] { return screen->settlementSpliteView()->openCell(); }, 2);
-    tap(row->btnSend);
+    tapSegment(onscreen::frontSegments(), 2);
+    // The line drawn before she left reads "not settled"; the reloaded one asks her to pay.
+    const std::string payable = localized("SWIPE_RIGHT_TO_SETTLE_TEXT");
+    if (!waitFor("her line to Ola, ready to pay", [payable] {
+            return onscreen::rowShowing(onscreen::frontList(), payable) != nullptr;
+        }))
+        return false;
+    auto row = onscreen::rowShowing(onscreen::frontList(), payable);
+    const std::string send = localized("SEND_TEXT");
+    note("she swipes \"" + onscreen::textOf(row) + "\" to the right");
+    swipe(row, 80);
+    if (!settle("the line open on " + send, [send] { return onscreen::buttonSaying(send) != nullptr; })) return false;
+    if (!tapDrawnButton(send, "she taps " + send)) return false;
     if (!waitFor("the payment on the amount screen", [] {
-            return presentedScreen<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
+            return loadingOverlayGone() && std::dynamic_pointer_cast<InitiatePaymentViewController>(topmostScreen());
         }))
         return false;
-    auto amount = presentedScreen<InitiatePaymentViewController>();
-    const auto& item = amount->objSeletedUser()->objP2pTransactionHistory;
-    note("the amount screen pays " + amount->objSeletedUser()->strUserName.value_or("") + " exactly \"" +
-         item->strTransactionAmount.value_or("") + "\", settlement " + item->strRequestId.value_or(""));
-    if (item->strTransactionAmount != std::optional<std::string>("131072.01") || item->strRequestId != std::optional<std::string>("15001"))
-        return false;
-    auto next = amount->navigationItem().rightBarButtonItem();
-    if (!next) return false;
-    note("she taps " + next->title());
-    tapBarButton(next);
-    auto flow = std::dynamic_pointer_cast<ui::NavigationController>(amount->navigationController());
-    if (!waitFor("the preview", [flow] {
-            return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) && loadingOverlayGone();
+    const std::string shown = onscreen::textOf(topmostScreen()->view());
+    note("the amount screen reads \"" + shown + "\"");
+    // The amount exactly, to the øre, in the phone's grouping.
+    if (shown.find("131") == std::string::npos || shown.find("072,01") == std::string::npos) return false;
+    if (!tapBarSide(true, "she taps " + topmostScreen()->navigationItem().rightBarButtonItem()->title())) return false;
+    const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
+    if (!waitFor("the preview", [pay] { return loadingOverlayGone() && onscreen::buttonSaying(pay); })) return false;
+    note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
+    if (!tapDrawnButton(pay, "she taps " + pay)) return false;
+    if (!waitFor("the card issuer's 3-D Secure page", [] {
+            return std::dynamic_pointer_cast<D3SecureVerifyViewController>(topmostScreen()) != nullptr;
         }))
         return false;
-    auto preview = std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController());
-    note("she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
-    if (!waitFor("the card issuer's 3-D Secure page", [flow] {
-            return std::dynamic_pointer_cast<D3SecureVerifyViewController>(flow->topViewController()) != nullptr;
-        }))
-        return false;
-    auto issuer = std::dynamic_pointer_cast<D3SecureVerifyViewController>(flow->topViewController());
+    auto issuer = std::dynamic_pointer_cast<D3SecureVerifyViewController>(topmostScreen());
     note("an amount this large needs her card issuer's 3-D Secure check; she answers it");
     if (!playIssuerPage(*issuer->webView3DSecure(), *backend_)) {
         note("the issuer page did not send the browser on");
@@ -362,30 +371,19 @@ bool DeviceRun::groupSettle() {
                 auto found = world.splitBill.settlementRecords.find("15001");
                 settled = found != world.splitBill.settlementRecords.end() && found->second.status == "3";
             });
-            return settled && loadingOverlayGone();
+            return settled && loadingOverlayGone() && std::dynamic_pointer_cast<MessageViewController>(topmostScreen());
         }))
         return false;
     note("the bank has the settlement paid; the conversation with Ola shows it");
-    auto back = std::dynamic_pointer_cast<MessageViewController>(flow->topViewController());
-    if (!back) return false;
-    const int settlementShown = screen->settlementSpliteView()->updates();
-    note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT") + " to go back to the group");
-    back->BackButtonClickForHome();
+    if (!tapBarSide(false, "she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT") + " to go back to the group"))
+        return false;
     const std::string settled = localized("SETTLED_TEXT");
-    if (!waitFor("the line marked " + settled, [settlementShown, settled] {
-            auto screen = topScreen<SplitBillMessageViewController>();
-            if (!screen || !loadingOverlayGone() || screen->presentedViewController() ||
-                screen->settlementSpliteView()->updates() <= settlementShown)
-                return false;
-            auto table = screen->settlementSpliteView()->tblSettlement();
-            auto row = std::dynamic_pointer_cast<SettlementTableViewCell>(table->cellForRowAtIndexPath({0, 0}));
-            return row && row->lblSwipetosettle->text() == settled;
+    if (!waitFor("the line marked " + settled, [settled] {
+            return loadingOverlayGone() && !appRootNavigation()->presentedViewController() &&
+                   onscreen::rowShowing(onscreen::frontList(), settled);
         }))
         return false;
-    auto settledRow = std::dynamic_pointer_cast<SettlementTableViewCell>(
-        topScreen<SplitBillMessageViewController>()->settlementSpliteView()->tblSettlement()->cellForRowAtIndexPath({0, 0}));
-    note("the group's settlement reads \"" + settledRow->lblOwe->text() + " " + settledRow->lblPrice->text() + " " +
-         settledRow->lblSwipetosettle->text() + "\"");
+    note("the group's settlement reads \"" + onscreen::rowsTold(onscreen::frontList()) + "\"");
     return true;
 }
 

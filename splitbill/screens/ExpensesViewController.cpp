@@ -45,6 +45,17 @@ std::string trimmed(const std::string& text) {
 
 bool isZeroCode(int32_t code) { return code == 0 || code == 9000; }
 
+// The amount field takes whole kroner only, and the bank keeps a total with
+// its øre ("100.00"): a whole total is shown as the kroner it is, so the
+// stored expense can be saved again as it stands. A total with øre, or one
+// that does not read as a number, is shown as the bank gave it.
+std::string wholeKroner(const std::string& total) {
+    const auto amount = platform::Decimal::fromString(total);
+    if (amount.isNaN() || amount.isNegative()) return total;
+    const int64_t kroner = amount.truncatedInt64();
+    return amount == platform::Decimal::fromInteger(kroner) ? std::to_string(kroner) : total;
+}
+
 }  // namespace
 
 ExpensesViewController::~ExpensesViewController() {
@@ -285,6 +296,7 @@ void ExpensesViewController::setUserImage(const std::shared_ptr<GroupParticipant
 }
 
 void ExpensesViewController::updateExpensesevalue() {
+    expensesBO_->strTotalAmount = wholeKroner(expensesBO_->strTotalAmount);
     amountRow_->txtFiledPrice->setText(expensesBO_->strTotalAmount);
     descriptionRow_->txtFiledPrice->setText(expensesBO_->strExpenseName);
     if (payer_) payer_->isSeleted = true;

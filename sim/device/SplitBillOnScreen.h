@@ -1,0 +1,197 @@
+#pragma once
+// What the split-bill journeys read off the screen, as a person reads it:
+// the views drawn on the key window (nothing hidden, see-through, outside the
+// window or scrolled out of the list that holds it), the rows of the list in
+// front, the texts of a row, the button with a caption, the pivots. Main
+// thread only.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+namespace kesto::sim::onscreen {
+
+namespace ui = platform::ui;
+
+// The part of `view` in window coordinates.
+inline ui::Rect windowRect(const ui::View& view) {
+    const auto b = view.bounds();
+    const auto at = view.convertToWindow({b.origin.x, b.origin.y});
+    return ui::Rect{at.x, at.y, b.size.width, b.size.height};
+}
+
+// Whether a view drawn after `view` in the same parent, opaque and whole,
+// covers it (a row's face over the buttons it slides off).
+inline bool covered(const ui::View& view, const ui::Rect& r) {
+    for (const ui::View* v = &view; v->superview(); v = v->superview().get()) {
+        const auto& siblings = v->superview()->subviews();
+        bool after = false;
+        for (const auto& sibling : siblings) {
+            if (sibling.get() == v) {
+                after = true;
+                continue;
+            }
+            if (!after || sibling->isHidden() || sibling->alpha() < 1) continue;
+            const auto& colour = sibling->backgroundColor();
+            if (!colour || colour->alpha < 1) continue;
+            const ui::Rect o = windowRect(*sibling);
+            if (o.minX() <= r.minX() && o.minY() <= r.minY() && o.maxX() >= r.maxX() && o.maxY() >= r.maxY())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether some of `view` shows: it and its ancestors are visible, it lies
+// inside the window and inside every list or scroll view that holds it, and
+// nothing opaque drawn over it hides it whole.
+inline bool shown(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+    auto window = view.window();
+    if (!window) return false;
+    const ui::Rect r = windowRect(view);
+    auto overlaps = [&r](const ui::Rect& o) {
+        return r.maxX() > o.minX() && r.minX() < o.maxX() && r.maxY() > o.minY() && r.minY() < o.maxY();
+    };
+    if (!overlaps(window->bounds())) return false;
+    for (auto v = view.superview(); v; v = v->superview())
+        if (dynamic_cast<const ui::ScrollView*>(v.get()) && !overlaps(windowRect(*v))) return false;
+    return !covered(view, r);
+}
+
+template <class Kind>
+void collect(const std::shared_ptr<ui::View>& root, std::vector<std::shared_ptr<Kind>>& found) {
+    if (!root || root->isHidden() || root->alpha() <= 0.01) return;
+    if (auto match = std::dynamic_pointer_cast<Kind>(root); match && shown(*root)) found.push_back(match);
+    for (const auto& child : root->subviews()) collect(child, found);
+}
+
+// The views of kind `Kind` drawn under `root`, in drawing order (the
+// frontmost last).
+template <class Kind>
+std::vector<std::shared_ptr<Kind>> drawn(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::shared_ptr<Kind>> found;
+    collect(root, found);
+    return found;
+}
+
+// The key window: every screen, presented ones and alerts' hosts included.
+inline std::shared_ptr<ui::View> screen() { return ui::Application::shared()->keyWindow(); }
+
+// Every text drawn under `view` (labels, what fields and text views hold,
+// button captions), joined by " | ".
+inline std::string textOf(const std::shared_ptr<ui::View>& view) {
+    std::vector<std::pair<ui::Point, std::string>> texts;
+    auto add = [&](const std::shared_ptr<ui::View>& v, const std::string& text) {
+        if (!text.empty()) texts.emplace_back(v->convertToWindow({0, 0}), text);
+    };
+    for (const auto& label : drawn<ui::Label>(view)) add(label, label->text());
+    for (const auto& field : drawn<ui::TextField>(view)) add(field, field->text());
+    for (const auto& box : drawn<ui::TextView>(view)) add(box, box->text());
+    for (const auto& button : drawn<ui::Button>(view)) add(button, button->currentTitle());
+    // Read as a person reads: line by line, left to right.
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return a.first.y + 0.5 < b.first.y || (std::abs(a.first.y - b.first.y) <= 0.5 && a.first.x < b.first.x);
+    });
+    std::string line;
+    for (const auto& [at, text] : texts) line += (line.empty() ? "" : " | ") + text;
+    return line;
+}
+
+// The drawn label reading `text` exactly, the frontmost.
+inline std::shared_ptr<ui::Label> labelReading(const std::string& text) {
+    std::shared_ptr<ui::Label> found;
+    for (const auto& label : drawn<ui::Label>(screen()))
+        if (label->text() == text) found = label;
+    return found;
+}
+
+// The list drawn in front (the last in drawing order).
+inline std::shared_ptr<ui::TableView> frontList() {
+    auto tables = drawn<ui::TableView>(screen());
+    return tables.empty() ? nullptr : tables.back();
+}
+
+// The rows of `table` drawn now, top to bottom.
+inline std::vector<std::shared_ptr<ui::TableViewCell>> rowsOf(const std::shared_ptr<ui::TableView>& table) {
+    if (!table || !shown(*table)) return {};
+    auto rows = drawn<ui::TableViewCell>(table);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a->convertToWindow({0, 0}).y < b->convertToWindow({0, 0}).y;
+    });
+    return rows;
+}
+
+// The first drawn row of `table` whose texts hold `text`.
+inline std::shared_ptr<ui::TableViewCell> rowShowing(const std::shared_ptr<ui::TableView>& table,
+                                                     const std::string& text) {
+    for (const auto& row : rowsOf(table))
+        if (textOf(row).find(text) != std::string::npos) return row;
+    return nullptr;
+}
+
+// How many drawn rows of `table` hold `text`.
+inline size_t rowsShowing(const std::shared_ptr<ui::TableView>& table, const std::string& text) {
+    size_t count = 0;
+    for (const auto& row : rowsOf(table)) count += textOf(row).find(text) != std::string::npos;
+    return count;
+}
+
+// The rows of `table` as the transcript tells them: "a | b; c | d".
+inline std::string rowsTold(const std::shared_ptr<ui::TableView>& table) {
+    std::string told;
+    for (const auto& row : rowsOf(table)) told += (told.empty() ? "" : "; ") + textOf(row);
+    return told;
+}
+
+// The frontmost drawn button whose caption (or spoken label) is `title`.
+inline std::shared_ptr<ui::Button> buttonSaying(const std::string& title) {
+    std::shared_ptr<ui::Button> found;
+    for (const auto& button : drawn<ui::Button>(screen()))
+        if (button->currentTitle() == title || button->accessibilityLabel() == title) found = button;
+    return found;
+}
+
+// The pivots drawn in front.
+inline std::shared_ptr<ui::SegmentedControl> frontSegments() {
+    auto all = drawn<ui::SegmentedControl>(screen());
+    return all.empty() ? nullptr : all.back();
+}
+
+// The drawn fields under `root` that take a finger, in drawing order.
+inline std::vector<std::shared_ptr<ui::TextField>> fieldsOf(const std::shared_ptr<ui::View>& root) {
+    auto fields = drawn<ui::TextField>(root);
+    std::erase_if(fields, [](const auto& field) { return !field->acceptsTouches(); });
+    return fields;
+}
+
+// The drawn field holding `text`, the frontmost.
+inline std::shared_ptr<ui::TextField> fieldHolding(const std::string& text) {
+    std::shared_ptr<ui::TextField> found;
+    for (const auto& field : drawn<ui::TextField>(screen()))
+        if (field->text() == text) found = field;
+    return found;
+}
+
+// The frontmost drawn text box that takes a finger (a message box).
+inline std::shared_ptr<ui::TextView> frontTextBox() {
+    std::shared_ptr<ui::TextView> found;
+    for (const auto& box : drawn<ui::TextView>(screen()))
+        if (box->acceptsTouches() && box->isEditable()) found = box;
+    return found;
+}
+
+}  // namespace kesto::sim::onscreen
