@@ -170,8 +170,11 @@ struct DeviceRun::Browser {
     std::size_t urlsTold = 0;
     std::vector<std::string> answers;
     std::size_t watchRepliesTold = 0;
-    // Items of each conversation at the bank, to tell what the bank recorded.
-    std::map<std::string, std::size_t> conversationItems;
+    // Items of each conversation at the bank (by customer and the other
+    // person's number), to tell what the bank recorded; the SMS the bank
+    // sent, to tell each as it arrives.
+    std::map<std::pair<std::string, std::string>, std::size_t> conversationItems;
+    std::size_t smsTold = 0;
 };
 
 void DeviceRun::browserNote(const std::string& line) {
@@ -221,6 +224,8 @@ int DeviceRun::browse() {
         prepareReturningUser();
     }
     note("the phone's page: " + browser_->server.address() + " (loopback only; Ctrl-C or the page's Turn off ends it)");
+    // Her address book holds the journeys' contacts, so the contact picker has people to pay.
+    seedAddressBook();
     noteBankRecords(false);
     pairWatch();
     browserStandIns();
@@ -612,16 +617,26 @@ void DeviceRun::noteStandIns(platform::Value& state) {
 void DeviceRun::noteBankRecords(bool tell) {
     std::vector<std::string> lines;
     backend_->withWorld([&](World& world) {
-        for (const auto& conversation : world.p2p.conversations) {
-            auto& known = browser_->conversationItems[conversation.mobileNumber];
-            for (std::size_t i = known; tell && i < conversation.items.size(); ++i) {
-                std::string name = conversation.mobileNumber;
-                for (const auto& person : world.p2p.people)
-                    if (person.mobileNumber == conversation.mobileNumber) name = person.name();
-                lines.push_back("the bank recorded with " + name + ": " + describeP2pItem(conversation.items[i]));
+        // The fixture's customer's conversations, and those of each customer
+        // who registered since (she may be one of them).
+        auto tellOf = [&](const std::string& customer, const P2pConversations& conversations) {
+            for (const auto& conversation : conversations) {
+                auto& known = browser_->conversationItems[{customer, conversation.mobileNumber}];
+                for (std::size_t i = known; tell && i < conversation.items.size(); ++i) {
+                    std::string name = conversation.mobileNumber;
+                    for (const auto& person : world.p2p.people)
+                        if (person.mobileNumber == conversation.mobileNumber) name = person.name();
+                    lines.push_back("the bank recorded with " + name + ": " + describeP2pItem(conversation.items[i]));
+                }
+                known = conversation.items.size();
             }
-            known = conversation.items.size();
-        }
+        };
+        tellOf(world.p2p.customer, world.p2p.conversations);
+        for (const auto& [customer, conversations] : world.p2p.laterCustomers) tellOf(customer, conversations);
+        const auto& sent = world.registration.sentCodes;
+        for (std::size_t i = browser_->smsTold; tell && i < sent.size(); ++i)
+            lines.push_back("an SMS arrives on " + sent[i].mobileNumber + " with the code " + sent[i].code);
+        browser_->smsTold = sent.size();
     });
     for (const auto& line : lines) note(line);
 }

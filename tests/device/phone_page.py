@@ -8,7 +8,12 @@ Where to click is read from the controls the page's state lists (what a finger
 can reach and where), as a person reads the screen. Standard library only.
 
   phone_page.py --device PATH signup     the walkthrough's sign-up, an identity number typed
+  phone_page.py --device PATH register   a new customer registers to the tab bar and pays a contact
+                                         100 kr through the "+" menu; the bank records it
   phone_page.py --device PATH payment    a returning customer logs on and pays 100 kr to a person
+  phone_page.py --device PATH profile    her photo in the header opens her profile, whose photo opens
+                                         its menu; a photo from her library becomes her photo
+  phone_page.py --device PATH split      an expense in her group split on the split screen by Kr, then %
   phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
   phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
   phone_page.py --device PATH crosssite  pages of other sites try every action on the phone: nothing happens
@@ -255,46 +260,66 @@ class Page:
         """The phone's screen as the browser shows it."""
         return self.screenshot(self.screen_box())
 
-    def control(self, state, pattern):
+    def control(self, state, pattern, nth=0):
+        """The `nth` control (from 0, in the screen's order) whose description matches."""
         for control in state.get("controls", []):
             text = " ".join([control["what"]] + control.get("texts", []))
             if re.search(pattern, text):
-                return control
+                if nth == 0:
+                    return control
+                nth -= 1
         return None
 
     def _mouse(self, kind, x, y):
         self.browser.call("Input.dispatchMouseEvent",
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
-    def at_rest(self, state, pattern):
+    def at_rest(self, state, pattern, nth=0):
         """The control as it stands once it no longer moves (a screen sliding in
         moves its controls with it) and nothing covers it (a loading overlay
         may come over the screen for a while)."""
-        control = self.control(state, pattern)
+        control = self.control(state, pattern, nth)
         deadline = time.monotonic() + self.patience
         frame = lambda c: c and (c["x"], c["y"], c["width"], c["height"])
         while time.monotonic() < deadline:
             time.sleep(0.25)
-            again = self.control(self.state(), pattern)
+            again = self.control(self.state(), pattern, nth)
             if again and frame(again) == frame(control):
                 return again
             control = again
         return None
 
-    def click(self, state, pattern):
-        control = self.at_rest(state, pattern)
+    def resting(self, state, pattern, nth=0):
+        """The control at rest, or a failure that lists what the screen offers."""
+        control = self.at_rest(state, pattern, nth)
         if not control:
             now = self.state()
             raise Failure("nothing on the screen matches %r: %s (picture %s, then %s: %s)" % (
                 pattern, [(c["what"], c.get("texts")) for c in state.get("controls", [])], state.get("picture"),
                 now.get("picture"), [(c["what"], c.get("texts")) for c in now.get("controls", [])]))
+        return control
+
+    def click_at(self, control, fraction_x, what):
+        """A click on the control, `fraction_x` of its width from its left edge, half-way down."""
         box = self.screen_box()
-        x = box["x"] + control["x"] + control["width"] / 2
+        x = box["x"] + control["x"] + control["width"] * fraction_x
         y = box["y"] + control["y"] + control["height"] / 2
-        self.log("click on %s" % control["what"])
+        self.log("click on %s" % what)
         self._mouse("mouseMoved", x, y)
         self._mouse("mousePressed", x, y)
         self._mouse("mouseReleased", x, y)
+
+    def click(self, state, pattern, nth=0):
+        control = self.resting(state, pattern, nth)
+        self.click_at(control, 0.5, control["what"])
+
+    def click_segment(self, state, title):
+        """A click on the segment titled `title` where it is drawn: the segments
+        share the control's width in the order the control lists them."""
+        control = self.resting(state, r'^segments .*"%s"' % re.escape(title))
+        titles = re.findall(r'\[\*?"([^"]*)"\]', control["what"])
+        index = titles.index(title)
+        self.click_at(control, (index + 0.5) / len(titles), "the segment %s of %s" % (title, control["what"]))
 
     def drag(self, state, pattern, dx, dy):
         control = self.at_rest(state, pattern)
@@ -357,15 +382,52 @@ def signup(page, device):
               and any("has no key" in line for line in s.get("narration", [])))
 
 
-def payment(page, device):
-    state = page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s)
-                      and (s.get("editing") or {}).get("keyboard") == "number-pad")
+def told(state, pattern):
+    """The first match of `pattern` in the narration, or None."""
+    for line in state.get("narration", []):
+        found = re.search(pattern, line)
+        if found:
+            return found
+    return None
+
+
+def settled(state):
+    """Nothing on the screen is loading."""
+    return "spinner" not in state.get("dump", "")
+
+
+def log_on(page):
+    """The returning customer types her PIN on the page's pad and is on the
+    people tab (a question after the log-on answered Cancel)."""
+    page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s)
+              and (s.get("editing") or {}).get("keyboard") == "number-pad")
     page.click_keypad("1357")
     state = page.wait("the home tab bar", lambda s: "HomeTabBarController" in s.get("chain", "")
                       and (page.control(s, r'alert button "Cancel"') or page.control(s, r"Anne Larsen")))
     if page.control(state, r'alert button "Cancel"'):
         page.click(state, r'alert button "Cancel"')
         state = page.wait("the people tab", lambda s: page.control(s, r"Anne Larsen"))
+    return state
+
+
+def pay_100(page, name):
+    """On the amount entry: 100 kr, Next, Send on the preview; the conversation
+    follows and the bank records the payment to `name`."""
+    state = page.wait("the amount entry", lambda s: on_top("InitiatePaymentViewController")(s) and settled(s)
+                      and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.type("100")
+    state = page.wait("the amount and the Next button", lambda s: (s.get("editing") or {}).get("text") == "100"
+                      and page.control(s, r'bar button "Next"$'))
+    page.click(state, r'bar button "Next"$')
+    state = page.wait("the preview", lambda s: on_top("PreviewViewController")(s) and page.control(s, r'button "Send"'))
+    page.click(state, r'button "Send"')
+    return page.wait("the conversation after the payment",
+                     lambda s: on_top("MessageViewController")(s)
+                     and told(s, r"the bank recorded with %s: a payment of 100 kr" % re.escape(name)))
+
+
+def payment(page, device):
+    state = log_on(page)
     # A drag up the list scrolls it: the rows move up with the finger; back down again.
     row_at = lambda s: (page.control(s, r"^row .*Anne Larsen") or {}).get("y")
     before = row_at(state)
@@ -380,18 +442,148 @@ def payment(page, device):
     if page.drawn_screen() == list_shown:
         raise Failure("the drawn screen did not change after the swipe")
     page.click(state, r'button "Send"')
-    state = page.wait("the amount entry", lambda s: on_top("InitiatePaymentViewController")(s)
+    pay_100(page, "Anne Larsen")
+
+
+def register(page, device):
+    """A new customer registers on the page to the tab bar and pays a person
+    from her address book through the "+" menu; the bank records the payment."""
+    signup(page, device)
+    state = page.state()
+    for placeholder, text in (("Your first name", "Nora"), ("Your last name", "Ødegård"), (" 99 88 77 66", "41234567")):
+        page.click(state, r'^field placeholder "%s"' % re.escape(placeholder))
+        state = page.wait("the field %r being edited" % placeholder,
+                          lambda s: 'field placeholder "%s" (editing)' % placeholder in s.get("dump", ""))
+        page.type(text)
+        state = page.wait("%s in its field" % text, lambda s: 'field "%s" (editing)' % text in s.get("dump", ""))
+    state = page.wait("Next offered", lambda s: page.control(s, r'^bar button "Next"$'))
+    page.click(state, r'^bar button "Next"$')
+    state = page.wait("the SMS-code screen with the SMS on its way",
+                      lambda s: on_top("VeriFyMobileNumberViewController")(s) and settled(s)
+                      and (s.get("editing") or {}).get("keyboard") == "number-pad"
+                      and told(s, r"an SMS arrives on 41234567 with the code (\d+)"))
+    page.type(told(state, r"an SMS arrives on 41234567 with the code (\d+)").group(1))
+    state = page.wait("Next offered for the code", lambda s: page.control(s, r'^bar button "Next"$'))
+    page.click(state, r'^bar button "Next"$')
+    state = page.wait("the payout account", lambda s: on_top("AccountNumberViewController")(s) and settled(s)
                       and (s.get("editing") or {}).get("keyboard") == "number-pad")
-    page.type("100")
-    state = page.wait("the amount and the Next button", lambda s: (s.get("editing") or {}).get("text") == "100"
-                      and page.control(s, r'bar button "Next"$'))
-    page.click(state, r'bar button "Next"$')
-    state = page.wait("the preview", lambda s: on_top("PreviewViewController")(s) and page.control(s, r'button "Send"'))
-    page.click(state, r'button "Send"')
-    state = page.wait("the conversation after the payment",
-                      lambda s: on_top("MessageViewController")(s)
-                      and any("the bank recorded with Anne Larsen: a payment of 100 kr" in line
-                              for line in s.get("narration", [])))
+    page.type("15032748217")
+    state = page.wait("her bank beside the account number",
+                      lambda s: "Kesto Sparebank" in s.get("dump", "") and page.control(s, r'^bar button "Next"$'))
+    page.click(state, r'^bar button "Next"$')
+    page.wait("the card processor's page", lambda s: on_top("CardDetailsViewController")(s) and s.get("web"))
+    page.browser.evaluate("document.querySelector('button[data-web=loaded]').click()")
+    page.browser.evaluate("document.querySelector('button[data-web=OK]').click()")
+    state = page.wait("her first card", lambda s: on_top("PaymentSourceViewController")(s) and settled(s)
+                      and page.control(s, r'^bar button "Next"$'))
+    page.click(state, r'^bar button "Next"$')
+    page.wait("the new PIN", lambda s: "Choose a four-digit PIN" in s.get("dump", "")
+              and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.click_keypad("2580")
+    page.wait("the new PIN again", lambda s: "Enter the PIN again" in s.get("dump", "")
+              and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.click_keypad("2580")
+    state = page.wait("the terms of service", lambda s: on_top("TermsAndConditionViewController")(s) and settled(s)
+                      and page.control(s, r'^field placeholder "name@example.no"'))
+    for nth in (0, 1):
+        page.click(state, r'^field placeholder "name@example.no"', 0)
+        page.type("nora.odegard@epost.no")
+        state = page.wait("the e-mail address typed", lambda s: s.get("dump", "").count('field "nora.odegard@epost.no"') == nth + 1)
+    # The acceptance box is the one button beside "I accept the terms of service".
+    page.click(state, r'^button$')
+    state = page.wait("Create profile offered", lambda s: page.control(s, r'^button "Create profile"$'))
+    page.click(state, r'^button "Create profile"$')
+    state = page.wait("the welcome on the tab bar", lambda s: "HomeTabBarController" in s.get("chain", "")
+                      and page.control(s, r'^alert button "OK"'))
+    page.click(state, r'^alert button "OK"')
+    state = page.wait("her people tab, her name in the header",
+                      lambda s: on_top("PeopleViewController")(s) and settled(s) and "Nora Ødegård" in s.get("dump", "")
+                      and not page.control(s, r'^alert button'))
+
+    # The "+" menu: she sends money to a person from her address book.
+    page.click(state, r'^button image "plussbutton"$')
+    state = page.wait("the plus menu", lambda s: page.control(s, r'^row .*Send money'))
+    page.click(state, r'^row .*Send money')
+    state = page.wait("her contacts, a few of them shown", lambda s: on_top("ContactListViewController")(s)
+                      and settled(s) and page.control(s, r'^button "Show more"'))
+    page.click(state, r'^button "Show more"')
+    state = page.wait("all her contacts", lambda s: page.control(s, r'^row .*Ola Hansen'))
+    page.click(state, r'^row .*Ola Hansen')
+    pay_100(page, "Ola Hansen")
+    transcript = re.sub(r"https?://\S+", "", device.transcript())
+    if "2580" in transcript:
+        raise Failure("her new PIN reached the transcript")
+
+
+def profile(page, device):
+    """From her photo in the header to her profile, where her photo opens its
+    menu: she chooses a photo from her library, and the profile and the header
+    show it."""
+    state = log_on(page)
+    page.click(state, r'^image "kesto_homepage_default_image"$')
+    state = page.wait("her profile with the default photo", lambda s: on_top("MyProfileViewController")(s) and settled(s)
+                      and page.control(s, r'^image "kesto_myprofile_default_image"$'))
+    page.browser.evaluate("document.querySelector('button[data-photos=allow]').click()")
+    page.click(state, r'^image "kesto_myprofile_default_image"$')
+    state = page.wait("the photo menu", lambda s: page.control(s, r'^alert button "Choose a photo"$')
+                      and page.control(s, r'^alert button "Cancel"$'))
+    page.click(state, r'^alert button "Choose a photo"$')
+    page.wait("the photo picker", lambda s: s.get("picker"))
+    page.browser.evaluate("document.querySelector('button[data-picker=choose]').click()")
+    state = page.wait("her profile with her own photo",
+                      lambda s: on_top("MyProfileViewController")(s) and settled(s) and not s.get("picker")
+                      and not page.control(s, r'^image "kesto_myprofile_default_image"')
+                      and page.control(s, r"^picture \d+ x \d+$"))
+    page.click(state, r'^button "Home"$')
+    page.wait("her own photo in the header", lambda s: on_top("PeopleViewController")(s) and settled(s)
+              and not page.control(s, r'^image "kesto_homepage_default_image"')
+              and page.control(s, r"^picture \d+ x \d+$"))
+
+
+def split(page, device):
+    """An expense of 300 kr in her group: on the split screen she chooses Kr and
+    then %, types the members' shares and saves the expense."""
+    state = log_on(page)
+    page.click(state, r'^tab "Groups"')
+    state = page.wait("her groups", lambda s: page.control(s, r'^row .*Hyttetur Hemsedal'))
+    page.click(state, r'^row .*Hyttetur Hemsedal')
+    state = page.wait("the group", lambda s: on_top("SplitBillMessageViewController")(s) and settled(s))
+    page.click(state, r'^button image "plussbutton"$')
+    state = page.wait("the expense entry", lambda s: on_top("ExpensesViewController")(s) and settled(s)
+                      and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.type("300")
+    state = page.wait("the amount in its field", lambda s: (s.get("editing") or {}).get("text") == "300")
+    page.click(state, r'^field placeholder "What was it for\?"')
+    state = page.wait("the description being edited",
+                      lambda s: 'field placeholder "What was it for?" (editing)' in s.get("dump", ""))
+    page.type("Middag")
+    state = page.wait("the description typed", lambda s: 'field "Middag" (editing)' in s.get("dump", ""))
+    page.click(state, r'^button "Split equally"$')
+    state = page.wait("the split screen, equal shares",
+                      lambda s: on_top("SplitAmountViewController")(s) and page.control(s, r'^segments \[\*"Equally"\]')
+                      and page.control(s, r"^row 0\.3 .*Kr 75,00"))
+    members = 4
+    page.click_segment(state, "Kr")
+    state = page.wait("a share in kroner for each member",
+                      lambda s: page.control(s, r'^segments .*\[\*"Kr"\]')
+                      and "Remaining kr 300,00 of kr 300,00" in s.get("dump", "")
+                      and page.control(s, r"^row 0\.%d .*Kr" % (members - 1)))
+    page.click_segment(state, "%")
+    state = page.wait("a share in per cent for each member",
+                      lambda s: page.control(s, r'^segments .*\[\*"%"\]') and page.control(s, r"^field$", members - 1))
+    # Each member's row has its field, in the rows' order.
+    for nth, share in enumerate(("40", "30", "20", "10")):
+        page.click(state, r"^field( |$)", nth)
+        page.type(share)
+        state = page.wait("%s %% typed" % share, lambda s: (s.get("editing") or {}).get("text") == share)
+    state = page.wait("the shares adding up", lambda s: "TOTAL kr 300,00" in s.get("dump", "")
+                      and page.control(s, r'^bar button "Done"$'))
+    page.click(state, r'^bar button "Done"$')
+    state = page.wait("the expense split by per cent", lambda s: on_top("ExpensesViewController")(s)
+                      and page.control(s, r'^button "Split %"$') and page.control(s, r'^bar button "Save"$'))
+    page.click(state, r'^bar button "Save"$')
+    page.wait("her expenses with the new one", lambda s: settled(s) and "Middag" in s.get("dump", "")
+              and not on_top("ExpensesViewController")(s))
 
 
 def merchant(page, device):
@@ -595,7 +787,8 @@ def main():
     parser.add_argument("--patience", type=float, default=60)
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
-    parser.add_argument("walk", choices=["signup", "payment", "merchant", "recovery", "crosssite", "picture"])
+    parser.add_argument("walk", choices=["signup", "register", "payment", "profile", "split", "merchant", "recovery",
+                                         "crosssite", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -612,7 +805,7 @@ def main():
     def log(line):
         print("[%6.1f] %s" % (time.monotonic() - started, line), flush=True)
 
-    device = Device(args.device, [] if args.walk == "signup" else ["--returning"], args.patience)
+    device = Device(args.device, [] if args.walk in ("signup", "register") else ["--returning"], args.patience)
     browser = None
     ok = False
     try:
@@ -623,16 +816,10 @@ def main():
         browser.attach(url)
         page = Page(browser, args.patience, log)
         page.address = url
-        if args.walk == "signup":
-            signup(page, device)
-        elif args.walk == "payment":
-            payment(page, device)
-        elif args.walk == "merchant":
-            merchant(page, device)
-        elif args.walk == "recovery":
-            recovery(page, device)
-        elif args.walk == "crosssite":
-            crosssite(page, device)
+        walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
+                 "merchant": merchant, "recovery": recovery, "crosssite": crosssite}
+        if args.walk in walks:
+            walks[args.walk](page, device)
         else:
             picture(page, device, args.out)
         page.press("quit")
