@@ -1,10 +1,16 @@
 // Layout as the phone does it: views are laid out by themselves before the
-// screen is read, a screen's view lies below an opaque navigation bar (under
-// a translucent one) with its final size before it places its views,
-// autoresizing masks are applied, a text field's side views are part of the
-// screen, and a bar button's custom view follows the item's enabled state.
+// screen is read (by the dump, a picture, a hit test, a touch) and what a tap
+// changed before the tap is over; a screen's view lies below an opaque
+// navigation bar (under a translucent one) with its final size before it
+// places its views, however it came on screen; autoresizing masks are
+// applied; a text field's side views are part of the screen; a bar button's
+// custom view follows the item's enabled state; the bar is drawn in its tint
+// with the title attributes the app set.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -77,6 +83,54 @@ TEST(LayoutTest, AReloadedTableShowsItsNewRowsWithoutAnyoneAskingForLayout) {
     EXPECT_EQ(std::static_pointer_cast<TableViewCell>(cell)->textLabel()->text(), "Cecilie");
 }
 
+// Whatever reads the screen first after a reload, before the loop turns,
+// finds the new rows laid out: the text dump, a picture, a finger's hit test,
+// a tap and a drag.
+TEST(LayoutTest, EveryReaderOfTheScreenFindsTheReloadedRowsLaidOut) {
+    const struct {
+        const char* reader;
+        std::function<void()> read;
+    } readers[] = {
+        {"the text dump", [] { TextDump::ofApplication(); }},
+        {"a picture", [] { renderApplication(1); }},
+        {"a hit test", [] { Application::shared()->hitTest({160, 300}); }},
+        {"a tap", [] { Application::shared()->tapAt({160, 300}); }},
+        {"a drag", [] {
+             auto window = Application::shared()->keyWindow();
+             Application::shared()->drag(window, {160, 300}, {0, -10}, {0, -100});
+         }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.reader);
+        UiTestEnvironment env;
+        auto screen = std::make_shared<ArrivingList>();
+        testing::show(screen);
+        env.runUntilIdle();
+        screen->rows = {"Anna", "Bo"};
+        screen->table->reloadData();
+        reader.read();
+        EXPECT_EQ(screen->drawnRows(), (std::vector<std::string>{"Anna", "Bo"}));
+    }
+}
+
+// A list that a tap fills, as a screen's Edit remakes its rows.
+TEST(LayoutTest, WhatATapChangedIsLaidOutBeforeTheTapIsOver) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<ArrivingList>();
+    testing::show(screen);
+    auto edit = std::make_shared<Button>(Rect{20, 400, 100, 44});
+    edit->addTarget(
+        [&](Control&) {
+            screen->rows = {"Anna", "Bo"};
+            screen->table->reloadData();
+        },
+        ControlEventTouchUpInside);
+    screen->view()->addSubview(edit);
+    env.runUntilIdle();
+    Application::shared()->tapAt(edit->convertToWindow({50, 22}));
+    EXPECT_EQ(screen->drawnRows(), (std::vector<std::string>{"Anna", "Bo"}));
+}
+
 TEST(LayoutTest, ViewsAddedOrMarkedAreLaidOutOnTheNextTurnOfTheLoop) {
     UiTestEnvironment env;
     struct Counting : View {
@@ -115,6 +169,13 @@ public:
     }
 };
 
+// A screen that makes its own view of the whole screen, as screens built in
+// code do, and places its views in viewDidLoad.
+class OwnViewScreen : public PlacingScreen {
+public:
+    void loadView() override { setView(std::make_shared<View>(Rect{0, 0, 320, 568})); }
+};
+
 TEST(LayoutTest, AnOpaqueBarHasTheScreenBelowItATranslucentOneKeepsItUnder) {
     UiTestEnvironment env;
     auto first = std::make_shared<PlacingScreen>();
@@ -141,6 +202,50 @@ TEST(LayoutTest, AnOpaqueBarHasTheScreenBelowItATranslucentOneKeepsItUnder) {
     EXPECT_EQ(first->view()->frame(), below);
     nav->setNavigationBarHidden(true);
     EXPECT_EQ(first->view()->frame(), (Rect{0, 0, 320, 568}));
+}
+
+// Every screen an opaque bar shows has its view below the bar, at its final
+// size, before it places its views: the first screen, a pushed one, and the
+// first screen of a navigation controller presented over another.
+TEST(LayoutTest, EveryScreenOfAnOpaqueBarPlacesItsViewsBelowTheBar) {
+    const Rect below{0, 64, 320, 568 - 64};
+    const struct {
+        const char* how;
+        std::function<std::shared_ptr<PlacingScreen>(const std::shared_ptr<NavigationController>&)> open;
+    } roads[] = {
+        {"the first screen", [](const std::shared_ptr<NavigationController>& nav) {
+             return std::dynamic_pointer_cast<PlacingScreen>(nav->topViewController());
+         }},
+        {"pushed", [](const std::shared_ptr<NavigationController>& nav) {
+             auto next = std::make_shared<PlacingScreen>();
+             nav->pushViewController(next, true);
+             return next;
+         }},
+        {"presented in its own navigation", [](const std::shared_ptr<NavigationController>& nav) {
+             auto next = std::make_shared<PlacingScreen>();
+             auto flow = NavigationController::withRoot(next);
+             flow->navigationBar()->setTranslucent(false);
+             nav->presentViewController(flow, true);
+             return next;
+         }},
+        {"pushed, making its own view", [](const std::shared_ptr<NavigationController>& nav) {
+             std::shared_ptr<PlacingScreen> next = std::make_shared<OwnViewScreen>();
+             nav->pushViewController(next, true);
+             return next;
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.how);
+        UiTestEnvironment env;
+        auto nav = NavigationController::withRoot(std::make_shared<PlacingScreen>());
+        nav->navigationBar()->setTranslucent(false);
+        testing::show(nav);
+        auto screen = road.open(nav);
+        env.runUntilIdle();
+        EXPECT_EQ(screen->frameAtLoad, below);
+        EXPECT_EQ(screen->view()->convertToWindow({0, 0}).y, 64);
+        EXPECT_TRUE(testing::tapOnScreen(screen->bottomButton));
+    }
 }
 
 TEST(LayoutTest, ATabScreenUnderAnOpaqueBarLiesBetweenTheBarAndTheTabBar) {
@@ -217,26 +322,45 @@ TEST(LayoutTest, ATextFieldsSideViewsAreInTheScreenAndTakeTouches) {
     EXPECT_EQ(clear->superview(), nullptr);
 }
 
+// The item is disabled after it takes its control, or before.
 TEST(LayoutTest, ACustomBarButtonFollowsItsItemsEnabledStateFromTheStart) {
-    UiTestEnvironment env;
-    int syncs = 0;
-    auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
-    button->addTarget([&](Control&) { ++syncs; }, ControlEventTouchUpInside);
-    auto item = std::make_shared<BarButtonItem>(button);
-    item->setEnabled(false);
-    auto screen = std::make_shared<ViewController>();
-    screen->navigationItem().setRightBarButtonItem(item);
-    testing::show(NavigationController::withRoot(screen));
+    const struct {
+        const char* order;
+        std::function<std::shared_ptr<BarButtonItem>(const std::shared_ptr<Button>&)> make;
+    } orders[] = {
+        {"made with its control, then disabled", [](const std::shared_ptr<Button>& button) {
+             auto item = std::make_shared<BarButtonItem>(button);
+             item->setEnabled(false);
+             return item;
+         }},
+        {"disabled, then given its control", [](const std::shared_ptr<Button>& button) {
+             auto item = std::make_shared<BarButtonItem>();
+             item->setEnabled(false);
+             item->setCustomView(button);
+             return item;
+         }},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        UiTestEnvironment env;
+        int syncs = 0;
+        auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        button->addTarget([&](Control&) { ++syncs; }, ControlEventTouchUpInside);
+        auto item = order.make(button);
+        auto screen = std::make_shared<ViewController>();
+        screen->navigationItem().setRightBarButtonItem(item);
+        testing::show(NavigationController::withRoot(screen));
 
-    EXPECT_EQ(item->view(), button);
-    EXPECT_FALSE(button->isEnabled()) << "a disabled item is drawn disabled before anything changes it";
-    const Point centre = button->convertToWindow({20, 20});
-    Application::shared()->tapAt(centre);
-    EXPECT_EQ(syncs, 0);
-    item->setEnabled(true);
-    EXPECT_TRUE(button->isEnabled());
-    Application::shared()->tapAt(centre);
-    EXPECT_EQ(syncs, 1);
+        EXPECT_EQ(item->view(), button);
+        EXPECT_FALSE(button->isEnabled()) << "a disabled item is drawn disabled before anything changes it";
+        const Point centre = button->convertToWindow({20, 20});
+        Application::shared()->tapAt(centre);
+        EXPECT_EQ(syncs, 0);
+        item->setEnabled(true);
+        EXPECT_TRUE(button->isEnabled());
+        Application::shared()->tapAt(centre);
+        EXPECT_EQ(syncs, 1);
+    }
 }
 
 struct Rgb {
@@ -247,6 +371,21 @@ Rgb rgbAt(const Image& image, double x, double y) {
     const auto px = static_cast<std::size_t>(x * image.scale()), py = static_cast<std::size_t>(y * image.scale());
     const std::size_t i = (py * static_cast<std::size_t>(image.pixelWidth()) + px) * 4;
     return {p[i], p[i + 1], p[i + 2]};
+}
+
+TEST(LayoutTest, TheBarsTitleHasTheTitleAttributesTheAppGaveEveryBar) {
+    UiTestEnvironment env;
+    // White at 0.7, as the app's screens ask for on the teal bar.
+    TextAttributes attributes;
+    attributes.foregroundColor = Color::white(1, 0.7);
+    Appearance::shared().navigationBar.titleTextAttributes = attributes;
+    auto screen = std::make_shared<ViewController>();
+    screen->navigationItem().setTitle("Profile");
+    auto nav = NavigationController::withRoot(screen);
+    testing::show(nav);
+    const auto& title = nav->navigationBar()->titleLabel();
+    EXPECT_EQ(title->text(), "Profile");
+    EXPECT_EQ(title->textColor(), Color::white(1, 0.7));
 }
 
 TEST(LayoutTest, AnOpaqueBarWithAnEmptyBackgroundImageIsDrawnInItsTint) {
