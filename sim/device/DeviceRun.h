@@ -46,7 +46,6 @@ namespace kesto {
 class AppEnvironment;
 class MyProfileViewController;
 class P2bProcessPaymentViewController;
-class SplitBillViewController;
 }
 
 namespace kesto::sim {
@@ -274,6 +273,11 @@ private:
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);
     bool expenseSplit();
+    // On the expense entry: the split button, the split screen's `mode`
+    // segment (1 kr, 2 %), `values` typed row by row, and Done.
+    bool splitOnSplitScreen(int mode, const std::vector<std::string>& values);
+    // From her expenses, the back button to the group screen of `name`.
+    bool backToGroup(const std::string& name);
     // On the group create or edit screen: "Add a member", the contact picker
     // searched for `name` and the first person found.
     bool pickGroupMember(const std::string& name);

@@ -12,22 +12,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/ShellBridges.h"
-#include "splitbill/GroupBO.h"
-#include "splitbill/screens/SplitBillViewController.h"
-#include "p2p/ContactListViewController.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Sandbox.h"
-#include "platform/Unicode.h"
-#include "shell/BaseTabViewController.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
-#include "splitbill/screens/ExpencesDetailViewController.h"
-#include "splitbill/screens/ExpensesViewController.h"
-#include "splitbill/screens/SplitAmountViewController.h"
-#include "splitbill/screens/SplitBillMessageViewController.h"
 
 namespace kesto::sim {
 
@@ -38,9 +29,36 @@ namespace {
 
 bool frontAlertShown() { return ui::AlertCenter::shared().frontmost() != nullptr; }
 
-template <class Screen>
-std::shared_ptr<Screen> onTopOfAll() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
+// Whether the top screen's bar offers its right button (Save, Done, Create).
+bool rightButtonOffered() {
+    auto screen = topmostScreen();
+    auto item = screen ? screen->navigationItem().rightBarButtonItem() : nullptr;
+    return item && item->isEnabled();
+}
+
+std::string rightButtonTitle() {
+    auto screen = topmostScreen();
+    auto item = screen ? screen->navigationItem().rightBarButtonItem() : nullptr;
+    return item ? item->title() : "";
+}
+
+// Whether the bank was asked at a path ending in `path` since its records were last cleared.
+bool asked(const BackendDouble& backend, const std::string& path) {
+    for (const auto& record : backend.records())
+        if (record.path.ends_with(path)) return true;
+    return false;
+}
+
+// The group screen of `name` in front: its name over the pivots, no member's expenses over it.
+bool groupScreenShown(const std::string& name) {
+    return loadingOverlayGone() && onscreen::labelReading(name) && onscreen::frontSegments() &&
+           !onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
+}
+
+// Her expenses listing `name`, the page settled.
+bool expensesListing(const std::string& name) {
+    return loadingOverlayGone() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT")) &&
+           onscreen::rowShowing(onscreen::frontList(), name);
 }
 
 constexpr int64_t kTripGroup = 160;
@@ -67,39 +85,66 @@ std::string rowsOf(const platform::Value& body) {
 
 }  // namespace
 
-namespace {
-
-// She taps the field and types.
-void typeIn(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
-    if (!field) return;
-    field->becomeFirstResponder();
-    typeInto(*field, text);
-}
-
-}  // namespace
-
 bool DeviceRun::addExpenseFromGroup(const std::string& amount, const std::string& description) {
-    auto group = std::dynamic_pointer_cast<SplitBillMessageViewController>(appRootNavigation()->topViewController());
-    if (!group) return false;
-    auto plus = group->navigationItem().rightBarButtonItem();
-    if (!plus) {
-        note("the group screen offers no plus button");
-        return false;
-    }
-    note("she taps the plus button to add an expense");
-    group->rightButtonClick();
-    if (!waitFor("the expense entry with the group burden fetched", [] {
-            auto entry = onTopOfAll<ExpensesViewController>();
-            return entry && entry->firstFetchDone() && loadingOverlayGone();
+    backend_->clearRecords();
+    if (!tapBarSide(true, "she taps the plus button to add an expense")) return false;
+    const std::string what = localized("ADD_DESCRIPTION_TEXT");
+    if (!waitFor("the expense entry with the group burden fetched", [this] {
+            return asked(*backend_, "SplitBillExpense/fetchGroupBurden") && loadingOverlayGone() &&
+                   onscreen::fieldsOf(onscreen::frontList()).size() == 2;
         }))
         return false;
-    auto entry = onTopOfAll<ExpensesViewController>();
-    note("the screen reads \"" + entry->lblInfo()->text() + "\"; she types " + amount + " kr and \"" + description +
-         "\"");
-    typeIn(entry->amountField(), amount);
-    typeIn(entry->descriptionField(), description);
+    auto fields = onscreen::fieldsOf(onscreen::frontList());
+    note("the screen reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"; she types " + amount +
+         " kr and \"" + description + "\"");
+    if (!typeIntoDrawnField(fields[0], amount) || !typeIntoDrawnField(fields[1], description)) return false;
     printIfChanged();
-    return entry->isNextEnabled();
+    return rightButtonOffered();
+}
+
+bool DeviceRun::splitOnSplitScreen(int mode, const std::vector<std::string>& values) {
+    const std::string split = localized("SPLIT_TYPE_TEXT");
+    std::shared_ptr<ui::Button> button;
+    for (const auto& candidate : onscreen::drawn<ui::Button>(onscreen::frontList()))
+        if (candidate->currentTitle().starts_with(split)) button = candidate;
+    if (!button) {
+        note("no split button on the expense");
+        return false;
+    }
+    note("she taps " + button->currentTitle());
+    tap(button);
+    if (!waitFor("the split screen", [] {
+            return onscreen::frontSegments() && onscreen::rowsOf(onscreen::frontList()).size() == 3;
+        }))
+        return false;
+    note("the split screen reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"; she chooses " +
+         onscreen::frontSegments()->titleForSegmentAtIndex(mode));
+    tapSegment(onscreen::frontSegments(), mode);
+    printIfChanged();
+    auto fields = onscreen::fieldsOf(onscreen::frontList());
+    if (fields.size() != values.size()) {
+        note("the split screen draws " + std::to_string(fields.size()) + " fields");
+        return false;
+    }
+    for (size_t row = 0; row < values.size(); ++row)
+        if (!typeIntoDrawnField(fields[row], values[row])) return false;
+    printIfChanged();
+    note("she types " + std::to_string(values.size()) + " values; the screen reads \"" +
+         onscreen::textOf(topmostScreen()->view()) + "\"");
+    if (!rightButtonOffered()) {
+        note("Done is not offered");
+        return false;
+    }
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    const std::string modeName = mode == 1 ? "kr" : "%";
+    return waitFor("the expense entry again, split by " + modeName, [split, modeName] {
+        return onscreen::buttonSaying(split + " " + modeName) != nullptr;
+    });
+}
+
+bool DeviceRun::backToGroup(const std::string& name) {
+    if (!tapBarSide(false, "she goes back to the group")) return false;
+    return waitFor("the group screen", [name] { return groupScreenShown(name); });
 }
 
 bool DeviceRun::expenseSplit() {
@@ -122,39 +167,11 @@ bool DeviceRun::expenseSplit() {
         note("Save is not offered");
         return false;
     }
-    auto entry = onTopOfAll<ExpensesViewController>();
-    note("she taps " + entry->splitButton()->currentTitle());
-    tap(entry->splitButton());
-    if (!waitFor("the split screen", [] { return onTopOfAll<SplitAmountViewController>() != nullptr; })) return false;
-    auto split = onTopOfAll<SplitAmountViewController>();
-    note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she chooses " +
-         split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(2));
-    tapSegment(split->splitEquallySgmntCntrl(), 2);
-    const char* percents[] = {"50", "30", "20"};
-    for (int row = 0; row < 3; ++row) {
-        auto field = split->fieldOfRow(row);
-        typeIn(field, percents[row]);
-        note("she types " + std::string(percents[row]) + " %; the bar reads \"" + split->amountInfoLabel()->text() +
-             "\"");
-    }
-    printIfChanged();
-    if (!split->isDoneEnabled()) {
-        note("Done is not offered");
-        return false;
-    }
-    note("she taps " + split->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(split->navigationItem().rightBarButtonItem());
-    if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
-        return false;
-    note("the split button now reads " + entry->splitButton()->currentTitle() + "; she taps " +
-         entry->navigationItem().rightBarButtonItem()->title());
+    if (!splitOnSplitScreen(2, {"50", "30", "20"})) return false;
     backend_->clearRecords();
-    tapBarButton(entry->navigationItem().rightBarButtonItem());
-    if (!waitFor("her expenses, where the new one is listed", [] {
-            auto page = onTopOfAll<ExpencesDetailViewController>();
-            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
-        }))
-        return false;
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!waitFor("her expenses, where the new one is listed", [] { return expensesListing("Middag"); })) return false;
+    note("her expenses: " + onscreen::rowsTold(onscreen::frontList()));
     auto bodies = addedExpenses(*backend_);
     if (bodies.size() != 1) {
         for (const auto& record : backend_->records()) note("asked: " + record.path);
@@ -166,49 +183,27 @@ bool DeviceRun::expenseSplit() {
     if (rowsOf(sent) != "1601: 150.00, 1602: 90.00, 1603: 60.00" || sent.find("distributionMode")->describe() != "300" ||
         sent.find("burden")->describe() != "-1")
         return false;
-    auto page = onTopOfAll<ExpencesDetailViewController>();
-    note("she goes back to the group");
-    page->BackButtonClickForHome();
-    if (!waitFor("the group screen", [] {
-            auto nav = appRootNavigation();
-            auto group = nav ? std::dynamic_pointer_cast<SplitBillMessageViewController>(nav->topViewController()) : nullptr;
-            return group && !group->presentedViewController() && loadingOverlayGone();
-        }))
-        return false;
+    if (!backToGroup("Påsketur")) return false;
 
     // ---- 100 kr equally while Ola saves an expense in between
     if (!addExpenseFromGroup("100", "Taxi")) return false;
-    entry = onTopOfAll<ExpensesViewController>();
-    auto burdenNow = [] {
-        std::string list;
-        auto group = GroupBO::groupShardInstance();
-        if (group && group->arrBurdenOnGroup)
-            for (const auto& entry : *group->arrBurdenOnGroup)
-                list += entry->participantID + ":" + entry->amount.toString() + " ";
-        return list;
-    };
-    const std::string burdenBefore = burdenNow();
-    note("the bank's check of the group burden fails once; she taps " +
-         entry->navigationItem().rightBarButtonItem()->title());
     BackendDouble::Fault down;
     down.status = 500;
     down.once = true;
     backend_->setFault("/p2pMobileWebService/SplitBillExpense/fetchGroupBurden", down);
     backend_->clearRecords();
-    tapBarButton(entry->navigationItem().rightBarButtonItem());
+    if (!tapBarSide(true, "the bank's check of the group burden fails once; she taps " + rightButtonTitle()))
+        return false;
     if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
-    platform::MainLoop::main().runUntil([] { return false; }, 0.2);
+    platform::MainLoop::main().runUntilIdle();
     if (frontAlertShown()) {
         note("a second alert followed");
         return false;
     }
-    note(std::string(addedExpenses(*backend_).empty() ? "nothing was sent" : "the expense was sent") +
-         ", the group burden list is " + (burdenNow() == burdenBefore ? "as it was" : "changed") +
-         ", Save is " + (entry->isNextEnabled() ? "offered" : "not offered") + " and the loader is " +
+    note(std::string(addedExpenses(*backend_).empty() ? "nothing was sent" : "the expense was sent") + ", Save is " +
+         (rightButtonOffered() ? "offered" : "not offered") + " and the loader is " +
          (loadingOverlayGone() ? "gone" : "still up"));
-    if (!addedExpenses(*backend_).empty() || burdenNow() != burdenBefore || !entry->isNextEnabled() ||
-        !loadingOverlayGone())
-        return false;
+    if (!addedExpenses(*backend_).empty() || !rightButtonOffered() || !loadingOverlayGone()) return false;
     note("meanwhile Ola saves 100 kr for the three of them; its leftover øre fell to Kari");
     backend_->withWorld([](World& world) {
         auto* group = world.splitBill.group(kTripGroup);
@@ -226,22 +221,17 @@ bool DeviceRun::expenseSplit() {
         group->burden[kKari] += platform::Decimal::fromString("0.01");
     });
     backend_->clearRecords();
-    note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(entry->navigationItem().rightBarButtonItem());
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
     if (!answerAlert("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID", 0)) return false;
     if (!addedExpenses(*backend_).empty()) {
         note("the app sent the expense all the same");
         return false;
     }
-    note("nothing was sent; Save is " + std::string(entry->isNextEnabled() ? "offered" : "not offered") +
+    note("nothing was sent; Save is " + std::string(rightButtonOffered() ? "offered" : "not offered") +
          " again and she taps it");
-    if (!entry->isNextEnabled()) return false;
-    tapBarButton(entry->navigationItem().rightBarButtonItem());
-    if (!waitFor("her expenses after the second Save", [] {
-            auto page = onTopOfAll<ExpencesDetailViewController>();
-            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
-        }))
-        return false;
+    if (!rightButtonOffered()) return false;
+    if (!tapBarSide(true, "")) return false;
+    if (!waitFor("her expenses after the second Save", [] { return expensesListing("Taxi"); })) return false;
     bodies = addedExpenses(*backend_);
     if (bodies.size() != 1) return false;
     note("the app sent rows " + rowsOf(bodies.front()) + ", burden " + bodies.front().find("burden")->describe() +
@@ -251,27 +241,9 @@ bool DeviceRun::expenseSplit() {
         return false;
 
     // ---- 90 kr by amount while the burden changes again: sent as she made it
-    note("she goes back to the group");
-    onTopOfAll<ExpencesDetailViewController>()->BackButtonClickForHome();
-    if (!waitFor("the group screen", [] {
-            auto nav = appRootNavigation();
-            auto group = nav ? std::dynamic_pointer_cast<SplitBillMessageViewController>(nav->topViewController()) : nullptr;
-            return group && !group->presentedViewController() && loadingOverlayGone();
-        }))
-        return false;
+    if (!backToGroup("Påsketur")) return false;
     if (!addExpenseFromGroup("90", "Ved")) return false;
-    entry = onTopOfAll<ExpensesViewController>();
-    tap(entry->splitButton());
-    if (!waitFor("the split screen", [] { return onTopOfAll<SplitAmountViewController>() != nullptr; })) return false;
-    split = onTopOfAll<SplitAmountViewController>();
-    note("she chooses " + split->splitEquallySgmntCntrl()->titleForSegmentAtIndex(1) + " and types 30 kr for each");
-    tapSegment(split->splitEquallySgmntCntrl(), 1);
-    for (int row = 0; row < 3; ++row) typeIn(split->fieldOfRow(row), "30");
-    note("the bar reads \"" + split->amountInfoLabel()->text() + "\"; she taps " +
-         split->navigationItem().rightBarButtonItem()->title());
-    if (!tapBarButton(split->navigationItem().rightBarButtonItem())) return false;
-    if (!waitFor("the expense entry again", [] { return onTopOfAll<ExpensesViewController>() != nullptr; }))
-        return false;
+    if (!splitOnSplitScreen(1, {"30", "30", "30"})) return false;
     note("meanwhile Ingrid saves 10 kr for the three of them; its leftover øre fell to Ingrid");
     backend_->withWorld([](World& world) {
         auto* group = world.splitBill.group(kTripGroup);
@@ -289,13 +261,10 @@ bool DeviceRun::expenseSplit() {
         group->burden[kIngrid] += platform::Decimal::fromString("0.01");
     });
     backend_->clearRecords();
-    note("she taps " + entry->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(entry->navigationItem().rightBarButtonItem());
-    if (!waitFor("her expenses after saving the split by amount", [] {
-            auto page = onTopOfAll<ExpencesDetailViewController>();
-            return page && loadingOverlayGone() && !page->member()->arrExpenses.empty();
-        }))
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!waitFor("her expenses after saving the split by amount", [] { return expensesListing("Ved"); }))
         return false;
+    note("her expenses: " + onscreen::rowsTold(onscreen::frontList()));
     bodies = addedExpenses(*backend_);
     if (bodies.size() != 1) return false;
     note("no alert: the app sent rows " + rowsOf(bodies.front()) + ", distribution mode " +
@@ -348,37 +317,37 @@ bool DeviceRun::groupCreate() {
     library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
 
     if (!openGroupsTab("")) return false;
-    auto tabs = homeTabBar();
-    auto tab = tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
-    if (!tab) return false;
-    note("she taps the plus button and chooses " + localized("CREATE_GROUP"));
-    tab->rightButtonClick();
-    if (!settle("the plus menu, with her contacts allowed", [tab] { return tab->isContactAccessPermissionGranted(); }))
-        return false;
-    tab->tableViewDidselectIndexpath(2);
-    if (!waitFor("the new group's screen", [] { return onTopOfAll<SplitBillViewController>() != nullptr; }))
-        return false;
-    auto screen = onTopOfAll<SplitBillViewController>();
+    if (!openCreateGroup()) return false;
     note("she names the group \"Hytta\"");
-    typeIn(screen->titleRow()->titleTxt, "Hytta");
-    screen->hidekeyBoard();
-    note(std::string("Create is ") + (screen->isNextEnabled() ? "offered" : "not offered") + " without members");
-    if (screen->isNextEnabled()) return false;
+    if (!typeIntoDrawnField(onscreen::fieldsOf(onscreen::frontList()).front(), "Hytta") || !pressReturnKey())
+        return false;
+    note(std::string("Create is ") + (rightButtonOffered() ? "offered" : "not offered") + " without members");
+    if (rightButtonOffered()) return false;
     if (!pickGroupMember("Ola") || !pickGroupMember("Per")) return false;
+    note("the members: " + onscreen::rowsTold(onscreen::frontList()));
+    // The group picture is the button of the first row, at its left.
+    auto titleRow = onscreen::rowsOf(onscreen::frontList()).front();
+    auto pictureButtons = onscreen::drawn<ui::Button>(titleRow);
+    if (pictureButtons.empty()) return false;
     note("she taps the group picture");
-    tap(screen->titleRow()->btnUploadImage);
+    tap(pictureButtons.front());
     if (!answerAlert("", 1)) return false;
-    if (!waitFor("the picture on the group", [screen] {
-            return screen->iMageChange() && screen->presentedViewController() == nullptr;
+    const auto placeholderShown = [] {
+        auto rows = onscreen::rowsOf(onscreen::frontList());
+        if (rows.empty()) return true;
+        for (const auto& image : onscreen::drawn<ui::ImageView>(rows.front()))
+            if (image->image() && image->image()->name() == "kesto_myprofile_default_image") return true;
+        return false;
+    };
+    if (!waitFor("the picture on the group", [placeholderShown] {
+            return loadingOverlayGone() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
+                   !placeholderShown();
         }))
         return false;
-    printIfChanged();
     backend_->clearRecords();
-    note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(screen->navigationItem().rightBarButtonItem());
-    if (!waitFor("the new group's screen with its members, chat and settlement", [] {
-            auto group = onTopOfAll<SplitBillMessageViewController>();
-            return group && loadingOverlayGone() && group->settlementSpliteView()->updates() > 1;
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!waitFor("the new group's screen with its members, chat and settlement", [this] {
+            return asked(*backend_, "fetchSettlementExpense") && groupScreenShown("Hytta");
         }))
         return false;
     std::optional<platform::Value> created;
@@ -414,52 +383,43 @@ bool DeviceRun::groupCreate() {
     if (groupId == 0 || members != 3 || photoId == "0") return false;
 
     // ---- settings: a new name and Per removed, the first try failing
-    auto group = onTopOfAll<SplitBillMessageViewController>();
-    note("she taps the group settings");
-    group->btnGroupSettingClickTouchupInsight();
+    if (!tapDrawnButton("group settings", "she taps the group settings")) return false;
     if (!waitFor("the group settings", [] {
-            auto settings = onTopOfAll<SplitBillViewController>();
-            return settings && !settings->arrListOfParticipant().empty();
+            return loadingOverlayGone() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), "92345678");
         }))
         return false;
-    screen = onTopOfAll<SplitBillViewController>();
+    note("the settings: " + onscreen::rowsTold(onscreen::frontList()));
     const std::string name = "Hytta på Geilo";
     note("she renames the group \"" + name + "\"");
-    auto field = screen->titleRow()->titleTxt;
-    field->becomeFirstResponder();
-    field->replaceText({0, platform::Unicode::utf16Length(field->text())}, name);
-    screen->hidekeyBoard();
-    int perRow = -1;
-    for (size_t row = 0; row < screen->arrListOfParticipant().size(); ++row)
-        if (screen->arrListOfParticipant()[row]->strMobileNumber == std::optional<std::string>("92345678"))
-            perRow = static_cast<int>(row);
-    auto perCell = perRow < 0 ? nullptr
-                              : std::dynamic_pointer_cast<SplitBillAddParticipantTableViewCell>(
-                                    screen->splitBillInfoTableView()->cellForRowAtIndexPath({2, perRow}));
-    if (!perCell || perCell->btnCross->isHidden()) {
+    auto field = onscreen::fieldHolding("Hytta");
+    tap(field);
+    if (!field->isFirstResponder()) return false;
+    for (size_t key = keyPresses(field->text()).size(); key > 0; --key) field->deleteBackward();
+    if (!typeOnKeyboard(name) || !pressReturnKey()) return false;
+    auto perRow = onscreen::rowShowing(onscreen::frontList(), "92345678");
+    auto perButtons = perRow ? onscreen::drawn<ui::Button>(perRow) : std::vector<std::shared_ptr<ui::Button>>{};
+    if (perButtons.empty()) {
         note("Per has no remove button");
         return false;
     }
-    note("she removes " + perCell->lblTitle->text());
-    tap(perCell->btnCross);
+    note("she removes " + onscreen::textOf(perRow));
+    tap(perButtons.back());
     printIfChanged();
+    if (onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;
     BackendDouble::Fault down;
     down.status = 500;
     down.once = true;
     down.refuse = true;
     backend_->setFault("/p2pMobileWebService/SplitBillGroup/editGroup", down);
-    note("the bank fails the first try; she taps " + screen->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(screen->navigationItem().rightBarButtonItem());
+    if (!tapBarSide(true, "the bank fails the first try; she taps " + rightButtonTitle())) return false;
     if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
-    note("the screen stays with " + std::to_string(screen->arrRemoveUser()->size()) +
-         " removal pending; she taps " + screen->navigationItem().rightBarButtonItem()->title() + " again");
-    if (screen->arrRemoveUser()->size() != 1) return false;
+    note("the settings stay as she left them: " + onscreen::rowsTold(onscreen::frontList()) + "; she taps " +
+         rightButtonTitle() + " again");
+    if (!onscreen::fieldHolding(name) || onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;
     backend_->clearRecords();
-    const int shownBefore = group->settlementSpliteView()->updates();
-    tapBarButton(screen->navigationItem().rightBarButtonItem());
-    if (!waitFor("the group screen with the new name, reloaded", [shownBefore] {
-            auto top = onTopOfAll<SplitBillMessageViewController>();
-            return top && loadingOverlayGone() && top->settlementSpliteView()->updates() > shownBefore;
+    if (!tapBarSide(true, "")) return false;
+    if (!waitFor("the group screen with the new name, reloaded", [this, name] {
+            return asked(*backend_, "fetchSettlementExpense") && groupScreenShown(name);
         })) {
         for (const auto& record : backend_->records()) {
             std::string problems;

@@ -5,10 +5,8 @@
 // the administrator starting settlement early on a line not started; and a
 // member removed from the group before she sends a message.
 #include "cards/D3SecureVerifyViewController.h"
-#include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/MessageViewController.h"
-#include "p2p/PreviewViewController.h"
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
@@ -24,10 +22,7 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
-#include "splitbill/GroupBO.h"
-#include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupViewController.h"
-#include "splitbill/screens/SplitBillMessageViewController.h"
 
 namespace kesto::sim {
 
