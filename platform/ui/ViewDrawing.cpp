@@ -227,9 +227,19 @@ void SegmentedControl::draw(Canvas& canvas) const {
     if (selected_ >= 0 && selected_ < n) canvas.fillRect(Rect{{w * selected_, 0}, {w, box.size.height}}, tint);
     for (int i = 1; i < n; ++i) canvas.strokeLine({w * i, 0}, {w * i, box.size.height}, 1, tint);
     canvas.strokeRoundedRect(box, 4, 1, tint);
+    // The chosen segment's title is cut out of the tint: it shows what lies
+    // behind the control (white on a white screen, teal under a white tint on
+    // a teal one).
+    Color behind = Color::whiteColor();
+    for (const View* v = this; v; v = v->superview().get()) {
+        if (v->backgroundColor() && v->backgroundColor()->alpha > 0) {
+            behind = v->backgroundColor()->withAlpha(1);
+            break;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         canvas.drawText(titles_[static_cast<std::size_t>(i)], Font::named("Helvetica", 13),
-                        i == selected_ ? Color::whiteColor() : tint, Rect{{w * i + 4, 0}, {w - 8, box.size.height}},
+                        i == selected_ ? behind : tint, Rect{{w * i + 4, 0}, {w - 8, box.size.height}},
                         TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
     }
 }
@@ -312,8 +322,16 @@ void BarItemButton::draw(Canvas& canvas) const {
         const Size s = item->image()->size();
         canvas.drawImage(*item->image(), Rect{{box.midX() - s.width / 2, box.midY() - s.height / 2}, s}, color);
     } else {
-        canvas.drawText(item->title(), kBarItemFont, isEnabled() ? color : color.withAlpha(0.4), box,
-                        TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
+        // The title in the attributes the item has for its state (a disabled
+        // item without its own falls back on the normal ones, as the app dims
+        // them itself), else in the tint, dimmed while disabled.
+        auto attributes = isEnabled() ? std::nullopt : item->titleTextAttributes(ControlStateDisabled);
+        if (!attributes) attributes = item->titleTextAttributes(ControlStateNormal);
+        const Font font = attributes && attributes->font ? *attributes->font : kBarItemFont;
+        const Color ink = attributes && attributes->foregroundColor ? *attributes->foregroundColor
+                          : isEnabled()                             ? color
+                                                                    : color.withAlpha(0.4);
+        canvas.drawText(item->title(), font, ink, box, TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
     }
 }
 

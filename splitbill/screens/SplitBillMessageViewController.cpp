@@ -95,6 +95,8 @@ void SplitBillMessageViewController::designAllUI() {
         localized("PIVOT_CHAT_PAGE_HEADING_TEXT"), localized("PIVOT_EXPENSES_PAGE_HEADING_TEXT"),
         localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT")});
     segmentContol_->setFrame({20, 50 + 60 * r, width - 40, 22 * r});
+    // White on the teal screen: the chosen pivot filled white, the others in white text.
+    segmentContol_->setTintColor(ui::Color::whiteColor());
     segmentContol_->setSelectedSegmentIndex(0);
     segmentContol_->addTarget(
         [weak](ui::Control& control) {

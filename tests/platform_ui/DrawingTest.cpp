@@ -7,7 +7,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextMeasure.h"
@@ -368,6 +370,75 @@ TEST(DrawingTest, AButtonsImageMovesByHalfOfAOneSidedInset) {
     // left and the image stays centred in it, 10 points further left.
     EXPECT_EQ(countInk(*picture, Rect{{115, 115}, {10, 10}}, true, red), 100);
     EXPECT_EQ(countInk(*picture, Rect{{115, 115}, {10, 10}}, false, red), 0);
+}
+
+// The app gives its bar items white titles on the teal bar; a disabled item
+// keeps its normal attributes, which the app dims itself.
+TEST(DrawingTest, ABarItemsTitleIsDrawnInTheTitleAttributesOfItsState) {
+    const struct {
+        bool enabled;
+        std::optional<double> disabledAlpha;
+        int expectedWhite;  // the title's most opaque ink, 0-255 over the teal
+    } cases[] = {{true, std::nullopt, 255}, {false, std::nullopt, 255}, {false, 0.5, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", own disabled look " << c.disabledAlpha.has_value());
+        UiTestEnvironment env;
+        auto screen = std::make_shared<ViewController>();
+        auto item = std::make_shared<BarButtonItem>("Next", BarButtonItemStyle::Plain);
+        TextAttributes white;
+        white.foregroundColor = Color::whiteColor();
+        item->setTitleTextAttributes(white, ControlStateNormal);
+        if (c.disabledAlpha) {
+            TextAttributes dimmed;
+            dimmed.foregroundColor = Color::white(1, *c.disabledAlpha);
+            item->setTitleTextAttributes(dimmed, ControlStateDisabled);
+        }
+        item->setEnabled(c.enabled);
+        screen->navigationItem().setRightBarButtonItem(item);
+        auto nav = NavigationController::withRoot(screen);
+        nav->navigationBar()->setBarTintColor(Color::rgb(0, 114, 114));
+        nav->navigationBar()->setTranslucent(false);
+        testing::show(nav);
+        const auto picture = renderApplication(1);
+        ASSERT_TRUE(picture);
+        const auto view = item->view();
+        ASSERT_TRUE(view);
+        const Point origin = view->convertToWindow({0, 0});
+        const Rect box{origin, view->bounds().size};
+        // The red channel is 0 in the teal and rises with the title's white.
+        int brightest = 0;
+        countInk(*picture, box, true, [&](Rgba p) {
+            brightest = std::max(brightest, p.r);
+            return false;
+        });
+        EXPECT_NEAR(brightest, c.expectedWhite, 12);
+        // Over the teal, white ink keeps green and blue equal; the default blue would not.
+        EXPECT_EQ(countInk(*picture, box, true, [](Rgba p) { return p.b > p.g + 40; }), 0)
+            << "no title in the default blue";
+    }
+}
+
+// A white segmented control on a teal screen, as the group screen's pivots:
+// the chosen segment is white with its title in the teal behind it, the
+// others teal with white titles.
+TEST(DrawingTest, TheChosenSegmentsTitleShowsWhatLiesBehindTheControl) {
+    UiTestEnvironment env;
+    WhiteScreen s;
+    auto teal = std::make_shared<View>(Rect{0, 100, 320, 60});
+    teal->setBackgroundColor(Color::rgb(0, 114, 114));
+    auto pivots = std::make_shared<SegmentedControl>(std::vector<std::string>{"Chat", "Expenses"});
+    pivots->setFrame(Rect{20, 10, 280, 30});
+    pivots->setTintColor(Color::whiteColor());
+    pivots->setSelectedSegmentIndex(0);
+    teal->addSubview(pivots);
+    s.screen->view()->addSubview(teal);
+    const auto picture = renderView(*s.window, 1);
+    ASSERT_TRUE(picture);
+    auto tealInk = [](Rgba p) { return p.r < 40 && p.g > 90 && p.g < 140 && std::abs(p.g - p.b) < 10; };
+    auto whiteInk = [](Rgba p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    const Rect chosen{{24, 113}, {132, 24}}, other{{164, 113}, {132, 24}};
+    EXPECT_GT(countInk(*picture, chosen, true, tealInk), 20) << "the chosen title in the teal";
+    EXPECT_GT(countInk(*picture, other, true, whiteInk), 20) << "the other title in white";
 }
 
 }  // namespace
