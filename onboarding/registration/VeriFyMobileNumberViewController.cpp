@@ -1,5 +1,7 @@
 #include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
+#include <cmath>
+
 #include "onboarding/forms/ErrorCell.h"
 #include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -21,7 +23,6 @@
 #include "platform/MainLoop.h"
 #include "platform/TextCompare.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
@@ -89,13 +90,16 @@ void VeriFyMobileNumberViewController::designUI() {
     tableView_->setScrollEnabled(false);
     root->addSubview(tableView_);
 
-    lblVerifyFooterTitle_ = std::make_shared<ui::Label>(ui::Rect{{15, 100}, {width / 2, 25}});
+    // The line and the resend label stand side by side, each as wide as its text.
+    lblVerifyFooterTitle_ = std::make_shared<ui::Label>(ui::Rect{{15, 100}, {0, 25}});
     lblVerifyFooterTitle_->setText(localized("OTP_INFO_TEXT"));
+    const double infoWidth = std::ceil(lblVerifyFooterTitle_->sizeThatFits({}).width);
+    lblVerifyFooterTitle_->setFrame(ui::Rect{{15, 100}, {infoWidth, 25}});
     root->addSubview(lblVerifyFooterTitle_);
-    const std::string resend = localized("TRY_AGAIN_TEXT");
-    sendNewCodeLabel_ = std::make_shared<ui::Label>(
-        ui::Rect{{15 + width / 2 + 3, 100}, {ui::TextMeasure::singleLine(resend, ui::Font::systemFont(15)).width + 8, 25}});
-    sendNewCodeLabel_->setText(resend);
+    sendNewCodeLabel_ = std::make_shared<ui::Label>(ui::Rect{{15 + infoWidth + 3, 100}, {0, 25}});
+    sendNewCodeLabel_->setText(localized("TRY_AGAIN_TEXT"));
+    sendNewCodeLabel_->setFrame(
+        ui::Rect{{15 + infoWidth + 3, 100}, {std::ceil(sendNewCodeLabel_->sizeThatFits({}).width) + 8, 25}});
     sendNewCodeLabel_->setBackgroundColor(ui::Color::whiteColor());
     sendNewCodeLabel_->setTextColor(ui::Color::rgb(0, 114, 114));
     sendNewCodeLabel_->layer().cornerRadius = 5;

@@ -77,6 +77,7 @@ public:
     const std::shared_ptr<UITextFieldDiabledCP>& otpTxtField() const { return otpTxtField_; }
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
     const std::shared_ptr<platform::ui::Label>& sendNewCodeLabel() const { return sendNewCodeLabel_; }
+    const std::shared_ptr<platform::ui::Label>& lblVerifyFooterTitle() const { return lblVerifyFooterTitle_; }
     // The freeze overlay while a freeze lasts.
     const std::shared_ptr<platform::ui::View>& backgroundView() const { return backgroundView_; }
     bool isFrozen() const { return backgroundView_ != nullptr; }

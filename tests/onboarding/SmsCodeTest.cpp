@@ -53,6 +53,18 @@ protected:
     std::shared_ptr<VeriFyMobileNumberViewController> screen;
 };
 
+// "Did not get the SMS?" and "Send new code" stand whole on one line, the
+// resend label 3 points after the question, both on the narrowest phone.
+TEST_F(SmsCodeTest, TheQuestionAndTheResendLabelAreShownWholeSideBySide) {
+    openRoad(1);
+    const auto& question = screen->lblVerifyFooterTitle();
+    const auto& resend = screen->sendNewCodeLabel();
+    EXPECT_GE(question->frame().width(), question->sizeThatFits({}).width);
+    EXPECT_GE(resend->frame().width(), resend->sizeThatFits({}).width + 8);
+    EXPECT_EQ(resend->frame().origin.x, question->frame().maxX() + 3);
+    EXPECT_LE(resend->convertToWindow({resend->bounds().width(), 0}).x, 320);
+}
+
 TEST_F(SmsCodeTest, TheFourthDigitEnablesNextAndAFifthIsRefused) {
     openRoad(1);
     ui::testing::typeText(screen->otpTxtField(), "123");
