@@ -95,6 +95,18 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
 }
 
+namespace {
+// A section title the table shows itself spans its header or footer, 15
+// points in from either side, wrapped over as many lines as its height holds.
+void fitTitle(TableViewHeaderFooterView& view) {
+    const Size size = view.bounds().size;
+    view.contentView()->setFrame(Rect{{0, 0}, size});
+    auto label = view.textLabel();
+    label->setNumberOfLines(0);
+    label->setFrame(Rect{15, 0, std::max(0.0, size.width - 30), size.height});
+}
+}  // namespace
+
 void TableView::computeGeometry() {
     sections_.clear();
     rows_.clear();
@@ -114,6 +126,7 @@ void TableView::computeGeometry() {
     for (int s = 0; s < sectionCount; ++s) {
         SectionGeometry g;
         std::shared_ptr<View> headerView = d ? d->viewForHeaderInSection(*this, s) : nullptr;
+        const bool viewHeader = headerView != nullptr;
         const auto title = ds->titleForHeaderInSection(*this, s);
         if (!headerView && title) {
             auto hf = std::make_shared<TableViewHeaderFooterView>();
@@ -125,6 +138,7 @@ void TableView::computeGeometry() {
         g.header = Rect{0, y, width, headerHeight};
         if (headerView && headerHeight > 0) {
             headerView->setFrame(g.header);
+            if (!viewHeader) fitTitle(*std::static_pointer_cast<TableViewHeaderFooterView>(headerView));
             addSubview(headerView);
             headerViews_[s] = headerView;
         }
@@ -139,6 +153,7 @@ void TableView::computeGeometry() {
         // A section's footer view, asked for and shown as its header is. It is
         // kept among the header views under the key -1 - section.
         std::shared_ptr<View> footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
+        const bool viewFooter = footerView != nullptr;
         const auto footerTitle = ds->titleForFooterInSection(*this, s);
         if (!footerView && footerTitle) {
             auto hf = std::make_shared<TableViewHeaderFooterView>();
@@ -150,6 +165,7 @@ void TableView::computeGeometry() {
         g.footer = Rect{0, y, width, footerHeight};
         if (footerView && footerHeight > 0) {
             footerView->setFrame(g.footer);
+            if (!viewFooter) fitTitle(*std::static_pointer_cast<TableViewHeaderFooterView>(footerView));
             addSubview(footerView);
             headerViews_[-1 - s] = footerView;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -53,6 +54,18 @@ public:
         rows.erase(rows.begin() + ip.row);
         t.deleteRowsAtIndexPaths({ip});
     }
+};
+
+// A section with a title above and a longer line below, as the payout
+// account form has.
+class TitledSection : public ListScreen {
+public:
+    std::optional<std::string> titleForHeaderInSection(TableView&, int) override { return "YOUR BANK ACCOUNT"; }
+    std::optional<std::string> titleForFooterInSection(TableView&, int) override {
+        return "Money you receive is paid into this account, whichever bank keeps it.";
+    }
+    std::optional<double> heightForHeaderInSection(TableView&, int) override { return 45; }
+    std::optional<double> heightForFooterInSection(TableView&, int) override { return 40; }
 };
 
 std::shared_ptr<ListScreen> showList(int count) {
@@ -221,6 +234,28 @@ TEST(TableViewTest, AnAccessoryViewStandsAtTheRowsRightEdgeBesideItsCaption) {
     EXPECT_EQ(screen->switches.back()->frame().maxX(), 320 - 15);
     EXPECT_LE(screen->table->cellForRowAtIndexPath({0, 1})->contentView()->frame().maxX(),
               screen->switches.back()->frame().minX());
+}
+
+// A section's titles span their header and footer and wrap over the lines
+// their height holds, so a longer footer is shown whole, not cut to a line.
+TEST(TableViewTest, SectionTitlesSpanTheirHeaderAndFooterAndWrap) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<TitledSection>();
+    screen->rows = {"Account number", "Bank"};
+    testing::show(screen);
+    env.runUntilIdle();
+    std::vector<std::shared_ptr<Label>> titles;
+    for (const auto& label : testing::findAll<Label>(screen->table))
+        if (label->text().starts_with("YOUR") || label->text().starts_with("Money")) titles.push_back(label);
+    ASSERT_EQ(titles.size(), 2u);
+    for (const auto& label : titles) {
+        SCOPED_TRACE(label->text());
+        const double height = label->superview()->bounds().height();
+        EXPECT_EQ(label->frame(), (Rect{15, 0, 290, height}));
+        EXPECT_EQ(label->numberOfLines(), 0);
+        // What the label must show fits the room it has.
+        EXPECT_LE(label->sizeThatFits({290, 0}).height, height);
+    }
 }
 
 TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {
