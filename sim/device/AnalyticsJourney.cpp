@@ -1,6 +1,6 @@
 // The analytics journey: what the app records while a customer uses it, and
 // how those events reach the collection server (its double, started with the
-// app). She logs on and out and on again, the app is closed (its exit event is
+// app). She logs on, logs out from her profile and logs on again, the app is closed (its exit event is
 // stored before it ends), and at the next start the stored events go out with
 // her visitor and visit pairs.
 #include "sim/device/DeviceRun.h"
@@ -91,14 +91,15 @@ bool DeviceRun::analytics() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    // Two log-ons and the exit event of the first visit, then the log-on of this one.
+    // Two log-ons with her log-out from the profile between them and the exit
+    // event of the first visit, then the log-on of this one.
     note("the app sends what it stored to the collector");
     // The collector hears the app's send thread, which tells the main loop
     // nothing: a beat keeps the loop turning, so the wait ends when the events
     // arrive, not at its deadline.
     auto& loop = platform::MainLoop::main();
     auto beat = loop.scheduleTimer(0.05, true, [] {});
-    const bool arrived = loop.runUntil([&] { return eachOnce(collector_->received()).size() >= 4; }, options_.patience);
+    const bool arrived = loop.runUntil([&] { return eachOnce(collector_->received()).size() >= 5; }, options_.patience);
     beat->invalidate();
     const auto received = collector_->received();
     std::vector<CollectedEvent> seen;
@@ -112,10 +113,11 @@ bool DeviceRun::analytics() {
         seen.push_back(event);
     }
     if (!arrived) {
-        note("the collector received " + std::to_string(seen.size()) + " different events, not 4");
+        note("the collector received " + std::to_string(seen.size()) + " different events, not 5");
         return false;
     }
     const std::vector<std::string> expected = {"a screen event \"Login\" (Login Event)",
+                                               "a screen event \"My profile\" (Logg out)",
                                                "a screen event \"Login\" (Login Event)",
                                                "/application/terminate \"Kesto\"",
                                                "a screen event \"Login\" (Login Event)"};

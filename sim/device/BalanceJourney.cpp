@@ -31,12 +31,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-size_t callsTo(const BackendDouble& backend, const std::string& key) {
-    size_t count = 0;
-    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path == key;
-    return count;
-}
-
 std::string rowSays(BalanceViewController& screen, int row) {
     auto cell = std::dynamic_pointer_cast<BalanceStatusTableViewCell>(
         screen.statusTable()->cellForRowAtIndexPath({BalanceViewController::statusSection, row}));

@@ -15,9 +15,14 @@
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/ContactsStore.h"
 #include "platform/FileSystem.h"
 #include "platform/LocationService.h"
+#include "platform/MainLoop.h"
+#include "platform/Resources.h"
 #include "platform/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -36,7 +41,7 @@ static std::vector<platform::AddressBookPerson> addressBook() {
     using P = platform::AddressBookPerson;
     return {
         P{"Ola", "Hansen", "", {"+47 481 23 456"}, {}},
-        P{"Kari", "Nordmann", "", {"0047 912 34 567"}, {}},
+        P{"Ingrid", "Solberg", "", {"0047 912 34 567"}, {}},
         P{"Per", "Berg", "", {"22 33 44 55", "92-34-56-78"}, {}},
         P{"Åse", "Ødegård", "", {"+47 95 55 12 34"}, {}},
         P{"Ærlig", "Bjørnstad", "", {"4790011223"}, {}},
@@ -84,12 +89,23 @@ std::shared_ptr<Screen> overPicker() {
     return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
 }
 
-size_t businessRows(const ContactListViewController& list) {
-    size_t count = 0;
-    for (const auto& section : list.retriveAllContact()->arrContactCategory)
-        for (const auto& row : section.rows)
-            if (ContactRows::business(row)) ++count;
-    return count;
+std::string text(const char* key) { return platform::Resources::main().text(key); }
+
+// The rows drawn, as the transcript tells them.
+std::string describeRows(const std::vector<DrawnRow>& rows) {
+    std::string said;
+    for (const auto& row : rows)
+        if (const auto line = row.line(); !line.empty()) said += (said.empty() ? "" : "; ") + line;
+    return said.empty() ? "no rows" : said;
+}
+
+// The pizzerias the picker draws, by the names on their rows.
+std::set<std::string> pizzeriasDrawn(ContactListViewController& list) {
+    std::set<std::string> names;
+    for (const auto& row : drawnRows(list.contactTable()))
+        for (const auto& shown : row.texts)
+            if (shown.starts_with("Pizzeria Nr. ")) names.insert(shown);
+    return names;
 }
 
 // Every business row on screen shows its logo as a loaded picture.
@@ -110,19 +126,14 @@ bool logosShown(ContactListViewController& list) {
 bool DeviceRun::openContactPicker() {
     seedAddressBook();
     if (!logOnForPayments()) return false;
-
-    auto home = std::dynamic_pointer_cast<HomeTabBarController>(rootNavigation()->topViewController());
-    auto tab = std::dynamic_pointer_cast<BaseTabViewController>(home->selectedViewController());
-    if (!tab) {
+    auto home = homeTabBar();
+    if (!home) {
         note("no tab screen is shown");
         return false;
     }
-    note("she taps the plus button and chooses to send money");
-    tab->rightButtonClick();
     // The first time, the phone asks whether the app may read her contacts; she allows it.
-    if (!settle("the plus menu, with her contacts allowed", [tab] { return tab->isContactAccessPermissionGranted(); }))
-        return false;
-    tab->tableViewDidselectIndexpath(0);
+    if (!openPlusMenu(home->navigationItem().rightBarButtonItem())) return false;
+    if (!tapRowShowing(platform::Resources::main().text("SEND_MONEY_TEXT"))) return false;
     return waitFor("the contact picker with her contacts", [] {
         auto list = picker();
         return list && !list->contactTable()->isHidden() && loaderGone();
@@ -132,46 +143,41 @@ bool DeviceRun::openContactPicker() {
 bool DeviceRun::contacts() {
     if (!openContactPicker()) return false;
     auto list = picker();
-    const auto& sections = list->retriveAllContact()->arrContactCategory;
-    if (sections.empty() || sections[0].key != RetriveAllContactsBL::showMoreKey()) {
-        note("the contacts are not shown collapsed with show-more");
-        return false;
-    }
-    auto toggle = std::dynamic_pointer_cast<ui::Button>(list->contactTable()->viewWithTag(
-        ContactListViewController::kToggleTagOffset));
-    if (!toggle) {
-        note("no show-more button");
-        return false;
-    }
-    note("she taps " + toggle->currentTitle());
-    tap(toggle);
-    if (!settle("every contact shown", [list] {
-            return list->retriveAllContact()->arrContactCategory[0].key == RetriveAllContactsBL::showLessKey();
+    const auto rowsShown = [list] { return drawnRows(list->contactTable()); };
+    note("the picker shows: " + describeRows(rowsShown()));
+    if (!tapButtonSaying(text("SHOW_MORE_TEXT"))) return false;
+    if (!settle("every contact shown", [&] {
+            return drawnButtonSaying(text("SHOW_LESS_TEXT")) && drawnRowShowing("Ola Hansen") && loaderGone();
         }))
         return false;
+    note("the picker shows: " + describeRows(rowsShown()));
 
     const std::string stranger = "93456789";
     note("she types a number that is in nobody's card: " + stranger);
-    for (char c : stranger) list->textFieldSearch()->insertText(std::string(1, c));
-    if (!waitFor("the typed number looked up and listed", [list] {
-            const auto& s = list->retriveAllContact()->arrContactCategory;
-            if (s.empty() || s[0].rows.empty() || !loaderGone()) return false;
-            auto person = ContactRows::person(s[0].rows[0]);
-            return person && person->isSerchCompleted;
-        }))
+    tapAndType(list->textFieldSearch(), stranger);
+    if (!waitFor("the typed number looked up and listed",
+                 [] { return drawnRowShowing("Mobile +47 93456789") && loaderGone(); }))
         return false;
+    note("the picker shows: " + describeRows(rowsShown()));
 
     note("she clears the field and types \"ola\"");
     while (!list->textFieldSearch()->text().empty()) list->textFieldSearch()->deleteBackward();
-    for (char c : std::string("ola")) list->textFieldSearch()->insertText(std::string(1, c));
-    if (!waitFor("the people called Ola", [list] {
-            const auto& s = list->retriveAllContact()->arrContactCategory;
-            return !s.empty() && !s[0].rows.empty() && ContactRows::person(s[0].rows[0]) != nullptr;
+    tapAndType(list->textFieldSearch(), "ola");
+    if (!waitFor("the people called Ola", [rowsShown] {
+            const auto rows = rowsShown();
+            return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const DrawnRow& row) {
+                return row.shows("Ola Hansen") || row.indexPath.section > 0;
+            }) && rows.front().shows("Ola Hansen");
         }))
         return false;
-    auto ola = ContactRows::person(list->retriveAllContact()->arrContactCategory[0].rows[0]);
-    note("she picks " + ola->strUserName.value_or("") + " (" + ola->strMobileNumber.value_or("") + ")");
-    list->contactTable()->userSelectRow({0, 0});
+    const auto ola = *drawnRowShowing("Ola Hansen");
+    note("the picker shows: " + describeRows(rowsShown()));
+    const std::string number = "48123456";
+    if (!ola.shows("Mobile +47 " + number)) {
+        note("the row of Ola Hansen does not show his number");
+        return false;
+    }
+    if (!tapRowShowing("Ola Hansen")) return false;
     if (!waitFor("the amount screen over the picker", [] {
             return overPicker<InitiatePaymentViewController>() != nullptr && loaderGone();
         }))
@@ -179,7 +185,7 @@ bool DeviceRun::contacts() {
 
     auto amount = overPicker<InitiatePaymentViewController>();
     note("she types 100");
-    for (char key : std::string("100")) amount->txtFiledPrice()->insertText(std::string(1, key));
+    tapAndType(amount->txtFiledPrice(), "100");
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
     tapBarButton(amount->navigationItem().rightBarButtonItem());
@@ -188,13 +194,13 @@ bool DeviceRun::contacts() {
     auto preview = overPicker<PreviewViewController>();
     note("she taps " + preview->btnMakePayment()->currentTitle());
     tap(preview->btnMakePayment());
-    if (!waitFor("the conversation with " + ola->strUserName.value_or(""), [] {
+    if (!waitFor("the conversation with Ola Hansen", [] {
             return overPicker<MessageViewController>() != nullptr && loaderGone();
         }))
         return false;
     bool paid = false;
     backend_->withWorld([&](World& world) {
-        const auto* conversation = world.p2p.findConversation(ola->strMobileNumber.value_or(""));
+        const auto* conversation = world.p2p.findConversation(number);
         paid = conversation && !conversation->items.empty() && conversation->items.back().type == "200" &&
                conversation->items.back().amount == "100";
     });
@@ -223,23 +229,38 @@ bool DeviceRun::businessSearch() {
     if (!openContactPicker()) return false;
     auto list = picker();
     note("she types \"piz\"");
-    for (char c : std::string("piz")) list->textFieldSearch()->insertText(std::string(1, c));
-    if (!waitFor("the first page of businesses", [list] { return businessRows(*list) >= 25 && loaderGone(); }))
+    tapAndType(list->textFieldSearch(), "piz");
+    if (!waitFor("the first page of businesses", [list] { return !pizzeriasDrawn(*list).empty() && loaderGone(); }))
         return false;
     if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
     const auto table = list->contactTable();
-    const size_t requestsBefore = backend_->records().size();
-    note("she pulls the list past its end");
-    table->setContentOffset({0, table->contentSize().height - table->frame().height() + 30});
-    list->scrollViewDidScroll(*table);
-    if (!waitFor("the next page of businesses", [list] { return businessRows(*list) > 25; })) return false;
-    note("she scrolls to the end of the list");
-    table->setContentOffset({0, table->contentSize().height - table->frame().height()});
-    if (!waitFor("the logos of the businesses at the end of the list", [list] { return logosShown(*list); }))
+    std::set<std::string> seen;
+    // She scrolls down a screenful at a time, reading the names, until the
+    // list goes no further.
+    const auto scrollToTheEnd = [&](const std::string& what) {
+        for (int screenful = 0; screenful < 20; ++screenful) {
+            const auto drawn = pizzeriasDrawn(*list);
+            seen.insert(drawn.begin(), drawn.end());
+            const double left = table->maximumContentOffset().y - table->contentOffset().y;
+            if (left < 1) return waitFor(what, [list] { return logosShown(*list); });
+            dragContent(table, std::min(left, table->bounds().size.height * 0.8));
+            if (!settle("the list further down", [list] { return loaderGone(); })) return false;
+        }
         return false;
-    note("the list now holds " + std::to_string(businessRows(*list)) + " businesses, after " +
+    };
+    if (!scrollToTheEnd("the logos of the businesses at the end of the first page")) return false;
+    note("she has seen " + std::to_string(seen.size()) + " businesses");
+    const size_t requestsBefore = backend_->records().size();
+    const double endBefore = table->maximumContentOffset().y;
+    note("she pulls the list past its end");
+    dragContent(table, 30);
+    if (!waitFor("the next page of businesses",
+                 [&] { return table->maximumContentOffset().y > endBefore && loaderGone(); }))
+        return false;
+    if (!scrollToTheEnd("the logos of the businesses at the end of the list")) return false;
+    note("she has seen " + std::to_string(seen.size()) + " businesses, after " +
          std::to_string(backend_->records().size() - requestsBefore) + " more request");
-    return businessRows(*list) == 30;
+    return seen.size() == 30;
 }
 
 }  // namespace kesto::sim

@@ -43,11 +43,6 @@ bool pinScreenShown() {
     return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
 }
 
-std::shared_ptr<ui::AlertView> alertTagged(int tag) {
-    auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-    return alert && alert->tag() == tag ? alert : nullptr;
-}
-
 constexpr const char* kRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
 constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
 

@@ -1,8 +1,10 @@
 #pragma once
 // Helpers several device journeys share: the app's root navigation
 // stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
-// the app when its check is over, and the phone's fingerprint sensor as a run
-// scripts it. Main thread only.
+// the app when its check is over, the phone's fingerprint sensor as a run
+// scripts it, the alerts in front, and what the screen draws (its texts and
+// the rows of its lists, as a person reads them). Main thread only.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/server/BackendDouble.h"
 #include "sim/server/p2p/P2pWorld.h"
 
 #include "onboarding/BankIDValidationViewController.h"
@@ -19,8 +22,10 @@
 #include "shell/LoadingOverlay.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -87,6 +92,66 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
     }
     return nullptr;
 }
+
+// The alert or action sheet in front of everything, when one is up.
+inline std::shared_ptr<platform::ui::Alert> frontAlert() { return platform::ui::AlertCenter::shared().frontmost(); }
+
+// The alert in front when it is an alert view (not a sheet), else null.
+inline std::shared_ptr<platform::ui::AlertView> frontAlertView() {
+    return std::dynamic_pointer_cast<platform::ui::AlertView>(frontAlert());
+}
+
+// The alert view in front when it carries `tag`, else null.
+inline std::shared_ptr<platform::ui::AlertView> alertTagged(int tag) {
+    auto alert = frontAlertView();
+    return alert && alert->tag() == tag ? alert : nullptr;
+}
+
+// How many calls the bank answered for an endpoint key (or a path ending in it).
+inline size_t callsTo(const BackendDouble& backend, const std::string& key) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path.ends_with(key);
+    return count;
+}
+
+// The part two rectangles share (empty when they do not meet).
+inline platform::ui::Rect intersection(const platform::ui::Rect& a, const platform::ui::Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return platform::ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---- What the screen draws, as a person reads it (the layout done first).
+
+// The texts a person reads in `view` and the views drawn inside it, in
+// drawing order: labels, button captions, what fields and text views hold
+// (a secret field's stars); nothing hidden, see-through or outside the
+// parts of the screen that show it.
+std::vector<std::string> drawnTexts(const std::shared_ptr<platform::ui::View>& view);
+// Those texts joined by " / ", the way the transcript tells a row.
+std::string drawnLine(const std::shared_ptr<platform::ui::View>& view);
+
+// A row of a list as it is drawn on the screen: where it is and what it says.
+struct DrawnRow {
+    std::shared_ptr<platform::ui::TableView> table;
+    platform::ui::IndexPath indexPath;
+    std::shared_ptr<platform::ui::TableViewCell> cell;
+    std::vector<std::string> texts;
+    bool shows(const std::string& text) const;
+    std::string line() const;
+};
+// The rows of `table` a person sees now, top to bottom (none when the list
+// itself is hidden or off the screen).
+std::vector<DrawnRow> drawnRows(const std::shared_ptr<platform::ui::TableView>& table);
+// The first row drawn in any list on the screen (the frontmost list first)
+// that shows `text` among its texts.
+std::optional<DrawnRow> drawnRowShowing(const std::string& text);
+// Whether some view drawn on the key window shows `text` exactly.
+bool screenShowsText(const std::string& text);
+// The frontmost control drawn on the key window whose caption is `text`
+// (a button's title), or null.
+std::shared_ptr<platform::ui::View> drawnButtonSaying(const std::string& text);
 
 // Her address book (people with numbers in every form) and her position in
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).

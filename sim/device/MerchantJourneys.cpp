@@ -39,11 +39,6 @@ std::shared_ptr<Screen> shown() {
     return std::dynamic_pointer_cast<Screen>(topmostScreen());
 }
 
-std::shared_ptr<ui::AlertView> alertTagged(int tag) {
-    auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-    return alert && alert->tag() == tag ? alert : nullptr;
-}
-
 // The index path of the first business row of the picker.
 std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list) {
     const auto& sections = list.retriveAllContact()->arrContactCategory;

@@ -13,7 +13,6 @@
 #include "onboarding/VerifyPasscodeViewController.h"
 
 #include "shell/AppDelegate.h"
-#include "shell/AppDelegateExtension.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -45,12 +44,6 @@ std::shared_ptr<ui::NavigationController> rootNavigation() {
     return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
 }
 
-std::shared_ptr<PasscodeNewViewController> passcodeScreenAtRoot() {
-    auto nav = rootNavigation();
-    if (!nav || nav->viewControllers().empty()) return nullptr;
-    return std::dynamic_pointer_cast<PasscodeNewViewController>(nav->viewControllers().front());
-}
-
 bool quiet() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 bool homeShown() {
@@ -58,19 +51,7 @@ bool homeShown() {
     return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) != nullptr && quiet();
 }
 
-// The passcode screen asks for the passcode to log on, nobody logged on.
-bool askingForPasscode() {
-    auto screen = passcodeScreenAtRoot();
-    auto nav = rootNavigation();
-    return screen && nav->topViewController() == screen && screen->selectScreen() == kPasscodeSelectScreenLogOn &&
-           !AppDelegate::shared()->isUserLogin() && quiet();
-}
-
-std::shared_ptr<ui::AlertView> frontAlert() {
-    return std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-}
-
-std::vector<BackendDouble::Record> callsTo(const BackendDouble& backend, const std::string& key) {
+std::vector<BackendDouble::Record> recordsOf(const BackendDouble& backend, const std::string& key) {
     std::vector<BackendDouble::Record> found;
     for (const auto& record : backend.records())
         if (record.endpointKey == key) found.push_back(record);
@@ -91,22 +72,16 @@ std::string problemsOf(const BackendDouble::Record& record) {
 }  // namespace
 
 bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& why) {
-    const size_t before = callsTo(*backend_, "LOGIN_P2P_USER_URL").size();
+    const size_t before = recordsOf(*backend_, "LOGIN_P2P_USER_URL").size();
     typePasscode(digits, why);
     if (!waitFor("the home tab bar after the log-on", homeShown)) return false;
-    const auto logOns = callsTo(*backend_, "LOGIN_P2P_USER_URL");
+    const auto logOns = recordsOf(*backend_, "LOGIN_P2P_USER_URL");
     if (logOns.size() != before + 1) {
         note("expected one log-on request, the back end saw " + std::to_string(logOns.size() - before));
         return false;
     }
     answerNewPhoneQuestion();
     return true;
-}
-
-bool DeviceRun::logOut() {
-    note("the customer logs out");
-    AppDelegateExtension::sharedManager()->logoutApplication();
-    return waitFor("the passcode screen after the logout", askingForPasscode);
 }
 
 bool DeviceRun::changePasscode() {
@@ -136,11 +111,11 @@ bool DeviceRun::changePasscode() {
     if (!waitFor("the screen asks to type the new passcode again", inMode(6))) return false;
     type("2468", "the new passcode again");
     auto changed = [&] {
-        auto alert = frontAlert();
-        return !callsTo(*backend_, "UPDATE_PIN_URL").empty() && alert && quiet();
+        auto alert = frontAlertView();
+        return !recordsOf(*backend_, "UPDATE_PIN_URL").empty() && alert && quiet();
     };
     if (!waitFor("the answer to the change", changed)) return false;
-    const auto updates = callsTo(*backend_, "UPDATE_PIN_URL");
+    const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
     const auto& update = updates.back();
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
@@ -150,7 +125,7 @@ bool DeviceRun::changePasscode() {
          "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
-    auto alert = frontAlert();
+    auto alert = frontAlertView();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
     pressAlertButton(alert, 0);
     if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && quiet(); })) return false;
@@ -166,7 +141,7 @@ bool DeviceRun::changePasscode() {
         return false;
     if (!logOut()) return false;
     if (!logOnWithPasscode("2468", "her new passcode")) return false;
-    const auto logOn = callsTo(*backend_, "LOGIN_P2P_USER_URL").back();
+    const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
     const auto sent = logOn.deciphered.find("pinNumber");
     const bool newOne = sent != logOn.deciphered.end() && sent->second == "2468";
     note(newOne ? "the log-on carried the new passcode" : "the log-on did not carry the new passcode");
@@ -217,15 +192,15 @@ bool DeviceRun::fingerprintLogOn() {
     if (!closeSettings()) return false;
 
     // Back at the passcode screen, the phone asks for the finger at once.
-    note("the customer logs out; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
-    const size_t before = callsTo(*backend_, "LOGIN_P2P_USER_URL").size();
-    AppDelegateExtension::sharedManager()->logoutApplication();
+    note("she logs out; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
+    const size_t before = recordsOf(*backend_, "LOGIN_P2P_USER_URL").size();
+    if (!answerLogOutFromProfile()) return false;
     if (!waitFor("the home tab bar after the fingerprint log-on", [&] {
-            return callsTo(*backend_, "LOGIN_P2P_USER_URL").size() > before && homeShown();
+            return recordsOf(*backend_, "LOGIN_P2P_USER_URL").size() > before && homeShown();
         }))
         return false;
     answerNewPhoneQuestion();
-    const auto logOn = callsTo(*backend_, "LOGIN_P2P_USER_URL").back();
+    const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
     const bool byFinger = field(logOn, "pinNumber").empty() && !field(logOn, "touchToken").empty() &&
                           field(logOn, "touchToken") != "(absent)" && logOn.problems.empty();
     note(std::string("the log-on carried ") +
@@ -239,11 +214,11 @@ bool DeviceRun::fingerprintLogOn() {
     note("she taps the switch of \"" + touchRow()->lblInfo()->text() + "\" to switch fingerprint log-on off");
     tap(touchRow()->touchDisableButton());
     if (!waitFor("the question before switching it off", [] {
-            auto alert = frontAlert();
+            auto alert = frontAlertView();
             return alert && alert->tag() == QEL_Setting_ViewController::kDisableTouchIdAlertTag;
         }))
         return false;
-    auto question = frontAlert();
+    auto question = frontAlertView();
     note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
     pressAlertButton(question, 1);
     if (!waitFor("the settings with fingerprint log-on off", [&] {
@@ -264,11 +239,11 @@ bool DeviceRun::bankIdLogOn() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her passcode");
     auto bankIdAlert = [] {
-        auto alert = frontAlert();
+        auto alert = frontAlertView();
         return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && quiet();
     };
     if (!waitFor("the BankID alert", bankIdAlert)) return false;
-    auto alert = frontAlert();
+    auto alert = frontAlertView();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
     pressAlertButton(alert, 2);
     if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
@@ -282,8 +257,8 @@ bool DeviceRun::bankIdLogOn() {
     page.reset();
     if (!waitFor("the home tab bar after the BankID check", homeShown)) return false;
 
-    const auto confirmations = callsTo(*backend_, "VALIDATE_BANKID_URL");
-    const auto logOns = callsTo(*backend_, "LOGIN_P2P_USER_URL");
+    const auto confirmations = recordsOf(*backend_, "VALIDATE_BANKID_URL");
+    const auto logOns = recordsOf(*backend_, "LOGIN_P2P_USER_URL");
     note("confirmations of the check with the back end: " + std::to_string(confirmations.size()) +
          "; log-ons: " + std::to_string(logOns.size()));
     if (confirmations.size() != 1 || logOns.size() != 2) return false;

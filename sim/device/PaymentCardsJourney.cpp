@@ -6,6 +6,7 @@
 // left.
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -30,11 +31,6 @@ namespace kesto::sim {
 namespace ui = platform::ui;
 
 namespace {
-
-std::shared_ptr<ui::AlertView> frontAlertTagged(int tag) {
-    auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-    return alert && alert->tag() == tag ? alert : nullptr;
-}
 
 }  // namespace
 
@@ -104,15 +100,15 @@ bool DeviceRun::paymentCards() {
     // first log-on from this phone also asks the new-phone question, which she
     // answers as it comes.
     auto noticeShown = [this] {
-        if (auto question = frontAlertTagged(AppDelegate::kNewDeviceAlertTag)) {
+        if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
             note("the app asks: " + question->message() + " She taps " +
                  question->buttonTitleAtIndex(0).value_or("Cancel"));
             pressAlertButton(question, 0);
         }
-        return frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
+        return alertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
     };
     if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
-    auto notice = frontAlertTagged(BaseTabViewController::kExpiredCardAlertTag);
+    auto notice = alertTagged(BaseTabViewController::kExpiredCardAlertTag);
     note("she taps " + notice->buttonTitleAtIndex(0).value_or("?"));
     pressAlertButton(notice, 0);
 

@@ -57,19 +57,9 @@ namespace {
 
 constexpr const char* kCustomer = "98765432";
 
-std::shared_ptr<ui::AlertView> frontAlertView() {
-    return std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-}
-
 template <class Screen>
 std::shared_ptr<Screen> onTop() {
     return topScreenOfKind<Screen>();
-}
-
-size_t callsTo(const BackendDouble& backend, const std::string& key) {
-    size_t count = 0;
-    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path.ends_with(key);
-    return count;
 }
 
 std::string rowDetail(MyProfileViewController& profile, int section, int row) {
@@ -256,24 +246,30 @@ bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
 bool DeviceRun::logOutFromProfile() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
-    if (!openProfileFromPhoto()) return false;
-    auto profile = onTop<MyProfileViewController>();
-    auto logout = profile->navigationItem().rightBarButtonItem();
-    note("she taps \"" + logout->title() + "\"");
-    tapBarButton(logout);
-    if (!waitFor("the log-out question", [] {
-            auto alert = frontAlertView();
-            return alert && alert->tag() == MyProfileViewController::kLogoutAlertTag;
-        }))
-        return false;
-    auto alert = frontAlertView();
-    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
+    return logOut();
+}
+
+bool DeviceRun::logOut() {
     const size_t before = callsTo(*backend_, "LOGOUT_P2P_URL");
-    pressAlertButton(alert, 1);
+    if (!answerLogOutFromProfile()) return false;
     if (!waitFor("the passcode screen after the log-out", passcodeLogOnAtRoot)) return false;
     const bool told = callsTo(*backend_, "LOGOUT_P2P_URL") == before + 1;
     note(told ? "the bank was told she logged out" : "the bank heard nothing of the log-out");
     return told;
+}
+
+bool DeviceRun::answerLogOutFromProfile() {
+    if (!openProfileFromPhoto()) return false;
+    auto profile = onTop<MyProfileViewController>();
+    auto logout = profile->navigationItem().rightBarButtonItem();
+    note("she taps \"" + logout->title() + "\"");
+    if (!tapBarButton(logout)) return false;
+    if (!waitFor("the log-out question", [] { return alertTagged(MyProfileViewController::kLogoutAlertTag) != nullptr; }))
+        return false;
+    auto alert = frontAlertView();
+    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
+    pressAlertButton(alert, 1);
+    return true;
 }
 
 bool DeviceRun::profileDelete(bool refused) {
@@ -431,7 +427,7 @@ bool DeviceRun::settingsJourney() {
     if (!waitFor("the FAQ page", [] { return loadingOverlayGone(); })) return false;
     auto back = faq->navigationItem().leftBarButtonItem();
     note("she taps \"" + (back ? back->title() : std::string("back")) + "\"");
-    faq->BackButtonClickForHome();
+    if (!tapBarButton(back)) return false;
     if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
         return false;
 

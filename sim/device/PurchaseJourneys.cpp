@@ -44,8 +44,6 @@ std::shared_ptr<Screen> shown() {
     return std::dynamic_pointer_cast<Screen>(topmostScreen());
 }
 
-std::shared_ptr<ui::Alert> frontAlert() { return ui::AlertCenter::shared().frontmost(); }
-
 std::shared_ptr<P2PPurchaseBaseViewController> purchasesTab() {
     auto tabs = homeTabBar();
     return tabs ? std::dynamic_pointer_cast<P2PPurchaseBaseViewController>(tabs->selectedViewController()) : nullptr;
@@ -289,18 +287,37 @@ bool DeviceRun::purchases() {
 
 bool DeviceRun::payInvoice() {
     if (!openPurchasesTab()) return false;
-    const auto row = dueRowOf("INV-3001");
-    auto due = dueList();
-    if (!row || !due) return false;
     // Two invoices from Oslo Energi stand in the list: she pays the one still
-    // due; the expired one offers only Remove and cannot be paid.
-    auto cell = due->rowAt(*row);
-    if (!cell || cell->paymentStatusLabel()->text() == text("EXPIRED_BY")) return false;
-    note("she taps row " + std::to_string(*row) + ", the invoice from Oslo Energi of " +
-         cell->paymentAmountLabel()->text() + " that is still due");
-    tap(cell);
+    // due, of 842,50 kr; the expired one offers only Remove and cannot be paid.
+    const std::string amount = "Kr 842,50";
+    const auto row = drawnRowShowing(amount);
+    if (!row || !row->shows("Oslo Energi") || row->shows(text("EXPIRED_BY"))) {
+        note("no row shows the invoice from Oslo Energi of " + amount + " as still due");
+        return false;
+    }
+    const std::string before = statusAtBank(*backend_, "INV-3001");
+    note("she taps the row \"" + row->line() + "\"");
+    tap(row->cell);
+    // The row only opens the invoice: nothing is paid before her finger is on Pay.
+    if (!waitFor("the invoice on the confirm-and-pay screen", [] {
+            return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone();
+        }))
+        return false;
+    const auto pay = shown<P2bProcessPaymentViewController>()->btnPay();
+    // The amount is drawn as its krone and its øre.
+    const bool offered = screenShowsText("842") && screenShowsText(",50") && drawnButtonSaying(pay->currentTitle()) == pay;
+    note(std::string("the screen ") + (offered ? "shows 842,50 kr and offers \"" + pay->currentTitle() + "\""
+                                               : "does not offer the invoice to pay") +
+         "; the bank has the invoice as " + statusAtBank(*backend_, "INV-3001"));
+    if (!offered || statusAtBank(*backend_, "INV-3001") != before) {
+        note("the invoice did not wait for her finger on Pay");
+        return false;
+    }
     if (!payOnConfirmScreen("the invoice")) return false;
-    if (!waitFor("the due list without the invoice", [] { return homeTabBarOnTop() && !dueRowOf("INV-3001"); })) return false;
+    if (!waitFor("the due list without the invoice", [&] {
+            return homeTabBarOnTop() && !drawnRowShowing(amount) && drawnRowShowing("Fjellsport Nettbutikk");
+        }))
+        return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
     return statusAtBank(*backend_, "INV-3001") == "3";
 }

@@ -58,13 +58,6 @@ std::shared_ptr<Screen> onTop() {
     return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
 }
 
-std::vector<BackendDouble::Record> callsTo(const BackendDouble& backend, const std::string& key) {
-    std::vector<BackendDouble::Record> found;
-    for (const auto& record : backend.records())
-        if (record.endpointKey == key) found.push_back(record);
-    return found;
-}
-
 void typeKeys(ui::TextField& field, const std::string& keys) {
     for (char key : keys) field.insertText(std::string(1, key));
 }
@@ -267,11 +260,11 @@ bool DeviceRun::payoutAccount() {
     typeNumber("15032748218", "a number with a wrong last digit");
     if (!waitFor("the number refused", [&] { return !account->errorLabel()->isHidden(); })) return false;
     note("the screen says: " + account->errorLabel()->text() + " (shown as " + account->accountNumberText()->text() + ")");
-    const size_t lookups = callsTo(*backend_, "GET_BANK_NAME").size();
+    const size_t lookups = callsTo(*backend_, "GET_BANK_NAME");
     typeNumber(kNewAccount, "her new account number");
     auto done = account->navigationItem().rightBarButtonItem();
     if (!waitFor("the new account's bank", [&] {
-            return callsTo(*backend_, "GET_BANK_NAME").size() > lookups && loadingOverlayGone() && done->isEnabled() &&
+            return callsTo(*backend_, "GET_BANK_NAME") > lookups && loadingOverlayGone() && done->isEnabled() &&
                    !account->lblBankName()->isHidden();
         }))
         return false;

@@ -67,7 +67,6 @@ std::function<bool()> shownAndQuiet() {
     return [] { return onTop<Screen>() != nullptr && quiet(); };
 }
 
-std::shared_ptr<ui::Alert> frontAlert() { return ui::AlertCenter::shared().frontmost(); }
 
 
 }  // namespace

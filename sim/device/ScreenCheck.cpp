@@ -6,6 +6,7 @@
 // journey.
 
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,13 +36,6 @@ std::string frameText(const ui::Rect& r) {
     std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
                   r.size.height);
     return text;
-}
-
-ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
-    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    if (x1 <= x0 || y1 <= y0) return {};
-    return ui::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 bool empty(const ui::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }

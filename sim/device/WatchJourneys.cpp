@@ -139,13 +139,13 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!logOnForPayments()) return false;
     noteWatchReceived();
     {
-        auto kari = std::make_shared<P2pUser>();
-        kari->strUserName = "Kari Nordmann";
-        kari->strMobileNumber = "91234567";
-        kari->strRegisterInP2P = "Y";
-        CoredataConstant::sharedDBManager()->saveContactList({kari});
+        auto ingrid = std::make_shared<P2pUser>();
+        ingrid->strUserName = "Ingrid Solberg";
+        ingrid->strMobileNumber = "91234567";
+        ingrid->strRegisterInP2P = "Y";
+        CoredataConstant::sharedDBManager()->saveContactList({ingrid});
     }
-    note("from an earlier visit Kari Nordmann is her favourite, on the phone and on the watch");
+    note("from an earlier visit Ingrid Solberg is her favourite, on the phone and on the watch");
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
     auto screen = topScreen<FovoriteContactsViewController>();
     if (!screen) return false;
@@ -173,7 +173,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
             }))
             return false;
     }
-    note("she swipes Kari Nordmann's row away");
+    note("she swipes Ingrid Solberg's row away");
     for (int row = 0; row < static_cast<int>(screen->arrFavoriteContact().size()); ++row)
         if (screen->arrFavoriteContact()[static_cast<size_t>(row)].stored) {
             screen->listOfcontact()->userDeleteRow({0, row});
