@@ -41,7 +41,7 @@ static std::vector<platform::AddressBookPerson> addressBook() {
     using P = platform::AddressBookPerson;
     return {
         P{"Ola", "Hansen", "", {"+47 481 23 456"}, {}},
-        P{"Ingrid", "Solberg", "", {"0047 912 34 567"}, {}},
+        P{"Live", "Brekke", "", {"0047 912 34 567"}, {}},
         P{"Per", "Berg", "", {"22 33 44 55", "92-34-56-78"}, {}},
         P{"Åse", "Ødegård", "", {"+47 95 55 12 34"}, {}},
         P{"Ærlig", "Bjørnstad", "", {"4790011223"}, {}},

@@ -2,7 +2,7 @@
 // money-request push. In the first the returning customer pays Ola Hansen,
 // sees the payment as a sent bubble in their conversation, opens its receipt
 // (fee and card), shares it, goes back and writes a message, which shows at
-// the bottom under today. In the other two Ingrid Solberg's request for 120 kr
+// the bottom under today. In the other two Live Brekke's request for 120 kr
 // arrives as a push while the app is logged out: accepting it leads through
 // the passcode to the amount entry with 120 kr, and paying it marks the
 // request paid; rejecting it marks the request rejected. A fourth accepts a
@@ -37,7 +37,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kRequestId = "7003";  // Ingrid's request of 120 kr, waiting
+constexpr const char* kRequestId = "7003";  // Live's request of 120 kr, waiting
 
 bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
@@ -80,7 +80,7 @@ std::string requestStatus(BackendDouble& backend) {
 
 platform::Value requestPush(const std::string& shownAmount) {
     return platform::Value::object(
-        {{"aps", platform::Value::object({{"alert", "Ingrid Solberg asks you for " + shownAmount + " kr"},
+        {{"aps", platform::Value::object({{"alert", "Live Brekke asks you for " + shownAmount + " kr"},
                                           {"category", "REQUEST_PAYMENT_FLOW"},
                                           {"requestId", kRequestId}})}});
 }
@@ -152,12 +152,12 @@ bool DeviceRun::conversation() {
 
 bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::string& shownAmount) {
     if (!launchReturningUser()) return false;
-    // Ingrid's waiting request asks for the amount of this journey.
+    // Live's waiting request asks for the amount of this journey.
     backend_->withWorld([&](World& world) {
         if (auto* item = world.p2p.findItem(kRequestId).second) item->amount = amount;
     });
     const char* button = accept ? RemoteNotificationP2p::kAcceptAction : RemoteNotificationP2p::kRejectAction;
-    note("while the app is logged out, a push says \"Ingrid Solberg asks you for " + shownAmount + " kr\"; she presses " +
+    note("while the app is logged out, a push says \"Live Brekke asks you for " + shownAmount + " kr\"; she presses " +
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
     driver_->pushAction(button, requestPush(shownAmount));
     note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
@@ -174,7 +174,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
         auto screen = showing<InitiatePaymentViewController>();
         return screen && !screen->lblSurchargefee()->isHidden() && loaderGone();
     };
-    if (!waitFor("the amount entry for Ingrid's request", amountShown)) return false;
+    if (!waitFor("the amount entry for Live's request", amountShown)) return false;
     auto amountScreen = showing<InitiatePaymentViewController>();
     note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr, locked; she taps " +
          amountScreen->navigationItem().rightBarButtonItem()->title());
@@ -189,7 +189,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
     tap(preview->btnMakePayment());
     auto paid = [this] { return requestStatus(*backend_) == "6" && loaderGone(); };
     if (!waitFor("the request paid at the bank", paid)) return false;
-    if (!waitFor("the conversation with Ingrid", [] { return showing<MessageViewController>() != nullptr && loaderGone(); }))
+    if (!waitFor("the conversation with Live", [] { return showing<MessageViewController>() != nullptr && loaderGone(); }))
         return false;
     std::string paidAmount;
     for (const auto& record : backend_->records())

@@ -241,8 +241,10 @@ private:
     bool registerUpToSmsCode();
     bool typeSmsCode(const std::string& code);
     // Waits for an alert, checks its title or message is the text of
-    // `expectedKey` (any alert for ""), and taps `button`.
-    bool answerAlert(const std::string& expectedKey, int button);
+    // `expectedKey` (any alert for ""), and taps `button`. An alert that
+    // comes only after the phone has waited `phoneWaits` seconds of its own
+    // is waited for that much longer.
+    bool answerAlert(const std::string& expectedKey, int button, double phoneWaits = 0);
     // Ends the app and starts it again as the phone would: a new process over
     // the same install folder, the double still running; not launched.
     bool restartApp();

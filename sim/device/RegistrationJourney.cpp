@@ -71,8 +71,8 @@ std::function<bool()> shownAndQuiet() {
 
 }  // namespace
 
-bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button) {
-    platform::MainLoop::main().runUntil([] { return frontAlert() != nullptr; }, options_.patience);
+bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button, double phoneWaits) {
+    platform::MainLoop::main().runUntil([] { return frontAlert() != nullptr; }, phoneWaits + options_.patience);
     auto alert = frontAlert();
     if (!alert) {
         note("no alert was shown");

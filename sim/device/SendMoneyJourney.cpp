@@ -39,6 +39,10 @@ namespace ui = platform::ui;
 
 namespace {
 
+// How long the phone waits for the bank's answer to a payment (the request
+// road's time-out).
+constexpr double kPhoneWaitsForTheBank = 60;
+
 constexpr const char* kPayee = "48123456";
 
 // The screen on top of the payment flow while the flow is presented.
@@ -174,7 +178,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     }
     if (timesOut_) {
         note("the bank has not answered; the phone waits its full minute");
-        if (!answerAlert("PAYMENT_OUTCOME_UNKNOWN", 0)) return false;
+        if (!answerAlert("PAYMENT_OUTCOME_UNKNOWN", 0, kPhoneWaitsForTheBank)) return false;
     }
     if (!leftWithCancel &&
         !waitFor("the conversation with Ola Hansen", [flow] { return onTop<MessageViewController>(flow) != nullptr && loaderGone(); }))
@@ -189,9 +193,9 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
 
 bool DeviceRun::sendMoneyTimeout() {
     // The payment is handled at once but answered only after the phone's
-    // 60-second time-out.
+    // time-out.
     BackendDouble::Fault late;
-    late.delay = std::chrono::milliseconds(65000);
+    late.delay = std::chrono::milliseconds(static_cast<int>(kPhoneWaitsForTheBank * 1000) + 5000);
     late.once = true;
     backend_->setFault("/p2pMobileWebService/payment/makePaymentV02", late);
     timesOut_ = true;

@@ -139,13 +139,13 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!logOnForPayments()) return false;
     noteWatchReceived();
     {
-        auto ingrid = std::make_shared<P2pUser>();
-        ingrid->strUserName = "Ingrid Solberg";
-        ingrid->strMobileNumber = "91234567";
-        ingrid->strRegisterInP2P = "Y";
-        CoredataConstant::sharedDBManager()->saveContactList({ingrid});
+        auto live = std::make_shared<P2pUser>();
+        live->strUserName = "Live Brekke";
+        live->strMobileNumber = "91234567";
+        live->strRegisterInP2P = "Y";
+        CoredataConstant::sharedDBManager()->saveContactList({live});
     }
-    note("from an earlier visit Ingrid Solberg is her favourite, on the phone and on the watch");
+    note("from an earlier visit Live Brekke is her favourite, on the phone and on the watch");
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
     auto screen = topScreen<FovoriteContactsViewController>();
     if (!screen) return false;
@@ -173,7 +173,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
             }))
             return false;
     }
-    note("she swipes Ingrid Solberg's row away");
+    note("she swipes Live Brekke's row away");
     for (int row = 0; row < static_cast<int>(screen->arrFavoriteContact().size()); ++row)
         if (screen->arrFavoriteContact()[static_cast<size_t>(row)].stored) {
             screen->listOfcontact()->userDeleteRow({0, row});

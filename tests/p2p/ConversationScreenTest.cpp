@@ -31,10 +31,10 @@ using platform::Value;
 
 class ConversationScreenTest : public SendMoneyFixture {
 protected:
-    // Kari Nordmann: a message and a payment on 14.03.2017, her money request
+    // Live Brekke: a message and a payment on 14.03.2017, her money request
     // of 120 kr (7003) waiting on 15.03.2017.
     std::shared_ptr<P2pUser> kari() {
-        auto who = person(0, "91234567", "Kari Nordmann");
+        auto who = person(0, "91234567", "Live Brekke");
         who->strProfileId = std::string("501");
         who->profileStatus = std::string("100");
         who->accountStatus = std::string("100");
@@ -43,7 +43,7 @@ protected:
     }
     void SetUp() override {
         SendMoneyFixture::SetUp();
-        // The day after Kari's request, at noon.
+        // The day after Live's request, at noon.
         env.clock->setNow(1489662000.0);
     }
     std::shared_ptr<MessageViewController> open(const std::shared_ptr<P2pUser>& who) {

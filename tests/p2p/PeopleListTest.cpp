@@ -15,7 +15,7 @@ using platform::Value;
 
 // The fixture's conversations, newest first.
 const std::vector<std::string> kAllPeople = {
-    "Kari Nordmann",    "Hanna Dahl",     "Anne Larsen",   "Jan Olsen",       "Åsne Andersen",
+    "Live Brekke",      "Hanna Dahl",     "Anne Larsen",   "Jan Olsen",       "Åsne Andersen",
     "Lars Johansen",    "Ingrid Karlsen", "Erik Pedersen", "Silje Nilsen",    "Magnus Kristiansen",
     "Nora Jensen",      "Henrik Solberg", "Emma Haugen",   "Jonas Bakken",    "Sofie Eriksen",
     "Thomas Halvorsen", "Ida Moen",       "Sander Strand", "Marte Lie",       "Ola Hansen",
@@ -141,12 +141,12 @@ TEST_F(PeopleListTest, LocalFilterMatchesNameOrNumber) {
     };
     const Case cases[] = {
         // Case and accents do not matter for names ("Ånnä" reads "anna").
-        {"ann", {"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Ånnä Vik"}},
-        {"ANN", {"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Ånnä Vik"}},
-        {"912", {"Kari Nordmann"}},
-        {"234", {"Kari Nordmann", "Anne Larsen", "Lars Johansen", "Ola Hansen", "Ånnä Vik"}},
+        {"ann", {"Hanna Dahl", "Anne Larsen", "Ånnä Vik"}},
+        {"ANN", {"Hanna Dahl", "Anne Larsen", "Ånnä Vik"}},
+        {"912", {"Live Brekke"}},
+        {"234", {"Live Brekke", "Anne Larsen", "Lars Johansen", "Ola Hansen", "Ånnä Vik"}},
         // A comma reads as a space.
-        {"Kari,Nordmann", {"Kari Nordmann"}},
+        {"Live,Brekke", {"Live Brekke"}},
         {"zz", {}},
         {"", kAllPeople},
     };
@@ -232,8 +232,8 @@ TEST_F(PeopleListTest, APageAndASearchInFlightKeepTheirOwnAnswers) {
         list->locallySearchPeople("an");
         const auto filtered = shown();
         ASSERT_EQ(filtered,
-                  (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
-                                            "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
+                  (std::vector<std::string>{"Hanna Dahl", "Anne Larsen", "Jan Olsen", "Åsne Andersen",
+                                            "Lars Johansen", "Magnus Kristiansen"}));
         if (!pageFirst) {
             sim::BackendDouble::Fault slow;
             slow.delay = std::chrono::milliseconds(300);
@@ -263,18 +263,18 @@ TEST_F(PeopleListTest, APageAndASearchInFlightKeepTheirOwnAnswers) {
 TEST_F(PeopleListTest, ANewerSearchOrAStopDropsTheOlderAnswer) {
     list->fetchLatestP2PTransaction();
     run();
-    list->locallySearchPeople("Kari");
+    list->locallySearchPeople("Live");
     list->searchTransacton("Ola");
-    list->searchTransacton("Kari");
+    list->searchTransacton("Live");
     run();
     EXPECT_EQ(target->searchMerges, 1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Kari Nordmann"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Live Brekke"}));
 
     list->searchTransacton("Ola");
     list->cancelServerSearch();
     run();
     EXPECT_EQ(target->searchMerges, 1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Kari Nordmann"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Live Brekke"}));
 
     // A running page is dropped by the stop too, and the window stays.
     list->fetchLatestTransactionByPagination();

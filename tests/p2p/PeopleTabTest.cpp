@@ -106,13 +106,13 @@ TEST_F(PeopleTabTest, RowsShowNameLastItemAndUnreadCount) {
     EXPECT_EQ(tab->tblTransaction()->numberOfRowsInSection(0), 11);
     EXPECT_EQ(tab->tblTransaction()->contentOffset().y, PeopleViewController::kSearchRowHeight);
 
-    auto kari = row(0);
-    ASSERT_NE(kari, nullptr);
-    EXPECT_EQ(kari->userName()->text(), "Kari Nordmann");
-    EXPECT_FALSE(kari->lastTransactionInfoLable()->text().empty());
-    EXPECT_FALSE(kari->unreadCountView()->isHidden());
-    EXPECT_EQ(kari->unreadCount()->text(), "1");
-    EXPECT_TRUE(kari->assosoryArrowImage()->isHidden());
+    auto live = row(0);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->userName()->text(), "Live Brekke");
+    EXPECT_FALSE(live->lastTransactionInfoLable()->text().empty());
+    EXPECT_FALSE(live->unreadCountView()->isHidden());
+    EXPECT_EQ(live->unreadCount()->text(), "1");
+    EXPECT_TRUE(live->assosoryArrowImage()->isHidden());
     auto jan = row(3);
     ASSERT_NE(jan, nullptr);
     EXPECT_TRUE(jan->unreadCountView()->isHidden());
@@ -144,20 +144,20 @@ TEST_F(PeopleTabTest, ScrollingPastTheEndLoadsThePagesUpToTheTotal) {
 TEST_F(PeopleTabTest, TypingFiltersAtOnceAndAsksTheBackEndAfterThePause) {
     openSearch();
     type("a");
-    EXPECT_EQ(shownNames().size(), 8u) << "all but Erik Pedersen and Silje Nilsen";
+    EXPECT_EQ(shownNames().size(), 7u) << "all but Live Brekke, Erik Pedersen and Silje Nilsen";
     advance(1.5);
     EXPECT_TRUE(searchesSent().empty()) << "one letter is not searched for";
 
     type("n");
     EXPECT_EQ(shownNames(),
-              (std::vector<std::string>{"Kari Nordmann", "Hanna Dahl", "Anne Larsen", "Jan Olsen",
-                                        "Åsne Andersen", "Lars Johansen", "Magnus Kristiansen"}));
+              (std::vector<std::string>{"Hanna Dahl", "Anne Larsen", "Jan Olsen", "Åsne Andersen", "Lars Johansen",
+                                        "Magnus Kristiansen"}));
     advance(1.4);
     EXPECT_TRUE(searchesSent().empty());
     advance(0.1);
     EXPECT_EQ(searchesSent(), (std::vector<std::string>{"an"}));
     // The server's hits follow the shown people.
-    EXPECT_EQ(shownNames().size(), 7u) << "the back end's five hits are shown already and replace their rows";
+    EXPECT_EQ(shownNames().size(), 6u) << "the back end's five hits are shown already and replace their rows";
 }
 
 TEST_F(PeopleTabTest, EachQualifyingChangeRestartsThePause) {
@@ -217,7 +217,7 @@ TEST_F(PeopleTabTest, CancelStopsThePendingSearchAndRestoresTheList) {
     EXPECT_TRUE(tab->viewSearchPeople()->isHidden());
     EXPECT_EQ(tab->userSearchBar()->text(), "");
     EXPECT_EQ(shownNames().size(), 10u);
-    EXPECT_EQ(shownNames().front(), "Kari Nordmann");
+    EXPECT_EQ(shownNames().front(), "Live Brekke");
 }
 
 TEST_F(PeopleTabTest, ClearingTheTextStopsASearchOnItsWay) {

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         backend.withWorld([](World& world) {
             world.session.dataKeys["T1"] = kKey;
-            // These cases read the customer's conversations with Ingrid and Ola
+            // These cases read the customer's conversations with Live and Ola
             // only; the fixture's longer list is the people tab's.
             world.p2p.conversations.resize(2);
         });
@@ -96,7 +96,7 @@ TEST_F(P2pEndpointsTest, SearchAnswersUsersAndOthersWithEncipheredNumbers) {
     const auto& found = reply.find("searchProfileList")->elements();
     ASSERT_EQ(found.size(), 2u);  // the unknown number is not found
     EXPECT_EQ(decipherText(kKey, *found[0].get("mobileNumber")->asText()), "91234567");
-    EXPECT_EQ(found[0].get("firstName")->describe(), "Ingrid");
+    EXPECT_EQ(found[0].get("firstName")->describe(), "Live");
     EXPECT_EQ(found[0].get("profileId")->describe(), "501");
     EXPECT_EQ(found[0].get("isRegistredInP2P")->describe(), "Y");
     EXPECT_EQ(found[1].get("isRegistredInP2P")->describe(), "N");
