@@ -6,6 +6,7 @@
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "p2p/ContactListViewController.h"
 #include "p2p/InitiatePaymentViewController.h"
@@ -16,6 +17,7 @@
 #include "shell/LoadingOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/ContactsStore.h"
@@ -91,20 +93,17 @@ std::shared_ptr<Screen> overPicker() {
 
 std::string text(const char* key) { return platform::Resources::main().text(key); }
 
-// The rows drawn, as the transcript tells them.
-std::string describeRows(const std::vector<DrawnRow>& rows) {
-    std::string said;
-    for (const auto& row : rows)
-        if (const auto line = row.line(); !line.empty()) said += (said.empty() ? "" : "; ") + line;
-    return said.empty() ? "no rows" : said;
+// The row drawn in the list in front that shows `text`, or null.
+std::shared_ptr<ui::TableViewCell> rowShowing(const std::string& text) {
+    return onscreen::rowShowing(onscreen::frontList(), text);
 }
 
 // The pizzerias the picker draws, by the names on their rows.
 std::set<std::string> pizzeriasDrawn(ContactListViewController& list) {
     std::set<std::string> names;
-    for (const auto& row : drawnRows(list.contactTable()))
-        for (const auto& shown : row.texts)
-            if (shown.starts_with("Pizzeria Nr. ")) names.insert(shown);
+    for (const auto& row : onscreen::rowsOf(list.contactTable()))
+        for (const auto& label : onscreen::drawn<ui::Label>(row))
+            if (label->text().starts_with("Pizzeria Nr. ")) names.insert(label->text());
     return names;
 }
 
@@ -133,7 +132,8 @@ bool DeviceRun::openContactPicker() {
     }
     // The first time, the phone asks whether the app may read her contacts; she allows it.
     if (!openPlusMenu(home->navigationItem().rightBarButtonItem())) return false;
-    if (!tapRowShowing(platform::Resources::main().text("SEND_MONEY_TEXT"))) return false;
+    const std::string send = text("SEND_MONEY_TEXT");
+    if (!tapDrawnRow(send, "she taps \"" + send + "\"")) return false;
     return waitFor("the contact picker with her contacts", [] {
         auto list = picker();
         return list && !list->contactTable()->isHidden() && loaderGone();
@@ -143,41 +143,44 @@ bool DeviceRun::openContactPicker() {
 bool DeviceRun::contacts() {
     if (!openContactPicker()) return false;
     auto list = picker();
-    const auto rowsShown = [list] { return drawnRows(list->contactTable()); };
-    note("the picker shows: " + describeRows(rowsShown()));
-    if (!tapButtonSaying(text("SHOW_MORE_TEXT"))) return false;
+    const auto rowsShown = [list] { return onscreen::rowsTold(list->contactTable()); };
+    note("the picker shows: " + rowsShown());
+    const std::string more = text("SHOW_MORE_TEXT");
+    if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
-            return drawnButtonSaying(text("SHOW_LESS_TEXT")) && drawnRowShowing("Ola Hansen") && loaderGone();
+            return onscreen::buttonSaying(text("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") && loaderGone();
         }))
         return false;
-    note("the picker shows: " + describeRows(rowsShown()));
+    note("the picker shows: " + rowsShown());
 
     const std::string stranger = "93456789";
     note("she types a number that is in nobody's card: " + stranger);
-    tapAndType(list->textFieldSearch(), stranger);
+    if (!typeIntoDrawnField(list->textFieldSearch(), stranger)) return false;
     if (!waitFor("the typed number looked up and listed",
-                 [] { return drawnRowShowing("Mobile +47 93456789") && loaderGone(); }))
+                 [] { return rowShowing("Mobile +47 93456789") && loaderGone(); }))
         return false;
-    note("the picker shows: " + describeRows(rowsShown()));
+    note("the picker shows: " + rowsShown());
 
     note("she clears the field and types \"ola\"");
     while (!list->textFieldSearch()->text().empty()) list->textFieldSearch()->deleteBackward();
-    tapAndType(list->textFieldSearch(), "ola");
-    if (!waitFor("the people called Ola", [rowsShown] {
-            const auto rows = rowsShown();
-            return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const DrawnRow& row) {
-                return row.shows("Ola Hansen") || row.indexPath.section > 0;
-            }) && rows.front().shows("Ola Hansen");
+    if (!typeIntoDrawnField(list->textFieldSearch(), "ola")) return false;
+    if (!waitFor("the people called Ola", [list] {
+            // Her contacts' rows show only the Olas; the businesses' section below may be empty.
+            const auto rows = onscreen::rowsOf(list->contactTable());
+            return !rows.empty() && onscreen::textOf(rows.front()).find("Ola Hansen") != std::string::npos &&
+                   std::none_of(rows.begin(), rows.end(), [](const auto& row) {
+                       return onscreen::textOf(row).find("Mobile +47") != std::string::npos &&
+                              onscreen::textOf(row).find("Ola Hansen") == std::string::npos;
+                   });
         }))
         return false;
-    const auto ola = *drawnRowShowing("Ola Hansen");
-    note("the picker shows: " + describeRows(rowsShown()));
+    note("the picker shows: " + rowsShown());
     const std::string number = "48123456";
-    if (!ola.shows("Mobile +47 " + number)) {
+    if (onscreen::textOf(rowShowing("Ola Hansen")).find("Mobile +47 " + number) == std::string::npos) {
         note("the row of Ola Hansen does not show his number");
         return false;
     }
-    if (!tapRowShowing("Ola Hansen")) return false;
+    if (!tapDrawnRow("Ola Hansen", "she picks Ola Hansen")) return false;
     if (!waitFor("the amount screen over the picker", [] {
             return overPicker<InitiatePaymentViewController>() != nullptr && loaderGone();
         }))
@@ -185,7 +188,7 @@ bool DeviceRun::contacts() {
 
     auto amount = overPicker<InitiatePaymentViewController>();
     note("she types 100");
-    tapAndType(amount->txtFiledPrice(), "100");
+    if (!typeIntoDrawnField(amount->txtFiledPrice(), "100")) return false;
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
     tapBarButton(amount->navigationItem().rightBarButtonItem());
@@ -229,7 +232,7 @@ bool DeviceRun::businessSearch() {
     if (!openContactPicker()) return false;
     auto list = picker();
     note("she types \"piz\"");
-    tapAndType(list->textFieldSearch(), "piz");
+    if (!typeIntoDrawnField(list->textFieldSearch(), "piz")) return false;
     if (!waitFor("the first page of businesses", [list] { return !pizzeriasDrawn(*list).empty() && loaderGone(); }))
         return false;
     if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
@@ -243,7 +246,9 @@ bool DeviceRun::businessSearch() {
             seen.insert(drawn.begin(), drawn.end());
             const double left = table->maximumContentOffset().y - table->contentOffset().y;
             if (left < 1) return waitFor(what, [list] { return logosShown(*list); });
-            dragContent(table, std::min(left, table->bounds().size.height * 0.8));
+            const double by = std::min(left, table->bounds().size.height * 0.8);
+            note("she drags the list up by " + std::to_string(std::lround(by)) + " points");
+            if (!dragList(table, by)) return false;
             if (!settle("the list further down", [list] { return loaderGone(); })) return false;
         }
         return false;
@@ -253,7 +258,7 @@ bool DeviceRun::businessSearch() {
     const size_t requestsBefore = backend_->records().size();
     const double endBefore = table->maximumContentOffset().y;
     note("she pulls the list past its end");
-    dragContent(table, 30);
+    if (!dragList(table, 30)) return false;
     if (!waitFor("the next page of businesses",
                  [&] { return table->maximumContentOffset().y > endBefore && loaderGone(); }))
         return false;

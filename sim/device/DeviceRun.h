@@ -37,7 +37,6 @@ class View;
 class Alert;
 class BarButtonItem;
 class SegmentedControl;
-class ScrollView;
 class TextField;
 class TableView;
 class ViewController;
@@ -141,22 +140,9 @@ private:
     // A finger on a bar button where its bar shows it; false (and told on the
     // error stream) when the item is not on screen.
     bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
-    // A finger on the row drawn with `text` in a list on the screen (the
-    // frontmost list first), told as `what`; false (and told) when no drawn
-    // row shows it (JourneySupport.cpp).
-    bool tapRowShowing(const std::string& text, const std::string& what = "");
     // A finger on a "+" button (`plus`) and the menu it drops, drawn and at
-    // rest; false when no menu came.
+    // rest; false when no menu came (JourneySupport.cpp).
     bool openPlusMenu(const std::shared_ptr<platform::ui::BarButtonItem>& plus);
-    // A finger on the frontmost button drawn with the caption `text`; false
-    // (and told) when none is drawn.
-    bool tapButtonSaying(const std::string& text);
-    // A finger on `field` (when it is not being edited yet) and her keys
-    // typing `text` into it, one by one.
-    void tapAndType(const std::shared_ptr<platform::ui::TextField>& field, const std::string& text);
-    // A finger on the list `list` that drags its content up by `dy` points
-    // (down for a negative `dy`) and lets go.
-    void dragContent(const std::shared_ptr<platform::ui::ScrollView>& list, double dy);
     // A finger on segment `index` of a segmented control, where it is drawn.
     void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
     // A quick finger across `view`: dragged by `dx` points and let go at

@@ -2,8 +2,8 @@
 // Helpers several device journeys share: the app's root navigation
 // stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, the phone's fingerprint sensor as a run
-// scripts it, the alerts in front, and what the screen draws (its texts and
-// the rows of its lists, as a person reads them). Main thread only.
+// scripts it, and the alerts in front (what the screen draws is read with
+// SplitBillOnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -25,7 +25,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -121,37 +120,6 @@ inline platform::ui::Rect intersection(const platform::ui::Rect& a, const platfo
     if (x1 <= x0 || y1 <= y0) return {};
     return platform::ui::Rect{x0, y0, x1 - x0, y1 - y0};
 }
-
-// ---- What the screen draws, as a person reads it (the layout done first).
-
-// The texts a person reads in `view` and the views drawn inside it, in
-// drawing order: labels, button captions, what fields and text views hold
-// (a secret field's stars); nothing hidden, see-through or outside the
-// parts of the screen that show it.
-std::vector<std::string> drawnTexts(const std::shared_ptr<platform::ui::View>& view);
-// Those texts joined by " / ", the way the transcript tells a row.
-std::string drawnLine(const std::shared_ptr<platform::ui::View>& view);
-
-// A row of a list as it is drawn on the screen: where it is and what it says.
-struct DrawnRow {
-    std::shared_ptr<platform::ui::TableView> table;
-    platform::ui::IndexPath indexPath;
-    std::shared_ptr<platform::ui::TableViewCell> cell;
-    std::vector<std::string> texts;
-    bool shows(const std::string& text) const;
-    std::string line() const;
-};
-// The rows of `table` a person sees now, top to bottom (none when the list
-// itself is hidden or off the screen).
-std::vector<DrawnRow> drawnRows(const std::shared_ptr<platform::ui::TableView>& table);
-// The first row drawn in any list on the screen (the frontmost list first)
-// that shows `text` among its texts.
-std::optional<DrawnRow> drawnRowShowing(const std::string& text);
-// Whether some view drawn on the key window shows `text` exactly.
-bool screenShowsText(const std::string& text);
-// The frontmost control drawn on the key window whose caption is `text`
-// (a button's title), or null.
-std::shared_ptr<platform::ui::View> drawnButtonSaying(const std::string& text);
 
 // Her address book (people with numbers in every form) and her position in
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).

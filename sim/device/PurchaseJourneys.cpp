@@ -9,6 +9,7 @@
 // app's flow, put back to her as a local notification.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "merchant/P2bPaymentDetailViewController.h"
 #include "merchant/P2bProcessPaymentViewController.h"
@@ -290,14 +291,15 @@ bool DeviceRun::payInvoice() {
     // Two invoices from Oslo Energi stand in the list: she pays the one still
     // due, of 842,50 kr; the expired one offers only Remove and cannot be paid.
     const std::string amount = "Kr 842,50";
-    const auto row = drawnRowShowing(amount);
-    if (!row || !row->shows("Oslo Energi") || row->shows(text("EXPIRED_BY"))) {
+    const auto row = onscreen::rowShowing(onscreen::frontList(), amount);
+    const std::string said = row ? onscreen::textOf(row) : "";
+    if (!row || said.find("Oslo Energi") == std::string::npos || said.find(text("EXPIRED_BY")) != std::string::npos) {
         note("no row shows the invoice from Oslo Energi of " + amount + " as still due");
         return false;
     }
     const std::string before = statusAtBank(*backend_, "INV-3001");
-    note("she taps the row \"" + row->line() + "\"");
-    tap(row->cell);
+    note("she taps the row \"" + said + "\"");
+    tap(row);
     // The row only opens the invoice: nothing is paid before her finger is on Pay.
     if (!waitFor("the invoice on the confirm-and-pay screen", [] {
             return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone();
@@ -305,7 +307,8 @@ bool DeviceRun::payInvoice() {
         return false;
     const auto pay = shown<P2bProcessPaymentViewController>()->btnPay();
     // The amount is drawn as its krone and its øre.
-    const bool offered = screenShowsText("842") && screenShowsText(",50") && drawnButtonSaying(pay->currentTitle()) == pay;
+    const bool offered =
+        onscreen::labelReading("842") && onscreen::labelReading(",50") && onscreen::buttonSaying(pay->currentTitle()) == pay;
     note(std::string("the screen ") + (offered ? "shows 842,50 kr and offers \"" + pay->currentTitle() + "\""
                                                : "does not offer the invoice to pay") +
          "; the bank has the invoice as " + statusAtBank(*backend_, "INV-3001"));
@@ -315,7 +318,8 @@ bool DeviceRun::payInvoice() {
     }
     if (!payOnConfirmScreen("the invoice")) return false;
     if (!waitFor("the due list without the invoice", [&] {
-            return homeTabBarOnTop() && !drawnRowShowing(amount) && drawnRowShowing("Fjellsport Nettbutikk");
+            const auto due = onscreen::frontList();
+            return homeTabBarOnTop() && !onscreen::rowShowing(due, amount) && onscreen::rowShowing(due, "Fjellsport Nettbutikk");
         }))
         return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
