@@ -323,3 +323,80 @@ TEST_F(ExpenseEntryCallsTest, ABurdenCheckThatFailsSendsNothingAndKeepsTheBurden
 }
 
 }  // namespace
+
+namespace {
+
+using platform::testing::FakeReply;
+
+class StoredExpenseTest : public kesto::testing::SplitBillScreenOverFakeTest {
+protected:
+    // A stored expense of `total`, "Leiebil", paid by the customer and split
+    // equally among members 1, 2 and 3, opened from her expenses page.
+    std::shared_ptr<kesto::ExpensesViewController> openStored(const std::string& total) {
+        auto group = openGroup(ids({"1", "2", "3"}));
+        answer("SplitBillExpense/fetchAllExpenseDistribution",
+               FakeReply::body(200, R"({"errorCode":"9000","splitBillExpenseUserMappingViewDTOLst":[)"
+                                    R"({"splitBillParticipantId":1,"amount":"33.34","isActive":"Y"},)"
+                                    R"({"splitBillParticipantId":2,"amount":"33.33","isActive":"Y"},)"
+                                    R"({"splitBillParticipantId":3,"amount":"33.33","isActive":"Y"}],)"
+                                    R"("splitBillGroupBurdenViewDTOLst":[)"
+                                    R"({"participantID":"1","groupID":"G1","amount":"0.01"},)"
+                                    R"({"participantID":"2","groupID":"G1","amount":"0"},)"
+                                    R"({"participantID":"3","groupID":"G1","amount":"0"}]})"));
+        auto stored = std::make_shared<ExpensesBO>();
+        stored->strTotalAmount = total;
+        stored->strIndividualShareAmount = total;
+        stored->strExpenseName = "Leiebil";
+        stored->strExpenseID = "9170";
+        stored->strDistributionMode = "100";
+        stored->intDisbutionValue = ExpensesBO::kEqually;
+        stored->strSplitBillParticipantId = "1";
+        auto entry = std::make_shared<kesto::ExpensesViewController>();
+        entry->setExpenseType(1);
+        entry->setSelectScreenDetail(1);
+        entry->setObjSeletedGroupParticipant(group->getLoginUser());
+        entry->setObjSeletedExpenses(stored);
+        root->pushViewController(entry, false);
+        run();
+        return entry;
+    }
+};
+
+// The bank keeps a total with its øre; the amount field takes whole kroner,
+// so a whole total shows as its kroner and the expense can be saved as it
+// stands, while a total with øre is shown as the bank gave it.
+TEST_F(StoredExpenseTest, AWholeStoredTotalShowsAsItsKronerAndSavesAgain) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        bool saves;
+    } cases[] = {
+        {"100.00", "100", true},
+        {"250", "250", true},
+        {"100.50", "100.50", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ui::AlertCenter::reset();
+        auto entry = openStored(c.stored);
+        ASSERT_TRUE(entry->firstFetchDone());
+        EXPECT_EQ(entry->amountField()->text(), c.shown);
+        // Past the amount check, Save asks the bank for the group burden first.
+        const size_t checksBefore = sentTo("SplitBillExpense/fetchGroupBurden");
+        entry->nextButtonClick();
+        run();
+        const auto alert = ui::AlertCenter::shared().frontmost();
+        if (c.saves) {
+            EXPECT_FALSE(alert && alert->message() == kesto::testing::text("INVALID_AMOUNT"));
+            EXPECT_EQ(sentTo("SplitBillExpense/fetchGroupBurden"), checksBefore + 1);
+        } else {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message(), kesto::testing::text("INVALID_AMOUNT"));
+            EXPECT_EQ(sentTo("SplitBillExpense/fetchGroupBurden"), checksBefore);
+        }
+        root->popToRootViewControllerAnimated(false);
+        run();
+    }
+}
+
+}  // namespace
