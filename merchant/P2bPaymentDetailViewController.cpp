@@ -42,10 +42,16 @@ void P2bPaymentDetailViewController::viewDidLoad() {
     } else {
         navigationItem().setHidesBackButton(true);
         std::weak_ptr<P2bPaymentDetailViewController> weak = self();
-        navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        auto done = std::make_shared<ui::BarButtonItem>(
             localized("PAYMENT_DONE_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
                 if (auto s = weak.lock()) s->BackButtonClickForHome();
-            }));
+            });
+        // A text-only control in the app's book face, white on the teal bar.
+        ui::TextAttributes look;
+        look.font = ui::Font::named("FedraSansAltPro-Book", 16);
+        look.foregroundColor = ui::Color::whiteColor();
+        done->setTitleTextAttributes(look, ui::ControlStateNormal);
+        navigationItem().setLeftBarButtonItem(done);
     }
     callWebserviceForTransactionDetail(true);
 }
