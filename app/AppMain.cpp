@@ -3,7 +3,6 @@
 
 #include "app/CustomerProfileServices.h"
 #include "app/DeviceServices.h"
-#include "app/PlaceholderScreens.h"
 #include "app/WTDCAnalytics.h"
 
 #include "cards/CardScreens.h"
@@ -122,12 +121,9 @@ void registerOnboardingScreens() {
                                   [] { return std::make_shared<ReactivateViewContoller>(); });
 }
 
-void registerPlaceholderScreens() {
+void registerP2pScreens() {
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
                                   [] { return std::make_shared<PeopleViewController>(); });
-}
-
-void registerP2pScreens() {
     ui::Storyboard::registerScene(kMainStoryboard, kInitiatePaymentViewController,
                                   [] { return std::make_shared<InitiatePaymentViewController>(); });
     ui::Storyboard::registerScene(kMainStoryboard, kPreviewViewController,
@@ -227,7 +223,6 @@ void registerTabBar() {
 void registerScreens() {
     registerShellScenes();
     registerOnboardingScreens();
-    registerPlaceholderScreens();
     registerCardScreens();
     registerP2pScreens();
     registerMerchantScreens();

@@ -5,9 +5,7 @@
 // (InActivityLogout, so the idle timer sees every touch) with the application
 // delegate as its delegate. The device simulator starts the app through
 // start(); tests take the pieces they need and put recording fakes in place
-// of the rest. A screen that is not built yet is registered as a placeholder
-// that names the screen the app asked for (PlaceholderScreens.h).
-// Main thread only.
+// of the rest. Main thread only.
 
 #include <memory>
 
@@ -24,20 +22,21 @@ inline constexpr const char* kRootNavigationController = "RootNavigationControll
 // Registers the shell's own scenes of "MainStoryboard" (the first scene and the
 // service-down screen "KestoDownViewController").
 void registerShellScenes();
-// Registers the onboarding screens built so far (the walkthrough).
+// The onboarding screens: the walkthrough, passcode, verify-passcode and
+// BankID screens, the registration and the roads of a customer without her
+// passcode or on a new phone.
 void registerOnboardingScreens();
-// Registers placeholders for the screens not built yet (the PIN screen, the
-// customer identification and the reactivation).
-void registerPlaceholderScreens();
-// The amount and preview screens of a payment to a person.
+// The person-to-person screens: the people tab of "TabMenu", the amount entry,
+// the preview, the contact picker, the conversation and the receipt.
 void registerP2pScreens();
-// The home tab bar of "TabMenu" with its three tabs.
 // The three watch settings screens.
 void registerWatchScreens();
 // The profile, settings and loyalty screens.
 void registerProfileScreens();
+// The home tab bar of "TabMenu" with its three tabs.
 void registerTabBar();
-// Every scene of "MainStoryboard": the shell's, the onboarding's and the placeholders.
+// Every scene of "MainStoryboard" and "TabMenu": the shell's and every
+// subsystem's.
 void registerScreens();
 // Registers every picture the screens show by name, with its size and the
 // drawing Kesto makes of it (AppPictures).

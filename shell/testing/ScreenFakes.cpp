@@ -2,9 +2,25 @@
 
 #include "shell/ShellScreens.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
 
 namespace kesto::testing {
+
+void FakePeopleTab::viewDidLoad() {
+    BaseTabViewController::viewDidLoad();
+    auto line = std::make_shared<platform::ui::Label>(
+        platform::ui::Rect{{20, 200}, {view()->frame().size.width - 40, 40}});
+    line->setText("people tab stand-in");
+    view()->addSubview(line);
+}
+
+void FakePeopleTab::viewDidAppear(bool animated) {
+    BaseTabViewController::viewDidAppear(animated);
+    platform::NotificationCenter::defaultCenter().post("LoadLoginInfo");
+}
 
 void registerFakeScreens(const std::shared_ptr<CallLog>& log) {
     using platform::ui::Storyboard;

@@ -1,9 +1,11 @@
 #pragma once
-// Stand-ins for the screens of later subsystems that the shell makes by storyboard
+// Stand-ins for the screens of higher libraries that the shell makes by storyboard
 // identifier or recognises by interface: each records what the shell asks of it in
 // the shared CallLog. registerFakeScreens() registers their factories under the
 // identifiers of "MainStoryboard". Test-only.
 
+#include "shell/BaseTabViewController.h"
+#include "shell/FeatureScreens.h"
 #include "shell/MerchantServices.h"
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
@@ -57,6 +59,15 @@ private:
 };
 
 class FakeHomeTabBar : public platform::ui::TabBarController, public HomeTabBarScreen {};
+
+// The people tab's stand-in, for tests of the tab bar on its own: a line that
+// names it, and, as the people tab does, the user details asked for
+// ("LoadLoginInfo") when it appears; it calls the back end for nothing.
+class FakePeopleTab : public BaseTabViewController, public PeopleTabScreen {
+public:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+};
 
 class FakeAmountScreen : public platform::ui::ViewController, public AmountScreen {
 public:

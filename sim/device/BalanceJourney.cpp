@@ -3,9 +3,8 @@
 // without BankID allows, logs on with her passcode and opens Balance and
 // limits. She sees the sent amount capped at the limit with a full bar and the
 // row that raises her limits; she passes BankID, and the screen shows the new
-// limits without that row. The profile screen, whose row opens Balance and
-// limits, is not built yet: a stand-in for it opens the screen as that row
-// does, and the transcript says so.
+// limits without that row. She opens Balance and limits from her profile's
+// row, which she reaches by tapping her photo in the tab bar's header.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 

@@ -19,7 +19,6 @@
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
-#include "app/PlaceholderScreens.h"
 #include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"

@@ -2,14 +2,12 @@
 // customer logs on with her passcode and lands on the tab bar, opens the
 // amount screen for a person, types the amount, sees the fee, goes on to the
 // preview and sends; a payment of 5000 kr or more passes the card issuer's
-// 3-D Secure page first. The people tab is not built yet, so the amount screen
-// is opened over the tab bar for the chosen person directly, as the people
-// tab's Send and Request buttons will.
+// 3-D Secure page first. The amount screen is opened over the tab bar for the
+// chosen person directly, as the people tab's Send and Request buttons do.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 
-#include "app/PlaceholderScreens.h"
 #include "cards/D3SecureVerifyViewController.h"
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"

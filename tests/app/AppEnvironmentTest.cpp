@@ -14,7 +14,6 @@
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
-#include "app/PlaceholderScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "app/SimulatedNetwork.h"
 

@@ -13,7 +13,6 @@
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
-#include "app/PlaceholderScreens.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"

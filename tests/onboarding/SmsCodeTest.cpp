@@ -5,7 +5,6 @@
 
 #include "RegistrationFixture.h"
 
-#include "app/PlaceholderScreens.h"
 #include "onboarding/recovery/ForGotPinViewController.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/PasscodeNewViewController.h"

@@ -13,7 +13,6 @@
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
-#include "app/PlaceholderScreens.h"
 #include "onboarding/recovery/ReactivateViewContoller.h"
 
 #include "onboarding/DemoViewController.h"

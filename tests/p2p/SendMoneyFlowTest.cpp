@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "SendMoneyFixture.h"
-#include "app/PlaceholderScreens.h"
 #include "cards/PaymentSourceViewController.h"
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 #include "foundation/Utils/Amounts.h"

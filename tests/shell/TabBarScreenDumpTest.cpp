@@ -1,10 +1,10 @@
-// The home tab bar as the app puts it together: made from "TabMenu" with its
-// three placeholder tabs, it shows the bar items, the header and the badges,
-// and its text dump reads as a person would describe the screen.
+// The home tab bar as the app puts it together: made from "TabMenu" with a
+// stand-in in place of the people tab, it shows the bar items, the header and
+// the badges, and its text dump reads as a person would describe the screen.
 
 #include "ScreenFixture.h"
+#include "shell/testing/ScreenFakes.h"
 #include "app/AppMain.h"
-#include "app/PlaceholderScreens.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/FeatureScreens.h"
@@ -20,9 +20,9 @@ class TabBarScreenDumpTest : public ScreenFixture {};
 TEST_F(TabBarScreenDumpTest, TheAppsTabBarReadsWell) {
     AppMain::registerScreens();
     AppMain::registerImages();
-    // The tab bar on its own: the people tab's stand-in asks for nothing.
+    // The tab bar on its own: the people tab's stand-in asks the back end for nothing.
     ui::Storyboard::registerScene(kTabMenuStoryboard, kPeopleViewController,
-                                  [] { return std::make_shared<PeopleTabPlaceholder>(); });
+                                  [] { return std::make_shared<FakePeopleTab>(); });
     auto bmo = std::make_shared<FakeApplicationBMO>(log);
     app->setApplicationBMO(bmo);
     auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
@@ -40,7 +40,7 @@ TEST_F(TabBarScreenDumpTest, TheAppsTabBarReadsWell) {
 
     const std::string dump = ui::testing::dump();
     for (const std::string expected :
-         {"placeholder: PeopleViewController", "Kari Nordmann", "tab \"People\" (selected)", "badge \"3 \"",
+         {"people tab stand-in", "Kari Nordmann", "tab \"People\" (selected)", "badge \"3 \"",
           "badge \"12\"", "settings", "plus"})
         EXPECT_NE(dump.find(expected), std::string::npos) << expected;
     EXPECT_TRUE(app->isUserLogin());
