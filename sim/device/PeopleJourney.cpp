@@ -101,12 +101,10 @@ bool DeviceRun::people() {
     if (!waitOnVirtualClock("the people tab with her latest conversations",
                             [] { return loaderGone() && peopleShown(peopleTab()) > 0; }))
         return false;
-    if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-        alert && alert->tag() == AppDelegate::kNewDeviceAlertTag) {
-        note("the app asks: " + alert->message() + " She taps " +
-             alert->buttonTitleAtIndex(0).value_or("Cancel"));
-        pressAlertButton(alert, 0);
-    }
+    // Her phone is one of her devices, so no question of where notifications
+    // go should come; one that came late (after the list) would cover the
+    // rows she taps next, so the journey waits for it as every log-on does.
+    answerNewPhoneQuestion();
     auto tab = peopleTab();
     auto list = tab->objPeoplebl();
     note("the tab lists " + std::to_string(peopleShown(tab)) + " of her " +
