@@ -1,6 +1,8 @@
 #include "foundation/ServiceValueConverter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 #include "foundation/Utils/Amounts.h"
 #include "platform/RegularExpression.h"
@@ -107,6 +109,16 @@ Text getStringValue(const std::optional<platform::Value>& value) {
     if (!value) return std::nullopt;
     if (const std::string* text = value->asText()) return *text;
     return std::string();
+}
+
+std::string getIdentifierText(const std::optional<platform::Value>& value) {
+    // A flag is a number to the platform, but names nothing.
+    if (!value || !(value->isText() || (value->isNumber() && !value->isFlag()))) return "";
+    const std::string shown = value->isText() ? *value->asText() : value->describe();
+    std::string lower = shown;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    static constexpr std::string_view kNoValue[] = {"nan", "<null>", "(null)", "inf", "-inf"};
+    return std::find(std::begin(kNoValue), std::end(kNoValue), lower) != std::end(kNoValue) ? "" : shown;
 }
 
 int getAccountStatus(const std::optional<platform::Value>& value) {

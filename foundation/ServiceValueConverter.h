@@ -41,6 +41,12 @@ Bytes convertToData(std::string_view text);
 bool getBoolValue(const std::optional<platform::Value>& value);
 // The text itself; "" for every other kind; nil for nil.
 Text getStringValue(const std::optional<platform::Value>& value);
+// A reply's number that names something (a serial number, a member id) as
+// text to show: a text as it stands, a number as its digits; "" for nil, a
+// null, a flag, a list, a dictionary, a number that is none (NaN, infinite)
+// and the texts that stand for no value ("NaN", "<null>", "(null)" in any
+// letter case).
+std::string getIdentifierText(const std::optional<platform::Value>& value);
 // Merchant account status: "100" gives 100, "400" gives 200, "200" gives 400,
 // anything else (a value that is not text counts as "") 300.
 int getAccountStatus(const std::optional<platform::Value>& value);

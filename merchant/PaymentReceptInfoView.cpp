@@ -201,7 +201,7 @@ double PaymentReceptInfoView::designReceptBusinessInfo(bool receipt) {
     imgViewbackGround_->addSubview(name);
     std::string serial;
     if (receipt || !merchant.serialNumber.empty())
-        serial = platform::format("#%@ %@", merchant.serialNumber, merchant.companyName);
+        serial = merchant.numberedName();
     auto serialLine = Utils::createLable(ui::Rect{10, 72, imgViewbackGround_->frame().width() - 20, 20}, serial,
                                          font("FedraSansStd-Light", 12), ui::TextAlignment::Center, kGrey);
     serialLine->setTag(kSerialTag);

@@ -96,7 +96,7 @@ void ContactListTableViewCell::updateP2BMerchantCell(const std::shared_ptr<P2BMe
         mechantUserImage->setImage(ui::Image::named("defaultbusiness"));
     userMercantNameLable->setText(business->saleUnitName);
     mercantDistanceLable->setText(business->distance);
-    userMerchantIdentifierlable->setText("#" + business->serialNumber + ", " + business->companyName);
+    userMerchantIdentifierlable->setText(business->numberedName(", "));
 }
 
 NoRecordFoundTableViewCell::NoRecordFoundTableViewCell()

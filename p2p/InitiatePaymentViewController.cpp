@@ -150,7 +150,7 @@ void InitiatePaymentViewController::designScreen() {
     if (transactionProcess_) {
         const auto& merchant = *transactionProcess_->merchant;
         lblName_->setText(merchant.saleUnitName);
-        lblMobileNumber_->setText(platform::format("#%@ %@", merchant.serialNumber, merchant.companyName));
+        lblMobileNumber_->setText(merchant.numberedName());
         // The business's logo (picture type 2), or the business picture without one.
         if (merchant.merchantImage.logoId != 0)
             imgUser_->getImagefromCache(merchant.merchantImage.logoUrl, 2);

@@ -57,6 +57,10 @@ void P2BMerchantInfo::assignMerchantType() {
     }
 }
 
+std::string P2BMerchantInfo::numberedName(std::string_view between) const {
+    return serialNumber.empty() ? companyName : "#" + serialNumber + std::string(between) + companyName;
+}
+
 std::string P2BMerchantInfo::addressLine(const Value& address) {
     auto part = [&](const char* key) {
         const Value* v = F::present(address, key);
@@ -73,7 +77,7 @@ std::string P2BMerchantInfo::addressLine(const Value& address) {
 
 void P2BMerchantInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
     if (const Value* v = F::present(object, "saleUnitId")) saleUnitId = F::text(*v);
-    if (const Value* v = F::present(object, "serialNumber")) serialNumber = F::text(*v);
+    if (const Value* v = F::present(object, "serialNumber")) serialNumber = ServiceValueConverter::getIdentifierText(*v);
     if (const Value* v = F::present(object, "saleUnitName")) saleUnitName = F::text(*v);
     if (const Value* v = F::present(object, "saleUnitType")) setSaleUnitType(F::text(*v));
     if (const Value* v = F::present(object, "companyName")) companyName = F::text(*v);

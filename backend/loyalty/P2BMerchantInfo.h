@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/road/iSerializableProtocol.h"
@@ -83,6 +84,10 @@ public:
     void writeToObject(const platform::Value& object, const std::optional<platform::Value>& params) override;
     // Merchant records are only ever filled: an empty dictionary.
     platform::Value readObject(const std::optional<platform::Value>& params) const override;
+
+    // "#serial<between>company"; the company alone when the reply gave no
+    // usable serial number (never "#NaN" or a lone "#").
+    std::string numberedName(std::string_view between = " ") const;
 
     // The one-line address of an "address" dictionary.
     static std::string addressLine(const platform::Value& address);

@@ -1,6 +1,7 @@
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 
 #include "backend/Utils/ServiceRequest.h"
+#include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"
 #include "platform/Json.h"
@@ -19,6 +20,8 @@ std::string textOf(const Value* value) {
     if (!value) return "";
     const auto converted = BaseBO::strConvertNulltoString(*value);
     if (!converted || converted->isNull()) return "";
+    // A list or a dictionary is no text to show.
+    if (converted->isArray() || converted->isObject()) return "";
     return converted->isText() ? *converted->asText() : converted->describe();
 }
 
@@ -143,7 +146,7 @@ std::shared_ptr<P2BMerchantInfo> P2BSearchBusinessUnitBL::merchantFromEntry(cons
     auto merchant = std::make_shared<P2BMerchantInfo>();
     merchant->companyName = textOf(entry.find("companyName"));
     merchant->saleUnitName = textOf(entry.find("saleUnitName"));
-    merchant->serialNumber = textOf(entry.find("serialNumber"));
+    merchant->serialNumber = ServiceValueConverter::getIdentifierText(entry.get("serialNumber"));
     merchant->saleUnitId = textOf(entry.find("saleUnitId"));
     if (const Value* distance = entry.find("distance")) merchant->distance = distanceText(textOf(distance));
     if (const Value* logo = entry.find("imageLogo"); logo && logo->isObject())

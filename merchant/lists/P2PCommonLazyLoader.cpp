@@ -80,7 +80,9 @@ void P2PCommonLazyLoader::loadHistory(bool refresh, const std::string& saleUnitI
     transactionBMOInstance_->loadTransactionHistoryForSalesUnitId(
         saleUnitId, from, from + kMerchantHistoryPageWidth,
         [self = shared_from_this(), completion = std::move(completion)](const auto& response) {
-            if (!response || !response->isSuccess()) {
+            // A reply that says yes but brings no list cannot be read: the
+            // screen says the history could not be loaded.
+            if (!response || !response->isSuccess() || !self->transactionBMOInstance_->transactionListRead) {
                 if (completion) completion(failed(response));
                 return;
             }

@@ -70,7 +70,7 @@ void P2bPurchaseHistoryViewController::designScreen() {
     merchantBusinessDetailLable_ = std::make_shared<ui::Label>(ui::Rect{90, 50, bounds.width() - 100, 18});
     merchantBusinessDetailLable_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     merchantBusinessDetailLable_->setTextColor(ui::Color::rgb(88, 89, 91));
-    merchantBusinessDetailLable_->setText("#" + merchant.serialNumber + " " + merchant.companyName);
+    merchantBusinessDetailLable_->setText(merchant.numberedName());
     root->addSubview(merchantBusinessDetailLable_);
 
     collectionViewTransactionView_ = std::make_shared<ui::CollectionView>(

@@ -72,6 +72,7 @@ void P2BTransactionBMO::writeToObject(const Value& object, const std::optional<V
 
 void P2BTransactionBMO::createDateWiseSortedArrayofDictionariesFromDataArray(const Value& page) {
     datewiseGroupedTransactionArray.clear();
+    transactionListRead = page.isArray();
     std::vector<std::shared_ptr<P2BTransactionInfo>> working = transactionHistoryContainerArray;
     if (page.isArray()) {
         for (const Value& element : page.elements()) {
@@ -147,6 +148,7 @@ std::string P2BTransactionBMO::checkForBusinessUserStatus() const {
 
 void P2BTransactionBMO::loadTransactionHistoryForSalesUnitId(const std::string& saleUnitId, int fromIndex,
                                                              int toIndex, ResponseCompletion completion) {
+    transactionListRead = false;
     newHandler()->fetchTransactionsForSaleUnitId(saleUnitId, fromIndex, toIndex, std::move(completion));
 }
 

@@ -65,6 +65,9 @@ public:
     int enumAplicationNavigation = MerchantNavigation::close;
     std::vector<MonthSection> datewiseGroupedTransactionArray;
     std::vector<std::shared_ptr<P2BTransactionInfo>> transactionHistoryContainerArray;
+    // The last history page asked for came with its list of transactions (a
+    // reply without one, or with something else there, cannot be read).
+    bool transactionListRead = false;
 
     void writeToObject(const platform::Value& object, const std::optional<platform::Value>& params) override;
     platform::Value readObject(const std::optional<platform::Value>& params) const override;

@@ -1,5 +1,7 @@
 #include "profile/loyalty/LoyaltyBO.h"
 
+#include "foundation/ServiceValueConverter.h"
+
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
 
@@ -14,6 +16,8 @@ std::string textOf(const Value* value) {
     if (!value) return "";
     const auto converted = BaseBO::strConvertNulltoString(*value);
     if (!converted || converted->isNull()) return "";
+    // A list or a dictionary is no text to show.
+    if (converted->isArray() || converted->isObject()) return "";
     return converted->isText() ? *converted->asText() : converted->describe();
 }
 
@@ -153,7 +157,7 @@ void LoyaltyBL::parserDetailofLoyalty(const Value& reply) {
                     entry->strEnrolmentNumber = number->isText() ? *number->asText() : number->describe();
                 entry->loyaltyType = true;
                 entry->strAction = "EDIT";
-                entry->strMemberId = textOf(item.find("memberID"));
+                entry->strMemberId = ServiceValueConverter::getIdentifierText(item.get("memberID"));
                 break;
             }
         }

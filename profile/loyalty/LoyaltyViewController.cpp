@@ -65,7 +65,8 @@ LoyaltyTableViewCell::LoyaltyTableViewCell(const std::string& reuseIdentifier, d
 void LoyaltyTableViewCell::updateLoyaltyCell(const LoyaltyBO& entry) {
     lblLoyalityCardName_->setText(entry.strLoyaltyName);
     if (entry.loyaltyType) {
-        lblId_->setText(localized("ID") + " : " + entry.strMemberId);
+        // A membership whose number the reply did not give usably shows no number line.
+        lblId_->setText(entry.strMemberId.empty() ? "" : localized("ID") + " : " + entry.strMemberId);
         lblId_->setTextColor(ui::Color::rgb(0, 114, 115));
     } else {
         lblId_->setText(localized("ADD_YOUR_ID_TEXT"));

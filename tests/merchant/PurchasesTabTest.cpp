@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Resources.h"
 #include "platform/ui/Application.h"
+#include "shell/LoadingOverlay.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
@@ -332,6 +333,51 @@ TEST_F(PurchasesTabTest, HistoryNeverCollectsAPageTwice) {
     settle();
     EXPECT_EQ(recordsFor("v2/merchant/transaction").size(), 2u);
     EXPECT_EQ(count(), 6u);
+}
+
+// A history with one merchant whose reply cannot be read says so at once and
+// takes its loader away: never an empty list without a word under a loader.
+TEST_F(PurchasesTabTest, AnUnreadableHistoryWithOneMerchantSaysItCouldNotBeLoaded) {
+    struct Case {
+        const char* what;
+        sim::BackendDouble::Fault fault;
+    };
+    auto raw = [](const char* body) {
+        sim::BackendDouble::Fault fault;
+        fault.rawBody = body;
+        return fault;
+    };
+    sim::BackendDouble::Fault notAList;
+    notAList.setFields = {{"result/transactionList", platform::Value("garbage")}};
+    sim::BackendDouble::Fault noResult;
+    noResult.nullFields = {"result"};
+    const Case cases[] = {
+        {"not JSON", raw("<html>Bad gateway</html>")},
+        {"a list", raw("[1,2,3]")},
+        {"no reply code", raw(R"({"error":"upstream timeout"})")},
+        {"a list that is not one", notAList},
+        {"no result", noResult},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->setFault("/p2bMobileWebService/v2/merchant/transaction", c.fault);
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->merchant->saleUnitId = "SU-1001";
+        bmo->merchant->setSaleUnitType("1");
+        bmo->enumAplicationNavigation = MerchantNavigation::back;
+        auto history = std::make_shared<P2bPurchaseHistoryViewController>();
+        history->setObjMerchantTransactionHistory(bmo);
+        nav()->pushViewController(history, false);
+        // A reply on the loopback double comes within a few steps.
+        for (int i = 0; i < 20 && !platform::ui::testing::frontmostAlert(); ++i) step(0.05);
+        EXPECT_EQ(frontAlertMessage(), text("PURCHASE_HISTORY_NOT_LOADED"));
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr) << "the loader is gone";
+        EXPECT_TRUE(history->transactionHistoryArray().empty());
+        ui::testing::answerAlert(0);
+        backend->clearFaults();
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(PurchasesTabTest, PendingRequestInTheHistoryOpensAsAPaymentRequestThatWaits) {

@@ -5,7 +5,9 @@
 
 #include "SendMoneyFixture.h"
 
+#include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 #include "p2p/ContactListViewController.h"
+#include "platform/Json.h"
 #include "platform/ContactsStore.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -298,6 +300,32 @@ TEST_F(ContactPickerTest, OnlyAnswersForTheTextInTheFieldAreShown) {
     }
     EXPECT_EQ(picker->retriveAllContact()->arrContactCategory.back().key, RetriveAllContactsBL::businessKey())
         << "the business section stays last";
+}
+
+// A serial number the reply gives unusably (null, a flag, a list, "NaN")
+// is left out of the business line, as each reader of a merchant takes it:
+// never "#NaN" or a lone "#".
+TEST_F(ContactPickerTest, ABusinessLineShowsTheSerialNumberOnlyWhenTheReplyGaveOne) {
+    const struct {
+        const char* serial;  // JSON
+        const char* shown;
+    } cases[] = {{R"("10001")", "#10001, Fjellkaffe AS"}, {"10001", "#10001, Fjellkaffe AS"},
+                 {R"("NaN")", "Fjellkaffe AS"},           {R"("nan")", "Fjellkaffe AS"},
+                 {"null", "Fjellkaffe AS"},               {"\"(null)\"", "Fjellkaffe AS"},
+                 {"true", "Fjellkaffe AS"},               {"[10001]", "Fjellkaffe AS"},
+                 {R"({"n":1})", "Fjellkaffe AS"}};
+    for (const auto& c : cases) {
+        const auto entry = platform::Json::read(std::string(R"({"companyName":"Fjellkaffe AS","saleUnitName":"Torggata",)") +
+                                                R"("serialNumber":)" + c.serial + "}")
+                               .value.value();
+        auto fromDetails = std::make_shared<P2BMerchantInfo>();
+        fromDetails->writeToObject(entry, std::nullopt);
+        for (const auto& merchant : {P2BSearchBusinessUnitBL::merchantFromEntry(entry), fromDetails}) {
+            auto cell = ContactListTableViewCell::create();
+            cell->updateP2BMerchantCell(merchant);
+            EXPECT_EQ(cell->userMerchantIdentifierlable->text(), c.shown) << c.serial;
+        }
+    }
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ TEST_F(LoyaltyTest, AnAddCarriesNoEnrolmentNumberAndAnEditAndADeleteDo) {
               R"({"programID":"12","action":"DELETE","memberID":"1234","enrolmentNumber":"EN7"})");
 }
 
+// A membership's number line shows the number the reply gave; a reply with no
+// usable number (null, a flag, a list, "NaN") leaves the line empty, never
+// "ID : NaN".
+TEST_F(LoyaltyTest, AMembershipShowsItsNumberOrNoNumberLine) {
+    launchApp();
+    const std::string id = localized("ID") + " : ";
+    const struct {
+        const char* memberId;  // JSON
+        std::string shown;
+    } cases[] = {{R"("1234")", id + "1234"}, {"5678", id + "5678"}, {R"("NaN")", ""}, {"null", ""},
+                 {R"("<null>")", ""},       {"false", ""},          {"[1234]", ""},    {R"({"id":1})", ""}};
+    for (const auto& c : cases) {
+        LoyaltyBL list;
+        list.parserDetailofLoyalty(parse(
+            R"({"errorCode":9000,"result":{"availableLoyalty":[{"programID":7,"loyaltyProgramName":"Seven"}],)"
+            R"("enrolledLoyalty":[{"programID":"7","memberID":)" +
+            std::string(c.memberId) + "}]}}"));
+        ASSERT_EQ(list.arrListLoyalty().size(), 1u) << c.memberId;
+        ASSERT_EQ(list.arrListLoyalty()[0].second.size(), 1u) << c.memberId;
+        LoyaltyTableViewCell cell("loyalty", 320, 90, true);
+        cell.updateLoyaltyCell(*list.arrListLoyalty()[0].second[0]);
+        EXPECT_EQ(cell.lblId()->text(), c.shown) << c.memberId;
+        EXPECT_EQ(cell.lblLoyalityCardName()->text(), "Seven") << c.memberId;
+    }
+}
+
 TEST_F(LoyaltyTest, AMemberIdIsOneToTwentyDigitsThatDifferFromTheCurrentOne) {
     struct Case {
         std::string text;
