@@ -21,8 +21,8 @@ std::shared_ptr<CoredataConstant>& sharedInstance() {
 }
 
 constexpr const char* kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS FavoriteContact (userName TEXT, phoneNumber TEXT, userImage BLOB, "
-    "userImageBase64 TEXT, isP2PRegistered TEXT)",
+    ("CREATE TABLE IF NOT EXISTS FavoriteContact (userName TEXT, phoneNumber TEXT, userImage BLOB, "
+     "userImageBase64 TEXT, isP2PRegistered TEXT)"),
     "CREATE TABLE IF NOT EXISTS MessageTemplate (message TEXT)",
     "CREATE TABLE IF NOT EXISTS Maximumprice (priceMaximum TEXT)",
 };
