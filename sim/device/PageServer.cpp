@@ -263,6 +263,11 @@ std::vector<std::string> PageServer::takeRefusals() {
     return std::exchange(refusals_, {});
 }
 
+int PageServer::pollsWaiting() const {
+    std::lock_guard lock(mutex_);
+    return polling_;
+}
+
 bool PageServer::hasActions() const {
     std::lock_guard lock(mutex_);
     return !actions_.empty();

@@ -71,6 +71,8 @@ public:
     // The actions that came since the last call, oldest first.
     std::vector<std::unique_ptr<Action>> take();
     bool hasActions() const;
+    // How many long polls for the state wait now.
+    int pollsWaiting() const;
     // Why requests were refused since the last call, oldest first, so the
     // device can tell it (at most kRefusalsKept are kept between calls).
     std::vector<std::string> takeRefusals();

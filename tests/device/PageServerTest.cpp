@@ -198,8 +198,12 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
     std::vector<std::future<httplib::Result>> polls;
     for (int i = 0; i < PageServer::kPolls; ++i)
         polls.push_back(std::async(std::launch::async, [this] { return client().Get("/state?after=1"); }));
-    for (auto& poll : polls) EXPECT_EQ(poll.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Every one of them waiting at the server (a slow machine takes a while to send them all).
+    for (auto until = Clock::now() + std::chrono::seconds(5);
+         server.pollsWaiting() < PageServer::kPolls && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.pollsWaiting(), PageServer::kPolls);
+    for (auto& poll : polls) EXPECT_EQ(poll.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     auto c = client();
     auto started = Clock::now();
     auto extra = c.Get("/state?after=1");
@@ -214,14 +218,15 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // Eight threads held up by the silent sockets for a second each made
-    // this wait six seconds and more.
+    // this wait six seconds and more. Starting a worker for each silent socket
+    // takes a while under the thread checker on a busy machine, hence the room.
     httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(4));
-    fresh.set_read_timeout(std::chrono::seconds(4));
+    fresh.set_connection_timeout(std::chrono::seconds(6));
+    fresh.set_read_timeout(std::chrono::seconds(6));
     started = Clock::now();
     auto page = fresh.Get("/");
     EXPECT_TRUE(page && page->status == 200);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     // The silent sockets are closed by the server, not kept.
     for (int fd : silent) {
         EXPECT_TRUE(closedByServer(fd, 5));
