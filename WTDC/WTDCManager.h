@@ -34,6 +34,7 @@
 #include <vector>
 
 namespace platform {
+class Clock;
 class SynchronousCancel;
 }
 
@@ -65,6 +66,11 @@ public:
     static constexpr int kNoStore = 12521;
     static constexpr int kNoValue = 12621;
     static constexpr int kPostsPerPass = 10;
+    // The rest after the first pass the collector failed (a server error or no
+    // answer), doubled after each further one up to the longest: with the
+    // default maximum of 5 failures a row outlives about seven minutes of outage.
+    static constexpr double kFirstOutageRest = 15.0;
+    static constexpr double kLongestOutageRest = 300.0;
     static constexpr const char* kStoreFileName = "Voduzuzer.sqlite";
 
     // The one manager; the first call makes it and starts its threads.
@@ -165,6 +171,10 @@ private:
     // Inserts each string (one save each) and the session record, under the store lock.
     void storeBatch(const std::vector<std::string>& batch, const char* failureLine);
     void createStoredEventLocked(const std::string& value);
+    // Stores the strings on the calling thread at once (a bounded wait for the store lock).
+    void storeAtOnce(const std::vector<std::string>& values);
+    // Takes every queued string; `bounded` waits at most 2 s for the queue's lock.
+    std::vector<std::string> takeQueued(bool bounded);
     void persistSessionIfChanged();
     void openStore();
     void readClientDefaults();
@@ -186,7 +196,7 @@ private:
     std::timed_mutex storeMutex_;
     int rowLimitCounter_ = 10;
 
-    mutable std::mutex queueMutex_;
+    mutable std::timed_mutex queueMutex_;
     std::deque<std::string> queue_;
 
     std::thread collectionThread_;
@@ -223,8 +233,17 @@ private:
     std::shared_ptr<platform::SynchronousCancel> currentPost_;
     std::shared_ptr<platform::UrlTransport> transport_;
     bool batteryUnknownLogged_ = false;
-    // Waits on the condition for `seconds`; false when the sender was stopped.
+    // The send thread's own: how the last pass went, and how many passes in a
+    // row the collector failed.
+    enum class PassOutcome { skipped, done, collectorFailing };
+    PassOutcome lastPassOutcome_ = PassOutcome::skipped;
+    int failingPasses_ = 0;
+    bool fetchedThisPass_ = false;
+    // The clock the sender keeps (the app's, taken when the thread starts).
+    std::shared_ptr<platform::Clock> clock_;
+    // Waits on the condition for `seconds` of the clock; false when the sender was stopped.
     bool restFor(double seconds);
+    double restAfterPass(PassOutcome outcome);
     void sendLoop();
 };
 

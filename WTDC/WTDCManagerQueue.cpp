@@ -105,18 +105,33 @@ void WTDCManager::addEventToCache(const std::shared_ptr<WTEvent>& event) {
         logInvalid(*this, event);
         return;
     }
-    const std::string value = event->description();
+    storeAtOnce({event->description()});
+}
+
+void WTDCManager::storeAtOnce(const std::vector<std::string>& values) {
     // Whoever holds the store lock lets go within a batch; should that not
-    // happen (the lock's holder is the very thread that failed), the row is
+    // happen (the lock's holder is the very thread that failed), the rows are
     // written all the same: the store itself serialises writers.
     std::unique_lock lock(storeMutex_, std::chrono::seconds(2));
-    if (lock.owns_lock()) {
-        createStoredEventLocked(value);
-    } else if (!store_->insertEvent(value, platform::Clock::current()->now())) {
-        log("Unable to add event to cache: " + value);
+    for (const auto& value : values) {
+        if (lock.owns_lock()) {
+            createStoredEventLocked(value);
+        } else if (!store_->insertEvent(value, platform::Clock::current()->now())) {
+            log("Unable to add event to cache: " + value);
+        }
     }
     lock = {};
     persistSessionIfChanged();
+}
+
+std::vector<std::string> WTDCManager::takeQueued(bool bounded) {
+    std::vector<std::string> batch;
+    std::unique_lock lock(queueMutex_, std::defer_lock);
+    // At an uncaught exception the failing thread may be the one moving a batch.
+    if (bounded ? !lock.try_lock_for(std::chrono::seconds(2)) : (lock.lock(), false)) return batch;
+    batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.clear();
+    return batch;
 }
 
 void WTDCManager::commitEvent(const std::shared_ptr<WTEvent>& event) {
@@ -152,13 +167,7 @@ void WTDCManager::storeBatch(const std::vector<std::string>& batch, const char* 
 }
 
 void WTDCManager::drainEventQueue() {
-    std::vector<std::string> batch;
-    {
-        std::lock_guard lock(queueMutex_);
-        batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
-        queue_.clear();
-    }
-    storeBatch(batch, "Unable to add event to cache: ");
+    storeBatch(takeQueued(false), "Unable to add event to cache: ");
     persistSessionIfChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "WTDC/WTReachability.h"
 
 #include "platform/Battery.h"
+#include "platform/Clock.h"
 #include "platform/CurlTransport.h"
 #include "platform/SynchronousUrlLoading.h"
 
@@ -36,10 +37,6 @@ std::mutex& transportMutex() {
 std::shared_ptr<platform::UrlTransport>& installedTransport() {
     static std::shared_ptr<platform::UrlTransport> transport;
     return transport;
-}
-
-double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // Characters a URL may hold as they stand; everything else is escaped.
@@ -121,6 +118,9 @@ void WTDCManager::startSendThread() {
     }
     if (!transport_) transport_ = std::make_shared<platform::CurlTransport>(
                           platform::CurlTransportConfig{platform::inlinePoster(), nullptr, {}});
+    // The sender keeps the phone's time: its passes and rests follow the clock
+    // the app runs on (a test's or a journey's virtual clock included).
+    clock_ = platform::Clock::current();
     sendThread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "WTDC send");
         sendLoop();
@@ -128,8 +128,41 @@ void WTDCManager::startSendThread() {
 }
 
 bool WTDCManager::restFor(double seconds) {
+    const double until = clock_->loopTime() + seconds;
+    // A clock moved by a test wakes the rest whenever it moves; the rest's token
+    // goes before the condition's lock is let go of, never while it is held.
+    auto rest = clock_->restUntil(until, [this] {
+        std::lock_guard lock(sendConditionMutex_);
+        sendThreadCondition_.notify_all();
+    });
     std::unique_lock lock(sendConditionMutex_);
-    return !sendThreadCondition_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return cancelled_; });
+    for (;;) {
+        if (cancelled_) return false;
+        const double left = until - clock_->loopTime();
+        if (left <= 0) return true;
+        if (rest) {
+            sendThreadCondition_.wait(lock);
+        } else {
+            sendThreadCondition_.wait_for(lock, std::chrono::duration<double>(left));
+        }
+    }
+}
+
+double WTDCManager::restAfterPass(PassOutcome outcome) {
+    if (outcome != PassOutcome::collectorFailing) failingPasses_ = 0;
+    switch (outcome) {
+    case PassOutcome::skipped:
+        return 30.0;
+    case PassOutcome::collectorFailing: {
+        // While the collector keeps failing the passes back off, so the failures
+        // that count toward a row's maximum are spread over minutes, not seconds.
+        const int doublings = std::min(failingPasses_++, 8);
+        return std::min(kFirstOutageRest * static_cast<double>(1 << doublings), kLongestOutageRest);
+    }
+    case PassOutcome::done:
+        break;
+    }
+    return currentNetwork_->currentReachabilityStatus() == WTReachability::ReachableViaWiFi ? 1.0 : 5.0;
 }
 
 void WTDCManager::sendLoop() {
@@ -140,11 +173,8 @@ void WTDCManager::sendLoop() {
             sendThreadCondition_.wait(lock, [this] { return !paused_ || cancelled_; });
             if (cancelled_) return;
         }
-        const bool done = realSendEvents();
-        const double rest = !done ? 30.0
-                            : currentNetwork_->currentReachabilityStatus() == WTReachability::ReachableViaWiFi ? 1.0
-                                                                                                                 : 5.0;
-        if (!restFor(rest)) return;
+        realSendEvents();
+        if (!restFor(restAfterPass(lastPassOutcome_))) return;
     }
 }
 
@@ -190,6 +220,7 @@ bool WTDCManager::batteryTooLow() {
 }
 
 bool WTDCManager::realSendEvents() {
+    lastPassOutcome_ = PassOutcome::skipped;
     const auto status = currentNetwork_->currentReachabilityStatus();
     if (status == WTReachability::NotReachable) return false;
     if (batteryTooLow()) {
@@ -197,7 +228,8 @@ bool WTDCManager::realSendEvents() {
             std::to_string(config_->batteryThresholdPercent().value_or(0)) + "%. Events will remain in queue.");
         return false;
     }
-    const double start = wallSeconds();
+    lastPassOutcome_ = PassOutcome::done;
+    const double start = clock_->now();
     const double budget = status == WTReachability::ReachableViaWiFi ? 30 : 15;
     {
         std::unique_lock lock(sendConditionMutex_);
@@ -205,6 +237,7 @@ bool WTDCManager::realSendEvents() {
         if (cancelled_) return true;
     }
     std::lock_guard pass(passMutex_);
+    fetchedThisPass_ = false;
     double reading = start;
     for (int post = 0; post < kPostsPerPass && std::floor(reading) < std::floor(start + budget); ++post) {
         if (currentNetwork_->currentReachabilityStatus() == WTReachability::NotReachable) break;
@@ -213,18 +246,26 @@ bool WTDCManager::realSendEvents() {
         const int result = postEventToDC(*row);
         // A transport failure or a server error ends the pass: the server is
         // not taking events now, and the next pass tries the same row again.
-        if (result == kNoHttpResponse || (result >= 500 && result < 600)) break;
+        if (result == kNoHttpResponse || (result >= 500 && result < 600)) {
+            lastPassOutcome_ = PassOutcome::collectorFailing;
+            break;
+        }
         if (!restFor(result >= 400 ? 0.1 : 0.075)) break;
-        reading = wallSeconds();
+        reading = clock_->now();
     }
     fetchedResults_.clear();
     eventCursor_ = 0;
+    fetchedThisPass_ = false;
     return true;
 }
 
 std::optional<WTDCStore::EventRow> WTDCManager::nextEvent(int limit) {
     if (!store_) return std::nullopt;
     if (eventCursor_ < fetchedResults_.size()) return fetchedResults_[eventCursor_++];
+    // One fetch a pass: the pass posts at most as many rows as it fetches, and a
+    // row refused in this pass is not handed out again before the next one.
+    if (fetchedThisPass_) return std::nullopt;
+    fetchedThisPass_ = true;
     fetchedResults_ = store_->oldestEvents(limit);
     eventCursor_ = 0;
     if (fetchedResults_.empty()) return std::nullopt;
@@ -386,8 +427,14 @@ void WTDCManager::recordUncaughtException(std::exception_ptr exception) {
     event->setValue(cut(description, 512), "WT.er");
     event->setValue(std::to_string(currentThreadIndex()), "WT.er_th");
     event->setValue(cut(stack, 512), "WT.er_st");
-    // Stored at once on the failing thread: the process ends right after.
-    addEventToCache(event);
+    // Stored at once on the failing thread, after the events still queued
+    // (made before the failure): the process ends right after, and the queue
+    // would end with it.
+    if (!store_ || !config_->trackingEnabled()) return;
+    auto values = takeQueued(true);
+    addVisitorId(*event);
+    if (event->containsVisitorId() && !event->eventPath().empty()) values.push_back(event->description());
+    storeAtOnce(values);
 }
 
 }  // namespace kesto

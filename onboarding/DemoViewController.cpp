@@ -74,7 +74,7 @@ bool DemoViewController::isIPhone4s() const {
 double DemoViewController::ratioHeight() const { return AppDelegate::shared()->ratioHeight(); }
 
 void DemoViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    BaseViewViewController::viewDidLoad();
     auto self = std::static_pointer_cast<DemoViewController>(shared_from_this());
     auto root = view();
     const double width = root->frame().width();
@@ -145,7 +145,7 @@ void DemoViewController::viewDidLoad() {
 }
 
 void DemoViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    BaseViewViewController::viewWillAppear(animated);
     ui::Application::shared()->setStatusBarStyle(ui::StatusBarStyle::Default, false);
     if (auto nav = navigationController()) {
         const auto& bar = nav->navigationBar();
@@ -157,7 +157,7 @@ void DemoViewController::viewWillAppear(bool animated) {
 }
 
 void DemoViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    BaseViewViewController::viewWillDisappear(animated);
     ui::Application::shared()->setStatusBarStyle(ui::StatusBarStyle::LightContent, false);
 }
 
@@ -292,11 +292,6 @@ void DemoViewController::carouselCurrentItemIndexDidChange(iCarousel& carousel) 
 }
 
 // --- the buttons ---------------------------------------------------------------
-
-void DemoViewController::trackWebTrendEventsWithEventDescription(const std::string& description,
-                                                                 const std::string& value, int parameter) {
-    analyticsEvents_.push_back({description, value, parameter});
-}
 
 void DemoViewController::nextBtnAction() {
     signUpButton_->setExclusiveTouch(true);

@@ -9,7 +9,8 @@
 // and the reader of the last load; it is the carousel's data source and
 // delegate and the reader's callback (all of which refer back weakly). The
 // picture of each entry page is looked up off the main loop and set on the
-// main loop. Main thread only.
+// main loop. Its two buttons record their analytics events through the base
+// screen. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "onboarding/NSXmlParser.h"
 #include "onboarding/carousel/iCarousel.h"
+#include "shell/BaseViewViewController.h"
 
 #include "platform/ui/ViewController.h"
 
@@ -28,7 +30,7 @@ class PageControl;
 
 namespace kesto {
 
-class DemoViewController : public platform::ui::ViewController,
+class DemoViewController : public BaseViewViewController,
                            public iCarouselDataSource,
                            public iCarouselDelegate,
                            public NSXmlParser_delegate {
@@ -61,15 +63,6 @@ public:
     void nextBtnAction();
     void existinUserAction();
 
-    // One analytics event of this screen: (description, value, parameter index).
-    struct AnalyticsRecord {
-        std::string description;
-        std::string value;
-        int parameter = 0;
-        bool operator==(const AnalyticsRecord&) const = default;
-    };
-    const std::vector<AnalyticsRecord>& analyticsEvents() const { return analyticsEvents_; }
-
     const std::shared_ptr<iCarousel>& carouselView() const { return carouselView_; }
     const std::shared_ptr<platform::ui::PageControl>& pageControl() const { return pageControl_; }
     const std::shared_ptr<platform::ui::Button>& signUpButton() const { return signUpButton_; }
@@ -79,8 +72,6 @@ public:
     void setPageControlBeingUsed(bool used) { pageControlBeingUsed_ = used; }
 
 private:
-    void trackWebTrendEventsWithEventDescription(const std::string& description, const std::string& value,
-                                                 int parameter);
     std::shared_ptr<platform::ui::View> introductionPage();
     void fillEntryPage(const std::shared_ptr<platform::ui::View>& page, int index);
     void addCaption(const std::shared_ptr<platform::ui::View>& picture, const std::string& title,
@@ -95,7 +86,6 @@ private:
     bool pageControlBeingUsed_ = false;
     std::shared_ptr<platform::ui::Button> signUpButton_;
     std::shared_ptr<platform::ui::Button> existingUserButton_;
-    std::vector<AnalyticsRecord> analyticsEvents_;
 };
 
 }  // namespace kesto

@@ -1,10 +1,59 @@
 #include "platform/VirtualClock.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace platform {
 
-VirtualClock::VirtualClock(double wallNow, double uptime) : wall_(wallNow), uptime_(uptime) {}
+struct VirtualClock::Rests {
+    struct Rest {
+        double until;
+        std::function<void()> wake;
+    };
+    // Held while a wake runs, so a rest that ends waits for its wake to return.
+    std::mutex mutex;
+    std::map<uint64_t, Rest> rests;
+    uint64_t next = 0;
+};
+
+VirtualClock::VirtualClock(double wallNow, double uptime)
+    : rests_(std::make_shared<Rests>()), wall_(wallNow), uptime_(uptime) {}
+
+std::shared_ptr<void> VirtualClock::restUntil(double loopTime, std::function<void()> wake) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(rests_->mutex);
+        id = rests_->next++;
+        rests_->rests.emplace(id, Rests::Rest{loopTime, std::move(wake)});
+    }
+    // The rest ends with its token (never a null one: a null token means a
+    // clock that needs no rests).
+    struct Token {
+        Token(std::weak_ptr<Rests> b, uint64_t i) : book(std::move(b)), id(i) {}
+        Token(const Token&) = delete;
+        Token& operator=(const Token&) = delete;
+        std::weak_ptr<Rests> book;
+        uint64_t id;
+        ~Token() {
+            if (auto rests = book.lock()) {
+                std::lock_guard lock(rests->mutex);
+                rests->rests.erase(id);
+            }
+        }
+    };
+    return std::make_shared<Token>(rests_, id);
+}
+
+std::optional<double> VirtualClock::nextRestEnd() const {
+    const double now = loopTime();
+    std::lock_guard lock(rests_->mutex);
+    std::optional<double> earliest;
+    for (const auto& [id, rest] : rests_->rests) {
+        if (rest.until > now && (!earliest || rest.until < *earliest)) earliest = rest.until;
+    }
+    return earliest;
+}
+
 
 double VirtualClock::now() const {
     std::lock_guard lock(mutex_);
@@ -24,10 +73,17 @@ double VirtualClock::loopTime() const {
 
 void VirtualClock::advance(double seconds) {
     if (!(seconds >= 0.0)) throw std::invalid_argument("VirtualClock::advance: time cannot go back");
-    std::lock_guard lock(mutex_);
-    wall_ += seconds;
-    uptime_ += seconds;
-    loop_ += seconds;
+    {
+        std::lock_guard lock(mutex_);
+        wall_ += seconds;
+        uptime_ += seconds;
+        loop_ += seconds;
+    }
+    // Resting threads look at the time again (outside the time's lock: they read it).
+    std::lock_guard lock(rests_->mutex);
+    for (const auto& [id, rest] : rests_->rests) {
+        if (rest.wake) rest.wake();
+    }
 }
 
 void VirtualClock::setNow(double wallNow) {

@@ -5,9 +5,13 @@
 // passes); setNow() moves only the wall clock (the user changed the date);
 // setUptimeAvailable(false) makes the uptime unreadable. Safe to read from any
 // thread; moved by the thread that owns the test.
+// Threads of their own that rest until a moment of this clock (restUntil) are
+// woken each time it moves; nextRestEnd() tells the test when the next of them
+// wants to go on, so it can move the clock exactly there.
 
 #include "platform/Clock.h"
 
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -22,6 +26,11 @@ public:
     std::optional<double> uptime() const override;
     double loopTime() const override;
     bool isVirtual() const override { return true; }
+    std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake) override;
+
+    // The earliest loop time a thread rests until that is still ahead; nullopt
+    // while no thread rests (they are all busy, or none waits on this clock).
+    std::optional<double> nextRestEnd() const;
 
     // Time passes: wall clock, uptime and loop time all move by `seconds` (>= 0).
     void advance(double seconds);
@@ -33,6 +42,9 @@ public:
     void setUptimeAvailable(bool available);
 
 private:
+    struct Rests;
+    // Its own lock, never held while the time's lock is taken by a wake.
+    std::shared_ptr<Rests> rests_;
     mutable std::mutex mutex_;
     double wall_;
     double uptime_;

@@ -288,8 +288,13 @@ void MyProfileAccountViewController::saveBtnAction() {
         if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         return;
     }
-    // An account the bank already knows is not taken.
-    if (bankNameObject_ && bankNameObject_->isAccountExist()) return;
+    // An account the bank already knows is not taken, and she is told so
+    // (before, Done did nothing and said nothing).
+    if (bankNameObject_ && bankNameObject_->isAccountExist()) {
+        AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("ACCOUNT_ALREADY_REGISTERED_TEXT"),
+                                           localized("OK_BUTTON_TEXT"));
+        return;
+    }
     moveToVerificationDetails();
 }
 

@@ -138,6 +138,32 @@ bool AnalyticsInstall::waitForStoredEvents(size_t count, double seconds) const {
     return storedEvents().size() >= count;
 }
 
+std::optional<double> AnalyticsInstall::nextWakeIn(double realSeconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    for (;;) {
+        if (const auto end = clock_->nextRestEnd()) return *end - clock_->loopTime();
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::optional<double> AnalyticsInstall::stepToNextWake(double realSeconds) {
+    const auto step = nextWakeIn(realSeconds);
+    if (step) clock_->advance(*step);
+    return step;
+}
+
+bool AnalyticsInstall::stepUntil(const std::function<bool()>& done, double clockSeconds) {
+    double moved = 0;
+    while (!done()) {
+        if (moved > clockSeconds) return false;
+        const auto step = stepToNextWake();
+        if (!step) return done();
+        moved += *step;
+    }
+    return true;
+}
+
 std::string pairIn(const std::string& eventString, const std::string& name) {
     size_t begin = 0;
     while (begin <= eventString.size()) {

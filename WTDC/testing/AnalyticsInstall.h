@@ -14,6 +14,7 @@
 #include "platform/testing/TemporaryFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,18 @@ public:
     std::vector<std::string> storedEvents() const;
     // Waits (real time) until the store holds `count` events; false after `seconds`.
     bool waitForStoredEvents(size_t count, double seconds = 10) const;
+
+    // Once a thread of the library rests on the clock, the seconds until it
+    // goes on (the clock not moved); nullopt when none came to rest in time.
+    std::optional<double> nextWakeIn(double realSeconds = 10) const;
+    // Once a thread of the library rests on the clock (the send thread between
+    // passes and posts), moves the clock exactly to the moment it goes on and
+    // answers the seconds moved; nullopt when none came to rest within
+    // `realSeconds` of real time (paused, or busy posting for that long).
+    std::optional<double> stepToNextWake(double realSeconds = 10);
+    // Steps from wake to wake until `done` holds; false once the clock moved
+    // more than `clockSeconds` without it.
+    bool stepUntil(const std::function<bool()>& done, double clockSeconds);
 
 private:
     platform::testing::TemporaryFolder folder_;

@@ -1,5 +1,6 @@
 #include "profile/loyalty/LoyaltyViewController.h"
 
+#include "backend/road/SessionEndingCodes.h"
 #include "model/AsyncImageView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
@@ -150,8 +151,11 @@ void LoyaltyViewController::callWebserviceForDeleteLoyalty() {
         if (!self) return;
         self->checkWebservicewithResponce(object, code, tag);
         // A failed deletion: the list is read again, so the rows and the bar's
-        // buttons are those of the memberships the bank still holds.
-        if (code != 0 && code != 9000) {
+        // buttons are those of the memberships the bank still holds; not after
+        // a code that ended her session (or shows the service-down screen),
+        // whose token must not be sent again.
+        if (code != 0 && code != 9000 &&
+            !SessionEndingCodes::endsSession(SessionEndingCodes::actionFor(code))) {
             self->arrDeleteLoyaltyList_.clear();
             self->iSEDITClick_ = false;
             self->getLoyalityCardFromWebservice();

@@ -152,7 +152,7 @@ void AddMessageTemplateViewController::btnMessageClick() {
     std::erase(withoutSpaces, ' ');
     if (withoutSpaces.empty()) return;
     if (static_cast<int>(arrMessages_.size()) >= WatchScreens::kMaximumEntries) {
-        WatchScreens::informationAlert(localized("SORRY_TEXT") + " !",
+        WatchScreens::informationAlert(localized("SORRY_TEXT !"),
                                        localized("MAXIMUM_LIMIT_ADD_MESSAGE_ALERT_TEXT"));
         return;
     }

@@ -170,7 +170,7 @@ void FovoriteContactsViewController::enableAndDisableSyncButton() {
 
 void FovoriteContactsViewController::rightButtonClick() {
     if (static_cast<int>(arrFavoriteContact_.size()) >= WatchScreens::kMaximumEntries) {
-        WatchScreens::informationAlert(localized("SORRY_TEXT") + " !", localized("MAXIMUM_LIMIT_CONTACTS_ALERT_TEXT"));
+        WatchScreens::informationAlert(localized("SORRY_TEXT !"), localized("MAXIMUM_LIMIT_CONTACTS_ALERT_TEXT"));
         return;
     }
     auto picker = Utils::getViewControllerObjectFromStoryBoard(kContactListViewController);

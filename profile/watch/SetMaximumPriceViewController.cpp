@@ -158,9 +158,14 @@ void SetMaximumPriceViewController::rightButtonClick() {
         WatchScreens::informationAlert(localized("Alert !"), localized("AMOUNT_TOO_HIGH_TEXT"));
         return;
     }
+    // One sync at a time: a second tap before the watch answered would send
+    // the amount again and show a second success.
+    if (syncInFlight_) return;
+    syncInFlight_ = true;
     link->sendSyncronousDatatoWatchWithCallback(
         Value::object({{"dataType", "FaveriteSendRequestLimit"}, {"FaveriteSendRequestLimit", typed}}),
         [self = sharedAs<SetMaximumPriceViewController>(), amount](const Value& reply) {
+            self->syncInFlight_ = false;
             const Value* status = reply.find("Status");
             if (!status || status->describe() != "Success") {
                 WatchScreens::informationAlert(localized("Alert !"), localized("UNABLE_TO_SAVE_DATA_ON_IWATCH"));

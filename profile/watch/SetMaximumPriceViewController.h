@@ -55,6 +55,8 @@ private:
     std::shared_ptr<platform::ui::View> textFieldView_;
     std::shared_ptr<platform::ui::Label> textFieldLabel_;
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;
+    // A sync sent and not yet answered by the watch.
+    bool syncInFlight_ = false;
 };
 
 }  // namespace kesto

@@ -45,7 +45,7 @@ void sendHalf(const std::shared_ptr<BaseViewViewController>& screen, const platf
                 return;
             }
             screen->hideLoader();
-            informationAlert(bridge::localized("SORRY_TEXT") + " !", bridge::localized(failureKey(status)));
+            informationAlert(bridge::localized("SORRY_TEXT !"), bridge::localized(failureKey(status)));
         });
 }
 

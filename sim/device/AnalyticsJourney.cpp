@@ -34,25 +34,9 @@ std::string describe(const CollectedEvent& event) {
 // answer; an event whose answer it never read (the app closed while the post
 // was on its way) goes again, the same event made at the same moment in the
 // same visit.
-bool sameEvent(const CollectedEvent& one, const CollectedEvent& other) {
-    for (const char* key : {"WT.ets", "WT.vtvs", "dcsuri", "WT.ti", "WT.ev"}) {
-        if (one.value(key) != other.value(key)) return false;
-    }
-    return true;
-}
-
 bool repeatsOneOf(const std::vector<CollectedEvent>& events, const CollectedEvent& event) {
     return std::any_of(events.begin(), events.end(),
-                       [&](const CollectedEvent& earlier) { return sameEvent(earlier, event); });
-}
-
-// The events as she made them, each once.
-std::vector<CollectedEvent> eachOnce(const std::vector<CollectedEvent>& received) {
-    std::vector<CollectedEvent> events;
-    for (const auto& event : received) {
-        if (!repeatsOneOf(events, event)) events.push_back(event);
-    }
-    return events;
+                       [&](const CollectedEvent& earlier) { return earlier.sameEventAs(event); });
 }
 
 }  // namespace
@@ -99,7 +83,7 @@ bool DeviceRun::analytics() {
     // arrive, not at its deadline.
     auto& loop = platform::MainLoop::main();
     auto beat = loop.scheduleTimer(0.05, true, [] {});
-    const bool arrived = loop.runUntil([&] { return eachOnce(collector_->received()).size() >= 5; }, options_.patience);
+    const bool arrived = loop.runUntil([&] { return collector_->receivedEachOnce().size() >= 5; }, options_.patience);
     beat->invalidate();
     const auto received = collector_->received();
     std::vector<CollectedEvent> seen;

@@ -139,6 +139,9 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Analytics, "analytics"},
     {Scenario::PayTillNoCode, "pay-till-no-code"}, {Scenario::SendMoneyNoCode, "send-money-no-code"},
     {Scenario::PayTillBadAmount, "pay-till-bad-amount"},
+    {Scenario::ProfilePhotoRemove, "profile-photo-remove"},
+    {Scenario::InvoiceSwitchFailed, "invoice-switch-failed"}, {Scenario::PayoutKnown, "payout-known"},
+    {Scenario::CollectorOutage, "collector-outage"},
 };
 
 std::shared_ptr<ui::ViewController> rootScreen() {
@@ -281,13 +284,15 @@ bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the idle and
     // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
-    // people journey measures the search pause on one, and the in-app time
-    // limit passes on one.
+    // people journey measures the search pause on one, the in-app time
+    // limit passes on one, and so do the collector's two minutes of outage
+    // (the analytics sender keeps the phone's clock).
     AppEnvironment::Options environment;
     environment.virtualClock = options_.browser || options_.scenario == Scenario::IdleTimeout ||
                                options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
                                options_.scenario == Scenario::InAppTimeout ||
-                               options_.scenario == Scenario::InAppTimeoutAfterPay;
+                               options_.scenario == Scenario::InAppTimeoutAfterPay ||
+                               options_.scenario == Scenario::CollectorOutage;
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
@@ -770,7 +775,7 @@ int DeviceRun::run() {
     bool ok = false;
     switch (options_.scenario) {
         case Scenario::FreshInstall:
-            ok = freshInstall();
+            ok = freshInstall() && walkthroughEventsAtTheNextStart();
             break;
         case Scenario::ReturningUser:
             ok = returningUser();
@@ -977,6 +982,10 @@ int DeviceRun::run() {
         case Scenario::PayTillNoCode: ok = tillPaymentByTouch(false); break;
         case Scenario::PayTillBadAmount: ok = tillPaymentByTouch(true); break;
         case Scenario::SendMoneyNoCode: ok = sendMoneyByTouch(); break;
+        case Scenario::ProfilePhotoRemove: ok = profilePhotoRemove(); break;
+        case Scenario::InvoiceSwitchFailed: ok = invoiceSwitchFailed(); break;
+        case Scenario::PayoutKnown: ok = payoutKnown(); break;
+        case Scenario::CollectorOutage: ok = collectorOutage(); break;
     }
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
     // A journey ends as the phone ends an app she closes: with the app's

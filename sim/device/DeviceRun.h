@@ -66,7 +66,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       GroupPageTwo, GroupDelete, ExpenseEdit, SettleRejected, ChatOverlap, InfoCard,
                       InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
                       ProfileDelete, ProfileDeleteRefused, Settings, Analytics, PayTillNoCode, SendMoneyNoCode,
-                      PayTillBadAmount };
+                      PayTillBadAmount, ProfilePhotoRemove, InvoiceSwitchFailed, PayoutKnown, CollectorOutage };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -315,6 +315,17 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
+    // ProfileJourneys.cpp: a removed photo, a refused invoice choice, a payout
+    // account the bank already has.
+    bool profilePhotoRemove();
+    bool invoiceSwitchFailed();
+    bool payoutKnown();
+    // CollectorJourneys.cpp: the collector refuses for two minutes of the
+    // phone's clock; the walkthrough's events reach it at the next start.
+    bool collectorOutage();
+    bool walkthroughEventsAtTheNextStart();
+    // Wakes the main loop whenever the collector answers a post.
+    void wakeOnCollector();
     // AnalyticsJourney.cpp
     bool analytics();
     // Starts the analytics collection server's double and ships its address

@@ -10,11 +10,18 @@
 //     phone is wiped all the same and she is told the bank still holds it;
 //   - settings: from the settings button she changes her passcode, switches
 //     fingerprint log-on off, reads an information page and meets one that
-//     cannot be loaded.
+//     cannot be loaded;
+//   - profile-photo-remove: she removes the photo she just chose: the default
+//     picture comes back, and so does the photo menu's first form;
+//   - invoice-switch-failed: the bank refuses her invoice choice: the switch
+//     goes back and she is told;
+//   - payout-known: the payout account she types is one the bank already has
+//     for another customer: Done tells her so and changes nothing.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
+#include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
 #include "profile/QEL_Setting_ViewController.h"
 #include "profile/TermConditonDetailViewController.h"
@@ -444,6 +451,161 @@ bool DeviceRun::settingsJourney() {
     note("the app says: " + failed->message() + "; she taps " + failed->buttonTitleAtIndex(0).value_or("OK"));
     pressAlertButton(failed, 0);
     return true;
+}
+
+}  // namespace kesto::sim
+
+namespace kesto::sim {
+
+namespace {
+
+// The photo menu's choices as the sheet shows them.
+std::string choicesOf(const ui::Alert& sheet) {
+    std::string choices;
+    for (const auto& title : sheet.buttonTitles()) choices += (choices.empty() ? "\"" : ", \"") + title + "\"";
+    return choices;
+}
+
+std::shared_ptr<ui::ActionSheet> photoMenu() {
+    return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost());
+}
+
+}  // namespace
+
+bool DeviceRun::profilePhotoRemove() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileFromPhoto()) return false;
+    auto profile = onTop<MyProfileViewController>();
+    if (!changeProfilePhoto(*profile)) return false;
+
+    note("she taps her photo");
+    tap(profile->imgUser());
+    if (!waitFor("the photo menu for her own photo", [] { return photoMenu() != nullptr; })) return false;
+    auto sheet = photoMenu();
+    note("the menu offers " + choicesOf(*sheet));
+    if (sheet->numberOfButtons() != 4) return false;
+    note("she taps \"" + sheet->buttonTitleAtIndex(0).value_or("?") + "\"");
+    const size_t uploads = callsTo(*backend_, "profile/UpdateP2PProfilePhoto");
+    pressAlertButton(sheet, 0);
+    if (!waitFor("her profile with the default picture", [&] {
+            return callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1 && loadingOverlayGone() &&
+                   profile->photoMarker() == MyProfileViewController::kDefaultPhotoMarker;
+        })) {
+        note("the profile shows the picture marked " + profile->photoMarker());
+        return false;
+    }
+    std::string photoId = "?";
+    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kCustomer)->profilePhotoId; });
+    note("the bank keeps " + (photoId.empty() ? std::string("no photo for her") : "the photo " + photoId) +
+         "; the profile shows the picture marked " + profile->photoMarker());
+    if (!photoId.empty()) return false;
+
+    note("she taps the picture again");
+    tap(profile->imgUser());
+    if (!waitFor("the photo menu without a photo of her own", [] { return photoMenu() != nullptr; })) return false;
+    sheet = photoMenu();
+    note("the menu offers " + choicesOf(*sheet));
+    const bool firstForm = sheet->numberOfButtons() == 3 &&
+                           sheet->buttonTitleAtIndex(0) == bridge::localized("TAKE_PHOTO") &&
+                           sheet->buttonTitleAtIndex(1) == bridge::localized("CHOOSE_PHOTO");
+    const int cancel = sheet->numberOfButtons() - 1;
+    note("she taps \"" + sheet->buttonTitleAtIndex(cancel).value_or("?") + "\"");
+    pressAlertButton(sheet, cancel);
+    if (!waitFor("her profile without the menu", [] { return photoMenu() == nullptr; })) return false;
+    return firstForm;
+}
+
+bool DeviceRun::invoiceSwitchFailed() {
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileFromPhoto()) return false;
+    auto profile = onTop<MyProfileViewController>();
+    auto invoice = profile->invoiceRowSwitch();
+    if (!invoice) return false;
+    const bool wasOn = invoice->isOn();
+    const std::string endpoint = wasOn ? "profile/invoice/false" : "profile/invoice/true";
+    BackendDouble::Fault refused;
+    refused.errorCode = platform::Value("1024");
+    refused.refuse = true;
+    refused.once = true;
+    backend_->setFault(std::string("/p2pMobileWebService/") + endpoint, refused);
+    note("the bank will refuse her next invoice choice");
+    note(std::string("the switch for invoices in Kesto is ") + (wasOn ? "on" : "off") + "; she switches it " +
+         (wasOn ? "off" : "on"));
+    tap(invoice);
+    auto told = [] {
+        auto alert = ui::AlertCenter::shared().frontmost();
+        return alert && alert->message() == bridge::localized("ERROR_CODE_1024");
+    };
+    if (!waitFor("the refusal", [&] { return callsTo(*backend_, endpoint) == 1 && loadingOverlayGone() && told(); }))
+        return false;
+    auto alert = ui::AlertCenter::shared().frontmost();
+    const bool turnedBack = profile->invoiceRowSwitch() && profile->invoiceRowSwitch()->isOn() == wasOn;
+    note("the app says: " + alert->message() + "; the switch is " +
+         (profile->invoiceRowSwitch() && profile->invoiceRowSwitch()->isOn() ? "on" : "off") + " again");
+    note("she taps \"" + alert->buttonTitleAtIndex(0).value_or("OK") + "\"");
+    pressAlertButton(alert, 0);
+    if (!waitFor("her profile", [] { return ui::AlertCenter::shared().frontmost() == nullptr; })) return false;
+    std::string opted;
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
+    note("the bank's invoice choice for Kari stays " + opted);
+    return turnedBack && opted == (wasOn ? "Y" : "N");
+}
+
+bool DeviceRun::payoutKnown() {
+    // Another customer's payout account, one that passes the account-number rule.
+    const std::string known = "15032748217";
+    backend_->withWorld([&](World& world) {
+        ProfileDetails other = *world.profile.profileOf(kCustomer);
+        other.mobileNumber = "48123456";
+        other.firstName = "Ola";
+        other.lastName = "Hansen";
+        other.bankAccountNumber = known;
+        world.profile.profiles.push_back(other);
+    });
+    note("the bank already has the payout account 1503.27.48217 of another customer");
+    if (!launchReturningUser()) return false;
+    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileFromPhoto()) return false;
+    if (!tapProfileRow(MyProfileViewController::paymentSection, 0, "her payout account")) return false;
+    if (!waitFor("the payout account with its bank", [] {
+            auto screen = onTop<MyProfileAccountViewController>();
+            return screen && screen->accountNumberText() && screen->lblBankName() &&
+                   !screen->lblBankName()->isHidden() && loadingOverlayGone();
+        }))
+        return false;
+    auto account = onTop<MyProfileAccountViewController>();
+    note("she clears the number and types 15032748217");
+    account->accountNumberText()->clear();
+    const size_t lookups = callsTo(*backend_, "GET_BANK_NAME");
+    for (char digit : known) account->accountNumberText()->insertText(std::string(1, digit));
+    auto done = account->navigationItem().rightBarButtonItem();
+    if (!waitFor("the account's bank", [&] {
+            return callsTo(*backend_, "GET_BANK_NAME") > lookups && loadingOverlayGone() && done->isEnabled() &&
+                   !account->lblBankName()->isHidden();
+        }))
+        return false;
+    note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
+    note("she taps \"" + done->title() + "\"");
+    tapBarButton(done);
+    if (!waitFor("why the account is not taken", [] {
+            auto alert = ui::AlertCenter::shared().frontmost();
+            return alert && alert->message() == bridge::localized("ACCOUNT_ALREADY_REGISTERED_TEXT");
+        }))
+        return false;
+    auto alert = ui::AlertCenter::shared().frontmost();
+    note("the app says: " + alert->message());
+    note("she taps \"" + alert->buttonTitleAtIndex(0).value_or("OK") + "\"");
+    pressAlertButton(alert, 0);
+    if (!waitFor("the payout account screen", [&] {
+            return ui::AlertCenter::shared().frontmost() == nullptr && onTop<MyProfileAccountViewController>() == account;
+        }))
+        return false;
+    std::string atBank;
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
+    note("the bank's payout account for Kari stays " + atBank);
+    return atBank == "15031234567";
 }
 
 }  // namespace kesto::sim

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace kesto {
@@ -172,19 +173,53 @@ TEST(WTEventStoreTest, EightThreadsTrackingAtOnceLoseNothing) {
 }
 
 TEST(WTEventStoreTest, StoredEventsSurviveTheProcessBeingKilled) {
-    // The child is forked from this very test, so it shares the install.
+    // Killed once the events are stored, and killed while three more are still
+    // queued: the stored rows stay whole, the queued strings die with the process.
+    struct Case {
+        int queuedAtTheKill;
+    };
+    for (const Case c : {Case{0}, Case{3}}) {
+        SCOPED_TRACE(c.queuedAtTheKill);
+        // The child is forked from this very test, so it shares the install.
+        GTEST_FLAG_SET(death_test_style, "fast");
+        AnalyticsInstall install;
+        EXPECT_EXIT(
+            {
+                for (int i = 0; i < 5; ++i) track("before the kill " + std::to_string(i));
+                install.waitForStoredEvents(5);
+                // The collection thread has just stored its batch: its next one
+                // is a second away.
+                for (int i = 0; i < c.queuedAtTheKill; ++i) track("queued " + std::to_string(i));
+                std::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        const auto stored = install.storedEvents();
+        ASSERT_EQ(stored.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(stored[i].rfind("dcsuri=%2Fdocs&", 0), 0u) << stored[i];
+            EXPECT_EQ(pairIn(stored[i], "WT.ti"), "before%20the%20kill%20" + std::to_string(i));
+            EXPECT_FALSE(pairIn(stored[i], "WT.co_f").empty());
+        }
+    }
+}
+
+TEST(WTEventStoreTest, AnUncaughtExceptionStoresTheQueuedEventsBeforeItsOwn) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    AnalyticsInstall install;
+    auto settings = AnalyticsInstall::typicalSettings();
+    settings.set("wt_dc_use_uncaught_exception_handler", true);
+    AnalyticsInstall install(settings);
     EXPECT_EXIT(
         {
-            for (int i = 0; i < 5; ++i) track("before the kill " + std::to_string(i));
-            install.waitForStoredEvents(5);
-            std::raise(SIGKILL);
+            for (int i = 0; i < 3; ++i) track("queued " + std::to_string(i));
+            // Nobody catches it: the process ends in the library's handler.
+            std::thread([] { throw std::runtime_error("the screen broke"); }).join();
         },
-        ::testing::KilledBySignal(SIGKILL), "");
+        ::testing::KilledBySignal(SIGABRT), "");
     const auto stored = install.storedEvents();
-    ASSERT_EQ(stored.size(), 5u);
-    EXPECT_EQ(pairIn(stored[4], "WT.ti"), "before%20the%20kill%204");
+    ASSERT_EQ(stored.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pairIn(stored[i], "WT.ti"), "queued%20" + std::to_string(i));
+    EXPECT_EQ(stored[3].rfind("dcsuri=%2Fapplication%2Ferror&", 0), 0u) << stored[3];
+    EXPECT_EQ(pairIn(stored[3], "WT.er"), "the%20screen%20broke");
 }
 
 }  // namespace

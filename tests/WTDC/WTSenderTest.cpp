@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
@@ -65,13 +66,26 @@ protected:
         WTDCManager::sharedInstance()->drainEventQueue();
     }
 
-    bool waitFor(const std::function<bool()>& done, double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The sender keeps the install's virtual clock: the test moves it from
+    // one of the sender's wakes to the next until `done` holds.
+    bool stepUntil(const std::function<bool()>& done, double clockSeconds = 120) {
+        return install->stepUntil(done, clockSeconds);
+    }
+
+    // What `count` answers at the start of each rest between passes (a second
+    // or more), until `done` holds.
+    std::vector<size_t> atEachRestBetweenPasses(const std::function<size_t()>& count,
+                                                const std::function<bool()>& done, double clockSeconds) {
+        std::vector<size_t> counts;
+        double moved = 0;
+        while (!done() && moved <= clockSeconds) {
+            const auto step = install->nextWakeIn();
+            if (!step) break;
+            if (*step >= 0.75) counts.push_back(count());
+            install->clock().advance(*step);
+            moved += *step;
         }
-        return done();
+        return counts;
     }
 
     std::unique_ptr<sim::CollectorDouble> collector;
@@ -82,21 +96,14 @@ TEST_F(WTSenderTest, StoredEventsGoOutTenAPassOldestFirst) {
     installApp();
     store(25);
     WTDC::resumeVoduzuzerNotifications();
-    std::vector<std::pair<size_t, Clock::time_point>> changes;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-        const size_t count = collector->received().size();
-        if (changes.empty() || changes.back().first != count) changes.emplace_back(count, Clock::now());
-        if (count == 25 && Clock::now() - changes.back().second > std::chrono::milliseconds(500)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::vector<size_t> restingAt;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        const auto until = i + 1 < changes.size() ? changes[i + 1].second : Clock::now();
-        if (changes[i].first && until - changes[i].second > std::chrono::milliseconds(500)) {
-            restingAt.push_back(changes[i].first);
-        }
-    }
+    bool restedAfterTheLast = false;
+    const auto restingAt = atEachRestBetweenPasses(
+        [&] {
+            const size_t count = collector->received().size();
+            restedAfterTheLast = count == 25;
+            return count;
+        },
+        [&] { return restedAfterTheLast; }, 60);
     EXPECT_EQ(restingAt, (std::vector<size_t>{10, 20, 25}));
     const auto received = collector->received();
     ASSERT_EQ(received.size(), 25u);
@@ -106,35 +113,72 @@ TEST_F(WTSenderTest, StoredEventsGoOutTenAPassOldestFirst) {
         EXPECT_FALSE(received[i].value("WT.co_f").empty());
         EXPECT_EQ(received[i].value("WT.vt_sid"), received[i].value("WT.co_f") + "." + received[i].value("WT.vtvs"));
     }
-    EXPECT_TRUE(waitFor([] { return WTDC::queuedEventCount() == 0; }, 2));
+    EXPECT_EQ(WTDC::queuedEventCount(), 0);
 }
 
-TEST_F(WTSenderTest, AShortOutageLosesNoEvent) {
-    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", 5); });
-    store(3);
-    collector->setStandingStatus(503);
-    WTDC::resumeVoduzuzerNotifications();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const size_t refused = collector->postsSeen();
-    EXPECT_GE(refused, 1u);
-    EXPECT_LE(refused, 4u) << "a 5xx ends the pass: one post per pass";
-    collector->setStandingStatus(200);
-    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 3; }, 10));
-    const auto received = collector->received();
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(received[i].value("WT.ti"), "event " + std::to_string(i));
+TEST_F(WTSenderTest, AnOutageCostsOnePostAPassAndThePassesBackOff) {
+    struct Case {
+        int maximum;
+        double outage;
+        std::vector<std::string> arrived;
+    };
+    // Failing passes 0.5, 15.5, 45.5 and 105.5 s after the start: two minutes
+    // of refusals cost the oldest event four of its five failures; with a
+    // maximum of two it goes at its third, and the next one takes its place.
+    const Case cases[] = {
+        {5, 120, {"event 0", "event 1", "event 2"}},
+        {2, 120, {"event 1", "event 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        collector->setStandingStatus(200);
+        const size_t seenBefore = collector->postsSeen();
+        const size_t receivedBefore = collector->received().size();
+        installApp(true, [&](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", c.maximum); });
+        store(3);
+        collector->setStandingStatus(503);
+        WTDC::resumeVoduzuzerNotifications();
+        const double start = install->clock().loopTime();
+        std::vector<size_t> refusedAt;
+        for (;;) {
+            const auto step = install->nextWakeIn();
+            ASSERT_TRUE(step);
+            if (*step >= 0.75) refusedAt.push_back(collector->postsSeen() - seenBefore);
+            const double elapsed = install->clock().loopTime() - start;
+            if (elapsed + *step >= c.outage) {
+                // The outage ends while the sender rests.
+                install->clock().advance(c.outage - elapsed);
+                break;
+            }
+            install->clock().advance(*step);
+        }
+        EXPECT_EQ(refusedAt, (std::vector<size_t>{1, 2, 3, 4})) << "one post a pass, 15, 30 and 60 s apart";
+        collector->setStandingStatus(200);
+        ASSERT_TRUE(stepUntil([&] { return collector->received().size() - receivedBefore >= c.arrived.size(); }, 600));
+        EXPECT_TRUE(stepUntil([] { return WTDC::queuedEventCount() == 0; }, 10));
+        std::vector<std::string> arrived;
+        const auto received = collector->received();
+        for (size_t i = receivedBefore; i < received.size(); ++i) arrived.push_back(received[i].value("WT.ti"));
+        EXPECT_EQ(arrived, c.arrived);
+        install.reset();
+    }
 }
 
-TEST_F(WTSenderTest, ARowIsDroppedAfterTheMaximumOfFailedPosts) {
-    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", 1); });
+TEST_F(WTSenderTest, ARefusedRowIsPostedOnceAPassUntilItsMaximum) {
+    installApp(true, [](platform::Value& settings) { settings.set("wt_dc_event_retry_maximum", 2); });
     store(1);
-    collector->script({{400, {}}, {400, {}}});
+    collector->setStandingStatus(400);
     WTDC::resumeVoduzuzerNotifications();
-    // Refused once a pass: kept after the first refusal, dropped after the second.
-    ASSERT_TRUE(waitFor([&] { return WTDC::queuedEventCount() == 0; }, 10));
-    EXPECT_EQ(collector->postsSeen(), 2u);
+    // A refusal does not end the pass, but the row waits for the next pass;
+    // it is dropped at its third refusal.
+    const auto postsAt = atEachRestBetweenPasses([&] { return collector->postsSeen(); },
+                                                 [] { return WTDC::queuedEventCount() == 0; }, 60);
+    EXPECT_EQ(postsAt, (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(collector->postsSeen(), 3u);
     EXPECT_TRUE(collector->received().empty());
+    collector->setStandingStatus(200);
     store(1, "later ");
-    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 1; }, 10));
+    ASSERT_TRUE(stepUntil([&] { return collector->received().size() == 1; }));
     EXPECT_EQ(collector->received()[0].value("WT.ti"), "later 0");
 }
 
@@ -145,22 +189,23 @@ TEST_F(WTSenderTest, NothingIsSentOnALowBatteryOrWithoutANetwork) {
     platform::Battery::current().setState(platform::Battery::State::unplugged);
     EXPECT_TRUE(WTDCManager::sharedInstance()->batteryTooLow());
     WTDC::resumeVoduzuzerNotifications();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(collector->postsSeen(), 0u) << "a low battery keeps the events";
+    // Skipped passes rest 30 seconds.
+    const auto skipped = atEachRestBetweenPasses([&] { return collector->postsSeen(); }, [] { return false; }, 90);
+    EXPECT_GE(skipped.size(), 3u);
+    EXPECT_EQ(std::count(skipped.begin(), skipped.end(), 0u), static_cast<long>(skipped.size()))
+        << "a low battery keeps the events";
     platform::Battery::current().setLevel(0.30f);
     EXPECT_FALSE(WTDCManager::sharedInstance()->batteryTooLow());
-    // Passes are skipped for 30 seconds at a time: a fresh start sees the network gone.
     install->restart();
     install->network().setFlags(0);
     WTDCManager::sharedInstance();
     WTDC::resumeVoduzuzerNotifications();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(collector->postsSeen(), 0u) << "no network keeps the events";
+    EXPECT_FALSE(stepUntil([&] { return collector->postsSeen() > 0; }, 90)) << "no network keeps the events";
     install->restart();
     install->network().setFlags(platform::ReachabilityFlag::reachable);
     WTDCManager::sharedInstance();
     WTDC::resumeVoduzuzerNotifications();
-    EXPECT_TRUE(waitFor([&] { return collector->received().size() == 2; }, 10));
+    EXPECT_TRUE(stepUntil([&] { return collector->received().size() == 2; }));
 }
 
 TEST_F(WTSenderTest, TheAddressAndTheRequestAreAsTheCollectorExpectsThem) {
@@ -176,7 +221,7 @@ TEST_F(WTSenderTest, TheAddressAndTheRequestAreAsTheCollectorExpectsThem) {
     WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), std::string("Bl\xC3\xA5")));
     manager->drainEventQueue();
     WTDC::resumeVoduzuzerNotifications();
-    ASSERT_TRUE(waitFor([&] { return collector->received().size() == 1; }, 10));
+    ASSERT_TRUE(stepUntil([&] { return collector->received().size() == 1; }));
     const auto received = collector->received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].path, "/v1//" + std::string(kDataSource) + "/events.svc");
@@ -244,7 +289,7 @@ TEST_F(WTSenderTest, AnExceptionInsideASendPassIsStoredAsAnErrorEvent) {
         {
             store(1);
             WTDC::resumeVoduzuzerNotifications();
-            std::this_thread::sleep_for(std::chrono::seconds(10));
+            install->stepUntil([] { return false; }, 10);
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGABRT), "");

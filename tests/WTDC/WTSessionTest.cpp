@@ -29,8 +29,9 @@ TEST(WTSessionTest, ASessionEndsAfterTheTimeoutAndItsMaximum) {
         bool newVisit;
     };
     // 29 and 31 minutes after the last event; steady events 20 minutes apart
-    // for 500 minutes (past the 480-minute maximum).
-    const Case cases[] = {{29, 1, false}, {31, 1, true}, {20, 25, true}};
+    // for 100 minutes (each within the timeout of the one before) and for 500
+    // minutes (past the 480-minute maximum).
+    const Case cases[] = {{29, 1, false}, {31, 1, true}, {20, 5, false}, {20, 25, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutesApart);
         AnalyticsInstall install;

@@ -16,6 +16,7 @@
 #include "onboarding/recovery/ReactivateViewContoller.h"
 
 #include "onboarding/DemoViewController.h"
+#include "WTDC/WTDCManager.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
 
 #include "shell/AppDelegate.h"
@@ -47,6 +48,40 @@ namespace ui = platform::ui;
 class WalkthroughTest : public testing::AppOverDoubleFixture {
 protected:
     void SetUp() override { start(); }
+
+    // A pair's value of an event string, percent-decoded.
+    static std::string pairIn(const std::string& event, const std::string& name) {
+        const std::string key = "&" + name + "=";
+        const size_t at = ("&" + event).find(key);
+        if (at == std::string::npos) return "";
+        const size_t begin = at + key.size() - 1;
+        const std::string encoded = event.substr(begin, event.find('&', begin) - begin);
+        std::string text;
+        for (size_t i = 0; i < encoded.size(); ++i) {
+            if (encoded[i] == '%' && i + 2 < encoded.size()) {
+                text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                text += encoded[i];
+            }
+        }
+        return text;
+    }
+
+    // The screen events the analytics library holds, as "title: event name"
+    // (WT.ti and WT.ev), once what it queued is stored.
+    static std::vector<std::string> eventsTheLibraryReceived() {
+        auto manager = WTDCManager::sharedInstance();
+        manager->drainEventQueue();
+        std::vector<std::string> events;
+        if (!manager->store()) return events;
+        for (const auto& row : manager->store()->allEvents()) {
+            const std::string value = row.value.value_or("");
+            if (value.rfind("dcsuri=%2Fapplication", 0) == 0) continue;
+            events.push_back(pairIn(value, "WT.ti") + ": " + pairIn(value, "WT.ev"));
+        }
+        return events;
+    }
 
     void start() {
         AppEnvironment::Options options;
@@ -177,8 +212,7 @@ TEST_F(WalkthroughTest, SignUpOpensTheCustomerIdentification) {
     ASSERT_TRUE(ui::testing::tap(demo()->signUpButton()));
     step(0.5);
     EXPECT_NE(std::dynamic_pointer_cast<CustomerIdentificationViewController>(nav()->topViewController()), nullptr);
-    EXPECT_EQ(demo()->analyticsEvents(),
-              (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Sign Up", 11}}));
+    EXPECT_EQ(eventsTheLibraryReceived(), (std::vector<std::string>{"Open Kesto New: Sign Up"}));
 }
 
 TEST_F(WalkthroughTest, SignUpWithoutNetworkStaysWithAnAlert) {
@@ -192,7 +226,7 @@ TEST_F(WalkthroughTest, SignUpWithoutNetworkStaysWithAnAlert) {
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
     EXPECT_EQ(AppDelegate::shared()->sharedAlertView(), ui::AlertCenter::shared().frontmost());
     EXPECT_EQ(nav()->topViewController(), demo());
-    EXPECT_TRUE(demo()->analyticsEvents().empty());
+    EXPECT_TRUE(eventsTheLibraryReceived().empty());
 }
 
 TEST_F(WalkthroughTest, ExistingUserOpensTheReactivation) {
@@ -209,8 +243,7 @@ TEST_F(WalkthroughTest, ExistingUserOpensTheReactivation) {
     auto back = reactivation->navigationItem().leftBarButtonItem();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->title(), "Cancel");
-    EXPECT_EQ(demo()->analyticsEvents(),
-              (std::vector<DemoViewController::AnalyticsRecord>{{"Open Kesto New", "Existing User", 11}}));
+    EXPECT_EQ(eventsTheLibraryReceived(), (std::vector<std::string>{"Open Kesto New: Existing User"}));
     ASSERT_TRUE(ui::testing::tap(back));
     EXPECT_EQ(nav()->topViewController(), demo());
 }

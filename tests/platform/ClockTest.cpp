@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 
@@ -94,6 +98,39 @@ TEST(Clock, SystemClockReadsTheMachine) {
     const double a = clock.loopTime();
     const double b = clock.loopTime();
     EXPECT_LE(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clock, AThreadRestingOnTheVirtualClockWakesWhenTheClockReachesItsMoment) {
+    VirtualClock clock;
+    std::mutex mutex;
+    std::condition_variable condition;
+    EXPECT_FALSE(clock.nextRestEnd());
+    std::atomic<bool> woke{false};
+    std::thread resting([&] {
+        const double until = clock.loopTime() + 5;
+        auto rest = clock.restUntil(until, [&] {
+            std::lock_guard lock(mutex);
+            condition.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        condition.wait(lock, [&] { return clock.loopTime() >= until; });
+        woke = true;
+    });
+    while (!clock.nextRestEnd()) std::this_thread::yield();
+    EXPECT_EQ(*clock.nextRestEnd(), 5.0);
+    clock.advance(4.5);
+    EXPECT_FALSE(woke.load()) << "half a second before its moment it still rests";
+    EXPECT_EQ(*clock.nextRestEnd(), 5.0);
+    clock.advance(0.5);
+    resting.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_FALSE(clock.nextRestEnd()) << "a rest that ended is not waited for";
+    // The system clock needs no rests: a waiting thread times its own wait.
+    EXPECT_EQ(platform::SystemClock().restUntil(1, [] {}), nullptr);
 }
 
 }  // namespace

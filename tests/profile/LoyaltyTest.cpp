@@ -235,6 +235,32 @@ TEST_F(LoyaltyScreensTest, AFailedDeletionReadsTheListAgainSoTheBarHasItsButtons
     EXPECT_NE(screen->navigationItem().leftBarButtonItem(), nullptr);
 }
 
+TEST_F(LoyaltyScreensTest, ADeletionThatEndsTheSessionReadsNothingAgain) {
+    // A refusal that leaves her logged on reads the list again; 1003 logs her
+    // out, and no list request goes with the token of a session that ended.
+    struct Case {
+        int code;
+        bool readAgain;
+    };
+    for (const Case c : {Case{4002, true}, Case{1003, false}}) {
+        SCOPED_TRACE(c.code);
+        sim::BackendDouble::Fault refused;
+        refused.errorCode = Value(std::to_string(c.code));
+        refused.refuse = true;
+        refused.once = true;
+        backend->setFault(enrollKey(), refused);
+        screen->editLoyalty();
+        ASSERT_TRUE(screen->tblLoyalty()->userDeleteRow({0, 0}));
+        screen->doneButtinClick();
+        EXPECT_TRUE(ui::testing::answerAlert(1));
+        const size_t listsBefore = recordsFor("getUserLoyalty").size();
+        settle();
+        EXPECT_EQ(recordsFor("getUserLoyalty").size(), listsBefore + (c.readAgain ? 1 : 0));
+        if (!c.readAgain) return;  // she is logged out: the screen is gone
+        while (ui::testing::answerAlert(0)) settle();
+    }
+}
+
 TEST_F(LoyaltyScreensTest, AnExistingMembershipIsToldAndTheEditScreenStaysOpen) {
     sim::BackendDouble::Fault exists;
     exists.errorCode = Value(10001);

@@ -10,6 +10,7 @@
 #include "profile/QEL_Setting_ViewController.h"
 #include "profile/TermConditonDetailViewController.h"
 #include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
 
 #include "model/CustomerProfile.h"
 #include "onboarding/DemoViewController.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Switch.h"
+#include "sim/server/BackendDouble.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace kesto::testing {
@@ -119,6 +122,13 @@ TEST_F(PayoutAccountScreenTest, DeletingTheDigitAfterADotTakesTheDotAlong) {
     type("27482");
     screen->accountNumberText()->deleteBackward();
     EXPECT_EQ(screen->accountNumberText()->text(), "1503.27.48");
+    // The seventh digit takes the second dot along.
+    screen->accountNumberText()->deleteBackward();
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.27.4");
+    screen->accountNumberText()->deleteBackward();
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.27");
+    type("4");
+    EXPECT_EQ(screen->accountNumberText()->text(), "1503.27.4");
 }
 
 TEST_F(PayoutAccountScreenTest, AWholeNumberFailingTheRuleIsShownInlineAndNeverLookedUp) {
@@ -137,7 +147,7 @@ TEST_F(PayoutAccountScreenTest, AWholeNumberFailingTheRuleIsShownInlineAndNeverL
     EXPECT_EQ(screen->bankNameObject()->bankName().value_or("?"), "");
 }
 
-TEST_F(PayoutAccountScreenTest, TheUnchangedNumberReturnsAndAKnownAccountGoesNoFurther) {
+TEST_F(PayoutAccountScreenTest, TheUnchangedNumberReturnsAndAKnownAccountGoesNoFurtherAndSaysSo) {
     settle();
     // The lookup made on appearing enabled Done for the number she has.
     ASSERT_TRUE(doneEnabled());
@@ -153,6 +163,8 @@ TEST_F(PayoutAccountScreenTest, TheUnchangedNumberReturnsAndAKnownAccountGoesNoF
     screen->saveBtnAction();
     settle();
     EXPECT_EQ(nav()->topViewController(), screen);
+    // She is told why nothing happens.
+    EXPECT_EQ(frontAlertMessage(), localized("ACCOUNT_ALREADY_REGISTERED_TEXT"));
 }
 
 // ---------------------------------------------------------------- information page
@@ -276,6 +288,28 @@ TEST_F(SettingsScreenTest, CancellingTheSwitchOffKeepsFingerprintLogOnAndSendsNo
     platform::LocalAuthentication::install(nullptr);
 }
 
+// ---------------------------------------------------------------- invoice switch
+
+TEST_F(ProfileScreensTest, AnInvoiceChoiceTheBankRefusesTurnsTheSwitchBackAndSaysWhy) {
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    settle();
+    auto toggle = profile->invoiceRowSwitch();
+    ASSERT_NE(toggle, nullptr);
+    const bool before = toggle->isOn();
+    sim::BackendDouble::Fault refused;
+    refused.errorCode = platform::Value("1024");
+    refused.refuse = true;
+    refused.once = true;
+    backend->setFault(std::string("/p2pMobileWebService/profile/invoice/") + (before ? "false" : "true"), refused);
+    toggle->setOn(!before);
+    toggle->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    settle();
+    ASSERT_NE(profile->invoiceRowSwitch(), nullptr);
+    EXPECT_EQ(profile->invoiceRowSwitch()->isOn(), before);
+    EXPECT_EQ(frontAlertMessage(), localized("ERROR_CODE_1024"));
+}
+
 // ---------------------------------------------------------------- end of a session
 
 class ProfileSessionEndTest : public ProfileScreensTest {};
@@ -299,6 +333,40 @@ TEST_F(ProfileSessionEndTest, AProfileOpenedWithoutAnOpenerHandsTheLogOutToTheTa
     EXPECT_EQ(root->storyboardIdentifier(), kPasscodeNewViewController);
     EXPECT_FALSE(AppDelegate::shared()->isUserLogin());
 }
+
+// A deletion with a message template stored for her paired watch: whether
+// the bank confirmed it or not, the watch store is emptied and the watch told.
+class ProfileDeletionWithWatchTest : public ProfileSessionEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreAndTellsTheWatch) {
+    if (GetParam()) {
+        backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
+    }
+    auto watch = std::make_shared<platform::ScriptedWatchSession>();
+    platform::WatchSession::install(watch);
+    ASSERT_TRUE(WatchSessionLink::shared()->activateWatchSession());
+    auto store = CoredataConstant::sharedDBManager();
+    store->saveMessageList({"On my way"});
+    ASSERT_TRUE(store->holdsAnyRow());
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    push(tabs);
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    profile->deleteProfileBtnAction();
+    auto question = frontAlertView();
+    ASSERT_NE(question, nullptr);
+    question->clickButtonAtIndex(0);
+    settle();
+    watch->drain();
+    settle();
+    EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+    const auto kinds = watch->receivedKinds();
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "clearAllData"), kinds.end());
+    platform::WatchSession::install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfirmedOrRefusedByTheBank, ProfileDeletionWithWatchTest, ::testing::Bool());
 
 TEST_F(ProfileSessionEndTest, ADeletionTheBankRefusedWipesThePhoneAndTellsTheCustomer) {
     backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });

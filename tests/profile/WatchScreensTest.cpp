@@ -77,6 +77,10 @@ protected:
         auto alert = ui::testing::frontmostAlert();
         return alert ? alert->message : "";
     }
+    std::string alertTitle() {
+        auto alert = ui::testing::frontmostAlert();
+        return alert ? alert->title : "";
+    }
     void dismissAlert() { EXPECT_TRUE(ui::testing::answerAlert(0)); }
     static bool loadingOverlayGoneNow() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
@@ -114,6 +118,7 @@ TEST_F(WatchScreensTest, FavouritesWaitUntilTheWatchConfirmedEachHalf) {
     screen->btnSync()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     waitForWatch();
     EXPECT_EQ(alertText(), localized("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"));
+    EXPECT_EQ(alertTitle(), "Sorry!");
     dismissAlert();
     EXPECT_EQ(kindsReceived().back(), "SyncFavoriteContactsDelete");
     EXPECT_EQ(store->retriveFavoriteContacts()->size(), 2u);
@@ -150,6 +155,7 @@ TEST_F(WatchScreensTest, FavouritesAreLimitedToTenAndATooLargeMessageHasItsOwnTe
     screen->btnSync()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     waitForWatch();
     EXPECT_EQ(alertText(), localized("PAYLOAD_IS_TOO_LARGE"));
+    EXPECT_EQ(alertTitle(), "Sorry!");
     dismissAlert();
     EXPECT_EQ(store->retriveFavoriteContacts()->size(), 10u);
     EXPECT_EQ(screen->arrRemoveObject().size(), 1u);
@@ -318,6 +324,20 @@ TEST_F(WatchScreensTest, TheMaximumIsTypedBelowAThousandAndSyncedUpToTheCustomer
     dismissAlert();
     EXPECT_EQ(watch->received().back().message.find("FaveriteSendRequestLimit")->describe(), "050");
     EXPECT_EQ(SetMaximumPriceViewController::getMaximumLimit(), "50");
+    // Two quick taps: one message to the watch, one success.
+    field->setText("60");
+    screen->maximumpriceChange();
+    const size_t sentBefore = watch->received().size();
+    tapSync(*screen);
+    tapSync(*screen);
+    waitForWatch();
+    EXPECT_EQ(watch->received().size(), sentBefore + 1);
+    EXPECT_EQ(alertText(), localized("SYNCH_DATA_SUCCESSFULY_TEXT"));
+    dismissAlert();
+    EXPECT_FALSE(ui::testing::frontmostAlert().has_value()) << "one success alert";
+    EXPECT_EQ(SetMaximumPriceViewController::getMaximumLimit(), "60");
+    field->setText("050");
+    screen->maximumpriceChange();
     screen->BackButtonClickForHome();
     EXPECT_EQ(alertText(), localized("MODIFIED_LIMIT_WITHOUT_SYNCH_ALERT_TEXT"));
     dismissAlert();

@@ -1,5 +1,7 @@
 #include "sim/server/collector/CollectorDouble.h"
 
+#include <algorithm>
+
 #include <thread>
 
 namespace kesto::sim {
@@ -90,6 +92,28 @@ std::vector<CollectedEvent> CollectorDouble::received() const {
     return received_;
 }
 
+bool CollectedEvent::sameEventAs(const CollectedEvent& other) const {
+    for (const char* key : {"WT.ets", "WT.vtvs", "dcsuri", "WT.ti", "WT.ev"}) {
+        if (value(key) != other.value(key)) return false;
+    }
+    return true;
+}
+
+std::vector<CollectedEvent> CollectorDouble::receivedEachOnce() const {
+    std::vector<CollectedEvent> events;
+    for (const auto& event : received()) {
+        if (std::none_of(events.begin(), events.end(),
+                         [&](const CollectedEvent& earlier) { return earlier.sameEventAs(event); }))
+            events.push_back(event);
+    }
+    return events;
+}
+
+void CollectorDouble::setOnPost(std::function<void()> onPost) {
+    std::lock_guard lock(mutex_);
+    onPost_ = std::move(onPost);
+}
+
 size_t CollectorDouble::postsSeen() const {
     std::lock_guard lock(mutex_);
     return seen_;
@@ -101,6 +125,7 @@ std::optional<ScriptedReply> CollectorDouble::answer(const RecordedRequest& requ
                       (request.path == "/v1" + tail || request.path == "/v1/" + tail);
     if (!ours) return ScriptedReply{404, "no such collector", "text/plain", {}, std::chrono::milliseconds(0)};
     Answer next;
+    std::function<void()> onPost;
     {
         std::lock_guard lock(mutex_);
         ++seen_;
@@ -111,7 +136,9 @@ std::optional<ScriptedReply> CollectorDouble::answer(const RecordedRequest& requ
             next.status = standing_;
         }
         if (next.status < 400) received_.push_back({request.path, request.body, decodeForm(request.body)});
+        onPost = onPost_;
     }
+    if (onPost) onPost();
     return ScriptedReply{next.status, next.status < 400 ? "ok" : "refused", "text/plain", {}, next.delay};
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ struct CollectedEvent {
     std::string body;  // as posted
     std::vector<std::pair<std::string, std::string>> pairs;  // decoded, in order
     std::string value(const std::string& name) const;         // "" when absent
+    // The same event made at the same moment in the same visit (an event the
+    // app posted again because it never read the collector's answer).
+    bool sameEventAs(const CollectedEvent& other) const;
 };
 
 class CollectorDouble {
@@ -52,6 +56,11 @@ public:
     std::vector<CollectedEvent> received() const;
     // Every post, whatever the answer.
     size_t postsSeen() const;
+    // The accepted events, each once (a repeat of an earlier one left out).
+    std::vector<CollectedEvent> receivedEachOnce() const;
+    // Called on the listening thread after each post is answered (a journey
+    // wakes its main loop with it); empty for none.
+    void setOnPost(std::function<void()> onPost);
 
     // The pairs of a form body, percent escapes and "+" decoded.
     static std::vector<std::pair<std::string, std::string>> decodeForm(const std::string& body);
@@ -66,6 +75,7 @@ private:
     int standing_ = 200;
     std::vector<CollectedEvent> received_;
     size_t seen_ = 0;
+    std::function<void()> onPost_;
 };
 
 }  // namespace kesto::sim

@@ -198,10 +198,11 @@ Value updatePhoto(EndpointCall& call) {
     if (!who) return reply;
     const auto image = call.text("profileImage");
     ProfileDetails& profile = *who->profile;
-    // The empty text removes the photo.
+    // The empty text removes the photo; a profile without one has the empty
+    // photo id, as the app reads it (a non-empty id means a photo).
     if (image && image->empty()) {
         profile.profileImage.clear();
-        profile.profilePhotoId = "0";
+        profile.profilePhotoId.clear();
         profile.profilePhotoUpdatedDate.clear();
         return EndpointCall::success({{"profilePhotoId", profile.profilePhotoId}});
     }

@@ -40,7 +40,7 @@ struct ProfileDetails {
     std::string bankAccountNumber;  // eleven digits, in clear; sent enciphered
     std::string bankAccountStatus = "100";
     std::string invoiceOpted = "N";  // "Y", "N"
-    std::string profilePhotoId = "0";
+    std::string profilePhotoId;
     std::string profilePhotoUpdatedDate;
     std::string profileImage;  // Base64 of the last photo the app sent
     std::string balanceAmount = "0.00";
