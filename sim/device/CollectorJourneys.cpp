@@ -5,19 +5,24 @@
 //     time (no real minutes pass); afterwards every event she made arrives,
 //     each once;
 //   - fresh-install, continued: the walkthrough's two taps are events of the
-//     analytics library; at the next start they reach the collector.
+//     analytics library; at the next start, with her first tap, they reach
+//     the collector.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
 #include "profile/MyProfileViewController.h"
 
+#include "app/AppEnvironment.h"
+#include "model/AsyncImageView.h"
 #include "onboarding/DemoViewController.h"
+#include "onboarding/recovery/ReactivateViewContoller.h"
 #include "shell/BaseTabViewController.h"
 
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 
@@ -132,14 +137,14 @@ bool DeviceRun::collectorOutage() {
             }
             return clock->loopTime() - outageFrom >= 120;
         },
-        130);
+        130.0);
     if (!outageOver) return false;
     collector_->setStandingStatus(200);
     note("two minutes of the phone's clock after it began refusing, the collector takes posts again; it has "
          "received " + std::to_string(collector_->received().size()) + " events");
 
     const std::vector<std::string> made = {"Login (Login Event)", "My profile (E-mail)"};
-    if (!fastClock([&] { return screenEvents(collector_->receivedEachOnce()).size() >= made.size(); }, 600)) {
+    if (!fastClock([&] { return screenEvents(collector_->receivedEachOnce()).size() >= made.size(); }, 600.0)) {
         note("the collector received only " + joined(screenEvents(collector_->received())));
         return false;
     }
@@ -156,9 +161,19 @@ bool DeviceRun::walkthroughEventsAtTheNextStart() {
     if (!restartApp()) return false;
     wakeOnCollector();
     driver_->launch();
-    if (!waitFor("the walkthrough at the next start", topScreenIs<DemoViewController>)) return false;
+    if (!waitFor("the walkthrough at the next start",
+                 [] { return topScreenOfKind<DemoViewController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    // The library starts with the first event of a start: she taps Existing
+    // user again, and what the last start stored goes out with it.
+    auto demo = topScreenOfKind<DemoViewController>();
+    note("she taps " + demo->existingUserButton()->currentTitle() + " again");
+    tap(demo->existingUserButton());
+    if (!waitFor("the reactivation", [] { return topScreenOfKind<ReactivateViewContoller>() != nullptr; }))
+        return false;
     note("the app sends what it stored to the collector");
-    const std::vector<std::string> made = {"Open Kesto New (Sign Up)", "Open Kesto New (Existing User)"};
+    const std::vector<std::string> made = {"Open Kesto New (Sign Up)", "Open Kesto New (Existing User)",
+                                           "Open Kesto New (Existing User)"};
     auto walkthroughEvents = [&] {
         const auto all = collector_->receivedEachOnce();
         return screenEvents(std::vector<CollectedEvent>(all.begin() + static_cast<long>(std::min(before, all.size())),
@@ -166,7 +181,8 @@ bool DeviceRun::walkthroughEventsAtTheNextStart() {
     };
     const bool arrived = platform::MainLoop::main().runUntil(
         [&] { return walkthroughEvents().size() >= made.size(); }, options_.patience);
-    note("the collector received " + joined(walkthroughEvents()));
+    note("the collector received " + joined(walkthroughEvents()) +
+         " (the last start's two taps, then this start's)");
     return arrived && walkthroughEvents() == made;
 }
 

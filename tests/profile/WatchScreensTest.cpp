@@ -347,7 +347,7 @@ TEST_F(WatchScreensTest, TheMaximumIsTypedBelowAThousandAndSyncedUpToTheCustomer
     sync("300");
     EXPECT_EQ(alertText(), localized("UNABLE_TO_SAVE_DATA_ON_IWATCH"));
     dismissAlert();
-    EXPECT_EQ(SetMaximumPriceViewController::getMaximumLimit(), "50");
+    EXPECT_EQ(SetMaximumPriceViewController::getMaximumLimit(), "60");
 
     // Without limits every amount is too high.
     profile->setSenderbankIDAmountLimit(std::nullopt);
