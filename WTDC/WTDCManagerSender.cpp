@@ -10,6 +10,7 @@
 
 #include "platform/Battery.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/CurlTransport.h"
 #include "platform/SynchronousUrlLoading.h"
 
@@ -130,11 +131,14 @@ void WTDCManager::startSendThread() {
 bool WTDCManager::restFor(double seconds) {
     const double until = clock_->loopTime() + seconds;
     // A clock moved by a test wakes the rest whenever it moves; the rest's token
-    // goes before the condition's lock is let go of, never while it is held.
-    auto rest = clock_->restUntil(until, [this] {
-        std::lock_guard lock(sendConditionMutex_);
-        sendThreadCondition_.notify_all();
-    });
+    // goes after the condition's lock is let go of, never while it is held.
+    std::shared_ptr<void> rest;
+    if (auto* moved = clock_->isVirtual() ? dynamic_cast<platform::VirtualClock*>(clock_.get()) : nullptr) {
+        rest = moved->restUntil(until, [this] {
+            std::lock_guard lock(sendConditionMutex_);
+            sendThreadCondition_.notify_all();
+        });
+    }
     std::unique_lock lock(sendConditionMutex_);
     for (;;) {
         if (cancelled_) return false;

@@ -52,8 +52,6 @@ std::string detectZone() {
 
 }  // namespace
 
-std::shared_ptr<void> Clock::restUntil(double, std::function<void()>) { return nullptr; }
-
 std::shared_ptr<Clock> Clock::current() {
     auto& s = state();
     std::lock_guard lock(s.mutex);

@@ -6,7 +6,6 @@
 // replaced by a VirtualClock in tests and reset afterwards. The local time-zone id
 // lives here too, because it is process-wide and injectable in the same way.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,14 +26,6 @@ public:
     virtual double loopTime() const = 0;
     // True for a clock that only moves when a test moves it.
     virtual bool isVirtual() const { return false; }
-
-    // A thread of its own that waits for a moment of this clock (the analytics
-    // library's send thread resting between passes) registers the moment, as loop
-    // time, and a wake. A clock that moves by itself needs nothing (the thread
-    // times its own wait) and answers nullptr; a clock moved by a test calls the
-    // wake each time it moves, so the thread reads the time again. The rest lasts
-    // as long as the answered token; the wake is never called after the token went.
-    virtual std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake);
 
     // The process-wide clock (a SystemClock until replaced).
     static std::shared_ptr<Clock> current();

@@ -26,8 +26,7 @@ std::shared_ptr<void> VirtualClock::restUntil(double loopTime, std::function<voi
         id = rests_->next++;
         rests_->rests.emplace(id, Rests::Rest{loopTime, std::move(wake)});
     }
-    // The rest ends with its token (never a null one: a null token means a
-    // clock that needs no rests).
+    // The rest ends with its token.
     struct Token {
         Token(std::weak_ptr<Rests> b, uint64_t i) : book(std::move(b)), id(i) {}
         Token(const Token&) = delete;

@@ -11,7 +11,9 @@
 
 #include "platform/Clock.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -26,7 +28,13 @@ public:
     std::optional<double> uptime() const override;
     double loopTime() const override;
     bool isVirtual() const override { return true; }
-    std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake) override;
+    // A thread of its own that waits for a moment of this clock (the analytics
+    // library's send thread resting between passes) registers the moment, as
+    // loop time, and a wake, which the clock calls each time it moves, so the
+    // thread reads the time again. The rest lasts as long as the answered
+    // token; the wake is never called after the token went. (On a clock that
+    // moves by itself such a thread times its own wait.)
+    std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake);
 
     // The earliest loop time a thread rests until that is still ahead; nullopt
     // while no thread rests (they are all busy, or none waits on this clock).

@@ -129,8 +129,6 @@ TEST(Clock, AThreadRestingOnTheVirtualClockWakesWhenTheClockReachesItsMoment) {
     resting.join();
     EXPECT_TRUE(woke.load());
     EXPECT_FALSE(clock.nextRestEnd()) << "a rest that ended is not waited for";
-    // The system clock needs no rests: a waiting thread times its own wait.
-    EXPECT_EQ(platform::SystemClock().restUntil(1, [] {}), nullptr);
 }
 
 }  // namespace
