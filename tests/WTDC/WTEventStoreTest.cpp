@@ -204,6 +204,11 @@ TEST(WTEventStoreTest, StoredEventsSurviveTheProcessBeingKilled) {
 }
 
 TEST(WTEventStoreTest, AnUncaughtExceptionStoresTheQueuedEventsBeforeItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker cannot follow a child that starts threads after a
+    // fork from a threaded process; the other two builds run this test.
+    GTEST_SKIP() << "a forked child cannot start threads under the thread checker";
+#endif
     GTEST_FLAG_SET(death_test_style, "fast");
     auto settings = AnalyticsInstall::typicalSettings();
     settings.set("wt_dc_use_uncaught_exception_handler", true);
