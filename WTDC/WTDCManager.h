@@ -7,8 +7,11 @@
 //
 // Threads and locks:
 // - the foreground queue has its own lock, held only to append or to take a batch;
-// - the store lock is held only while rows are inserted (a batch of at most 100)
-//   and while the row limit is enforced; nothing holds it across a network post;
+// - the store lock is held while a batch (at most 100 from the collection thread)
+//   is taken from the queue and inserted, so a string is always either queued or
+//   stored and a drain waits for the batch being written; also while the row
+//   limit is enforced; nothing holds it across a network post. The store lock
+//   comes before the queue's, never the other way round;
 // - the session lock guards the visitor and session fields; the session check
 //   runs on the thread that builds an event and does no store work (the
 //   collection thread, or a drain, writes the session record);
@@ -168,13 +171,15 @@ private:
     void startAsyncCollectionThread();
     void stopThreads();
     void processAsyncQueue();
-    // Inserts each string (one save each) and the session record, under the store lock.
-    void storeBatch(const std::vector<std::string>& batch, const char* failureLine);
+    // Takes at most `most` queued strings and inserts each (one save each), all
+    // under the store lock.
+    void storeQueued(size_t most, const char* failureLine);
     void createStoredEventLocked(const std::string& value);
     // Stores the strings on the calling thread at once (a bounded wait for the store lock).
     void storeAtOnce(const std::vector<std::string>& values);
-    // Takes every queued string; `bounded` waits at most 2 s for the queue's lock.
-    std::vector<std::string> takeQueued(bool bounded);
+    // Takes at most `most` queued strings, oldest first; `bounded` waits at most
+    // 2 s for the queue's lock.
+    std::vector<std::string> takeQueued(size_t most, bool bounded);
     void persistSessionIfChanged();
     void openStore();
     void readClientDefaults();

@@ -11,7 +11,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <system_error>
 
 namespace kesto {
@@ -124,13 +126,14 @@ void WTDCManager::storeAtOnce(const std::vector<std::string>& values) {
     persistSessionIfChanged();
 }
 
-std::vector<std::string> WTDCManager::takeQueued(bool bounded) {
+std::vector<std::string> WTDCManager::takeQueued(size_t most, bool bounded) {
     std::vector<std::string> batch;
     std::unique_lock lock(queueMutex_, std::defer_lock);
     // At an uncaught exception the failing thread may be the one moving a batch.
     if (bounded ? !lock.try_lock_for(std::chrono::seconds(2)) : (lock.lock(), false)) return batch;
-    batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
-    queue_.clear();
+    const size_t count = std::min(most, queue_.size());
+    batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
+    queue_.erase(queue_.begin(), queue_.begin() + count);
     return batch;
 }
 
@@ -154,20 +157,23 @@ void WTDCManager::createStoredEventLocked(const std::string& value) {
     }
 }
 
-void WTDCManager::storeBatch(const std::vector<std::string>& batch, const char* failureLine) {
-    if (batch.empty()) return;
+void WTDCManager::storeQueued(size_t most, const char* failureLine) {
+    // The batch is taken from the queue under the store lock and written before
+    // it is let go of: a string is in the queue or in the store, never only in a
+    // thread's hands, so a drain that finds the queue empty finds its strings stored.
+    std::lock_guard lock(storeMutex_);
+    const auto batch = takeQueued(most, false);
     if (!store_) {
         for (const auto& value : batch) {
             if (config_->loggingEnabled()) WTLog::line(std::string(failureLine) + "no store (" + value + ")");
         }
         return;
     }
-    std::lock_guard lock(storeMutex_);
     for (const auto& value : batch) createStoredEventLocked(value);
 }
 
 void WTDCManager::drainEventQueue() {
-    storeBatch(takeQueued(false), "Unable to add event to cache: ");
+    storeQueued(std::numeric_limits<size_t>::max(), "Unable to add event to cache: ");
     persistSessionIfChanged();
 }
 
@@ -195,15 +201,7 @@ void WTDCManager::startAsyncCollectionThread() {
 
 void WTDCManager::processAsyncQueue() {
     for (;;) {
-        std::vector<std::string> batch;
-        {
-            std::lock_guard lock(queueMutex_);
-            while (!queue_.empty() && batch.size() < static_cast<size_t>(kCollectionBatch)) {
-                batch.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-        }
-        storeBatch(batch, "processAsyncQueue:Unable to add event to cache: ");
+        storeQueued(kCollectionBatch, "processAsyncQueue:Unable to add event to cache: ");
         persistSessionIfChanged();
         std::unique_lock lock(threadsMutex_);
         if (threadsWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) break;

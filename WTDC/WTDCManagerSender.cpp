@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <typeinfo>
 
 namespace kesto {
@@ -435,7 +436,7 @@ void WTDCManager::recordUncaughtException(std::exception_ptr exception) {
     // (made before the failure): the process ends right after, and the queue
     // would end with it.
     if (!store_ || !config_->trackingEnabled()) return;
-    auto values = takeQueued(true);
+    auto values = takeQueued(std::numeric_limits<size_t>::max(), true);
     addVisitorId(*event);
     if (event->containsVisitorId() && !event->eventPath().empty()) values.push_back(event->description());
     storeAtOnce(values);

@@ -92,6 +92,21 @@ TEST(WTEventStoreTest, TerminatingOrGoingToTheBackgroundStoresWhatIsQueued) {
     }
 }
 
+TEST(WTEventStoreTest, ADrainWaitsForTheBatchTheCollectionThreadIsStoring) {
+    // The collection thread has just taken the whole queue and is writing it,
+    // one save a row, when the app goes to the background: what was queued
+    // before the drain is in the store when the drain returns.
+    AnalyticsInstall install;
+    auto manager = WTDCManager::sharedInstance();
+    for (int i = 0; i < WTDCManager::kCollectionBatch; ++i) track("event " + std::to_string(i));
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (manager->pendingQueueSize() > 0 && Clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(manager->pendingQueueSize(), 0u) << "the collection thread never took the queue";
+    manager->drainEventQueue();
+    EXPECT_EQ(install.storedEvents().size(), static_cast<size_t>(WTDCManager::kCollectionBatch));
+}
+
 TEST(WTEventStoreTest, TheRowLimitIsEnforcedBeforeTheFirstAndEveryTenthInsert) {
     auto settings = AnalyticsInstall::typicalSettings();
     settings.set("wt_dc_event_table_size_maximum", 20);
