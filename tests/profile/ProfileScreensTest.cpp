@@ -308,6 +308,10 @@ TEST_F(ProfileScreensTest, AnInvoiceChoiceTheBankRefusesTurnsTheSwitchBackAndSay
     ASSERT_NE(profile->invoiceRowSwitch(), nullptr);
     EXPECT_EQ(profile->invoiceRowSwitch()->isOn(), before);
     EXPECT_EQ(frontAlertMessage(), localized("ERROR_CODE_1024"));
+    // She reads it and lets it go; the switch stays as the bank has it.
+    EXPECT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    EXPECT_EQ(profile->invoiceRowSwitch()->isOn(), before);
 }
 
 // ---------------------------------------------------------------- end of a session
