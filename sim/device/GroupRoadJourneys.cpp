@@ -470,12 +470,25 @@ bool DeviceRun::chatOverlap() {
     if (!typeOnKeyboard("Kommer alle?")) return false;
     if (!tapDrawnButton(localized("SEND_TEXT"), "")) return false;
     bool stored = false;
-    if (!waitFor("her message at the bank and the oldest message at the chat's top", [this, &stored] {
+    // The bank having her message is not the phone having its answer: the
+    // older page's answer may take the loading overlay down while the send's
+    // is still on its way. She waits for her message under the newest ones.
+    if (!waitFor("her message at the bank and at the chat's bottom", [this, &stored] {
             backend_->withWorld([&](World& world) {
                 const auto* group = world.splitBill.group(195);
                 stored = group && !group->chat.empty() && group->chat.back().text == "Kommer alle?";
             });
             if (!stored || !loadingOverlayGone()) return false;
+            if (labelReading("Kommer alle?")) return true;
+            // An older page coming in moves the chat's bottom out of sight.
+            auto chat = frontList();
+            const double most = chat ? std::max(0.0, chat->contentSize().height - chat->bounds().height()) : 0;
+            if (chat && chat->contentOffset().y < most - 0.5) dragList(chat, most - chat->contentOffset().y);
+            return false;
+        }))
+        return false;
+    if (!waitFor("the oldest message at the chat's top", [this] {
+            if (!loadingOverlayGone()) return false;
             // She looks at the top of the chat, where the older page comes.
             auto chat = frontList();
             if (chat && chat->contentOffset().y > 0 && !dragList(chat, -chat->contentOffset().y)) return false;
