@@ -206,19 +206,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kesto::bench::RatioReporter reporter(kesto::bench::RatioReporter::Measure::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto plainMeasure = reporter.time("plainPangoMeasure"), measure = reporter.time("measureChat");
-    if (plainMeasure && measure)
-        std::printf("chat of %d messages measured: %.3f ms, plain Pango layouts %.3f ms, ratio %.2f\n", kMessages,
-                    *measure, *plainMeasure, *measure / *plainMeasure);
-    const auto plainDraw = reporter.time("plainPangoDraw"), draw = reporter.time("drawScreen");
-    if (plainDraw && draw)
-        std::printf("one screen of %d labels drawn at scale 2: %.3f ms, plain Pango on cairo %.3f ms, ratio %.2f\n",
-                    kLabels, *draw, *plainDraw, *draw / *plainDraw);
-    const auto boxes = reporter.time("drawListWithEmptyBoxes"), pictures = reporter.time("drawListWithPictures");
-    if (boxes && pictures)
-        std::printf("a list screen of %d rows drawn at scale 2 with its pictures: %.3f ms, with empty boxes %.3f ms, "
-                    "ratio %.2f\n",
-                    kRows, *pictures, *boxes, *pictures / *boxes);
+    reporter.printRatio("chat of " + std::to_string(kMessages) + " messages measured (ms), against plain Pango layouts",
+                        "measureChat", "plainPangoMeasure");
+    reporter.printRatio("one screen of " + std::to_string(kLabels) +
+                            " labels drawn at scale 2 (ms), against plain Pango on cairo",
+                        "drawScreen", "plainPangoDraw");
+    reporter.printRatio("a list screen of " + std::to_string(kRows) +
+                            " rows drawn at scale 2 with its pictures (ms), against empty boxes",
+                        "drawListWithPictures", "drawListWithEmptyBoxes");
     benchmark::Shutdown();
     return 0;
 }

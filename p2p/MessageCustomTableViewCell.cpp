@@ -65,18 +65,26 @@ void MessageCustomTableViewCell::attachViews() {
     content->addSubview(lblLocation_);
 }
 
-double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item) {
-    return Utils::getSizeOftheString(item.strMessage.value_or(""), ui::Font::named("FedraSansStd-Light", 17),
-                                     ui::Size{kMeasureWidth, 10000})
-        .height;
+Utils::TextHeights MessageCustomTableViewCell::measuringMessages() {
+    return Utils::TextHeights(ui::Font::named("FedraSansStd-Light", 17), ui::Size{kMeasureWidth, 10000});
 }
 
-void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, const BubblePerson& person,
-                                      const BubbleCustomer& customer, double tableWidth, int section, int row) {
+double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item) {
+    auto heights = measuringMessages();
+    return messageHeight(item, heights);
+}
+
+double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights) {
+    return heights.of(item.strMessage.value_or(""));
+}
+
+void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double messageHeight,
+                                      const BubblePerson& person, const BubbleCustomer& customer, double tableWidth,
+                                      int section, int row) {
     namespace bubble = ConversationBubble;
     attachViews();
     setBackgroundColor(ui::Color::clear());
-    const double h = messageHeight(item);
+    const double h = messageHeight;
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              imgArrow_, imgtail_, btnMessageDetail_, btnBackgroundView_, btnAccept_, btnReject_})
         view->setHidden(true);

@@ -15,6 +15,7 @@
 #include "p2p/conversation/ConversationBubble.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewCell.h"
+#include "shell/ViewUtilities.h"
 
 namespace platform::ui {
 class ImageView;
@@ -46,10 +47,14 @@ public:
 
     // The height the item's message takes (FedraSansStd-Light 17 in 240 points).
     static double messageHeight(const P2pTransactionHistory& item);
+    // The same, each text measured once by `heights` (made by measuringMessages).
+    static double messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights);
+    static Utils::TextHeights measuringMessages();
 
-    // Fills the bubble for `item` at (section, row) of a table `tableWidth` wide.
-    void fill(const P2pTransactionHistory& item, const BubblePerson& person, const BubbleCustomer& customer,
-              double tableWidth, int section, int row);
+    // Fills the bubble for `item` at (section, row) of a table `tableWidth` wide,
+    // its message `messageHeight` high.
+    void fill(const P2pTransactionHistory& item, double messageHeight, const BubblePerson& person,
+              const BubbleCustomer& customer, double tableWidth, int section, int row);
 
     const std::shared_ptr<platform::ui::Label>& lblSendMoney() const { return lblSendMoney_; }
     const std::shared_ptr<platform::ui::ImageView>& imgBackground() const { return imgBackground_; }

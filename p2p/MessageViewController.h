@@ -132,6 +132,8 @@ public:
     bool isFromTransactionInfo() const { return isFromTransactionInfo_; }
     // The bubble cell the table shows at (section, row), scrolled into view.
     std::shared_ptr<MessageCustomTableViewCell> bubbleAt(int section, int row);
+    // The messages' heights, each text measured once.
+    const Utils::TextHeights& messageHeights() const { return messageHeights_; }
 
 private:
     std::shared_ptr<MessageViewController> self() { return sharedAs<MessageViewController>(); }
@@ -168,6 +170,7 @@ private:
     std::shared_ptr<platform::ui::Button> btnSendMessage_;
     std::shared_ptr<platform::ui::Button> btnPlus_;
     bool observingKeyboard_ = false;
+    Utils::TextHeights messageHeights_ = MessageCustomTableViewCell::measuringMessages();
 };
 
 }  // namespace kesto

@@ -15,6 +15,13 @@ ui::Size getSizeOftheString(const std::optional<std::string>& text, const ui::Fo
     return ui::TextMeasure::boundingSize(text.value_or(""), font, size);
 }
 
+double TextHeights::of(const std::string& text) {
+    if (const auto it = heights_.find(text); it != heights_.end()) return it->second;
+    const double height = getSizeOftheString(text, font_, within_).height;
+    heights_.emplace(text, height);
+    return height;
+}
+
 ui::ImagePtr captureScreen(ui::ScrollView& scrollView) {
     const double scale = ui::Screen::scale() > 1.5 ? 2.0 : 1.0;
     const ui::Point savedOffset = scrollView.contentOffset();

@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::ui {
 class Label;
@@ -25,6 +27,24 @@ namespace kesto::Utils {
 // boundaries, the last visible line truncated; nil text measures as "".
 platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, const platform::ui::Font& font,
                                       platform::ui::Size size);
+
+// Heights of texts in one font and width, each text measured once: a chat
+// asks every row's height on every reload, and a text's height never changes,
+// so a reload after a new message measures that message alone. Held by the
+// screen that shows the list, on the main loop.
+class TextHeights {
+public:
+    TextHeights(platform::ui::Font font, platform::ui::Size within) : font_(std::move(font)), within_(within) {}
+    // The height getSizeOftheString gives `text` within `within`.
+    double of(const std::string& text);
+    // How many texts were measured so far (the others came from the cache).
+    std::size_t measured() const { return heights_.size(); }
+
+private:
+    platform::ui::Font font_;
+    platform::ui::Size within_;
+    std::unordered_map<std::string, double> heights_;
+};
 
 // An image of the scroll view's whole content: scale 2 when the main screen's
 // scale is above 1.5, else 1. The view's offset and frame are as before

@@ -22,6 +22,12 @@ ImagePtr Image::withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t>
     return image;
 }
 
+std::vector<uint8_t> Image::reclaimPixels(ImagePtr image) {
+    if (!image || image.use_count() != 1) return {};
+    // The only owner: nobody can see the image change.
+    return std::move(const_cast<Image&>(*image).pixels_);
+}
+
 ImagePtr Image::withData(const std::vector<uint8_t>& bytes, double scale) {
     auto decoded = ImageCodec::decode(bytes);
     if (!decoded) return nullptr;

@@ -34,6 +34,10 @@ public:
     static ImagePtr withSize(Size size, double scale = 1.0);
     // Pixels (RGBA, 4 bytes each, row by row) of width x height pixels.
     static ImagePtr withPixels(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1.0);
+    // The pixel storage of an image nobody else holds, for a new picture to be
+    // drawn into (the renderer keeps a screen's buffer so); empty when another
+    // owner still holds the image, which then stays as it is.
+    static std::vector<uint8_t> reclaimPixels(ImagePtr image);
     // A picture decoded from PNG or JPEG bytes (imageWithData:); nil when the
     // bytes are no picture the codec can read.
     static ImagePtr withData(const std::vector<uint8_t>& bytes, double scale = 1.0);

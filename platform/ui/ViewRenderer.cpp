@@ -12,6 +12,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -61,14 +62,14 @@ cairo_surface_t* surfaceOf(const Image& image) {
     return surface;
 }
 
-// A surface's pixels back as plain RGBA.
-std::vector<uint8_t> rgbaOf(cairo_surface_t* surface) {
+// A surface's pixels back as plain RGBA, in `rgba`'s storage when it has room.
+std::vector<uint8_t> rgbaOf(cairo_surface_t* surface, std::vector<uint8_t> rgba = {}) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         uint8_t* out = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
@@ -379,6 +380,78 @@ ImagePtr drawImage(Size size, double scale, Draw&& draw) {
     return Image::withPixels(width, height, std::move(rgba), scale);
 }
 
+// The frame a screen is drawn into, kept from frame to frame: a screen's
+// cairo surface and its RGBA copy are megabytes, and allocating them anew for
+// every frame had the C library hand them back to the kernel and fetch them
+// again each time. One per size (in pixels, so per size and scale). Screens
+// are drawn on the main loop; a frame begun while another is being drawn (a
+// screen drawn inside a drawing, or from another thread) gets a surface of its
+// own, so the buffer is only ever touched by one drawing at a time.
+class FrameBuffer {
+public:
+    ~FrameBuffer() {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    static FrameBuffer& shared() {
+        static FrameBuffer frame;
+        return frame;
+    }
+    // The surface for a frame of width x height pixels, cleared; null while a
+    // frame is being drawn.
+    cairo_surface_t* begin(int width, int height) {
+        if (drawing_.exchange(true, std::memory_order_acquire)) return nullptr;
+        if (!surface_ || width != width_ || height != height_) {
+            if (surface_) cairo_surface_destroy(surface_);
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            width_ = width;
+            height_ = height;
+            last_.reset();
+        } else {
+            cairo_t* cr = cairo_create(surface_);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
+        return surface_;
+    }
+    // The frame's picture, its pixels in the last frame's buffer when nobody
+    // holds that frame any more.
+    ImagePtr end(double scale) {
+        std::vector<uint8_t> rgba;
+        if (last_ && last_.use_count() == 1) rgba = Image::reclaimPixels(std::move(last_));
+        last_ = Image::withPixels(width_, height_, rgbaOf(surface_, std::move(rgba)), scale);
+        ImagePtr picture = last_;
+        drawing_.store(false, std::memory_order_release);
+        return picture;
+    }
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::atomic<bool> drawing_{false};
+    ImagePtr last_;
+};
+
+// Draws a screen with `draw` into the kept frame of `size` points at `scale`.
+template <class Draw>
+ImagePtr drawFrame(Size size, double scale, Draw&& draw) {
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    if (width <= 0 || height <= 0) return nullptr;
+    FrameBuffer& frame = FrameBuffer::shared();
+    cairo_surface_t* surface = frame.begin(width, height);
+    if (!surface) return drawImage(size, scale, std::forward<Draw>(draw));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    {
+        CairoCanvas canvas(cr);
+        draw(cr, canvas);
+    }
+    cairo_destroy(cr);
+    return frame.end(scale);
+}
+
 // `image` drawn into `rect` of a new picture of `size` points at `scale`,
 // black where nothing is drawn if `opaque`, else transparent.
 ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, double scale) {
@@ -400,7 +473,7 @@ ImagePtr renderView(const View& view, double scale) {
     // A picture shows the view as it is laid out.
     Layout::layOutPending(&view);
     const Rect bounds = view.bounds();
-    return drawImage(bounds.size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+    return drawFrame(bounds.size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
         // The view's own position on its superview is not part of its picture.
         paint(cr, canvas, view);
     });
@@ -411,7 +484,7 @@ ImagePtr renderApplication(double scale) {
     auto window = Application::shared()->keyWindow();
     if (!window) return nullptr;
     const Size size = window->bounds().size;
-    return drawImage(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
+    return drawFrame(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
         paint(cr, canvas, *window);
         for (const auto& alert : AlertCenter::shared().visible()) {
             canvas.fillRect(Rect{{0, 0}, size}, Color::white(0, 0.4));

@@ -11,6 +11,13 @@
 
 namespace platform::ui {
 
+// renderView and renderApplication run on the main loop and draw into one
+// frame buffer the renderer owns and keeps between frames (per size in
+// pixels): its cairo surface, and the pixels of the last picture handed out,
+// reused once nobody holds that picture. Begun while another frame is being
+// drawn (a screen drawn inside a drawing, or a call from another thread), a
+// frame is drawn into a surface of its own.
+//
 // The view's bounds (origin at the bounds origin, so a scroll view shows the
 // content at its offset) as an image of bounds size x `scale` pixels; a view
 // with no area gives nil.

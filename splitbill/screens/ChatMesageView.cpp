@@ -209,7 +209,7 @@ int ChatMesageView::numberOfRowsInSection(ui::TableView&, int section) {
 
 std::optional<double> ChatMesageView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
     const auto& message = buckets().at(static_cast<size_t>(path.section)).messages.at(static_cast<size_t>(path.row));
-    const double h = Utils::getSizeOftheString(message->strMessagedetail.value_or(""), book(15), {230, 1e6}).height;
+    const double h = messageHeights_.of(message->strMessagedetail.value_or(""));
     return h < 15 ? 85 : h + 60;
 }
 

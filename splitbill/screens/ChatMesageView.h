@@ -13,7 +13,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "shell/ViewUtilities.h"
 #include "shell/widgets/SZTextView.h"
+#include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/GroupBO.h"
 
 namespace kesto {
@@ -78,6 +80,8 @@ public:
     const std::shared_ptr<SZTextView>& textViwMessage() const { return textViwMessage_; }
     const std::shared_ptr<platform::ui::Button>& btnSendMessage() const { return btnSendMessage_; }
     const std::shared_ptr<platform::ui::View>& viewMessage() const { return viewMessage_; }
+    // The messages' heights, each text measured once.
+    const Utils::TextHeights& messageHeights() const { return messageHeights_; }
 
 private:
     const ChatDayBuckets& buckets() const;
@@ -92,6 +96,8 @@ private:
     bool isPaginationStart_ = false;
     std::shared_ptr<GroupBO> objgroupBO_;
     double keyBoardHeight_ = 0;
+    // Messages are measured in FedraSansAltPro-Book 15, 230 points wide.
+    Utils::TextHeights messageHeights_{SplitBillLook::book(15), {230, 1e6}};
 };
 
 }  // namespace kesto

@@ -112,7 +112,7 @@ TEST(ConversationBubbleTest, StatusLineTable) {
         customer.isBankIDAuthenticated = c.bankId;
         const auto it = item(c.category, c.type, c.status, c.amount);
         MessageCustomTableViewCell cell;
-        cell.fill(*it, person, customer, 320, 0, 0);
+        cell.fill(*it, MessageCustomTableViewCell::messageHeight(*it), person, customer, 320, 0, 0);
         EXPECT_EQ(cell.status().icon, c.icon);
         EXPECT_EQ(cell.status().text, c.text);
         EXPECT_EQ(cell.status().color, colour(c.ink));
@@ -175,7 +175,7 @@ TEST(ConversationBubbleTest, Heights) {
     // The waiting request's bubble is 40 points taller than its message asks.
     MessageCustomTableViewCell cell;
     const auto waiting = item("Received", "300", "5");
-    cell.fill(*waiting, {}, {}, 320, 0, 0);
+    cell.fill(*waiting, MessageCustomTableViewCell::messageHeight(*waiting), {}, {}, 320, 0, 0);
     EXPECT_EQ(cell.imgBackground()->frame().height(),
               ConversationBubble::bubbleHeight(MessageCustomTableViewCell::messageHeight(*waiting)) + 40);
 }

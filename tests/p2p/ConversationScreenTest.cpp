@@ -125,6 +125,27 @@ TEST_F(ConversationScreenTest, SentMessageShowsTheSentTextAndKeepsWhatWasTypedMe
     EXPECT_EQ(conversation->blTransactionHistory()->intStartIndex(), 5) << "three loaded, two sent";
 }
 
+TEST_F(ConversationScreenTest, AReloadAfterANewMessageMeasuresThatMessageAlone) {
+    open(kari());
+    const std::size_t loaded = conversation->messageHeights().measured();
+    ASSERT_GT(loaded, 0u);
+    conversation->tblSendMesage()->reloadData();
+    conversation->tblSendMesage()->layoutIfNeeded();
+    EXPECT_EQ(conversation->messageHeights().measured(), loaded) << "a plain reload measures nothing again";
+    type("Ses i morgen");
+    conversation->btnMessageClick();
+    run();
+    ASSERT_EQ(lastDoubleMessage("91234567"), "Ses i morgen");
+    EXPECT_EQ(conversation->messageHeights().measured(), loaded + 1) << "only the new message is measured";
+    // The cached height is the one a fresh measurement gives.
+    const auto& newest = conversation->blTransactionHistory()->arrAllTransactionHistory().back().items.back();
+    EXPECT_EQ(conversation->tblSendMesage()->rectForRowAtIndexPath(
+                  {static_cast<int>(conversation->blTransactionHistory()->arrAllTransactionHistory().size()) - 1,
+                   static_cast<int>(conversation->blTransactionHistory()->arrAllTransactionHistory().back().items.size()) - 1})
+                  .height(),
+              ConversationBubble::rowHeight(*newest, MessageCustomTableViewCell::messageHeight(*newest)));
+}
+
 TEST_F(ConversationScreenTest, MessageRules) {
     open(kari());
     // Line breaks are sent as typed.

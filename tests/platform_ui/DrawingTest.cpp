@@ -113,6 +113,40 @@ TEST(DrawingTest, AlignmentPutsTheInkOnItsSide) {
     EXPECT_EQ(countInk(*picture, left, true, dark), 0);
 }
 
+TEST(DrawingTest, FramesOfOneSizeShareTheirBufferYetShowOnlyTheirOwnContent) {
+    UiTestEnvironment env;
+    // No background: whatever an earlier frame left behind would show.
+    auto view = std::make_shared<View>(Rect{0, 0, 100, 50});
+    auto box = std::make_shared<View>(Rect{10, 10, 20, 20});
+    box->setBackgroundColor(Color::rgb(0, 0, 255));
+    view->addSubview(box);
+    const Rect before{{10, 10}, {20, 20}}, after{{60, 10}, {20, 20}};
+
+    auto first = renderView(*view, 2);
+    ASSERT_TRUE(first);
+    box->setFrame(after);
+    auto second = renderView(*view, 2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(countInk(*second, after, false, blue), 0) << "nothing of the frame before";
+    EXPECT_GT(countInk(*second, after, true, blue), 1000);
+    EXPECT_EQ(countInk(*first, before, false, blue), 0) << "a picture still held is not drawn over";
+    EXPECT_GT(countInk(*first, before, true, blue), 1000);
+
+    // Once nobody holds the last frame, the next one is drawn into its pixels.
+    const uint8_t* buffer = second->pixels().data();
+    first.reset();
+    second.reset();
+    box->setHidden(true);
+    const auto third = renderView(*view, 2);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->pixels().data(), buffer);
+    EXPECT_EQ(countInk(*third, Rect{{0, 0}, {100, 50}}, true, [](Rgba p) { return p.a != 0; }), 0);
+    // Another size (or scale) is a frame of its own, drawn whole.
+    const auto other = renderView(*view, 1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->pixelWidth(), 100);
+}
+
 TEST(DrawingTest, AnAlertDrawsItsTitleAndButtonsWhereAFingerFindsThem) {
     UiTestEnvironment env;
     WhiteScreen s;

@@ -1,0 +1,134 @@
+// A long conversation grows by one message: the table of 1,000 bubbles is
+// reloaded (every row's height asked, as the conversation does after a send)
+// with the heights measured once per message, against the least that reload
+// can cost: measuring the one new bubble plus a plain reload of the same
+// table whose heights are already known. After the runs a summary line gives
+// the ratio of the fastest and of the median repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/BenchReport.h"
+#include "p2p/MessageCustomTableViewCell.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/ViewUtilities.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using kesto::MessageCustomTableViewCell;
+
+constexpr int kMessages = 1000;
+
+std::vector<std::string> conversation(int count, unsigned seed) {
+    const std::vector<std::string> words = {"takk", "for", "maten", "i", "går", "kino", "på", "fredag", "?", "jeg",
+                                            "betaler", "deg", "tilbake", "i", "morgen", "pizza", "150 kr", "hilsen",
+                                            "Kari", "Åsne", "ønsker", "god", "helg"};
+    std::mt19937 rng(seed);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        std::string text;
+        const int n = 1 + static_cast<int>(rng() % 30);
+        for (int w = 0; w < n; ++w) text += (w ? " " : "") + words[rng() % words.size()];
+        out.push_back(text + " #" + std::to_string(i));
+    }
+    return out;
+}
+
+// One section of bubbles, the row heights either through the conversation's
+// cache of measured messages or from heights already known.
+class Bubbles : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::string> texts;
+    std::vector<double> known;  // used when not empty
+    kesto::Utils::TextHeights heights = MessageCustomTableViewCell::measuringMessages();
+
+    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(texts.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("bubble");
+        return cell ? cell : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "bubble");
+    }
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+        const auto row = static_cast<std::size_t>(path.row);
+        return (known.empty() ? heights.of(texts[row]) : known[row]) + 40;
+    }
+};
+
+struct Screen {
+    std::shared_ptr<Bubbles> bubbles = std::make_shared<Bubbles>();
+    std::shared_ptr<ui::TableView> table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 500});
+    Screen() {
+        table->setDataSource(bubbles);
+        table->setDelegate(bubbles);
+    }
+    void reload() {
+        table->reloadData();
+        table->layoutIfNeeded();
+    }
+};
+
+// The conversation after a send: 1,000 measured bubbles, one new message, the reload.
+void conversationReloadAfterOneMessage(benchmark::State& state) {
+    const auto texts = conversation(kMessages + 1, 68);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen;
+        screen.bubbles->texts.assign(texts.begin(), texts.end() - 1);
+        screen.reload();
+        screen.bubbles->texts.push_back(texts.back());
+        state.ResumeTiming();
+        screen.reload();
+        benchmark::DoNotOptimize(screen.table->contentSize().height);
+    }
+}
+
+// Measuring one bubble, as the new message needs.
+void measureOneBubble(benchmark::State& state) {
+    const auto texts = conversation(kMessages + 1, 68);
+    for (auto _ : state) {
+        auto heights = MessageCustomTableViewCell::measuringMessages();
+        benchmark::DoNotOptimize(heights.of(texts.back()));
+    }
+}
+
+// The same table of 1,001 rows reloaded with every height already known.
+void plainReload(benchmark::State& state) {
+    const auto texts = conversation(kMessages + 1, 68);
+    Screen screen;
+    screen.bubbles->texts = texts;
+    for (const auto& text : texts) screen.bubbles->known.push_back(screen.bubbles->heights.of(text));
+    screen.reload();
+    for (auto _ : state) {
+        screen.reload();
+        benchmark::DoNotOptimize(screen.table->contentSize().height);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(conversationReloadAfterOneMessage)->Unit(benchmark::kMillisecond);
+BENCHMARK(measureOneBubble)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainReload)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kesto::bench::RatioReporter reporter(kesto::bench::RatioReporter::Measure::CpuTime);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.time("conversationReloadAfterOneMessage"), one = reporter.time("measureOneBubble"),
+               plain = reporter.time("plainReload");
+    const auto oursMedian = reporter.median("conversationReloadAfterOneMessage"),
+               oneMedian = reporter.median("measureOneBubble"), plainMedian = reporter.median("plainReload");
+    if (ours && one && plain && oursMedian && oneMedian && plainMedian)
+        std::printf("a conversation of %d messages reloaded after one more (ms), against measuring one bubble plus a "
+                    "plain reload: fastest %.3f against %.3f + %.3f, ratio %.2f; median %.3f against %.3f + %.3f, "
+                    "ratio %.2f\n",
+                    kMessages, *ours, *one, *plain, *ours / (*one + *plain), *oursMedian, *oneMedian, *plainMedian,
+                    *oursMedian / (*oneMedian + *plainMedian));
+    benchmark::Shutdown();
+    return 0;
+}
