@@ -296,7 +296,8 @@ std::shared_ptr<ui::TableViewCell> MessageViewController::cellForRowAtIndexPath(
         customer.yearlyReceiveAmount = profile->yearlyReceiveAmount();
         customer.receiverbankIDAmountLimit = profile->receiverbankIDAmountLimit();
     }
-    cell->fill(*item, MessageCustomTableViewCell::messageHeight(*item, messageHeights_), bubblePerson(), customer, table.frame().width(), indexPath.section, indexPath.row);
+    cell->fill(*item, MessageCustomTableViewCell::messageHeight(*item, messageHeights_), bubblePerson(), customer,
+               table.frame().width(), indexPath.section, indexPath.row);
     if (fresh) {
         std::weak_ptr<MessageViewController> weak = self();
         std::weak_ptr<MessageDetailButton> detail = cell->btnMessageDetail();

@@ -182,20 +182,23 @@ TEST(ConversationBubbleTest, Heights) {
 
 TEST(ConversationBubbleTest, OnlyPaymentsCarryTheDetailControlTaggedByRowAndSection) {
     MessageCustomTableViewCell payment;
-    payment.fill(*item("Sent", "200", "3"), {}, {}, 320, 3, 17);
+    const auto sent = item("Sent", "200", "3");
+    payment.fill(*sent, MessageCustomTableViewCell::messageHeight(*sent), {}, {}, 320, 3, 17);
     EXPECT_FALSE(payment.btnMessageDetail()->isHidden());
     EXPECT_FALSE(payment.imgtail()->isHidden());
     EXPECT_EQ(payment.btnMessageDetail()->tag(), 3000017);
     EXPECT_EQ(payment.imgBackground()->frame().x(), 320 - 277) << "sent bubbles sit on the right";
 
     MessageCustomTableViewCell request;
-    request.fill(*item("Received", "300", "5"), {}, {}, 320, 0, 1);
+    const auto received = item("Received", "300", "5");
+    request.fill(*received, MessageCustomTableViewCell::messageHeight(*received), {}, {}, 320, 0, 1);
     EXPECT_TRUE(request.btnMessageDetail()->isHidden());
     EXPECT_TRUE(request.imgtail()->isHidden());
     EXPECT_EQ(request.imgBackground()->frame().x(), 10);
 
     // A reused cell loses what the previous item showed.
-    payment.fill(*item("Sent", "100", ""), {}, {}, 320, 0, 0);
+    const auto plain = item("Sent", "100", "");
+    payment.fill(*plain, MessageCustomTableViewCell::messageHeight(*plain), {}, {}, 320, 0, 0);
     EXPECT_TRUE(payment.btnMessageDetail()->isHidden());
     EXPECT_TRUE(payment.lblLocation()->isHidden());
 }
