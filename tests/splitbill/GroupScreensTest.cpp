@@ -235,6 +235,41 @@ TEST_F(GroupScreensTest, AGroupRowDrawsItsProgressRingFromTheBottomClockwiseUnti
     }
 }
 
+TEST_F(GroupScreensTest, TheChatMeasuresEachMessageOnceAndANewMessageAlone) {
+    namespace ui = platform::ui;
+    auto group = openGroup(ids({"1", "2"}));
+    auto message = [](const std::string& text) {
+        auto m = std::make_shared<kesto::GroupChatBO>();
+        m->strMessagedetail = text;
+        return m;
+    };
+    const std::string longText = "Takk for middagen i går, jeg betaler deg tilbake for kinobillettene og pizzaen i morgen";
+    group->arrChatMessageList = std::make_shared<kesto::ChatDayBuckets>(kesto::ChatDayBuckets{
+        {"2017-04-28", {message("Hei"), message(longText)}}, {"2017-04-29", {message("Ok")}}});
+    auto panel = std::make_shared<ChatMesageView>(ui::Rect{0, 0, 320, 400});
+    panel->designSelfView();
+    auto& table = *panel->tblChatMesage();
+    panel->getAllMessageChatHistory();
+    table.layoutIfNeeded();
+    EXPECT_EQ(panel->messageHeights().measured(), 3u);
+    panel->getAllMessageChatHistory();
+    table.layoutIfNeeded();
+    EXPECT_EQ(panel->messageHeights().measured(), 3u) << "a reload measures nothing again";
+
+    group->arrChatMessageList->back().messages.push_back(message(longText + " og kaffen"));
+    panel->addMessageTogroupChat();
+    table.layoutIfNeeded();
+    EXPECT_EQ(panel->messageHeights().measured(), 4u) << "only the new message is measured";
+    // The rows are as high as a fresh measurement of their texts makes them.
+    const auto fresh = [](const std::string& text) {
+        return kesto::Utils::getSizeOftheString(text, kesto::SplitBillLook::book(15), {230, 1e6}).height + 60;
+    };
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).height(), fresh("Hei"));
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).height(), fresh(longText));
+    EXPECT_EQ(table.rectForRowAtIndexPath({1, 1}).height(), fresh(longText + " og kaffen"));
+    EXPECT_GT(fresh(longText + " og kaffen"), fresh("Hei") + 10) << "the long text takes more than one line";
+}
+
 TEST_F(GroupScreensTest, AChatDayHeaderIsAWhitePillOverALineAcrossItsMiddle) {
     namespace ui = platform::ui;
     auto group = openGroup(ids({"1", "2"}));
