@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,16 +76,22 @@ struct Screen {
 // The conversation after a send: 1,000 measured bubbles, one new message, the reload.
 void conversationReloadAfterOneMessage(benchmark::State& state) {
     const auto texts = conversation(kMessages + 1, 68);
+    // Made and dropped while the clock is stopped: only the reload is timed.
+    std::optional<Screen> screen;
     for (auto _ : state) {
         state.PauseTiming();
-        Screen screen;
-        screen.bubbles->texts.assign(texts.begin(), texts.end() - 1);
-        screen.reload();
-        screen.bubbles->texts.push_back(texts.back());
+        screen.reset();
+        screen.emplace();
+        screen->bubbles->texts.assign(texts.begin(), texts.end() - 1);
+        screen->reload();
+        screen->bubbles->texts.push_back(texts.back());
         state.ResumeTiming();
-        screen.reload();
-        benchmark::DoNotOptimize(screen.table->contentSize().height);
+        screen->reload();
+        benchmark::DoNotOptimize(screen->table->contentSize().height);
     }
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
 }
 
 // Measuring one bubble, as the new message needs.
