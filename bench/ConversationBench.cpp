@@ -89,9 +89,6 @@ void conversationReloadAfterOneMessage(benchmark::State& state) {
         screen->reload();
         benchmark::DoNotOptimize(screen->table->contentSize().height);
     }
-    state.PauseTiming();
-    screen.reset();
-    state.ResumeTiming();
 }
 
 // Measuring one bubble, as the new message needs.
