@@ -41,6 +41,14 @@ import urllib.error
 import urllib.request
 
 
+def pin_told(pin, transcript):
+    """Whether `pin` stands in the transcript as a number of its own. Addresses
+    carry port numbers and device ids carry random hex, which may hold any
+    digits, so a match inside a longer word or number is not the PIN."""
+    transcript = re.sub(r"https?://\S+", "", transcript)
+    return re.search(r"(?<![\w-])" + re.escape(pin) + r"(?![\w-])", transcript) is not None
+
+
 class Failure(Exception):
     pass
 
@@ -510,8 +518,7 @@ def register(page, device):
     state = page.wait("all her contacts", lambda s: page.control(s, r'^row .*Ola Hansen'))
     page.click(state, r'^row .*Ola Hansen')
     pay_100(page, "Ola Hansen")
-    transcript = re.sub(r"https?://\S+", "", device.transcript())
-    if "2580" in transcript:
+    if pin_told("2580", device.transcript()):
         raise Failure("her new PIN reached the transcript")
 
 
@@ -826,9 +833,7 @@ def main():
         code = device.end(args.patience)
         if code != 0:
             raise Failure("the device ended with %s" % code)
-        # Addresses carry port numbers, which may hold any digits.
-        transcript = re.sub(r"https?://\S+", "", device.transcript())
-        if "1357" in transcript:
+        if pin_told("1357", device.transcript()):
             raise Failure("the PIN reached the transcript")
         ok = True
         log("the walk went as expected")

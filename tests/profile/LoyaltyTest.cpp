@@ -101,7 +101,6 @@ TEST_F(LoyaltyTest, AnAddCarriesNoEnrolmentNumberAndAnEditAndADeleteDo) {
 // usable number (null, a flag, a list, "NaN") leaves the line empty, never
 // "ID : NaN".
 TEST_F(LoyaltyTest, AMembershipShowsItsNumberOrNoNumberLine) {
-    launchApp();
     const std::string id = localized("ID") + " : ";
     const struct {
         const char* memberId;  // JSON
