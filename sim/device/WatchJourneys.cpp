@@ -303,6 +303,7 @@ bool DeviceRun::watchLogin() {
     pairWatch();
     if (!logOnForPayments()) return false;
     noteWatchReceived();
+    const size_t beforeLogOn = watch_->received().size();
     note("the watch asks her to log on while the app is open");
     watch_->sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
     if (!waitFor("the PIN screen in log-on mode", [] {
@@ -314,8 +315,14 @@ bool DeviceRun::watchLogin() {
     typePasscode("1357", "her PIN");
     if (!waitFor("the home tab bar", [] { return topScreen<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
         return false;
+    // The log-on's messages reach the watch in no fixed order (the timeout setting can come last), so wait
+    // for what the watch needs: the key press of the log-on and, after it, the session key.
+    const bool sessionAgain = waitFor("the watch holds her session again", [this, beforeLogOn] {
+        const auto kinds = watch_->receivedKinds();
+        const auto press = std::find(kinds.begin() + std::min(beforeLogOn, kinds.size()), kinds.end(), "keyPress");
+        return press != kinds.end() && std::find(press, kinds.end(), "DHKey") != kinds.end();
+    });
     noteWatchReceived();
-    const auto kinds = watch_->receivedKinds();
     note("the watch asks the phone for the session values");
     const size_t replies = watch_->phoneReplies().size();
     watch_->sendToPhone(Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
@@ -324,8 +331,7 @@ bool DeviceRun::watchLogin() {
     const auto answer = watch_->phoneReplies().back();
     note("the phone answered " + platform::watchMessageKind(answer) + " with " + std::to_string(answer.count()) +
          " keys, her mobile number " + (answer.find("MobileNumber") ? answer.find("MobileNumber")->describe() : "-"));
-    return std::count(kinds.begin(), kinds.end(), "keyPress") >= 1 && kinds.back() == "DHKey" &&
-           answer.count() == 6;
+    return sessionAgain && answer.count() == 6;
 }
 
 }  // namespace kesto::sim
