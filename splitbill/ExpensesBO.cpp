@@ -82,9 +82,7 @@ Value row(const std::string& participantId, bool active, bool withEqualValue) {
 
 ExpensesBO::ExpensesBO() = default;
 
-ExpensesBO::~ExpensesBO() {
-    if (objExpensesServiceAccess_) objExpensesServiceAccess_->removeConnection();
-}
+ExpensesBO::~ExpensesBO() { objExpensesServiceAccess_.cancel(); }
 
 // ---------------------------------------------------------------- rows
 
@@ -361,18 +359,14 @@ void ExpensesBO::createLocalBurdenToDeleteExpensewithAmount(const std::string& /
 
 // ---------------------------------------------------------------- calls
 
-void ExpensesBO::checkMemoryForExpenseWebservice() {
-    if (!objExpensesServiceAccess_) objExpensesServiceAccess_ = std::make_shared<ExpensesServiceAccess>();
+std::shared_ptr<ExpensesServiceAccess> ExpensesBO::checkMemoryForExpenseWebservice() {
+    return objExpensesServiceAccess_.reuse();
 }
 
 ConnectionUtility::Completion ExpensesBO::completionFor(int32_t tag) {
-    // The call holds its object until the answer, then lets go, so the
-    // request object's kept completion never holds the object in a cycle.
-    auto hold = std::make_shared<std::shared_ptr<ExpensesBO>>(std::static_pointer_cast<ExpensesBO>(shared_from_this()));
-    return [hold, tag](const CallOutcome& outcome) {
-        const auto self = std::move(*hold);
-        if (self) self->checkErrorMessageForWebservice(outcome, tag);
-    };
+    // The call holds its object until it ends (see RequestSlot).
+    auto self = std::static_pointer_cast<ExpensesBO>(shared_from_this());
+    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
 }
 
 ExpenseFields ExpensesBO::requestFields() const {
@@ -396,7 +390,7 @@ void ExpensesBO::cleanTotal() {
 }
 
 void ExpensesBO::AddExpensensewithCompletionBlock(WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     auto group = GroupBO::groupShardInstance();
     const Text loginId = group ? group->getParticipantIdofLoginUser() : Text();
     setBlockWebserviceCallback(std::move(block));
@@ -406,43 +400,42 @@ void ExpensesBO::AddExpensensewithCompletionBlock(WebserviceCallback block) {
     // The body is built from copies: a failed save keeps the customer's split.
     Value rows = rowsToSend();
     updateLocalBurdenArrayForServiceWithAddExpenseFlow(true);
-    objExpensesServiceAccess_->addExpensese(requestFields(), loginId, rows, localArrBurdenOnGroup,
-                                            strBurdenPartcipantIdentifier, strBurdenAmount, burdenDataForService,
-                                            read::url("SplitBillExpense/addExpense"),
-                                            completionFor(ServiceTag::addExpense));
+    service->addExpensese(requestFields(), loginId, rows, localArrBurdenOnGroup,
+                          strBurdenPartcipantIdentifier, strBurdenAmount, burdenDataForService,
+                          read::url("SplitBillExpense/addExpense"), completionFor(ServiceTag::addExpense));
 }
 
 void ExpensesBO::updateExpensensewithparticiPantid(const std::string& payerId, WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     auto group = GroupBO::groupShardInstance();
     const Text loginId = group ? group->getParticipantIdofLoginUser() : Text();
     setBlockWebserviceCallback(std::move(block));
     cleanTotal();
     updateLocalBurdenArrayForServiceWithAddExpenseFlow(false);
     Value rows = rowsToSend();
-    objExpensesServiceAccess_->updateExpensese(requestFields(), payerId, loginId, rows, localArrBurdenOnGroup,
-                                               burdenDataForService, read::url("SplitBillExpense/editExpense"),
-                                               completionFor(ServiceTag::editExpense));
+    service->updateExpensese(requestFields(), payerId, loginId, rows, localArrBurdenOnGroup,
+                             burdenDataForService, read::url("SplitBillExpense/editExpense"),
+                             completionFor(ServiceTag::editExpense));
 }
 
 void ExpensesBO::webServiceCallForDeleteExpencesFromExpenseVC(bool /*fromEntryScreen*/, WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));
     auto group = GroupBO::groupShardInstance();
     const Text loginId = group ? group->getParticipantIdofLoginUser() : Text();
     createLocalBurdenToDeleteExpensewithAmount(strBurdenAmount, strBurdenParticipantId, currentGroupId());
-    objExpensesServiceAccess_->deleteExpences(requestFields(), localArrBurdenOnGroup, loginId,
-                                              read::url("SplitBillExpense/removeExpense"),
-                                              completionFor(ServiceTag::removeExpense));
+    service->deleteExpences(requestFields(), localArrBurdenOnGroup, loginId,
+                            read::url("SplitBillExpense/removeExpense"),
+                            completionFor(ServiceTag::removeExpense));
 }
 
 void ExpensesBO::webServiceCallForGetExpenseDistribution(const std::string& expenseId, const std::string& groupId,
                                                          WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));
-    objExpensesServiceAccess_->getAllExpensesDistributionList(
-        expenseId, groupId, read::url("SplitBillExpense/fetchAllExpenseDistribution"),
-        completionFor(ServiceTag::fetchAllExpenseDistribution));
+    service->getAllExpensesDistributionList(expenseId, groupId,
+                                            read::url("SplitBillExpense/fetchAllExpenseDistribution"),
+                                            completionFor(ServiceTag::fetchAllExpenseDistribution));
 }
 
 void ExpensesBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
@@ -451,14 +444,14 @@ void ExpensesBO::webserviceResponceParse(const std::optional<Value>& reply, int3
         case ServiceTag::addExpense:
         case ServiceTag::editExpense:
         case ServiceTag::removeExpense:
-            if (objExpensesServiceAccess_) objExpensesServiceAccess_->removeConnection();
+            objExpensesServiceAccess_.cancel();
             if (block) block({}, 0, tag);
             break;
         case ServiceTag::fetchAllExpenseDistribution:
             // The rows are merged before the caller hears of them, so what it
             // reads in its completion is the stored split.
             getExpenseDistribution(reply.value_or(Value::object()));
-            if (objExpensesServiceAccess_) objExpensesServiceAccess_->removeConnection();
+            objExpensesServiceAccess_.cancel();
             if (block) block({}, 0, tag);
             break;
         default:

@@ -16,7 +16,9 @@
 // Owned by the expense entry screen, or by a member's expense list (one per
 // listed expense). The group burden entries it adjusts belong to the current
 // group and are changed in place. One completion block at a time; a running
-// call keeps the expense alive until it answers. Main thread only.
+// call keeps the expense alive until it ends, and the expense only knows its
+// request object (RequestSlot), so a call cut off unanswered frees both.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "backend/splitbill/ExpensesServiceAccess.h"
 #include "platform/Decimal.h"
 #include "splitbill/GroupParticipantBO.h"
+#include "splitbill/RequestSlot.h"
 
 namespace kesto {
 
@@ -109,7 +112,8 @@ public:
     void getExpenseDistribution(const platform::Value& reply);
     // Fills the record from one entry of a member's expense list.
     void getExpenseDetails(const platform::Value& entry, const Text& listedParticipantId);
-    void checkMemoryForExpenseWebservice();
+    // The request object of the call still out, or a new one.
+    std::shared_ptr<ExpensesServiceAccess> checkMemoryForExpenseWebservice();
 
     // The rows the add and edit calls send: copies of the rows whose
     // "isActive" is exactly "true", without "manualValue".
@@ -120,7 +124,7 @@ private:
     ConnectionUtility::Completion completionFor(int32_t tag);
     void cleanTotal();
 
-    std::shared_ptr<ExpensesServiceAccess> objExpensesServiceAccess_;
+    RequestSlot<ExpensesServiceAccess> objExpensesServiceAccess_;
 };
 
 }  // namespace kesto

@@ -62,7 +62,7 @@ GroupBO::~GroupBO() {
     emptyInPlace(arrBurdenOnGroup);
     emptyInPlace(arrChatMessageList);
     emptyInPlace(arrSettlement);
-    if (groupWebserviceConnection_) groupWebserviceConnection_->removeConnection();
+    groupWebserviceConnection_.cancel();
 }
 
 // ---------------------------------------------------------------- current group
@@ -222,11 +222,11 @@ void GroupBO::addMessageToGroupChat(const std::shared_ptr<GroupChatBO>& message)
 
 void GroupBO::cancelAllOperation() {
     serviceParserMessageStart = 1;
-    if (groupWebserviceConnection_) groupWebserviceConnection_->removeConnection();
+    groupWebserviceConnection_.cancel();
 }
 
-void GroupBO::checkmemoryForGroupWebservice() {
-    if (!groupWebserviceConnection_) groupWebserviceConnection_ = std::make_shared<GroupServiceAcess>();
+std::shared_ptr<GroupServiceAcess> GroupBO::checkmemoryForGroupWebservice() {
+    return groupWebserviceConnection_.reuse();
 }
 
 // ---------------------------------------------------------------- calls
@@ -234,19 +234,16 @@ void GroupBO::checkmemoryForGroupWebservice() {
 std::shared_ptr<GroupServiceAcess> GroupBO::newService() {
     // One request object per call, so that a call started while another is
     // out never cuts the earlier one off; the latest is the one a cancel drops.
-    groupWebserviceConnection_ = std::make_shared<GroupServiceAcess>();
-    return groupWebserviceConnection_;
+    return groupWebserviceConnection_.fresh();
 }
 
 ConnectionUtility::Completion GroupBO::startCall(int32_t tag, WebserviceCallback block) {
     ++callsStarted_;
     setBlockWebserviceCallback(block);
-    // The call holds its object until the answer, then lets go, so the
-    // request object's kept completion never holds the object in a cycle.
-    auto hold = std::make_shared<std::shared_ptr<GroupBO>>(std::static_pointer_cast<GroupBO>(shared_from_this()));
-    return [hold, tag, block = std::move(block)](const CallOutcome& outcome) {
-        const auto self = std::move(*hold);
-        if (self) self->answerWith(block, outcome, tag);
+    // The call holds its group until it ends (see RequestSlot).
+    auto self = std::static_pointer_cast<GroupBO>(shared_from_this());
+    return [self, tag, block = std::move(block)](const CallOutcome& outcome) {
+        self->answerWith(block, outcome, tag);
     };
 }
 

@@ -15,7 +15,9 @@
 // empty. A group object keeps one completion block, which each call
 // replaces; the answer to a call reaches that call's own block, so calls that
 // overlap never take each other's answers. A running call keeps its group
-// alive until it answers. Main thread only.
+// alive until it answers; the group only knows the request object of its
+// latest call (RequestSlot), so a call that never answers, or is cancelled,
+// or is cut off when the app ends, frees the group with it. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@
 #include "splitbill/GroupChatBO.h"
 #include "splitbill/GroupInfoBase.h"
 #include "splitbill/GroupParticipantBO.h"
+#include "splitbill/RequestSlot.h"
 #include "splitbill/SplitSettlementBO.h"
 
 namespace kesto {
@@ -98,7 +101,8 @@ public:
                                                         const platform::Decimal& total);
     void addMessageToGroupChat(const std::shared_ptr<GroupChatBO>& message);
     void cancelAllOperation();
-    void checkmemoryForGroupWebservice();
+    // The request object of the call still out, or a new one.
+    std::shared_ptr<GroupServiceAcess> checkmemoryForGroupWebservice();
 
     // ---- calls
     void webServiceCallForCreateAGroupWithGroupName(const Text& name, const std::optional<Bytes>& image,
@@ -139,7 +143,7 @@ private:
     void answerWith(const WebserviceCallback& block, const CallOutcome& outcome, int32_t tag);
     const GroupParticipantList& members() const;
 
-    std::shared_ptr<GroupServiceAcess> groupWebserviceConnection_;
+    RequestSlot<GroupServiceAcess> groupWebserviceConnection_;
     std::shared_ptr<GroupParticipantList> pendingRemoved_;
     uint64_t callsStarted_ = 0;
 };

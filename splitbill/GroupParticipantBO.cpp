@@ -109,48 +109,45 @@ void GroupParticipantBO::callWebserviceforUserImage(const Text& pictureKey) {
     view->getImagefromCache(pictureKey.value_or("") + "/Userimage", 1);
 }
 
-void GroupParticipantBO::checkMemoryForExpenseWebservice() {
-    if (!service_) service_ = std::make_shared<ParticipantServiceAccess>();
+std::shared_ptr<ParticipantServiceAccess> GroupParticipantBO::checkMemoryForExpenseWebservice() {
+    return service_.reuse();
 }
 
 ConnectionUtility::Completion GroupParticipantBO::completionFor(int32_t tag) {
-    // The call holds its object until the answer, then lets go, so the
-    // request object's kept completion never holds the object in a cycle.
-    auto hold = std::make_shared<std::shared_ptr<GroupParticipantBO>>(std::static_pointer_cast<GroupParticipantBO>(shared_from_this()));
-    return [hold, tag](const CallOutcome& outcome) {
-        const auto self = std::move(*hold);
-        if (self) self->checkErrorMessageForWebservice(outcome, tag);
-    };
+    // The call holds its object until it ends (see RequestSlot).
+    auto self = std::static_pointer_cast<GroupParticipantBO>(shared_from_this());
+    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
 }
 
 void GroupParticipantBO::webserviceCallgetAllExpense(WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));
-    service_->getAllExpensesByParticipant(requestFields(), read::url("SplitBillExpense/fetchAllExpensesByParticipant"),
-                                          completionFor(ServiceTag::fetchAllExpensesByParticipant));
+    service->getAllExpensesByParticipant(requestFields(),
+                                         read::url("SplitBillExpense/fetchAllExpensesByParticipant"),
+                                         completionFor(ServiceTag::fetchAllExpensesByParticipant));
 }
 
 void GroupParticipantBO::webserviceCallFormarkAsSettle(bool settled, const Text& participantId,
                                                        WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));
     const Text id = participantId.value_or("").empty() ? Text() : participantId;
-    service_->markasSettle(settled, id, read::url("SplitBillParticipants/markAsSettled"),
-                           completionFor(ServiceTag::markAsSettled));
+    service->markasSettle(settled, id, read::url("SplitBillParticipants/markAsSettled"),
+                          completionFor(ServiceTag::markAsSettled));
 }
 
 void GroupParticipantBO::webserviceCallFormarkAsSettleAllForAdminwithBlock(WebserviceCallback block) {
-    checkMemoryForExpenseWebservice();
+    auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));
-    service_->markasSettleAllForAdmin(read::url("SplitBillParticipants/markAsSettled"),
-                                      completionFor(ServiceTag::markAsSettledAllForAdmin));
+    service->markasSettleAllForAdmin(read::url("SplitBillParticipants/markAsSettled"),
+                                     completionFor(ServiceTag::markAsSettledAllForAdmin));
 }
 
 void GroupParticipantBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
     if (tag != ServiceTag::fetchAllExpensesByParticipant && tag != ServiceTag::markAsSettled &&
         tag != ServiceTag::markAsSettledAllForAdmin)
         return;
-    if (service_) service_->removeConnection();
+    service_.cancel();
     if (tag == ServiceTag::fetchAllExpensesByParticipant) parserGetAllExpenses(reply.value_or(Value::object()));
     if (auto block = blockWebserviceCallback()) block({}, 0, tag);
 }

@@ -9,7 +9,9 @@
 // administrator's marking of every member (1520).
 //
 // Held by the current group's member list (shared with the screens), by the
-// group edit screen or by an expenses page. Main thread only.
+// group edit screen or by an expenses page. A running call keeps the member
+// alive until it ends; the member only knows its request object
+// (RequestSlot). Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "backend/splitbill/ParticipantServiceAccess.h"
 #include "platform/Decimal.h"
 #include "platform/ui/Color.h"
+#include "splitbill/RequestSlot.h"
 
 namespace kesto {
 
@@ -83,7 +86,8 @@ public:
     // Starts loading the member's picture into the picture cache.
     void callWebserviceforUserImage(const Text& pictureKey);
 
-    void checkMemoryForExpenseWebservice();
+    // The request object of the call still out, or a new one.
+    std::shared_ptr<ParticipantServiceAccess> checkMemoryForExpenseWebservice();
     // The member's expenses in the open group (tag 1512, with the loader).
     void webserviceCallgetAllExpense(WebserviceCallback block);
     // Marks the member given by id (or, with an empty id, the caller) done or
@@ -101,7 +105,7 @@ public:
 
 private:
     ConnectionUtility::Completion completionFor(int32_t tag);
-    std::shared_ptr<ParticipantServiceAccess> service_;
+    RequestSlot<ParticipantServiceAccess> service_;
 };
 
 using GroupParticipantList = std::vector<std::shared_ptr<GroupParticipantBO>>;

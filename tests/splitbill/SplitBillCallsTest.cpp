@@ -461,4 +461,75 @@ TEST_F(SplitBillWithoutAnswerTest, TheLeftoverOreAreSentWithTheMembersNumber) {
     EXPECT_NE(body.find(R"("splitBillParticipantId":1001)"), std::string::npos) << body;
 }
 
+// A call that never answers: the app ends while it is out (the transport
+// lets go of its requests), or a screen cancels it. Either way the business
+// object and its request object must go with the call, and no block hears of
+// it; until then the call keeps its object alive.
+TEST_F(SplitBillWithoutAnswerTest, ACallThatNeverAnswersLetsGoOfItsObjectWhenItEnds) {
+    auto unanswered = platform::testing::FakeReply::body(200, R"({"errorCode":"9000"})");
+    unanswered.held = true;
+    struct Case {
+        const char* name;
+        bool cancelled;  // else the transport ends, as when the app ends
+        // Starts one call on a new object and answers the object.
+        std::function<std::shared_ptr<kesto::BaseBO>(kesto::BaseBO::WebserviceCallback)> start;
+    } cases[] = {
+        {"group, app ends", false,
+         [](auto b) {
+             auto made = std::make_shared<GroupBO>();
+             made->webServiceCallForCreateAGroupWithGroupName(std::string("Hytta"), std::nullopt, {}, b);
+             return made;
+         }},
+        {"group's settlement lines, app ends", false,
+         [](auto b) {
+             auto made = std::make_shared<GroupBO>();
+             made->strGroupId = std::string("101");
+             made->callWebserviceAllSettleMentList(b);
+             return made;
+         }},
+        {"group, cancelled", true,
+         [](auto b) {
+             auto made = std::make_shared<GroupBO>();
+             made->strGroupId = std::string("101");
+             made->deleteGroup(std::string("101"), b);
+             made->cancelAllOperation();
+             return made;
+         }},
+        {"member, app ends", false,
+         [](auto b) {
+             auto made = std::make_shared<GroupParticipantBO>();
+             made->strParticipantId = std::string("1001");
+             made->webserviceCallgetAllExpense(b);
+             return made;
+         }},
+        {"expense, app ends", false,
+         [](auto b) {
+             auto made = std::make_shared<ExpensesBO>();
+             made->webServiceCallForGetExpenseDistribution("5001", "101", b);
+             return made;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto transport = std::make_shared<platform::testing::FakeUrlTransport>();
+        transport->setDefaultReply(unanswered);
+        kesto::ConnectionUtility::setTransport(transport);
+        Answer answer;
+        std::weak_ptr<kesto::BaseBO> object = c.start(into(answer));
+        env.run();
+        ASSERT_EQ(transport->requests().size(), 1u);
+        if (c.cancelled) {
+            EXPECT_TRUE(object.expired());
+            transport->releaseHeld();
+        } else {
+            EXPECT_FALSE(object.expired()) << "the call keeps its object until it ends";
+            kesto::ConnectionUtility::setTransport(nullptr);
+            transport.reset();
+            EXPECT_TRUE(object.expired());
+        }
+        env.run();
+        EXPECT_EQ(answer.calls, 0);
+    }
+}
+
 }  // namespace
