@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "model/P2pTransactionHistory.h"
 #include "p2p/MessageCustomTableViewCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -41,22 +42,34 @@ std::vector<std::string> conversation(int count, unsigned seed) {
     return out;
 }
 
+// The conversation's items, one chat message each.
+std::vector<std::shared_ptr<kesto::P2pTransactionHistory>> items(const std::vector<std::string>& texts) {
+    std::vector<std::shared_ptr<kesto::P2pTransactionHistory>> out;
+    for (const auto& text : texts) {
+        auto item = std::make_shared<kesto::P2pTransactionHistory>();
+        item->strMessage = text;
+        item->strType = "100";
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
 // One section of bubbles, the row heights either through the conversation's
 // cache of measured messages or from heights already known.
 class Bubbles : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<kesto::P2pTransactionHistory>> messages;
     std::vector<double> known;  // used when not empty
     kesto::Utils::TextHeights heights = MessageCustomTableViewCell::measuringMessages();
 
-    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(texts.size()); }
+    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(messages.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath) override {
         auto cell = table.dequeueReusableCellWithIdentifier("bubble");
         return cell ? cell : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "bubble");
     }
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
         const auto row = static_cast<std::size_t>(path.row);
-        return (known.empty() ? heights.of(texts[row]) : known[row]) + 40;
+        return (known.empty() ? MessageCustomTableViewCell::messageHeight(*messages[row], heights) : known[row]) + 40;
     }
 };
 
@@ -73,21 +86,27 @@ struct Screen {
     }
 };
 
-// The conversation after a send: 1,000 measured bubbles, one new message, the reload.
+// The conversation after a send: 1,000 measured bubbles, one new message, the
+// reload. The screen stays, as the conversation does; each repetition's new
+// message is a message of its own with a text of its own, so it is measured,
+// and it is taken away again with the clock stopped.
 void conversationReloadAfterOneMessage(benchmark::State& state) {
-    const auto texts = conversation(kMessages + 1, 68);
-    // Made and dropped while the clock is stopped: only the reload is timed.
-    std::optional<Screen> screen;
+    auto messages = items(conversation(kMessages, 68));
+    Screen screen;
+    screen.bubbles->messages = messages;
+    screen.reload();
+    const std::string newText = conversation(kMessages + 1, 68).back();
+    int sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        screen.reset();
-        screen.emplace();
-        screen->bubbles->texts.assign(texts.begin(), texts.end() - 1);
-        screen->reload();
-        screen->bubbles->texts.push_back(texts.back());
+        auto added = items({newText + " " + std::to_string(++sent)}).front();
+        screen.bubbles->messages.push_back(added);
         state.ResumeTiming();
-        screen->reload();
-        benchmark::DoNotOptimize(screen->table->contentSize().height);
+        screen.reload();
+        benchmark::DoNotOptimize(screen.table->contentSize().height);
+        state.PauseTiming();
+        screen.bubbles->messages.pop_back();
+        state.ResumeTiming();
     }
 }
 
@@ -102,10 +121,11 @@ void measureOneBubble(benchmark::State& state) {
 
 // The same table of 1,001 rows reloaded with every height already known.
 void plainReload(benchmark::State& state) {
-    const auto texts = conversation(kMessages + 1, 68);
+    const auto messages = items(conversation(kMessages + 1, 68));
     Screen screen;
-    screen.bubbles->texts = texts;
-    for (const auto& text : texts) screen.bubbles->known.push_back(screen.bubbles->heights.of(text));
+    screen.bubbles->messages = messages;
+    for (const auto& item : messages)
+        screen.bubbles->known.push_back(MessageCustomTableViewCell::messageHeight(*item, screen.bubbles->heights));
     screen.reload();
     for (auto _ : state) {
         screen.reload();

@@ -75,7 +75,8 @@ double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& it
 }
 
 double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights) {
-    return heights.of(item.strMessage.value_or(""));
+    static const std::string none;
+    return heights.of(&item, item.strMessage ? *item.strMessage : none);
 }
 
 void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double messageHeight,

@@ -47,7 +47,8 @@ public:
 
     // The height the item's message takes (FedraSansStd-Light 17 in 240 points).
     static double messageHeight(const P2pTransactionHistory& item);
-    // The same, each text measured once by `heights` (made by measuringMessages).
+    // The same, each text measured once by `heights` (made by measuringMessages),
+    // which finds the item again by its identity.
     static double messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights);
     static Utils::TextHeights measuringMessages();
 

@@ -22,6 +22,27 @@ double TextHeights::of(const std::string& text) {
     return height;
 }
 
+double TextHeights::of(const void* message, const std::string& text) {
+    std::size_t at = next_;
+    if (at >= known_.size() || known_[at].message != message) {
+        const auto it = byMessage_.find(message);
+        at = it != byMessage_.end() ? it->second : known_.size();
+    }
+    next_ = at + 1;
+    if (at < known_.size() && *known_[at].text == text) return known_[at].height;
+    auto found = heights_.find(text);
+    if (found == heights_.end())
+        found = heights_.emplace(text, getSizeOftheString(text, font_, within_).height).first;
+    const Known entry{message, &found->first, found->second};
+    if (at < known_.size()) {
+        known_[at] = entry;
+    } else {
+        byMessage_.emplace(message, at);
+        known_.push_back(entry);
+    }
+    return entry.height;
+}
+
 ui::ImagePtr captureScreen(ui::ScrollView& scrollView) {
     const double scale = ui::Screen::scale() > 1.5 ? 2.0 : 1.0;
     const ui::Point savedOffset = scrollView.contentOffset();

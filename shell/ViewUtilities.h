@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::ui {
 class Label;
@@ -30,20 +31,40 @@ platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, co
 
 // Heights of texts in one font and width, each text measured once: a chat
 // asks every row's height on every reload, and a text's height never changes,
-// so a reload after a new message measures that message alone. Held by the
-// screen that shows the list, on the main loop.
+// so a reload after a new message measures that message alone. A message is
+// found again by its identity (the object that holds it) and its text checked
+// against the one measured, without hashing the text: a table asks its rows
+// in order, so the message after the last one asked is looked at first. A
+// message whose text changed, or another message made where an old one was,
+// is found by its text instead (an address left by a message that is gone
+// costs a few bytes until the screen goes). Held by the screen that shows the
+// list, on the main loop.
 class TextHeights {
 public:
     TextHeights(platform::ui::Font font, platform::ui::Size within) : font_(std::move(font)), within_(within) {}
     // The height getSizeOftheString gives `text` within `within`.
     double of(const std::string& text);
+    // The same for the text of the message at `message` (its identity).
+    double of(const void* message, const std::string& text);
     // How many texts were measured so far (the others came from the cache).
     std::size_t measured() const { return heights_.size(); }
 
 private:
+    struct Known {
+        const void* message = nullptr;
+        // The text as kept by heights_ (its keys stay where they are).
+        const std::string* text = nullptr;
+        double height = 0;
+    };
     platform::ui::Font font_;
     platform::ui::Size within_;
     std::unordered_map<std::string, double> heights_;
+    // The messages asked about, in the order they were first asked, and where
+    // each one is in that list.
+    std::vector<Known> known_;
+    std::unordered_map<const void*, std::size_t> byMessage_;
+    // Where the next message is looked for first: after the last one asked.
+    std::size_t next_ = 0;
 };
 
 // An image of the scroll view's whole content: scale 2 when the main screen's

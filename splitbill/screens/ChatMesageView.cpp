@@ -209,7 +209,8 @@ int ChatMesageView::numberOfRowsInSection(ui::TableView&, int section) {
 
 std::optional<double> ChatMesageView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
     const auto& message = buckets().at(static_cast<size_t>(path.section)).messages.at(static_cast<size_t>(path.row));
-    const double h = messageHeights_.of(message->strMessagedetail.value_or(""));
+    static const std::string none;
+    const double h = messageHeights_.of(message.get(), message->strMessagedetail ? *message->strMessagedetail : none);
     return h < 15 ? 85 : h + 60;
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace ui = platform::ui;
@@ -27,6 +30,37 @@ TEST(ViewUtilities, TextSizeWrapsWithinTheBoxAndNilMeasuresAsEmpty) {
     EXPECT_LE(wrapped.width, box.width);
     EXPECT_GT(wrapped.height, oneLine.height);
     EXPECT_LE(wrapped.height, box.height);
+}
+
+// A chat's heights are kept by message: asked again in any order they come
+// from the cache, and a message whose text changed, or another message at the
+// same place, gets the height of its own text.
+TEST(ViewUtilities, MessageHeightsFollowEachMessagesText) {
+    const ui::Font font = ui::Font::named("FedraSansStd-Light", 17);
+    const ui::Size within{240, 10000};
+    auto fresh = [&](const std::string& text) { return kesto::Utils::getSizeOftheString(text, font, within).height; };
+    const std::string shortText = "Ok";
+    const std::string longText = "Takk for middagen i gar, jeg betaler deg tilbake for kinobillettene og pizzaen i morgen";
+    ASSERT_GT(fresh(longText), fresh(shortText) + 10) << "the long text takes more than one line";
+
+    kesto::Utils::TextHeights heights(font, within);
+    std::vector<std::string> messages = {shortText, longText, shortText, longText};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& message : messages) EXPECT_EQ(heights.of(&message, message), fresh(message));
+    EXPECT_EQ(heights.of(&messages[3], messages[3]), fresh(longText)) << "out of order";
+    EXPECT_EQ(heights.of(&messages[0], messages[0]), fresh(shortText)) << "out of order";
+    EXPECT_EQ(heights.measured(), 2u) << "each text measured once";
+
+    // The first message's text grows: its height follows, on the next pass too.
+    messages[0] = longText + " og kaffen";
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& message : messages) EXPECT_EQ(heights.of(&message, message), fresh(message));
+    EXPECT_EQ(heights.measured(), 3u);
+    // Another message where the second was, with a short text.
+    messages[1] = shortText;
+    EXPECT_EQ(heights.of(&messages[1], messages[1]), fresh(shortText));
+    EXPECT_EQ(heights.of(longText), fresh(longText)) << "a text asked for by itself";
+    EXPECT_EQ(heights.measured(), 3u);
 }
 
 struct Pixel {
