@@ -1,38 +1,48 @@
-// The analytics collector's journeys:
+// The walkthrough of a fresh install and the analytics collector's journeys,
+// played as a person plays them: every finger goes through the hit test to a
+// control found by what the screen draws, every key to what is being edited,
+// and every check reads the screen's text or what the collector received.
+//   - fresh-install: the walkthrough's pages from the tutorial feed, flicked
+//     one by one; Sign up, back with Cancel (she stops the set-up), then
+//     Existing user. The two taps are events of the analytics library; at
+//     the next start, with her first tap, they reach the collector;
 //   - collector-outage: the collector refuses every post for two minutes of
 //     the phone's clock while she uses the app; the analytics sender keeps
 //     the phone's clock, which the run moves fifty times faster than real
 //     time (no real minutes pass); afterwards every event she made arrives,
-//     each once;
-//   - fresh-install, continued: the walkthrough's two taps are events of the
-//     analytics library; at the next start, with her first tap, they reach
-//     the collector.
+//     each once.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-
-#include "profile/ChangeEmail_IdViewController.h"
-#include "profile/MyProfileViewController.h"
+#include "sim/device/ScreenControls.h"
 
 #include "app/AppEnvironment.h"
-#include "model/AsyncImageView.h"
-#include "onboarding/DemoViewController.h"
-#include "onboarding/recovery/ReactivateViewContoller.h"
-#include "shell/BaseTabViewController.h"
 
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace kesto::sim {
 
 namespace ui = platform::ui;
 
 namespace {
+
+// The middle of the first view drawn as `pattern` (its line in the screen's
+// text) whose middle lies on the screen, in window points.
+std::optional<ui::Point> drawnAt(const ui::View& view, const std::regex& pattern, const ui::Rect& screen) {
+    if (view.isHidden() || view.alpha() < 0.01) return std::nullopt;
+    const ui::Rect b = view.bounds();
+    const ui::Point middle = view.convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
+    if (std::regex_search(view.dumpLine(), pattern) && screen.contains(middle)) return middle;
+    for (const auto& sub : view.subviews())
+        if (auto found = drawnAt(*sub, pattern, screen)) return found;
+    return std::nullopt;
+}
 
 // One received screen event as a person would read it: its title and its name.
 std::string describeScreenEvent(const CollectedEvent& event) {
@@ -54,6 +64,9 @@ std::string joined(const std::vector<std::string>& texts) {
     for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
     return all.empty() ? "none" : all;
 }
+
+// The walkthrough on top, at rest.
+constexpr const char* kWalkthrough = R"(screens: NavigationController > DemoViewController\n)";
 
 std::string minutesAndSeconds(double seconds) {
     const int whole = static_cast<int>(seconds + 0.5);
@@ -91,38 +104,16 @@ bool DeviceRun::collectorOutage() {
     collector_->setStandingStatus(503);
     const double outageFrom = clock->loopTime();
     note("the analytics collector answers every post with 503 for the next two minutes of the phone's clock");
-    if (!launchReturningUser()) return false;
-    typePasscode("1357", "her passcode");
-    if (!waitOnVirtualClock("the home tab bar after the log-on",
-                            [] { return homeTabBar() && loadingOverlayGone(); }))
+    // She uses the app meanwhile: she logs on, opens her profile's e-mail
+    // row, and goes back.
+    if (!logOnByTouch()) return false;
+    if (!tapShown(R"(^image "kesto_homepage_default_image")", "her photo in the header")) return false;
+    if (!screenMatches("her profile", R"(screens: [^\n]*> MyProfileViewController\n[^]*row \d+\.\d+\n\s*label "E-mail")"))
         return false;
-    answerNewPhoneQuestion();
-
-    // She uses the app meanwhile: her profile's e-mail row, and back.
-    auto tabs = homeTabBar();
-    auto tab = tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
-    if (!tab || !tab->userImageBtn()) return false;
-    note("she taps her photo in the header");
-    tap(tab->userImageBtn());
-    if (!waitOnVirtualClock("her profile", [] {
-            auto profile = topScreenOfKind<MyProfileViewController>();
-            return profile && profile->tblMyprofile() && loadingOverlayGone();
-        }))
-        return false;
-    if (!tapProfileRow(MyProfileViewController::emailSection, 0, "her e-mail address")) return false;
-    if (!waitOnVirtualClock("the e-mail change", [] {
-            auto screen = topScreenOfKind<ChangeEmail_IdViewController>();
-            return screen && screen->txtEmil() && loadingOverlayGone();
-        }))
-        return false;
-    auto email = topScreenOfKind<ChangeEmail_IdViewController>();
-    auto back = email->navigationItem().leftBarButtonItem();
-    if (!back || !back->customView()) return false;
-    note("she taps the back button");
-    tap(back->customView());
-    if (!waitOnVirtualClock("her profile again",
-                            [] { return topScreenOfKind<MyProfileViewController>() != nullptr && loadingOverlayGone(); }))
-        return false;
+    if (!tapShown(R"(^row \d+\.\d+ E-mail )", "her e-mail address")) return false;
+    if (!screenMatches("the e-mail change", R"(screens: [^\n]*> ChangeEmail_IdViewController\n)")) return false;
+    if (!tapShown(R"(^button "Profile"$)", "the back button")) return false;
+    if (!screenMatches("her profile again", R"(screens: [^\n]*> MyProfileViewController\n)")) return false;
 
     // The rest of the two minutes passes on the phone's clock.
     note("she leaves the phone on her profile");
@@ -156,21 +147,69 @@ bool DeviceRun::collectorOutage() {
     return eachOnce && screenEvents(received) == made;
 }
 
+bool DeviceRun::flickDrawn(const std::string& pattern, const std::string& what, double dx) {
+    const std::regex wanted(pattern);
+    auto application = ui::Application::shared();
+    // Found at the same place on two looks a beat apart: the page stands still.
+    std::optional<ui::Point> at;
+    std::optional<ui::Point> before;
+    auto beat = platform::MainLoop::main().scheduleTimer(0.05, true, [] {});
+    const bool still = waitOnPhone(what, [&] {
+        auto window = application->keyWindow();
+        before = std::exchange(at, window ? drawnAt(*window, wanted, window->bounds()) : std::nullopt);
+        return at && before && at->x == before->x && at->y == before->y;
+    });
+    beat->invalidate();
+    if (!still) return false;
+    // The stroke is centred on the view: it starts half of it to the other side.
+    at->x -= dx / 2;
+    const auto target = application->hitTest(*at);
+    note("she flicks " + what + (dx < 0 ? " to the left: " : " to the right: ") + describeTarget(target));
+    if (!target.view || target.alert) return false;
+    // A quick finger, let go at speed in the direction it moved.
+    return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
+}
+
+bool DeviceRun::freshInstall() {
+    driver_->launch();
+    // The tutorial feed gives the walkthrough its pages: "page 1 of 4".
+    if (!screenMatches("the walkthrough's pages from the tutorial feed",
+                       std::string(kWalkthrough) + R"([^]*\n\s*page 1 of ([2-9]|\d\d+)\n)"))
+        return false;
+    std::smatch pages;
+    const std::string first = lastScreen_;
+    if (!std::regex_search(first, pages, std::regex(R"(\n\s*page 1 of (\d+)\n)"))) return false;
+    const int total = std::stoi(pages[1].str());
+    for (int page = 2; page <= total; ++page) {
+        // The page's picture, where her finger starts.
+        // Across most of the screen's width: a page still settling from the
+        // last flick turns on all the same.
+        if (!flickDrawn(R"(^image "[^"]+\.jpg")", "the page's picture", -200)) return false;
+        if (!screenMatches("page " + std::to_string(page) + " of " + std::to_string(total),
+                           "\n\\s*page " + std::to_string(page) + " of " + std::to_string(total) + "\n"))
+            return false;
+    }
+    if (!tapShown(R"(^button "Sign up"$)", "Sign up")) return false;
+    if (!screenMatches("the customer identification", R"(screens: [^\n]*> CustomerIdentificationViewController\n)"))
+        return false;
+    if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
+    // The app asks whether she wants to stop setting it up: she does.
+    if (!tapShown(R"(^alert button "OK"$)", "OK")) return false;
+    if (!screenMatches("the walkthrough again", kWalkthrough)) return false;
+    if (!tapShown(R"(^button "Existing user"$)", "Existing user")) return false;
+    return screenMatches("the reactivation", R"(screens: [^\n]*> ReactivateViewContoller\n)");
+}
+
 bool DeviceRun::walkthroughEventsAtTheNextStart() {
     const size_t before = collector_->received().size();
     if (!restartApp()) return false;
     wakeOnCollector();
     driver_->launch();
-    if (!waitFor("the walkthrough at the next start",
-                 [] { return topScreenOfKind<DemoViewController>() != nullptr && loadingOverlayGone(); }))
-        return false;
+    if (!screenMatches("the walkthrough at the next start", kWalkthrough)) return false;
     // The library starts with the first event of a start: she taps Existing
     // user again, and what the last start stored goes out with it.
-    auto demo = topScreenOfKind<DemoViewController>();
-    note("she taps " + demo->existingUserButton()->currentTitle() + " again");
-    tap(demo->existingUserButton());
-    if (!waitFor("the reactivation", [] { return topScreenOfKind<ReactivateViewContoller>() != nullptr; }))
-        return false;
+    if (!tapShown(R"(^button "Existing user"$)", "Existing user again")) return false;
+    if (!screenMatches("the reactivation", R"(screens: [^\n]*> ReactivateViewContoller\n)")) return false;
     note("the app sends what it stored to the collector");
     const std::vector<std::string> made = {"Open Kesto New (Sign Up)", "Open Kesto New (Existing User)",
                                            "Open Kesto New (Existing User)"};

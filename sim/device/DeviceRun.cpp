@@ -22,9 +22,6 @@
 #include "app/SimulatedNetwork.h"
 
 #include "onboarding/DemoViewController.h"
-#include "onboarding/registration/CustomerIdentificationViewController.h"
-#include "onboarding/recovery/ReactivateViewContoller.h"
-#include "onboarding/carousel/iCarousel.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
@@ -161,18 +158,6 @@ bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
 std::shared_ptr<DemoViewController> walkthrough() { return std::dynamic_pointer_cast<DemoViewController>(rootScreen()); }
 
 bool walkthroughShown() { return walkthrough() != nullptr && settled(); }
-
-template <class Screen>
-bool topScreenIs() {
-    auto key = ui::Application::shared()->keyWindow();
-    auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-    return nav && std::dynamic_pointer_cast<Screen>(nav->topViewController()) != nullptr;
-}
-
-// The carousel is at rest on a page.
-bool carouselAtRest(const iCarousel& carousel) {
-    return !carousel.isDragging() && !carousel.isDecelerating() && !carousel.isScrolling();
-}
 
 bool logOnScreenShown() {
     auto pin = pinScreen();
@@ -534,38 +519,6 @@ bool DeviceRun::settle(const std::string& what, const std::function<bool()>& don
     printIfChanged();
     note(ok ? "shown: " + what : "not shown in time: " + what);
     return ok;
-}
-
-bool DeviceRun::freshInstall() {
-    driver_->launch();
-    if (!waitFor("the walkthrough (fresh install)", walkthroughShown)) return false;
-    auto demo = walkthrough();
-    auto carousel = demo->carouselView();
-    if (!settle("the walkthrough's pages from the tutorial feed", [demo, carousel] {
-            return demo->pageControl()->numberOfPages() > 1 && carouselAtRest(*carousel);
-        })) {
-        return false;
-    }
-    const int total = demo->pageControl()->numberOfPages();
-    for (int page = 2; page <= total; ++page) {
-        note("the user flicks the page to the left");
-        flick(carousel->contentView(), -120, 800);
-        if (!settle("page " + std::to_string(page) + " of " + std::to_string(total), [demo, carousel, page] {
-                return demo->pageControl()->currentPage() == page - 1 && carouselAtRest(*carousel);
-            })) {
-            return false;
-        }
-    }
-
-    note("the user taps " + demo->signUpButton()->currentTitle());
-    tap(demo->signUpButton());
-    if (!waitFor("the customer identification", topScreenIs<CustomerIdentificationViewController>)) return false;
-    note("the user goes back");
-    demo->navigationController()->popViewControllerAnimated(true);
-    printIfChanged();
-    note("the user taps " + demo->existingUserButton()->currentTitle());
-    tap(demo->existingUserButton());
-    return waitFor("the reactivation", topScreenIs<ReactivateViewContoller>);
 }
 
 bool DeviceRun::launchReturningUser() {

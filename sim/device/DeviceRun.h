@@ -315,8 +315,15 @@ private:
     bool openContactPicker();
     bool contacts();
     bool businessSearch();
-    // ProfileJourneys.cpp: a removed photo, a refused invoice choice, a payout
-    // account the bank already has.
+    // ProfileEdgeJourneys.cpp, by touch alone: a removed photo, a refused
+    // invoice choice, a payout account the bank already has.
+    // Logs on by touch and opens her profile from her photo in the header.
+    bool openProfileByTouch();
+    // On her payout account screen: the number erased with the delete key
+    // (false when a dot stays behind) and `digits` typed.
+    bool retypePayoutAccount(const std::string& digits, const std::string& what);
+    // Then, once the new number's bank shows, Done.
+    bool submitPayoutAccount(const std::string& digits, const std::string& what);
     bool profilePhotoRemove();
     bool invoiceSwitchFailed();
     bool payoutKnown();
@@ -324,6 +331,10 @@ private:
     // phone's clock; the walkthrough's events reach it at the next start.
     bool collectorOutage();
     bool walkthroughEventsAtTheNextStart();
+    // A quick finger across the view drawn as `pattern` (a picture, which
+    // takes no touch itself: the finger lands on what holds it), `dx` points
+    // to the side, once the view stands still.
+    bool flickDrawn(const std::string& pattern, const std::string& what, double dx);
     // Wakes the main loop whenever the collector answers a post.
     void wakeOnCollector();
     // AnalyticsJourney.cpp
@@ -395,8 +406,12 @@ private:
     // A finger on the control whose description matches `pattern`, once one
     // is on the screen; false when none came.
     bool tapShown(const std::string& pattern, const std::string& what);
+    // waitFor, with the phone's time moving on when its clock is virtual.
+    bool waitOnPhone(const std::string& what, const std::function<bool()>& shown);
     // Keys typed on the keyboard shown, into what is being edited.
     bool typeOnKeyboard(const std::string& keys, const std::string& told);
+    // The keyboard's delete key, once.
+    bool pressDeleteKey();
     // Waits until the screen (its text dump) matches `pattern`.
     bool screenMatches(const std::string& what, const std::string& pattern);
     bool logOnByTouch();

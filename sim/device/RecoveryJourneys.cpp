@@ -16,8 +16,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
-#include "profile/MyProfileAccountViewController.h"
-#include "profile/MyProfileViewController.h"
+#include "shell/ShellBridges.h"
 
 #include "onboarding/DemoViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -240,60 +239,25 @@ bool DeviceRun::newPhone() {
 }
 
 bool DeviceRun::payoutAccount() {
-    if (!logOnForPayments()) return false;
-    if (!openProfileFromPhoto()) return false;
-    auto profile = topScreenOfKind<MyProfileViewController>();
-    if (!tapProfileRow(MyProfileViewController::paymentSection, 0, "her payout account")) return false;
-    auto accountShown = [] {
-        auto screen = topScreenOfKind<MyProfileAccountViewController>();
-        return screen && screen->accountNumberText() && screen->lblBankName() && !screen->lblBankName()->isHidden() &&
-               loadingOverlayGone();
-    };
-    if (!waitFor("the payout account with its bank", accountShown)) return false;
-    auto account = topScreenOfKind<MyProfileAccountViewController>();
-    note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
-    auto typeNumber = [&](const std::string& digits, const std::string& what) {
-        note("she clears the number and types " + what);
-        account->accountNumberText()->clear();
-        for (char digit : digits) account->accountNumberText()->insertText(std::string(1, digit));
-    };
-    typeNumber("15032748218", "a number with a wrong last digit");
-    if (!waitFor("the number refused", [&] { return !account->errorLabel()->isHidden(); })) return false;
-    note("the screen says: " + account->errorLabel()->text() + " (shown as " + account->accountNumberText()->text() + ")");
-    const size_t lookups = callsTo(*backend_, "GET_BANK_NAME");
-    typeNumber(kNewAccount, "her new account number");
-    auto done = account->navigationItem().rightBarButtonItem();
-    if (!waitFor("the new account's bank", [&] {
-            return callsTo(*backend_, "GET_BANK_NAME") > lookups && loadingOverlayGone() && done->isEnabled() &&
-                   !account->lblBankName()->isHidden();
-        }))
+    if (!openProfileByTouch()) return false;
+    if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
+    if (!retypePayoutAccount("15032748218", "a number with a wrong last digit")) return false;
+    const std::string wrong = bridge::localized("ERROR_ACCOUNTNUMBER_VALID");
+    if (!waitFor("the number refused", [&] { return lastScreen_.find("label \"" + wrong + "\"") != std::string::npos; }))
         return false;
-    note("the screen says: " + account->accountNumberText()->text() + " at " + account->lblBankName()->text());
-    note("she taps \"" + done->title() + "\"");
-    tapBarButton(done);
-    if (!waitFor("the identity screen", [] {
-            auto identity = onTop<ForGotPinViewController>();
-            return identity && identity->cardField() != nullptr && loadingOverlayGone();
-        }))
+    note("the screen says: " + wrong);
+    if (!submitPayoutAccount(kNewAccount, "her new account number")) return false;
+    if (!screenMatches("the identity screen", R"(screen ForGotPinViewController[^]*field placeholder)")) return false;
+    if (!tapShown(R"(^field )", "the card number")) return false;
+    if (!typeOnKeyboard(kCardDigits, "the first six and the last four digits of her card")) return false;
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+    if (!screenMatches("her profile with the new payout account",
+                       R"(screen MyProfileViewController[^]*label "Account number"\n\s*label "1503\.27\.48217")"))
         return false;
-    auto identity = onTop<ForGotPinViewController>();
-    note("the screen says: " + identity->headerText(ForGotPinViewController::cardSection));
-    note("she types the first six and the last four digits of her card");
-    typeKeys(*identity->cardField(), kCardDigits);
-    printIfChanged();
-    note("she taps Next");
-    tapBarButton(identity->navigationItem().rightBarButtonItem());
-    if (!waitFor("her profile with the new payout account", [profile] {
-            return appRootNavigation()->topViewController() == profile && loadingOverlayGone();
-        }))
-        return false;
-    auto row = std::dynamic_pointer_cast<ProfileInfoTableViewCell>(
-        profile->tblMyprofile()->cellForRowAtIndexPath({MyProfileViewController::paymentSection, 0}));
-    const std::string shown = row ? row->lbluserInfoDetail()->text() : "";
     std::string atBank;
     backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
-    note("her profile shows the payout account " + shown + "; the bank's payout account for Kari: " + atBank);
-    return atBank == kNewAccount && shown == "1503.27.48217";
+    note("her profile shows the payout account 1503.27.48217; the bank's payout account for Kari: " + atBank);
+    return atBank == kNewAccount;
 }
 
 }  // namespace kesto::sim

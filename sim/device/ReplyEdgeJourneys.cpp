@@ -12,6 +12,8 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 
+#include "app/AppEnvironment.h"
+
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
@@ -84,6 +86,12 @@ size_t requestsTo(const BackendDouble& backend, const std::string& path) {
 
 }  // namespace
 
+bool DeviceRun::waitOnPhone(const std::string& what, const std::function<bool()>& shown) {
+    // On a virtual clock the phone's time moves with real time while she
+    // looks; otherwise nothing on the screen would ever move on.
+    return environment_->clock() ? waitOnVirtualClock(what, shown) : waitFor(what, shown);
+}
+
 bool DeviceRun::tapShown(const std::string& pattern, const std::string& what) {
     const std::regex wanted(pattern);
     // She aims once the control stands still (a screen or menu sliding in
@@ -91,7 +99,7 @@ bool DeviceRun::tapShown(const std::string& pattern, const std::string& what) {
     std::optional<ui::Point> at;
     std::optional<ui::Point> before;
     auto beat = platform::MainLoop::main().scheduleTimer(0.05, true, [] {});
-    const bool still = waitFor(what, [&] {
+    const bool still = waitOnPhone(what, [&] {
         before = std::exchange(at, controlMatching(wanted));
         return at && before && at->x == before->x && at->y == before->y;
     });
@@ -125,9 +133,22 @@ bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told)
     return true;
 }
 
+bool DeviceRun::pressDeleteKey() {
+    const auto responder = ui::View::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->deleteBackward();
+    else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->deleteBackward();
+    else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->deleteBackward();
+    else {
+        note("nothing is being edited: no keyboard to press delete on");
+        return false;
+    }
+    printIfChanged();
+    return true;
+}
+
 bool DeviceRun::screenMatches(const std::string& what, const std::string& pattern) {
     const std::regex wanted(pattern);
-    return waitFor(what, [&] { return std::regex_search(lastScreen_, wanted); });
+    return waitOnPhone(what, [&] { return std::regex_search(lastScreen_, wanted); });
 }
 
 bool DeviceRun::logOnByTouch() {

@@ -1,0 +1,216 @@
+// Her profile at its edges, played as a person plays them: every finger goes
+// through the hit test to a control found by what the screen draws, every key
+// to what is being edited, and every check reads the screen's text. The double
+// only decides how the bank answers, and tells what the bank keeps.
+//   profile-photo-remove: she gives her profile a photo, then removes it: the
+//   default picture comes back, the bank keeps no photo, and the photo menu
+//   offers its first form again;
+//   invoice-switch-failed: the bank refuses her invoice choice: the switch
+//   goes back and she is told;
+//   payout-known: a payout account the bank already has for another
+//   customer: she is told, and her own account stays.
+// The payout account form's step (the number erased key by key, the new one
+// typed, Done once its bank shows) serves payout-account too.
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "shell/ShellBridges.h"
+
+#include "platform/PhotoLibrary.h"
+
+#include <regex>
+
+namespace kesto::sim {
+
+namespace {
+
+constexpr const char* kCustomer = "98765432";
+// The payout account form's bank row with the bank's name in it.
+constexpr const char* kBankShown = R"(\n\s*label "Bank"\n\s*label "[^"]+")";
+
+bool drawn(const std::string& screen, const std::string& pattern) {
+    return std::regex_search(screen, std::regex(pattern));
+}
+
+// An alert in front that says `text`, as its title or its message.
+bool alertSays(const std::string& screen, const std::string& text) {
+    for (size_t at = screen.find("alert "); at != std::string::npos; at = screen.find("alert ", at + 1)) {
+        if (at != 0 && screen[at - 1] != '\n') continue;
+        const std::string line = screen.substr(at, screen.find('\n', at) - at);
+        if (line.find("\"" + text + "\"") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The screen at rest: no loader, no alert or menu in front.
+bool atRest(const std::string& screen) {
+    return !drawn(screen, R"(label "Loading\.\.\.")") && !drawn(screen, R"((^|\n)(alert|action sheet) )");
+}
+
+}  // namespace
+
+bool DeviceRun::openProfileByTouch() {
+    if (!logOnByTouch()) return false;
+    if (!tapShown(R"(^image "kesto_homepage_default_image")", "her photo in the header")) return false;
+    return waitFor("her profile", [this] {
+        return drawn(lastScreen_, "screen MyProfileViewController") &&
+               drawn(lastScreen_, "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"") &&
+               atRest(lastScreen_);
+    });
+}
+
+bool DeviceRun::profilePhotoRemove() {
+    // A 400 x 300 photo in her library, the one she will choose.
+    const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
+    if (!writeHolidayPhoto(file)) return false;
+    auto library = platform::PhotoLibrary::shared();
+    library->addPhoto(file);
+    library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
+    note("her photo library holds a 400 x 300 holiday photo");
+    if (!openProfileByTouch()) return false;
+
+    const std::string takeFirst = bridge::localized("TAKE_PHOTO"), chooseFirst = bridge::localized("CHOOSE_PHOTO");
+    const std::string firstMenu = "action sheet \\[0 \"" + takeFirst + "\"\\] \\[1 \"" + chooseFirst + "\"\\] \\[2 \"";
+    if (!tapShown(R"(^image "kesto_myprofile_default_image"$)", "the default picture")) return false;
+    if (!screenMatches("the photo menu", firstMenu)) return false;
+    if (!tapShown("^alert button \"" + chooseFirst + "\"$", chooseFirst)) return false;
+    note("the phone asks whether Kesto may use her photos and she allows it; she chooses the holiday photo");
+    if (!waitFor("her profile with her own photo", [this] {
+            return drawn(lastScreen_, R"(\n\s*picture \d+ x \d+\n)") &&
+                   !drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_) &&
+                   !drawn(lastScreen_, "ImagePickerController");
+        }))
+        return false;
+
+    if (!tapShown(R"(^picture \d+ x \d+$)", "her photo")) return false;
+    const std::string removal = bridge::localized("REMOVE EXISTING_PHOTO");
+    if (!screenMatches("the photo menu for her own photo",
+                       "action sheet \\[0 \"" + removal + "\"\\] \\[1 \"[^\"]+\"\\] \\[2 \"[^\"]+\"\\] \\[3 \""))
+        return false;
+    if (!tapShown("^alert button \"" + removal + "\"$", removal)) return false;
+    if (!waitFor("her profile with the default picture", [this] {
+            return drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_);
+        }))
+        return false;
+    std::string photoId = "?";
+    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kCustomer)->profilePhotoId; });
+    note(photoId.empty() ? "the bank keeps no photo for her" : "the bank keeps the photo " + photoId);
+    if (!photoId.empty()) return false;
+
+    if (!tapShown(R"(^image "kesto_myprofile_default_image"$)", "the default picture again")) return false;
+    if (!screenMatches("the photo menu without a photo of her own", firstMenu)) return false;
+    if (!tapShown("^alert button \"" + bridge::localized("CANCEL_BUTTON_TEXT") + "\"$", "Cancel")) return false;
+    return waitFor("her profile without the menu", [this] {
+        return drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_);
+    });
+}
+
+bool DeviceRun::invoiceSwitchFailed() {
+    if (!openProfileByTouch()) return false;
+    const std::regex switchRow("label \"" + bridge::localized("INVOICE_STATUS_LABEL") + R"("\n\s*switch (on|off))");
+    auto switchState = [&]() -> std::string {
+        std::smatch found;
+        return std::regex_search(lastScreen_, found, switchRow) ? found[1].str() : "";
+    };
+    const std::string before = switchState();
+    if (before.empty()) return false;
+    const bool wasOn = before == "on";
+    BackendDouble::Fault refused;
+    refused.errorCode = platform::Value("1024");
+    refused.refuse = true;
+    refused.once = true;
+    backend_->setFault(std::string("/p2pMobileWebService/profile/invoice/") + (wasOn ? "false" : "true"), refused);
+    note("the bank will refuse her next invoice choice");
+    if (!tapShown("^switch " + before + "$", "the switch for invoices in Kesto, which is " + before)) return false;
+    const std::string refusal = bridge::localized("ERROR_CODE_1024");
+    if (!waitFor("the refusal", [&] {
+            return alertSays(lastScreen_, refusal) && !drawn(lastScreen_, R"(label "Loading\.\.\.")");
+        }))
+        return false;
+    const std::string after = switchState();
+    note("the app says \"" + refusal + "\"; the switch is " + after);
+    if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
+    if (!waitFor("her profile", [this] { return atRest(lastScreen_); })) return false;
+    std::string opted;
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
+    note("the bank's invoice choice for Kari stays " + opted);
+    return after == before && switchState() == before && opted == (wasOn ? "Y" : "N");
+}
+
+bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string& what) {
+    // The form at rest: the bank of the number shown, or why the number is wrong.
+    const std::string wrong = bridge::localized("ERROR_ACCOUNTNUMBER_VALID");
+    if (!waitFor("the payout account form", [&] {
+            return drawn(lastScreen_, "screen MyProfileAccountViewController") && atRest(lastScreen_) &&
+                   (drawn(lastScreen_, kBankShown) || lastScreen_.find("label \"" + wrong + "\"") != std::string::npos);
+        }))
+        return false;
+    if (!tapShown(R"(^field )", "the account number")) return false;
+    // She presses delete once for each digit shown: a dot goes with the
+    // digit after it, so no dot is ever left at the end.
+    static const std::regex fieldText(R"re(\n\s*field "([^"]*)")re");
+    auto shownNumber = [this] {
+        std::smatch found;
+        return std::regex_search(lastScreen_, found, fieldText) ? found[1].str() : std::string();
+    };
+    const std::string before = shownNumber();
+    std::string seen;
+    bool dotLeft = false;
+    for (char c : before) {
+        if (c < '0' || c > '9') continue;
+        if (!pressDeleteKey()) return false;
+        const std::string now = shownNumber();
+        seen += (seen.empty() ? "" : ", ") + (now.empty() ? std::string("nothing") : now);
+        dotLeft = dotLeft || (!now.empty() && now.back() == '.');
+    }
+    note("she presses delete once for each digit of " + before + "; the field shows " + seen);
+    if (dotLeft || !shownNumber().empty()) {
+        note("the field keeps " + (dotLeft ? std::string("a dot with no digit after it") : shownNumber()));
+        return false;
+    }
+    return typeOnKeyboard(digits, what);
+}
+
+bool DeviceRun::submitPayoutAccount(const std::string& digits, const std::string& what) {
+    if (!retypePayoutAccount(digits, what)) return false;
+    // The number as the field groups it: 1503.27.48217.
+    const std::string grouped = digits.substr(0, 4) + "\\." + digits.substr(4, 2) + "\\." + digits.substr(6);
+    if (!waitFor("the bank of " + what, [&] {
+            return drawn(lastScreen_, "field \"" + grouped + "\"") &&
+                   drawn(lastScreen_, kBankShown) &&
+                   drawn(lastScreen_, R"(bar button "Done"\n)") && atRest(lastScreen_);
+        }))
+        return false;
+    return tapShown(R"(^bar button "Done"$)", "Done");
+}
+
+bool DeviceRun::payoutKnown() {
+    // Another customer's payout account, one that passes the account-number rule.
+    const std::string known = "15032748217";
+    backend_->withWorld([&](World& world) {
+        ProfileDetails other = *world.profile.profileOf(kCustomer);
+        other.mobileNumber = "48123456";
+        other.firstName = "Ola";
+        other.lastName = "Hansen";
+        other.bankAccountNumber = known;
+        world.profile.profiles.push_back(other);
+    });
+    note("the bank already has the payout account 1503.27.48217 of another customer");
+    if (!openProfileByTouch()) return false;
+    if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
+    if (!submitPayoutAccount(known, "the account number 15032748217")) return false;
+    const std::string told = bridge::localized("ACCOUNT_ALREADY_REGISTERED_TEXT");
+    if (!waitFor("why the account is not taken", [&] { return alertSays(lastScreen_, told); })) return false;
+    note("the app says \"" + told + "\"");
+    if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
+    if (!waitFor("the payout account screen", [this] {
+            return drawn(lastScreen_, "screen MyProfileAccountViewController") && atRest(lastScreen_);
+        }))
+        return false;
+    std::string atBank;
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
+    note("the bank's payout account for Kari stays " + atBank);
+    return atBank == "15031234567";
+}
+
+}  // namespace kesto::sim
