@@ -66,14 +66,12 @@ bool DeviceRun::startCollector(const std::filesystem::path& resources) {
 }
 
 bool DeviceRun::analytics() {
-    if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnByTouch()) return false;
     if (!logOut()) return false;
-    if (!logOnWithPasscode("1357", "her passcode again")) return false;
+    if (!pinByTouch()) return false;
     note("by now the collector received " + std::to_string(collector_->received().size()) + " events");
     if (!restartApp()) return false;
-    if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnByTouch()) return false;
 
     // Two log-ons with her log-out from the profile between them and the exit
     // event of the first visit, then the log-on of this one.

@@ -44,7 +44,6 @@ class ViewController;
 
 namespace kesto {
 class AppEnvironment;
-class MyProfileViewController;
 class P2bProcessPaymentViewController;
 }
 
@@ -390,12 +389,13 @@ private:
     // From the tab screen's header photo to her profile; from the settings button to the settings.
     bool openProfileFromPhoto();
     bool openSettings();
-    // Taps a row of the profile or the settings on top.
-    bool tapProfileRow(int section, int row, const std::string& what);
+    // Scrolls her profile to the row that reads `label` and taps it.
+    bool tapProfileRow(const std::string& label, const std::string& what);
+    // Taps a row of the settings on top.
     bool tapSettingsRow(int section, int row);
     bool profileJourney();
     // Through the photo menu and the picker, a photo of her library becomes her profile photo.
-    bool changeProfilePhoto(MyProfileViewController& profile);
+    bool changeProfilePhoto();
     bool logOutFromProfile();
     // `refused`: the bank does not confirm the deletion.
     bool profileDelete(bool refused);
@@ -414,7 +414,10 @@ private:
     bool pressDeleteKey();
     // Waits until the screen (its text dump) matches `pattern`.
     bool screenMatches(const std::string& what, const std::string& pattern);
+    // A returning customer's launch and her PIN typed (pinByTouch).
     bool logOnByTouch();
+    // On the PIN screen: her PIN typed, then her conversations on the people tab.
+    bool pinByTouch();
     bool tillPaymentByTouch(bool badAmount);
     bool sendMoneyByTouch();
 

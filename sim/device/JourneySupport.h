@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,26 @@ inline std::shared_ptr<platform::ui::AlertView> alertTagged(int tag) {
     return alert && alert->tag() == tag ? alert : nullptr;
 }
 
+// Whether the screen's text (a transcript's dump) matches `pattern`.
+inline bool screenShows(const std::string& screen, const std::string& pattern) {
+    return std::regex_search(screen, std::regex(pattern));
+}
+
+// Whether the screen's text shows an alert in front that says `text`, as its
+// title or its message.
+inline bool alertSays(const std::string& screen, const std::string& text) {
+    for (size_t at = screen.find("alert "); at != std::string::npos; at = screen.find("alert ", at + 1)) {
+        if (at != 0 && screen[at - 1] != '\n') continue;
+        if (screen.substr(at, screen.find('\n', at) - at).find("\"" + text + "\"") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Whether the screen's text shows it at rest: no loader, no alert or menu in front.
+inline bool screenAtRest(const std::string& screen) {
+    return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet) )");
+}
+
 // How many calls the bank answered for an endpoint key (or a path ending in it).
 inline size_t callsTo(const BackendDouble& backend, const std::string& key) {
     size_t count = 0;
@@ -137,6 +158,9 @@ std::optional<std::string> merchantAnswer(const std::string& opened, const std::
 // Writes a 400 x 300 holiday photo (left half red, right half blue) as a PNG
 // to `file` (ProfileJourneys.cpp); false when it cannot.
 bool writeHolidayPhoto(const std::filesystem::path& file);
+// The photo menu of a profile without a photo of her own, as the screen's text
+// shows it: take a photo, choose one (ProfileJourneys.cpp).
+std::string photoMenuFirstForm();
 
 // What the watch is told by one message, secrets left out (WatchJourneys.cpp).
 std::string describeWatchMessage(const platform::Value& message);

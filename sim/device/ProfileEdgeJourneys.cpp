@@ -16,8 +16,6 @@
 
 #include "shell/ShellBridges.h"
 
-#include "platform/PhotoLibrary.h"
-
 #include <regex>
 
 namespace kesto::sim {
@@ -28,59 +26,13 @@ constexpr const char* kCustomer = "98765432";
 // The payout account form's bank row with the bank's name in it.
 constexpr const char* kBankShown = R"(\n\s*label "Bank"\n\s*label "[^"]+")";
 
-bool drawn(const std::string& screen, const std::string& pattern) {
-    return std::regex_search(screen, std::regex(pattern));
-}
-
-// An alert in front that says `text`, as its title or its message.
-bool alertSays(const std::string& screen, const std::string& text) {
-    for (size_t at = screen.find("alert "); at != std::string::npos; at = screen.find("alert ", at + 1)) {
-        if (at != 0 && screen[at - 1] != '\n') continue;
-        const std::string line = screen.substr(at, screen.find('\n', at) - at);
-        if (line.find("\"" + text + "\"") != std::string::npos) return true;
-    }
-    return false;
-}
-
-// The screen at rest: no loader, no alert or menu in front.
-bool atRest(const std::string& screen) {
-    return !drawn(screen, R"(label "Loading\.\.\.")") && !drawn(screen, R"((^|\n)(alert|action sheet) )");
-}
-
 }  // namespace
 
-bool DeviceRun::openProfileByTouch() {
-    if (!logOnByTouch()) return false;
-    if (!tapShown(R"(^image "kesto_homepage_default_image")", "her photo in the header")) return false;
-    return waitFor("her profile", [this] {
-        return drawn(lastScreen_, "screen MyProfileViewController") &&
-               drawn(lastScreen_, "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"") &&
-               atRest(lastScreen_);
-    });
-}
+bool DeviceRun::openProfileByTouch() { return logOnByTouch() && openProfileFromPhoto(); }
 
 bool DeviceRun::profilePhotoRemove() {
-    // A 400 x 300 photo in her library, the one she will choose.
-    const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
-    if (!writeHolidayPhoto(file)) return false;
-    auto library = platform::PhotoLibrary::shared();
-    library->addPhoto(file);
-    library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
-    note("her photo library holds a 400 x 300 holiday photo");
     if (!openProfileByTouch()) return false;
-
-    const std::string takeFirst = bridge::localized("TAKE_PHOTO"), chooseFirst = bridge::localized("CHOOSE_PHOTO");
-    const std::string firstMenu = "action sheet \\[0 \"" + takeFirst + "\"\\] \\[1 \"" + chooseFirst + "\"\\] \\[2 \"";
-    if (!tapShown(R"(^image "kesto_myprofile_default_image"$)", "the default picture")) return false;
-    if (!screenMatches("the photo menu", firstMenu)) return false;
-    if (!tapShown("^alert button \"" + chooseFirst + "\"$", chooseFirst)) return false;
-    note("the phone asks whether Kesto may use her photos and she allows it; she chooses the holiday photo");
-    if (!waitFor("her profile with her own photo", [this] {
-            return drawn(lastScreen_, R"(\n\s*picture \d+ x \d+\n)") &&
-                   !drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_) &&
-                   !drawn(lastScreen_, "ImagePickerController");
-        }))
-        return false;
+    if (!changeProfilePhoto()) return false;
 
     if (!tapShown(R"(^picture \d+ x \d+$)", "her photo")) return false;
     const std::string removal = bridge::localized("REMOVE EXISTING_PHOTO");
@@ -89,7 +41,7 @@ bool DeviceRun::profilePhotoRemove() {
         return false;
     if (!tapShown("^alert button \"" + removal + "\"$", removal)) return false;
     if (!waitFor("her profile with the default picture", [this] {
-            return drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_);
+            return screenShows(lastScreen_, R"(image "kesto_myprofile_default_image")") && screenAtRest(lastScreen_);
         }))
         return false;
     std::string photoId = "?";
@@ -98,10 +50,10 @@ bool DeviceRun::profilePhotoRemove() {
     if (!photoId.empty()) return false;
 
     if (!tapShown(R"(^image "kesto_myprofile_default_image"$)", "the default picture again")) return false;
-    if (!screenMatches("the photo menu without a photo of her own", firstMenu)) return false;
+    if (!screenMatches("the photo menu without a photo of her own", photoMenuFirstForm())) return false;
     if (!tapShown("^alert button \"" + bridge::localized("CANCEL_BUTTON_TEXT") + "\"$", "Cancel")) return false;
     return waitFor("her profile without the menu", [this] {
-        return drawn(lastScreen_, R"(image "kesto_myprofile_default_image")") && atRest(lastScreen_);
+        return screenShows(lastScreen_, R"(image "kesto_myprofile_default_image")") && screenAtRest(lastScreen_);
     });
 }
 
@@ -124,13 +76,13 @@ bool DeviceRun::invoiceSwitchFailed() {
     if (!tapShown("^switch " + before + "$", "the switch for invoices in Kesto, which is " + before)) return false;
     const std::string refusal = bridge::localized("ERROR_CODE_1024");
     if (!waitFor("the refusal", [&] {
-            return alertSays(lastScreen_, refusal) && !drawn(lastScreen_, R"(label "Loading\.\.\.")");
+            return alertSays(lastScreen_, refusal) && !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
         }))
         return false;
     const std::string after = switchState();
     note("the app says \"" + refusal + "\"; the switch is " + after);
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
-    if (!waitFor("her profile", [this] { return atRest(lastScreen_); })) return false;
+    if (!waitFor("her profile", [this] { return screenAtRest(lastScreen_); })) return false;
     std::string opted;
     backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
     note("the bank's invoice choice for Kari stays " + opted);
@@ -141,8 +93,8 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
     // The form at rest: the bank of the number shown, or why the number is wrong.
     const std::string wrong = bridge::localized("ERROR_ACCOUNTNUMBER_VALID");
     if (!waitFor("the payout account form", [&] {
-            return drawn(lastScreen_, "screen MyProfileAccountViewController") && atRest(lastScreen_) &&
-                   (drawn(lastScreen_, kBankShown) || lastScreen_.find("label \"" + wrong + "\"") != std::string::npos);
+            return screenShows(lastScreen_, "screen MyProfileAccountViewController") && screenAtRest(lastScreen_) &&
+                   (screenShows(lastScreen_, kBankShown) || lastScreen_.find("label \"" + wrong + "\"") != std::string::npos);
         }))
         return false;
     if (!tapShown(R"(^field )", "the account number")) return false;
@@ -176,9 +128,9 @@ bool DeviceRun::submitPayoutAccount(const std::string& digits, const std::string
     // The number as the field groups it: 1503.27.48217.
     const std::string grouped = digits.substr(0, 4) + "\\." + digits.substr(4, 2) + "\\." + digits.substr(6);
     if (!waitFor("the bank of " + what, [&] {
-            return drawn(lastScreen_, "field \"" + grouped + "\"") &&
-                   drawn(lastScreen_, kBankShown) &&
-                   drawn(lastScreen_, R"(bar button "Done"\n)") && atRest(lastScreen_);
+            return screenShows(lastScreen_, "field \"" + grouped + "\"") &&
+                   screenShows(lastScreen_, kBankShown) &&
+                   screenShows(lastScreen_, R"(bar button "Done"\n)") && screenAtRest(lastScreen_);
         }))
         return false;
     return tapShown(R"(^bar button "Done"$)", "Done");
@@ -204,7 +156,7 @@ bool DeviceRun::payoutKnown() {
     note("the app says \"" + told + "\"");
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     if (!waitFor("the payout account screen", [this] {
-            return drawn(lastScreen_, "screen MyProfileAccountViewController") && atRest(lastScreen_);
+            return screenShows(lastScreen_, "screen MyProfileAccountViewController") && screenAtRest(lastScreen_);
         }))
         return false;
     std::string atBank;

@@ -51,6 +51,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 
+#include <regex>
+
 namespace kesto::sim {
 
 namespace ui = platform::ui;
@@ -64,43 +66,25 @@ std::shared_ptr<Screen> onTop() {
     return topScreenOfKind<Screen>();
 }
 
-std::string rowDetail(MyProfileViewController& profile, int section, int row) {
-    auto cell = std::dynamic_pointer_cast<ProfileInfoTableViewCell>(
-        profile.tblMyprofile()->cellForRowAtIndexPath({section, row}));
-    return cell && cell->lbluserInfoDetail() ? cell->lbluserInfoDetail()->text() : "(no row)";
+// The detail a row of her profile shows beside `label`, as the screen's text
+// has it (or the first capture of `pattern`, when given).
+std::string rowDetail(const std::string& screen, const std::string& label, const std::string& pattern = "") {
+    std::smatch found;
+    const std::regex wanted(pattern.empty() ? "label \"" + label + "\"\\n\\s*label \"([^\"]*)\"" : pattern);
+    return std::regex_search(screen, found, wanted) ? found[1].str() : std::string("(no row)");
 }
 
-std::shared_ptr<BaseTabViewController> tabScreen() {
-    auto tabs = homeTabBar();
-    return tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
-}
-
-bool walkthroughAtRoot() {
-    auto nav = appRootNavigation();
-    return nav && !nav->viewControllers().empty() &&
-           std::dynamic_pointer_cast<DemoViewController>(nav->viewControllers().front()) != nullptr &&
-           loadingOverlayGone();
-}
-
-bool passcodeLogOnAtRoot() {
-    auto nav = appRootNavigation();
-    auto pin = nav && !nav->viewControllers().empty()
-                   ? std::dynamic_pointer_cast<PasscodeNewViewController>(nav->viewControllers().front())
-                   : nullptr;
-    return pin && nav->topViewController() == pin && pin->selectScreen() == kPasscodeSelectScreenLogOn &&
-           !AppDelegate::shared()->isUserLogin() && loadingOverlayGone();
-}
+// The walkthrough alone on the root stack: the app starts afresh.
+constexpr const char* kWalkthroughAtRoot = R"(screens: NavigationController > DemoViewController\n)";
 
 }  // namespace
 
 bool DeviceRun::openProfileFromPhoto() {
-    auto tab = tabScreen();
-    if (!tab || !tab->userImageBtn()) return false;
-    note("she taps her photo in the header");
-    tap(tab->userImageBtn());
-    return waitFor("her profile", [] {
-        auto profile = onTop<MyProfileViewController>();
-        return profile && profile->tblMyprofile() && loadingOverlayGone();
+    if (!tapShown(R"(^(image "kesto_homepage_default_image"|picture \d+ x \d+)$)", "her photo in the header")) return false;
+    return waitFor("her profile", [this] {
+        return screenShows(lastScreen_, R"(screens: [^\n]*> MyProfileViewController\n)") &&
+               screenShows(lastScreen_, "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"") &&
+               screenAtRest(lastScreen_);
     });
 }
 
@@ -116,16 +100,13 @@ bool DeviceRun::openSettings() {
     });
 }
 
-bool DeviceRun::tapProfileRow(int section, int row, const std::string& what) {
-    auto profile = onTop<MyProfileViewController>();
-    if (!profile) return false;
+bool DeviceRun::tapProfileRow(const std::string& label, const std::string& what) {
     // She scrolls the row into sight first, as a person does.
-    profile->tblMyprofile()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
-    auto cell = profile->tblMyprofile()->cellForRowAtIndexPath({section, row});
-    if (!cell) return false;
-    note("she taps " + what);
-    tap(cell);
-    return true;
+    if (!scrollListTo(label)) {
+        note("no row of her profile reads \"" + label + "\"");
+        return false;
+    }
+    return tapShown("^row \\d+\\.\\d+ " + label + "( |$)", what);
 }
 
 bool DeviceRun::tapSettingsRow(int section, int row) {
@@ -141,33 +122,27 @@ bool DeviceRun::tapSettingsRow(int section, int row) {
 }
 
 bool DeviceRun::profileJourney() {
-    if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
-    if (!openProfileFromPhoto()) return false;
-    auto profile = onTop<MyProfileViewController>();
-    note("her profile says: e-mail " + rowDetail(*profile, 0, 0) + ", payout account " + rowDetail(*profile, 1, 0) +
-         ", card " + rowDetail(*profile, 1, 1));
+    if (!openProfileByTouch()) return false;
+    note("her profile says: e-mail " + rowDetail(lastScreen_, "E-mail") + ", payout account " +
+         rowDetail(lastScreen_, "Account number") + ", card " + rowDetail(lastScreen_, "Cards"));
 
     // The e-mail address.
-    if (!tapProfileRow(MyProfileViewController::emailSection, 0, "her e-mail address")) return false;
-    if (!waitFor("the e-mail change", [] {
-            auto screen = onTop<ChangeEmail_IdViewController>();
-            return screen && screen->txtEmil() && loadingOverlayGone();
-        }))
+    if (!tapProfileRow("E-mail", "her e-mail address")) return false;
+    if (!screenMatches("the e-mail change", R"(screens: [^\n]*> ChangeEmail_IdViewController\n[^]*\n\s*field ")"))
         return false;
-    auto email = onTop<ChangeEmail_IdViewController>();
+    if (!tapShown(R"(^field ")", "the address")) return false;
     const std::string newAddress = "Kari.Nordmann@Example.no";
-    note("she clears the field and types " + newAddress);
-    email->txtEmil()->clear();
-    for (char c : newAddress) email->txtEmil()->insertText(std::string(1, c));
+    const std::string old = rowDetail(lastScreen_, "", R"re(\n\s*field "([^"]*)")re");
+    for (size_t key = keyPresses(old).size(); key > 0; --key)
+        if (!pressDeleteKey()) return false;
+    note("she presses delete until the field is empty");
+    if (!typeOnKeyboard(newAddress, newAddress)) return false;
     const size_t stores = callsTo(*backend_, "UPDATE_EMAIL_URL");
     const size_t reads = callsTo(*backend_, "GET_PROFILE_URL_KEY");
-    auto done = email->navigationItem().rightBarButtonItem();
-    note("she taps \"" + done->title() + "\"");
-    tapBarButton(done);
+    if (!tapShown(R"(^bar button "Done"$)", "Done")) return false;
     if (!waitFor("her profile with the new address", [&] {
-            auto shown = onTop<MyProfileViewController>();
-            return shown == profile && loadingOverlayGone() && rowDetail(*profile, 0, 0) == newAddress;
+            return screenShows(lastScreen_, R"(screens: [^\n]*> MyProfileViewController\n)") &&
+                   screenAtRest(lastScreen_) && rowDetail(lastScreen_, "E-mail") == newAddress;
         }))
         return false;
     const bool stored = callsTo(*backend_, "UPDATE_EMAIL_URL") == stores + 1;
@@ -178,22 +153,20 @@ bool DeviceRun::profileJourney() {
     if (!stored || !readAgain || atBank != newAddress) return false;
 
     // Electronic invoices.
-    auto invoice = profile->invoiceRowSwitch();
-    if (!invoice) return false;
-    const bool wasOn = invoice->isOn();
-    note(std::string("she switches invoices in Kesto ") + (wasOn ? "off" : "on"));
-    const std::string endpoint = wasOn ? "profile/invoice/false" : "profile/invoice/true";
-    tap(invoice);
+    const std::string invoices = "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"\\n\\s*switch ";
+    const bool wasOn = screenShows(lastScreen_, invoices + "on");
+    const std::string now = wasOn ? "off" : "on";
+    if (!tapShown(std::string("^switch ") + (wasOn ? "on" : "off") + "$", "the switch for invoices in Kesto")) return false;
     if (!waitFor("the invoice choice stored", [&] {
-            return callsTo(*backend_, endpoint) == 1 && loadingOverlayGone() && profile->invoiceRowSwitch() &&
-                   profile->invoiceRowSwitch()->isOn() != wasOn;
+            return screenShows(lastScreen_, invoices + now) && screenAtRest(lastScreen_) &&
+                   callsTo(*backend_, std::string("profile/invoice/") + (wasOn ? "false" : "true")) == 1;
         }))
         return false;
     std::string opted;
     backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
-    note("the bank's invoice choice for Kari: " + opted);
+    note("the switch is " + now + "; the bank's invoice choice for Kari: " + opted);
     if (opted != (wasOn ? "N" : "Y")) return false;
-    return changeProfilePhoto(*profile);
+    return changeProfilePhoto();
 }
 
 bool writeHolidayPhoto(const std::filesystem::path& file) {
@@ -206,32 +179,32 @@ bool writeHolidayPhoto(const std::filesystem::path& file) {
     return png && platform::FileSystem::writeAtomically(file, *png);
 }
 
-bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
+std::string photoMenuFirstForm() {
+    return "action sheet \\[0 \"" + bridge::localized("TAKE_PHOTO") + "\"\\] \\[1 \"" + bridge::localized("CHOOSE_PHOTO") +
+           "\"\\] \\[2 \"";
+}
+
+bool DeviceRun::changeProfilePhoto() {
     // A 400 x 300 photo in her library: left half red, right half blue.
     const auto file = (ownedFolder_.empty() ? options_.installFolder : ownedFolder_) / "holiday.png";
     if (!writeHolidayPhoto(file)) return false;
     auto library = platform::PhotoLibrary::shared();
     library->addPhoto(file);
     library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
-    note("her photo library holds a 400 x 300 holiday photo; the profile shows the picture marked " + profile.photoMarker());
-    note("she taps the picture");
-    tap(profile.imgUser());
-    if (!waitFor("the photo menu", [] { return ui::AlertCenter::shared().frontmost() != nullptr; })) return false;
-    auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost());
-    if (!sheet || sheet->tag() != MyProfileViewController::kNoOwnPhotoSheetTag) return false;
-    note("she taps \"" + sheet->buttonTitleAtIndex(1).value_or("?") + "\"; the phone asks whether Kesto may use her "
-         "photos and she allows it; she chooses the holiday photo");
+    note("her photo library holds a 400 x 300 holiday photo");
+    const std::string choose = bridge::localized("CHOOSE_PHOTO");
+    if (!tapShown(R"(^image "kesto_myprofile_default_image"$)", "the default picture")) return false;
+    if (!screenMatches("the photo menu", photoMenuFirstForm())) return false;
     const size_t uploads = callsTo(*backend_, "profile/UpdateP2PProfilePhoto");
-    pressAlertButton(sheet, 1);
+    if (!tapShown("^alert button \"" + choose + "\"$", choose)) return false;
+    note("the phone asks whether Kesto may use her photos and she allows it; she chooses the holiday photo");
     if (!waitFor("her profile with her own photo", [&] {
-            return callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1 && loadingOverlayGone() &&
-                   profile.photoMarker() == MyProfileViewController::kOwnPhotoMarker &&
-                   !topScreenOfKind<ui::ImagePickerController>();
-        })) {
-        note("uploads: " + std::to_string(callsTo(*backend_, "profile/UpdateP2PProfilePhoto") - uploads) + ", marker " +
-             profile.photoMarker());
+            return screenShows(lastScreen_, R"(screens: [^\n]*> MyProfileViewController\n)") &&
+                   screenShows(lastScreen_, R"(\n\s*picture \d+ x \d+\n)") &&
+                   !screenShows(lastScreen_, R"(image "kesto_myprofile_default_image")") && screenAtRest(lastScreen_) &&
+                   callsTo(*backend_, "profile/UpdateP2PProfilePhoto") == uploads + 1;
+        }))
         return false;
-    }
     std::string stored;
     backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kCustomer)->profileImage; });
     const auto jpeg = platform::Base64::decode(stored);
@@ -245,16 +218,14 @@ bool DeviceRun::changeProfilePhoto(MyProfileViewController& profile) {
     return decoded->width == decoded->height && decoded->width < 400;
 }
 
-bool DeviceRun::logOutFromProfile() {
-    if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
-    return logOut();
-}
+bool DeviceRun::logOutFromProfile() { return logOnByTouch() && logOut(); }
 
 bool DeviceRun::logOut() {
     const size_t before = callsTo(*backend_, "LOGOUT_P2P_URL");
     if (!answerLogOutFromProfile()) return false;
-    if (!waitFor("the passcode screen after the log-out", passcodeLogOnAtRoot)) return false;
+    if (!screenMatches("the passcode screen after the log-out",
+                       R"(screens: NavigationController > PasscodeNewViewController\n[^]*label "Enter your PIN")"))
+        return false;
     const bool told = callsTo(*backend_, "LOGOUT_P2P_URL") == before + 1;
     note(told ? "the bank was told she logged out" : "the bank heard nothing of the log-out");
     return told;
@@ -262,16 +233,11 @@ bool DeviceRun::logOut() {
 
 bool DeviceRun::answerLogOutFromProfile() {
     if (!openProfileFromPhoto()) return false;
-    auto profile = onTop<MyProfileViewController>();
-    auto logout = profile->navigationItem().rightBarButtonItem();
-    note("she taps \"" + logout->title() + "\"");
-    if (!tapBarButton(logout)) return false;
-    if (!waitFor("the log-out question", [] { return alertTagged(MyProfileViewController::kLogoutAlertTag) != nullptr; }))
-        return false;
-    auto alert = frontAlertView();
-    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(alert, 1);
-    return true;
+    if (!tapShown(R"(^bar button "Log out"$)", "Log out")) return false;
+    const std::string question = bridge::localized("DO_YOU_WANT_TO_LOGOUT_TEXT");
+    if (!waitFor("the log-out question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks: " + question);
+    return tapShown("^alert button \"" + bridge::localized("OK") + "\"$", bridge::localized("OK"));
 }
 
 bool DeviceRun::profileDelete(bool refused) {
@@ -282,24 +248,18 @@ bool DeviceRun::profileDelete(bool refused) {
         backend_->withWorld([](World& world) { world.profile.profileOf(kCustomer)->deletionRefused = true; });
         note("the bank will not delete her profile this time");
     }
-    if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!openProfileByTouch()) return false;
     noteWatchReceived();
-    if (!openProfileFromPhoto()) return false;
-    if (!tapProfileRow(MyProfileViewController::deleteSection, 0, "Delete profile")) return false;
-    if (!waitFor("the deletion question", [] {
-            auto alert = frontAlertView();
-            return alert && alert->tag() == MyProfileViewController::kDeleteAlertTag;
+    if (!tapProfileRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
+    const std::string question = bridge::localized("DELETE_PROFILE_TEXT");
+    if (!waitFor("the deletion question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks: " + question);
+    const std::string remove = bridge::localized("DELETE_BUTTON_TEXT");
+    if (!tapShown("^alert button \"" + remove + "\"$", remove)) return false;
+    const std::string notAtBank = bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT");
+    if (!waitFor("the walkthrough after the deletion", [&] {
+            return screenShows(lastScreen_, kWalkthroughAtRoot) && (!refused || alertSays(lastScreen_, notAtBank));
         }))
-        return false;
-    auto alert = frontAlertView();
-    note("the app asks: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(0).value_or("?"));
-    pressAlertButton(alert, 0);
-    auto told = [] {
-        auto shown = frontAlertView();
-        return shown && shown->message() == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT");
-    };
-    if (!waitFor("the walkthrough after the deletion", [&] { return walkthroughAtRoot() && (!refused || told()); }))
         return false;
     noteWatchReceived();
     const bool watchTold = [&] {
@@ -308,23 +268,19 @@ bool DeviceRun::profileDelete(bool refused) {
                 return true;
         return false;
     }();
-    const bool storeEmpty = !CoredataConstant::sharedDBManager()->holdsAnyRow();
-    const bool keychainEmpty = Utils::getPINFromKeyChain().value_or("").empty() && Utils::getLockScreenToken().empty() &&
-                               Utils::getTouchIdTokenFromKeychain().empty();
     bool atBank = false;
     backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kCustomer) != nullptr; });
-    note(std::string("the watch settings on the phone are ") + (storeEmpty ? "empty" : "still there") +
-         "; the passcode and the keychain items are " + (keychainEmpty ? "gone" : "still there") +
+    note(std::string("the watch was ") + (watchTold ? "told to clear its data" : "NOT TOLD to clear its data") +
          "; the bank " + (atBank ? "still holds" : "no longer holds") + " her profile");
     if (refused) {
-        auto shown = frontAlertView();
-        note("the app says: " + shown->message() + "; she taps " + shown->buttonTitleAtIndex(0).value_or("OK"));
-        pressAlertButton(shown, 0);
+        note("the app says: " + notAtBank);
+        if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     }
-    if (!watchTold || !storeEmpty || !keychainEmpty || atBank != refused) return false;
+    if (!watchTold || atBank != refused) return false;
     if (!restartApp()) return false;
     driver_->launch();
-    return waitFor("the walkthrough after the restart", walkthroughAtRoot);
+    // The phone forgot her: no passcode screen, the walkthrough of a new install.
+    return screenMatches("the walkthrough after the restart", kWalkthroughAtRoot);
 }
 
 bool DeviceRun::settingsJourney() {

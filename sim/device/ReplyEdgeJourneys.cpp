@@ -154,6 +154,10 @@ bool DeviceRun::screenMatches(const std::string& what, const std::string& patter
 bool DeviceRun::logOnByTouch() {
     prepareReturningUser();
     driver_->launch();
+    return pinByTouch();
+}
+
+bool DeviceRun::pinByTouch() {
     if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
     if (!typeOnKeyboard("1357", "her PIN")) return false;
     if (!screenMatches("the home tab bar", R"(tab "People" \(selected\))")) return false;

@@ -12,6 +12,7 @@
 #include "profile/watch/CoredataConstant.h"
 #include "profile/watch/WatchSessionLink.h"
 
+#include "foundation/Utils/KeychainItems.h"
 #include "model/CustomerProfile.h"
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
@@ -339,10 +340,11 @@ TEST_F(ProfileSessionEndTest, AProfileOpenedWithoutAnOpenerHandsTheLogOutToTheTa
 }
 
 // A deletion with a message template stored for her paired watch: whether
-// the bank confirmed it or not, the watch store is emptied and the watch told.
+// the bank confirmed it or not, the watch store is emptied and the watch told,
+// and her secrets leave the phone's keychain.
 class ProfileDeletionWithWatchTest : public ProfileSessionEndTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreAndTellsTheWatch) {
+TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreTellsTheWatchAndForgetsHerSecrets) {
     if (GetParam()) {
         backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
     }
@@ -352,6 +354,10 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreAndTellsTheWatch) {
     auto store = CoredataConstant::sharedDBManager();
     store->saveMessageList({"On my way"});
     ASSERT_TRUE(store->holdsAnyRow());
+    // Her secrets on this phone: the passcode, the lock-screen and fingerprint tokens.
+    ASSERT_TRUE(Utils::setPINinKeyChain("1357"));
+    ASSERT_TRUE(Utils::setLockScreenToken("lock-token"));
+    ASSERT_TRUE(Utils::setTouchIdTokenInKeychain("finger-token"));
     auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
                     ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
     push(tabs);
@@ -365,6 +371,9 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreAndTellsTheWatch) {
     watch->drain();
     settle();
     EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+    EXPECT_EQ(Utils::getPINFromKeyChain().value_or(""), "");
+    EXPECT_EQ(Utils::getLockScreenToken(), "");
+    EXPECT_EQ(Utils::getTouchIdTokenFromKeychain(), "");
     const auto kinds = watch->receivedKinds();
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "clearAllData"), kinds.end());
     platform::WatchSession::install(nullptr);
