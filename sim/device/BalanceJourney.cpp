@@ -60,7 +60,7 @@ bool DeviceRun::balanceAndLimits() {
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
     if (!openProfileFromPhoto()) return false;
-    if (!tapProfileRow("Balance and limits", "Balance and limits")) return false;
+    if (!tapListRow("Balance and limits", "Balance and limits")) return false;
     if (!waitFor("the balance screen", [] { return topScreenOfKind<BalanceViewController>() != nullptr; })) return false;
     auto screen = topScreenOfKind<BalanceViewController>();
     if (!waitFor("Balance and limits with this year's figures",

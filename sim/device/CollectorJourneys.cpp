@@ -13,36 +13,18 @@
 //     each once.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/ScreenControls.h"
 
 #include "app/AppEnvironment.h"
 
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <regex>
 
 namespace kesto::sim {
 
-namespace ui = platform::ui;
-
 namespace {
-
-// The middle of the first view drawn as `pattern` (its line in the screen's
-// text) whose middle lies on the screen, in window points.
-std::optional<ui::Point> drawnAt(const ui::View& view, const std::regex& pattern, const ui::Rect& screen) {
-    if (view.isHidden() || view.alpha() < 0.01) return std::nullopt;
-    const ui::Rect b = view.bounds();
-    const ui::Point middle = view.convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
-    if (std::regex_search(view.dumpLine(), pattern) && screen.contains(middle)) return middle;
-    for (const auto& sub : view.subviews())
-        if (auto found = drawnAt(*sub, pattern, screen)) return found;
-    return std::nullopt;
-}
 
 // One received screen event as a person would read it: its title and its name.
 std::string describeScreenEvent(const CollectedEvent& event) {
@@ -147,29 +129,6 @@ bool DeviceRun::collectorOutage() {
     return eachOnce && screenEvents(received) == made;
 }
 
-bool DeviceRun::flickDrawn(const std::string& pattern, const std::string& what, double dx) {
-    const std::regex wanted(pattern);
-    auto application = ui::Application::shared();
-    // Found at the same place on two looks a beat apart: the page stands still.
-    std::optional<ui::Point> at;
-    std::optional<ui::Point> before;
-    auto beat = platform::MainLoop::main().scheduleTimer(0.05, true, [] {});
-    const bool still = waitOnPhone(what, [&] {
-        auto window = application->keyWindow();
-        before = std::exchange(at, window ? drawnAt(*window, wanted, window->bounds()) : std::nullopt);
-        return at && before && at->x == before->x && at->y == before->y;
-    });
-    beat->invalidate();
-    if (!still) return false;
-    // The stroke is centred on the view: it starts half of it to the other side.
-    at->x -= dx / 2;
-    const auto target = application->hitTest(*at);
-    note("she flicks " + what + (dx < 0 ? " to the left: " : " to the right: ") + describeTarget(target));
-    if (!target.view || target.alert) return false;
-    // A quick finger, let go at speed in the direction it moved.
-    return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
-}
-
 bool DeviceRun::freshInstall() {
     driver_->launch();
     // The tutorial feed gives the walkthrough its pages: "page 1 of 4".
@@ -184,7 +143,7 @@ bool DeviceRun::freshInstall() {
         // The page's picture, where her finger starts.
         // Across most of the screen's width: a page still settling from the
         // last flick turns on all the same.
-        if (!flickDrawn(R"(^image "[^"]+\.jpg")", "the page's picture", -200)) return false;
+        if (!fingerOnDrawn(R"(^image "[^"]+\.jpg")", "the page's picture", -200)) return false;
         if (!screenMatches("page " + std::to_string(page) + " of " + std::to_string(total),
                            "\n\\s*page " + std::to_string(page) + " of " + std::to_string(total) + "\n"))
             return false;

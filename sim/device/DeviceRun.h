@@ -330,10 +330,6 @@ private:
     // phone's clock; the walkthrough's events reach it at the next start.
     bool collectorOutage();
     bool walkthroughEventsAtTheNextStart();
-    // A quick finger across the view drawn as `pattern` (a picture, which
-    // takes no touch itself: the finger lands on what holds it), `dx` points
-    // to the side, once the view stands still.
-    bool flickDrawn(const std::string& pattern, const std::string& what, double dx);
     // Wakes the main loop whenever the collector answers a post.
     void wakeOnCollector();
     // AnalyticsJourney.cpp
@@ -389,10 +385,9 @@ private:
     // From the tab screen's header photo to her profile; from the settings button to the settings.
     bool openProfileFromPhoto();
     bool openSettings();
-    // Scrolls her profile to the row that reads `label` and taps it.
-    bool tapProfileRow(const std::string& label, const std::string& what);
-    // Taps a row of the settings on top.
-    bool tapSettingsRow(int section, int row);
+    // Scrolls the list in front (her profile, the settings) to the row that
+    // reads `label` and taps it.
+    bool tapListRow(const std::string& label, const std::string& what);
     bool profileJourney();
     // Through the photo menu and the picker, a photo of her library becomes her profile photo.
     bool changeProfilePhoto();
@@ -406,6 +401,11 @@ private:
     // A finger on the control whose description matches `pattern`, once one
     // is on the screen; false when none came.
     bool tapShown(const std::string& pattern, const std::string& what);
+    // A finger on the view drawn as `pattern` once it stands still, wherever
+    // the hit test sends it (a picture takes no touch itself: the finger
+    // lands on what holds it; a switch under a button: on the button), lifted
+    // `dx` points to the side (0: a tap), the stroke centred on the view.
+    bool fingerOnDrawn(const std::string& pattern, const std::string& what, double dx);
     // waitFor, with the phone's time moving on when its clock is virtual.
     bool waitOnPhone(const std::string& what, const std::function<bool()>& shown);
     // Keys typed on the keyboard shown, into what is being edited.

@@ -107,6 +107,12 @@ inline std::shared_ptr<platform::ui::AlertView> alertTagged(int tag) {
     return alert && alert->tag() == tag ? alert : nullptr;
 }
 
+// The regular expression that finds `shown` as it stands.
+inline std::string literally(const std::string& shown) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(shown, special, R"(\$&)");
+}
+
 // Whether the screen's text (a transcript's dump) matches `pattern`.
 inline bool screenShows(const std::string& screen, const std::string& pattern) {
     return std::regex_search(screen, std::regex(pattern));
@@ -115,8 +121,10 @@ inline bool screenShows(const std::string& screen, const std::string& pattern) {
 // Whether the screen's text shows an alert in front that says `text`, as its
 // title or its message.
 inline bool alertSays(const std::string& screen, const std::string& text) {
-    for (size_t at = screen.find("alert "); at != std::string::npos; at = screen.find("alert ", at + 1)) {
-        if (at != 0 && screen[at - 1] != '\n') continue;
+    // "alert "title": "message"", or "alert: "message"" for one without a title.
+    for (size_t at = screen.find("alert"); at != std::string::npos; at = screen.find("alert", at + 1)) {
+        if ((at != 0 && screen[at - 1] != '\n') || (screen.compare(at, 6, "alert ") && screen.compare(at, 6, "alert:")))
+            continue;
         if (screen.substr(at, screen.find('\n', at) - at).find("\"" + text + "\"") != std::string::npos) return true;
     }
     return false;
@@ -124,7 +132,7 @@ inline bool alertSays(const std::string& screen, const std::string& text) {
 
 // Whether the screen's text shows it at rest: no loader, no alert or menu in front.
 inline bool screenAtRest(const std::string& screen) {
-    return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet) )");
+    return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");
 }
 
 // How many calls the bank answered for an endpoint key (or a path ending in it).

@@ -90,7 +90,7 @@ bool DeviceRun::changePasscode() {
 
     if (!openSettings()) return false;
     const std::shared_ptr<ui::ViewController> settings = topScreenOfKind<QEL_Setting_ViewController>();
-    if (!tapSettingsRow(QEL_Setting_ViewController::securitySection, 0)) return false;
+    if (!tapListRow("Change PIN", "Change PIN")) return false;
     if (!waitFor("the passcode screen asking for the current passcode", [] {
             auto pin = topScreenOfKind<PasscodeNewViewController>();
             return pin && pin->dummyTextField()->isFirstResponder() && pin->selectScreen() == 3;

@@ -1,4 +1,8 @@
-// The journeys of a logged-on customer through her profile and the settings:
+// The journeys of a logged-on customer through her profile and the settings,
+// played as a person plays them: every finger goes through the hit test to a
+// control found by what the screen draws, every key to what is being edited,
+// and every check reads the screen's text or what the bank and the watch
+// received:
 //   - profile: from her photo in the tab screens' header she opens her
 //     profile, changes her e-mail address (stored, the profile read again,
 //     the new address shown) and switches electronic invoices;
@@ -14,42 +18,24 @@
 // Her profile at its edges is played in ProfileEdgeJourneys.cpp.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "profile/ChangeEmail_IdViewController.h"
-#include "profile/MyProfileAccountViewController.h"
-#include "profile/MyProfileViewController.h"
-#include "profile/QEL_Setting_ViewController.h"
-#include "profile/TermConditonDetailViewController.h"
 #include "profile/watch/CoredataConstant.h"
 
-#include "onboarding/DemoViewController.h"
-#include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/TouchIdUnlock.h"
 
 #include "backend/application/TouchId.h"
 #include "backend/road/Response.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/KeychainItems.h"
-#include "model/CustomerProfile.h"
-#include "shell/BaseTabViewController.h"
 #include "shell/ShellBridges.h"
-#include "model/AsyncImageView.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "platform/Base64.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/WatchSession.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
 
 #include <regex>
 
@@ -60,11 +46,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr const char* kCustomer = "98765432";
-
-template <class Screen>
-std::shared_ptr<Screen> onTop() {
-    return topScreenOfKind<Screen>();
-}
 
 // The detail a row of her profile shows beside `label`, as the screen's text
 // has it (or the first capture of `pattern`, when given).
@@ -89,36 +70,19 @@ bool DeviceRun::openProfileFromPhoto() {
 }
 
 bool DeviceRun::openSettings() {
-    auto tabs = homeTabBar();
-    auto item = tabs ? tabs->navigationItem().leftBarButtonItem() : nullptr;
-    if (!item || !item->customView()) return false;
-    note("she taps the settings button");
-    tap(item->customView());
-    return waitFor("the settings", [] {
-        auto settings = onTop<QEL_Setting_ViewController>();
-        return settings && settings->settingTVC() && loadingOverlayGone();
+    if (!tapShown(R"(^button image "settings"$)", "the settings button")) return false;
+    return waitFor("the settings", [this] {
+        return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") && screenAtRest(lastScreen_);
     });
 }
 
-bool DeviceRun::tapProfileRow(const std::string& label, const std::string& what) {
+bool DeviceRun::tapListRow(const std::string& label, const std::string& what) {
     // She scrolls the row into sight first, as a person does.
     if (!scrollListTo(label)) {
-        note("no row of her profile reads \"" + label + "\"");
+        note("no row of the list reads \"" + label + "\"");
         return false;
     }
-    return tapShown("^row \\d+\\.\\d+ " + label + "( |$)", what);
-}
-
-bool DeviceRun::tapSettingsRow(int section, int row) {
-    auto settings = onTop<QEL_Setting_ViewController>();
-    if (!settings) return false;
-    settings->settingTVC()->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
-    auto cell = std::dynamic_pointer_cast<SettingCustomTableCell>(
-        settings->settingTVC()->cellForRowAtIndexPath({section, row}));
-    if (!cell) return false;
-    note("she taps \"" + cell->lblInfo()->text() + "\"");
-    tap(cell);
-    return true;
+    return tapShown("^row \\d+\\.\\d+ " + literally(label) + "( |$)", what);
 }
 
 bool DeviceRun::profileJourney() {
@@ -127,7 +91,7 @@ bool DeviceRun::profileJourney() {
          rowDetail(lastScreen_, "Account number") + ", card " + rowDetail(lastScreen_, "Cards"));
 
     // The e-mail address.
-    if (!tapProfileRow("E-mail", "her e-mail address")) return false;
+    if (!tapListRow("E-mail", "her e-mail address")) return false;
     if (!screenMatches("the e-mail change", R"(screens: [^\n]*> ChangeEmail_IdViewController\n[^]*\n\s*field ")"))
         return false;
     if (!tapShown(R"(^field ")", "the address")) return false;
@@ -250,7 +214,7 @@ bool DeviceRun::profileDelete(bool refused) {
     }
     if (!openProfileByTouch()) return false;
     noteWatchReceived();
-    if (!tapProfileRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
+    if (!tapListRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
     const std::string question = bridge::localized("DELETE_PROFILE_TEXT");
     if (!waitFor("the deletion question", [&] { return alertSays(lastScreen_, question); })) return false;
     note("the app asks: " + question);
@@ -299,35 +263,35 @@ bool DeviceRun::settingsJourney() {
         note("fingerprint log-on is on from an earlier day");
     }
     if (!openSettings()) return false;
-    auto settings = onTop<QEL_Setting_ViewController>();
+    auto settingsAgain = [this](const std::string& what) {
+        return waitFor(what, [this] {
+            return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") &&
+                   screenAtRest(lastScreen_);
+        });
+    };
 
-    // Change the passcode.
-    if (!tapSettingsRow(QEL_Setting_ViewController::securitySection, 0)) return false;
-    if (!waitFor("the passcode screen asking for the current passcode", [] {
-            auto pin = onTop<PasscodeNewViewController>();
-            return pin && pin->selectScreen() == 3 && pin->dummyTextField()->isFirstResponder() && loadingOverlayGone();
-        }))
-        return false;
-    auto pin = onTop<PasscodeNewViewController>();
-    auto type = [&](const std::string& digits, const std::string& what) {
-        note("she types " + what);
-        for (char digit : digits) pin->dummyTextField()->insertText(std::string(1, digit));
+    // Change the passcode: what the screen asks, and what she types.
+    if (!tapListRow(bridge::localized("CHANGE_PIN_CODE_TEXT"), "Change PIN")) return false;
+    struct Step {
+        const char* asks;
+        const char* digits;
+        const char* told;
     };
-    auto inMode = [pin](int mode) {
-        return [pin, mode] { return pin->selectScreen() == mode && !pin->isWebServiceCalling() && loadingOverlayGone(); };
-    };
-    type("1357", "her passcode");
-    if (!waitFor("the screen asks for a new passcode", inMode(5))) return false;
-    type("2468", "a new passcode");
-    if (!waitFor("the screen asks for the new passcode again", inMode(6))) return false;
-    type("2468", "the new passcode again");
-    if (!waitFor("the answer to the change", [] { return frontAlertView() != nullptr && loadingOverlayGone(); }))
-        return false;
-    auto changed = frontAlertView();
-    note("the app says: " + changed->message() + "; she taps " + changed->buttonTitleAtIndex(0).value_or("OK"));
-    pressAlertButton(changed, 0);
-    if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
-        return false;
+    for (const Step& step : {Step{"Enter your current PIN", "1357", "her passcode"},
+                             Step{"Enter a new PIN", "2468", "a new passcode"},
+                             Step{"Enter the new PIN again", "2468", "the new passcode again"}}) {
+        if (!waitFor(std::string("the passcode screen: ") + step.asks, [&] {
+                return screenShows(lastScreen_, std::string("label \"") + step.asks + "\"") &&
+                       screenShows(lastScreen_, R"(\n\s*field \(editing\))") && screenAtRest(lastScreen_);
+            }))
+            return false;
+        if (!typeOnKeyboard(step.digits, step.told)) return false;
+    }
+    const std::string changed = bridge::localized("UPDATE_PIN_MESSAGE");
+    if (!waitFor("the answer to the change", [&] { return alertSays(lastScreen_, changed); })) return false;
+    note("the app says: " + changed);
+    if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
+    if (!settingsAgain("the settings again")) return false;
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kCustomer)->pin; });
     if (pinAtBank != "2468") {
@@ -336,72 +300,61 @@ bool DeviceRun::settingsJourney() {
     }
     note("the bank keeps her new passcode");
 
-    // Fingerprint log-on off.
-    auto touchRow = std::dynamic_pointer_cast<SettingCustomTableCell>(
-        settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
-    if (!touchRow || !touchRow->switchStaus()->isOn()) return false;
-    note("she taps the switch of \"" + touchRow->lblInfo()->text() + "\"");
-    tap(touchRow->touchDisableButton());
-    if (!waitFor("the question before switching it off", [] {
-            auto alert = frontAlertView();
-            return alert && alert->tag() == QEL_Setting_ViewController::kDisableTouchIdAlertTag;
-        }))
+    // Fingerprint log-on off: she taps its switch where it is drawn.
+    const std::string fingerprintRow = "label \"" + bridge::localized("LOG_ON_WITH_TOUCH_ID_TEXT") + "\"\\n\\s*switch ";
+    if (!screenShows(lastScreen_, fingerprintRow + "on")) return false;
+    if (!fingerOnDrawn(R"(^switch on$)", "the switch of fingerprint log-on", 0)) return false;
+    const std::string question = bridge::localized("TOUCHID_DISABLE_MESSAGE_TEXT");
+    if (!waitFor("the question before switching it off", [&] { return alertSays(lastScreen_, question); }))
         return false;
-    auto question = frontAlertView();
-    note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(question, 1);
-    if (!waitFor("fingerprint log-on off", [settings] {
-            auto row = std::dynamic_pointer_cast<SettingCustomTableCell>(
-                settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
-            return !settings->isTouchIdTokenExists() && row && !row->switchStaus()->isOn() && loadingOverlayGone();
+    note("the app asks: " + question);
+    if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
+    if (!waitFor("fingerprint log-on off", [&] {
+            return screenShows(lastScreen_, fingerprintRow + "off") && screenAtRest(lastScreen_);
         }))
         return false;
     std::string tokenAtBank;
     backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kCustomer)->touchIdToken; });
-    note(tokenAtBank.empty() && Utils::getTouchIdTokenFromKeychain().empty()
-             ? "neither the phone nor the bank keeps a fingerprint token"
-             : "a fingerprint token is still kept");
+    note(tokenAtBank.empty() ? "the bank keeps no fingerprint token" : "the bank still keeps a fingerprint token");
     if (!tokenAtBank.empty()) return false;
 
-    // An information page, and one that cannot be loaded.
-    auto openPage = [&](int section, int row) -> std::shared_ptr<TermConditonDetailViewController> {
-        if (!tapSettingsRow(section, row)) return nullptr;
-        if (!waitFor("the page asked for", [] {
-                auto page = onTop<TermConditonDetailViewController>();
-                return page && page->webview() && page->webview()->isLoading();
+    // An information page, and one that cannot be loaded: the run plays the
+    // web's side of the page the screen draws.
+    auto openPage = [&](const std::string& label) -> std::shared_ptr<ui::WebView> {
+        if (!tapListRow(label, "\"" + label + "\"")) return nullptr;
+        std::shared_ptr<ui::WebView> page;
+        if (!waitFor("the page asked for", [&] {
+                const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+                page = pages.empty() ? nullptr : pages.back();
+                return page && page->isLoading() && page->currentRequest();
             }))
             return nullptr;
-        auto page = onTop<TermConditonDetailViewController>();
-        const auto& request = page->webview()->currentRequest();
-        note("the page asks for " + page->strMessage() + " with the cookie \"" + (request ? request->header("Cookie") : "") +
-             "\", never from a cache, giving up after " + std::to_string(request ? static_cast<int>(request->timeoutInterval) : 0) +
-             " seconds");
+        const auto& request = *page->currentRequest();
+        // 4: the web's caches are passed by, the page always loaded afresh.
+        note("the page asks for " + request.url + " with the cookie \"" + request.header("Cookie") + "\", " +
+             (request.cachePolicy == 4 ? "never from a cache" : "PERHAPS FROM A CACHE") + ", giving up after " +
+             std::to_string(static_cast<int>(request.timeoutInterval)) + " seconds");
+        if (request.cachePolicy != 4) return nullptr;
         return page;
     };
-    auto faq = openPage(QEL_Setting_ViewController::helpSection, 0);
+    auto faq = openPage(bridge::localized("FAQ_TEXT"));
     if (!faq) return false;
     note("the page has loaded");
-    faq->webview()->finishLoad();
-    if (!waitFor("the FAQ page", [] { return loadingOverlayGone(); })) return false;
-    auto back = faq->navigationItem().leftBarButtonItem();
-    note("she taps \"" + (back ? back->title() : std::string("back")) + "\"");
-    if (!tapBarButton(back)) return false;
-    if (!waitFor("the settings again", [settings] { return onTop<QEL_Setting_ViewController>() == settings; }))
-        return false;
+    faq->finishLoad();
+    if (!tapShown(R"(^button "Back"$)", "Back")) return false;
+    if (!settingsAgain("the settings again")) return false;
 
-    auto terms = openPage(QEL_Setting_ViewController::aboutSection, 0);
+    auto terms = openPage(bridge::localized("TERMS_OF_SERVICE_SCREEN_TITLE"));
     if (!terms) return false;
     note("the page does not answer in time");
-    terms->webview()->failLoad({-1001, "NSURLErrorDomain", "The request timed out."});
-    if (!waitFor("the loader gone and the failure told", [] {
-            auto alert = frontAlertView();
-            return loadingOverlayGone() && alert && alert->message() == bridge::localized("PAGE_NOT_LOADED_TEXT");
+    terms->failLoad({-1001, "NSURLErrorDomain", "The request timed out."});
+    const std::string failed = bridge::localized("PAGE_NOT_LOADED_TEXT");
+    if (!waitFor("the loader gone and the failure told", [&] {
+            return alertSays(lastScreen_, failed) && !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
         }))
         return false;
-    auto failed = frontAlertView();
-    note("the app says: " + failed->message() + "; she taps " + failed->buttonTitleAtIndex(0).value_or("OK"));
-    pressAlertButton(failed, 0);
-    return true;
+    note("the app says: " + failed);
+    return tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK");
 }
 
 }  // namespace kesto::sim

@@ -41,12 +41,6 @@ constexpr const char* kNoCodeReply = R"({"error":"upstream timeout"})";
 
 std::string text(const char* key) { return platform::Resources::main().text(key); }
 
-// The regular expression that finds `shown` as it stands.
-std::string literally(const std::string& shown) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(shown, special, R"(\$&)");
-}
-
 double number(const platform::Value& control, const char* key) {
     const platform::Value* v = control.find(key);
     if (!v) return 0;
@@ -116,6 +110,50 @@ bool DeviceRun::tapShown(const std::string& pattern, const std::string& what) {
     note("she taps " + what + ": " + describeTarget(application->hitTest(*at)));
     application->tapAt(*at);
     return true;
+}
+
+namespace {
+
+// The middle of the first view drawn as `pattern` (its line in the screen's
+// text) whose middle lies on the screen, in window points.
+std::optional<ui::Point> drawnAt(const ui::View& view, const std::regex& pattern, const ui::Rect& screen) {
+    if (view.isHidden() || view.alpha() < 0.01) return std::nullopt;
+    const ui::Rect b = view.bounds();
+    const ui::Point middle = view.convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
+    if (std::regex_search(view.dumpLine(), pattern) && screen.contains(middle)) return middle;
+    for (const auto& sub : view.subviews())
+        if (auto found = drawnAt(*sub, pattern, screen)) return found;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& what, double dx) {
+    const std::regex wanted(pattern);
+    auto application = ui::Application::shared();
+    // Found at the same place on two looks a beat apart: it stands still.
+    std::optional<ui::Point> at;
+    std::optional<ui::Point> before;
+    auto beat = platform::MainLoop::main().scheduleTimer(0.05, true, [] {});
+    const bool still = waitOnPhone(what, [&] {
+        auto window = application->keyWindow();
+        before = std::exchange(at, window ? drawnAt(*window, wanted, window->bounds()) : std::nullopt);
+        return at && before && at->x == before->x && at->y == before->y;
+    });
+    beat->invalidate();
+    if (!still) return false;
+    // A stroke is centred on the view: it starts half of it to the other side.
+    at->x -= dx / 2;
+    const auto target = application->hitTest(*at);
+    if (dx == 0) {
+        note("she taps " + what + ": " + describeTarget(target));
+        application->tapAt(*at);
+        return true;
+    }
+    note("she flicks " + what + (dx < 0 ? " to the left: " : " to the right: ") + describeTarget(target));
+    if (!target.view || target.alert) return false;
+    // A quick finger, let go at speed in the direction it moved.
+    return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
 }
 
 bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told) {

@@ -24,6 +24,7 @@
 #include "shell/widgets/SZTextView.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
+#include "platform/Resources.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/BarButtonItem.h"
@@ -121,10 +122,11 @@ bool DeviceRun::openWatchScreen(const std::string& identifier, const std::string
     // The settings list the watch screens in this order.
     const std::string rows[] = {kFovoriteContactsViewController, kSetMaximumPriceViewController,
                                 kAddMessageTemplateViewController};
+    const char* labels[] = {"SET_FAVORITE_CONTACTS", "SET_TRANSACTION_LIMIT", "SET_MESSAGES"};
     int row = 0;
     while (row < 3 && rows[row] != identifier) ++row;
     if (row == 3 || !openSettings()) return false;
-    if (!tapSettingsRow(QEL_Setting_ViewController::watchSection, row)) return false;
+    if (!tapListRow(platform::Resources::main().text(labels[row]), what)) return false;
     return waitFor(what, [identifier] {
         auto screen = topmostScreen();
         return screen && screen->storyboardIdentifier() == identifier && screen->isViewLoaded() && loadingOverlayGone();
