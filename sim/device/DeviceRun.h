@@ -246,14 +246,14 @@ private:
     bool lockedReactivation();
     // From the identity screen of `road` on: proves her identity, chooses the
     // new passcode, is reactivated and logged on, then restarts and logs on.
-    bool recoverWithNewPasscode(bool byBankId, int road);
+    bool recoverWithNewPasscode(bool byBankId);
     bool newPhone();
     bool payoutAccount();
     // From the action sheet of BankID choices: chooses BankID, lets the page
     // load, runs `beforeReport` (may be empty) and has the page report success.
     bool chooseBankIdAndPass(const std::function<void()>& beforeReport);
-    // Types the digits on the passcode screen on top of the stack.
-    bool typeOnTopPasscode(int mode, const std::string& digits, const std::string& why);
+    // Once the passcode screen on top asks `asks` (its text), types the digits.
+    bool typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why);
     // Restarts the app, waits for the passcode screen in log-on mode and logs on.
     bool restartAndLogOn(const std::string& passcode, const std::string& why);
     // Waits for the home tab bar and answers the new-phone question, if asked.

@@ -13,16 +13,16 @@
 //   - payout-account: from her profile's payout account row she types a new
 //     account number (a wrong one is refused), sees its bank, and confirms
 //     the change on the identity screen with her card's digits.
+// She acts through the hit test and the keyboard and the journeys read what
+// the screen draws; the BankID page's report and the home tab bar after a
+// log-on are still found through the screens that hold them (shared with
+// other journeys).
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
 #include "shell/ShellBridges.h"
 
-#include "onboarding/DemoViewController.h"
 #include "onboarding/PasscodeNewViewController.h"
-#include "onboarding/recovery/ForGotPinViewController.h"
-#include "onboarding/recovery/ReactivateViewContoller.h"
-#include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
 #include "shell/FeatureScreens.h"
 #include "shell/HomeTabBarController.h"
@@ -33,11 +33,9 @@
 #include "platform/DeviceInfo.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"
+
+#include <regex>
 
 namespace kesto::sim {
 
@@ -55,10 +53,6 @@ template <class Screen>
 std::shared_ptr<Screen> onTop() {
     auto nav = appRootNavigation();
     return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
-void typeKeys(ui::TextField& field, const std::string& keys) {
-    for (char key : keys) field.insertText(std::string(1, key));
 }
 
 std::string customerPasscode(BackendDouble& backend) {
@@ -88,15 +82,15 @@ bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
     return true;
 }
 
-bool DeviceRun::typeOnTopPasscode(int mode, const std::string& digits, const std::string& why) {
-    auto shown = [mode] {
-        auto screen = onTop<PasscodeNewViewController>();
-        return screen && screen->selectScreen() == mode && !screen->isWebServiceCalling() && loadingOverlayGone();
-    };
-    if (!waitFor("the passcode screen in mode " + std::to_string(mode), shown)) return false;
-    note("she types " + why);
-    typeKeys(*onTop<PasscodeNewViewController>()->dummyTextField(), digits);
-    return true;
+bool DeviceRun::typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why) {
+    // The passcode screen on top, asking `asks`, its dots empty and at rest.
+    if (!waitFor("the passcode screen: " + asks, [&] {
+            return screenShows(lastScreen_, R"(screens: [^\n]*> PasscodeNewViewController\n)") &&
+                   screenShows(lastScreen_, "label \"" + literally(asks) + "\"") &&
+                   screenShows(lastScreen_, R"(\n\s*field \(editing\)\n)") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    return typeOnKeyboard(digits, why);
 }
 
 bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& why) {
@@ -117,73 +111,60 @@ bool DeviceRun::homeAfterLogOn(const std::string& what) {
 }
 
 bool DeviceRun::forgotPasscode(bool byBankId) {
-    if (!launchReturningUser()) return false;
-    auto logOnScreen = onTop<PasscodeNewViewController>();
+    prepareReturningUser();
+    driver_->launch();
+    if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
+    note("Kari has forgotten her passcode");
     // The log-on screen offers the forgot action as the icon at the right of
     // its navigation bar (its text button is never put on the screen).
-    auto forgotIcon = logOnScreen->navigationItem().rightBarButtonItem();
-    if (!forgotIcon || !forgotIcon->view()) {
-        note("the log-on screen shows no forgot icon");
-        return false;
-    }
-    note("Kari has forgotten her passcode; she taps the forgot icon in the navigation bar");
-    tap(forgotIcon->view());
-    return recoverWithNewPasscode(byBankId, ForGotPinViewController::forgottenPasscode);
+    if (!tapShown(R"(^button image "forgot_pin_icon"$)", "the forgot icon in the navigation bar")) return false;
+    return recoverWithNewPasscode(byBankId);
 }
 
 bool DeviceRun::lockedReactivation() {
-    if (!launchReturningUser()) return false;
-    auto logOnScreen = onTop<PasscodeNewViewController>();
+    prepareReturningUser();
+    driver_->launch();
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        typePasscode("2468", "a wrong passcode, try " + std::to_string(attempt) + " of 3");
-        auto answered = [&] {
-            size_t logOns = 0;
-            for (const auto& record : backend_->records()) logOns += record.endpointKey == "LOGIN_P2P_USER_URL";
-            return logOns == static_cast<size_t>(attempt) && !logOnScreen->isWebServiceCalling() && loadingOverlayGone();
-        };
-        if (!waitFor("the answer to try " + std::to_string(attempt), answered)) return false;
+        const std::string told = "a wrong passcode, try " + std::to_string(attempt) + " of 3";
+        if (!typePinWhenAsked("Enter your PIN", "2468", told)) return false;
+        if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
+                return callsTo(*backend_, "LOGIN_P2P_USER_URL") == static_cast<size_t>(attempt) &&
+                       !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
+            }))
+            return false;
     }
-    auto lockedAlert = [] {
-        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-        return alert && alert->tag() == PasscodeNewViewController::kMaxPinAttemptsAlertTag ? alert : nullptr;
-    };
-    if (!waitFor("the locked-profile alert", [&] { return lockedAlert() != nullptr; })) return false;
-    auto alert = lockedAlert();
-    note("the app says: " + alert->message() + "; she taps " + alert->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(alert, 1);
-    alert.reset();
-    return recoverWithNewPasscode(false, ForGotPinViewController::reactivateProfile);
+    const std::string locked = bridge::localized("PIN_MAX_ATTEMPT_REACHED_TEXT");
+    if (!waitFor("the locked-profile alert", [&] { return alertSays(lastScreen_, locked); })) return false;
+    note("the app says: " + locked);
+    if (!tapShown(R"(^alert button "Reactivate"$)", "Reactivate")) return false;
+    return recoverWithNewPasscode(false);
 }
 
-bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
-    auto identityShown = [road] {
-        auto screen = onTop<ForGotPinViewController>();
-        return screen && screen->forgotScreen() == road && screen->cardField() != nullptr && loadingOverlayGone();
-    };
-    if (!waitFor("the identity screen with her card", identityShown)) return false;
-    auto identity = onTop<ForGotPinViewController>();
-    note("the screen says: " + identity->headerText(ForGotPinViewController::cardSection));
+bool DeviceRun::recoverWithNewPasscode(bool byBankId) {
+    // The identity screen names her card once it knows it.
+    static const std::regex header(R"re(screen ForGotPinViewController\n\s*table\n\s*label "([^"]*ENDING IN [^"]+)")re");
+    std::smatch said;
+    if (!waitFor("the identity screen with her card", [&] {
+            return std::regex_search(lastScreen_, said, header) && screenShows(lastScreen_, R"(\n\s*field placeholder )") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    note("the screen says: " + said[1].str());
 
     if (!byBankId) {
-        note("she types the first six and the last four digits of her card");
-        typeKeys(*identity->cardField(), kCardDigits);
-        printIfChanged();
-        note("she taps Next");
-        tapBarButton(identity->navigationItem().rightBarButtonItem());
+        if (!tapShown(R"(^field )", "the card number")) return false;
+        if (!typeOnKeyboard(kCardDigits, "the first six and the last four digits of her card")) return false;
+        if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     } else {
-        auto row = identity->tblForgotlist()->cellForRowAtIndexPath({ForGotPinViewController::bankIdSection, 0});
-        if (!row) return false;
-        note("she taps \"" + row->textLabel()->text() + "\"");
-        tap(row);
+        if (!tapShown(R"(^row \d+\.\d+ Confirm with BankID)", "\"Confirm with BankID\"")) return false;
         if (!chooseBankIdAndPass({})) return false;
     }
 
-    if (!typeOnTopPasscode(7, kNewPasscode, "her new passcode")) return false;
-    if (!typeOnTopPasscode(8, kNewPasscode, "it again to confirm")) return false;
+    if (!typePinWhenAsked("Choose a new PIN", kNewPasscode, "her new passcode")) return false;
+    if (!typePinWhenAsked("Enter the new PIN again", kNewPasscode, "it again to confirm")) return false;
     if (!homeAfterLogOn("the home tab bar after the reactivation and log-on")) return false;
     const std::string reactivation = byBankId ? "GET_REACTIVE_PROFILE_BY_BANKID_URL" : "GET_REACTIVE_PROFILE_BY_CARD_URL";
-    size_t reactivations = 0;
-    for (const auto& record : backend_->records()) reactivations += record.endpointKey == reactivation;
+    const size_t reactivations = callsTo(*backend_, reactivation);
     note("reactivations at the bank: " + std::to_string(reactivations) +
          (customerPasscode(*backend_) == kNewPasscode ? "; the bank holds her new passcode"
                                                       : "; the bank does not hold her new passcode"));
@@ -194,21 +175,15 @@ bool DeviceRun::recoverWithNewPasscode(bool byBankId, int road) {
 bool DeviceRun::newPhone() {
     note("Kari starts the app on a new phone: nothing is kept on it, her profile is at the bank");
     driver_->launch();
-    if (!waitFor("the walkthrough", [] { return onTop<DemoViewController>() != nullptr && loadingOverlayGone(); }))
+    if (!screenMatches("the walkthrough", R"(screens: NavigationController > DemoViewController\n)")) return false;
+    if (!tapShown(R"(^button "Existing user"$)", "Existing user")) return false;
+    if (!screenMatches("the reactivation screen",
+                       R"(screens: [^\n]*> ReactivateViewContoller\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
-    auto demo = onTop<DemoViewController>();
-    note("she taps " + demo->existingUserButton()->currentTitle());
-    tap(demo->existingUserButton());
-    if (!waitFor("the reactivation screen",
-                 [] { return onTop<ReactivateViewContoller>() != nullptr && loadingOverlayGone(); }))
-        return false;
-    auto reactivation = onTop<ReactivateViewContoller>();
-    note(std::string("she types her mobile number ") + kCustomer + " and taps Next");
-    typeKeys(*reactivation->mobileNumTextField(), kCustomer);
-    printIfChanged();
-    tapBarButton(reactivation->navigationItem().rightBarButtonItem());
-    if (!waitFor("the SMS-code screen",
-                 [] { return onTop<VeriFyMobileNumberViewController>() != nullptr && loadingOverlayGone(); }))
+    if (!typeOnKeyboard(kCustomer, std::string("her mobile number ") + kCustomer)) return false;
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+    if (!screenMatches("the SMS-code screen",
+                       R"(screens: [^\n]*> VeriFyMobileNumberViewController\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
     std::string code;
     backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kCustomer); });
@@ -216,16 +191,11 @@ bool DeviceRun::newPhone() {
         note("no SMS code was sent");
         return false;
     }
-    note("an SMS arrives with the code " + code + "; she types it and taps Next");
-    auto sms = onTop<VeriFyMobileNumberViewController>();
-    typeKeys(*sms->otpTxtField(), code);
-    printIfChanged();
-    tapBarButton(sms->navigationItem().rightBarButtonItem());
-    if (!typeOnTopPasscode(kPasscodeSelectScreenLogOn, kPasscode, std::string("her new passcode")))
-        return false;
-    if (!waitFor("the home tab bar after the log-on",
-                 [] { return onTop<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
-        return false;
+    note("an SMS arrives with the code " + code);
+    if (!typeOnKeyboard(code, "the code")) return false;
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+    if (!typePinWhenAsked("Enter your PIN", kPasscode, "her passcode")) return false;
+    if (!screenMatches("the home tab bar after the log-on", R"(tab "People" \(selected\))")) return false;
     // This is her phone now: she has her notifications come here.
     if (!answerNewPhoneQuestion(true, true)) return false;
     auto uploaded = [&] {
