@@ -14,24 +14,21 @@
 //     account number (a wrong one is refused), sees its bank, and confirms
 //     the change on the identity screen with her card's digits.
 // She acts through the hit test and the keyboard and the journeys read what
-// the screen draws; the BankID page's report and the home tab bar after a
-// log-on are still found through the screens that hold them (shared with
-// other journeys).
+// the screen draws; the run plays the BankID service's side of the page
+// drawn (its load and its report).
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "shell/ShellBridges.h"
 
-#include "onboarding/PasscodeNewViewController.h"
 
 #include "shell/FeatureScreens.h"
-#include "shell/HomeTabBarController.h"
 #include "shell/ShellUtilities.h"
 
 #include "model/CustomerProfile.h"
 
 #include "platform/DeviceInfo.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/WebView.h"
 
@@ -49,12 +46,6 @@ constexpr const char* kNewPasscode = "3719";
 constexpr const char* kCardDigits = "4925001234";  // the first six and the last four of her Visa card
 constexpr const char* kNewAccount = "15032748217";
 
-template <class Screen>
-std::shared_ptr<Screen> onTop() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
 std::string customerPasscode(BackendDouble& backend) {
     std::string pin;
     backend.withWorld([&](World& world) { pin = world.customerWithMobileNumber(kCustomer)->pin; });
@@ -65,20 +56,22 @@ std::string customerPasscode(BackendDouble& backend) {
 }  // namespace
 
 bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
-    auto sheetShown = [] { return std::dynamic_pointer_cast<ui::ActionSheet>(ui::AlertCenter::shared().frontmost()); };
-    if (!waitFor("the choice of BankID", [&] { return sheetShown() != nullptr; })) return false;
-    auto sheet = sheetShown();
-    note("she chooses " + sheet->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(sheet, 1);
-    sheet.reset();
-    if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
-    // The web view has no page engine: the BankID service's page is told it has loaded.
-    presentedBankIdPage()->webViewBankID()->finishLoad();
-    if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
+    if (!screenMatches("the choice of BankID", R"((^|\n)action sheet \[0 [^\n]*\[1 "BankID"\])")) return false;
+    if (!tapShown(R"(^alert button "BankID"$)", "BankID")) return false;
+    // The web view has no page engine: the run plays the BankID service's
+    // side of the page the screen draws.
+    std::shared_ptr<ui::WebView> page;
+    if (!waitFor("the BankID page", [&] {
+            const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+            page = pages.empty() ? nullptr : pages.back();
+            return page && screenShows(lastScreen_, R"(> BankIDValidationViewController\n[^]*web page "[^"]+" \(loading\))");
+        }))
+        return false;
+    page->finishLoad();
+    if (!waitFor("the BankID page loaded", [this] { return screenAtRest(lastScreen_); })) return false;
     if (beforeReport) beforeReport();
     note("she proves who she is on the BankID page; the page reports success to the app");
-    presentedBankIdPage()->webViewBankID()->navigate(
-        ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+    page->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
     return true;
 }
 
@@ -96,16 +89,17 @@ bool DeviceRun::typePinWhenAsked(const std::string& asks, const std::string& dig
 bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& why) {
     if (!restartApp()) return false;
     driver_->launch();
-    if (!waitFor("the passcode screen in log-on mode", [] {
-            auto screen = onTop<PasscodeNewViewController>();
-            return screen && screen->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
-        }))
-        return false;
-    return logOnWithPasscode(passcode, why);
+    if (!typePinWhenAsked("Enter your PIN", passcode, why)) return false;
+    return homeAfterLogOn("the home tab bar after the log-on");
 }
 
 bool DeviceRun::homeAfterLogOn(const std::string& what) {
-    if (!waitFor(what, [] { return onTop<HomeTabBarController>() != nullptr && loadingOverlayGone(); })) return false;
+    if (!waitFor(what, [this] {
+            return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
+                   screenShows(lastScreen_, R"(\n\s*tab "[^"]+" \(selected\))") &&
+                   !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
+        }))
+        return false;
     answerNewPhoneQuestion();
     return true;
 }
