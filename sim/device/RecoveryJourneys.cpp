@@ -137,13 +137,16 @@ bool DeviceRun::lockedReactivation() {
 bool DeviceRun::recoverWithNewPasscode(bool byBankId) {
     // The identity screen names her card once it knows it.
     static const std::regex header(R"re(screen ForGotPinViewController\n\s*table\n\s*label "([^"]*ENDING IN [^"]+)")re");
-    std::smatch said;
+    // What it says is kept as text: the screen's text is replaced as it changes.
+    std::string said;
     if (!waitFor("the identity screen with her card", [&] {
-            return std::regex_search(lastScreen_, said, header) && screenShows(lastScreen_, R"(\n\s*field placeholder )") &&
-                   screenAtRest(lastScreen_);
+            std::smatch found;
+            if (!std::regex_search(lastScreen_, found, header)) return false;
+            said = found[1].str();
+            return screenShows(lastScreen_, R"(\n\s*field placeholder )") && screenAtRest(lastScreen_);
         }))
         return false;
-    note("the screen says: " + said[1].str());
+    note("the screen says: " + said);
 
     if (!byBankId) {
         if (!tapShown(R"(^field )", "the card number")) return false;
