@@ -167,6 +167,13 @@ void MessageViewController::viewDidAppear(bool animated) {
 void MessageViewController::viewDidDisappear(bool animated) {
     BaseViewViewController::viewDidDisappear(animated);
     removeKeyBoardNotification();
+    // A menu open or sliding away when the conversation goes out of sight
+    // (a payment begun from it covers it) goes at once: the conversation
+    // comes back with the menu closed and its buttons taking touches.
+    if (viewPopOver_) {
+        removePopOver();
+        disableButtons(false);
+    }
 }
 
 void MessageViewController::observeKeyboard() {
@@ -612,20 +619,23 @@ void MessageViewController::tableViewDidselectIndexpath(int row) {
 
 void MessageViewController::dismissPopover() {
     rotateBarButtonItem(false);
+    // Closed from the moment it starts to slide away; its rows take no more
+    // touches on their way out.
+    isSelectPopOver_ = false;
     auto menu = viewPopOver_;
-    if (!menu) {
-        isSelectPopOver_ = false;
-        return;
-    }
+    if (!menu) return;
+    menu->setUserInteractionEnabled(false);
     menu->imgBackground()->setBackgroundColor(ui::Color::clear());
     const ui::Rect bounds = view()->bounds();
     disableButtons(true);
     std::weak_ptr<MessageViewController> weak = self();
     ui::View::animateWithDuration(0.3, [menu, bounds] { menu->setFrame(ui::Rect{0, -bounds.height(), bounds.width(), bounds.height()}); },
                                   [weak, menu](bool) {
+                                      // Only the menu that was closing; a screen that dropped
+                                      // it already has its buttons back.
                                       auto screen = weak.lock();
-                                      if (!screen) return;
-                                      if (screen->viewPopOver_ == menu) screen->removePopOver();
+                                      if (!screen || screen->viewPopOver_ != menu) return;
+                                      screen->removePopOver();
                                       screen->disableButtons(false);
                                   });
 }

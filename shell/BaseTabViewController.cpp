@@ -89,6 +89,13 @@ void BaseTabViewController::viewDidAppear(bool animated) {
     if (userImageBtn_) userImageBtn_->layer().cornerRadius = userImageBtn_->frame().width() / 2;
 }
 
+void BaseTabViewController::viewDidDisappear(bool animated) {
+    BaseViewViewController::viewDidDisappear(animated);
+    // Out of sight the menu has nothing left to slide for: it goes at once,
+    // so the screen comes back with the menu closed and "+" ready.
+    removePopOver();
+}
+
 void BaseTabViewController::resetOperation() {}
 void BaseTabViewController::rejectTransaction() {}
 void BaseTabViewController::dataRefreshInitiatedFromTabController() {}
@@ -274,11 +281,13 @@ void BaseTabViewController::rotateBarButtonItem(bool open) {
 
 void BaseTabViewController::dismissPopover() {
     rotateBarButtonItem(false);
+    // The menu is closed from the moment it starts to slide away: the next
+    // "+" opens a new one (dropping this one at once), and the rows on their
+    // way out take no more touches.
+    isSelectPopOver_ = false;
     auto menu = viewPopOver_;
-    if (!menu) {
-        isSelectPopOver_ = false;
-        return;
-    }
+    if (!menu) return;
+    menu->setUserInteractionEnabled(false);
     menu->setBackgroundColor(ui::Color::clear());
     menu->imgBackground()->setBackgroundColor(ui::Color::clear());
     const ui::Rect closed = popOverFrame(false);

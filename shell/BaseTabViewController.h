@@ -62,6 +62,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     // ---- hooks (empty here)
     virtual void resetOperation();

@@ -2,7 +2,9 @@
 // send, and sees her address book's people under the contacts heading with
 // show-more; a number she types that is in nobody's card is looked up and
 // listed; picking a person looks the number up and a payment to them ends in
-// the conversation. In the business search "piz" lists the pizzerias near her
+// the conversation. From the people tab's "+" menu she pays one person and
+// asks another for money; the conversation's own "+" menu opens and closes
+// and starts a payment she cancels. In the business search "piz" lists the pizzerias near her
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -92,6 +94,12 @@ std::shared_ptr<Screen> overPicker() {
 }
 
 std::string text(const char* key) { return platform::Resources::main().text(key); }
+
+// The screen on top of everything presented.
+template <class Screen>
+std::shared_ptr<Screen> onTopOfAll() {
+    return std::dynamic_pointer_cast<Screen>(topmostScreen());
+}
 
 // The row drawn in the list in front that shows `text`, or null.
 std::shared_ptr<ui::TableViewCell> rowShowing(const std::string& text) {
@@ -266,6 +274,119 @@ bool DeviceRun::businessSearch() {
     note("she has seen " + std::to_string(seen.size()) + " businesses, after " +
          std::to_string(backend_->records().size() - requestsBefore) + " more request");
     return seen.size() == 30;
+}
+
+bool DeviceRun::plusMenu() {
+    seedAddressBook();
+    if (!logOnForPayments()) return false;
+    auto home = homeTabBar();
+    if (!home) return false;
+    const auto menuShows = [this](const std::vector<std::string>& keys) {
+        for (const auto& key : keys)
+            if (!rowShowing(text(key.c_str()))) {
+                note("the menu has no row \"" + text(key.c_str()) + "\"");
+                return false;
+            }
+        return true;
+    };
+    // From the picker on: the person's row, the amount, the preview and Send,
+    // ending in the conversation with that person.
+    const auto sendThroughPicker = [&](const std::string& title, const std::string& person, const std::string& amount) {
+        if (!waitFor("the contact picker titled \"" + title + "\"",
+                     [&] { return picker() && onscreen::labelReading(title) && loaderGone(); }))
+            return false;
+        const std::string first = person.substr(0, person.find(' '));
+        note("she types \"" + first + "\"");
+        if (!typeIntoDrawnField(picker()->textFieldSearch(), first)) return false;
+        if (!waitFor(person + " in the picker", [&] { return rowShowing(person) && loaderGone(); })) return false;
+        if (!tapDrawnRow(person, "she picks " + person)) return false;
+        if (!waitFor("the amount screen for " + person, [] {
+                return overPicker<InitiatePaymentViewController>() != nullptr && loaderGone();
+            }))
+            return false;
+        auto screen = overPicker<InitiatePaymentViewController>();
+        note("she types " + amount);
+        if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
+        if (!waitFor("Next enabled", [screen] { return screen->navigationItem().rightBarButtonItem()->isEnabled(); }))
+            return false;
+        note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
+        tapBarButton(screen->navigationItem().rightBarButtonItem());
+        if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loaderGone(); }))
+            return false;
+        auto preview = overPicker<PreviewViewController>();
+        note("she taps " + preview->btnMakePayment()->currentTitle());
+        tap(preview->btnMakePayment());
+        return waitFor("the conversation with " + person, [&] {
+            return overPicker<MessageViewController>() != nullptr && loaderGone() && onscreen::labelReading(person);
+        });
+    };
+    const auto lastAtBank = [&](const std::string& number) {
+        std::string last = "nothing";
+        backend_->withWorld([&](World& world) {
+            const auto* conversation = world.p2p.findConversation(number);
+            if (conversation && !conversation->items.empty()) last = describeP2pItem(conversation->items.back());
+        });
+        return last;
+    };
+
+    // Send money from the people tab's menu.
+    if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
+        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
+        return false;
+    if (!tapDrawnRow(text("SEND_MONEY_TEXT"), "she taps \"" + text("SEND_MONEY_TEXT") + "\"")) return false;
+    if (!sendThroughPicker(text("SEND_TO_TEXT"), "Ola Hansen", "100")) return false;
+    const std::string paid = lastAtBank("48123456");
+    note("the bank recorded " + paid + " to Ola Hansen");
+    if (!paid.starts_with("a payment of 100 kr")) return false;
+
+    // Home from the conversation, and from the tab's menu she asks another person for money.
+    const std::string homeTitle = text("HOME_SCREEN_TITLE");
+    if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\"")) return false;
+    if (!waitFor("the people tab again", [] { return onTopOfAll<HomeTabBarController>() != nullptr && loaderGone(); }))
+        return false;
+    if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
+        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
+        return false;
+    if (!tapDrawnRow(text("REQUEST_MONEY_TEXT"), "she taps \"" + text("REQUEST_MONEY_TEXT") + "\"")) return false;
+    if (!sendThroughPicker(text("REQUEST_FROM_TEXT"), "Live Brekke", "40")) return false;
+    const std::string asked = lastAtBank("91234567");
+    note("the bank recorded " + asked + " from Live Brekke");
+    if (!asked.starts_with("a money request of 40 kr")) return false;
+
+    // The conversation's own "+": she opens its menu and closes it again,
+    // then opens it once more and starts a payment to Live, and thinks better
+    // of it: Cancel takes her home.
+    auto conversation = onTopOfAll<MessageViewController>();
+    if (!conversation || !openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
+        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
+        return false;
+    note("she taps the plus button again");
+    if (!tapBarButton(conversation->navigationItem().rightBarButtonItem())) return false;
+    // Closed: no row of it drawn, and Home and "+" take her finger again.
+    if (!waitFor("the conversation with Live Brekke, its menu closed", [&] {
+            auto home = onscreen::buttonSaying(homeTitle);
+            return onTopOfAll<MessageViewController>() != nullptr && loaderGone() &&
+                   onscreen::labelReading("Live Brekke") && !rowShowing(text("SEND_MONEY_TEXT")) && home &&
+                   takesAFingerNow(home) &&
+                   takesAFingerNow(conversation->navigationItem().rightBarButtonItem()->view());
+        }))
+        return false;
+    if (!openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
+        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
+        return false;
+    if (!tapDrawnRow(text("SEND_MONEY_TEXT"), "she taps \"" + text("SEND_MONEY_TEXT") + "\"")) return false;
+    if (!waitFor("the amount screen for Live Brekke", [] {
+            return onTopOfAll<InitiatePaymentViewController>() != nullptr && loaderGone() &&
+                   onscreen::labelReading("Live Brekke");
+        }))
+        return false;
+    if (!tapBarSide(false, "she taps " + text("CANCEL_BUTTON_TEXT"))) return false;
+
+    // Home: the people tab lists Live first, with the request she just made.
+    return waitFor("the people tab with Live Brekke first", [] {
+        return onTopOfAll<HomeTabBarController>() != nullptr && loaderGone() && rowShowing("Live Brekke") &&
+               onscreen::rowsTold(onscreen::frontList()).starts_with("Live Brekke");
+    });
 }
 
 }  // namespace kesto::sim

@@ -108,6 +108,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
     {Scenario::RegistrationCancel, "registration-cancel"},
     {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
+    {Scenario::PlusMenu, "plus-menu"},
     {Scenario::People, "people"},
     {Scenario::Groups, "groups"},
     {Scenario::GroupSettle, "group-settle"},
@@ -813,6 +814,9 @@ int DeviceRun::run() {
             break;
         case Scenario::Contacts:
             ok = contacts();
+            break;
+        case Scenario::PlusMenu:
+            ok = plusMenu();
             break;
         case Scenario::BusinessSearch:
             ok = businessSearch();

@@ -65,7 +65,7 @@ enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, Idle
                       GroupPageTwo, GroupDelete, ExpenseEdit, SettleRejected, ChatOverlap, InfoCard,
                       InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
                       ProfileDelete, ProfileDeleteRefused, Settings, Analytics, PayTillNoCode, SendMoneyNoCode,
-                      PayTillBadAmount, ProfilePhotoRemove, InvoiceSwitchFailed, PayoutKnown, CollectorOutage };
+                      PayTillBadAmount, ProfilePhotoRemove, InvoiceSwitchFailed, PayoutKnown, CollectorOutage, PlusMenu };
 
 struct DeviceOptions {
     Scenario scenario = Scenario::Registration;
@@ -313,6 +313,9 @@ private:
 
     bool openContactPicker();
     bool contacts();
+    // The "+" menus of the people tab and of a conversation: their rows, and
+    // where each row she taps leads.
+    bool plusMenu();
     bool businessSearch();
     // ProfileEdgeJourneys.cpp, by touch alone: a removed photo, a refused
     // invoice choice, a payout account the bank already has.

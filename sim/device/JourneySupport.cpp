@@ -7,17 +7,40 @@
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace kesto::sim {
 
-bool DeviceRun::openPlusMenu(const std::shared_ptr<platform::ui::BarButtonItem>& plus) {
+namespace ui = platform::ui;
+
+bool takesAFingerNow(const std::shared_ptr<ui::View>& view) {
+    if (!view) return false;
+    const ui::Rect b = view->bounds();
+    const auto target = ui::Application::shared()->hitTest(view->convertToWindow({b.midX(), b.midY()}));
+    if (target.alert || !target.view) return false;
+    if (target.view != view && !target.view->isDescendantOfView(*view)) return false;
+    // The control the finger lands in, within `view`, must be enabled; a
+    // row takes it when the list does.
+    for (auto v = target.view; v; v = v->superview()) {
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(v)) return control->isEnabled();
+        if (v == view) break;
+    }
+    return dynamic_cast<ui::TableViewCell*>(view.get()) != nullptr;
+}
+
+bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {
     note("she taps the plus button");
     if (!tapBarButton(plus)) return false;
     const std::string send = platform::Resources::main().text("SEND_MONEY_TEXT");
-    if (!settle("the plus menu", [&] { return onscreen::rowShowing(onscreen::frontList(), send) != nullptr; }))
+    // The menu has slid into place when its rows and the "+" take her finger
+    // again (the screens hold their buttons while the menu moves).
+    if (!settle("the plus menu", [&] {
+            auto row = onscreen::rowShowing(onscreen::frontList(), send);
+            return row && takesAFingerNow(row) && takesAFingerNow(plus->view());
+        }))
         return false;
-    // The menu's slide and the phone's answers (her contacts allowed) are over
-    // before her next finger comes down.
+    // The phone's answers (her contacts allowed) are in before her next finger comes down.
     platform::MainLoop::main().runUntilIdle();
     note("the menu shows: " + onscreen::rowsTold(onscreen::frontList()));
     return true;

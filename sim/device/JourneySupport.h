@@ -135,6 +135,11 @@ inline bool screenAtRest(const std::string& screen) {
     return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");
 }
 
+// A finger at the middle of `view` now would reach it: the hit test lands in
+// it, on an enabled control within it (or on the row itself when `view` is
+// a row). A button a screen holds while something moves takes none.
+bool takesAFingerNow(const std::shared_ptr<platform::ui::View>& view);
+
 // How many calls the bank answered for an endpoint key (or a path ending in it).
 inline size_t callsTo(const BackendDouble& backend, const std::string& key) {
     size_t count = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -40,9 +41,19 @@ std::string frameText(const ui::Rect& r) {
 
 bool empty(const ui::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
-// What a person reads or touches: a control, a text, a view that answers a
-// finger through its recognisers.
+// A button that draws nothing: no title, no picture, no colour of its own.
+bool drawsNothing(const ui::Button& button) {
+    const auto background = button.backgroundColor();
+    return button.currentTitle().empty() && !button.currentImage() && !button.currentBackgroundImage() &&
+           (!background || background->alpha <= 0.01);
+}
+
+// What a person reads or touches: a control (but an empty button no finger
+// can reach, as a closing menu's close area, is neither), a text, a view
+// that answers a finger through its recognisers.
 bool readsOrTakesTouches(const ui::View& view) {
+    if (auto button = dynamic_cast<const ui::Button*>(&view); button && drawsNothing(*button))
+        return view.acceptsTouches();
     if (dynamic_cast<const ui::Control*>(&view)) return true;
     if (auto label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
     if (auto text = dynamic_cast<const ui::TextView*>(&view)) return !text->text().empty();

@@ -379,6 +379,33 @@ TEST_F(ConversationScreenTest, PlusMenuStartsAPaymentOrARequest) {
         << "a new payment, not the last request";
 }
 
+// She starts a payment from the conversation's menu and leaves it again before
+// the menu's slide has ended: the conversation comes back with no menu over
+// it, its buttons taking touches, and "+" opens the menu again.
+TEST_F(ConversationScreenTest, ComesBackFromAPaymentWithItsMenuClosed) {
+    open(kari());
+    conversation->rightButtonClick();
+    advance(0.5);
+    auto first = conversation->viewPopOver();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->tblPopOver()->userSelectRow({0, 0}));
+    ASSERT_NE(conversation->presentedViewController(), nullptr);
+    conversation->dismissViewControllerAnimated(false);
+    EXPECT_EQ(conversation->viewPopOver(), nullptr);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_FALSE(conversation->isSelectPopOver());
+    EXPECT_TRUE(conversation->navigationItem().leftBarButtonItem()->isEnabled());
+    EXPECT_TRUE(conversation->tblSendMesage()->userInteractionEnabled());
+
+    conversation->rightButtonClick();
+    auto second = conversation->viewPopOver();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(conversation->isSelectPopOver());
+    advance(0.5);
+    EXPECT_EQ(conversation->viewPopOver().get(), second.get()) << "the old slide's end leaves the new menu";
+    EXPECT_TRUE(conversation->navigationItem().leftBarButtonItem()->isEnabled());
+}
+
 TEST_F(ConversationScreenTest, BlockedPersonsRequestCannotBeAccepted) {
     auto who = kari();
     who->accountStatus = std::string("200");

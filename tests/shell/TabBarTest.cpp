@@ -481,6 +481,47 @@ TEST_F(TabScreenTest, PlusMenuOpensDimsAndClosesAgain) {
     EXPECT_EQ(menu->callBackPopover(), nullptr);
 }
 
+// The menu is closed from the moment it slides away: "+" then opens a new one,
+// whether the slide was started by a tap outside the rows or by a row whose
+// flow she left again before the slide's end.
+TEST_F(TabScreenTest, PlusOpensANewMenuWhileTheOldOneSlidesAway) {
+    for (const bool throughARow : {false, true}) {
+        SCOPED_TRACE(throughARow ? "a row's flow left at once" : "a tap outside the rows");
+        tab->rightButtonClick();
+        clock->advance(0.3);
+        run();
+        auto first = tab->viewPopOver();
+        ASSERT_TRUE(first);
+        if (throughARow) {
+            ASSERT_TRUE(first->tblPopOver()->userSelectRow({0, 0}));
+            ASSERT_TRUE(rootNavigation()->presentedViewController());
+            rootNavigation()->dismissViewControllerAnimated(false);
+            EXPECT_EQ(tab->viewPopOver(), nullptr) << "the menu went while the tab was out of sight";
+        } else {
+            first->btnTouchToDismissview();
+            EXPECT_FALSE(first->userInteractionEnabled()) << "the rows on their way out take no touch";
+        }
+        EXPECT_FALSE(tab->isSelectPopOver());
+
+        tab->rightButtonClick();
+        auto second = tab->viewPopOver();
+        ASSERT_TRUE(second);
+        EXPECT_NE(second.get(), first.get());
+        EXPECT_TRUE(tab->isSelectPopOver());
+        EXPECT_EQ(first->superview(), nullptr);
+        EXPECT_EQ(first->callBackPopover(), nullptr);
+        clock->advance(0.4);
+        run();
+        EXPECT_EQ(tab->viewPopOver().get(), second.get()) << "the old slide's end leaves the new menu";
+        EXPECT_EQ(second->superview(), tabs->view());
+        EXPECT_TRUE(tab->isSelectPopOver());
+        tab->rightButtonClick();
+        clock->advance(0.4);
+        run();
+        ASSERT_EQ(tab->viewPopOver(), nullptr);
+    }
+}
+
 TEST_F(TabScreenTest, DimmingBeforeSystemVersion8) {
     platform::DeviceInfo::current().setSystemVersion("7.1");
     tab->rightButtonClick();
