@@ -24,6 +24,7 @@ void PaymentProgressView::initialize() {
 
 void PaymentProgressView::startAnimation() {
     timerCount_ = 0;
+    setNeedsDisplay();
     if (progressTimer_) progressTimer_->invalidate();
     std::weak_ptr<PaymentProgressView> weak = std::static_pointer_cast<PaymentProgressView>(shared_from_this());
     progressTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
@@ -41,6 +42,7 @@ void PaymentProgressView::stopAnimation() {
     progressTimer_->invalidate();
     progressTimer_.reset();
     timerCount_ = 0;
+    setNeedsDisplay();
 }
 
 ui::Color PaymentProgressView::dotColour(int32_t count, uint32_t index) {

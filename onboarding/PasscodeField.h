@@ -35,15 +35,25 @@ public:
     void hideRoundBorder();
 
     size_t maximumLength() const { return maximumLength_; }
-    void setMaximumLength(size_t length) { maximumLength_ = length; }
+    void setMaximumLength(size_t length) {
+        maximumLength_ = length;
+        setNeedsDisplay();
+    }
     platform::ui::Size dotSize() const { return dotSize_; }
     double dotSpacing() const { return dotSpacing_; }
     double lineHeight() const { return lineHeight_; }
     const platform::ui::Color& dotColor() const { return dotColor_; }
 
-    std::string& mutablePasscode() { return mutablePasscode_; }
+    // The passcode to change: the dots follow it.
+    std::string& mutablePasscode() {
+        setNeedsDisplay();
+        return mutablePasscode_;
+    }
     const std::string& mutablePasscode() const { return mutablePasscode_; }
-    void setMutablePasscode(std::string passcode) { mutablePasscode_ = std::move(passcode); }
+    void setMutablePasscode(std::string passcode) {
+        mutablePasscode_ = std::move(passcode);
+        setNeedsDisplay();
+    }
 
     std::string dumpLine() const override;
 

@@ -242,26 +242,35 @@ struct PngEncodeState {
     std::vector<uint8_t> out;
 };
 
-bool runPngEncode(PngEncodeState& state, int width, int height, const std::vector<uint8_t>& rgba) {
+// How a PNG is compressed.
+struct PngStyle {
+    int level = 3;
+    int filters = PNG_NO_FILTERS;
+    // Written without the alpha channel (every pixel is opaque).
+    bool opaque = false;
+};
+
+bool runPngEncode(PngEncodeState& state, int width, int height, const std::vector<uint8_t>& rgba,
+                  PngStyle style) {
     if (setjmp(png_jmpbuf(state.png))) return false;
     png_set_write_fn(state.png, &state.out, pngAppend, pngNoFlush);
     png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 style.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_sRGB(state.png, state.info, PNG_sRGB_INTENT_PERCEPTUAL);
-    // Cache copies are written on the main loop while lists scroll: fast
-    // compression, no row filters, slightly larger files.
-    png_set_filter(state.png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
-    png_set_compression_level(state.png, 3);
+    png_set_filter(state.png, PNG_FILTER_TYPE_BASE, style.filters);
+    png_set_compression_level(state.png, style.level);
     png_write_info(state.png, state.info);
+    // The rows stay RGBA; the alpha byte is left out as they are written.
+    if (style.opaque) png_set_filler(state.png, 0, PNG_FILLER_AFTER);
     const size_t stride = static_cast<size_t>(width) * 4;
     for (size_t y = 0; y < static_cast<size_t>(height); ++y) png_write_row(state.png, rgba.data() + y * stride);
     png_write_end(state.png, nullptr);
     return true;
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
+std::optional<std::vector<uint8_t>> encodePngAs(int width, int height, const std::vector<uint8_t>& rgba,
+                                                PngStyle style) {
     if (width <= 0 || height <= 0) return std::nullopt;
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return std::nullopt;
     PngEncodeState state{};
@@ -273,11 +282,26 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::
     // chunk framing every 8 KB and the headers stay well inside this.
     const size_t raw = static_cast<size_t>(height) * (1 + rgba.size() / static_cast<size_t>(height));
     state.out.reserve(raw + raw / 64 + 1024);
-    const bool ok = state.info && runPngEncode(state, width, height, rgba);
+    const bool ok = state.info && runPngEncode(state, width, height, rgba, style);
     png_destroy_write_struct(&state.png, &state.info);
     if (!ok) return std::nullopt;
     state.out.shrink_to_fit();
     return std::move(state.out);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
+    // Cache copies are written on the main loop while lists scroll: fast
+    // compression, no row filters, slightly larger files.
+    return encodePngAs(width, height, rgba, PngStyle{});
+}
+
+std::optional<std::vector<uint8_t>> encodePngQuickly(int width, int height,
+                                                     const std::vector<uint8_t>& rgba) {
+    bool opaque = true;
+    for (std::size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+    return encodePngAs(width, height, rgba, PngStyle{1, PNG_FILTER_UP, opaque});
 }
 
 namespace {

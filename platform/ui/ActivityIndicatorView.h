@@ -21,9 +21,15 @@ public:
     }
 
     ActivityIndicatorViewStyle style() const { return style_; }
-    void setStyle(ActivityIndicatorViewStyle s) { style_ = s; }
+    void setStyle(ActivityIndicatorViewStyle s) {
+        style_ = s;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& color() const { return color_; }
-    void setColor(std::optional<Color> c) { color_ = c; }
+    void setColor(std::optional<Color> c) {
+        color_ = c;
+        setNeedsDisplay();
+    }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool h) {
         hidesWhenStopped_ = h;

@@ -26,6 +26,7 @@ void Alert::show() {
     auto& center = AlertCenter::shared();
     center.visible_.push_back(self);
     center.shown_.push_back(self);
+    Display::changed();
 }
 
 void Alert::dismissWithClickedButtonIndex(int index, bool) {
@@ -34,6 +35,7 @@ void Alert::dismissWithClickedButtonIndex(int index, bool) {
     notifyWillDismiss(index);
     visible_ = false;
     std::erase(AlertCenter::shared().visible_, self);
+    Display::changed();
     notifyDidDismiss(index);
 }
 
@@ -66,6 +68,7 @@ void AlertCenter::reset() {
     auto& c = shared();
     c.visible_.clear();
     c.shown_.clear();
+    Display::changed();
 }
 
 }  // namespace platform::ui

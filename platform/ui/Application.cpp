@@ -34,6 +34,7 @@ void Application::makeWindowKey(const std::shared_ptr<Window>& window) {
     if (!window) return;
     if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
     keyWindow_ = window;
+    Display::changed();
 }
 
 void Application::setStatusBarStyle(StatusBarStyle s, bool) { statusBarStyle_ = s; }

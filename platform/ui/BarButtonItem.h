@@ -35,11 +35,20 @@ public:
     explicit BarButtonItem(std::shared_ptr<View> customView);
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string t) { title_ = std::move(t); }
+    void setTitle(std::string t) {
+        title_ = std::move(t);
+        Display::changed();
+    }
     const ImagePtr& image() const { return image_; }
-    void setImage(ImagePtr i) { image_ = std::move(i); }
+    void setImage(ImagePtr i) {
+        image_ = std::move(i);
+        Display::changed();
+    }
     BarButtonItemStyle style() const { return style_; }
-    void setStyle(BarButtonItemStyle s) { style_ = s; }
+    void setStyle(BarButtonItemStyle s) {
+        style_ = s;
+        Display::changed();
+    }
     std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
     const std::shared_ptr<View>& customView() const { return customView_; }
     // A custom view that is a control follows the item's enabled state from
@@ -50,10 +59,19 @@ public:
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     double width() const { return width_; }
-    void setWidth(double w) { width_ = w; }
+    void setWidth(double w) {
+        width_ = w;
+        Display::changed();
+    }
     const std::optional<Color>& tintColor() const { return tintColor_; }
-    void setTintColor(std::optional<Color> c) { tintColor_ = c; }
-    void setTitleTextAttributes(TextAttributes a, unsigned state) { titleTextAttributes_[state] = std::move(a); }
+    void setTintColor(std::optional<Color> c) {
+        tintColor_ = c;
+        Display::changed();
+    }
+    void setTitleTextAttributes(TextAttributes a, unsigned state) {
+        titleTextAttributes_[state] = std::move(a);
+        Display::changed();
+    }
     std::optional<TextAttributes> titleTextAttributes(unsigned state) const;
 
     void setAction(Action action) { action_ = std::move(action); }

@@ -67,6 +67,7 @@ void Button::setBackgroundImage(ImagePtr image, unsigned state) {
     } else {
         backgroundImages_.erase(state);
     }
+    setNeedsDisplay();
 }
 
 ImagePtr Button::backgroundImageForState(unsigned state) const {
@@ -89,6 +90,7 @@ void Button::setHighlighted(bool h) {
 }
 
 void Button::refresh() {
+    setNeedsDisplay();
     if (auto a = attributedTitleForState(state())) {
         titleLabel_->setAttributedText(*a);
     } else {

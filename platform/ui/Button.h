@@ -49,15 +49,30 @@ public:
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
 
     EdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
-    void setTitleEdgeInsets(EdgeInsets i) { titleEdgeInsets_ = i; }
+    void setTitleEdgeInsets(EdgeInsets i) {
+        titleEdgeInsets_ = i;
+        setNeedsDisplay();
+    }
     EdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
-    void setImageEdgeInsets(EdgeInsets i) { imageEdgeInsets_ = i; }
+    void setImageEdgeInsets(EdgeInsets i) {
+        imageEdgeInsets_ = i;
+        setNeedsDisplay();
+    }
     EdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
-    void setContentEdgeInsets(EdgeInsets i) { contentEdgeInsets_ = i; }
+    void setContentEdgeInsets(EdgeInsets i) {
+        contentEdgeInsets_ = i;
+        setNeedsDisplay();
+    }
     int contentHorizontalAlignment() const { return contentHorizontalAlignment_; }
-    void setContentHorizontalAlignment(int a) { contentHorizontalAlignment_ = a; }
+    void setContentHorizontalAlignment(int a) {
+        contentHorizontalAlignment_ = a;
+        setNeedsDisplay();
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
-    void setAdjustsImageWhenHighlighted(bool a) { adjustsImageWhenHighlighted_ = a; }
+    void setAdjustsImageWhenHighlighted(bool a) {
+        adjustsImageWhenHighlighted_ = a;
+        setNeedsDisplay();
+    }
 
     void setEnabled(bool e) override;
     void setSelected(bool s) override;

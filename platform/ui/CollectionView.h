@@ -27,7 +27,10 @@ public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     std::shared_ptr<View> contentView();
     bool isSelected() const { return selected_; }
-    virtual void setSelected(bool s) { selected_ = s; }
+    virtual void setSelected(bool s) {
+        selected_ = s;
+        setNeedsDisplay();
+    }
     virtual void prepareForReuse() {}
     void touchesEnded(const Touch&) override;
 

@@ -68,11 +68,20 @@ public:
     void sendActionsForControlEvents(unsigned events);
 
     bool isEnabled() const { return enabled_; }
-    virtual void setEnabled(bool e) { enabled_ = e; }
+    virtual void setEnabled(bool e) {
+        enabled_ = e;
+        setNeedsDisplay();
+    }
     bool isSelected() const { return selected_; }
-    virtual void setSelected(bool s) { selected_ = s; }
+    virtual void setSelected(bool s) {
+        selected_ = s;
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool h) { highlighted_ = h; }
+    virtual void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     unsigned state() const;
 
     void touchesBegan(const Touch&) override;

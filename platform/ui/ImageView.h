@@ -20,13 +20,25 @@ public:
     explicit ImageView(ImagePtr image);
 
     const ImagePtr& image() const { return image_; }
-    void setImage(ImagePtr image) { image_ = std::move(image); }
+    void setImage(ImagePtr image) {
+        image_ = std::move(image);
+        setNeedsDisplay();
+    }
     const ImagePtr& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
+    void setHighlightedImage(ImagePtr image) {
+        highlightedImage_ = std::move(image);
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; }
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     const std::vector<ImagePtr>& animationImages() const { return animationImages_; }
-    void setAnimationImages(std::vector<ImagePtr> images) { animationImages_ = std::move(images); }
+    void setAnimationImages(std::vector<ImagePtr> images) {
+        animationImages_ = std::move(images);
+        setNeedsDisplay();
+    }
     double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double d) { animationDuration_ = d; }
     int animationRepeatCount() const { return animationRepeatCount_; }

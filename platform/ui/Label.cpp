@@ -9,11 +9,13 @@ namespace platform::ui {
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributedText_.reset();
+    setNeedsDisplay();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->text() : std::string();
+    setNeedsDisplay();
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -23,23 +23,50 @@ public:
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     virtual void setAttributedText(std::optional<AttributedString> text);
     const Font& font() const { return font_; }
-    virtual void setFont(Font f) { font_ = std::move(f); }
+    virtual void setFont(Font f) {
+        font_ = std::move(f);
+        setNeedsDisplay();
+    }
     const Color& textColor() const { return textColor_; }
-    void setTextColor(Color c) { textColor_ = c; }
+    void setTextColor(Color c) {
+        textColor_ = c;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    void setTextAlignment(TextAlignment a) {
+        alignment_ = a;
+        setNeedsDisplay();
+    }
     int numberOfLines() const { return numberOfLines_; }
-    void setNumberOfLines(int n) { numberOfLines_ = n; }
+    void setNumberOfLines(int n) {
+        numberOfLines_ = n;
+        setNeedsDisplay();
+    }
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-    void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
+    void setLineBreakMode(LineBreakMode m) {
+        lineBreakMode_ = m;
+        setNeedsDisplay();
+    }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
-    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
+    void setAdjustsFontSizeToFitWidth(bool a) {
+        adjustsFontSizeToFitWidth_ = a;
+        setNeedsDisplay();
+    }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
-    void setMinimumScaleFactor(double f) { minimumScaleFactor_ = f; }
+    void setMinimumScaleFactor(double f) {
+        minimumScaleFactor_ = f;
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; }
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<Color> c) { highlightedTextColor_ = c; }
+    void setHighlightedTextColor(std::optional<Color> c) {
+        highlightedTextColor_ = c;
+        setNeedsDisplay();
+    }
 
     // The text's size by the fixed text model, wrapped to the frame's width
     // when numberOfLines is not 1.

@@ -31,6 +31,7 @@ NavigationBar::NavigationBar()
 void NavigationBar::setTranslucent(bool t) {
     if (t == translucent_) return;
     translucent_ = t;
+    setNeedsDisplay();
     if (onPlacementChange_) onPlacementChange_();
 }
 

@@ -25,7 +25,10 @@ public:
     NavigationBar();
 
     const std::optional<Color>& barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
+    void setBarTintColor(std::optional<Color> c) {
+        barTintColor_ = c;
+        setNeedsDisplay();
+    }
     bool isTranslucent() const { return translucent_; }
     // An opaque bar has the screen's view laid out below it; a translucent
     // one keeps the view under it.
@@ -34,13 +37,22 @@ public:
     // Told when where the content begins changes (translucency, hidden).
     void setPlacementChangeHandler(std::function<void()> handler) { onPlacementChange_ = std::move(handler); }
     int barStyle() const { return barStyle_; }
-    void setBarStyle(int s) { barStyle_ = s; }
+    void setBarStyle(int s) {
+        barStyle_ = s;
+        setNeedsDisplay();
+    }
     const std::optional<TextAttributes>& titleTextAttributes() const { return titleTextAttributes_; }
     void setTitleTextAttributes(std::optional<TextAttributes> a);
     const ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(ImagePtr i) { backgroundImage_ = std::move(i); }
+    void setBackgroundImage(ImagePtr i) {
+        backgroundImage_ = std::move(i);
+        setNeedsDisplay();
+    }
     const ImagePtr& shadowImage() const { return shadowImage_; }
-    void setShadowImage(ImagePtr i) { shadowImage_ = std::move(i); }
+    void setShadowImage(ImagePtr i) {
+        shadowImage_ = std::move(i);
+        setNeedsDisplay();
+    }
 
     // The background view and the hairline image view inside it.
     const std::shared_ptr<View>& backgroundView() const { return background_; }

@@ -16,15 +16,30 @@ public:
     PageControl();
 
     int numberOfPages() const { return pages_; }
-    void setNumberOfPages(int n) { pages_ = n; }
+    void setNumberOfPages(int n) {
+        pages_ = n;
+        setNeedsDisplay();
+    }
     int currentPage() const { return current_; }
-    void setCurrentPage(int p) { current_ = p; }
+    void setCurrentPage(int p) {
+        current_ = p;
+        setNeedsDisplay();
+    }
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
-    void setHidesForSinglePage(bool h) { hidesForSinglePage_ = h; }
+    void setHidesForSinglePage(bool h) {
+        hidesForSinglePage_ = h;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& pageIndicatorTintColor() const { return pageTint_; }
-    void setPageIndicatorTintColor(std::optional<Color> c) { pageTint_ = c; }
+    void setPageIndicatorTintColor(std::optional<Color> c) {
+        pageTint_ = c;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& currentPageIndicatorTintColor() const { return currentTint_; }
-    void setCurrentPageIndicatorTintColor(std::optional<Color> c) { currentTint_ = c; }
+    void setCurrentPageIndicatorTintColor(std::optional<Color> c) {
+        currentTint_ = c;
+        setNeedsDisplay();
+    }
 
     void touchesEnded(const Touch& touch) override;
     std::string dumpLine() const override {

@@ -21,11 +21,18 @@ public:
     void setProgress(float progress, bool animated = false) {
         (void)animated;
         progress_ = std::isnan(progress) ? 0.0f : progress < 0 ? 0.0f : progress > 1 ? 1.0f : progress;
+        setNeedsDisplay();
     }
     const std::optional<Color>& progressTintColor() const { return progressTint_; }
-    void setProgressTintColor(std::optional<Color> c) { progressTint_ = c; }
+    void setProgressTintColor(std::optional<Color> c) {
+        progressTint_ = c;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& trackTintColor() const { return trackTint_; }
-    void setTrackTintColor(std::optional<Color> c) { trackTint_ = c; }
+    void setTrackTintColor(std::optional<Color> c) {
+        trackTint_ = c;
+        setNeedsDisplay();
+    }
 
     std::string dumpLine() const override {
         return "progress " + std::to_string(static_cast<int>(std::lround(progress_ * 100))) + "%";

@@ -37,9 +37,15 @@ public:
     // animation ended).
     void setContentOffset(Point offset, bool animated = false);
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size s) { contentSize_ = s; }
+    void setContentSize(Size s) {
+        contentSize_ = s;
+        setNeedsDisplay();
+    }
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(EdgeInsets i) { contentInset_ = i; }
+    void setContentInset(EdgeInsets i) {
+        contentInset_ = i;
+        setNeedsDisplay();
+    }
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool p) { pagingEnabled_ = p; }
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -47,9 +53,15 @@ public:
     bool bounces() const { return bounces_; }
     void setBounces(bool b) { bounces_ = b; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
-    void setShowsVerticalScrollIndicator(bool s) { showsVertical_ = s; }
+    void setShowsVerticalScrollIndicator(bool s) {
+        showsVertical_ = s;
+        setNeedsDisplay();
+    }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
-    void setShowsHorizontalScrollIndicator(bool s) { showsHorizontal_ = s; }
+    void setShowsHorizontalScrollIndicator(bool s) {
+        showsHorizontal_ = s;
+        setNeedsDisplay();
+    }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { scrollDelegate_ = std::move(d); }
     std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
     // Scrolls the least amount that shows `rect`.

@@ -31,13 +31,20 @@ public:
     using View::View;
 
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t) {
+        text_ = std::move(t);
+        setNeedsDisplay();
+    }
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+    void setPlaceholder(std::string p) {
+        placeholder_ = std::move(p);
+        setNeedsDisplay();
+    }
     bool showsCancelButton() const { return showsCancel_; }
     void setShowsCancelButton(bool s, bool animated = false) {
         (void)animated;
         showsCancel_ = s;
+        setNeedsDisplay();
     }
     void setDelegate(std::weak_ptr<SearchBarDelegate> d) { delegate_ = std::move(d); }
 

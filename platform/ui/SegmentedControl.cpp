@@ -15,6 +15,7 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
 
 void SegmentedControl::setTitle(const std::string& title, int index) {
     if (index >= 0 && index < numberOfSegments()) titles_[static_cast<std::size_t>(index)] = title;
+    setNeedsDisplay();
 }
 
 int SegmentedControl::segmentAt(Point location) const {

@@ -21,7 +21,10 @@ public:
     std::string titleForSegmentAtIndex(int index) const;
     void setTitle(const std::string& title, int index);
     int selectedSegmentIndex() const { return selected_; }
-    void setSelectedSegmentIndex(int index) { selected_ = index; }
+    void setSelectedSegmentIndex(int index) {
+        selected_ = index;
+        setNeedsDisplay();
+    }
 
     // Segment under `location` (equal widths).
     int segmentAt(Point location) const;

@@ -26,12 +26,21 @@ public:
     ShapeLayer() : View(Rect{}) { setUserInteractionEnabled(false); }
 
     const std::optional<ArcPath>& path() const { return path_; }
-    void setPath(std::optional<ArcPath> path) { path_ = path; }
+    void setPath(std::optional<ArcPath> path) {
+        path_ = path;
+        setNeedsDisplay();
+    }
     // Nil draws no stroke.
     const std::optional<Color>& strokeColor() const { return strokeColor_; }
-    void setStrokeColor(std::optional<Color> c) { strokeColor_ = c; }
+    void setStrokeColor(std::optional<Color> c) {
+        strokeColor_ = c;
+        setNeedsDisplay();
+    }
     double lineWidth() const { return lineWidth_; }
-    void setLineWidth(double w) { lineWidth_ = w; }
+    void setLineWidth(double w) {
+        lineWidth_ = w;
+        setNeedsDisplay();
+    }
 
     void draw(Canvas& canvas) const override;
 

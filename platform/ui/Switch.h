@@ -17,13 +17,18 @@ public:
     void setOn(bool on, bool animated = false) {
         (void)animated;
         on_ = on;
+        setNeedsDisplay();
     }
     const std::optional<Color>& onTintColor() const { return onTint_; }
-    void setOnTintColor(std::optional<Color> c) { onTint_ = c; }
+    void setOnTintColor(std::optional<Color> c) {
+        onTint_ = c;
+        setNeedsDisplay();
+    }
 
     void touchesEnded(const Touch& touch) override {
         if (!isEnabled()) return;
         on_ = !on_;
+        setNeedsDisplay();
         Control::touchesEnded(touch);
         sendActionsForControlEvents(ControlEventValueChanged);
     }

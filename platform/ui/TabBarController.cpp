@@ -29,6 +29,7 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
 
 void TabBar::setSelectedItem(const std::shared_ptr<TabBarItem>& item) {
     selected_ = item;
+    setNeedsDisplay();
     for (const auto& i : items_) {
         if (auto v = i->view()) v->setSelected(i == item);
     }

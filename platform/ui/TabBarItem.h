@@ -50,16 +50,31 @@ public:
         : title_(std::move(title)), image_(std::move(image)), selectedImage_(std::move(selectedImage)) {}
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string t) { title_ = std::move(t); }
+    void setTitle(std::string t) {
+        title_ = std::move(t);
+        Display::changed();
+    }
     const ImagePtr& image() const { return image_; }
-    void setImage(ImagePtr i) { image_ = std::move(i); }
+    void setImage(ImagePtr i) {
+        image_ = std::move(i);
+        Display::changed();
+    }
     const ImagePtr& selectedImage() const { return selectedImage_; }
-    void setSelectedImage(ImagePtr i) { selectedImage_ = std::move(i); }
+    void setSelectedImage(ImagePtr i) {
+        selectedImage_ = std::move(i);
+        Display::changed();
+    }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
-    void setTitleTextAttributes(TextAttributes a, unsigned state) { titleTextAttributes_[state] = std::move(a); }
+    void setEnabled(bool e) {
+        enabled_ = e;
+        Display::changed();
+    }
+    void setTitleTextAttributes(TextAttributes a, unsigned state) {
+        titleTextAttributes_[state] = std::move(a);
+        Display::changed();
+    }
     // The item's own attributes for `state`, else the app-wide ones.
     std::optional<TextAttributes> titleTextAttributes(unsigned state) const;
 

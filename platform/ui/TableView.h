@@ -84,11 +84,20 @@ public:
     const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> v);
     std::optional<Color> separatorColor() const { return separatorColor_; }
-    void setSeparatorColor(std::optional<Color> c) { separatorColor_ = c; }
+    void setSeparatorColor(std::optional<Color> c) {
+        separatorColor_ = c;
+        setNeedsDisplay();
+    }
     int separatorStyle() const { return separatorStyle_; }
-    void setSeparatorStyle(int s) { separatorStyle_ = s; }
+    void setSeparatorStyle(int s) {
+        separatorStyle_ = s;
+        setNeedsDisplay();
+    }
     EdgeInsets separatorInset() const { return separatorInset_; }
-    void setSeparatorInset(EdgeInsets i) { separatorInset_ = i; }
+    void setSeparatorInset(EdgeInsets i) {
+        separatorInset_ = i;
+        setNeedsDisplay();
+    }
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool a) { allowsSelection_ = a; }
     bool isEditing() const { return editing_; }

@@ -83,8 +83,14 @@ void TableViewCell::layoutSubviews() {
     }
 }
 
-void TableViewCell::setSelected(bool selected, bool) { selected_ = selected; }
-void TableViewCell::setHighlighted(bool highlighted, bool) { highlighted_ = highlighted; }
+void TableViewCell::setSelected(bool selected, bool) {
+    selected_ = selected;
+    setNeedsDisplay();
+}
+void TableViewCell::setHighlighted(bool highlighted, bool) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
 
 void TableViewCell::touchesBegan(const Touch&) { setHighlighted(true); }
 void TableViewCell::touchesCancelled(const Touch&) { setHighlighted(false); }

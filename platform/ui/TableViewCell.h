@@ -34,19 +34,37 @@ public:
     std::shared_ptr<ImageView> imageView();
 
     TableViewCellAccessory accessoryType() const { return accessoryType_; }
-    void setAccessoryType(TableViewCellAccessory a) { accessoryType_ = a; }
+    void setAccessoryType(TableViewCellAccessory a) {
+        accessoryType_ = a;
+        setNeedsDisplay();
+    }
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> v);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
+    void setSelectionStyle(TableViewCellSelectionStyle s) {
+        selectionStyle_ = s;
+        setNeedsDisplay();
+    }
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> v) { backgroundView_ = std::move(v); }
+    void setBackgroundView(std::shared_ptr<View> v) {
+        backgroundView_ = std::move(v);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(std::shared_ptr<View> v) { selectedBackgroundView_ = std::move(v); }
+    void setSelectedBackgroundView(std::shared_ptr<View> v) {
+        selectedBackgroundView_ = std::move(v);
+        setNeedsDisplay();
+    }
     EdgeInsets separatorInset() const { return separatorInset_; }
-    void setSeparatorInset(EdgeInsets i) { separatorInset_ = i; }
+    void setSeparatorInset(EdgeInsets i) {
+        separatorInset_ = i;
+        setNeedsDisplay();
+    }
     EdgeInsets layoutMargins() const { return layoutMargins_; }
-    void setLayoutMargins(EdgeInsets i) { layoutMargins_ = i; }
+    void setLayoutMargins(EdgeInsets i) {
+        layoutMargins_ = i;
+        setNeedsDisplay();
+    }
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
@@ -56,6 +74,7 @@ public:
     virtual void setEditing(bool editing, bool animated = false) {
         (void)animated;
         editing_ = editing;
+        setNeedsDisplay();
     }
     // Called before the table hands the cell out again.
     virtual void prepareForReuse() {}

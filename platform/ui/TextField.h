@@ -42,15 +42,30 @@ public:
     explicit TextField(Rect frame);
 
     const std::string& text() const { return text_; }
-    virtual void setText(std::string t) { text_ = std::move(t); }
+    virtual void setText(std::string t) {
+        text_ = std::move(t);
+        setNeedsDisplay();
+    }
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+    void setPlaceholder(std::string p) {
+        placeholder_ = std::move(p);
+        setNeedsDisplay();
+    }
     const Font& font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f); }
+    void setFont(Font f) {
+        font_ = std::move(f);
+        setNeedsDisplay();
+    }
     const Color& textColor() const { return textColor_; }
-    void setTextColor(Color c) { textColor_ = c; }
+    void setTextColor(Color c) {
+        textColor_ = c;
+        setNeedsDisplay();
+    }
     int textAlignment() const { return textAlignment_; }
-    void setTextAlignment(int a) { textAlignment_ = a; }
+    void setTextAlignment(int a) {
+        textAlignment_ = a;
+        setNeedsDisplay();
+    }
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
     int returnKeyType() const { return returnKeyType_; }
@@ -60,11 +75,20 @@ public:
     int autocapitalizationType() const { return autocapitalizationType_; }
     void setAutocapitalizationType(int a) { autocapitalizationType_ = a; }
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool s) { secure_ = s; }
+    void setSecureTextEntry(bool s) {
+        secure_ = s;
+        setNeedsDisplay();
+    }
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-    void setClearButtonMode(TextFieldViewMode m) { clearButtonMode_ = m; }
+    void setClearButtonMode(TextFieldViewMode m) {
+        clearButtonMode_ = m;
+        setNeedsDisplay();
+    }
     int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int b) { borderStyle_ = b; }
+    void setBorderStyle(int b) {
+        borderStyle_ = b;
+        setNeedsDisplay();
+    }
     // The side views are subviews of the field while their mode shows them:
     // the left one at the left edge, the right one at the right edge, each
     // at its own size and centred in the field's height. They are drawn,

@@ -36,28 +36,50 @@ public:
     using ScrollView::ScrollView;
 
     const std::string& text() const { return text_; }
-    virtual void setText(std::string t) { text_ = std::move(t); }
+    virtual void setText(std::string t) {
+        text_ = std::move(t);
+        setNeedsDisplay();
+    }
     const Font& font() const { return font_; }
-    virtual void setFont(Font f) { font_ = std::move(f); }
+    virtual void setFont(Font f) {
+        font_ = std::move(f);
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return alignment_; }
-    virtual void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    virtual void setTextAlignment(TextAlignment a) {
+        alignment_ = a;
+        setNeedsDisplay();
+    }
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     virtual void setAttributedText(std::optional<AttributedString> a) {
         attributedText_ = std::move(a);
         text_ = attributedText_ ? attributedText_->text() : std::string();
+        setNeedsDisplay();
     }
     const Color& textColor() const { return textColor_; }
-    void setTextColor(Color c) { textColor_ = c; }
+    void setTextColor(Color c) {
+        textColor_ = c;
+        setNeedsDisplay();
+    }
     bool isEditable() const { return editable_; }
     void setEditable(bool e) { editable_ = e; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool s) { selectable_ = s; }
     EdgeInsets textContainerInset() const { return textContainerInset_; }
-    void setTextContainerInset(EdgeInsets i) { textContainerInset_ = i; }
+    void setTextContainerInset(EdgeInsets i) {
+        textContainerInset_ = i;
+        setNeedsDisplay();
+    }
     const std::vector<Rect>& exclusionPaths() const { return exclusionPaths_; }
-    void setExclusionPaths(std::vector<Rect> paths) { exclusionPaths_ = std::move(paths); }
+    void setExclusionPaths(std::vector<Rect> paths) {
+        exclusionPaths_ = std::move(paths);
+        setNeedsDisplay();
+    }
     double lineFragmentPadding() const { return lineFragmentPadding_; }
-    void setLineFragmentPadding(double p) { lineFragmentPadding_ = p; }
+    void setLineFragmentPadding(double p) {
+        lineFragmentPadding_ = p;
+        setNeedsDisplay();
+    }
     void setDelegate(std::weak_ptr<TextViewDelegate> d) { delegate_ = std::move(d); }
 
     bool canBecomeFirstResponder() const override { return editable_; }

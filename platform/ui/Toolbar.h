@@ -20,11 +20,20 @@ public:
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     int barStyle() const { return barStyle_; }
-    void setBarStyle(int s) { barStyle_ = s; }
+    void setBarStyle(int s) {
+        barStyle_ = s;
+        setNeedsDisplay();
+    }
     const std::optional<Color>& barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
+    void setBarTintColor(std::optional<Color> c) {
+        barTintColor_ = c;
+        setNeedsDisplay();
+    }
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool t) { translucent_ = t; }
+    void setTranslucent(bool t) {
+        translucent_ = t;
+        setNeedsDisplay();
+    }
 
 private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/MainLoop.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,16 @@ std::weak_ptr<View>& firstResponderSlot() {
     return slot;
 }
 }  // namespace
+
+// ---------------------------------------------------------------- what the screen shows
+
+namespace {
+std::atomic<std::uint64_t> displayChanges{0};
+}  // namespace
+
+void Display::changed() { displayChanges.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t Display::changes() { return displayChanges.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------- the layout pass
 
@@ -76,11 +87,14 @@ void View::setNeedsLayout() {
     // A view that marks itself while it lays itself out (a table adding the
     // cells of its rows) is done with that layout.
     if (inLayout_) return;
+    Display::changed();
     needsLayout_ = true;
     requestLayoutPass();
 }
 
 void View::setFrame(Rect frame) {
+    if (frame == frame_) return;
+    Display::changed();
     const Size old = frame_.size;
     frame_ = frame;
     if (frame.size != old) {
@@ -91,6 +105,7 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     const bool moved = bounds.origin != boundsOrigin_;
+    if (moved || bounds.size != frame_.size) Display::changed();
     boundsOrigin_ = bounds.origin;
     if (bounds.size != frame_.size) {
         // The size changes around the centre, as on the platform.
@@ -146,11 +161,13 @@ void View::resizeSubviews(Size old) {
 }
 
 void View::setCenter(Point c) {
+    Display::changed();
     frame_.origin = {c.x - frame_.width() / 2, c.y - frame_.height() / 2};
 }
 
 void View::detachFromSuperview() {
     if (auto parent = superview_.lock()) {
+        Display::changed();
         auto& siblings = parent->subviews_;
         siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
                                       [this](const std::shared_ptr<View>& v) { return v.get() == this; }),
@@ -178,6 +195,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    Display::changed();
     // Once this view is owned, the subviews it took while being made get their link.
     const auto self = weak_from_this();
     if (!self.expired()) {
@@ -245,6 +263,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.push_back(view);
+    Display::changed();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
@@ -252,6 +271,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), view);
+    Display::changed();
 }
 
 bool View::isDescendantOfView(const View& ancestor) const {
@@ -338,11 +358,16 @@ bool View::becomeFirstResponder() {
     if (current.get() == this) return true;
     if (current && !current->resignFirstResponder()) return false;
     firstResponderSlot() = weak_from_this();
+    // A field being edited shows its caret.
+    setNeedsDisplay();
     return true;
 }
 
 bool View::resignFirstResponder() {
-    if (isFirstResponder()) firstResponderSlot().reset();
+    if (isFirstResponder()) {
+        firstResponderSlot().reset();
+        setNeedsDisplay();
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 // (`animateWithDuration`), which applies its changes at once and runs the
 // completion on the main loop when the duration has passed.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,18 @@ namespace platform::ui {
 class Window;
 class ViewController;
 class Canvas;
+
+// Whether what the screen shows changed: the kit counts every change to what
+// is drawn (a view's geometry, colours, visibility or content, a view added,
+// removed or brought forward, an alert shown or gone, and every
+// setNeedsDisplay and setNeedsLayout), so whoever shows the screen (the
+// browser page) draws it again only after a change, never to find out.
+// Counted on the main loop.
+namespace Display {
+void changed();
+// How many changes were counted so far.
+std::uint64_t changes();
+}  // namespace Display
 
 // A layer animation or transition added to a layer, recorded as given.
 struct LayerAnimation {
@@ -123,20 +136,44 @@ public:
     Point center() const { return {frame_.midX(), frame_.midY()}; }
     void setCenter(Point c);
     const Transform& transform() const { return transform_; }
-    void setTransform(Transform t) { transform_ = t; }
+    void setTransform(Transform t) {
+        if (t == transform_) return;
+        transform_ = t;
+        Display::changed();
+    }
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     double alpha() const { return alpha_; }
-    void setAlpha(double a) { alpha_ = a; }
+    void setAlpha(double a) {
+        if (a == alpha_) return;
+        alpha_ = a;
+        Display::changed();
+    }
     bool isHidden() const { return hidden_; }
-    virtual void setHidden(bool h) { hidden_ = h; }
+    virtual void setHidden(bool h) {
+        if (h == hidden_) return;
+        hidden_ = h;
+        Display::changed();
+    }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> c) { backgroundColor_ = c; }
+    void setBackgroundColor(std::optional<Color> c) {
+        if (c == backgroundColor_) return;
+        backgroundColor_ = c;
+        Display::changed();
+    }
     const std::optional<Color>& tintColor() const { return tintColor_; }
-    void setTintColor(std::optional<Color> c) { tintColor_ = c; }
+    void setTintColor(std::optional<Color> c) {
+        if (c == tintColor_) return;
+        tintColor_ = c;
+        Display::changed();
+    }
     bool clipsToBounds() const { return layer_.masksToBounds; }
-    void setClipsToBounds(bool c) { layer_.masksToBounds = c; }
+    void setClipsToBounds(bool c) {
+        if (c == layer_.masksToBounds) return;
+        layer_.masksToBounds = c;
+        Display::changed();
+    }
     bool userInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
     bool exclusiveTouch() const { return exclusiveTouch_; }
@@ -146,12 +183,20 @@ public:
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
     ContentMode contentMode() const { return contentMode_; }
-    void setContentMode(ContentMode m) { contentMode_ = m; }
+    void setContentMode(ContentMode m) {
+        if (m == contentMode_) return;
+        contentMode_ = m;
+        Display::changed();
+    }
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
     void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string l) { accessibilityLabel_ = std::move(l); }
-    Layer& layer() { return layer_; }
+    // The layer to style: taken to be changed.
+    Layer& layer() {
+        Display::changed();
+        return layer_;
+    }
     const Layer& layer() const { return layer_; }
 
     // The tree.
@@ -194,7 +239,10 @@ public:
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size) const { return frame_.size; }
     void sizeToFit();
-    void setNeedsDisplay() { ++displayRequests_; }
+    void setNeedsDisplay() {
+        ++displayRequests_;
+        Display::changed();
+    }
     // Draws the view's content (not its background, corners or border, which
     // the renderer paints, nor its subviews) in its own coordinates.
     virtual void draw(Canvas&) const {}

@@ -35,6 +35,7 @@ void WebView::loadRequest(const WebRequest& request) {
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_ = html;
+    setNeedsDisplay();
     WebRequest request;
     request.url = baseURL.empty() ? "about:blank" : baseURL;
     loadRequest(request);
@@ -45,6 +46,7 @@ bool WebView::navigate(const WebRequest& request, WebViewNavigationType type) {
     if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
     current_ = request;
     loading_ = true;
+    setNeedsDisplay();
     if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
     return true;
 }

@@ -60,7 +60,10 @@ public:
     void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     bool scalesPageToFit() const { return scalesPageToFit_; }
-    void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
+    void setScalesPageToFit(bool s) {
+        scalesPageToFit_ = s;
+        setNeedsDisplay();
+    }
     std::shared_ptr<ScrollView> scrollView();
 
     // Asks for `request`; the navigation is played on the next loop turn.

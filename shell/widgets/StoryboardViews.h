@@ -82,9 +82,15 @@ public:
     void initializeLabel();
 
     long persent() const { return persent_; }
-    void setPersent(long persent) { persent_ = persent; }
+    void setPersent(long persent) {
+        persent_ = persent;
+        setNeedsDisplay();
+    }
     const std::string& titletext() const { return titletext_; }
-    void setTitletext(std::string text) { titletext_ = std::move(text); }
+    void setTitletext(std::string text) {
+        titletext_ = std::move(text);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<platform::ui::Label>& progressLabel() const { return progressLabel_; }
     // The arcs of the last draw.
     const std::vector<Arc>& arcs() const { return arcs_; }

@@ -4,8 +4,9 @@
 // time (so the page can also move the phone's time on at once); between its
 // turns the page's actions are carried out (a click is a tap through the hit
 // test, a drag a swipe, a pull or a pan, keys go to the field being edited),
-// and the screen is drawn again; a changed picture gets a new number, which
-// the page's long poll sees.
+// and the screen is drawn again once the kit counted a change to what it shows
+// (never to find out whether it changed); a changed picture gets a new number,
+// which the page's long poll sees.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/PageServer.h"
@@ -59,10 +60,11 @@ namespace ui = platform::ui;
 
 namespace {
 
-// A turn of the loop, in seconds of real time, and how often the screen is
-// drawn again to see whether it changed.
+// A turn of the loop, in seconds of real time, and how often the page's state
+// is looked at again when nothing on the screen changed (the phone's clock
+// shows seconds; what the bank recorded is told within one).
 constexpr double kTurn = 0.02;
-constexpr double kRedraw = 0.15;
+constexpr double kStateCheck = 1.0;
 // Lines of narration the page keeps.
 constexpr std::size_t kNarrationLines = 400;
 // A finger that moves less than this many points is a tap.
@@ -148,7 +150,12 @@ struct DeviceRun::Browser {
     std::vector<std::uint8_t> pixels;
     std::string lastState;
     std::deque<std::string> narration;
-    std::chrono::steady_clock::time_point lastDrawn{};
+    std::chrono::steady_clock::time_point lastChecked{};
+    // The kit's count of changes to the screen when it was last drawn, and
+    // whether a line was told since the state was last published.
+    std::uint64_t drawnChanges = 0;
+    bool drawn = false;
+    bool noted = false;
     // The app is running (not terminated).
     bool running = false;
     bool quit = false;
@@ -180,6 +187,7 @@ struct DeviceRun::Browser {
 void DeviceRun::browserNote(const std::string& line) {
     if (!browser_) return;
     browser_->narration.push_back(line);
+    browser_->noted = true;
     while (browser_->narration.size() > kNarrationLines) browser_->narration.pop_front();
 }
 
@@ -645,8 +653,12 @@ void DeviceRun::refreshPage(bool acted) {
     auto& browser = *browser_;
     for (const auto& refused : browser.server.takeRefusals()) note("the phone's page refused " + refused);
     const auto now = std::chrono::steady_clock::now();
-    if (!acted && now - browser.lastDrawn < std::chrono::duration<double>(kRedraw)) return;
-    browser.lastDrawn = now;
+    const bool changed = !browser.drawn || ui::Display::changes() != browser.drawnChanges;
+    if (!acted && !changed && !browser.noted &&
+        now - browser.lastChecked < std::chrono::duration<double>(kStateCheck))
+        return;
+    browser.lastChecked = now;
+    browser.noted = false;
 
     std::shared_ptr<const std::string> png;
     platform::Value state = platform::Value::object();
@@ -654,12 +666,19 @@ void DeviceRun::refreshPage(bool acted) {
         printIfChanged();
         noteBankRecords(true);
         noteStandIns(state);
-        if (auto picture = ui::renderApplication(ui::Screen::scale()); picture && picture->pixels() != browser.pixels) {
-            if (auto encoded = platform::ImageCodec::encodePng(picture->pixelWidth(), picture->pixelHeight(),
-                                                              picture->pixels())) {
-                browser.pixels = picture->pixels();
-                png = std::make_shared<const std::string>(encoded->begin(), encoded->end());
-                ++browser.picture;
+        // Drawn only after a change the kit counted (a layout run by the
+        // drawing itself counts before it draws).
+        if (changed || acted) {
+            auto picture = ui::renderApplication(ui::Screen::scale());
+            browser.drawnChanges = ui::Display::changes();
+            browser.drawn = true;
+            if (picture && picture->pixels() != browser.pixels) {
+                if (auto encoded = platform::ImageCodec::encodePngQuickly(
+                        picture->pixelWidth(), picture->pixelHeight(), picture->pixels())) {
+                    browser.pixels = picture->pixels();
+                    png = std::make_shared<const std::string>(encoded->begin(), encoded->end());
+                    ++browser.picture;
+                }
             }
         }
         auto controllers = ui::TextDump::visibleControllers();

@@ -2,15 +2,14 @@
 // pixels, PNG encoding reads back exactly, and broken or oversized pictures
 // are refused without ending the process.
 #include <gtest/gtest.h>
-
-#include "KestoTestData.h"
+#include <zlib.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "KestoTestData.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
 
@@ -101,30 +100,46 @@ TEST(ImageCodecTest, PngEncodingReadsBackExactly) {
 
 // Encodes of different sizes follow one another on a thread (the encoder keeps
 // its working memory between them): each reads back exactly, noise that does
-// not compress at all included.
+// not compress at all included, by both encoders; the quick one leaves out the
+// alpha channel of an opaque picture and keeps it when a pixel is not.
 TEST(ImageCodecTest, PngEncodingsOfManySizesInTurnReadBackExactly) {
     struct Case {
         int width, height;
         bool noise;
+        bool opaque;
     };
-    const Case cases[] = {{96, 96, false}, {1, 1, true},    {2000, 3, true}, {3, 2000, true},
-                          {96, 96, true},  {700, 500, true}, {1, 1, false},  {96, 96, false}};
+    const Case cases[] = {{96, 96, false, false}, {1, 1, true, false},    {2000, 3, true, true},
+                          {3, 2000, true, false}, {96, 96, true, true},   {700, 500, true, false},
+                          {1, 1, false, true},    {96, 96, false, false}, {640, 1136, false, true}};
+    struct Encoder {
+        const char* name;
+        std::optional<Bytes> (*encode)(int, int, const Bytes&);
+    };
+    const Encoder encoders[] = {{"encodePng", codec::encodePng},
+                                {"encodePngQuickly", codec::encodePngQuickly}};
     uint32_t seed = 2016;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.noise ? " noise" : " gradient"));
         Bytes rgba(static_cast<size_t>(c.width) * c.height * 4);
         for (size_t i = 0; i < rgba.size(); ++i) {
             seed = seed * 1664525u + 1013904223u;
             rgba[i] = c.noise ? static_cast<uint8_t>(seed >> 24) : static_cast<uint8_t>(i / 4 % 251);
+            if (c.opaque && i % 4 == 3) rgba[i] = 255;
         }
-        const auto png = codec::encodePng(c.width, c.height, rgba);
-        ASSERT_TRUE(png.has_value());
-        const auto again = codec::decode(*png);
-        ASSERT_TRUE(again.has_value());
-        EXPECT_EQ(again->width, c.width);
-        EXPECT_EQ(again->height, c.height);
-        EXPECT_EQ(again->rgba, rgba);
+        for (const auto& encoder : encoders) {
+            SCOPED_TRACE(std::string(encoder.name) + " " + std::to_string(c.width) + " x " +
+                         std::to_string(c.height) + (c.noise ? " noise" : " gradient") +
+                         (c.opaque ? ", opaque" : ""));
+            const auto png = encoder.encode(c.width, c.height, rgba);
+            ASSERT_TRUE(png.has_value());
+            const auto again = codec::decode(*png);
+            ASSERT_TRUE(again.has_value());
+            EXPECT_EQ(again->width, c.width);
+            EXPECT_EQ(again->height, c.height);
+            EXPECT_EQ(again->rgba, rgba);
+        }
     }
+    EXPECT_FALSE(codec::encodePngQuickly(2, 2, Bytes(15)).has_value());
+    EXPECT_FALSE(codec::encodePngQuickly(0, 0, Bytes{}).has_value());
 }
 
 TEST(ImageCodecTest, JpegEncodingAtBestQualityReadsBackClose) {
