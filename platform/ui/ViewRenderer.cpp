@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <numbers>
 #include <vector>
@@ -73,20 +75,27 @@ std::vector<uint8_t> rgbaOf(cairo_surface_t* surface, std::vector<uint8_t> rgba 
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         uint8_t* out = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
-        for (int x = 0; x < w; ++x, out += 4) {
+        static_assert(std::endian::native == std::endian::little, "a pixel's bytes are read in this order");
+        // Most of a screen is opaque, and an opaque pixel only changes the
+        // order of its bytes: the whole row is turned round that way (a loop
+        // the compiler does several pixels at a time), and only a row with a
+        // pixel that is not opaque is gone over again to divide its colours.
+        uint32_t allOpaque = 0xff;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            allOpaque &= p >> 24;
+            const uint32_t turned = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+            std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, &turned, 4);
+        }
+        if (allOpaque == 0xff) continue;
+        for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            // Most of a screen is opaque: its colours need no division.
-            if (a != 255 && a != 0) {
-                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-            }
-            out[0] = static_cast<uint8_t>(r);
-            out[1] = static_cast<uint8_t>(g);
-            out[2] = static_cast<uint8_t>(b);
-            out[3] = static_cast<uint8_t>(a);
+            if (a == 255 || a == 0) continue;
+            uint8_t* pixel = out + static_cast<std::ptrdiff_t>(x) * 4;
+            pixel[0] = static_cast<uint8_t>(std::min<uint32_t>(255, (((p >> 16) & 0xff) * 255 + a / 2) / a));
+            pixel[1] = static_cast<uint8_t>(std::min<uint32_t>(255, (((p >> 8) & 0xff) * 255 + a / 2) / a));
+            pixel[2] = static_cast<uint8_t>(std::min<uint32_t>(255, ((p & 0xff) * 255 + a / 2) / a));
         }
     }
     return rgba;

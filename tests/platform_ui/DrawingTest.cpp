@@ -147,6 +147,40 @@ TEST(DrawingTest, FramesOfOneSizeShareTheirBufferYetShowOnlyTheirOwnContent) {
     EXPECT_EQ(other->pixelWidth(), 100);
 }
 
+// A picture's pixels are plain RGBA: opaque colours as they are, a
+// translucent one with its own colour and alpha (not darkened by its alpha),
+// nothing drawn as transparent, in one row and the next.
+TEST(DrawingTest, PixelsKeepTheirColourAndAlpha) {
+    UiTestEnvironment env;
+    auto view = std::make_shared<View>(Rect{0, 0, 40, 2});
+    const struct {
+        Color color;
+        Rgba expected;
+    } cases[] = {{Color::rgb(200, 100, 50), {200, 100, 50, 255}},
+                 {Color::rgb(200, 100, 50, 0.5), {200, 100, 50, 128}},
+                 {Color::rgb(0, 0, 255, 0.25), {0, 0, 255, 64}}};
+    double x = 0;
+    for (const auto& c : cases) {
+        auto box = std::make_shared<View>(Rect{x, 0, 10, 2});
+        box->setBackgroundColor(c.color);
+        view->addSubview(box);
+        x += 10;
+    }
+    const auto picture = renderView(*view, 1);
+    ASSERT_TRUE(picture);
+    for (int row = 0; row < 2; ++row) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(::testing::Message() << "row " << row << ", box " << i);
+            const Rgba p = pixel(*picture, static_cast<int>(i) * 10 + 5, row);
+            EXPECT_NEAR(p.r, cases[i].expected.r, 2);
+            EXPECT_NEAR(p.g, cases[i].expected.g, 2);
+            EXPECT_NEAR(p.b, cases[i].expected.b, 2);
+            EXPECT_NEAR(p.a, cases[i].expected.a, 1);
+        }
+        EXPECT_EQ(pixel(*picture, 35, row).a, 0) << "nothing drawn there";
+    }
+}
+
 TEST(DrawingTest, AnAlertDrawsItsTitleAndButtonsWhereAFingerFindsThem) {
     UiTestEnvironment env;
     WhiteScreen s;
