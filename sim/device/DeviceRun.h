@@ -298,7 +298,7 @@ private:
     bool tapBarSide(bool right, const std::string& why);
     // Her keys into whatever is being edited; false when nothing is.
     bool typeOnKeyboard(const std::string& text);
-    bool typeIntoDrawnField(const std::shared_ptr<platform::ui::TextField>& field, const std::string& text);
+    bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();
     // Her finger on the list, dragging its content up by `dy` points.
     bool dragList(const std::shared_ptr<platform::ui::TableView>& table, double dy);

@@ -109,7 +109,7 @@ bool DeviceRun::typeOnKeyboard(const std::string& text) {
     return true;
 }
 
-bool DeviceRun::typeIntoDrawnField(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+bool DeviceRun::typeIntoDrawnField(const std::shared_ptr<ui::View>& field, const std::string& text) {
     if (!field) {
         note("no field to type in");
         return false;

@@ -87,7 +87,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     auto amount = shown<InitiatePaymentViewController>();
     note("she types 150");
-    for (char key : std::string("150")) amount->txtFiledPrice()->insertText(std::string(1, key));
+    if (!typeIntoDrawnField(amount->txtFiledPrice(), "150")) return false;
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     printIfChanged();
     if (smallFee && !screenShows(feeShown)) {
@@ -95,7 +95,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     }
     note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
-    amount->textviewMessage()->setText("Kaffe og kanelbolle");
+    if (!typeIntoDrawnField(amount->textviewMessage(), "Kaffe og kanelbolle")) return false;
     tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitFor("the confirm-and-pay screen",
                  [] { return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))

@@ -141,14 +141,14 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     if (!waitFor("the amount screen", [flow] { return onTop<InitiatePaymentViewController>(flow) != nullptr; })) return false;
 
     note("she types " + amount);
-    for (char key : amount) screen->txtFiledPrice()->insertText(std::string(1, key));
+    if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
     if (paymentType != 2) {
         if (!waitFor("the fee, half a second after she stopped typing",
                      [screen] { return !screen->lblSurchargefee()->isHidden(); }))
             return false;
     }
     note("she writes \"Middag\" and taps " + screen->navigationItem().rightBarButtonItem()->title());
-    screen->textviewMessage()->setText("Middag");
+    if (!typeIntoDrawnField(screen->textviewMessage(), "Middag")) return false;
     tapBarButton(screen->navigationItem().rightBarButtonItem());
     if (!waitFor("the preview", [flow] { return onTop<PreviewViewController>(flow) != nullptr && loaderGone(); })) return false;
 

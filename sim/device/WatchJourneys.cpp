@@ -243,8 +243,10 @@ bool DeviceRun::watchTemplates() {
     for (const std::string text : {"On my way", "   ", "Running late", "On my way"}) {
         note("she types \"" + text + "\" and taps " + screen->btnSendMessage()->currentTitle());
         tap(input);
-        input->setText("");
-        for (char c : text) input->insertText(std::string(1, c));
+        // What she typed before goes with the delete key.
+        while (!input->text().empty())
+            if (!pressDeleteKey()) return false;
+        if (!typeOnKeyboard(text)) return false;
         tap(screen->btnSendMessage());
         printIfChanged();
         if (text == "On my way" && screen->arrMessages().size() == 3 && input->text() == text &&
