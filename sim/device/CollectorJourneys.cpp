@@ -170,17 +170,15 @@ bool DeviceRun::walkthroughEventsAtTheNextStart() {
     if (!tapShown(R"(^button "Existing user"$)", "Existing user again")) return false;
     if (!screenMatches("the reactivation", R"(screens: [^\n]*> ReactivateViewContoller\n)")) return false;
     note("the app sends what it stored to the collector");
+    // On a slow phone the last start may already have sent some of them:
+    // every tap arrives, each once, by the end of this start.
     const std::vector<std::string> made = {"Open Kesto New (Sign Up)", "Open Kesto New (Existing User)",
                                            "Open Kesto New (Existing User)"};
-    auto walkthroughEvents = [&] {
-        const auto all = collector_->receivedEachOnce();
-        return screenEvents(std::vector<CollectedEvent>(all.begin() + static_cast<long>(std::min(before, all.size())),
-                                                        all.end()));
-    };
+    auto walkthroughEvents = [&] { return screenEvents(collector_->receivedEachOnce()); };
     const bool arrived = platform::MainLoop::main().runUntil(
         [&] { return walkthroughEvents().size() >= made.size(); }, options_.patience);
-    note("the collector received " + joined(walkthroughEvents()) +
-         " (the last start's two taps, then this start's)");
+    note("the collector received " + joined(walkthroughEvents()) + " (the last start's two taps, then this start's; " +
+         std::to_string(before) + " events had arrived before the restart)");
     return arrived && walkthroughEvents() == made;
 }
 
