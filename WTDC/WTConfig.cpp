@@ -107,22 +107,22 @@ int32_t WTConfig::intLocked(const WTConfigSetting& setting) const {
 }
 
 bool WTConfig::getBoolValueForConfigSetting(const WTConfigSetting& setting) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return boolLocked(setting);
 }
 
 std::optional<std::string> WTConfig::getStringValueForConfigSetting(const WTConfigSetting& setting) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return stringLocked(setting);
 }
 
 int32_t WTConfig::getIntValueForConfigSetting(const WTConfigSetting& setting) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return intLocked(setting);
 }
 
 int64_t WTConfig::getNumberValueForConfigSetting(const WTConfigSetting& setting) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return intLocked(setting);
 }
 
@@ -140,7 +140,7 @@ bool WTConfig::persistLocked(const std::string& value, const std::string& key) {
 }
 
 bool WTConfig::persistConfigValue(const std::string& value, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return persistLocked(value, key);
 }
 
@@ -163,7 +163,7 @@ void WTConfig::logLocked(const std::string& line) const { WTLog::line(line); }
 void WTConfig::loadDefaults() {
     bool print = false;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         print = loadDefaultsLocked();
     }
     if (print) printConfig();
@@ -297,27 +297,27 @@ void WTConfig::printConfig() const {
 // ---------------------------------------------------------------- effective values
 
 WTConfig::Values WTConfig::values() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return values_;
 }
 
 std::optional<platform::Value> WTConfig::pListConfig() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return pListConfig_;
 }
 
 platform::Value WTConfig::persistedConfig() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return persistedConfig_;
 }
 
 #define KESTO_WT_ACCESSORS(Type, field, Setter)          \
     Type WTConfig::field() const {                       \
-        std::lock_guard lock(mutex_);                    \
+        platform::MutexLock lock(mutex_);                    \
         return values_.field;                            \
     }                                                    \
     void WTConfig::Setter(Type value) {                  \
-        std::lock_guard lock(mutex_);                    \
+        platform::MutexLock lock(mutex_);                    \
         values_.field = std::move(value);                \
     }
 

@@ -13,6 +13,7 @@
 #include "WTDC/WTConfigSetting.h"
 
 #include "platform/Value.h"
+#include "platform/ThreadSafety.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -141,19 +142,19 @@ public:
 
 private:
     // Fills the effective values; true when logging is on.
-    bool loadDefaultsLocked();
-    std::optional<platform::Value> lookupLocked(const WTConfigSetting& setting) const;
-    bool boolLocked(const WTConfigSetting& setting) const;
-    std::optional<std::string> stringLocked(const WTConfigSetting& setting) const;
-    int32_t intLocked(const WTConfigSetting& setting) const;
-    bool persistLocked(const std::string& value, const std::string& key);
-    void logLocked(const std::string& line) const;
+    bool loadDefaultsLocked() KESTO_REQUIRES(mutex_);
+    std::optional<platform::Value> lookupLocked(const WTConfigSetting& setting) const KESTO_REQUIRES(mutex_);
+    bool boolLocked(const WTConfigSetting& setting) const KESTO_REQUIRES(mutex_);
+    std::optional<std::string> stringLocked(const WTConfigSetting& setting) const KESTO_REQUIRES(mutex_);
+    int32_t intLocked(const WTConfigSetting& setting) const KESTO_REQUIRES(mutex_);
+    bool persistLocked(const std::string& value, const std::string& key) KESTO_REQUIRES(mutex_);
+    void logLocked(const std::string& line) const KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    Values values_;
+    mutable platform::Mutex mutex_;
+    Values values_ KESTO_GUARDED_BY(mutex_);
     std::filesystem::path persistedPListPath_;
-    std::optional<platform::Value> pListConfig_;
-    platform::Value persistedConfig_ = platform::Value::object();
+    std::optional<platform::Value> pListConfig_ KESTO_GUARDED_BY(mutex_);
+    platform::Value persistedConfig_ KESTO_GUARDED_BY(mutex_) = platform::Value::object();
 };
 
 }  // namespace kesto

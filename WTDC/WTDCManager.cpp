@@ -84,7 +84,11 @@ void WTDCManager::init() {
     // 2. Kept out of the device's backups.
     if (!addSkipBackupAttributeToItemAtPath(docRootDir_)) log("Error marking WT directory to not be backed up");
     // 4. The sender starts paused when the settings say so.
-    paused_ = config_->pausedOnStartUp();
+    const bool pausedOnStartUp = config_->pausedOnStartUp();
+    {
+        platform::MutexLock lock(sendConditionMutex_);
+        paused_ = pausedOnStartUp;
+    }
     // 5. The texts every event carries.
     readClientDefaults();
     // 6.
@@ -94,7 +98,7 @@ void WTDCManager::init() {
         this, kWTNetworkReachabilityChangedNotification, nullptr,
         [this](const platform::Notification& notification) { networkStatusChanged(notification); });
     currentNetwork_ = WTReachability::reachabilityForInternetConnection();
-    if (!paused_) currentNetwork_->startNotifer();
+    if (!pausedOnStartUp) currentNetwork_->startNotifer();
     // 11. The user agent of the posts.
     char agent[128];
     std::snprintf(agent, sizeof agent, "VoduzuzerClientLibrary/%s.%d+(App_iPhone)", kLibraryVersion, kLibraryBuild);
@@ -104,13 +108,13 @@ void WTDCManager::init() {
     openStore();
     // 13. The session.
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         sessionId_ = getEpochTimeInMillisec();
     }
     establishSessionId();
     // 14.
     {
-        std::lock_guard lock(networkMutex_);
+        platform::MutexLock lock(networkMutex_);
         connectionType_ = WTReachability::textOf(currentNetwork_->currentReachabilityStatus());
     }
     // 16.
@@ -157,7 +161,7 @@ std::string WTDCManager::getEpochTimeInMillisec() {
 }
 
 std::string WTDCManager::connectionType() const {
-    std::lock_guard lock(networkMutex_);
+    platform::MutexLock lock(networkMutex_);
     return connectionType_;
 }
 
@@ -165,7 +169,7 @@ void WTDCManager::networkStatusChanged(const platform::Notification& notificatio
     if (!currentNetwork_ || notification.sender != currentNetwork_.get()) return;
     const char* text = WTReachability::textOf(currentNetwork_->currentReachabilityStatus());
     if (!text) return;
-    std::lock_guard lock(networkMutex_);
+    platform::MutexLock lock(networkMutex_);
     connectionType_ = text;
 }
 
@@ -190,7 +194,7 @@ void WTDCManager::stopThreads() {
     observers_.clear();
     if (currentNetwork_) currentNetwork_->stopNotifer();
     {
-        std::lock_guard lock(threadsMutex_);
+        platform::MutexLock lock(threadsMutex_);
         stopping_ = true;
     }
     threadsWake_.notify_all();

@@ -9,19 +9,26 @@
 // - the foreground queue has its own lock, held only to append or to take a batch;
 // - the store lock is held while a batch (at most 100 from the collection thread)
 //   is taken from the queue and inserted, so a string is always either queued or
-//   stored and a drain waits for the batch being written; also while the row
-//   limit is enforced; nothing holds it across a network post. The store lock
-//   comes before the queue's, never the other way round;
+//   stored and a drain waits for the batch being written; while the row limit is
+//   enforced; and by the sender while it deletes a row or counts a failure
+//   against it. The sender's fetch of the oldest rows reads without it (the
+//   store gives each thread a connection of its own). Nothing holds it across a
+//   network post. The store lock comes before the queue's, never the other way round;
 // - the session lock guards the visitor and session fields; the session check
 //   runs on the thread that builds an event and does no store work (the
 //   collection thread, or a drain, writes the session record);
+// - the sender's condition lock guards its pause and stop flags and the post in
+//   flight; the pass lock is held by the send thread for a whole pass and guards
+//   the rows fetched for it;
 // - the configuration and the connection type are read under locks of their own.
 // Building an event, tracking it and the drains at termination and on entering
-// the background take only these short locks.
+// the background take only these short locks. The members below carry these
+// rules for clang's thread-safety analysis, which the clang build enforces.
 #include "WTDC/WTConfig.h"
 #include "WTDC/WTDCStore.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ThreadSafety.h"
 #include "platform/UrlLoading.h"
 
 #include <atomic>
@@ -121,8 +128,7 @@ public:
     // ---- the sender
     void startSendThread();
     // One pass; false when it was skipped (no network, battery too low).
-    bool realSendEvents();
-    std::optional<WTDCStore::EventRow> nextEvent(int limit);
+    bool realSendEvents() KESTO_EXCLUDES(passMutex_);
     int postEventToDC(const WTDCStore::EventRow& row);
     bool batteryTooLow();
     void pauseSendThread();
@@ -174,7 +180,7 @@ private:
     // Takes at most `most` queued strings and inserts each (one save each), all
     // under the store lock.
     void storeQueued(size_t most, const char* failureLine);
-    void createStoredEventLocked(const std::string& value);
+    void createStoredEventLocked(const std::string& value) KESTO_REQUIRES(storeMutex_);
     // Stores the strings on the calling thread at once (a bounded wait for the store lock).
     void storeAtOnce(const std::vector<std::string>& values);
     // Takes at most `most` queued strings, oldest first; `bounded` waits at most
@@ -185,7 +191,7 @@ private:
     void readClientDefaults();
     void establishSessionId();
     // The session rules (timeout, maximum, new day) at `now`; under the session lock.
-    void applySessionRulesLocked(double now, double start);
+    void applySessionRulesLocked(double now, double start) KESTO_REQUIRES(sessionMutex_);
     void observeApplication();
     void networkStatusChanged(const platform::Notification& notification);
 
@@ -194,56 +200,59 @@ private:
     ClientDefaults client_;
     std::string userAgent_;
     std::shared_ptr<WTReachability> currentNetwork_;
-    mutable std::mutex networkMutex_;
-    std::string connectionType_;
+    mutable platform::Mutex networkMutex_;
+    std::string connectionType_ KESTO_GUARDED_BY(networkMutex_);
 
     std::shared_ptr<WTDCStore> store_;
-    std::timed_mutex storeMutex_;
-    int rowLimitCounter_ = 10;
+    platform::TimedMutex storeMutex_ KESTO_ACQUIRED_BEFORE(queueMutex_);
+    int rowLimitCounter_ KESTO_GUARDED_BY(storeMutex_) = 10;
 
-    mutable std::timed_mutex queueMutex_;
-    std::deque<std::string> queue_;
+    mutable platform::TimedMutex queueMutex_;
+    std::deque<std::string> queue_ KESTO_GUARDED_BY(queueMutex_);
 
     std::thread collectionThread_;
-    std::mutex threadsMutex_;
+    platform::Mutex threadsMutex_;
     std::condition_variable threadsWake_;
-    bool stopping_ = false;
+    bool stopping_ KESTO_GUARDED_BY(threadsMutex_) = false;
 
-    mutable std::mutex sessionMutex_;
-    std::optional<std::string> visitorId_;
-    bool newVisitor_ = false;
-    std::optional<std::string> persistedIdMethod_;
-    std::optional<std::string> sessionId_;
-    double lastEventTime_ = 0;
-    bool newVisit_ = false;
-    bool newDay_ = false;
-    bool firstEventFired_ = false;
-    bool sessionChanged_ = false;
-    std::optional<std::string> dcsReferrer_;
+    mutable platform::Mutex sessionMutex_;
+    std::optional<std::string> visitorId_ KESTO_GUARDED_BY(sessionMutex_);
+    bool newVisitor_ KESTO_GUARDED_BY(sessionMutex_) = false;
+    std::optional<std::string> persistedIdMethod_ KESTO_GUARDED_BY(sessionMutex_);
+    std::optional<std::string> sessionId_ KESTO_GUARDED_BY(sessionMutex_);
+    double lastEventTime_ KESTO_GUARDED_BY(sessionMutex_) = 0;
+    bool newVisit_ KESTO_GUARDED_BY(sessionMutex_) = false;
+    bool newDay_ KESTO_GUARDED_BY(sessionMutex_) = false;
+    bool firstEventFired_ KESTO_GUARDED_BY(sessionMutex_) = false;
+    bool sessionChanged_ KESTO_GUARDED_BY(sessionMutex_) = false;
+    std::optional<std::string> dcsReferrer_ KESTO_GUARDED_BY(sessionMutex_);
 
     std::vector<platform::NotificationCenter::Token> observers_;
 
-    // The sender. `paused_`, `pausedByBackground_` and `cancelled_` under the
-    // condition's lock ("Voduzuzer Thread Condition"); the pass lock is held
-    // for a whole pass and by nothing else.
+    // The sender. Its flags and the post in flight under the condition's lock
+    // ("Voduzuzer Thread Condition"); the pass lock is held for a whole pass and
+    // by nothing else. The thread is started under the condition's lock.
     std::thread sendThread_;
-    mutable std::mutex sendConditionMutex_;
+    mutable platform::Mutex sendConditionMutex_;
     std::condition_variable sendThreadCondition_;
-    bool paused_ = false;
-    bool pausedByBackground_ = false;
-    bool cancelled_ = false;
-    std::mutex passMutex_;
-    std::vector<WTDCStore::EventRow> fetchedResults_;
-    size_t eventCursor_ = 0;
-    std::shared_ptr<platform::SynchronousCancel> currentPost_;
+    bool paused_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    bool pausedByBackground_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    bool cancelled_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    std::shared_ptr<platform::SynchronousCancel> currentPost_ KESTO_GUARDED_BY(sendConditionMutex_);
+    platform::Mutex passMutex_;
+    std::vector<WTDCStore::EventRow> fetchedResults_ KESTO_GUARDED_BY(passMutex_);
+    size_t eventCursor_ KESTO_GUARDED_BY(passMutex_) = 0;
+    bool fetchedThisPass_ KESTO_GUARDED_BY(passMutex_) = false;
+    // The oldest stored row not yet posted in this pass; one fetch a pass.
+    std::optional<WTDCStore::EventRow> nextEvent(int limit) KESTO_REQUIRES(passMutex_);
+    // Set when the thread starts, before it runs; read by the send thread only.
     std::shared_ptr<platform::UrlTransport> transport_;
+    // The send thread's own: whether an unknown battery was logged, how the last
+    // pass went, and how many passes in a row the collector failed.
     bool batteryUnknownLogged_ = false;
-    // The send thread's own: how the last pass went, and how many passes in a
-    // row the collector failed.
     enum class PassOutcome { skipped, done, collectorFailing };
     PassOutcome lastPassOutcome_ = PassOutcome::skipped;
     int failingPasses_ = 0;
-    bool fetchedThisPass_ = false;
     // The clock the sender keeps (the app's, taken when the thread starts).
     std::shared_ptr<platform::Clock> clock_;
     // Waits on the condition for `seconds` of the clock; false when the sender was stopped.

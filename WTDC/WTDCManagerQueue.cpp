@@ -96,7 +96,7 @@ void WTDCManager::addEventToCacheAsync(const std::shared_ptr<WTEvent>& event) {
         return;
     }
     std::string value = event->description();
-    std::lock_guard lock(queueMutex_);
+    platform::TimedMutexLock lock(queueMutex_);
     queue_.push_back(std::move(value));
 }
 
@@ -114,23 +114,25 @@ void WTDCManager::storeAtOnce(const std::vector<std::string>& values) {
     // Whoever holds the store lock lets go within a batch; should that not
     // happen (the lock's holder is the very thread that failed), the rows are
     // written all the same: the store itself serialises writers.
-    std::unique_lock lock(storeMutex_, std::chrono::seconds(2));
-    for (const auto& value : values) {
-        if (lock.owns_lock()) {
-            createStoredEventLocked(value);
-        } else if (!store_->insertEvent(value, platform::Clock::current()->now())) {
-            log("Unable to add event to cache: " + value);
-        }
+    if (storeMutex_.tryLockFor(std::chrono::seconds(2))) {
+        platform::TimedMutexLock lock(storeMutex_, std::adopt_lock);
+        for (const auto& value : values) createStoredEventLocked(value);
+    } else {
+        for (const auto& value : values)
+            if (!store_->insertEvent(value, platform::Clock::current()->now())) log("Unable to add event to cache: " + value);
     }
-    lock = {};
     persistSessionIfChanged();
 }
 
 std::vector<std::string> WTDCManager::takeQueued(size_t most, bool bounded) {
     std::vector<std::string> batch;
-    std::unique_lock lock(queueMutex_, std::defer_lock);
     // At an uncaught exception the failing thread may be the one moving a batch.
-    if (bounded ? !lock.try_lock_for(std::chrono::seconds(2)) : (lock.lock(), false)) return batch;
+    if (!bounded) {
+        queueMutex_.lock();
+    } else if (!queueMutex_.tryLockFor(std::chrono::seconds(2))) {
+        return batch;
+    }
+    platform::TimedMutexLock lock(queueMutex_, std::adopt_lock);
     const size_t count = std::min(most, queue_.size());
     batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
     queue_.erase(queue_.begin(), queue_.begin() + count);
@@ -161,7 +163,7 @@ void WTDCManager::storeQueued(size_t most, const char* failureLine) {
     // The batch is taken from the queue under the store lock and written before
     // it is let go of: a string is in the queue or in the store, never only in a
     // thread's hands, so a drain that finds the queue empty finds its strings stored.
-    std::lock_guard lock(storeMutex_);
+    platform::TimedMutexLock lock(storeMutex_);
     const auto batch = takeQueued(most, false);
     if (!store_) {
         for (const auto& value : batch) {
@@ -178,7 +180,7 @@ void WTDCManager::drainEventQueue() {
 }
 
 size_t WTDCManager::pendingQueueSize() const {
-    std::lock_guard lock(queueMutex_);
+    platform::TimedMutexLock lock(queueMutex_);
     return queue_.size();
 }
 
@@ -203,8 +205,9 @@ void WTDCManager::processAsyncQueue() {
     for (;;) {
         storeQueued(kCollectionBatch, "processAsyncQueue:Unable to add event to cache: ");
         persistSessionIfChanged();
-        std::unique_lock lock(threadsMutex_);
-        if (threadsWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) break;
+        platform::MutexLock lock(threadsMutex_);
+        if (!stopping_) lock.waitFor(threadsWake_, std::chrono::seconds(1));
+        if (stopping_) break;
     }
 }
 

@@ -59,18 +59,18 @@ void WTDCManager::setTransport(std::shared_ptr<platform::UrlTransport> transport
 // ---------------------------------------------------------------- pausing
 
 bool WTDCManager::paused() const {
-    std::lock_guard lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     return paused_;
 }
 
 bool WTDCManager::sendThreadRunning() const {
-    std::lock_guard lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     return sendThread_.joinable() && !cancelled_;
 }
 
 void WTDCManager::pauseSendThread() {
     if (currentNetwork_) currentNetwork_->stopNotifer();
-    std::lock_guard lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     paused_ = true;
     // The app's own pause stays until the app resumes, whatever the background did.
     pausedByBackground_ = false;
@@ -79,7 +79,7 @@ void WTDCManager::pauseSendThread() {
 void WTDCManager::resumeSendThread() {
     if (currentNetwork_) currentNetwork_->startNotifer();
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         paused_ = false;
         pausedByBackground_ = false;
     }
@@ -90,19 +90,19 @@ void WTDCManager::setInstanceToBackgroundMode() {
     if (config_->bgSend()) return;
     bool pausing = false;
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         pausing = !paused_;
     }
     if (!pausing) return;
     pauseSendThread();
-    std::lock_guard lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     pausedByBackground_ = true;
 }
 
 void WTDCManager::setInstanceToForegroundMode() {
     bool resume = false;
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         resume = pausedByBackground_;
     }
     // Only a pause the background made is undone here, never one the app asked for.
@@ -112,7 +112,7 @@ void WTDCManager::setInstanceToForegroundMode() {
 // ---------------------------------------------------------------- the thread
 
 void WTDCManager::startSendThread() {
-    std::lock_guard lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     if (sendThread_.joinable() || cancelled_) return;
     {
         std::lock_guard transportLock(transportMutex());
@@ -136,19 +136,19 @@ bool WTDCManager::restFor(double seconds) {
     std::shared_ptr<void> rest;
     if (auto* moved = clock_->isVirtual() ? dynamic_cast<platform::VirtualClock*>(clock_.get()) : nullptr) {
         rest = moved->restUntil(until, [this] {
-            std::lock_guard lock(sendConditionMutex_);
+            platform::MutexLock lock(sendConditionMutex_);
             sendThreadCondition_.notify_all();
         });
     }
-    std::unique_lock lock(sendConditionMutex_);
+    platform::MutexLock lock(sendConditionMutex_);
     for (;;) {
         if (cancelled_) return false;
         const double left = until - clock_->loopTime();
         if (left <= 0) return true;
         if (rest) {
-            sendThreadCondition_.wait(lock);
+            lock.wait(sendThreadCondition_);
         } else {
-            sendThreadCondition_.wait_for(lock, std::chrono::duration<double>(left));
+            lock.waitFor(sendThreadCondition_, std::chrono::duration<double>(left));
         }
     }
 }
@@ -174,8 +174,8 @@ void WTDCManager::sendLoop() {
     if (!restFor(0.5)) return;
     for (;;) {
         {
-            std::unique_lock lock(sendConditionMutex_);
-            sendThreadCondition_.wait(lock, [this] { return !paused_ || cancelled_; });
+            platform::MutexLock lock(sendConditionMutex_);
+            while (paused_ && !cancelled_) lock.wait(sendThreadCondition_);
             if (cancelled_) return;
         }
         realSendEvents();
@@ -186,7 +186,7 @@ void WTDCManager::sendLoop() {
 void WTDCManager::stopSendThread() {
     std::shared_ptr<platform::SynchronousCancel> post;
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         cancelled_ = true;
         post = currentPost_;
     }
@@ -237,11 +237,11 @@ bool WTDCManager::realSendEvents() {
     const double start = clock_->now();
     const double budget = status == WTReachability::ReachableViaWiFi ? 30 : 15;
     {
-        std::unique_lock lock(sendConditionMutex_);
-        sendThreadCondition_.wait(lock, [this] { return !paused_ || cancelled_; });
+        platform::MutexLock lock(sendConditionMutex_);
+        while (paused_ && !cancelled_) lock.wait(sendThreadCondition_);
         if (cancelled_) return true;
     }
-    std::lock_guard pass(passMutex_);
+    platform::MutexLock pass(passMutex_);
     fetchedThisPass_ = false;
     double reading = start;
     for (int post = 0; post < kPostsPerPass && std::floor(reading) < std::floor(start + budget); ++post) {
@@ -303,13 +303,13 @@ int WTDCManager::postEventToDC(const WTDCStore::EventRow& row) {
 
     auto cancel = std::make_shared<platform::SynchronousCancel>();
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         if (cancelled_) return kNoHttpResponse;
         currentPost_ = cancel;
     }
     const auto answer = platform::sendSynchronousRequest(*transport_, request, cancel);
     {
-        std::lock_guard lock(sendConditionMutex_);
+        platform::MutexLock lock(sendConditionMutex_);
         currentPost_.reset();
     }
     const int result = answer.response && !answer.error ? answer.response->statusCode : kNoHttpResponse;
@@ -322,7 +322,7 @@ int WTDCManager::postEventToDC(const WTDCStore::EventRow& row) {
         }
         bool deleted = false;
         {
-            std::lock_guard lock(storeMutex_);
+            platform::TimedMutexLock lock(storeMutex_);
             deleted = store_->deleteEvent(row.id);
         }
         if (!deleted) log("Error: Unable to delete event from cache (" + std::to_string(row.id) + ")");
@@ -339,7 +339,7 @@ int WTDCManager::postEventToDC(const WTDCStore::EventRow& row) {
     // Each row is posted at most once per pass, so a failure counts once per pass.
     const int64_t count = row.retryCount + 1;
     const int64_t maximum = config_->maxRetryCount().value_or(0);
-    std::lock_guard lock(storeMutex_);
+    platform::TimedMutexLock lock(storeMutex_);
     if (count > maximum) {
         log("Retry count exceeded maximum of " + std::to_string(maximum) + ". Removing event from cache.");
         if (!store_->deleteEvent(row.id)) log("Error: Unable to update (or delete) event from cache ()");

@@ -76,7 +76,7 @@ std::string WTDCManager::randomId() {
 bool WTDCManager::persistVisitorIdWithMethod(const std::string& method) {
     std::optional<std::string> id;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         id = visitorId_;
     }
     if (!isValidVisitorId(id)) return false;
@@ -90,7 +90,7 @@ bool WTDCManager::persistVisitorIdWithMethod(const std::string& method) {
 void WTDCManager::establishVisitorId() {
     std::optional<std::string> method;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         if (isValidVisitorId(visitorId_)) return;
         auto defaults = platform::UserDefaults::standard();
         visitorId_ = defaults->stringForKey(kVisitorIdKey);
@@ -121,7 +121,7 @@ void WTDCManager::addVisitorId(WTEvent& event) {
     std::optional<std::string> session;
     bool firstOfVisitor = false;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         if (!isValidVisitorId(visitorId_)) return;
         visitor = visitorId_;
         session = sessionId_;
@@ -139,7 +139,7 @@ bool WTDCManager::containsVisitorId(const WTDCStore::EventRow& row) {
 }
 
 bool WTDCManager::takeNewVisitor() {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     const bool was = newVisitor_;
     newVisitor_ = false;
     return was;
@@ -147,7 +147,7 @@ bool WTDCManager::takeNewVisitor() {
 
 void WTDCManager::setCustomVisitorId(const std::string& visitorId) {
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         if (visitorId_ == visitorId) return;
         visitorId_ = visitorId;
         newVisitor_ = true;
@@ -156,36 +156,36 @@ void WTDCManager::setCustomVisitorId(const std::string& visitorId) {
 }
 
 std::optional<std::string> WTDCManager::visitorId() const {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     return visitorId_;
 }
 
 // ---------------------------------------------------------------- session
 
 std::optional<std::string> WTDCManager::sessionId() const {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     return sessionId_;
 }
 
 double WTDCManager::lastEventTime() const {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     return lastEventTime_;
 }
 
 std::optional<std::string> WTDCManager::dcsReferrer() const {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     return dcsReferrer_;
 }
 
 bool WTDCManager::isNewVisit() {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     const bool was = newVisit_;
     newVisit_ = false;
     return was;
 }
 
 bool WTDCManager::isNewDay() {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     const bool was = newDay_;
     newDay_ = false;
     return was;
@@ -204,7 +204,7 @@ void WTDCManager::establishSessionId() {
     const auto rows = store_ ? store_->sessions() : std::vector<WTDCStore::SessionRow>{};
     std::optional<WTDCStore::SessionRow> fresh;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         double start = now;
         if (rows.size() == 1) {
             sessionId_ = rows.front().sessionId;
@@ -228,7 +228,7 @@ void WTDCManager::establishSessionId() {
 }
 
 void WTDCManager::checkSessionId(bool isApplicationEvent) {
-    std::lock_guard lock(sessionMutex_);
+    platform::MutexLock lock(sessionMutex_);
     const double now = nowMillis();
     const double start = numberIn(sessionId_);
     if (!firstEventFired_ && !isApplicationEvent) {
@@ -255,14 +255,14 @@ void WTDCManager::checkSessionId(bool isApplicationEvent) {
 void WTDCManager::persistSessionIfChanged() {
     WTDCStore::SessionRow row;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         if (!sessionChanged_ || !store_) return;
         sessionChanged_ = false;
         row = {sessionId_, WTLog::wholeNumber(lastEventTime_)};
     }
     if (!store_->replaceSession(row)) {
         log("Unable to save the visitorid");
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         sessionChanged_ = true;
     }
 }
@@ -274,7 +274,7 @@ std::string WTDCManager::addSessionInfo(const std::string& url) const {
     std::optional<std::string> session;
     double last = 0;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         visitor = visitorId_;
         session = sessionId_;
         last = lastEventTime_;
@@ -315,7 +315,7 @@ void WTDCManager::takeVisitOver(const std::string& url) {
     }
     bool persist = false;
     {
-        std::lock_guard lock(sessionMutex_);
+        platform::MutexLock lock(sessionMutex_);
         const double last = numberIn(tlh);
         if (vtid && last != 0) {
             visitorId_ = vtid;

@@ -59,7 +59,7 @@ std::shared_ptr<WTReachability> WTReachability::reachabilityForLocalWiFi() {
 
 bool WTReachability::startNotifer() {
     if (!reachabilityRef_) return false;
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (notifying_) return true;
     std::weak_ptr<WTReachability> weak = weak_from_this();
     notifying_ = reachabilityRef_->start([weak](uint32_t) {
@@ -72,7 +72,7 @@ bool WTReachability::startNotifer() {
 
 void WTReachability::stopNotifer() {
     if (!reachabilityRef_) return;
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!notifying_) return;
     reachabilityRef_->stop();
     notifying_ = false;

@@ -9,6 +9,7 @@
 //
 // Shared (shared_ptr) by the manager; safe from any thread.
 #include "platform/NetworkReachability.h"
+#include "platform/ThreadSafety.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,8 +53,8 @@ private:
 
     std::shared_ptr<platform::NetworkReachabilityProvider> reachabilityRef_;
     const bool localWiFiRef_;
-    std::mutex mutex_;
-    bool notifying_ = false;
+    platform::Mutex mutex_;
+    bool notifying_ KESTO_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace kesto

@@ -1,11 +1,14 @@
 #include "platform/MainLoop.h"
 
 #include "platform/Clock.h"
+#include "platform/ThreadCheck.h"
 #include "platform/VirtualClock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <utility>
@@ -24,7 +27,28 @@ SharedLoop& sharedLoop() {
     return s;
 }
 
+[[noreturn]] void stopOffTheLoopThread(const char* where) {
+    std::fprintf(stderr, "kesto: %s runs on the main loop only, and was called from another thread\n", where);
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
+
+void checkMainThread(const char* where) {
+    std::shared_ptr<MainLoop> loop;
+    {
+        auto& s = sharedLoop();
+        std::lock_guard lock(s.mutex);
+        loop = s.loop;
+    }
+    // Before the first loop is made there is no main thread to keep to.
+    if (loop && !loop->isLoopThread()) stopOffTheLoopThread(where);
+}
+
+void checkLoopThread(bool onLoopThread, const char* where) {
+    if (!onLoopThread) stopOffTheLoopThread(where);
+}
 
 MainLoop::MainLoop(std::shared_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : Clock::current()), thread_(std::this_thread::get_id()) {}
@@ -248,6 +272,7 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
 }
 
 size_t MainLoop::runUntilIdle() {
+    KESTO_LOOP_THREAD_ONLY(isLoopThread());
     size_t count = 0;
     for (;;) {
         count += drainTasks();
@@ -262,6 +287,7 @@ size_t MainLoop::runUntilIdle() {
 }
 
 size_t MainLoop::advance(double seconds) {
+    KESTO_LOOP_THREAD_ONLY(isLoopThread());
     auto clock = std::dynamic_pointer_cast<VirtualClock>(clock_);
     if (!clock) throw std::logic_error("MainLoop::advance needs a VirtualClock");
     if (!(seconds >= 0.0)) throw std::invalid_argument("MainLoop::advance: time cannot go back");

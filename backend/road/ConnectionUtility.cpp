@@ -8,6 +8,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
+#include "platform/ThreadCheck.h"
 
 namespace kesto {
 
@@ -80,6 +81,7 @@ bool ConnectionUtility::startConnection() {
 }
 
 bool ConnectionUtility::executeRequest(Completion completion, SendProgress progress) {
+    KESTO_MAIN_THREAD_ONLY();
     onCompletion_ = std::move(completion);
     onDidSendData_ = std::move(progress);
     if (isActivityIndicatorRequired_) loader_ = LoaderToken::show();
@@ -90,6 +92,7 @@ bool ConnectionUtility::executeRequest(Completion completion, SendProgress progr
 }
 
 bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendProgress progress) {
+    KESTO_MAIN_THREAD_ONLY();
     onCompletion_ = std::move(completion);
     onDidSendData_ = std::move(progress);
     isActivityIndicatorRequired_ = false;
@@ -100,6 +103,7 @@ bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendP
 }
 
 void ConnectionUtility::failWithoutSending(Completion completion) {
+    KESTO_MAIN_THREAD_ONLY();
     onCompletion_ = std::move(completion);
     const uint64_t exchange = ++exchange_;
     // Answered on a later turn, as a refused connection would be; the pending
@@ -113,6 +117,7 @@ void ConnectionUtility::failWithoutSending(Completion completion) {
 }
 
 void ConnectionUtility::deliver(const CallOutcome& outcome) {
+    KESTO_MAIN_THREAD_ONLY();
     // A rejected certificate is shown here, once; the caller still hears of
     // it so that what waits on the call can come down.
     if (outcome.isReportedByRoad()) Utils::showErrorMessage(CallOutcome::kCertificateRefused);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/MainLoop.h"
+#include "platform/ThreadCheck.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TypeName.h"
 #include "platform/ui/ViewController.h"
@@ -176,7 +177,10 @@ void View::detachFromSuperview() {
     superview_.reset();
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size() + 1); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+    KESTO_MAIN_THREAD_ONLY();
+    insertSubview(view, subviews_.size() + 1);
+}
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (!view || view.get() == this) return;
@@ -306,6 +310,7 @@ std::shared_ptr<View> View::subviewWithTag(int tag) const {
 }
 
 void View::layoutIfNeeded() {
+    KESTO_MAIN_THREAD_ONLY();
     if (needsLayout_) {
         auto keep = weak_from_this().lock();
         needsLayout_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ThreadCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -18,6 +19,7 @@ ViewController::ViewController() : navigationItem_(std::make_shared<NavigationIt
 ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
+    KESTO_MAIN_THREAD_ONLY();
     if (!view_ && !loadingView_) {
         loadingView_ = true;
         loadView();
@@ -233,6 +235,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearan
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    KESTO_MAIN_THREAD_ONLY();
     auto keep = shared_from_this();
     transitionAnimated_ = animated;
     if (appearing) {

@@ -1,0 +1,94 @@
+#pragma once
+// Locks the compiler checks. With clang, the members a lock guards are marked
+// KESTO_GUARDED_BY(lock) and functions that expect a lock held KESTO_REQUIRES(lock);
+// `-Wthread-safety` then refuses code that touches a guarded member without
+// its lock. Other compilers see plain mutexes.
+//
+// Use `Mutex`/`TimedMutex` with `MutexLock` (a scope that holds the lock, and
+// waits on a condition variable in it) instead of std::mutex and std::lock_guard
+// wherever a member is guarded: the standard library's types carry no marks.
+// A condition's predicate is written as a loop in the locked scope rather than
+// as a lambda, which the analysis sees as a function of its own.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#if defined(__clang__)
+#define KESTO_THREAD_ANNOTATION(x) __attribute__((x))
+#else
+#define KESTO_THREAD_ANNOTATION(x)
+#endif
+
+#define KESTO_CAPABILITY(name) KESTO_THREAD_ANNOTATION(capability(name))
+#define KESTO_SCOPED_CAPABILITY KESTO_THREAD_ANNOTATION(scoped_lockable)
+#define KESTO_GUARDED_BY(lock) KESTO_THREAD_ANNOTATION(guarded_by(lock))
+#define KESTO_REQUIRES(...) KESTO_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
+#define KESTO_ACQUIRE(...) KESTO_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define KESTO_TRY_ACQUIRE(...) KESTO_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
+#define KESTO_RELEASE(...) KESTO_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define KESTO_EXCLUDES(...) KESTO_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+#define KESTO_ACQUIRED_BEFORE(...) KESTO_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
+
+namespace platform {
+
+class KESTO_CAPABILITY("mutex") Mutex {
+public:
+    void lock() KESTO_ACQUIRE() { mutex_.lock(); }
+    void unlock() KESTO_RELEASE() { mutex_.unlock(); }
+    // For MutexLock's waits only.
+    std::mutex& native() { return mutex_; }
+
+private:
+    std::mutex mutex_;
+};
+
+class KESTO_CAPABILITY("mutex") TimedMutex {
+public:
+    void lock() KESTO_ACQUIRE() { mutex_.lock(); }
+    void unlock() KESTO_RELEASE() { mutex_.unlock(); }
+    // True when the lock was taken within `wait`.
+    template <class Rep, class Period>
+    bool tryLockFor(std::chrono::duration<Rep, Period> wait) KESTO_TRY_ACQUIRE(true) {
+        return mutex_.try_lock_for(wait);
+    }
+
+private:
+    std::timed_mutex mutex_;
+};
+
+// Holds a TimedMutex for its scope. The adopting form takes over the lock the
+// caller already holds (after tryLockFor).
+class KESTO_SCOPED_CAPABILITY TimedMutexLock {
+public:
+    explicit TimedMutexLock(TimedMutex& mutex) KESTO_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
+    TimedMutexLock(TimedMutex& mutex, std::adopt_lock_t) KESTO_REQUIRES(mutex) : mutex_(mutex) {}
+    ~TimedMutexLock() KESTO_RELEASE() { mutex_.unlock(); }
+    TimedMutexLock(const TimedMutexLock&) = delete;
+    TimedMutexLock& operator=(const TimedMutexLock&) = delete;
+
+private:
+    TimedMutex& mutex_;
+};
+
+// Holds a Mutex for its scope and can wait on a condition variable in it (the
+// lock is let go of during the wait and held again when it returns).
+class KESTO_SCOPED_CAPABILITY MutexLock {
+public:
+    explicit MutexLock(Mutex& mutex) KESTO_ACQUIRE(mutex) : lock_(mutex.native()) {}
+    ~MutexLock() KESTO_RELEASE() {}
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+    void wait(std::condition_variable& condition) { condition.wait(lock_); }
+    // False when `wait` passed without a notification.
+    template <class Rep, class Period>
+    bool waitFor(std::condition_variable& condition, std::chrono::duration<Rep, Period> wait) {
+        return condition.wait_for(lock_, wait) == std::cv_status::no_timeout;
+    }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The main loop's entry points refuse other threads in the sanitizer builds:
+// a screen loaded, a view added or laid out, or a loop's turn run from another
+// thread stops the process, while the same calls on the main thread run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/MainLoop.h"
+#include "platform/ThreadCheck.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/testing/UiTestKit.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTestEnvironment;
+
+#if defined(KESTO_CHECK_THREADS)
+void onAnotherThread(const std::function<void()>& call) {
+    std::thread other(call);
+    other.join();
+}
+
+struct EntryPoint {
+    const char* name;
+    std::function<void()> call;
+};
+
+std::vector<EntryPoint> entryPoints() {
+    return {
+        {"a screen's view loaded", [] { std::make_shared<ViewController>()->view(); }},
+        {"a view added", [] { std::make_shared<View>()->addSubview(std::make_shared<View>()); }},
+        {"a view laid out", [] { std::make_shared<View>()->layoutIfNeeded(); }},
+        {"the loop's turn", [] { MainLoop::main().runUntilIdle(); }},
+    };
+}
+#endif
+
+TEST(ThreadCheck, MainLoopEntryPointsStopACallFromAnotherThread) {
+#if !defined(KESTO_CHECK_THREADS)
+    GTEST_SKIP() << "the thread check is compiled into the sanitizer builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UiTestEnvironment env;
+    for (const auto& entry : entryPoints()) {
+        SCOPED_TRACE(entry.name);
+        // On the main thread the call runs.
+        entry.call();
+        EXPECT_DEATH(onAnotherThread(entry.call), "runs on the main loop only, and was called from another thread");
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace platform::ui
