@@ -1,6 +1,7 @@
 #include "merchant/P2bProcessPaymentViewController.h"
 
 #include "backend/road/ErrorHandler.h"
+#include "backend/merchant/InAppStatus.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
@@ -28,11 +29,6 @@ namespace {
 
 void post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
 
-int codeOf(const std::shared_ptr<Response>& response) {
-    if (!response || !response->responseInfo()) return 0;
-    return platform::Value::intValueOfText(response->responseInfo()->responseCode().value_or(""));
-}
-
 bool isClientError(const std::shared_ptr<Response>& response) {
     return response && response->responseInfo() && response->responseInfo()->isClientError();
 }
@@ -53,8 +49,8 @@ std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController
     return sharedAs<P2bProcessPaymentViewController>();
 }
 
-int P2bProcessPaymentViewController::merchantType() const {
-    return transactionInProcess_ ? transactionInProcess_->enumTypeOfMerchant() : 0;
+MerchantType P2bProcessPaymentViewController::merchantType() const {
+    return transactionInProcess_ ? transactionInProcess_->enumTypeOfMerchant() : MerchantType::unknown;
 }
 
 // ---------------------------------------------------------------- opening
@@ -125,7 +121,7 @@ void P2bProcessPaymentViewController::viewDidLoad() {
         checkBankIdRequired();
 
     const int identifier = transactionInProcess_->notificationIdentifier;
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) && identifier == NotificationIdentifier::pay)
         startPayment();
     else if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) &&
@@ -168,7 +164,7 @@ void P2bProcessPaymentViewController::designNavigationBar() {
             if (auto s = weak.lock()) ((*s).*action)();
         });
     };
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     const bool expired =
         transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice;
     std::string title;
@@ -323,7 +319,7 @@ void P2bProcessPaymentViewController::approveOrAuthenticateAnswered(const std::s
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
-        if (codeOf(response) == 9136) {
+        if (intResponseCode(response) == 9136) {
             s->designNavigationBar();
             s->showBankIdAlert();
             return;
@@ -372,7 +368,7 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
                 if (s2->viewInapp_) s2->viewInapp_->stopPaymentProcessAnimation();
                 return;
             }
-            if (codeOf(response) == 9136) {
+            if (intResponseCode(response) == 9136) {
                 s2->designNavigationBar();
                 s2->showBankIdAlert();
                 return;
@@ -382,7 +378,7 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
                 s2->failed(response, kClientError);
                 return;
             }
-            s2->intErrorCode_ = codeOf(response);
+            s2->intErrorCode_ = intResponseCode(response);
             s2->paymentStatus_ = kRefused;
             s2->paymentSucessStatus(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "");
         });
@@ -390,7 +386,7 @@ void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr
 }
 
 void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& response, int status) {
-    intErrorCode_ = codeOf(response);
+    intErrorCode_ = intResponseCode(response);
     const auto info = infoOf(response);
     outcomeUnknown_ = UnknownPaymentOutcome::isUnknown(info);
     // A payment the bank may have made is never shown as failed.
@@ -421,7 +417,7 @@ void P2bProcessPaymentViewController::reject() {
                 s->paymentSucessStatus("");
                 return;
             }
-            s->intErrorCode_ = codeOf(response);
+            s->intErrorCode_ = intResponseCode(response);
             s->paymentStatus_ = isClientError(response) ? kClientError : kRejectFailed;
             s->paymentSucessStatus(ErrorHandler::instance().getErrorMessage(infoOf(response)));
         });
@@ -453,7 +449,7 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
             return;
         case kCancelPaymentAlertTag:
             if (buttonIndex != 0) return;
-            if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentCompletedWithSuccess(false, "", "202");
+            if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentCompletedWithSuccess(false, "", InAppStatus::text(InAppStatus::cancelled));
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
             if (isFromDuePaymentsTab_) {
                 if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
@@ -488,7 +484,7 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
 }
 
 void P2bProcessPaymentViewController::BackButtonClickForHome() {
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
         if (isFromDuePaymentsTab_) {
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
@@ -502,7 +498,7 @@ void P2bProcessPaymentViewController::BackButtonClickForHome() {
 }
 
 void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool success, bool) {
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     if (success) {
         if (auto profile = CustomerProfile::customerProfileShareInsatnce()) profile->getUserLimitsdetailfromWebservice(nullptr);
         if (type != MerchantType::inApp) {
@@ -528,7 +524,7 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
             s->dismissViewController(true);
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
-                                                codeOf(response));
+                                                intResponseCode(response));
         });
         return;
     }
@@ -565,12 +561,12 @@ void P2bProcessPaymentViewController::countDownCompleted() {
     if (countDownTimer_) countDownTimer_->invalidate();
     countDownTimer_.reset();
     if (paymentStatus_ != kClientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     if (type == MerchantType::inApp) {
         if (paymentStatus_ != kPaid) return;  // the tap decides
         if (auto inApp = InAppPaymentAnswer::shared()) {
             inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
-            inApp->paymentCompletedWithSuccess(true, "", "100");
+            inApp->paymentCompletedWithSuccess(true, "", InAppStatus::text(InAppStatus::paid));
         }
         if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
             platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
@@ -657,14 +653,15 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
         view()->removeGestureRecognizer(tapAnywhere_);
         tapAnywhere_.reset();
     }
-    const int type = merchantType();
+    const MerchantType type = merchantType();
     if (type == MerchantType::inApp) {
         // A payment whose outcome is unknown may have gone through: the
         // merchant app is told there was no outcome in time, not that it failed.
         if (auto inApp = InAppPaymentAnswer::shared())
-            inApp->paymentCompletedWithSuccess(false, "", outcomeUnknown_          ? "401"
-                                                          : intErrorCode_ == 7000 ? "451"
-                                                                                  : "403");
+            inApp->paymentCompletedWithSuccess(false, "",
+                                               InAppStatus::text(outcomeUnknown_          ? InAppStatus::timeLimit
+                                                                 : intErrorCode_ == 7000 ? InAppStatus::fraudStop
+                                                                                         : InAppStatus::failed));
         if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
             platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
             goHome();

@@ -95,7 +95,7 @@ public:
 
 private:
     std::shared_ptr<P2bProcessPaymentViewController> self();
-    int merchantType() const;
+    MerchantType merchantType() const;
     void designNavigationBar();
     void checkBankIdRequired();
     void showBankIdAlert();

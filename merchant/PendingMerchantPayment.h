@@ -16,7 +16,7 @@ public:
 
     const std::shared_ptr<P2BTransactionBMO>& payment() const { return payment_; }
 
-    int enumTypeOfMerchant() const override { return payment_->enumTypeOfMerchant(); }
+    MerchantType enumTypeOfMerchant() const override { return payment_->enumTypeOfMerchant(); }
     bool isPaymentProcess() const override { return payment_->isPaymentProcess; }
     bool isPaymentProcessStatus() const override { return payment_->isPaymentProcessStatus; }
     bool isValidateMerchant() const override { return payment_->isValidateMerchant; }

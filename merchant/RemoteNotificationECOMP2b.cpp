@@ -131,7 +131,7 @@ void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response
     AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
     manager()->hideLoader();
     const auto info = response ? response->responseInfo() : nullptr;
-    const int code = info ? platform::Value::intValueOfText(info->responseCode().value_or("")) : 0;
+    const int code = info ? info->intResponseCode() : 0;
     manager()->showErrorInWebservice(code, info ? info->responseMessage().value_or("") : "");
 }
 

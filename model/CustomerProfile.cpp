@@ -505,7 +505,7 @@ void CustomerProfile::routeRefusedUserDetails(int32_t code) {
     // A reply without a readable code (no JSON, no "errorCode") reads as 0,
     // which the block would take for success: it hears the unreadable-reply
     // code instead.
-    if (auto host = SessionHost::shared(); host && host->externalPaymentRequestMerchantType() == 3) {
+    if (auto host = SessionHost::shared(); host && host->externalPaymentRequestMerchantType() == MerchantType::inApp) {
         callBlock({}, code == 0 ? CallOutcome::kUnreadableReply : code, ServiceTag::userDetails);
         return;
     }

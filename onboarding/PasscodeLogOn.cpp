@@ -4,6 +4,7 @@
 #include "onboarding/LogOnAdoption.h"
 #include "onboarding/RequestTokenRule.h"
 
+#include "backend/merchant/InAppStatus.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/FeatureScreens.h"
@@ -52,7 +53,7 @@ constexpr int kTermsPageWithAcceptButton = 2;
 
 bool merchantAppWaits() {
     auto payment = AppDelegate::shared()->objExternalPaymentRequest();
-    return payment && payment->enumTypeOfMerchant() == kMerchantTypeInApp;
+    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp;
 }
 
 std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }
@@ -213,7 +214,7 @@ void PasscodeNewViewController::logOnRefused(int32_t code) {
     if (code == kProfileRemoved) {
         AppDelegate::shared()->removeUserDetailsFromDevice();
         if (merchantAppWaits())
-            if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", "302");
+            if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", InAppStatus::text(InAppStatus::noProfile));
     } else if (code == kPasscodeLocked || code == kProfileInactive) {
         tempPassString_ = attemptPasscode_;
         if (merchantAppWaits()) {

@@ -39,9 +39,7 @@ namespace {
 // The code a failed answer is shown with: the reply's code, 0 when it has none
 // that reads as a number.
 int32_t codeOf(const Response& response) {
-    const auto& info = response.responseInfo();
-    if (!info || !info->responseCode()) return 0;
-    return platform::Value::intValueOfText(*info->responseCode());
+    return response.intResponseCode();
 }
 
 }  // namespace

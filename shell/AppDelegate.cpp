@@ -81,7 +81,7 @@ void AppDelegate::showActivityIndicator(bool show, const std::string& message) {
     Utils::showActivityIndicator(show, message);
 }
 
-std::optional<int> AppDelegate::externalPaymentRequestMerchantType() const {
+std::optional<MerchantType> AppDelegate::externalPaymentRequestMerchantType() const {
     if (!objExternalPaymentRequest_) return std::nullopt;
     return objExternalPaymentRequest_->enumTypeOfMerchant();
 }

@@ -241,7 +241,7 @@ public:
 
     // ---- what the session chain asks of the app
     void showActivityIndicator(bool show, const std::string& message) override;
-    std::optional<int> externalPaymentRequestMerchantType() const override;
+    std::optional<MerchantType> externalPaymentRequestMerchantType() const override;
     // To the inter-app coordinator and the in-app payment state.
     void checkErrorForInapp(int code, const std::string& message) override;
     void setInAppTransactionTimeout(int seconds) override;

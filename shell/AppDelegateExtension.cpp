@@ -41,7 +41,7 @@ ShellServices& services() { return ShellServices::shared(); }
 // The waiting merchant request when it is an in-app request opened by another app.
 std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() {
     auto request = app()->objExternalPaymentRequest();
-    return request && request->enumTypeOfMerchant() == kMerchantTypeInApp ? request : nullptr;
+    return request && request->enumTypeOfMerchant() == MerchantType::inApp ? request : nullptr;
 }
 
 std::shared_ptr<ui::ViewController> keyWindowRoot() {
@@ -287,15 +287,15 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
             }
         } else if (auto request = delegate->objExternalPaymentRequest()) {
             switch (request->enumTypeOfMerchant()) {
-                case kMerchantTypeInApp:
+                case MerchantType::inApp:
                     if (auto coordinator = services().interAppCoordinator) {
                         coordinator->getUserDetailsResponceWithStatusInapp(0);
                         handedOver = true;
                     }
                     break;
-                case kMerchantTypeWebShop:
-                case kMerchantTypeInvoice:
-                case kMerchantTypePaymentRequest:
+                case MerchantType::webShop:
+                case MerchantType::invoice:
+                case MerchantType::paymentRequest:
                     if (auto handler = services().merchantPushHandler) {
                         handler->getUserDetailsResponceWithStatusEcom(0);
                         handedOver = true;
@@ -313,13 +313,13 @@ void AppDelegateExtension::processPaymentForExternalApplication() {
     auto request = app()->objExternalPaymentRequest();
     if (!request) return;
     switch (request->enumTypeOfMerchant()) {
-        case kMerchantTypeInApp:
+        case MerchantType::inApp:
             startInAppTransactionTimer();
             if (auto coordinator = services().interAppCoordinator) coordinator->getTransactionDetailForPayment(false);
             break;
-        case kMerchantTypeWebShop:
-        case kMerchantTypeInvoice:
-        case kMerchantTypePaymentRequest:
+        case MerchantType::webShop:
+        case MerchantType::invoice:
+        case MerchantType::paymentRequest:
             if (auto handler = services().merchantPushHandler) handler->getTransactionDetailForPayment(false);
             break;
         default:

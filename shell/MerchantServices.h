@@ -5,6 +5,7 @@
 // merchant pay and detail screens. Screens adopt their interface next to their
 // screen base and are found with dynamic_cast. Main thread only.
 
+#include "backend/merchant/MerchantType.h"
 #include "backend/session/SessionHost.h"
 #include "platform/Value.h"
 
@@ -15,18 +16,12 @@ namespace kesto {
 
 inline constexpr const char* kP2bProcessPaymentViewController = "P2bProcessPaymentViewController";
 
-// Merchant kinds the shell tells apart.
-inline constexpr int kMerchantTypeInApp = 3;
-inline constexpr int kMerchantTypeWebShop = 4;
-inline constexpr int kMerchantTypeInvoice = 6;
-inline constexpr int kMerchantTypePaymentRequest = 7;
-
 // The merchant payment started from outside the app and not yet finished.
 class ExternalMerchantPayment {
 public:
     virtual ~ExternalMerchantPayment() = default;
-    // The merchant's kind: 1 till, 3 in-app, 4 web shop, 6 invoice, 7 payment request.
-    virtual int enumTypeOfMerchant() const = 0;
+    // The merchant's kind.
+    virtual MerchantType enumTypeOfMerchant() const = 0;
     // A payment for it is under way.
     virtual bool isPaymentProcess() const = 0;
     // Its pay screen is being prepared or shown.
@@ -51,7 +46,7 @@ public:
     // A failure while a merchant app waits: answered to that app instead of the user.
     virtual void checkErrorForInapp(int code, const std::string& message) = 0;
     // Answers the merchant app through its fallback URL with the status and
-    // the code text (the log-on's profile-removed answer sends "302").
+    // the code text (InAppStatus::text; the log-on sends noProfile when the profile was removed).
     virtual void openFallbackUrlWithStatusIsSuccess(bool success, const std::string& message,
                                                     const std::string& inAppErrorCode) = 0;
     // The log-on found the passcode locked: the merchant app gets status 303.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/merchant/MerchantType.h"
 #include "backend/road/iSerializableProtocol.h"
 #include "platform/Value.h"
 
@@ -35,17 +36,6 @@ public:
     // A new reference read from an "imageLogo" dictionary.
     static P2PImage fromValue(const platform::Value& logo);
 };
-
-// The merchant kinds every merchant flow branches on.
-namespace MerchantType {
-inline constexpr int unknown = 0;
-inline constexpr int till = 1;
-inline constexpr int saleUnitType4 = 2;  // no payment step
-inline constexpr int inApp = 3;
-inline constexpr int webShop = 4;
-inline constexpr int invoice = 6;
-inline constexpr int paymentRequest = 7;
-}  // namespace MerchantType
 
 // The merchant account status as the app reads it ("status": "100" active,
 // "400" gives 200, "200" gives 400, anything else 300).
@@ -71,8 +61,8 @@ public:
     std::string merchantOrganisationNumber;
     bool isP2BMerchant = false;
     // 1 till, 2 sale-unit type 4, 3 payment asked for by a merchant app,
-    // 4 web shop, 6 invoice, 7 payment request (MerchantType).
-    int enumTypeOfMerchant = 0;
+    // 4 web shop, 6 invoice, 7 payment request.
+    MerchantType enumTypeOfMerchant = MerchantType::unknown;
 
     void setStatus(int value) { status = value; }
     // Sets the sale-unit type and the merchant kind it implies.

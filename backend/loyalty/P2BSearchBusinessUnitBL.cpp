@@ -151,7 +151,7 @@ std::shared_ptr<P2BMerchantInfo> P2BSearchBusinessUnitBL::merchantFromEntry(cons
     if (const Value* distance = entry.find("distance")) merchant->distance = distanceText(textOf(distance));
     if (const Value* logo = entry.find("imageLogo"); logo && logo->isObject())
         merchant->merchantImage = P2PImage::fromValue(*logo);
-    merchant->enumTypeOfMerchant = 1;
+    merchant->enumTypeOfMerchant = MerchantType::till;
     return merchant;
 }
 

@@ -6,20 +6,15 @@
 // after an approve, authenticate or archive was answered. An owner that does
 // not implement it counts as a merchant of no kind. Main thread only.
 
+#include "backend/merchant/MerchantType.h"
+
 namespace kesto {
 
 class P2BTransactionOwner {
 public:
-    // Merchant kinds the data handler tells apart.
-    static constexpr int kMerchantTypeInStore = 1;
-    static constexpr int kMerchantTypeInApp = 3;
-    static constexpr int kMerchantTypeWebShop = 4;
-    static constexpr int kMerchantTypeInvoice = 6;
-    static constexpr int kMerchantTypePaymentRequest = 7;
-
     virtual ~P2BTransactionOwner() = default;
-    // `merchant.enumTypeOfMerchant`; 0 when there is no merchant.
-    virtual int enumTypeOfMerchant() const = 0;
+    // `merchant.enumTypeOfMerchant`; unknown when there is no merchant.
+    virtual MerchantType enumTypeOfMerchant() const = 0;
     // `transaction.isNeedTobeRemoved`; nothing happens when there is no transaction.
     virtual void setTransactionIsNeedTobeRemoved(bool value) = 0;
 };

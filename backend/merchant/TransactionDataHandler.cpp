@@ -56,9 +56,9 @@ void TransactionDataHandler::assignSerializer(std::shared_ptr<iSerializerProtoco
     storeSerializer(std::move(serializer), std::move(accessor), std::move(owner));
 }
 
-int TransactionDataHandler::merchantType() const {
+MerchantType TransactionDataHandler::merchantType() const {
     const auto* owner = dynamic_cast<const Owner*>(bmoObject().get());
-    return owner ? owner->enumTypeOfMerchant() : 0;
+    return owner ? owner->enumTypeOfMerchant() : MerchantType::unknown;
 }
 
 std::function<void()> TransactionDataHandler::markForRemoval() const {
@@ -149,11 +149,11 @@ void TransactionDataHandler::fetchPendingTransactionDetailsForTransactionId(cons
 void TransactionDataHandler::rejectRequestForId(const Text& transactionId, ResponseCompletion completion) {
     std::string path;
     switch (merchantType()) {
-        case Owner::kMerchantTypeInStore:
-        case Owner::kMerchantTypePaymentRequest:
+        case MerchantType::till:
+        case MerchantType::paymentRequest:
             path = "v1/payment/p2b/reject";
             break;
-        case Owner::kMerchantTypeWebShop:
+        case MerchantType::webShop:
             path = "v1/payment/ecomm/reject";
             break;
         default:
@@ -170,15 +170,15 @@ void TransactionDataHandler::approveRequestForId(const Text& requestId, Response
     request.paymentCardId = Utils::getCardID();
     std::string path;
     switch (merchantType()) {
-        case Owner::kMerchantTypePaymentRequest:
+        case MerchantType::paymentRequest:
             path = "v1/payment/p2b/approve";
             request.kestoTransactionId = requestId;
             break;
-        case Owner::kMerchantTypeInvoice:
+        case MerchantType::invoice:
             path = "v1/payment/invoice/approve";
             request.kestoInvoiceId = requestId;
             break;
-        case Owner::kMerchantTypeWebShop:
+        case MerchantType::webShop:
             path = "v1/payment/ecomm/approve";
             request.kestoTransactionId = requestId;
             break;
@@ -193,13 +193,13 @@ void TransactionDataHandler::authenticatePushNotificationRequestForTransactionId
     const Text& transactionId, bool passed, ResponseCompletion completion) {
     std::string path;
     switch (merchantType()) {
-        case Owner::kMerchantTypePaymentRequest:
+        case MerchantType::paymentRequest:
             path = "v1/payment/p2b/authenticate";
             break;
-        case Owner::kMerchantTypeInvoice:
+        case MerchantType::invoice:
             path = "v1/payment/invoice/authenticate";
             break;
-        case Owner::kMerchantTypeWebShop:
+        case MerchantType::webShop:
             path = "v1/payment/ecomm/authenticate";
             break;
         default:

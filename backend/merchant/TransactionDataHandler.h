@@ -14,6 +14,7 @@
 //
 // Ownership: see BaseDataHandler; made per call by P2PDataHandlerFactory.
 // Main thread only.
+#include "backend/merchant/MerchantType.h"
 #include "backend/road/BaseDataHandler.h"
 #include "backend/road/TransactionDataAccess.h"
 
@@ -71,7 +72,7 @@ public:
 
 private:
     // The owner's merchant kind; 0 without an owner that knows one.
-    int merchantType() const;
+    MerchantType merchantType() const;
     // Sets the owner's transaction's removal mark.
     std::function<void()> markForRemoval() const;
 

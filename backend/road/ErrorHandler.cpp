@@ -1,5 +1,6 @@
 #include "backend/road/ErrorHandler.h"
 
+#include "backend/merchant/InAppStatus.h"
 #include "backend/road/CallOutcome.h"
 
 #include "backend/road/AppDelegateServices.h"
@@ -100,11 +101,7 @@ std::optional<std::string> ErrorHandler::getClientErrorCode(int32_t /*code*/) co
 
 int32_t ErrorHandler::generateInAppSpecificErrorCodeFromResponse(
     const std::shared_ptr<ResponseInfo>& info) const {
-    const int32_t code =
-        info && info->responseCode() ? platform::Value::intValueOfText(*info->responseCode()) : 0;
-    if (code == 8107 || code == 8108) return 301;
-    if (code == 7000 || code == 8105) return 451;
-    return 999;
+    return InAppStatus::forRefusalCode(info ? info->intResponseCode() : 0);
 }
 
 }  // namespace kesto

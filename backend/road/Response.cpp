@@ -49,4 +49,6 @@ Value Response::readObject(const std::optional<Value>& params) const {
 
 bool Response::isSuccess() const { return responseInfo_ && responseInfo_->isSuccess(); }
 
+int Response::intResponseCode() const { return responseInfo_ ? responseInfo_->intResponseCode() : 0; }
+
 }  // namespace kesto

@@ -29,6 +29,8 @@ public:
 
     // The reply information exists and its code is exactly "9000".
     bool isSuccess() const;
+    // The reply information's code as a number; 0 without reply information.
+    int intResponseCode() const;
 
     const std::shared_ptr<iSerializableProtocol>& result() const { return result_; }
     void setResult(std::shared_ptr<iSerializableProtocol> result) { result_ = std::move(result); }
@@ -41,5 +43,10 @@ private:
     std::shared_ptr<iSerializableProtocol> result_;
     std::shared_ptr<ResponseInfo> responseInfo_;
 };
+
+// The code of a reply that may be missing altogether: 0 for none.
+inline int intResponseCode(const std::shared_ptr<Response>& response) {
+    return response ? response->intResponseCode() : 0;
+}
 
 }  // namespace kesto

@@ -36,4 +36,6 @@ bool ResponseInfo::isSuccess() const { return responseCode_ == "9000"; }
 
 bool ResponseInfo::isClientError() const { return clientErrorCode_ && !clientErrorCode_->empty(); }
 
+int ResponseInfo::intResponseCode() const { return responseCode_ ? Value::intValueOfText(*responseCode_) : 0; }
+
 }  // namespace kesto

@@ -25,6 +25,10 @@ public:
     bool isSuccess() const;
     // clientErrorCode is set and not empty.
     bool isClientError() const;
+    // The result code read as a number, as every caller that branches on a
+    // code reads it (leading digits; 0 when there is no code or it holds none).
+    // The one place a reply's code becomes a number.
+    int intResponseCode() const;
 
     const std::optional<std::string>& responseCode() const { return responseCode_; }
     void setResponseCode(std::optional<std::string> code) { responseCode_ = std::move(code); }

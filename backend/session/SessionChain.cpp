@@ -84,7 +84,7 @@ struct ClearAgreementSecrets {
 
 bool SessionChain::isMerchantAppWaiting() {
     auto host = SessionHost::shared();
-    return host && host->externalPaymentRequestMerchantType() == 3;
+    return host && host->externalPaymentRequestMerchantType() == MerchantType::inApp;
 }
 
 void SessionChain::offlineFailure() const {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/merchant/MerchantType.h"
 #include "platform/Value.h"
 
 namespace kesto {
@@ -48,7 +49,7 @@ public:
     virtual void setStrReceiptValidationTime(const std::string& value) = 0;
     // The merchant kind of the waiting outside merchant payment
     // (`objExternalPaymentRequest`), nullopt when none waits.
-    virtual std::optional<int> externalPaymentRequestMerchantType() const = 0;
+    virtual std::optional<MerchantType> externalPaymentRequestMerchantType() const = 0;
 
     // The inter-app payment coordinator and the in-app payment state.
     virtual void checkErrorForInapp(int code, const std::string& message) = 0;

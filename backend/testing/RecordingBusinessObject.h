@@ -11,11 +11,11 @@ namespace kesto::testing {
 
 class RecordingBusinessObject : public iSerializableProtocol, public P2BTransactionOwner {
 public:
-    int merchantType = 0;
+    MerchantType merchantType = MerchantType::unknown;
     bool isNeedTobeRemoved = false;
     std::vector<platform::Value> written;  // what writeToObject was handed, in order
 
-    explicit RecordingBusinessObject(int type = 0) : merchantType(type) {}
+    explicit RecordingBusinessObject(MerchantType type = MerchantType::unknown) : merchantType(type) {}
 
     void writeToObject(const platform::Value& object, const std::optional<platform::Value>&) override {
         written.push_back(object);
@@ -23,7 +23,7 @@ public:
     platform::Value readObject(const std::optional<platform::Value>&) const override {
         return platform::Value::object();
     }
-    int enumTypeOfMerchant() const override { return merchantType; }
+    MerchantType enumTypeOfMerchant() const override { return merchantType; }
     void setTransactionIsNeedTobeRemoved(bool value) override { isNeedTobeRemoved = value; }
 };
 

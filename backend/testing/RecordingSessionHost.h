@@ -17,7 +17,7 @@ public:
     bool p2bRequired = false;
     std::string receiptValidationTime;
     std::string appDownloadURL;
-    std::optional<int> merchantType;  // the waiting merchant payment's kind
+    std::optional<MerchantType> merchantType;  // the waiting merchant payment's kind
     int inAppTransactionTimeout = 0;
     InAppPaymentRequestTexts inAppRequest;  // what inAppPaymentRequest answers
     int loaderDepth = 0;  // shows minus hides
@@ -41,7 +41,7 @@ public:
     bool isLuanchedApp() const override { return launchedApp; }
     void setIsP2bRequired(bool value) override { p2bRequired = value; }
     void setStrReceiptValidationTime(const std::string& value) override { receiptValidationTime = value; }
-    std::optional<int> externalPaymentRequestMerchantType() const override { return merchantType; }
+    std::optional<MerchantType> externalPaymentRequestMerchantType() const override { return merchantType; }
     void checkErrorForInapp(int code, const std::string& message) override;
     void setInAppTransactionTimeout(int seconds) override;
     InAppPaymentRequestTexts inAppPaymentRequest() const override { return inAppRequest; }

@@ -18,8 +18,9 @@ public:
     virtual void setIntErrorTag(int tag) = 0;
     // A registration after BankID was refused: shown, then answered.
     virtual void transactionRegisterError(const std::string& message, int code) = 0;
-    // The payment ended: status "100" paid, "202" cancelled, "403"/"451"
-    // failed, "401" no outcome in time (the bank's answer never came back).
+    // The payment ended, with its status (InAppStatus::text): paid,
+    // cancelled, failed or fraudStop, or timeLimit when the bank's answer
+    // never came back.
     virtual void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) = 0;
     // The transaction id the success answer carries.
     virtual void setTransactionIdString(const std::string& transactionId) = 0;

@@ -159,7 +159,7 @@ std::string InAppPaymentProcessManager::getFallbackUrlWithIsSuccessStatus(bool s
     if (fallbackUrlString.empty()) return "";
     std::string query;
     if (success) {
-        query = "?status=" + std::string(InAppStatus::paid);
+        query = "?status=" + InAppStatus::text(InAppStatus::paid);
         if (length(transactionIdString) >= 2) query += "&transactionId=" + transactionIdString;
     } else {
         query = "?status=" + status + "&errorMessage=" + errorMessageString;

@@ -14,23 +14,9 @@
 #include <optional>
 #include <string>
 
-namespace kesto {
+#include "backend/merchant/InAppStatus.h"
 
-// What the merchant app is told.
-namespace InAppStatus {
-inline constexpr const char* paid = "100";
-inline constexpr const char* invalid = "201";
-inline constexpr const char* cancelled = "202";
-inline constexpr const char* merchantRefused = "301";
-inline constexpr const char* noProfile = "302";
-inline constexpr const char* passcodeLocked = "303";
-inline constexpr const char* notASale = "304";
-inline constexpr const char* timeLimit = "401";
-inline constexpr const char* limitOrCard = "402";
-inline constexpr const char* failed = "403";
-inline constexpr const char* fraudStop = "451";
-inline constexpr const char* other = "999";
-}  // namespace InAppStatus
+namespace kesto {
 
 class InAppPaymentProcessManager {
 public:

@@ -24,11 +24,6 @@ namespace {
 InAppPaymentProcessManager& request() { return InAppPaymentProcessManager::sharedManager(); }
 std::shared_ptr<AppDelegateExtension> shell() { return AppDelegateExtension::sharedManager(); }
 
-int answerCodeOf(const std::shared_ptr<Response>& response) {
-    if (!response || !response->responseInfo()) return 0;
-    return platform::Value::intValueOfText(response->responseInfo()->responseCode().value_or(""));
-}
-
 std::string messageOf(const std::shared_ptr<Response>& response) {
     if (!response || !response->responseInfo()) return "";
     return response->responseInfo()->responseMessage().value_or("");
@@ -39,17 +34,11 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 // ---------------------------------------------------------------- status codes
 
 int InterAppCommunicationManager::statusForRegistrationCode(int code) {
-    int status = ((code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137)) ? 402 : 999;
-    if (code == 8107 || code == 8108) status = 301;
-    if (code == 7000 || code == 8105) status = 451;
-    return status;
+    const bool limitOrCard = (code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137);
+    return limitOrCard ? InAppStatus::limitOrCard : InAppStatus::forRefusalCode(code);
 }
 
-int InterAppCommunicationManager::statusForValidationCode(int code) {
-    if (code == 8107 || code == 8108) return 301;
-    if (code == 7000 || code == 8105) return 451;
-    return 999;
-}
+int InterAppCommunicationManager::statusForValidationCode(int code) { return InAppStatus::forRefusalCode(code); }
 
 // ---------------------------------------------------------------- state
 
@@ -86,13 +75,13 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     atBank_ = false;
     if (url.empty()) {
         request().clearAllData();
-        intErrorTag_ = 201;
+        intErrorTag_ = InAppStatus::invalid;
         showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
         return;
     }
     request().readUrl(url);
     if (!request().isInAppDataValid() || !request().isActionSale()) {
-        intErrorTag_ = request().isInAppDataValid() ? 304 : 201;
+        intErrorTag_ = request().isInAppDataValid() ? InAppStatus::notASale : InAppStatus::invalid;
         showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
         return;
     }
@@ -103,8 +92,8 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile() {
     const auto launched = platform::UserDefaults::standard()->stringForKey("Application Launched First Time");
     if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
-    intErrorTag_ = 302;
-    openFallbackUrlWithStatusIsSuccess(false, "", "302");
+    intErrorTag_ = InAppStatus::noProfile;
+    answerFailure(InAppStatus::noProfile);
     return false;
 }
 
@@ -137,7 +126,7 @@ void InterAppCommunicationManager::validateMerchantId() {
             return;
         }
         shell()->makeExternalPaymentNil();
-        self->intErrorTag_ = statusForValidationCode(answerCodeOf(response));
+        self->intErrorTag_ = statusForValidationCode(intResponseCode(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
@@ -154,21 +143,21 @@ void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int cod
         return;
     }
     if (code == 123456789) {
-        intErrorTag_ = 999;
+        intErrorTag_ = InAppStatus::other;
         showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag);
         return;
     }
-    intErrorTag_ = code == 7000 ? 451 : 999;
+    intErrorTag_ = code == 7000 ? InAppStatus::fraudStop : InAppStatus::other;
     handleServerErrorCode(code, kAnswerAlertTag);
 }
 
 void InterAppCommunicationManager::handleMaxLoginAttempsReached() {
-    intErrorTag_ = 303;
+    intErrorTag_ = InAppStatus::passcodeLocked;
     showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag);
 }
 
 void InterAppCommunicationManager::fordMessage() {
-    intErrorTag_ = 451;
+    intErrorTag_ = InAppStatus::fraudStop;
     showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag);
 }
 
@@ -186,7 +175,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isPaymentProcessStatus = true;
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
     payment->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
-        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : answerCodeOf(response));
+        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : intResponseCode(response));
     });
 }
 
@@ -217,7 +206,7 @@ void InterAppCommunicationManager::callMerchantDetailWebService() {
             platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
             return;
         }
-        self->transactionRegisterError(messageOf(response), answerCodeOf(response));
+        self->transactionRegisterError(messageOf(response), intResponseCode(response));
     });
 }
 
@@ -234,7 +223,7 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
     shell()->hideLoader();
     if (code == 4060) {
         // The merchant app is answered before the service-down screen, so it never waits for ever.
-        answerFailure(999);
+        answerFailure(InAppStatus::other);
         AppDelegate::shared()->logoutAppDueToServerDown();
         return;
     }
@@ -244,7 +233,7 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
 }
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
-    intErrorTag_ = code == 304 ? 304 : 999;
+    intErrorTag_ = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
     const bool logsOut = code == 1003 || code == 1031 || code == 4060;
     if (!message.empty()) {
         showAlertWithMessage(message, kAnswerAlertTag);
@@ -270,7 +259,7 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
 void InterAppCommunicationManager::handleInAppTransactionTimeout() {
     // Once she has tapped Pay the bank decides: its outcome is the answer.
     if (atBank_) return;
-    answerFailure(401);
+    answerFailure(InAppStatus::timeLimit);
 }
 
 void InterAppCommunicationManager::paymentSentToBank() {
@@ -280,17 +269,17 @@ void InterAppCommunicationManager::paymentSentToBank() {
 
 void InterAppCommunicationManager::paymentReplaced() {
     if (!pendingPayment()) return;
-    answerFailure(atBank_ ? 401 : 999);
+    answerFailure(atBank_ ? InAppStatus::timeLimit : InAppStatus::other);
 }
 
 void InterAppCommunicationManager::answerFailure(int status) {
-    openFallbackUrlWithStatusIsSuccess(false, "", std::to_string(status));
+    openFallbackUrlWithStatusIsSuccess(false, "", InAppStatus::text(status));
 }
 
 void InterAppCommunicationManager::paymentCompletedWithSuccess(bool success, const std::string& message,
                                                                const std::string& code) {
     intErrorTag_ = 0;
-    openFallbackUrlWithStatusIsSuccess(success, message, success ? "100" : code);
+    openFallbackUrlWithStatusIsSuccess(success, message, success ? InAppStatus::text(InAppStatus::paid) : code);
 }
 
 void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
@@ -307,7 +296,7 @@ void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool succe
     if (!success) shell()->makeExternalPaymentNil();
     // A payment at the bank whose outcome never came back is not called failed
     // in the answer's text either: it may have gone through.
-    const bool outcomeUnknown = !success && atBank_ && inAppErrorCode == "401";
+    const bool outcomeUnknown = !success && atBank_ && inAppErrorCode == InAppStatus::text(InAppStatus::timeLimit);
     request().errorMessageString =
         success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")
         : outcomeUnknown ? UnknownPaymentOutcome::message()

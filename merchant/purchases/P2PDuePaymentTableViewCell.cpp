@@ -100,7 +100,7 @@ void P2PDuePaymentTableViewCell::awakeFromNib() {
 
 // ---- what a row of a kind shows
 
-DueDrawer P2PDuePaymentTableViewCell::drawerFor(int type, int status) {
+DueDrawer P2PDuePaymentTableViewCell::drawerFor(MerchantType type, int status) {
     const DueDrawerButton reject{"REJECT_TEXT", "icnrejectX", rejectColor()};
     const DueDrawerButton accept{"ACCEPT_TEXT", "icnAcceptCheck", acceptColor()};
     const DueDrawerButton remove{"REMOVE_TEXT", "icnrejectX", removeColor()};
@@ -119,7 +119,7 @@ std::string P2PDuePaymentTableViewCell::transactionPendingDays(const std::string
 CalendarBadge P2PDuePaymentTableViewCell::calendarBadgeFor(const P2BTransactionBMO& item, bool smallPhone) {
     CalendarBadge badge;
     const auto& transaction = *item.transaction;
-    const int type = item.merchant->enumTypeOfMerchant;
+    const MerchantType type = item.merchant->enumTypeOfMerchant;
     const auto dayCount = [&] {
         badge.badgeText = transactionPendingDays(transaction.dueIn);
         badge.largeLength = std::min(characterCount(transaction.dueIn), characterCount(badge.badgeText));

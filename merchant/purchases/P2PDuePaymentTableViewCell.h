@@ -79,7 +79,7 @@ public:
     void rightSecondButtonTapped(platform::ui::Button& button);
 
     // The drawer of a row of merchant `type` in `status`.
-    static DueDrawer drawerFor(int type, int status);
+    static DueDrawer drawerFor(MerchantType type, int status);
     // The calendar badge of an item; `smallPhone` is the 480-point-high phone.
     static CalendarBadge calendarBadgeFor(const P2BTransactionBMO& item, bool smallPhone);
     // "%d \n %@" of the absolute day count and "day" or "days".

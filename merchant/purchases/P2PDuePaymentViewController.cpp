@@ -27,7 +27,7 @@ constexpr std::size_t kPurchasesTabIndex = 2;
 
 }  // namespace
 
-DueAction P2PDuePaymentViewController::actionFor(int type, int status, int tag) {
+DueAction P2PDuePaymentViewController::actionFor(MerchantType type, int status, int tag) {
     if (tag != 1 && tag != 2) return DueAction::nothing;
     if (type == MerchantType::till || type == MerchantType::webShop)
         return tag == 1 ? DueAction::reject : DueAction::accept;
@@ -260,7 +260,7 @@ void P2PDuePaymentViewController::didSelectRowAtIndexPath(ui::TableView&, ui::In
     seletedTransaction_ = itemAt(indexPath.row);
     if (!seletedTransaction_) return;
     const int status = seletedTransaction_->transaction->kestoTransactionStatus;
-    const int type = seletedTransaction_->merchant->enumTypeOfMerchant;
+    const MerchantType type = seletedTransaction_->merchant->enumTypeOfMerchant;
     const bool openable = status == MerchantTransactionStatus::pending || status == MerchantTransactionStatus::expiredInvoice;
     if (openable && (type == MerchantType::webShop || type == MerchantType::paymentRequest || type == MerchantType::till ||
                      type == MerchantType::invoice)) {

@@ -41,7 +41,7 @@ public:
     static constexpr double kNoticeHeight = 40;
 
     // The action of the drawer button `tag` on a row of merchant `type` in `status`.
-    static DueAction actionFor(int type, int status, int tag);
+    static DueAction actionFor(MerchantType type, int status, int tag);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

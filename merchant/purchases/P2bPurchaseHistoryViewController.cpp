@@ -201,7 +201,7 @@ void P2bPurchaseHistoryViewController::didSelectItemAtIndexPath(ui::CollectionVi
     const auto& tapped = transactions[static_cast<size_t>(indexPath.row)];
     objMerchantTransactionHistory_->transaction = tapped;
     isRefeshTransactionHistory_ = true;
-    const int type = objMerchantTransactionHistory_->merchant->enumTypeOfMerchant;
+    const MerchantType type = objMerchantTransactionHistory_->merchant->enumTypeOfMerchant;
     if (tapped->kestoTransactionStatus == MerchantTransactionStatus::pending) {
         if (type == MerchantType::till || type == MerchantType::webShop || type == MerchantType::paymentRequest)
             initiateTransaction();

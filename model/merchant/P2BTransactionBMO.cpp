@@ -25,7 +25,7 @@ std::shared_ptr<TransactionDataAccess> P2BTransactionBMO::newHandler() {
     return P2PDataHandlerFactory::createTransactionDataHandlerForType(0, shared_from_this());
 }
 
-int P2BTransactionBMO::enumTypeOfMerchant() const { return merchant ? merchant->enumTypeOfMerchant : 0; }
+MerchantType P2BTransactionBMO::enumTypeOfMerchant() const { return merchant ? merchant->enumTypeOfMerchant : MerchantType::unknown; }
 
 void P2BTransactionBMO::setTransactionIsNeedTobeRemoved(bool value) {
     if (transaction) transaction->isNeedTobeRemoved = value;

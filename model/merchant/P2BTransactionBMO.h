@@ -60,6 +60,8 @@ public:
     bool isPaymentProcessStatus = false;
     std::string surchrgeFee;  // "5,00"
     std::string netsTransactionId;
+    // Read from the reply ("false" gives NO, any other text YES); no flow
+    // reads it: the transaction's secure3dUrl decides whether 3-D Secure runs.
     bool secureValidationRequired = false;
     int notificationIdentifier = NotificationIdentifier::none;
     int enumAplicationNavigation = MerchantNavigation::close;
@@ -73,7 +75,7 @@ public:
     platform::Value readObject(const std::optional<platform::Value>& params) const override;
 
     // P2BTransactionOwner
-    int enumTypeOfMerchant() const override;
+    MerchantType enumTypeOfMerchant() const override;
     void setTransactionIsNeedTobeRemoved(bool value) override;
 
     void loadTransactionHistoryForSalesUnitId(const std::string& saleUnitId, int fromIndex, int toIndex,

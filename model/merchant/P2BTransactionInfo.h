@@ -80,7 +80,12 @@ public:
     std::string cardType;
     std::string receiverAccountNumber;  // deciphered
     std::string senderCardNumber;       // masked: "x.xx12"
-    std::string secure3dUrl;            // the card issuer's 3-D Secure page, "" when none
+    // The card issuer's 3-D Secure page, "" when none. This decides whether a
+    // payment needs 3-D Secure: the pay screen opens the page exactly when it
+    // is set (is3DAuthenticationRequired and the payment's
+    // secureValidationRequired are kept as the records define them, and no
+    // flow reads them).
+    std::string secure3dUrl;
     std::string transactionTimeStamp;   // "dd.MM.yyyy - HH:mm"
     std::string kestoTransactionId;
     int kestoTransactionStatus = 0;
@@ -92,7 +97,7 @@ public:
     std::string invoiceURL;
     std::string kestoInvoiceId;
     std::string dueIn;  // days, as decimal digits
-    bool is3DAuthenticationRequired = false;  // no reply fills it
+    bool is3DAuthenticationRequired = false;  // no reply fills it; secure3dUrl decides
     std::string duePaymentMonth;
     // Set once an approve, authenticate or archive was answered, so the list
     // that opened the payment drops its row.

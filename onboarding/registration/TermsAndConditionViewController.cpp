@@ -46,7 +46,7 @@ ui::Color paleRowPink() { return ui::Color::rgb(254, 221, 229); }
 
 bool merchantAppWaits() {
     auto payment = AppDelegate::shared()->objExternalPaymentRequest();
-    return payment && payment->enumTypeOfMerchant() == kMerchantTypeInApp;
+    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp;
 }
 
 std::string lowerCased(const std::string& text) {

@@ -283,17 +283,17 @@ public:
 
 class FakeExternalMerchantPayment : public ExternalMerchantPayment {
 public:
-    explicit FakeExternalMerchantPayment(int kind = kMerchantTypeInApp) : kind(kind) {}
+    explicit FakeExternalMerchantPayment(MerchantType kind = MerchantType::inApp) : kind(kind) {}
     ~FakeExternalMerchantPayment() override {
         if (onRelease) onRelease();
     }
-    int enumTypeOfMerchant() const override { return kind; }
+    MerchantType enumTypeOfMerchant() const override { return kind; }
     bool isPaymentProcess() const override { return paymentProcess; }
     bool isPaymentProcessStatus() const override { return paymentProcessStatus; }
     bool isValidateMerchant() const override { return validateMerchant; }
     int enumAplicationNavigation() const override { return navigation; }
     void setEnumAplicationNavigation(int value) override { navigation = value; }
-    int kind;
+    MerchantType kind;
     // Runs when the last holder lets go of the request.
     std::function<void()> onRelease;
     bool paymentProcess = false;

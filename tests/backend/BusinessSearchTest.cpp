@@ -75,7 +75,7 @@ TEST_F(BusinessSearchTest, PagesAccumulateAndMoveTheWindow) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->businesses.size(), 35u);
     EXPECT_EQ(last->businesses.back()->saleUnitName, "Pizza 35");
-    EXPECT_EQ(last->businesses.back()->enumTypeOfMerchant, 1);
+    EXPECT_EQ(last->businesses.back()->enumTypeOfMerchant, kesto::MerchantType::till);
     EXPECT_EQ(search->intStartIndex, 36);
     EXPECT_EQ(search->intEndIndex, 61);
 

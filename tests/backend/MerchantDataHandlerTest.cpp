@@ -37,7 +37,7 @@ protected:
 
     // Runs `call` on a new handler owned by a merchant payment of `type`.
     Received run(const MerchantCall& call, int type, std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
-        if (!owner) owner = std::make_shared<RecordingBusinessObject>(type);
+        if (!owner) owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType{type});
         Received received;
         auto handler = kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner);
         call(*handler, received.block());
@@ -184,7 +184,7 @@ TEST_F(MerchantDataHandlerTest, MerchantKindWithoutAnEndpointSendsNothingAndFail
     for (const auto& [name, call] : calls) {
         for (int type : unsupported.at(name)) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(type));
-            auto owner = std::make_shared<RecordingBusinessObject>(type);
+            auto owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType{type});
             Received received;
             call(*kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner),
                  received.block());
@@ -309,7 +309,7 @@ TEST_F(MerchantDataHandlerTest, AfterStepsRunOnlyForA200AnswerThatParsed) {
             SCOPED_TRACE(std::string(reply.name) + " / " + call.name);
             env.transport->setDefaultReply(reply.reply);
             env.app->refreshRequiredForArchivedInvoice = false;
-            auto owner = std::make_shared<RecordingBusinessObject>(call.type);
+            auto owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType{call.type});
             const auto received = run(call.call, call.type, owner);
             EXPECT_EQ(received.calls, 1);
             EXPECT_EQ(owner->isNeedTobeRemoved, reply.marked && call.marks);
@@ -322,7 +322,7 @@ TEST_F(MerchantDataHandlerTest, ReplyIsWrittenIntoTheOwnerExceptForTheInvoiceDoc
     env.transport->setDefaultReply(FakeReply::body(
         200,
         R"({"responseInfo":{"responseCode":"9000"},"result":{"invoiceInfo":{"invoiceURL":"https://d/1"}}})"));
-    auto owner = std::make_shared<RecordingBusinessObject>(6);
+    auto owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType::invoice);
     auto received =
         run([](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-1", "https://d/0", c); }, 6, owner);
     ASSERT_TRUE(received.response);
@@ -379,7 +379,7 @@ TEST_F(MerchantDataHandlerTest, TheInvoiceAddressReplyAsksForItselfAndAnswersInA
 }
 
 TEST_F(MerchantDataHandlerTest, HandlerAndOwnerLiveUntilTheAnswerIsHandled) {
-    auto owner = std::make_shared<RecordingBusinessObject>(7);
+    auto owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType::paymentRequest);
     std::weak_ptr<RecordingBusinessObject> watched = owner;
     Received received;
     kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, std::move(owner))

@@ -30,7 +30,8 @@ constexpr const char* kPin = "1357";
 constexpr const char* kCard = "CARD-1";
 
 // Kinds of the merchant payment that owns a call.
-constexpr int kTill = 1, kWebShop = 4, kInvoice = 6, kRequest = 7;
+constexpr auto kTill = kesto::MerchantType::till, kWebShop = kesto::MerchantType::webShop,
+               kInvoice = kesto::MerchantType::invoice, kRequest = kesto::MerchantType::paymentRequest;
 
 class NewerRoadEndToEndTest : public ::testing::Test {
 protected:
@@ -50,7 +51,7 @@ protected:
     // of `kind`, until its completion ran.
     Received merchant(const std::function<void(TransactionDataAccess&, ResponseCompletion)>& call,
                       int kind = 0, std::shared_ptr<RecordingBusinessObject> owner = nullptr) {
-        if (!owner) owner = std::make_shared<RecordingBusinessObject>(kind);
+        if (!owner) owner = std::make_shared<RecordingBusinessObject>(kesto::MerchantType{kind});
         Received received;
         call(*kesto::P2PDataHandlerFactory::createTransactionDataHandlerForType(0, owner), received.block());
         runUntil([&] { return received.calls > 0; });
@@ -326,7 +327,7 @@ TEST_F(NewerRoadEndToEndTest, TillPaymentIsRegisteredThenProcessed) {
 
 TEST_F(NewerRoadEndToEndTest, MerchantAppReservationIsPaidThenCheckedOutOnce) {
     env.host->inAppRequest = {"reserve", "bryggen-app-1", "test.kesto.bryggen", "45000", "B-9001", "Ett rom"};
-    auto payment = std::make_shared<RecordingBusinessObject>(3);
+    auto payment = std::make_shared<RecordingBusinessObject>(kesto::MerchantType::inApp);
     const Value merchantDetail =
         resultOf(merchant([](auto& h, auto c) { h.fetchMerchantDetailforSerialNo("400101", c); }, 0, payment),
                  *payment);

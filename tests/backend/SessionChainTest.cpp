@@ -359,7 +359,7 @@ TEST_F(SessionChainTest, FailuresStopTheChainAndAreReportedOnce) {
         env.tearDown();
         env.setUp();
         chain = std::make_shared<SessionChain>();
-        if (c.merchantWaiting) env.host->merchantType = 3;
+        if (c.merchantWaiting) env.host->merchantType = kesto::MerchantType::inApp;
         c.arrange(env);
         int completions = 0;
         chain->openChannelforDHA([&] { ++completions; });

@@ -51,7 +51,7 @@ protected:
     static std::shared_ptr<P2BTransactionBMO> payment(int kind, const std::string& transactionId,
                                                       const std::string& invoiceId = "") {
         auto bmo = std::make_shared<P2BTransactionBMO>();
-        bmo->merchant->enumTypeOfMerchant = kind;
+        bmo->merchant->enumTypeOfMerchant = kesto::MerchantType{kind};
         bmo->merchant->saleUnitName = "Kaffebrenneriet Torget";
         bmo->transaction->kestoTransactionId = transactionId;
         bmo->transaction->kestoInvoiceId = invoiceId;

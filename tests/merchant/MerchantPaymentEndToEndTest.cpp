@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<P2BTransactionBMO> payment(int kind, const std::string& transactionId = "",
                                                const std::string& invoiceId = "") {
         auto bmo = std::make_shared<P2BTransactionBMO>();
-        bmo->merchant->enumTypeOfMerchant = kind;
+        bmo->merchant->enumTypeOfMerchant = kesto::MerchantType{kind};
         bmo->transaction->kestoTransactionId = transactionId;
         bmo->transaction->kestoInvoiceId = invoiceId;
         return bmo;
@@ -133,7 +133,7 @@ TEST_F(MerchantPaymentEndToEndTest, RequestsOrdersAndInvoicesFromDetailsToTheirE
     EXPECT_EQ(details.header("Authorization"), "Token " + *token);
     EXPECT_EQ(request->transaction->amount, "120,00");
     EXPECT_EQ(request->merchant->saleUnitName, "Kaffebrenneriet Torget");
-    EXPECT_EQ(request->merchant->enumTypeOfMerchant, 7) << "a request keeps its kind";
+    EXPECT_EQ(request->merchant->enumTypeOfMerchant, kesto::MerchantType::paymentRequest) << "a request keeps its kind";
     EXPECT_EQ(request->purchaseSettlementText, platform::Resources::main().text("PAYMENT_PENDING_TEXT"));
     auto approved = run([&](auto done) { request->approveRequestForTransactionId("TX-1003", done); });
     EXPECT_EQ(approved.code(), "9000");

@@ -34,7 +34,7 @@ namespace ui = platform::ui;
 
 using kesto::testing::text;
 
-std::shared_ptr<P2BTransactionBMO> item(int type, int status, const std::string& dueIn = "") {
+std::shared_ptr<P2BTransactionBMO> item(MerchantType type, int status, const std::string& dueIn = "") {
     auto bmo = std::make_shared<P2BTransactionBMO>();
     bmo->merchant->enumTypeOfMerchant = type;
     bmo->merchant->saleUnitName = "Oslo Energi";
@@ -45,10 +45,11 @@ std::shared_ptr<P2BTransactionBMO> item(int type, int status, const std::string&
 }
 
 TEST(DueRowTest, DrawerAndActionByKindStatusAndButton) {
-    constexpr int till = MerchantType::till, shop = MerchantType::webShop, invoice = MerchantType::invoice,
-                  request = MerchantType::paymentRequest;
+    constexpr auto till = MerchantType::till, shop = MerchantType::webShop, invoice = MerchantType::invoice,
+                   request = MerchantType::paymentRequest;
     struct Case {
-        int type, status;
+        MerchantType type;
+        int status;
         int width;
         const char* first;   // the first button's title key ("" none)
         const char* second;  // the second button's
@@ -65,7 +66,7 @@ TEST(DueRowTest, DrawerAndActionByKindStatusAndButton) {
         {request, 5, 0, "", "", DueAction::nothing, DueAction::nothing},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("type " + std::to_string(c.type) + ", status " + std::to_string(c.status));
+        SCOPED_TRACE("type " + std::to_string(wireValue(c.type)) + ", status " + std::to_string(c.status));
         const DueDrawer drawer = P2PDuePaymentTableViewCell::drawerFor(c.type, c.status);
         EXPECT_EQ(drawer.width, c.width);
         EXPECT_EQ(drawer.first ? drawer.first->titleKey : "", c.first);
@@ -200,7 +201,7 @@ TEST_F(PurchasesTabTest, AReusedRowNeverShowsAnEarlierRowsDrawerButtons) {
         cell->updateTableCellvalue(item(MerchantType::webShop, 5), {0, 0});
         cell->animateCellMainViewForArchiveButtonVisibility(true);
         cell->updateTableCellvalue(later, {0, 1});
-        SCOPED_TRACE("type " + std::to_string(later->merchant->enumTypeOfMerchant) + ", status " +
+        SCOPED_TRACE("type " + std::to_string(wireValue(later->merchant->enumTypeOfMerchant)) + ", status " +
                      std::to_string(later->transaction->kestoTransactionStatus));
         EXPECT_EQ(cell->cellMainViewCentreConstraint()->constant(), 0) << "the row is shown closed";
         EXPECT_TRUE(cell->rightSecondButton()->isHidden()) << "no accept button left from the web shop's row";
@@ -531,7 +532,7 @@ TEST_F(PurchasesTabTest, MerchantPushBecomesTheWaitingPaymentByButton) {
     struct Case {
         const char* action;
         const char* identifier;
-        int type;
+        MerchantType type;
         int notificationIdentifier;
     };
     const Case cases[] = {

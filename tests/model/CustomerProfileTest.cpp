@@ -455,7 +455,8 @@ TEST_F(CustomerProfileTest, RefusedUserDetailsAreRoutedByMerchantKindAndCode) {
         env.app->events.clear();
         env.host->events.clear();
         profileHost->events.clear();
-        env.host->merchantType = c.merchantType;
+        if (c.merchantType) env.host->merchantType = kesto::MerchantType{*c.merchantType};
+        else env.host->merchantType.reset();
 
         answerWith(c.body);
         Heard heard;
@@ -487,7 +488,8 @@ TEST_F(CustomerProfileTest, OfflineUserDetailsAnswerOnceWhateverPaymentWaits) {
         profile->setIsUserdetailmodified(true);
         env.app->events.clear();
         env.host->events.clear();
-        env.host->merchantType = merchantType;
+        if (merchantType) env.host->merchantType = kesto::MerchantType{*merchantType};
+        else env.host->merchantType.reset();
         env.host->internetFlag = false;
 
         Heard heard;
@@ -618,7 +620,7 @@ TEST_F(CustomerProfileTest, EveryCallSendsItsBodyAndAnswersItsBlock) {
 
         // A refused reply reaches the block (the user details only with an
         // in-app payment waiting; other codes log out, tested above).
-        env.host->merchantType = 3;
+        env.host->merchantType = kesto::MerchantType::inApp;
         answerWith(R"({"errorCode":"4002"})");
         Heard refused;
         c.call(*profile, listen(refused));

@@ -155,6 +155,7 @@ TEST_F(MerchantRecordsTest, MerchantKindStatusAddressAndLogo) {
         {"invoice", 0, R"({"saleUnitType":"6"})", 6, false, 0},
         {"type 3 changes nothing", 4, R"({"saleUnitType":"3"})", 4, false, 0},
         {"type 7 changes nothing", 0, R"({"saleUnitType":"7"})", 0, false, 0},
+        {"a kind of no name is carried through", 9, R"({"saleUnitType":"3"})", 9, false, 0},
         {"active", 0, R"({"status":"100"})", 0, false, 100},
         {"400 reads as 200", 0, R"({"status":"400"})", 0, false, 200},
         {"200 reads as 400", 0, R"({"status":200})", 0, false, 400},
@@ -163,9 +164,9 @@ TEST_F(MerchantRecordsTest, MerchantKindStatusAddressAndLogo) {
     };
     for (const auto& c : cases) {
         P2BMerchantInfo merchant;
-        merchant.enumTypeOfMerchant = c.kindBefore;
+        merchant.enumTypeOfMerchant = kesto::MerchantType{c.kindBefore};
         merchant.writeToObject(json(c.reply), std::nullopt);
-        EXPECT_EQ(merchant.enumTypeOfMerchant, c.kind) << c.name;
+        EXPECT_EQ(kesto::wireValue(merchant.enumTypeOfMerchant), c.kind) << c.name;
         EXPECT_EQ(merchant.isP2BMerchant, c.isP2BMerchant) << c.name;
         EXPECT_EQ(merchant.status, c.status) << c.name;
     }
@@ -220,7 +221,7 @@ TEST_F(MerchantRecordsTest, PaymentReplyStepsAndTopLevelReplacements) {
                            "kestoTransactionStatus":3},
         "surchargeFee":"5.00","netsTransactionId":"N-1","secureValidationRequired":"false"})"),
                            std::nullopt);
-    EXPECT_EQ(payment->merchant->enumTypeOfMerchant, 1);
+    EXPECT_EQ(payment->merchant->enumTypeOfMerchant, kesto::MerchantType::till);
     EXPECT_EQ(payment->purchaseSettlementText, text("YOU_SENT") + " kr 49,50");
     EXPECT_EQ(payment->surchrgeFee, "5,00");
     EXPECT_EQ(payment->netsTransactionId, "N-1");
@@ -238,7 +239,7 @@ TEST_F(MerchantRecordsTest, PaymentReplyStepsAndTopLevelReplacements) {
     EXPECT_EQ(payment->merchant->saleUnitId, "SU-1");
     payment->writeToObject(json(R"({"saleUnitId":"SU-9","saleUnitName":"Ny","saleUnitType":"6"})"), std::nullopt);
     EXPECT_EQ(payment->merchant->saleUnitName, "Ny");
-    EXPECT_EQ(payment->merchant->enumTypeOfMerchant, 6);
+    EXPECT_EQ(payment->merchant->enumTypeOfMerchant, kesto::MerchantType::invoice);
 
     // A flat reply carrying the 3-D Secure address goes into the transaction held.
     payment->writeToObject(json(R"({"terminalUrl":"https://issuer.test/3ds"})"), std::nullopt);

@@ -234,7 +234,7 @@ TEST_F(PasscodeLogOnTest, TheHiddenFieldHoldsOnlyTheDigitsBeingTyped) {
 TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
     auto log = std::make_shared<CallLog>();
     ShellServices::shared().interAppCoordinator = std::make_shared<FakeInterAppCoordinator>(log);
-    AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     changeCustomer([](sim::Customer& customer) { customer.locked = true; });
     ASSERT_TRUE(app.typeAndWait("1357", [&] { return logOnAnswered(); }));
     EXPECT_EQ(log->entries(), (std::vector<std::string>{"interApp.handleMaxLoginAttempsReached"}));

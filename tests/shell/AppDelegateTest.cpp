@@ -115,7 +115,7 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     Utils::setMobileNumberInKeychain("98765432");
     // The alert is shown only after the waiting payment is gone.
     size_t alertsShownWhenDropped = 99;
-    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
     request->onRelease = [&] { alertsShownWhenDropped = ui::AlertCenter::shared().shown().size(); };
     app->setObjExternalPaymentRequest(std::move(request));
     app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());

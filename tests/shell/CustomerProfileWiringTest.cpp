@@ -71,7 +71,7 @@ TEST_F(CustomerProfileWiringTest, AppMainInstallsTheProfileBothWays) {
 TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) {
     struct Case {
         const char* name;
-        int kind;  // the waiting merchant payment's kind
+        MerchantType kind;  // the waiting merchant payment's kind
         FakeReply reply;
         std::string handedTo;  // the handler that took the payment over ("" for none)
         bool paymentDropped;
@@ -80,20 +80,20 @@ TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) 
         std::string alertMessage;  // the alert left on screen ("" for none)
     };
     const Case cases[] = {
-        {"details arrive", kMerchantTypeWebShop,
+        {"details arrive", MerchantType::webShop,
          FakeReply::body(200, R"({"errorCode":"9000","firstName":"Kari"})"),
          "merchantPush.getUserDetailsResponce 0", false, false, false, ""},
-        {"logged on elsewhere", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1031"})"), "",
+        {"logged on elsewhere", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"1031"})"), "",
          true, true, false, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
-        {"session expired", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", true,
+        {"session expired", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", true,
          true, false, "SESSION_EXPIRED"},
-        {"service down", kMerchantTypeWebShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", true,
+        {"service down", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", true,
          true, true, ""},
-        {"other code: its error and the logout", kMerchantTypeWebShop,
+        {"other code: its error and the logout", MerchantType::webShop,
          FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, true, false, "ERROR_CODE_4002"},
-        {"in-app payment, other code: the error only", kMerchantTypeInApp,
+        {"in-app payment, other code: the error only", MerchantType::inApp,
          FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, false, false, "ERROR_CODE_4002"},
-        {"connection lost: an error, no logout", kMerchantTypeWebShop, FakeReply::failure(-1005), "", true,
+        {"connection lost: an error, no logout", MerchantType::webShop, FakeReply::failure(-1005), "", true,
          false, false, Utils::errorMessageKey(CallOutcome::kTransportFailure).value_or("")},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,7 @@ protected:
         return view->messageLabel()->text();
     }
     void openPayScreen() {
-        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
         request->paymentProcessStatus = true;
         app->setObjExternalPaymentRequest(request);
     }

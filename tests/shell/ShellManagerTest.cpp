@@ -22,6 +22,10 @@ namespace {
 
 namespace ui = platform::ui;
 
+// The tables' waiting payment: 0 none, 1 person-to-person, else the merchant kind's number.
+constexpr int kInApp = wireValue(MerchantType::inApp), kWebShop = wireValue(MerchantType::webShop),
+              kInvoice = wireValue(MerchantType::invoice), kPaymentRequest = wireValue(MerchantType::paymentRequest);
+
 using ShellManagerTest = ShellFixture;
 
 // ---------------------------------------------------------------- common logout
@@ -95,7 +99,7 @@ TEST_F(ShellManagerTest, LogoutRenewsTheTokenForAnUnvalidatedInAppRequest) {
         SetUp();
         logIn();
         if (!c.tokenHeld) Utils::setDeviceTokenId("");
-        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp);
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
         request->validateMerchant = c.validated;
         app->setObjExternalPaymentRequest(request);
         manager->logoutApplication();
@@ -135,7 +139,7 @@ TEST_F(ShellManagerTest, IdleLogoutOnlyForALoggedInUserAndDropsPaymentsUnderWay)
     EXPECT_TRUE(posted().empty());
 
     logIn();
-    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInvoice);
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::invoice);
     request->paymentProcessStatus = true;
     app->setObjExternalPaymentRequest(request);
     manager->logoutDueToInactivityLogout();
@@ -162,7 +166,7 @@ TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
         SCOPED_TRACE(c.name);
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
         p2p->paymentProcess = c.p2pProcess;
-        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
         request->paymentProcess = c.merchantProcess;
         request->paymentProcessStatus = c.merchantStatus;
         app->setObjExternalPaymentP2p(p2p);
@@ -199,18 +203,18 @@ TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
         {"within, person-to-person resumes", 120, false, 1, false, false, {"p2p.processTransaction NO"},
          {"Inactivity Logout"}, true, true},
         {"within, person-to-person under way", 120, false, 1, true, false, {}, {"Inactivity Logout"}, true, true},
-        {"within, web shop resumes", 120, false, kMerchantTypeWebShop, false, false,
+        {"within, web shop resumes", 120, false, kWebShop, false, false,
          {"merchantPush.getTransactionDetailForPayment NO"}, {"Inactivity Logout"}, true, true},
-        {"within, merchant under way: nothing resumed or dropped", 120, false, kMerchantTypeWebShop, true, false, {},
+        {"within, merchant under way: nothing resumed or dropped", 120, false, kWebShop, true, false, {},
          {"Inactivity Logout"}, true, true},
-        {"within, in-app resumes with its timer", 120, false, kMerchantTypeInApp, false, false,
+        {"within, in-app resumes with its timer", 120, false, kInApp, false, false,
          {"interApp.getTransactionDetailForPayment NO"}, {"Inactivity Logout"}, true, true},
-        {"after, web shop not under way survives", 400, false, kMerchantTypeWebShop, false, false, {"profile.reset"},
+        {"after, web shop not under way survives", 400, false, kWebShop, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
-        {"after, validated in-app older than its limit", 400, false, kMerchantTypeInApp, false, true,
+        {"after, validated in-app older than its limit", 400, false, kInApp, false, true,
          {"interApp.handleInAppTransactionTimeout", "profile.reset"}, {"hidekeyBoardValue", "removeNotification"},
          false, false},
-        {"after, unvalidated in-app is left", 400, false, kMerchantTypeInApp, false, false, {"profile.reset"},
+        {"after, unvalidated in-app is left", 400, false, kInApp, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
     };
     for (const auto& c : cases) {
@@ -225,7 +229,7 @@ TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
             p2p->paymentProcess = c.underWay;
             app->setObjExternalPaymentP2p(p2p);
         } else if (c.waiting != 0) {
-            auto request = std::make_shared<FakeExternalMerchantPayment>(c.waiting);
+            auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting});
             request->paymentProcess = c.underWay;
             request->validateMerchant = c.validated;
             app->setObjExternalPaymentRequest(request);
@@ -254,7 +258,7 @@ TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
     logIn(5);
     fakes->inApp->timeout = 900;
     app->setStartTime(bridge::systemUpTime());
-    auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp);
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
     request->validateMerchant = true;
     app->setObjExternalPaymentRequest(request);
     manager->startInAppTransactionTimer();
@@ -281,12 +285,12 @@ TEST_F(ShellManagerTest, IdleCheckWhileLoggedOutOnlyRevivesAnInAppRequest) {
     };
     const Case cases[] = {
         {"token, no request", true, false, 0, false, {}},
-        {"token, unvalidated in-app", true, false, kMerchantTypeInApp, false, {"chain.getRequestToken NO NO"}},
-        {"token, validated in-app within its limit", true, false, kMerchantTypeInApp, true, {}},
-        {"token, web shop", true, false, kMerchantTypeWebShop, false, {}},
-        {"no token, unvalidated in-app", false, false, kMerchantTypeInApp, false, {"chain.getRequestToken YES YES"}},
-        {"no token, launch in progress", false, true, kMerchantTypeInApp, false, {}},
-        {"no token, validated in-app", false, false, kMerchantTypeInApp, true, {}},
+        {"token, unvalidated in-app", true, false, kInApp, false, {"chain.getRequestToken NO NO"}},
+        {"token, validated in-app within its limit", true, false, kInApp, true, {}},
+        {"token, web shop", true, false, kWebShop, false, {}},
+        {"no token, unvalidated in-app", false, false, kInApp, false, {"chain.getRequestToken YES YES"}},
+        {"no token, launch in progress", false, true, kInApp, false, {}},
+        {"no token, validated in-app", false, false, kInApp, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,14 +299,14 @@ TEST_F(ShellManagerTest, IdleCheckWhileLoggedOutOnlyRevivesAnInAppRequest) {
         app->setIsFromApplicationLunch(c.launching);
         app->setStartTime(bridge::systemUpTime());
         if (c.kind != 0) {
-            auto request = std::make_shared<FakeExternalMerchantPayment>(c.kind);
+            auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.kind});
             request->validateMerchant = c.validated;
             app->setObjExternalPaymentRequest(request);
         }
         manager->chekInActivityLogout();
         EXPECT_EQ(log->entries(), c.expectedLog);
         EXPECT_FALSE(app->isUserLogin());
-        if (c.token && c.kind == kMerchantTypeInApp && !c.validated) {
+        if (c.token && c.kind == kInApp && !c.validated) {
             fakes->sessionChain->complete();
             EXPECT_TRUE(log->contains("interApp.validateMerchantId"));
         }
@@ -331,7 +335,7 @@ TEST_F(ShellManagerTest, InAppTimerReportsTheTimeOutAndClosesThePayScreenWithinT
         if (c.loggedIn) logIn(10);
         app->setIsLoginFromWatch(c.watch);
         fakes->inApp->timeout = 120;
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
         manager->startInAppTransactionTimer();
         platform::MainLoop::main().advance(119);
         EXPECT_TRUE(log->entries().empty());
@@ -347,7 +351,7 @@ TEST_F(ShellManagerTest, InAppTimerReportsTheTimeOutAndClosesThePayScreenWithinT
 
 TEST_F(ShellManagerTest, InAppTimerIsReplacedByEveryStartAndSilentWithoutAnInAppRequest) {
     fakes->inApp->timeout = 60;
-    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     manager->startInAppTransactionTimer();
     platform::MainLoop::main().advance(40);
     manager->startInAppTransactionTimer();  // restarts the limit
@@ -356,7 +360,7 @@ TEST_F(ShellManagerTest, InAppTimerIsReplacedByEveryStartAndSilentWithoutAnInApp
     platform::MainLoop::main().advance(20);
     EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
 
-    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
     manager->startInAppTransactionTimer();
     platform::MainLoop::main().advance(60);
     EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
@@ -365,7 +369,7 @@ TEST_F(ShellManagerTest, InAppTimerIsReplacedByEveryStartAndSilentWithoutAnInApp
 TEST_F(ShellManagerTest, ValidatingAfterTheTokenStartsTheTimerOnlyForInApp) {
     manager->validateMerchantForInappAfterUnuthKey();
     EXPECT_TRUE(log->entries().empty());
-    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     manager->validateMerchantForInappAfterUnuthKey();
     EXPECT_EQ(log->entries(), std::vector<std::string>{"interApp.validateMerchantId"});
     ASSERT_NE(manager->inAppTransactionTimer(), nullptr);
@@ -385,12 +389,12 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
     // shows; when none takes it, the overlay goes with the answer.
     const Case cases[] = {
         {"person-to-person", 1, "p2p.getUserDetailsResponce 0"},
-        {"in-app", kMerchantTypeInApp, "interApp.getUserDetailsResponce 0"},
-        {"web shop", kMerchantTypeWebShop, "merchantPush.getUserDetailsResponce 0"},
-        {"invoice", kMerchantTypeInvoice, "merchantPush.getUserDetailsResponce 0"},
-        {"payment request", kMerchantTypePaymentRequest, "merchantPush.getUserDetailsResponce 0"},
+        {"in-app", kInApp, "interApp.getUserDetailsResponce 0"},
+        {"web shop", kWebShop, "merchantPush.getUserDetailsResponce 0"},
+        {"invoice", kInvoice, "merchantPush.getUserDetailsResponce 0"},
+        {"payment request", kPaymentRequest, "merchantPush.getUserDetailsResponce 0"},
         {"kind 5", 5, ""},
-        {"dropped while asking", kMerchantTypeWebShop, "", true},
+        {"dropped while asking", kWebShop, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,9 +403,9 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
         if (c.waiting == 1) {
             app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
             // Person-to-person is looked at first even with a merchant request set.
-            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeInApp));
+            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
         } else {
-            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
+            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting}));
         }
         manager->checkForInAppInstoreEcomP2bNotification();
         EXPECT_TRUE(manager->isScreenFromPasscodeScreen());
@@ -423,7 +427,7 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
 
 TEST_F(ShellManagerTest, ResumeOfflineDropsThePaymentHidesTheOverlayAndSaysWhy) {
     app->setIsInterNetAvailbaleOrnot(false);
-    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
     manager->checkForInAppInstoreEcomP2bNotification();
     EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
     EXPECT_FALSE(overlayShown());
@@ -472,7 +476,7 @@ TEST_F(ShellManagerTest, ErrorFunnelTable) {
         logIn();
         setRoot(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
         manager->setIsScreenFromPasscodeScreen(true);
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop));
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
         Utils::showActivityIndicator(true, "");
 
         manager->showErrorInWebservice(c.code, c.message);
@@ -532,7 +536,7 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         }
         manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
-        auto request = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
         if (c.p2p) app->setObjExternalPaymentP2p(p2p);
         app->setObjExternalPaymentRequest(request);
         Utils::showActivityIndicator(true, "");
@@ -592,7 +596,7 @@ TEST_F(ShellManagerTest, DismissPreviousPaymentClosesTheFirstOpenPaymentScreen) 
         setRoot(home);
         auto screen = c.makeScreen(log);
         if (auto* pay = dynamic_cast<FakeMerchantPayScreen*>(screen.get())) {
-            auto payment = std::make_shared<FakeExternalMerchantPayment>(kMerchantTypeWebShop);
+            auto payment = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
             payment->navigation = c.payNavigation;
             pay->payment = payment;
         }
