@@ -128,7 +128,8 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
         }
         accountNumberText_->setText(strAccountNumber_);
         if (!bgCell_) {
-            bgCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("Account_Number_Title"), accountNumberText_, width);
+            bgCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("Account_Number_Title"),
+                                         accountNumberText_, width, valueFrame);
             bgCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
         return bgCell_;
@@ -140,7 +141,8 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
     }
     lblBankName_->setText(bankNameObject_ ? bankNameObject_->bankName().value_or("") : "");
     if (!bankCell_) {
-        bankCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("ASSOCIATED_BANK_NAME_TEXT"), lblBankName_, width);
+        bankCell_ = forms::makeFormRow(kAccountCellIdentifier, localized("ASSOCIATED_BANK_NAME_TEXT"),
+                                       lblBankName_, width, valueFrame);
         bankCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     return bankCell_;

@@ -48,6 +48,13 @@ AddedPaymentSourceTableViewCell::AddedPaymentSourceTableViewCell(
     accountNumberLabel_ = std::make_shared<ui::Label>(ui::Rect{{100, 60}, {tileWidth - 120, 30}});
     accountNumberLabel_->setTextAlignment(ui::TextAlignment::Right);
     accountNumberLabel_->setText(cardNumber.empty() ? "" : cards::maskedCardNumberForRow(cardNumber));
+    // The number keeps its right edge and grows to the left as far as its
+    // text needs, at most to the logo's column (the logo stands above it), so
+    // the masked number is never cut short.
+    const double numberRight = tileWidth - 20;
+    const double numberWidth =
+        std::min(std::max(tileWidth - 120, accountNumberLabel_->sizeThatFits({}).width), numberRight - 15);
+    accountNumberLabel_->setFrame(ui::Rect{{numberRight - numberWidth, 60}, {numberWidth, 30}});
     cardView_->addSubview(accountNumberLabel_);
 
     cardExpiryLabel_ = std::make_shared<ui::Label>(ui::Rect{{100, 95}, {tileWidth - 120, 25}});

@@ -1,8 +1,9 @@
 #include "onboarding/forms/FormScreenSupport.h"
 
-#include "shell/BaseViewViewController.h"
+#include <algorithm>
 
 #include "backend/Utils/ErrorMessages.h"
+#include "shell/BaseViewViewController.h"
 
 namespace kesto::forms {
 
@@ -31,15 +32,19 @@ void showMessage(ui::Label& line, const std::string& text) {
 }
 
 std::shared_ptr<ui::TableViewCell> makeFormRow(const std::string& reuseIdentifier, const std::string& title,
-                                               const std::shared_ptr<ui::View>& input, double width) {
+                                               const std::shared_ptr<ui::View>& input, double width,
+                                               std::optional<ui::Rect> inputFrame) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
     cell->setFrame(ui::Rect{{0, 0}, {width, kRowHeight}});
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    auto label = std::make_shared<ui::Label>(ui::Rect{{15, 0}, {width / 2 - 40, kRowHeight}});
+    const ui::Rect placed = inputFrame.value_or(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
+    // The title has the room left of the input, 5 points short of it.
+    auto label =
+        std::make_shared<ui::Label>(ui::Rect{{15, 0}, {std::max(0.0, placed.minX() - 20), kRowHeight}});
     label->setText(title);
     label->setFont(ui::Font::named("FedraSansStd-Medium", 15));
     cell->addSubview(label);
-    input->setFrame(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
+    input->setFrame(placed);
     cell->addSubview(input);
     return cell;
 }

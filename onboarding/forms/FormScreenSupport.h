@@ -37,10 +37,13 @@ void moveAboveKeyboard(platform::ui::Label& line, const platform::ui::View& scre
 void showMessage(platform::ui::Label& line, const std::string& text);
 
 // A form row: the title label at the left and `input` at the right, both
-// direct subviews of the cell.
-std::shared_ptr<platform::ui::TableViewCell> makeFormRow(const std::string& reuseIdentifier, const std::string& title,
-                                                         const std::shared_ptr<platform::ui::View>& input,
-                                                         double width);
+// direct subviews of the cell. The input stands in the right half (from
+// width / 2 - 20 to 10 points before the end) unless the screen gives its
+// frame; the title takes the room left of it.
+std::shared_ptr<platform::ui::TableViewCell> makeFormRow(
+    const std::string& reuseIdentifier, const std::string& title,
+    const std::shared_ptr<platform::ui::View>& input, double width,
+    std::optional<platform::ui::Rect> inputFrame = std::nullopt);
 
 // A bar button with the localised text of `key` calling `method` of `screen`.
 template <class T>

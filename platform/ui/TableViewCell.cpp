@@ -81,6 +81,25 @@ void TableViewCell::layoutSubviews() {
         const Rect f = label->frame();
         label->setFrame(Rect{f.origin.x, f.origin.y, std::max(0.0, contentWidth - 15 - f.origin.x), f.size.height});
     }
+    if (style_ == TableViewCellStyle::Subtitle) layOutSubtitle(size.height);
+}
+
+// The subtitle style: the title over its detail line, each as high as its
+// text, the two together centred in the row; a title without a detail line
+// is centred alone.
+void TableViewCell::layOutSubtitle(double height) {
+    if (!textLabel_) return;
+    const Rect title = textLabel_->frame();
+    if (!detailTextLabel_ || detailTextLabel_->text().empty()) {
+        textLabel_->setFrame(Rect{title.origin.x, 0, title.size.width, height});
+        return;
+    }
+    const Rect detail = detailTextLabel_->frame();
+    const double titleHeight = textLabel_->sizeThatFits(title.size).height;
+    const double detailHeight = detailTextLabel_->sizeThatFits(detail.size).height;
+    const double top = std::max(0.0, (height - titleHeight - detailHeight) / 2);
+    textLabel_->setFrame(Rect{title.origin.x, top, title.size.width, titleHeight});
+    detailTextLabel_->setFrame(Rect{detail.origin.x, top + titleHeight, detail.size.width, detailHeight});
 }
 
 void TableViewCell::setSelected(bool selected, bool) {

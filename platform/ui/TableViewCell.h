@@ -81,8 +81,9 @@ public:
 
     // As the phone lays a cell out: an accessory view stands at the right
     // edge, centred in the height, and the content view ends where it begins;
-    // the style's labels span the content view. Placing the cell (a new
-    // frame) lays it out again.
+    // the style's labels span the content view, and in the subtitle style the
+    // detail line stands under the title, the two centred in the height.
+    // Placing the cell (a new frame) lays it out again.
     void setFrame(Rect frame) override;
     void layoutSubviews() override;
 
@@ -93,6 +94,8 @@ public:
 
 private:
     friend class TableView;
+    void layOutSubtitle(double height);
+
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;

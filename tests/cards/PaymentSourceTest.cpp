@@ -102,6 +102,11 @@ TEST_F(PaymentSourceTest, ListsTheCardsTheServiceHoldsWithTheDefaultMarked) {
     auto first = row(screen, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->accountNumberLabel()->text(), "XXXX XXXX XXXX XX34");
+    // The whole masked number is shown, right-aligned 20 points inside the tile.
+    const auto number = first->accountNumberLabel();
+    EXPECT_GE(number->frame().width(), number->sizeThatFits({}).width);
+    EXPECT_EQ(number->frame().maxX(), first->cardView()->bounds().width() - 20);
+    EXPECT_GE(number->frame().minX(), 15);
     EXPECT_EQ(first->cardView()->layer().borderColor, AddedPaymentSourceTableViewCell::defaultBorderColor());
     EXPECT_EQ(row(screen, 1)->cardView()->layer().borderColor, AddedPaymentSourceTableViewCell::otherBorderColor());
     EXPECT_EQ(CustomerProfile::customerProfileShareInsatnce()->paymentCardInfoArray().size(), 2u);

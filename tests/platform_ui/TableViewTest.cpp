@@ -236,6 +236,58 @@ TEST(TableViewTest, AnAccessoryViewStandsAtTheRowsRightEdgeBesideItsCaption) {
               screen->switches.back()->frame().minX());
 }
 
+class SubtitleRows : public ViewController, public TableViewDataSource {
+public:
+    // Title and detail line of each row; an empty detail leaves the line out.
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::shared_ptr<TableView> table;
+
+    void viewDidLoad() override {
+        table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
+        table->setDataSource(sharedAs<TableViewDataSource>());
+        table->setRowHeight(45);
+        view()->addSubview(table);
+    }
+    int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(rows.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "expense");
+        const auto& [title, detail] = rows[static_cast<std::size_t>(ip.row)];
+        cell->textLabel()->setText(title);
+        if (!detail.empty()) cell->detailTextLabel()->setText(detail);
+        return cell;
+    }
+};
+
+// The subtitle style shows its detail line under the title, never across it:
+// each line as high as its text, the two together centred in the row; a row
+// without a detail line shows its title centred alone.
+TEST(TableViewTest, ASubtitleRowShowsItsDetailLineUnderItsTitle) {
+    UiTestEnvironment env;
+    auto screen = std::make_shared<SubtitleRows>();
+    screen->rows = {{"Middag", "TOTAL kr 300,00"}, {"Lunsj", "kr 100,00 added by Ola"}, {"Kaffe", ""}};
+    auto window = testing::show(screen);
+    window->layoutIfNeeded();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = screen->table->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        const Rect title = cell->textLabel()->frame();
+        const Rect detail = cell->detailTextLabel()->frame();
+        EXPECT_LE(title.maxY(), detail.minY()) << "the detail line starts under the title";
+        EXPECT_EQ(title.minX(), detail.minX());
+        EXPECT_GE(title.height(), cell->textLabel()->sizeThatFits(title.size).height);
+        EXPECT_GE(detail.height(), cell->detailTextLabel()->sizeThatFits(detail.size).height);
+        // Both inside the row, as far from its top as from its bottom.
+        const double height = cell->contentView()->bounds().height();
+        EXPECT_GE(title.minY(), 0);
+        EXPECT_LE(detail.maxY(), height);
+        EXPECT_NEAR(title.minY(), height - detail.maxY(), 1);
+    }
+    auto alone = screen->table->cellForRowAtIndexPath({0, 2});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->textLabel()->frame().midY(), alone->contentView()->bounds().height() / 2);
+}
+
 // A section's titles span their header and footer and wrap over the lines
 // their height holds, so a longer footer is shown whole, not cut to a line.
 TEST(TableViewTest, SectionTitlesSpanTheirHeaderAndFooterAndWrap) {

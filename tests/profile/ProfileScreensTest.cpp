@@ -91,6 +91,18 @@ protected:
     std::shared_ptr<MyProfileAccountViewController> screen;
 };
 
+// Each row's title is shown whole and ends before the value beside it.
+TEST_F(PayoutAccountScreenTest, TheRowTitlesAreShownWholeLeftOfTheirValues) {
+    for (const auto& key : {"Account_Number_Title", "ASSOCIATED_BANK_NAME_TEXT"}) {
+        SCOPED_TRACE(key);
+        auto title =
+            platform::ui::testing::findByText<platform::ui::Label>(localized(key), screen->myTableView());
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->frame().width(), title->sizeThatFits({}).width);
+        EXPECT_LT(title->frame().maxX(), screen->accountNumberText()->frame().minX());
+    }
+}
+
 TEST_F(PayoutAccountScreenTest, DigitsAreGroupedFourTwoFiveAndATwelfthIsRefused) {
     clear();
     EXPECT_FALSE(doneEnabled());

@@ -5,8 +5,12 @@
 // failure code when no answer arrives at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../backend/EndpointTestSupport.h"
 #include "../backend/LoopbackTestSupport.h"
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
 #include "platform/Json.h"
 #include "splitbill/AllGroupListBO.h"
 #include "splitbill/ExpensesBO.h"
@@ -215,6 +219,36 @@ TEST_F(SplitBillEndToEndTest, TwoEqualExpensesAnEditAndARemovalKeepTheGroupBurde
         EXPECT_EQ(stored->expenses[0].amount, Decimal::fromInteger(90));
         for (const auto& share : stored->expenses[0].shares) EXPECT_EQ(share.amount, Decimal::fromInteger(30));
     });
+}
+
+// A group made today is dated today by the phone's clock, and its messages
+// are stamped in the order they were sent, however fast they follow.
+TEST_F(SplitBillEndToEndTest, AGroupMadeTodayIsDatedTodayAndItsMessagesInOrder) {
+    auto ola = std::make_shared<GroupParticipantBO>();
+    ola->strProfileId = std::string("5002");
+    auto maker = std::make_shared<GroupBO>();
+    ASSERT_EQ(run([&](auto block) {
+                  maker->webServiceCallForCreateAGroupWithGroupName(std::string("Hytta"), std::nullopt, {ola},
+                                                                    block);
+              }).code,
+              0);
+    auto group = GroupBO::groupShardInstance();
+    ASSERT_TRUE(group);
+    const platform::DateFormatter day("dd.MM.yyyy", "en_US", platform::Clock::localTimeZoneId());
+    EXPECT_EQ(group->strCreatedTime, day.format(platform::Clock::current()->now()));
+    for (const char* text : {"hei", "hallo", "ses"})
+        ASSERT_EQ(
+            run([&](auto block) { group->sendMesage(kesto::GroupChatBO::sentMessage(text), block); }).code,
+            0);
+    std::vector<std::string> stamps;
+    backend.env.backend->withWorld([&](kesto::sim::World& world) {
+        const auto* made = world.splitBill.group(Value::integerValueOfText(*group->strGroupId));
+        ASSERT_NE(made, nullptr);
+        for (const auto& message : made->chat) stamps.push_back(message.createdDate);
+    });
+    ASSERT_EQ(stamps.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+    EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end()) << "no two alike";
 }
 
 TEST_F(SplitBillEndToEndTest, TheDoubleRefusesBurdenChangesThatDoNotMatchTheToken) {

@@ -1,7 +1,11 @@
 #include "sim/server/splitbill/SplitBillWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
 
 namespace kesto::sim {
 
@@ -44,12 +48,16 @@ SplitBillGroup* SplitBillWorld::group(int64_t groupId) {
 }
 
 std::string SplitBillWorld::nextTimeStamp() {
-    // One minute per change from a fixed morning, so stamps sort as they happened.
-    const uint64_t minutes = ++clock;
-    char text[32];
-    std::snprintf(text, sizeof text, "2017-05-%02u %02u:%02u:00.000", static_cast<unsigned>(10 + minutes / 1440 % 18),
-                  static_cast<unsigned>(minutes / 60 % 24), static_cast<unsigned>(minutes % 60));
-    return text;
+    ++clock;
+    // What happens now is stamped with the phone's clock, so a group made
+    // today is dated today; a change in the same millisecond as the last is
+    // stepped one past it, so stamps still sort as the changes happened.
+    const auto now = static_cast<int64_t>(std::floor(platform::Clock::current()->now() * 1000));
+    lastStampMilliseconds = std::max(now, lastStampMilliseconds + 1);
+    const platform::DateFormatter stamp("yyyy-MM-dd HH:mm:ss.SSS", "en_US",
+                                        platform::Clock::localTimeZoneId());
+    // Half a millisecond in, so the pattern's cut never lands one short.
+    return stamp.format((static_cast<double>(lastStampMilliseconds) + 0.5) / 1000).value_or("");
 }
 
 std::vector<SettlementLine> settlementOf(const SplitBillGroup& group) {

@@ -96,14 +96,16 @@ struct SplitBillWorld {
     int64_t nextGroupId = 100;
     int64_t nextParticipantId = 1000;
     int64_t nextExpenseId = 5000;
-    uint64_t clock = 0;  // makes each change's time stamp later than the last
+    uint64_t clock = 0;                                         // counts the changes (picture ids)
+    int64_t lastStampMilliseconds = 0;                          // the latest time stamp given, since 1970
     std::map<std::string, SettlementRecord> settlementRecords;  // by settlement id
     int64_t nextSettlementTransactionId = 770001;
 
     const SplitBillPerson* personWithProfileId(const std::string& profileId) const;
     const SplitBillPerson* personWithNumber(const std::string& mobileNumber) const;
     SplitBillGroup* group(int64_t groupId);
-    // A time stamp later than every earlier one ("yyyy-MM-dd HH:mm:ss.SSS").
+    // The phone's clock as a time stamp ("yyyy-MM-dd HH:mm:ss.SSS"), later
+    // than every earlier one.
     std::string nextTimeStamp();
 };
 
