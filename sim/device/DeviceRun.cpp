@@ -72,76 +72,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-struct ScenarioName {
-    Scenario scenario;
-    const char* name;
-};
-constexpr ScenarioName kScenarioNames[] = {
-    {Scenario::PayTill, "pay-till"}, {Scenario::PayTillBankId, "pay-till-bankid"},
-    {Scenario::PayTillDeclined, "pay-till-declined"}, {Scenario::PayTillSmallFee, "pay-till-small-fee"},
-    {Scenario::InAppNoProfile, "inapp-no-profile"}, {Scenario::InAppInvalid, "inapp-invalid"},
-    {Scenario::InAppRefused, "inapp-refused"}, {Scenario::InAppTimeout, "inapp-timeout"},
-    {Scenario::InAppServiceDown, "inapp-service-down"}, {Scenario::InAppLocked, "inapp-locked"},
-    {Scenario::InAppPay, "inapp-pay"}, {Scenario::InAppCancel, "inapp-cancel"}, {Scenario::InAppBankId, "inapp-bankid"},
-    {Scenario::InAppTimeoutAfterPay, "inapp-timeout-after-pay"}, {Scenario::InAppUnknown, "inapp-unknown"},
-    {Scenario::InAppBankIdRefused, "inapp-bankid-refused"},
-    {Scenario::FreshInstall, "fresh-install"}, {Scenario::ReturningUser, "returning-user"},
-    {Scenario::ServiceDown, "service-down"},   {Scenario::NetworkOff, "network-off"},
-    {Scenario::IdleTimeout, "idle-timeout"},
-    {Scenario::PushBanner, "push-banner"},
-    {Scenario::PaymentCards, "payment-cards"},
-    {Scenario::CardList, "card-list"},
-    {Scenario::WrongPasscode, "wrong-passcode"}, {Scenario::LockedProfile, "locked-profile"},
-    {Scenario::ChangedTerms, "changed-terms"},
-    {Scenario::SendMoney, "send-money"},
-    {Scenario::SendMoneyTimeout, "send-money-timeout"},
-    {Scenario::SendMoneyThreeDSecure, "send-money-3d-secure"},
-    {Scenario::SendMoneyThreeDSecureFailed, "send-money-3d-secure-failed"},
-    {Scenario::RequestMoney, "request-money"},
-    {Scenario::Conversation, "conversation"},
-    {Scenario::PushAccept, "push-accept"},
-    {Scenario::PushReject, "push-reject"},
-    {Scenario::AcceptLargeRequest, "accept-large-request"},
-    {Scenario::ChangePasscode, "change-passcode"}, {Scenario::Fingerprint, "fingerprint"},
-    {Scenario::BankId, "bankid"},
-    {Scenario::Balance, "balance"}, {Scenario::FingerprintOn, "fingerprint-on"},
-    {Scenario::Registration, "registration"}, {Scenario::SmsFrozen, "sms-frozen"},
-    {Scenario::RegistrationCancel, "registration-cancel"},
-    {Scenario::Contacts, "contacts"}, {Scenario::BusinessSearch, "business-search"},
-    {Scenario::PlusMenu, "plus-menu"},
-    {Scenario::People, "people"},
-    {Scenario::Groups, "groups"},
-    {Scenario::GroupSettle, "group-settle"},
-    {Scenario::GroupEarlySettle, "group-early-settle"},
-    {Scenario::GroupChatRemoved, "group-chat-removed"},
-    {Scenario::GroupPageTwo, "group-page-two"},
-    {Scenario::GroupDelete, "group-delete"},
-    {Scenario::ExpenseEdit, "expense-edit"},
-    {Scenario::SettleRejected, "settle-rejected"},
-    {Scenario::ChatOverlap, "chat-overlap"},
-    {Scenario::ExpenseSplit, "expense-split"},
-    {Scenario::GroupCreate, "group-create"},
-    {Scenario::ForgotPasscodeCard, "forgot-passcode-card"}, {Scenario::ForgotPasscodeBankId, "forgot-passcode-bankid"},
-    {Scenario::LockedReactivate, "locked-reactivate"}, {Scenario::NewPhone, "new-phone"},
-    {Scenario::PayoutAccount, "payout-account"},
-    {Scenario::WatchFavourites, "watch-favourites"}, {Scenario::WatchRefuses, "watch-refuses"},
-    {Scenario::WatchGone, "watch-gone"}, {Scenario::WatchTemplates, "watch-templates"},
-    {Scenario::WatchMaximum, "watch-maximum"}, {Scenario::WatchLogin, "watch-login"},
-    {Scenario::Loyalty, "loyalty"},
-    {Scenario::InfoCard, "info-card"}, {Scenario::InfoCardOlder, "info-card-older"},
-    {Scenario::InvoiceOptIn, "invoice-opt-in"},
-    {Scenario::Purchases, "purchases"}, {Scenario::PayInvoice, "pay-invoice"},
-    {Scenario::PushMerchantAccept, "push-merchant-accept"}, {Scenario::PushInvoiceForeground, "push-invoice-foreground"},
-    {Scenario::Profile, "profile"}, {Scenario::Logout, "logout"}, {Scenario::ProfileDelete, "profile-delete"},
-    {Scenario::ProfileDeleteRefused, "profile-delete-refused"}, {Scenario::Settings, "settings"},
-    {Scenario::Analytics, "analytics"},
-    {Scenario::PayTillNoCode, "pay-till-no-code"}, {Scenario::SendMoneyNoCode, "send-money-no-code"},
-    {Scenario::PayTillBadAmount, "pay-till-bad-amount"},
-    {Scenario::ProfilePhotoRemove, "profile-photo-remove"},
-    {Scenario::InvoiceSwitchFailed, "invoice-switch-failed"}, {Scenario::PayoutKnown, "payout-known"},
-    {Scenario::CollectorOutage, "collector-outage"},
-};
-
 std::shared_ptr<ui::ViewController> rootScreen() {
     auto key = ui::Application::shared()->keyWindow();
     auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
@@ -191,26 +121,6 @@ std::string errorLine() {
 }
 
 }  // namespace
-
-std::optional<Scenario> DeviceRun::scenarioNamed(const std::string& name) {
-    for (const auto& entry : kScenarioNames) {
-        if (name == entry.name) return entry.scenario;
-    }
-    return std::nullopt;
-}
-
-std::vector<const char*> DeviceRun::scenarioNames() {
-    std::vector<const char*> names;
-    for (const auto& entry : kScenarioNames) names.push_back(entry.name);
-    return names;
-}
-
-const char* DeviceRun::nameOf(Scenario scenario) {
-    for (const auto& entry : kScenarioNames) {
-        if (entry.scenario == scenario) return entry.name;
-    }
-    return "?";
-}
 
 DeviceRun::DeviceRun(DeviceOptions options, std::FILE* out) : options_(std::move(options)), out_(out) {}
 
@@ -268,17 +178,14 @@ bool DeviceRun::setUp() {
 
 bool DeviceRun::startEnvironment() {
     // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
-    // files in the install folder. The loop runs in real time; the idle and
-    // SMS-freeze scenarios let their waits pass at once on a virtual clock, the
-    // people journey measures the search pause on one, the in-app time
-    // limit passes on one, and so do the collector's two minutes of outage
-    // (the analytics sender keeps the phone's clock).
+    // files in the install folder. The loop runs in real time; the journeys
+    // the table marks run on a virtual clock (the idle period, the SMS freeze,
+    // the people tab's search pause, the in-app time limit, the collector's
+    // two minutes of outage: the analytics sender keeps the phone's clock),
+    // and so does the browser page, whose clock she moves on.
     AppEnvironment::Options environment;
-    environment.virtualClock = options_.browser || options_.scenario == Scenario::IdleTimeout ||
-                               options_.scenario == Scenario::SmsFrozen || options_.scenario == Scenario::People ||
-                               options_.scenario == Scenario::InAppTimeout ||
-                               options_.scenario == Scenario::InAppTimeoutAfterPay ||
-                               options_.scenario == Scenario::CollectorOutage;
+    const auto* journey = journeyNamed(options_.scenario);
+    environment.virtualClock = options_.browser || (journey && journey->virtualClock);
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
@@ -722,228 +629,16 @@ bool DeviceRun::pushBanner() {
 
 int DeviceRun::run() {
     if (options_.browser) return browse();
-    if (!options_.picturesFolder.empty())
-        pictures_ = std::make_unique<JourneyPictures>(options_.picturesFolder, std::string("Kesto: ") + nameOf(options_.scenario));
-    note(std::string("scenario ") + nameOf(options_.scenario));
-    if (!setUp()) return 1;
-    bool ok = false;
-    switch (options_.scenario) {
-        case Scenario::FreshInstall:
-            ok = freshInstall() && walkthroughEventsAtTheNextStart();
-            break;
-        case Scenario::ReturningUser:
-            ok = returningUser();
-            break;
-        case Scenario::ServiceDown:
-            ok = serviceDown();
-            break;
-        case Scenario::NetworkOff:
-            ok = networkOff();
-            break;
-        case Scenario::IdleTimeout:
-            ok = idleTimeout();
-            break;
-        case Scenario::PushBanner:
-            ok = pushBanner();
-            break;
-        case Scenario::PaymentCards:
-            ok = paymentCards();
-            break;
-        case Scenario::CardList:
-            ok = cardList();
-            break;
-        case Scenario::WrongPasscode:
-            ok = wrongPasscode();
-            break;
-        case Scenario::LockedProfile:
-            ok = lockedProfile();
-            break;
-        case Scenario::ChangedTerms:
-            ok = changedTerms();
-            break;
-        case Scenario::SendMoney:
-            ok = sendMoney(1, "100", "OK");
-            break;
-        case Scenario::SendMoneyTimeout:
-            ok = sendMoneyTimeout();
-            break;
-        case Scenario::SendMoneyThreeDSecure:
-            ok = sendMoney(1, "6000", "OK");
-            break;
-        case Scenario::SendMoneyThreeDSecureFailed:
-            ok = sendMoney(1, "6000", "Failed");
-            break;
-        case Scenario::RequestMoney:
-            ok = sendMoney(2, "250", "OK");
-            break;
-        case Scenario::Conversation:
-            ok = conversation();
-            break;
-        case Scenario::PushAccept:
-            ok = pushAction(true);
-            break;
-        case Scenario::PushReject:
-            ok = pushAction(false);
-            break;
-        case Scenario::AcceptLargeRequest:
-            ok = pushAction(true, "1200.50", "1 200,50");
-            break;
-        case Scenario::ChangePasscode:
-            ok = changePasscode();
-            break;
-        case Scenario::Fingerprint:
-            ok = fingerprintLogOn();
-            break;
-        case Scenario::Registration:
-            ok = registration();
-            break;
-        case Scenario::SmsFrozen:
-            ok = smsFrozen();
-            break;
-        case Scenario::RegistrationCancel:
-            ok = registrationCancel();
-            break;
-        case Scenario::BankId:
-            ok = bankIdLogOn();
-            break;
-        case Scenario::Balance:
-            ok = balanceAndLimits();
-            break;
-        case Scenario::FingerprintOn:
-            ok = fingerprintOnThroughVerify();
-            break;
-        case Scenario::Contacts:
-            ok = contacts();
-            break;
-        case Scenario::PlusMenu:
-            ok = plusMenu();
-            break;
-        case Scenario::BusinessSearch:
-            ok = businessSearch();
-            break;
-        case Scenario::PayTill:
-            ok = payTill(TillOutcome::paid);
-            break;
-        case Scenario::PayTillBankId:
-            ok = payTill(TillOutcome::bankIdFirst);
-            break;
-        case Scenario::PayTillDeclined:
-            ok = payTill(TillOutcome::declined);
-            break;
-        case Scenario::PayTillSmallFee:
-            ok = payTill(TillOutcome::smallFee);
-            break;
-        case Scenario::InAppNoProfile: ok = inApp(InAppCase::noProfile); break;
-        case Scenario::InAppInvalid: ok = inApp(InAppCase::invalid); break;
-        case Scenario::InAppRefused: ok = inApp(InAppCase::refused); break;
-        case Scenario::InAppTimeout: ok = inApp(InAppCase::timeout); break;
-        case Scenario::InAppServiceDown: ok = inApp(InAppCase::serviceDown); break;
-        case Scenario::InAppLocked: ok = inApp(InAppCase::locked); break;
-        case Scenario::InAppPay: ok = inApp(InAppCase::pay); break;
-        case Scenario::InAppCancel: ok = inApp(InAppCase::cancel); break;
-        case Scenario::InAppBankId: ok = inApp(InAppCase::bankId); break;
-        case Scenario::InAppTimeoutAfterPay: ok = inApp(InAppCase::timeoutAfterPay); break;
-        case Scenario::InAppUnknown: ok = inApp(InAppCase::unknown); break;
-        case Scenario::InAppBankIdRefused: ok = inApp(InAppCase::bankIdRefused); break;
-        case Scenario::Groups:
-            ok = groups();
-            break;
-        case Scenario::GroupSettle:
-            ok = groupSettle();
-            break;
-        case Scenario::GroupEarlySettle:
-            ok = groupEarlySettle();
-            break;
-        case Scenario::GroupChatRemoved:
-            ok = groupChatRemoved();
-            break;
-        case Scenario::GroupPageTwo: ok = groupPageTwo(); break;
-        case Scenario::GroupDelete: ok = groupDelete(); break;
-        case Scenario::ExpenseEdit: ok = expenseEdit(); break;
-        case Scenario::SettleRejected: ok = settleRejected(); break;
-        case Scenario::ChatOverlap: ok = chatOverlap(); break;
-        case Scenario::ExpenseSplit:
-            ok = expenseSplit();
-            break;
-        case Scenario::GroupCreate:
-            ok = groupCreate();
-            break;
-        case Scenario::People:
-            ok = people();
-            break;
-        case Scenario::ForgotPasscodeCard:
-            ok = forgotPasscode(false);
-            break;
-        case Scenario::ForgotPasscodeBankId:
-            ok = forgotPasscode(true);
-            break;
-        case Scenario::LockedReactivate:
-            ok = lockedReactivation();
-            break;
-        case Scenario::NewPhone:
-            ok = newPhone();
-            break;
-        case Scenario::PayoutAccount:
-            ok = payoutAccount();
-            break;
-        case Scenario::WatchFavourites:
-            ok = watchFavourites("Success", false);
-            break;
-        case Scenario::WatchRefuses:
-            ok = watchFavourites("Failure", false);
-            break;
-        case Scenario::WatchGone:
-            ok = watchFavourites("Success", true);
-            break;
-        case Scenario::WatchTemplates:
-            ok = watchTemplates();
-            break;
-        case Scenario::WatchMaximum:
-            ok = watchMaximum();
-            break;
-        case Scenario::WatchLogin:
-            ok = watchLogin();
-            break;
-        case Scenario::Loyalty:
-            ok = loyalty();
-            break;
-        case Scenario::InfoCard:
-            ok = infoCard();
-            break;
-        case Scenario::InfoCardOlder:
-            ok = infoCardOlder();
-            break;
-        case Scenario::InvoiceOptIn:
-            ok = invoiceOptIn();
-            break;
-        case Scenario::Profile: ok = profileJourney(); break;
-        case Scenario::Logout: ok = logOutFromProfile(); break;
-        case Scenario::ProfileDelete: ok = profileDelete(false); break;
-        case Scenario::ProfileDeleteRefused: ok = profileDelete(true); break;
-        case Scenario::Settings: ok = settingsJourney(); break;
-        case Scenario::Purchases:
-            ok = purchases();
-            break;
-        case Scenario::PayInvoice:
-            ok = payInvoice();
-            break;
-        case Scenario::PushMerchantAccept:
-            ok = pushMerchantAccept();
-            break;
-        case Scenario::PushInvoiceForeground:
-            ok = inApp(InAppCase::invoicePush);
-            break;
-        case Scenario::Analytics:
-            ok = analytics();
-            break;
-        case Scenario::PayTillNoCode: ok = tillPaymentByTouch(false); break;
-        case Scenario::PayTillBadAmount: ok = tillPaymentByTouch(true); break;
-        case Scenario::SendMoneyNoCode: ok = sendMoneyByTouch(); break;
-        case Scenario::ProfilePhotoRemove: ok = profilePhotoRemove(); break;
-        case Scenario::InvoiceSwitchFailed: ok = invoiceSwitchFailed(); break;
-        case Scenario::PayoutKnown: ok = payoutKnown(); break;
-        case Scenario::CollectorOutage: ok = collectorOutage(); break;
+    const auto* journey = journeyNamed(options_.scenario);
+    if (!journey) {
+        note("no journey is called " + options_.scenario);
+        return 2;
     }
+    if (!options_.picturesFolder.empty())
+        pictures_ = std::make_unique<JourneyPictures>(options_.picturesFolder, std::string("Kesto: ") + journey->name);
+    note(std::string("scenario ") + journey->name);
+    if (!setUp()) return 1;
+    bool ok = journey->play(*this);
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
     // A journey ends as the phone ends an app she closes: with the app's
     // terminate, so what the app keeps at its end (the analytics store's last

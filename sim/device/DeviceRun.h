@@ -51,24 +51,9 @@ namespace kesto::sim {
 
 class JourneyPictures;
 
-enum class Scenario { FreshInstall, ReturningUser, ServiceDown, NetworkOff, IdleTimeout, PushBanner, PaymentCards, CardList,
-                      SendMoney, SendMoneyTimeout, SendMoneyThreeDSecure, SendMoneyThreeDSecureFailed, RequestMoney,
-                      WrongPasscode, LockedProfile, ChangedTerms, ChangePasscode, Fingerprint, BankId,
-                      Balance, FingerprintOn, Registration, SmsFrozen, RegistrationCancel,
-                      Contacts, BusinessSearch, Conversation, PushAccept, PushReject, AcceptLargeRequest,
-                      People, ForgotPasscodeCard, ForgotPasscodeBankId, LockedReactivate, NewPhone, PayoutAccount,
-                      PayTill, PayTillBankId, PayTillDeclined, PayTillSmallFee, InAppNoProfile, InAppInvalid, InAppRefused,
-                      InAppTimeout, InAppServiceDown, InAppLocked, InAppPay, InAppCancel, InAppBankId,
-                      InAppTimeoutAfterPay, InAppUnknown, InAppBankIdRefused,
-                      WatchFavourites, WatchRefuses, WatchGone, WatchTemplates, WatchMaximum, WatchLogin, Loyalty,
-                      Groups, GroupSettle, GroupEarlySettle, GroupChatRemoved, ExpenseSplit, GroupCreate,
-                      GroupPageTwo, GroupDelete, ExpenseEdit, SettleRejected, ChatOverlap, InfoCard,
-                      InfoCardOlder, InvoiceOptIn, Purchases, PayInvoice, PushMerchantAccept, PushInvoiceForeground, Profile, Logout,
-                      ProfileDelete, ProfileDeleteRefused, Settings, Analytics, PayTillNoCode, SendMoneyNoCode,
-                      PayTillBadAmount, ProfilePhotoRemove, InvoiceSwitchFailed, PayoutKnown, CollectorOutage, PlusMenu };
-
 struct DeviceOptions {
-    Scenario scenario = Scenario::Registration;
+    // The journey played (its name in the table of journeys).
+    std::string scenario = "registration";
     // Where the install lives; empty: a temporary folder removed afterwards.
     std::filesystem::path installFolder;
     // Longest wait for any one screen, in seconds of real time.
@@ -99,10 +84,20 @@ public:
     // phone off (BrowserMode.cpp).
     int browse();
 
-    static std::optional<Scenario> scenarioNamed(const std::string& name);
-    static const char* nameOf(Scenario scenario);
-    // Every scenario's name, in the order --help lists them.
-    static std::vector<const char*> scenarioNames();
+    // A journey the device plays: its name (--scenario NAME), what it shows
+    // (--help prints it) and the journey itself.
+    struct Journey {
+        const char* name;
+        const char* description;
+        bool (*play)(DeviceRun& run);
+        // The phone's clock is virtual: the journey lets the phone's long
+        // waits pass at once (its pace is otherwise real time).
+        bool virtualClock = false;
+    };
+    // Every journey, in the order --help lists them (Scenarios.cpp).
+    static const std::vector<Journey>& journeys();
+    // The journey named `name`; null when there is none.
+    static const Journey* journeyNamed(const std::string& name);
 
 private:
     bool setUp();

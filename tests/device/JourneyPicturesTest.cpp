@@ -37,7 +37,7 @@ TEST(JourneyPicturesTest, EveryScreenOfTheTranscriptIsAPictureOfTheScreen) {
     std::FILE* transcript = std::fopen(transcriptPath.c_str(), "w");
     ASSERT_NE(transcript, nullptr);
     DeviceOptions options;
-    options.scenario = Scenario::ReturningUser;
+    options.scenario = "returning-user";
     options.patience = 120;
     options.picturesFolder = folder / "pictures";
     int result = 0;

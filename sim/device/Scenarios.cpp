@@ -1,0 +1,293 @@
+// Every journey the device plays: its name (--scenario NAME), what it shows
+// (--help prints it) and the journey itself. The one list: --help, the
+// transcript's title and the run all read it.
+#include "sim/device/DeviceRun.h"
+
+#include <string_view>
+
+namespace kesto::sim {
+
+const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
+    using Run = DeviceRun;
+    static const std::vector<Journey> table = {
+        {"registration",
+         "a fresh install registers a new customer from the walkthrough's sign-up to the tab bar, then the app "
+         "restarts and she logs on",
+         [](Run& run) { return run.registration(); }},
+        {"sms-frozen",
+         "wrong SMS codes up to the limit freeze the SMS screen for the configured time (simulated time), then the "
+         "right code goes through",
+         [](Run& run) { return run.smsFrozen(); }, true},
+        {"registration-cancel", "cancel on the SMS screen deletes the half-made profile",
+         [](Run& run) { return run.registrationCancel(); }},
+        {"fresh-install",
+         "a new install shows the walkthrough; she flicks through its pages, opens sign-up, goes back and opens "
+         "existing user; at the next start the two taps' events reach the collector",
+         [](Run& run) { return run.freshInstall() && run.walkthroughEventsAtTheNextStart(); }},
+        {"returning-user",
+         "a stored mobile number shows the PIN screen; the right PIN logs on and shows the home tab bar",
+         [](Run& run) { return run.returningUser(); }},
+        {"service-down",
+         "the back end answers 4060, the service-down screen shows; she leaves and returns, the session opens again",
+         [](Run& run) { return run.serviceDown(); }},
+        {"network-off",
+         "no network at launch, the launch image stays with an alert; the network returns while the app is away",
+         [](Run& run) { return run.networkOff(); }},
+        {"idle-timeout",
+         "a logged-on customer who stops touching is logged out after the configured idle period (simulated time)",
+         [](Run& run) { return run.idleTimeout(); }, true},
+        {"push-banner", "she logs on; a push arrives over the tab bar, its banner shows and closes itself",
+         [](Run& run) { return run.pushBanner(); }},
+        {"payment-cards",
+         "she logs on; the tab bar tells her that her only card has expired and opens her cards; she adds a second "
+         "on the card processor's page, makes it the default, deletes the expired one and replaces the one left",
+         [](Run& run) { return run.paymentCards(); }},
+        {"card-list",
+         "she logs on; a test opener shows the card list with edit (no screen opens it); she deletes one of two "
+         "cards, opens the other's settings and replaces it; the test opener then shows the card picker",
+         [](Run& run) { return run.cardList(); }},
+        {"wrong-passcode", "a wrong PIN shows its message under the dots; the right one logs on",
+         [](Run& run) { return run.wrongPasscode(); }},
+        {"locked-profile", "three wrong PINs lock the profile; the locked-profile alert shows",
+         [](Run& run) { return run.lockedProfile(); }},
+        {"changed-terms", "the terms changed; the terms page shows, accepting it logs on",
+         [](Run& run) { return run.changedTerms(); }},
+        {"change-passcode",
+         "a logged-on customer changes her passcode in the settings, logs out and logs on with the new one",
+         [](Run& run) { return run.changePasscode(); }},
+        {"fingerprint",
+         "she switches fingerprint log-on on, logs on with her finger after a logout and switches it off",
+         [](Run& run) { return run.fingerprintLogOn(); }},
+        {"bankid",
+         "the log-on asks for a BankID check; the BankID page passes it and the second log-on shows the home tab bar",
+         [](Run& run) { return run.bankIdLogOn(); }},
+        {"fingerprint-on",
+         "fingerprint log-on switched on through the verify-passcode screen (a wrong passcode stores nothing), then "
+         "a restart logs on with her finger",
+         [](Run& run) { return run.fingerprintOnThroughVerify(); }},
+        {"balance",
+         "the year's amounts against the limits; after a BankID check the request row is gone and the limits are "
+         "raised",
+         [](Run& run) { return run.balanceAndLimits(); }},
+        {"people",
+         "the people tab pages through 25 conversations, filters as she types, searches the bank after a pause, "
+         "rejects a request and sends money from swiped rows",
+         [](Run& run) { return run.people(); }, true},
+        {"groups",
+         "the groups tab pages through her groups; a group opened (members, chat, settlement), a message sent, her "
+         "expenses listed and one deleted",
+         [](Run& run) { return run.groups(); }},
+        {"group-settle",
+         "the last member done confirms; she pays a settlement line of 131 072,01 kr through the amount screen and "
+         "3-D Secure; the line reads settled",
+         [](Run& run) { return run.groupSettle(); }},
+        {"group-early-settle", "the administrator starts settlement early on a line",
+         [](Run& run) { return run.groupEarlySettle(); }},
+        {"group-chat-removed", "she is taken out of the group before sending a message",
+         [](Run& run) { return run.groupChatRemoved(); }},
+        {"group-page-two",
+         "she scrolls the groups tab to its second page and opens the fifteenth group: its name, members and chat "
+         "show",
+         [](Run& run) { return run.groupPageTwo(); }},
+        {"group-delete",
+         "a group deleted from the list, and one right after creating it: back on the groups tab both times",
+         [](Run& run) { return run.groupDelete(); }},
+        {"expense-edit",
+         "a stored equal expense split by amounts instead and saved, with the burden changes the bank checks",
+         [](Run& run) { return run.expenseEdit(); }},
+        {"settle-rejected", "her payment of a settlement line was refused; the line reads payable and she pays it",
+         [](Run& run) { return run.settleRejected(); }},
+        {"chat-overlap", "she sends while an older chat page loads: her message shows once",
+         [](Run& run) { return run.chatOverlap(); }},
+        {"expense-split",
+         "300 kr split 50/30/20 by percentage and saved; 100 kr split equally while another member's expense "
+         "changes the burden: shown, saved again",
+         [](Run& run) { return run.expenseSplit(); }},
+        {"group-create",
+         "a group made with two picked contacts (one not registered) and a picture, renamed, a member removed (the "
+         "first try fails)",
+         [](Run& run) { return run.groupCreate(); }},
+        {"send-money", "she pays 100 kr: the amount, the preview and the payment",
+         [](Run& run) { return run.sendMoney(1, "100", "OK"); }},
+        {"send-money-3d-secure", "she pays 6 000 kr through the card issuer's 3-D Secure page",
+         [](Run& run) { return run.sendMoney(1, "6000", "OK"); }},
+        {"send-money-3d-secure-failed", "she pays 6 000 kr; the card issuer's 3-D Secure page fails",
+         [](Run& run) { return run.sendMoney(1, "6000", "Failed"); }},
+        {"request-money", "she asks for 250 kr: the amount, the preview and the request",
+         [](Run& run) { return run.sendMoney(2, "250", "OK"); }},
+        {"send-money-timeout",
+         "the bank answers her payment only after the phone's time-out; the app says the outcome is unknown and "
+         "shows the conversation, and the bank has one payment",
+         [](Run& run) { return run.sendMoneyTimeout(); }},
+        {"conversation", "she pays, sees the sent bubble, opens and shares the receipt and sends a message",
+         [](Run& run) { return run.conversation(); }},
+        {"analytics",
+         "she logs on, out and on again, closes the app; the next start sends the stored events and the exit event "
+         "to the collector",
+         [](Run& run) { return run.analytics(); }},
+        {"collector-outage",
+         "the collector refuses every post for two minutes of the phone's clock while she uses the app; then every "
+         "event arrives once",
+         [](Run& run) { return run.collectorOutage(); }, true},
+        {"push-accept", "a money-request push accepted while logged out; the passcode leads to the amount entry",
+         [](Run& run) { return run.pushAction(true); }},
+        {"push-reject", "a money-request push rejected while logged out; the bank has the request rejected",
+         [](Run& run) { return run.pushAction(false); }},
+        {"accept-large-request", "a request of 1 200,50 kr accepted from its push and paid",
+         [](Run& run) { return run.pushAction(true, "1200.50", "1 200,50"); }},
+        {"contacts",
+         "the contact picker by section, an unknown number looked up, and a payment to a picked contact ending in "
+         "the conversation",
+         [](Run& run) { return run.contacts(); }},
+        {"plus-menu",
+         "from the people tab's \"+\" menu she sends 100 kr to Ola Hansen through the picker, goes home and asks "
+         "Live Brekke for 40 kr; the conversation's own \"+\" opens, closes, opens again and starts a payment she "
+         "cancels",
+         [](Run& run) { return run.plusMenu(); }},
+        {"business-search", "\"piz\" lists businesses with their distances and logos, page by page",
+         [](Run& run) { return run.businessSearch(); }},
+        {"info-card",
+         "a card the bank announces shows once after the log-on with its pictures; she pages through and closes it; "
+         "the next log-on shows none",
+         [](Run& run) { return run.infoCard(); }},
+        {"info-card-older",
+         "the older info-card pager, which no screen of the app starts (a test opener does): she swipes, pages on "
+         "with its button and finishes it",
+         [](Run& run) { return run.infoCardOlder(); }},
+        {"invoice-opt-in",
+         "she has not said whether she wants invoices in the app; the card asks, she chooses to receive them and "
+         "her profile is read again",
+         [](Run& run) { return run.invoiceOptIn(); }},
+        {"forgot-passcode-card",
+         "a forgotten passcode; her identity by card digits, a new passcode, the log-on, a restart and a log-on",
+         [](Run& run) { return run.forgotPasscode(false); }},
+        {"forgot-passcode-bankid",
+         "a forgotten passcode; her identity by BankID, a new passcode, the log-on, a restart and a log-on",
+         [](Run& run) { return run.forgotPasscode(true); }},
+        {"locked-reactivate",
+         "three wrong passcodes lock the profile; the alert's reactivate button and her card digits open it again",
+         [](Run& run) { return run.lockedReactivation(); }},
+        {"new-phone",
+         "a fresh install on a new phone; existing user, mobile number, SMS code, her passcode; she has her "
+         "notifications come to this phone",
+         [](Run& run) { return run.newPhone(); }},
+        {"payout-account", "a new payout account through the identity screen's road 0",
+         [](Run& run) { return run.payoutAccount(); }},
+        {"pay-till",
+         "a café found in the business search is paid at its till through the card issuer's 3-D Secure page; the "
+         "receipt is checked out and shared",
+         [](Run& run) { return run.payTill(TillOutcome::paid); }},
+        {"pay-till-bankid", "a payment at the café's till where the limit is reached: a BankID check first",
+         [](Run& run) { return run.payTill(TillOutcome::bankIdFirst); }},
+        {"pay-till-declined", "the bank refuses the payment at the café's till and she is back on the tab screen",
+         [](Run& run) { return run.payTill(TillOutcome::declined); }},
+        {"pay-till-small-fee",
+         "the café's fee of 0,50 kr shows on the amount screen, the confirm screen and the receipt",
+         [](Run& run) { return run.payTill(TillOutcome::smallFee); }},
+        {"pay-till-no-code",
+         "the bank makes her payment at a till but answers without a reply code; the app says the outcome is "
+         "unknown (never failed, never try again) and the bank has one payment; she acts only by touch",
+         [](Run& run) { return run.tillPaymentByTouch(false); }},
+        {"send-money-no-code",
+         "the bank makes her payment to a person but answers without a reply code; the app says the outcome is "
+         "unknown and the bank has one payment; she acts only by touch",
+         [](Run& run) { return run.sendMoneyByTouch(); }},
+        {"pay-till-bad-amount",
+         "the till's registration answers the amount \"NaN\"; no payment is offered and the bank is never asked to "
+         "pay",
+         [](Run& run) { return run.tillPaymentByTouch(true); }},
+        {"inapp-pay", "a hotel's app asks for a payment by URL; she pays it and the hotel's app is told",
+         [](Run& run) { return run.inApp(InAppCase::pay); }},
+        {"inapp-cancel", "a hotel's app asks for a payment by URL; she cancels it and the hotel's app is told",
+         [](Run& run) { return run.inApp(InAppCase::cancel); }},
+        {"inapp-bankid", "a hotel's app asks for a payment by URL; a BankID check comes before she pays",
+         [](Run& run) { return run.inApp(InAppCase::bankId); }},
+        {"inapp-no-profile", "a hotel's app asks for a payment by URL on a phone with no profile",
+         [](Run& run) { return run.inApp(InAppCase::noProfile); }},
+        {"inapp-invalid", "a hotel's app asks for a payment by URL with an amount the bank does not accept",
+         [](Run& run) { return run.inApp(InAppCase::invalid); }},
+        {"inapp-refused", "a hotel's app asks for a payment by URL; the bank refuses the request",
+         [](Run& run) { return run.inApp(InAppCase::refused); }},
+        {"inapp-timeout",
+         "a hotel's app asks for a payment by URL; she leaves the phone on the PIN screen until the time limit "
+         "passes (simulated time)",
+         [](Run& run) { return run.inApp(InAppCase::timeout); }, true},
+        {"inapp-service-down", "a hotel's app asks for a payment by URL while the service is down",
+         [](Run& run) { return run.inApp(InAppCase::serviceDown); }},
+        {"inapp-locked", "a hotel's app asks for a payment by URL; her profile is locked",
+         [](Run& run) { return run.inApp(InAppCase::locked); }},
+        {"inapp-timeout-after-pay",
+         "a hotel's app asks for a payment by URL; the time limit passes while the bank pays and the app is told "
+         "the bank's outcome (simulated time)",
+         [](Run& run) { return run.inApp(InAppCase::timeoutAfterPay); }, true},
+        {"inapp-unknown",
+         "a hotel's app asks for a payment by URL; the connection breaks after the bank paid, she is told the "
+         "outcome is unknown and the app is not told it failed",
+         [](Run& run) { return run.inApp(InAppCase::unknown); }},
+        {"inapp-bankid-refused",
+         "a hotel's app asks for a payment by URL; the bank refuses the payment after her BankID check and nothing "
+         "more can be paid",
+         [](Run& run) { return run.inApp(InAppCase::bankIdRefused); }},
+        {"purchases",
+         "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
+         "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "
+         "pending request is paid",
+         [](Run& run) { return run.purchases(); }},
+        {"pay-invoice", "an invoice opened from the due list and paid", [](Run& run) { return run.payInvoice(); }},
+        {"push-merchant-accept",
+         "a payment request's push accepted while logged out is paid at once after the passcode",
+         [](Run& run) { return run.pushMerchantAccept(); }},
+        {"push-invoice-foreground",
+         "an invoice push during another app's payment becomes a local notification",
+         [](Run& run) { return run.inApp(InAppCase::invoicePush); }},
+        {"watch-favourites",
+         "with her watch near, she adds two favourites, removes a stored one and syncs; after a restart the list is "
+         "the same",
+         [](Run& run) { return run.watchFavourites("Success", false); }},
+        {"watch-refuses", "the watch refuses the removal: the additions stay, the removal waits",
+         [](Run& run) { return run.watchFavourites("Failure", false); }},
+        {"watch-gone", "the watch goes away after the additions: the loader comes down",
+         [](Run& run) { return run.watchFavourites("Success", true); }},
+        {"watch-templates", "quick messages added, one removed, synced with the watch",
+         [](Run& run) { return run.watchTemplates(); }},
+        {"watch-maximum",
+         "999 typed, a fourth digit refused, an amount above her own limit refused, a lower one synced and stored",
+         [](Run& run) { return run.watchMaximum(); }},
+        {"watch-login", "the watch asks her to log on while the app is open",
+         [](Run& run) { return run.watchLogin(); }},
+        {"loyalty",
+         "her memberships (through a test opener: no screen opens them): joins one with her member ID, changes "
+         "another's ID, deletes both in one request",
+         [](Run& run) { return run.loyalty(); }},
+        {"profile", "from her photo to her profile: a new e-mail address, invoices switched, a new profile photo",
+         [](Run& run) { return run.profileJourney(); }},
+        {"logout", "the profile's log-out lands on the passcode screen",
+         [](Run& run) { return run.logOutFromProfile(); }},
+        {"profile-delete",
+         "with a watch template stored, she deletes her profile: the watch is told, the phone forgets her, the app "
+         "starts on the walkthrough",
+         [](Run& run) { return run.profileDelete(false); }},
+        {"profile-delete-refused", "the bank does not confirm the deletion: the phone is wiped, she is told",
+         [](Run& run) { return run.profileDelete(true); }},
+        {"profile-photo-remove",
+         "she removes her new photo: the default picture and the photo menu's first form come back",
+         [](Run& run) { return run.profilePhotoRemove(); }},
+        {"invoice-switch-failed", "the bank refuses her invoice choice: the switch goes back and she is told",
+         [](Run& run) { return run.invoiceSwitchFailed(); }},
+        {"payout-known", "a payout account the bank already has for another customer: Done tells her so",
+         [](Run& run) { return run.payoutKnown(); }},
+        {"settings",
+         "passcode change, fingerprint log-on off, an information page and one that cannot be loaded",
+         [](Run& run) { return run.settingsJourney(); }},
+    };
+    return table;
+}
+
+const DeviceRun::Journey* DeviceRun::journeyNamed(const std::string& name) {
+    for (const auto& journey : journeys()) {
+        if (name == journey.name) return &journey;
+    }
+    return nullptr;
+}
+
+}  // namespace kesto::sim
