@@ -8,6 +8,7 @@
 
 #include "foundation/Utils/SessionValues.h"
 
+#include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -54,6 +55,8 @@ void D3SecureVerifyViewController::viewDidLoad() {
 
 void D3SecureVerifyViewController::viewWillDisappear(bool animated) {
     BaseViewViewController::viewWillDisappear(animated);
+    // Gone from the screen, the page's loads no longer hold the loader.
+    stopLoadWatch();
     AppDelegate::shared()->addKeyboardDidShowNotification();
 }
 
@@ -77,16 +80,38 @@ bool D3SecureVerifyViewController::shouldStartLoadWithRequest(ui::WebView&, cons
 void D3SecureVerifyViewController::webViewDidStartLoad(ui::WebView&) {
     if (hasReported_) return;  // the loader is the opener's now
     Utils::showActivityIndicator(true, bridge::localized("Loading"));
+    // The loader takes every touch, Cancel's too. A page that never ends
+    // loading (the provider's page after an outcome the app does not act on,
+    // a server that stops answering) would keep her here for good: past the
+    // page's time-out the load counts as failed.
+    stopLoadWatch();
+    std::weak_ptr<D3SecureVerifyViewController> weak = sharedAs<D3SecureVerifyViewController>();
+    loadTimeout_ = platform::MainLoop::main().postAfter(kVerifyPageTimeout, [weak] {
+        auto self = weak.lock();
+        if (!self || self->hasReported_) return;
+        if (self->webView3DSecure_) self->webView3DSecure_->stopLoading();
+        self->loadEnded();
+    });
 }
 
 void D3SecureVerifyViewController::webViewDidFinishLoad(ui::WebView&) {
     if (hasReported_) return;  // the loader is the opener's now
-    Utils::showActivityIndicator(false, bridge::localized("Loading"));
+    loadEnded();
 }
 
 void D3SecureVerifyViewController::didFailLoadWithError(ui::WebView&, const ui::WebError&) {
     if (hasReported_) return;  // the loader is the opener's now
     // The loader covers the window; it must never outlive a failed load.
+    loadEnded();
+}
+
+void D3SecureVerifyViewController::stopLoadWatch() {
+    if (loadTimeout_) loadTimeout_->invalidate();
+    loadTimeout_.reset();
+}
+
+void D3SecureVerifyViewController::loadEnded() {
+    stopLoadWatch();
     Utils::showActivityIndicator(false, bridge::localized("Loading"));
 }
 
@@ -94,6 +119,7 @@ void D3SecureVerifyViewController::cancelButtonAction() {
     // After the issuer's answer the payment is on its way: Cancel would only
     // make the customer believe she stopped it.
     if (hasReported_) return;
+    stopLoadWatch();
     hideLoader();
     if (isFromMerchnatPaymnet_) {
         report(false, "");
@@ -106,6 +132,7 @@ void D3SecureVerifyViewController::cancelButtonAction() {
 void D3SecureVerifyViewController::report(bool success, const std::string& transactionId) {
     if (hasReported_) return;
     hasReported_ = true;
+    stopLoadWatch();
     // After the issuer's OK the payment goes out: nothing on the page looks
     // as if it could still stop it. (A reported cancel leaves with the page.)
     if (success) {

@@ -8,6 +8,9 @@
 // the merchant flow is reported to the delegate as a failure. The page reports
 // once: afterwards its Cancel and its page take no more taps and a further
 // return address is stopped without a word, while the opener's loader shows.
+// The loader of a page load, which covers the window and its Cancel, lasts at
+// most the page's 30-second time-out: a load neither finished nor failed by
+// then is stopped as a failed one, so she can always leave.
 //
 // Opened by the payment screens, which set the address and themselves as
 // delegate (not retained) and pop the page after the report. Main thread only.
@@ -16,6 +19,7 @@
 
 #include "shell/BaseViewViewController.h"
 
+#include "platform/Timer.h"
 #include "platform/ui/WebView.h"
 
 namespace kesto {
@@ -52,6 +56,9 @@ public:
 
 private:
     void report(bool success, const std::string& transactionId);
+    // The loader of a page load goes (and the load's time-out watch with it).
+    void loadEnded();
+    void stopLoadWatch();
 
     std::string d3SecureUrl_;
     std::weak_ptr<d3SecurevalidationDelegate> delegate_;
@@ -61,6 +68,8 @@ private:
     std::shared_ptr<platform::ui::Label> errorLabel_;
     // The outcome went to the delegate: the page takes no more taps or addresses.
     bool hasReported_ = false;
+    // Stops the load in progress once the page's time-out has passed.
+    std::shared_ptr<platform::Timer> loadTimeout_;
 };
 
 }  // namespace kesto

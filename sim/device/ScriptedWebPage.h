@@ -4,7 +4,8 @@
 // in a web view with no page engine: the page the app asked for finishes
 // loading, then (the customer has answered it) the page sends the browser on
 // to the provider's return address with the outcome the double's world
-// scripts. Shared by sim/device and the card and payment tests.
+// scripts; where the app lets that address load, the provider's page there
+// finishes loading. Shared by sim/device and the card and payment tests.
 #include <optional>
 #include <string>
 
@@ -31,7 +32,10 @@ bool playScriptedPage(platform::ui::WebView& web, BackendDouble& backend, Redire
     });
     if (!next) return false;
     web.finishLoad();
-    web.navigate(platform::ui::WebRequest(*next), platform::ui::WebViewNavigationType::FormSubmitted);
+    // An address the app lets load (an outcome it does not act on) is the
+    // provider's own page, which the provider serves.
+    if (web.navigate(platform::ui::WebRequest(*next), platform::ui::WebViewNavigationType::FormSubmitted))
+        web.finishLoad();
     return true;
 }
 

@@ -166,9 +166,11 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
             return false;
         }
         if (issuerOutcome != "OK") {
-            printIfChanged();
-            note("the page shows the issuer's answer and reports no payment; she taps Cancel");
-            page->cancelButtonAction();
+            if (!screenMatches("the provider's page with the issuer's answer",
+                               "web page \"[^\"]*responseCode=" + issuerOutcome + "\"\n"))
+                return false;
+            note("the page shows the issuer's answer and reports no payment");
+            if (!tapShown(R"(bar button "Cancel")", "Cancel")) return false;
             leftWithCancel = true;
             if (!waitFor("the payment flow closed", [flow] { return flow->presentingViewController() == nullptr; }))
                 return false;

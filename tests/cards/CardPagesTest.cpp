@@ -95,6 +95,27 @@ TEST_F(ThreeDSecureTest, AFailedLoadTakesTheLoaderAwaySoCancelWorks) {
     EXPECT_FALSE(opener->reports[0].first);
 }
 
+TEST_F(ThreeDSecureTest, APageThatNeverEndsLoadingFreesCancelAtTheTimeOut) {
+    // The issuer's page itself hangs; the provider's page shown after an
+    // outcome the app does not act on ("Failed") hangs.
+    for (const std::string ending : {"", "?netsTransactionId=N1&responseCode=Failed"}) {
+        SCOPED_TRACE(ending.empty() ? "issuer page" : ending);
+        present(false);
+        if (!ending.empty()) {
+            ASSERT_TRUE(go(redirect() + ending));
+        }
+        step(28);
+        EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr) << "the loader shows while the page loads";
+        step(3);
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+        EXPECT_FALSE(page->webView3DSecure()->isLoading());
+        ASSERT_TRUE(ui::testing::tapOnScreen(page->navigationItem().leftBarButtonItem()->view()));
+        settle();
+        EXPECT_FALSE(nav()->topViewController()->presentedViewController()) << "Cancel closes the payment flow";
+        EXPECT_TRUE(opener->reports.empty());
+    }
+}
+
 TEST_F(CardsFixture, ProcessorPageInRegistrationAsksBeforeAbandoningTheSetUp) {
     auto page = std::make_shared<CardDetailsViewController>();
     page->setCardDetailScreenName(CardDetailsViewController::registration);
