@@ -1,5 +1,7 @@
 #include "onboarding/registration/TermsAndConditionViewController.h"
 
+#include "platform/ui/Image.h"
+
 #include "onboarding/LogOnAdoption.h"
 #include "onboarding/OnboardingScreens.h"
 #include "onboarding/RequestTokenRule.h"
@@ -131,6 +133,10 @@ void TermsAndConditionViewController::layOutBottom() {
 
     checkboxButton_ = std::make_shared<ui::Button>(ui::Rect{{15, 40}, {30, 30}});
     checkboxButton_->setAccessibilityLabel("acceptance box");
+    // The box is seen: an empty square until she ticks it, a ticked one after
+    // (the app's check-box pictures).
+    checkboxButton_->setImage(ui::Image::named("uncheckBold"), ui::ControlStateNormal);
+    checkboxButton_->setImage(ui::Image::named("checked-black"), ui::ControlStateSelected);
     checkboxButton_->addTarget(sharedAs<TermsAndConditionViewController>(), &TermsAndConditionViewController::checkboxButton,
                                ui::ControlEventTouchUpInside);
     bottomView_->addSubview(checkboxButton_);

@@ -36,6 +36,7 @@ void placeholder(AsyncImageView& picture, ui::Label& label, const std::string& k
     if (SplitBillReading::integer(key) != 0) return;
     label.setHidden(false);
     label.setText(text);
+    stopPictureLoad(picture);
     picture.setImage(nullptr);
     const bool you = text == localized("YOU_TEXT");
     picture.setBackgroundColor(you ? ui::Color::rgb(61, 161, 215) : ui::Color::rgb(234, 234, 235));

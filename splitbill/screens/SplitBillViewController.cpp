@@ -164,12 +164,14 @@ void SplitBillViewController::fillTitleRow() {
     const std::string key = current ? current->strGroupImageId.value_or("") : "";
     auto& picture = *titleRow_->imgUser;
     if (dataImage_) {
+        stopPictureLoad(picture);
         picture.setImage(ui::Image::withData(*dataImage_));
         picture.setAccessibilityIdentifier("user23.png");
     } else if (read::integer(key) != 0) {
         picture.getImagefromCache(key, 3);
         picture.setAccessibilityIdentifier("user23.png");
     } else {
+        stopPictureLoad(picture);
         picture.setImage(ui::Image::named("kesto_myprofile_default_image"));
         picture.setAccessibilityIdentifier("user.png");
     }
@@ -599,8 +601,10 @@ std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPat
     if (read::integer(key) != 0) {
         cell->imgUser->getImagefromCache(key + "/Userimage", 1);
     } else if (member->dataImageContact) {
+        stopPictureLoad(*cell->imgUser);
         cell->imgUser->setImage(ui::Image::withData(*member->dataImageContact));
     } else {
+        stopPictureLoad(*cell->imgUser);
         cell->imgUser->setImage(ui::Image::named("user_small"));
     }
     cell->lblTitle->setText(member->strGroupUserName.value_or(""));

@@ -22,6 +22,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -170,6 +171,12 @@ protected:
         }
     }
 
+    // The picture the acceptance box shows: an empty box, a ticked one, or none.
+    std::string boxPicture() const {
+        const auto image = screen->checkbox()->currentImage();
+        return image ? image->name() : "no picture";
+    }
+
     std::shared_ptr<TermsAndConditionViewController> screen;
 };
 
@@ -190,8 +197,10 @@ TEST_F(TermsTest, TheBoxTakesTwoValidAddressesThatMatchInAnyCase) {
         SCOPED_TRACE(c.name);
         openScreen();
         typeAddresses(c.first, c.second);
+        EXPECT_EQ(boxPicture(), "uncheckBold");
         ASSERT_TRUE(ui::testing::tap(screen->checkbox()));
         EXPECT_EQ(screen->checkbox()->isSelected(), c.message.empty());
+        EXPECT_EQ(boxPicture(), c.message.empty() ? "checked-black" : "uncheckBold");
         EXPECT_EQ(screen->createProfileBtn()->isEnabled(), c.message.empty());
         if (!c.message.empty()) {
             EXPECT_EQ(screen->errorLabel()->text(), localized(c.message));
@@ -206,6 +215,7 @@ TEST_F(TermsTest, EditingAnAddressWithdrawsTheAcceptance) {
     ASSERT_TRUE(screen->createProfileBtn()->isEnabled());
     ui::testing::typeText(screen->emailRow(1)->txtInputFields(), "x");
     EXPECT_FALSE(screen->checkbox()->isSelected());
+    EXPECT_EQ(boxPicture(), "uncheckBold");
     EXPECT_FALSE(screen->createProfileBtn()->isEnabled());
 }
 

@@ -21,6 +21,10 @@
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupTableViewCell.h"
 #include "splitbill/screens/SettlementTableViewCell.h"
+#include "foundation/TFLEncodeDecode.h"
+#include "model/AsyncImageLoader.h"
+#include "platform/ImageCodec.h"
+#include "platform/ManualExecutor.h"
 
 #include <cmath>
 #include <numbers>
@@ -380,6 +384,55 @@ TEST_F(GroupScreenCallsTest, OpeningTheFifteenthOfTwentyGroupsOpensItAndCutsTheL
     EXPECT_TRUE(std::dynamic_pointer_cast<SplitBillMessageViewController>(root->topViewController()));
     run();
     EXPECT_EQ(platform::ui::AlertCenter::shared().frontmost(), nullptr) << "the group opened has its members";
+}
+
+TEST_F(GroupScreenCallsTest, ARowReusedForAMemberWithoutAPictureNeverShowsTheEarlierMembersPicture) {
+    // Pictures decode when the test says, and the bank holds Ingrid's picture back.
+    auto executor = std::make_shared<platform::ManualExecutor>();
+    platform::BackgroundExecutor::setShared(executor);
+    const auto png = platform::ImageCodec::encodePng(4, 4, std::vector<uint8_t>(4 * 4 * 4, 120));
+    ASSERT_TRUE(png);
+    FakeReply picture = FakeReply::body(200, R"({"requestedImage":")" + kesto::TFLEncodeDecode::encodeByBase64(*png) + R"("})");
+    picture.held = true;
+    answer("SplitBillGroup/fetchRequestedImage", picture);
+    auto settle = [&] {
+        for (int round = 0; round < 10; ++round)
+            if (platform::MainLoop::main().runUntilIdle() + executor->drain() == 0) return;
+    };
+    struct Case {
+        const char* name;
+        const char* nextKey;  // the picture key of the line the row shows next
+        bool picture;
+    } cases[] = {
+        // First: once her picture is in the disk cache, it is no longer on its way.
+        {"the next line's member has no picture: her initial, not Ingrid's picture", "0", false},
+        {"the next line has Ingrid's picture too: it shows", "7", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The row showed Ingrid's line while her picture was on its way, and is
+        // fitted to the next line as the settlement list does on a reload.
+        auto row = kesto::SettlementTableViewCell::make(320, 95, [](auto&, auto) {});
+        row->imgUserFrom->getImagefromCache(std::string("7"), 1);
+        kesto::SplitSettlementBO line;
+        line.strimgBorrowerUserID = c.nextKey;
+        line.strNoImageFromName = "4";
+        line.strimgOwsUserId = "0";
+        line.strNoImageToName = kesto::testing::text("YOU_TEXT");
+        line.settleMentStatus = kesto::SplitSettlementBO::kRequest;
+        if (std::string(c.nextKey) != "0") row->imgUserFrom->getImagefromCache(std::string(c.nextKey), 1);
+        row->addOrRemoveGesture(line);
+        fake->releaseHeld();
+        settle();
+        EXPECT_EQ(row->imgUserFrom->image() != nullptr, c.picture);
+        EXPECT_EQ(row->lblFrom->isHidden(), c.picture);
+        if (!c.picture) {
+            EXPECT_EQ(row->lblFrom->text(), "4");
+        }
+        const auto& spinner = row->imgUserFrom->activityView();
+        EXPECT_FALSE(spinner && spinner->isAnimating());
+        EXPECT_TRUE(kesto::AsyncImageLoader::sharedLoader()->connections().empty());
+    }
 }
 
 TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
