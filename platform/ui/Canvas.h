@@ -50,8 +50,10 @@ public:
     // A picture's pixels scaled into `rect`, or a picture of the app's drawn
     // by its drawing at the size it covers, in `tint` where the screen tints
     // it (bars, tabs); a named image without either draws as a light
-    // placeholder of that rectangle.
-    virtual void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt) = 0;
+    // placeholder of that rectangle. `alpha` below 1 draws it fainter (a
+    // disabled button's picture).
+    virtual void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt,
+                           double alpha = 1) = 0;
 };
 
 }  // namespace platform::ui

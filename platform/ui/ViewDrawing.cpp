@@ -35,6 +35,8 @@ namespace platform::ui {
 namespace {
 
 const Color kTint = Color::rgb(0, 122, 255);
+// How much of a disabled picture shows, as a disabled bar item's title.
+constexpr double kDisabledImageAlpha = 0.4;
 const Color kPlaceholder = Color::white(0.7);
 const Color kBarColor = Color::white(0.97);
 const Color kHairline = Color::white(0.7);
@@ -136,7 +138,12 @@ void Button::draw(Canvas& canvas) const {
     if (image) {
         const Size s = image->size();
         const Rect r = inset(Rect{{x, content.origin.y + (content.size.height - s.height) / 2}, s}, imageEdgeInsets_);
-        canvas.drawImage(*image, Rect{{within(r, s.width), r.midY() - s.height / 2}, s});
+        // A disabled button without a picture of its own for that state draws
+        // its picture lighter, as the phone does, so a finger sees it will do
+        // nothing (the watch screens' sync button before anything waits).
+        const bool faded = !isEnabled() && image == imageForState(ControlStateNormal);
+        canvas.drawImage(*image, Rect{{within(r, s.width), r.midY() - s.height / 2}, s}, std::nullopt,
+                         faded ? kDisabledImageAlpha : 1);
     }
     if (!title.empty()) {
         Color color = currentTitleColor().value_or(type_ == ButtonType::Custom ? Color::whiteColor()
@@ -320,7 +327,8 @@ void BarItemButton::draw(Canvas& canvas) const {
     const Color color = item->tintColor().value_or(tintColor().value_or(kTint));
     if (item->image()) {
         const Size s = item->image()->size();
-        canvas.drawImage(*item->image(), Rect{{box.midX() - s.width / 2, box.midY() - s.height / 2}, s}, color);
+        canvas.drawImage(*item->image(), Rect{{box.midX() - s.width / 2, box.midY() - s.height / 2}, s}, color,
+                         isEnabled() ? 1 : kDisabledImageAlpha);
     } else {
         // The title in the attributes the item has for its state (a disabled
         // item without its own falls back on the normal ones, as the app dims

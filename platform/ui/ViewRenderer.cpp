@@ -228,7 +228,8 @@ public:
         cairo_restore(cr_);
         g_object_unref(layout);
     }
-    void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt) override {
+    void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint = std::nullopt,
+                   double alpha = 1) override {
         if (rect.size.width <= 0 || rect.size.height <= 0) return;
         if (image.pixels().empty()) {
             if (const auto& drawing = image.drawing()) {
@@ -239,27 +240,28 @@ public:
                 const int pixelHeight = static_cast<int>(std::lround(std::abs(h)));
                 if (auto picture = drawing->picture(rect.size, pixelWidth, pixelHeight, tint)) {
                     if (cairo_surface_t* surface = PaintedPictures::forThisThread().surfaceFor(picture))
-                        paintSurface(surface, rect, picture->pixelWidth(), picture->pixelHeight());
+                        paintSurface(surface, rect, picture->pixelWidth(), picture->pixelHeight(), alpha);
                 }
                 return;
             }
             // An image of the app's that ships as a name and size only.
             if (!image.name().empty()) ImageRegistry::shared().noteDrawnWithoutDrawing(image.name());
-            fillRect(rect, Color::white(0.9));
+            const Color placeholder = Color::white(0.9);
+            fillRect(rect, placeholder.withAlpha(placeholder.alpha * alpha));
             return;
         }
-        paintPixels(image, rect);
+        paintPixels(image, rect, alpha);
     }
 
 private:
-    void paintPixels(const Image& image, Rect rect) {
+    void paintPixels(const Image& image, Rect rect, double alpha = 1) {
         cairo_surface_t* surface = surfaceOf(image);
         if (!surface) return;
-        paintSurface(surface, rect, image.pixelWidth(), image.pixelHeight());
+        paintSurface(surface, rect, image.pixelWidth(), image.pixelHeight(), alpha);
         cairo_surface_destroy(surface);
     }
 
-    void paintSurface(cairo_surface_t* surface, Rect rect, int pixelWidth, int pixelHeight) {
+    void paintSurface(cairo_surface_t* surface, Rect rect, int pixelWidth, int pixelHeight, double alpha = 1) {
         cairo_save(cr_);
         cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         cairo_clip(cr_);
@@ -268,7 +270,11 @@ private:
         cairo_set_source_surface(cr_, surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-        cairo_paint(cr_);
+        if (alpha < 1) {
+            cairo_paint_with_alpha(cr_, alpha);
+        } else {
+            cairo_paint(cr_);
+        }
         cairo_restore(cr_);
     }
 

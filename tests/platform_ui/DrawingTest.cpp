@@ -5,7 +5,9 @@
 
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -442,6 +444,27 @@ TEST(DrawingTest, AButtonsImageMovesByHalfOfAOneSidedInset) {
 
 // The app gives its bar items white titles on the teal bar; a disabled item
 // keeps its normal attributes, which the app dims itself.
+// The application drawn with `item` on the right of an opaque teal bar.
+ImagePtr onTealBar(const std::shared_ptr<BarButtonItem>& item) {
+    auto screen = std::make_shared<ViewController>();
+    screen->navigationItem().setRightBarButtonItem(item);
+    auto nav = NavigationController::withRoot(screen);
+    nav->navigationBar()->setBarTintColor(Color::rgb(0, 114, 114));
+    nav->navigationBar()->setTranslucent(false);
+    testing::show(nav);
+    return renderApplication(1);
+}
+
+// The red channel is 0 in the teal and rises with white ink over it.
+int brightestRed(const Image& picture, Rect box) {
+    int brightest = 0;
+    countInk(picture, box, true, [&](Rgba p) {
+        brightest = std::max(brightest, p.r);
+        return false;
+    });
+    return brightest;
+}
+
 TEST(DrawingTest, ABarItemsTitleIsDrawnInTheTitleAttributesOfItsState) {
     const struct {
         bool enabled;
@@ -451,7 +474,6 @@ TEST(DrawingTest, ABarItemsTitleIsDrawnInTheTitleAttributesOfItsState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", own disabled look " << c.disabledAlpha.has_value());
         UiTestEnvironment env;
-        auto screen = std::make_shared<ViewController>();
         auto item = std::make_shared<BarButtonItem>("Next", BarButtonItemStyle::Plain);
         TextAttributes white;
         white.foregroundColor = Color::whiteColor();
@@ -462,27 +484,46 @@ TEST(DrawingTest, ABarItemsTitleIsDrawnInTheTitleAttributesOfItsState) {
             item->setTitleTextAttributes(dimmed, ControlStateDisabled);
         }
         item->setEnabled(c.enabled);
-        screen->navigationItem().setRightBarButtonItem(item);
-        auto nav = NavigationController::withRoot(screen);
-        nav->navigationBar()->setBarTintColor(Color::rgb(0, 114, 114));
-        nav->navigationBar()->setTranslucent(false);
-        testing::show(nav);
-        const auto picture = renderApplication(1);
+        const auto picture = onTealBar(item);
         ASSERT_TRUE(picture);
         const auto view = item->view();
         ASSERT_TRUE(view);
-        const Point origin = view->convertToWindow({0, 0});
-        const Rect box{origin, view->bounds().size};
-        // The red channel is 0 in the teal and rises with the title's white.
-        int brightest = 0;
-        countInk(*picture, box, true, [&](Rgba p) {
-            brightest = std::max(brightest, p.r);
-            return false;
-        });
-        EXPECT_NEAR(brightest, c.expectedWhite, 12);
+        const Rect box{view->convertToWindow({0, 0}), view->bounds().size};
+        EXPECT_NEAR(brightestRed(*picture, box), c.expectedWhite, 12);
         // Over the teal, white ink keeps green and blue equal; the default blue would not.
         EXPECT_EQ(countInk(*picture, box, true, [](Rgba p) { return p.b > p.g + 40; }), 0)
             << "no title in the default blue";
+    }
+}
+
+// A custom button's picture on the teal bar, as the watch screens' sync button:
+// lighter while its item is disabled, unless the button has a picture of its
+// own for that state.
+TEST(DrawingTest, ADisabledButtonsPictureIsDrawnLighterUnlessItHasOneForThatState) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool ownDisabledPicture;
+        int expectedWhite;  // the picture's brightest red, 0-255 over the teal
+    } cases[] = {
+        {"enabled", true, false, 255},
+        {"disabled", false, false, 102},
+        {"disabled, with its own disabled picture", false, true, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        const auto white = Image::withPixels(20, 20, std::vector<uint8_t>(20 * 20 * 4, 255), 1);
+        auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        button->setImage(white, ControlStateNormal);
+        if (c.ownDisabledPicture)
+            button->setImage(Image::withPixels(20, 20, std::vector<uint8_t>(20 * 20 * 4, 255), 1), ControlStateDisabled);
+        auto item = std::make_shared<BarButtonItem>(button);
+        item->setEnabled(c.enabled);
+        const auto picture = onTealBar(item);
+        ASSERT_TRUE(picture);
+        EXPECT_NEAR(brightestRed(*picture, Rect{button->convertToWindow({0, 0}), button->bounds().size}),
+                    c.expectedWhite, 12);
     }
 }
 
