@@ -497,8 +497,8 @@ def register(page, device):
         page.click(state, r'^field placeholder "name@example.no"', 0)
         page.type("nora.odegard@epost.no")
         state = page.wait("the e-mail address typed", lambda s: s.get("dump", "").count('field "nora.odegard@epost.no"') == nth + 1)
-    # The acceptance box is the one button beside "I accept the terms of service".
-    page.click(state, r'^button$')
+    # The acceptance box, an empty box beside "I accept the terms of service".
+    page.click(state, r'^button image "uncheckBold"$')
     state = page.wait("Create profile offered", lambda s: page.control(s, r'^button "Create profile"$'))
     page.click(state, r'^button "Create profile"$')
     state = page.wait("the welcome on the tab bar", lambda s: "HomeTabBarController" in s.get("chain", "")
