@@ -1,7 +1,7 @@
 #include "merchant/P2bProcessPaymentViewController.h"
 
-#include "backend/road/ErrorHandler.h"
 #include "backend/merchant/InAppStatus.h"
+#include "backend/road/ErrorHandler.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
@@ -25,6 +25,83 @@ namespace kesto {
 namespace ui = platform::ui;
 using bridge::localized;
 
+// ---------------------------------------------------------------- what each kind gets
+
+// The left bar button: the base screen's back button, or Cancel.
+enum class P2bProcessPaymentViewController::Left { backButton, cancel };
+// The right bar button: none, Cancel (which rejects) or Remove.
+enum class P2bProcessPaymentViewController::Right { none, reject, remove };
+// What Pay sends: nothing (the progress stays), the 3-D Secure check, or approve.
+enum class P2bProcessPaymentViewController::Step { none, check3DSecure, approve };
+// Where the screen goes once an outcome was shown:
+// leaves - the detail page after a payment, else the screen is left;
+// merchantApp - the merchant app is answered, then home or the purchase history;
+// list - the detail page after a payment or a rejection; after a failure
+//        her tap leads to the purchase history.
+enum class P2bProcessPaymentViewController::Lands { leaves, merchantApp, list };
+
+struct P2bProcessPaymentViewController::KindRules {
+    const char* title;
+    const char* expiredTitle = nullptr;  // an expired invoice's title; nullptr: the kind has none
+    Left left = Left::backButton;
+    // The back button's title; nullptr: "HOME_SCREEN_TITLE" when the payment came
+    // back to the home screen (return code 3 or 5) and was not opened from a
+    // list, else "BACK_BUTTON_TITLE".
+    const char* backTitle = nullptr;
+    Right right = Right::none;
+    Step step = Step::none;
+    Lands lands = Lands::leaves;
+    const char* payTitle = "PAY_BUTTON_TEXT";
+    bool paysOnPush = false;     // notificationIdentifier 1 pays as the screen opens
+    bool rejectsOnPush = false;  // notificationIdentifier 2 rejects as the screen opens
+    bool refusedBankIdRestoresBar = false;
+};
+
+const P2bProcessPaymentViewController::KindRules& P2bProcessPaymentViewController::rules() const {
+    static const KindRules till{.title = "PAYMENT_DETAIL_TEXT",
+                                .backTitle = "EDIT_BUTTON_TEXT",
+                                .step = Step::check3DSecure};
+    static const KindRules saleUnitType4{.title = "RECEPT_TEXT", .left = Left::cancel};
+    static const KindRules inApp{.title = "CONFIRM_PAYMENT",
+                                 .left = Left::cancel,
+                                 .step = Step::check3DSecure,
+                                 .lands = Lands::merchantApp,
+                                 .refusedBankIdRestoresBar = true};
+    // A web shop's payment and a merchant's payment request.
+    static const KindRules request{.title = "CONFIRM_PAYMENT",
+                                   .right = Right::reject,
+                                   .step = Step::approve,
+                                   .lands = Lands::list,
+                                   .paysOnPush = true,
+                                   .rejectsOnPush = true,
+                                   .refusedBankIdRestoresBar = true};
+    static const KindRules invoice{.title = "CONFIRM_INVOICE",
+                                   .expiredTitle = "EXPIRED_INVOICE",
+                                   .backTitle = "BACK_BUTTON_TITLE",
+                                   .right = Right::remove,
+                                   .step = Step::approve,
+                                   .lands = Lands::list,
+                                   .payTitle = "PAY_NOW_BUTTON_TEXT",
+                                   .paysOnPush = true};
+    // Kind 5, unknown and any other number: a till's screen without a payment step.
+    static const KindRules other{.title = "PAYMENT_DETAIL_TEXT", .backTitle = "EDIT_BUTTON_TEXT"};
+    switch (merchantType()) {
+        case MerchantType::till:
+            return till;
+        case MerchantType::saleUnitType4:
+            return saleUnitType4;
+        case MerchantType::inApp:
+            return inApp;
+        case MerchantType::webShop:
+        case MerchantType::paymentRequest:
+            return request;
+        case MerchantType::invoice:
+            return invoice;
+        default:
+            return other;
+    }
+}
+
 namespace {
 
 void post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
@@ -36,6 +113,9 @@ bool isClientError(const std::shared_ptr<Response>& response) {
 std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) {
     return response ? response->responseInfo() : nullptr;
 }
+
+// 9136: the back end's transaction limit is reached; BankID lifts it.
+constexpr int kTransactionLimitReached = 9136;
 
 }  // namespace
 
@@ -51,6 +131,11 @@ std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController
 
 MerchantType P2bProcessPaymentViewController::merchantType() const {
     return transactionInProcess_ ? transactionInProcess_->enumTypeOfMerchant() : MerchantType::unknown;
+}
+
+bool P2bProcessPaymentViewController::isExpiredInvoice() const {
+    return rules().expiredTitle &&
+           transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice;
 }
 
 // ---------------------------------------------------------------- opening
@@ -80,35 +165,32 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     view()->addSubview(viewInapp_);
     designNavigationBar();
 
+    const KindRules& kind = rules();
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     auto& center = platform::NotificationCenter::defaultCenter();
-    if (merchantType() == MerchantType::inApp)
+    if (kind.lands == Lands::merchantApp)
         center.addObserver(this, "timeOut", nullptr, [weak](const auto&) {
             if (auto s = weak.lock()) s->timeOutFunctionCall();
         });
 
     btnPay_ = std::make_shared<ui::Button>(ui::Rect{15, height - 120, width - 30, 45});
     btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Medium", 18));
-    btnPay_->setTitle(localized("PAY_BUTTON_TEXT"), ui::ControlStateNormal);
+    btnPay_->setTitle(localized(kind.payTitle), ui::ControlStateNormal);
     btnPay_->setBackgroundImage(ui::Image::named("buttonBackground"), ui::ControlStateNormal);
     btnPay_->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
     btnPay_->layer().cornerRadius = 5;
     btnPay_->setClipsToBounds(true);
     btnPay_->setExclusiveTouch(true);
     btnPay_->addTarget(self(), &P2bProcessPaymentViewController::payButtonClick, ui::ControlEventTouchUpInside);
-    if (merchantType() == MerchantType::invoice) {
-        if (transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice) {
-            // An expired invoice cannot be paid: the button becomes a notice.
-            btnPay_->setBackgroundColor(ui::Color::clear());
-            btnPay_->setBackgroundImage(nullptr, ui::ControlStateNormal);
-            btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 13));
-            btnPay_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-            btnPay_->setTitle(localized("EXPIRED_INVOICE_MESSAGE"), ui::ControlStateNormal);
-            btnPay_->titleLabel()->setNumberOfLines(2);
-            btnPay_->setUserInteractionEnabled(false);
-        } else {
-            btnPay_->setTitle(localized("PAY_NOW_BUTTON_TEXT"), ui::ControlStateNormal);
-        }
+    if (isExpiredInvoice()) {
+        // An expired invoice cannot be paid: the button becomes a notice.
+        btnPay_->setBackgroundColor(ui::Color::clear());
+        btnPay_->setBackgroundImage(nullptr, ui::ControlStateNormal);
+        btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 13));
+        btnPay_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+        btnPay_->setTitle(localized("EXPIRED_INVOICE_MESSAGE"), ui::ControlStateNormal);
+        btnPay_->titleLabel()->setNumberOfLines(2);
+        btnPay_->setUserInteractionEnabled(false);
     }
     view()->addSubview(btnPay_);
 
@@ -121,14 +203,10 @@ void P2bProcessPaymentViewController::viewDidLoad() {
         checkBankIdRequired();
 
     const int identifier = transactionInProcess_->notificationIdentifier;
-    const MerchantType type = merchantType();
-    if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) && identifier == NotificationIdentifier::pay)
+    if (kind.paysOnPush && identifier == NotificationIdentifier::pay)
         startPayment();
-    else if ((type == MerchantType::webShop || type == MerchantType::paymentRequest) &&
-             identifier == NotificationIdentifier::reject)
+    else if (kind.rejectsOnPush && identifier == NotificationIdentifier::reject)
         reject();
-    else if (type == MerchantType::invoice && identifier == NotificationIdentifier::pay)
-        startPayment();
 }
 
 void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
@@ -139,7 +217,7 @@ void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
 void P2bProcessPaymentViewController::checkBankIdRequired() {
     platform::NotificationCenter::defaultCenter().removeObserver(this, "bankidAuthetication");
     auto inApp = InAppPaymentAnswer::shared();
-    if (inApp && inApp->intErrorTag() == 9136) {
+    if (inApp && inApp->intErrorTag() == kTransactionLimitReached) {
         inApp->setIntErrorTag(0);
         isBankIdRequired_ = true;
         showBankIdAlert();
@@ -150,6 +228,11 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
     showAlert(localized("ALERT_REACHED_TRANSACTION_LIMIT_HEADING"), localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT"),
               localized("CANCEL_BUTTON_TEXT"), localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"),
               kBankIdAlertTag);
+}
+
+void P2bProcessPaymentViewController::askForBankIdAgain() {
+    designNavigationBar();
+    showBankIdAlert();
 }
 
 void P2bProcessPaymentViewController::designNavigationBar() {
@@ -164,42 +247,23 @@ void P2bProcessPaymentViewController::designNavigationBar() {
             if (auto s = weak.lock()) ((*s).*action)();
         });
     };
-    const MerchantType type = merchantType();
-    const bool expired =
-        transactionInProcess_->transaction->kestoTransactionStatus == MerchantTransactionStatus::expiredInvoice;
-    std::string title;
-    switch (type) {
-        case MerchantType::saleUnitType4:
-            item.setLeftBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::cancelButtonClick));
-            title = localized("RECEPT_TEXT");
-            break;
-        case MerchantType::inApp:
-            item.setLeftBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::cancelButtonClick));
-            title = localized("CONFIRM_PAYMENT");
-            break;
-        case MerchantType::webShop:
-        case MerchantType::paymentRequest: {
-            const int code = transactionInProcess_->enumAplicationNavigation;
-            customBackButton(localized(isFromTransactionHistory_ || isFromDuePaymentsTab_ ? "BACK_BUTTON_TITLE"
-                                       : (code == 3 || code == 5)                       ? "HOME_SCREEN_TITLE"
-                                                                                         : "BACK_BUTTON_TITLE"));
-            item.setRightBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::rejectButtonClick));
-            title = localized("CONFIRM_PAYMENT");
-            break;
-        }
-        case MerchantType::invoice:
-            customBackButton(localized("BACK_BUTTON_TITLE"));
-            item.setRightBarButtonItem(barButton(localized("REMOVE_TEXT"), &P2bProcessPaymentViewController::removeButtonClick));
-            title = localized(expired ? "EXPIRED_INVOICE" : "CONFIRM_INVOICE");
-            break;
-        default:
-            customBackButton(localized("EDIT_BUTTON_TEXT"));
-            title = localized("PAYMENT_DETAIL_TEXT");
-            break;
+    const KindRules& kind = rules();
+    if (kind.left == Left::cancel) {
+        item.setLeftBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::cancelButtonClick));
+    } else if (kind.backTitle) {
+        customBackButton(localized(kind.backTitle));
+    } else {
+        const int code = transactionInProcess_->enumAplicationNavigation;
+        const bool cameHome = !isFromTransactionHistory_ && !isFromDuePaymentsTab_ && (code == 3 || code == 5);
+        customBackButton(localized(cameHome ? "HOME_SCREEN_TITLE" : "BACK_BUTTON_TITLE"));
     }
-    const bool right = type == MerchantType::inApp || type == MerchantType::webShop || type == MerchantType::invoice ||
-                       type == MerchantType::paymentRequest;
-    showTitleoftheNavigationBarTitle(title, true, right);
+    if (kind.right == Right::reject)
+        item.setRightBarButtonItem(barButton(localized("CANCEL_BUTTON_TEXT"), &P2bProcessPaymentViewController::rejectButtonClick));
+    else if (kind.right == Right::remove)
+        item.setRightBarButtonItem(barButton(localized("REMOVE_TEXT"), &P2bProcessPaymentViewController::removeButtonClick));
+    // A kind that answers a merchant app or a list keeps room for a right button.
+    showTitleoftheNavigationBarTitle(localized(isExpiredInvoice() ? kind.expiredTitle : kind.title), true,
+                                     kind.lands != Lands::leaves);
     if (auto button = item.rightBarButtonItem()) button->setEnabled(true);
     if (viewInapp_) viewInapp_->showRecept();
     if (btnPay_) btnPay_->setHidden(false);
@@ -213,18 +277,23 @@ void P2bProcessPaymentViewController::payButtonClick() {
         showServerErrorMessage();
         return;
     }
-    if (merchantType() == MerchantType::inApp && isBankIdRequired_) {
+    if (rules().lands == Lands::merchantApp && isBankIdRequired_) {
         showBankIdAlert();
         return;
     }
     startPayment();
 }
 
-void P2bProcessPaymentViewController::startPayment() {
+void P2bProcessPaymentViewController::takeNoMoreActions() {
     btnPay_->setHidden(true);
     navigationItem().setLeftBarButtonItem(nullptr);
     navigationItem().setRightBarButtonItem(nullptr);
-    if (merchantType() == MerchantType::inApp) {
+}
+
+void P2bProcessPaymentViewController::startPayment() {
+    const KindRules& kind = rules();
+    takeNoMoreActions();
+    if (kind.lands == Lands::merchantApp) {
         // From here the bank decides: the time limit no longer closes the
         // screen, and the merchant app is told the bank's outcome.
         platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
@@ -232,17 +301,14 @@ void P2bProcessPaymentViewController::startPayment() {
     }
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
-    switch (merchantType()) {
-        case MerchantType::till:
-        case MerchantType::inApp:
+    switch (kind.step) {
+        case Step::check3DSecure:
             check3DSecure();
             break;
-        case MerchantType::webShop:
-        case MerchantType::invoice:
-        case MerchantType::paymentRequest:
+        case Step::approve:
             approve();
             break;
-        default:
+        case Step::none:
             break;  // no payment step for these kinds
     }
 }
@@ -255,12 +321,12 @@ void P2bProcessPaymentViewController::check3DSecure() {
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     if (merchantType() == MerchantType::till) {
         transactionInProcess_->authenticateRequestFor3DSecureStatus(false, [weak](const auto& response) {
-            if (auto s = weak.lock()) s->tillAuthenticateAnswered(response);
+            if (auto s = weak.lock()) s->answered(Answer::tillAuthenticate, response);
         });
     } else {
         transactionInProcess_->processInAppForTransactionId(
             transactionInProcess_->transaction->kestoTransactionId, [weak](const auto& response) {
-                if (auto s = weak.lock()) s->inAppProcessAnswered(response);
+                if (auto s = weak.lock()) s->answered(Answer::inAppProcess, response);
             });
     }
 }
@@ -283,7 +349,7 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
     hideLoader();
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, [weak](const auto& response) {
-        if (auto s = weak.lock()) s->approveOrAuthenticateAnswered(response, false);
+        if (auto s = weak.lock()) s->answered(Answer::authenticate, response);
     });
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }
@@ -295,15 +361,16 @@ void P2bProcessPaymentViewController::approve() {
                                                                           : payment.transaction->kestoTransactionId;
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     transactionInProcess_->approveRequestForTransactionId(id, [weak](const auto& response) {
-        if (auto s = weak.lock()) s->approveOrAuthenticateAnswered(response, true);
+        if (auto s = weak.lock()) s->answered(Answer::approve, response);
     });
 }
 
-void P2bProcessPaymentViewController::approveOrAuthenticateAnswered(const std::shared_ptr<Response>& response,
-                                                                     bool afterApprove) {
+void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_ptr<Response>& response) {
+    // The till's authenticate ends its registration whatever it answers.
+    if (answer == Answer::tillAuthenticate) transactionInProcess_->netsTransactionId.clear();
     if (response && response->isSuccess()) {
         // An approve may answer the card issuer's page; then the authenticate pays.
-        if (afterApprove && !transactionInProcess_->transaction->secure3dUrl.empty()) {
+        if (answer == Answer::approve && !transactionInProcess_->transaction->secure3dUrl.empty()) {
             open3DSecurePage();
             return;
         }
@@ -311,77 +378,28 @@ void P2bProcessPaymentViewController::approveOrAuthenticateAnswered(const std::s
         paymentSucessStatus("");
         return;
     }
+    // A logout, the service-down screen or the bank's own BankID question takes over.
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
-    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
+    ErrorHandler::instance().handleError(infoOf(response), true, [weak, answer, response](bool tookOver) {
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
-        if (intResponseCode(response) == 9136) {
-            s->designNavigationBar();
-            s->showBankIdAlert();
+        if (answer == Answer::inAppProcess) s->hideLoader();
+        if (answer != Answer::tillAuthenticate && intResponseCode(response) == kTransactionLimitReached) {
+            s->askForBankIdAgain();
+            return;
+        }
+        if (answer == Answer::inAppProcess && !UnknownPaymentOutcome::isUnknown(infoOf(response))) {
+            // The merchant app's payment is refused with the bank's own words, a client error too.
+            s->intErrorCode_ = intResponseCode(response);
+            s->paymentStatus_ = kRefused;
+            s->paymentSucessStatus(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "");
             return;
         }
         s->failed(response, isClientError(response) ? kClientError : kRefused);
-    });
-}
-
-void P2bProcessPaymentViewController::tillAuthenticateAnswered(const std::shared_ptr<Response>& response) {
-    transactionInProcess_->netsTransactionId.clear();
-    if (response && response->isSuccess()) {
-        paymentStatus_ = kPaid;
-        paymentSucessStatus("");
-        return;
-    }
-    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
-    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
-        auto s = weak.lock();
-        if (!s) return;
-        if (tookOver) {
-            if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
-            return;
-        }
-        s->failed(response, isClientError(response) ? kClientError : kRefused);
-    });
-}
-
-void P2bProcessPaymentViewController::inAppProcessAnswered(const std::shared_ptr<Response>& response) {
-    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
-    ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool tookOver) {
-        auto s = weak.lock();
-        if (!s) return;
-        if (tookOver) {
-            if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
-            return;
-        }
-        if (response && response->isSuccess()) {
-            s->paymentSucessStatus("");
-            return;
-        }
-        s->hideLoader();
-        ErrorHandler::instance().handleError(infoOf(response), true, [weak, response](bool again) {
-            auto s2 = weak.lock();
-            if (!s2) return;
-            if (again) {
-                if (s2->viewInapp_) s2->viewInapp_->stopPaymentProcessAnimation();
-                return;
-            }
-            if (intResponseCode(response) == 9136) {
-                s2->designNavigationBar();
-                s2->showBankIdAlert();
-                return;
-            }
-            if (UnknownPaymentOutcome::isUnknown(infoOf(response))) {
-                // It may have gone through: she is told the outcome is unknown, not that it failed.
-                s2->failed(response, kClientError);
-                return;
-            }
-            s2->intErrorCode_ = intResponseCode(response);
-            s2->paymentStatus_ = kRefused;
-            s2->paymentSucessStatus(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "");
-        });
     });
 }
 
@@ -403,9 +421,7 @@ void P2bProcessPaymentViewController::rejectButtonClick() {
 }
 
 void P2bProcessPaymentViewController::reject() {
-    btnPay_->setHidden(true);
-    navigationItem().setLeftBarButtonItem(nullptr);
-    navigationItem().setRightBarButtonItem(nullptr);
+    takeNoMoreActions();
     if (viewInapp_) viewInapp_->showStartPayment(localized("PAYMENT_CANCEL_TEXT"));
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     transactionInProcess_->rejectRequestForTransactionId(
@@ -424,7 +440,8 @@ void P2bProcessPaymentViewController::reject() {
 }
 
 void P2bProcessPaymentViewController::cancelButtonClick() {
-    if (merchantType() == MerchantType::saleUnitType4) {
+    // Only a merchant app's payment is cancelled; the other kind with Cancel has nothing to cancel.
+    if (rules().lands != Lands::merchantApp) {
         showLoader();
         return;
     }
@@ -449,13 +466,10 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
             return;
         case kCancelPaymentAlertTag:
             if (buttonIndex != 0) return;
-            if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentCompletedWithSuccess(false, "", InAppStatus::text(InAppStatus::cancelled));
+            if (auto inApp = InAppPaymentAnswer::shared())
+                inApp->paymentCompletedWithSuccess(false, "", InAppStatus::text(InAppStatus::cancelled));
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-            if (isFromDuePaymentsTab_) {
-                if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-            } else {
-                dismissViewController(true);
-            }
+            backToDueListOrLeave();
             return;
         case kRemoveAlertTag: {
             if (buttonIndex != 1) return;
@@ -469,12 +483,7 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
                     ErrorHandler::instance().handleError(infoOf(response), false, [](bool) {});
                     return;
                 }
-                if (s->isFromDuePaymentsTab_) {
-                    if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
-                    return;
-                }
-                AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-                s->dismissViewController(true);
+                s->backToDueListOrLeave();
             });
             return;
         }
@@ -483,25 +492,28 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
     }
 }
 
+void P2bProcessPaymentViewController::backToDueListOrLeave() {
+    if (isFromDuePaymentsTab_) {
+        if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+        return;
+    }
+    AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+    dismissViewController(true);
+}
+
 void P2bProcessPaymentViewController::BackButtonClickForHome() {
-    const MerchantType type = merchantType();
-    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
-        if (isFromDuePaymentsTab_) {
-            if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-            return;
-        }
-        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-        dismissViewController(true);
+    if (rules().lands == Lands::list) {
+        backToDueListOrLeave();
         return;
     }
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool success, bool) {
-    const MerchantType type = merchantType();
+    const KindRules& kind = rules();
     if (success) {
         if (auto profile = CustomerProfile::customerProfileShareInsatnce()) profile->getUserLimitsdetailfromWebservice(nullptr);
-        if (type != MerchantType::inApp) {
+        if (kind.lands != Lands::merchantApp) {
             startPayment();
             return;
         }
@@ -518,9 +530,7 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
             }
             // The refusal is the merchant app's answer: this payment is over,
             // so the screen takes no more payment and goes.
-            s->btnPay_->setHidden(true);
-            s->navigationItem().setLeftBarButtonItem(nullptr);
-            s->navigationItem().setRightBarButtonItem(nullptr);
+            s->takeNoMoreActions();
             s->dismissViewController(true);
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
@@ -528,18 +538,16 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
         });
         return;
     }
-    if (type == MerchantType::webShop || type == MerchantType::paymentRequest) designNavigationBar();
-    if (type == MerchantType::inApp) {
-        isBankIdRequired_ = true;
-        designNavigationBar();
-    }
+    // A merchant app's payment still needs BankID before it may be paid.
+    if (kind.lands == Lands::merchantApp) isBankIdRequired_ = true;
+    if (kind.refusedBankIdRestoresBar) designNavigationBar();
 }
 
 // ---------------------------------------------------------------- outcome and return
 
 void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
     if (viewInapp_) viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
-    if (merchantType() == MerchantType::inApp) {
+    if (rules().lands == Lands::merchantApp) {
         countDownCompleted();
         return;
     }
@@ -561,29 +569,34 @@ void P2bProcessPaymentViewController::countDownCompleted() {
     if (countDownTimer_) countDownTimer_->invalidate();
     countDownTimer_.reset();
     if (paymentStatus_ != kClientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
-    const MerchantType type = merchantType();
-    if (type == MerchantType::inApp) {
-        if (paymentStatus_ != kPaid) return;  // the tap decides
-        if (auto inApp = InAppPaymentAnswer::shared()) {
-            inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
-            inApp->paymentCompletedWithSuccess(true, "", InAppStatus::text(InAppStatus::paid));
-        }
-        if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
-            platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
-            goHome();
-        } else {
-            moveToPurchaseHistory();
-        }
-        return;
+    switch (rules().lands) {
+        case Lands::merchantApp:
+            if (paymentStatus_ != kPaid) return;  // the tap decides
+            if (auto inApp = InAppPaymentAnswer::shared()) {
+                inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
+                inApp->paymentCompletedWithSuccess(true, "", InAppStatus::text(InAppStatus::paid));
+            }
+            leaveMerchantAppPayment();
+            return;
+        case Lands::list:
+            if (paymentStatus_ == kPaid || paymentStatus_ == kRejected) moveToDetailPage();
+            return;  // after a failure the tap decides
+        case Lands::leaves:
+            if (paymentStatus_ == kPaid)
+                moveToDetailPage();
+            else
+                dismissViewController(true);
+            return;
     }
-    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
-        if (paymentStatus_ == kPaid || paymentStatus_ == kRejected) moveToDetailPage();
-        return;
+}
+
+void P2bProcessPaymentViewController::leaveMerchantAppPayment() {
+    if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
+        platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+        goHome();
+    } else {
+        moveToPurchaseHistory();
     }
-    if (paymentStatus_ == kPaid)
-        moveToDetailPage();
-    else
-        dismissViewController(true);
 }
 
 void P2bProcessPaymentViewController::moveToDetailPage() {
@@ -604,7 +617,7 @@ void P2bProcessPaymentViewController::moveToDetailPage() {
 }
 
 void P2bProcessPaymentViewController::moveToPurchaseHistory() {
-    if (merchantType() == MerchantType::inApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (rules().lands == Lands::merchantApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
     if (isFromTransactionHistory_) {
         std::weak_ptr<P2bProcessPaymentViewController> weak = self();
         dismissViewControllerAnimated(true, [weak] {
@@ -653,34 +666,31 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
         view()->removeGestureRecognizer(tapAnywhere_);
         tapAnywhere_.reset();
     }
-    const MerchantType type = merchantType();
-    if (type == MerchantType::inApp) {
-        // A payment whose outcome is unknown may have gone through: the
-        // merchant app is told there was no outcome in time, not that it failed.
-        if (auto inApp = InAppPaymentAnswer::shared())
-            inApp->paymentCompletedWithSuccess(false, "",
-                                               InAppStatus::text(outcomeUnknown_          ? InAppStatus::timeLimit
-                                                                 : intErrorCode_ == 7000 ? InAppStatus::fraudStop
-                                                                                         : InAppStatus::failed));
-        if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
-            platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
-            goHome();
-        } else {
+    switch (rules().lands) {
+        case Lands::merchantApp:
+            // A payment whose outcome is unknown may have gone through: the
+            // merchant app is told there was no outcome in time, not that it failed.
+            if (auto inApp = InAppPaymentAnswer::shared())
+                inApp->paymentCompletedWithSuccess(
+                    false, "",
+                    InAppStatus::text(outcomeUnknown_          ? InAppStatus::timeLimit
+                                      : intErrorCode_ == 7000 ? InAppStatus::fraudStop
+                                                              : InAppStatus::failed));
+            leaveMerchantAppPayment();
+            return;
+        case Lands::list:
+            if (isFromDuePaymentsTab_) transactionInProcess_->enumAplicationNavigation = MerchantNavigation::backToTabBar;
             moveToPurchaseHistory();
-        }
-        return;
+            return;
+        case Lands::leaves:
+            dismissViewController(true);
+            return;
     }
-    if (type == MerchantType::webShop || type == MerchantType::invoice || type == MerchantType::paymentRequest) {
-        if (isFromDuePaymentsTab_) transactionInProcess_->enumAplicationNavigation = MerchantNavigation::backToTabBar;
-        moveToPurchaseHistory();
-        return;
-    }
-    dismissViewController(true);
 }
 
 void P2bProcessPaymentViewController::dismissViewController(bool animated) {
     if (countDownTimer_) countDownTimer_->invalidate();
-    if (merchantType() == MerchantType::inApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (rules().lands == Lands::merchantApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
     if (isFromTransactionHistory_) {
         dismissViewControllerAnimated(animated);
         return;

@@ -42,7 +42,9 @@ public:
     static constexpr int kRejectAlertTag = 100125;
     static constexpr int kBankIdAlertTag = 1000324;
     static constexpr int kRemoveAlertTag = 100126;
-    // Outcomes (paymentStatus).
+    // Outcomes (paymentStatus). The screen starts at kNothingFailedYet, the
+    // same code as paid: an in-app payment's success keeps it.
+    static constexpr int kNothingFailedYet = 0;
     static constexpr int kPaid = 0;
     static constexpr int kRefused = 1;
     static constexpr int kRejected = 3;
@@ -94,20 +96,42 @@ public:
     }
 
 private:
+    // What the merchant's kind decides, one row per kind (in the .cpp): the
+    // title, the bar buttons, the pay button's title, what Pay sends, where
+    // the screen lands after an outcome, what a push asks it to do at once.
+    enum class Left;
+    enum class Right;
+    enum class Step;
+    enum class Lands;
+    struct KindRules;
+    const KindRules& rules() const;
+    // The back end's answers to a payment, each read by answered().
+    enum class Answer { approve, authenticate, tillAuthenticate, inAppProcess };
+
     std::shared_ptr<P2bProcessPaymentViewController> self();
     MerchantType merchantType() const;
+    bool isExpiredInvoice() const;
     void designNavigationBar();
     void checkBankIdRequired();
     void showBankIdAlert();
+    // 9136 in an answer: the screen as it opened, and the BankID question.
+    void askForBankIdAgain();
+    // Pay and the bar buttons go while a request runs or the screen leaves.
+    void takeNoMoreActions();
     void startPayment();
     void check3DSecure();
     void open3DSecurePage();
     void approve();
     void reject();
-    // The reply of an approve or an authenticate after 3-D Secure.
-    void approveOrAuthenticateAnswered(const std::shared_ptr<Response>& response, bool afterApprove);
-    void tillAuthenticateAnswered(const std::shared_ptr<Response>& response);
-    void inAppProcessAnswered(const std::shared_ptr<Response>& response);
+    // Every payment answer: success, the mandatory error handling once,
+    // 9136, then the failure outcome.
+    void answered(Answer answer, const std::shared_ptr<Response>& response);
+    // From the due-payments list back to it; otherwise the pending payment
+    // is dropped and the screen is left.
+    void backToDueListOrLeave();
+    // After the merchant app was answered: home when the payment resumed
+    // after the log-on, else the purchase history.
+    void leaveMerchantAppPayment();
     // Outcome `status` after a failed reply: the reply's code is kept, and
     // an answer that never came back readable is reported as unknown.
     void failed(const std::shared_ptr<Response>& response, int status);
@@ -126,7 +150,7 @@ private:
     bool isFromSearchAndPayPopup_ = false;
     std::shared_ptr<platform::ui::Button> btnPay_;
     std::shared_ptr<PaymentReceptInfoView> viewInapp_;
-    int paymentStatus_ = kPaid;
+    int paymentStatus_ = kNothingFailedYet;
     bool isBankIdRequired_ = false;
     std::shared_ptr<platform::Timer> countDownTimer_;
     int countDownSeconds_ = 0;
