@@ -1,6 +1,11 @@
 #include "sim/server/FixtureReader.h"
 
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
+
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
 
 namespace kesto::sim {
 
@@ -83,6 +88,47 @@ FixtureReader FixtureReader::section(const char* key) const {
 
 FixtureReader FixtureReader::in(const Value& element, const std::string& what) const {
     return FixtureReader(element, where_.empty() ? what : where_ + " " + what, fail_);
+}
+
+namespace {
+
+bool isDay(const std::string& text) {
+    if (text.size() < 10 || text[2] != '.' || text[5] != '.') return false;
+    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+int64_t FixtureReader::daysSinceAsOf() const {
+    const std::string asOf = text("asOf");
+    if (asOf.empty()) return 0;
+    if (asOf.size() != 10 || !isDay(asOf)) refuse("\"asOf\" is not dd.MM.yyyy: " + asOf);
+    return todayOnThePhone() - dayNumber(asOf);
+}
+
+int64_t dayNumber(const std::string& stamp) {
+    std::tm date{};
+    date.tm_mday = std::stoi(stamp.substr(0, 2));
+    date.tm_mon = std::stoi(stamp.substr(3, 2)) - 1;
+    date.tm_year = std::stoi(stamp.substr(6, 4)) - 1900;
+    return static_cast<int64_t>(timegm(&date)) / 86400;
+}
+
+int64_t todayOnThePhone() {
+    const platform::DateFormatter day("dd.MM.yyyy", "en_US", platform::Clock::localTimeZoneId());
+    return dayNumber(day.format(platform::Clock::current()->now()).value_or("01.01.1970"));
+}
+
+std::string movedByDays(const std::string& stamp, int64_t days) {
+    if (days == 0 || !isDay(stamp)) return stamp;
+    const std::time_t moved = static_cast<std::time_t>(dayNumber(stamp) + days) * 86400;
+    std::tm out{};
+    gmtime_r(&moved, &out);
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", out.tm_mday, out.tm_mon + 1, out.tm_year + 1900);
+    return text + stamp.substr(10);
 }
 
 }  // namespace kesto::sim

@@ -7,6 +7,7 @@
 //
 // A short-lived view over a value the caller keeps (the parsed fixture);
 // not thread-safe.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
     FixtureReader in(const platform::Value& element, const std::string& what) const;
     // Reports what is wrong with this object (a value that names nothing, say).
     [[noreturn]] void refuse(const std::string& what) const;
+    // A section written as of one day ("asOf", dd.MM.yyyy) has its dates moved
+    // on with the phone's today: the whole days from "asOf" to today (0 when
+    // the section names no day).
+    int64_t daysSinceAsOf() const;
 
 private:
     [[noreturn]] void wrong(const char* key, const char* kind) const;
@@ -53,5 +58,13 @@ private:
     std::string where_;
     Fail fail_;
 };
+
+// The day of a "dd.MM.yyyy ..." text (checked by the caller) as whole days
+// since 1970; the phone's today the same way, counted in its time zone.
+int64_t dayNumber(const std::string& stamp);
+int64_t todayOnThePhone();
+// "dd.MM.yyyy ..." moved on by `days` whole days; the time of day and the
+// rest of the text stay. Text without a date stays as it is.
+std::string movedByDays(const std::string& stamp, int64_t days);
 
 }  // namespace kesto::sim

@@ -5,14 +5,17 @@
 // next conversation; bodies that are not as the app sends them are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/Json.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/FieldCipher.h"
+#include "sim/server/FixtureReader.h"
 #include "sim/server/World.h"
 #include "FixtureTestSupport.h"
 
@@ -256,12 +259,30 @@ TEST_F(P2pEndpointsTest, BodiesNotAsTheAppSendsThemAreRefused) {
     EXPECT_EQ(conversation("91234567").size(), 3u);  // nothing was added
 }
 
+// The fixture's conversations are written as of one day and move with the
+// phone's today: the newest message of the bundled world is from yesterday,
+// whatever day the app runs (two days apart to see them move).
+TEST(P2pWorldDatesTest, ConversationsMoveWithThePhonesToday) {
+    for (const double now : {1796000000.0, 1796000000.0 + 2 * 86400}) {
+        platform::Clock::setCurrent(std::make_shared<platform::VirtualClock>(now));
+        const World world = World::fromFixture(World::standardFixture());
+        int64_t newest = 0;
+        for (const auto& conversation : world.p2p.conversations)
+            for (const auto& item : conversation.items) newest = std::max(newest, kesto::sim::dayNumber(item.timeStamp));
+        EXPECT_EQ(newest, kesto::sim::todayOnThePhone() - 1) << "at " << now;
+        // The time of day stays as written.
+        EXPECT_EQ(world.p2p.conversations.front().items.front().timeStamp.substr(10), " 09:15:02 AM");
+    }
+    platform::Clock::resetForTests();
+}
+
 TEST_F(P2pEndpointsTest, BrokenP2pSectionIsRefusedNamingTheFile) {
     platform::testing::TemporaryFolder folder("kesto-p2p-fixture");
     for (const char* section :
          {R"({"p2p": {"people": [{"mobileNumber": "91234567", "isQELAccount": "yes", "profileId": "1"}]}})",
           R"({"p2p": {"people": [{"mobileNumber": "91234567"}]}})",
-          R"({"p2p": {"conversations": [{"mobileNumber": "40000000"}]}})"}) {
+          R"({"p2p": {"conversations": [{"mobileNumber": "40000000"}]}})",
+          R"({"p2p": {"asOf": "2017-03-16"}})"}) {
         kesto::testing::expectFixtureRefused(folder / "world.json", section);
     }
 }

@@ -28,33 +28,7 @@ PaymentKind kindNamed(const FixtureReader& entry) {
     entry.refuse("\"kind\" is not purchase, request, webShop or invoice: " + name);
 }
 
-// "dd.MM.yyyy ..." moved on by `days` whole days; the time of day and the
-// rest of the text stay. Text without a date stays as it is.
-std::string movedByDays(const std::string& stamp, int64_t days) {
-    if (days == 0 || stamp.size() < 10 || !allDigits(stamp, 0, 2) || !allDigits(stamp, 3, 2) || !allDigits(stamp, 6, 4))
-        return stamp;
-    const std::time_t moved = static_cast<std::time_t>(dayNumber(stamp) + days) * 86400;
-    std::tm out{};
-    gmtime_r(&moved, &out);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", out.tm_mday, out.tm_mon + 1, out.tm_year + 1900);
-    return text + stamp.substr(10);
-}
-
 }  // namespace
-
-int64_t dayNumber(const std::string& stamp) {
-    std::tm date{};
-    date.tm_mday = std::stoi(stamp.substr(0, 2));
-    date.tm_mon = std::stoi(stamp.substr(3, 2)) - 1;
-    date.tm_year = std::stoi(stamp.substr(6, 4)) - 1900;
-    return static_cast<int64_t>(timegm(&date)) / 86400;
-}
-
-int64_t todayOnThePhone() {
-    const platform::DateFormatter day("dd.MM.yyyy", "en_US", platform::Clock::localTimeZoneId());
-    return dayNumber(day.format(platform::Clock::current()->now()).value_or("01.01.1970"));
-}
 
 std::string sortableTimeStamp(const std::string& t) {
     // dd.MM.yyyy HH:mm:ss:SSS
@@ -179,11 +153,7 @@ std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, co
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {
     // The fixture is written as of one day ("asOf"); its dates move with the
     // phone's today, so an invoice due in three weeks stays due in three weeks.
-    int64_t daysLater = 0;
-    if (const std::string asOf = section.text("asOf"); !asOf.empty()) {
-        if (sortableTimeStamp(asOf + " 00:00:00:000").empty()) section.refuse("\"asOf\" is not dd.MM.yyyy: " + asOf);
-        daysLater = todayOnThePhone() - dayNumber(asOf);
-    }
+    const int64_t daysLater = section.daysSinceAsOf();
     for (const auto& element : section.objects("saleUnits")) {
         const FixtureReader entry = section.in(element, "sale unit");
         SaleUnit unit;

@@ -153,9 +153,5 @@ void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section);
 // "dd.MM.yyyy HH:mm:ss:SSS" rearranged so that texts sort by time
 // ("yyyyMMddHHmmssSSS"); "" for a text of another form.
 std::string sortableTimeStamp(const std::string& timeStamp);
-// The day of a "dd.MM.yyyy ..." text (checked by the caller) as whole days
-// since 1970; the phone's today the same way, counted in its time zone.
-int64_t dayNumber(const std::string& stamp);
-int64_t todayOnThePhone();
 
 }  // namespace kesto::sim

@@ -67,6 +67,9 @@ void seedP2pWorld(P2pWorld& world, const FixtureReader& section) {
             r.refuse(person.mobileNumber + ": a user has a profile id, someone else none");
         world.people.push_back(std::move(person));
     }
+    // The conversations are written as of one day; they move with the phone's
+    // today, so the last messages are from yesterday whenever the app runs.
+    const int64_t daysLater = section.daysSinceAsOf();
     for (const auto& entry : section.objects("conversations")) {
         const FixtureReader r = section.in(entry, "conversation");
         P2pConversation conversation;
@@ -83,7 +86,7 @@ void seedP2pWorld(P2pWorld& world, const FixtureReader& section) {
             item.message = i.text("message");
             item.amount = i.text("amount");
             item.status = i.text("status");
-            item.timeStamp = i.requiredText("timeStamp");
+            item.timeStamp = movedByDays(i.requiredText("timeStamp"), daysLater);
             item.surchargeFee = i.text("surchargeFee");
             item.cardType = i.text("cardType");
             item.cardNumber = i.text("cardNumber");
