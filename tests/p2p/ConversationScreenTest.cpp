@@ -7,8 +7,10 @@
 #include "SendMoneyFixture.h"
 #include "p2p/MessageViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/ImageCodec.h"
+#include "platform/VirtualClock.h"
 #include "shell/LoadingOverlay.h"
 #include "platform/Resources.h"
 #include "platform/ui/ActivityViewController.h"
@@ -31,6 +33,7 @@ using platform::Value;
 
 class ConversationScreenTest : public SendMoneyFixture {
 protected:
+    static constexpr double kDayAfterHerRequest = 1489662000.0;  // 16.03.2017 12:00 in Oslo
     // Live Brekke: a message and a payment on 14.03.2017, her money request
     // of 120 kr (7003) waiting on 15.03.2017.
     std::shared_ptr<P2pUser> kari() {
@@ -42,9 +45,12 @@ protected:
         return who;
     }
     void SetUp() override {
+        // The double's conversations move with the phone's today; seeded on
+        // the day after Live's request, they stand as the fixture writes them.
+        platform::Clock::setCurrent(std::make_shared<platform::VirtualClock>(kDayAfterHerRequest));
         SendMoneyFixture::SetUp();
         // The day after Live's request, at noon.
-        env.clock->setNow(1489662000.0);
+        env.clock->setNow(kDayAfterHerRequest);
     }
     std::shared_ptr<MessageViewController> open(const std::shared_ptr<P2pUser>& who) {
         conversation = ui::Storyboard::storyboardWithName(kMainStoryboard)
