@@ -22,12 +22,6 @@ namespace kesto::sim {
 // The customer of the card journeys.
 inline constexpr const char* kCardCustomer = "98765432";
 
-// The app's root navigation stack.
-std::shared_ptr<platform::ui::NavigationController> rootNavigationStack();
-
-// The loading overlay is gone.
-bool loaderIsGone();
-
 // The card processor's page when the app shows it on top, else null.
 std::shared_ptr<CardDetailsViewController> shownProcessorPage();
 

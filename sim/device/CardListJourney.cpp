@@ -7,6 +7,7 @@
 // screen of the app shows either.
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -35,17 +36,11 @@ namespace ui = platform::ui;
 
 namespace {
 
-template <class Screen>
-std::shared_ptr<Screen> onTop() {
-    auto nav = rootNavigationStack();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
 // The test opener: nothing in the app leads to the card list with edit.
 std::shared_ptr<PaymentSourceCardViewController> openCardListWithEdit() {
     auto list = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<PaymentSourceCardViewController>(kPaymentSourceCardViewController);
-    rootNavigationStack()->pushViewController(list, true);
+    appRootNavigation()->pushViewController(list, true);
     return list;
 }
 
@@ -64,7 +59,7 @@ bool DeviceRun::cardList() {
     // The tab bar loads her profile and then her limits; the list is opened
     // once both have answered.
     auto loaded = [this] {
-        return profileCards() == 2 && loaderIsGone() && callsSince(*backend_, 0).find("fetchLimits") != std::string::npos;
+        return profileCards() == 2 && loadingOverlayGone() && callsSince(*backend_, 0).find("fetchLimits") != std::string::npos;
     };
     if (!waitFor("her profile with both cards and her limits loaded by the tab bar", loaded)) return false;
 
@@ -75,7 +70,7 @@ bool DeviceRun::cardList() {
     auto listShows = [list](std::size_t count) {
         return [list, count] {
             const int rows = static_cast<int>(count) + 1;
-            return onTop<PaymentSourceCardViewController>() == list && loaderIsGone() && profileCards() == count &&
+            return rootStackTop<PaymentSourceCardViewController>() == list && loadingOverlayGone() && profileCards() == count &&
                    list->tblCardList()->numberOfRowsInSection(0) == rows &&
                    list->tblCardList()->visibleCells().size() == static_cast<std::size_t>(rows);
         };
@@ -106,8 +101,8 @@ bool DeviceRun::cardList() {
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + ", then her card");
     tapBarButton(list->navigationItem().rightBarButtonItem());
     tap(list->tblCardList()->cellForRowAtIndexPath({0, 0}));
-    if (!waitFor("the card's settings", [] { return onTop<CardSettingViewController>() != nullptr; })) return false;
-    auto settings = onTop<CardSettingViewController>();
+    if (!waitFor("the card's settings", [] { return rootStackTop<CardSettingViewController>() != nullptr; })) return false;
+    auto settings = rootStackTop<CardSettingViewController>();
     auto replaceRow = settings->tblCardSetting()->cellForRowAtIndexPath({1, 0});
     if (!replaceRow) return false;
     note("she taps " + replaceRow->textLabel()->text());
@@ -147,7 +142,7 @@ bool DeviceRun::cardPicker() {
     auto reloaded = std::make_shared<bool>(false);
     profile->getUserdetailfromWebservice(
         [reloaded](const BaseBO::WebserviceObject&, int32_t, int32_t) { *reloaded = true; });
-    if (!waitFor("her profile reloaded with the new card", [reloaded] { return *reloaded && loaderIsGone(); }))
+    if (!waitFor("her profile reloaded with the new card", [reloaded] { return *reloaded && loadingOverlayGone(); }))
         return false;
 
     auto window = AppDelegate::shared()->window();

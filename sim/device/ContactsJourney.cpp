@@ -71,15 +71,8 @@ void seedAddressBook() {
 
 namespace {
 
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-std::shared_ptr<ui::NavigationController> rootNavigation() {
-    auto key = ui::Application::shared()->keyWindow();
-    return key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-}
-
 std::shared_ptr<ContactListViewController> picker() {
-    auto nav = rootNavigation();
+    auto nav = appRootNavigation();
     auto home = nav ? nav->topViewController() : nullptr;
     auto presented = home ? std::dynamic_pointer_cast<ui::NavigationController>(home->presentedViewController()) : nullptr;
     return presented ? std::dynamic_pointer_cast<ContactListViewController>(presented->topViewController()) : nullptr;
@@ -91,14 +84,6 @@ std::shared_ptr<Screen> overPicker() {
     auto list = picker();
     auto flow = list ? std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController()) : nullptr;
     return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
-}
-
-std::string text(const char* key) { return platform::Resources::main().text(key); }
-
-// The screen on top of everything presented.
-template <class Screen>
-std::shared_ptr<Screen> onTopOfAll() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
 }
 
 // The row drawn in the list in front that shows `text`, or null.
@@ -140,11 +125,11 @@ bool DeviceRun::openContactPicker() {
     }
     // The first time, the phone asks whether the app may read her contacts; she allows it.
     if (!openPlusMenu(home->navigationItem().rightBarButtonItem())) return false;
-    const std::string send = text("SEND_MONEY_TEXT");
+    const std::string send = appText("SEND_MONEY_TEXT");
     if (!tapDrawnRow(send, "she taps \"" + send + "\"")) return false;
     return waitFor("the contact picker with her contacts", [] {
         auto list = picker();
-        return list && !list->contactTable()->isHidden() && loaderGone();
+        return list && !list->contactTable()->isHidden() && loadingOverlayGone();
     });
 }
 
@@ -153,10 +138,10 @@ bool DeviceRun::contacts() {
     auto list = picker();
     const auto rowsShown = [list] { return onscreen::rowsTold(list->contactTable()); };
     note("the picker shows: " + rowsShown());
-    const std::string more = text("SHOW_MORE_TEXT");
+    const std::string more = appText("SHOW_MORE_TEXT");
     if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
-            return onscreen::buttonSaying(text("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") && loaderGone();
+            return onscreen::buttonSaying(appText("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") && loadingOverlayGone();
         }))
         return false;
     note("the picker shows: " + rowsShown());
@@ -165,7 +150,7 @@ bool DeviceRun::contacts() {
     note("she types a number that is in nobody's card: " + stranger);
     if (!typeIntoDrawnField(list->textFieldSearch(), stranger)) return false;
     if (!waitFor("the typed number looked up and listed",
-                 [] { return rowShowing("Mobile +47 93456789") && loaderGone(); }))
+                 [] { return rowShowing("Mobile +47 93456789") && loadingOverlayGone(); }))
         return false;
     note("the picker shows: " + rowsShown());
 
@@ -190,25 +175,11 @@ bool DeviceRun::contacts() {
     }
     if (!tapDrawnRow("Ola Hansen", "she picks Ola Hansen")) return false;
     if (!waitFor("the amount screen over the picker", [] {
-            return overPicker<InitiatePaymentViewController>() != nullptr && loaderGone();
+            return overPicker<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
         }))
         return false;
 
-    auto amount = overPicker<InitiatePaymentViewController>();
-    note("she types 100");
-    if (!typeIntoDrawnField(amount->txtFiledPrice(), "100")) return false;
-    if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
-    note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(amount->navigationItem().rightBarButtonItem());
-    if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loaderGone(); }))
-        return false;
-    auto preview = overPicker<PreviewViewController>();
-    note("she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
-    if (!waitFor("the conversation with Ola Hansen", [] {
-            return overPicker<MessageViewController>() != nullptr && loaderGone();
-        }))
-        return false;
+    if (!amountPreviewAndSend("Ola Hansen", "100")) return false;
     bool paid = false;
     backend_->withWorld([&](World& world) {
         const auto* conversation = world.p2p.findConversation(number);
@@ -217,6 +188,25 @@ bool DeviceRun::contacts() {
     });
     note(paid ? "the bank recorded the payment of 100 kr" : "the bank recorded no payment");
     return paid;
+}
+
+bool DeviceRun::amountPreviewAndSend(const std::string& person, const std::string& amount) {
+    auto screen = overPicker<InitiatePaymentViewController>();
+    if (!screen) return false;
+    note("she types " + amount);
+    if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
+    auto next = screen->navigationItem().rightBarButtonItem();
+    if (!waitFor(next->title() + " enabled", [next] { return next->isEnabled(); })) return false;
+    note("she taps " + next->title());
+    tapBarButton(next);
+    if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loadingOverlayGone(); }))
+        return false;
+    auto preview = overPicker<PreviewViewController>();
+    note("she taps " + preview->btnMakePayment()->currentTitle());
+    tap(preview->btnMakePayment());
+    return waitFor("the conversation with " + person, [&] {
+        return overPicker<MessageViewController>() != nullptr && loadingOverlayGone() && onscreen::labelReading(person);
+    });
 }
 
 bool DeviceRun::businessSearch() {
@@ -241,7 +231,7 @@ bool DeviceRun::businessSearch() {
     auto list = picker();
     note("she types \"piz\"");
     if (!typeIntoDrawnField(list->textFieldSearch(), "piz")) return false;
-    if (!waitFor("the first page of businesses", [list] { return !pizzeriasDrawn(*list).empty() && loaderGone(); }))
+    if (!waitFor("the first page of businesses", [list] { return !pizzeriasDrawn(*list).empty() && loadingOverlayGone(); }))
         return false;
     if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
     const auto table = list->contactTable();
@@ -257,7 +247,7 @@ bool DeviceRun::businessSearch() {
             const double by = std::min(left, table->bounds().size.height * 0.8);
             note("she drags the list up by " + std::to_string(std::lround(by)) + " points");
             if (!dragList(table, by)) return false;
-            if (!settle("the list further down", [list] { return loaderGone(); })) return false;
+            if (!settle("the list further down", [list] { return loadingOverlayGone(); })) return false;
         }
         return false;
     };
@@ -268,7 +258,7 @@ bool DeviceRun::businessSearch() {
     note("she pulls the list past its end");
     if (!dragList(table, 30)) return false;
     if (!waitFor("the next page of businesses",
-                 [&] { return table->maximumContentOffset().y > endBefore && loaderGone(); }))
+                 [&] { return table->maximumContentOffset().y > endBefore && loadingOverlayGone(); }))
         return false;
     if (!scrollToTheEnd("the logos of the businesses at the end of the list")) return false;
     note("she has seen " + std::to_string(seen.size()) + " businesses, after " +
@@ -283,8 +273,8 @@ bool DeviceRun::plusMenu() {
     if (!home) return false;
     const auto menuShows = [this](const std::vector<std::string>& keys) {
         for (const auto& key : keys)
-            if (!rowShowing(text(key.c_str()))) {
-                note("the menu has no row \"" + text(key.c_str()) + "\"");
+            if (!rowShowing(appText(key.c_str()))) {
+                note("the menu has no row \"" + appText(key.c_str()) + "\"");
                 return false;
             }
         return true;
@@ -293,32 +283,18 @@ bool DeviceRun::plusMenu() {
     // ending in the conversation with that person.
     const auto sendThroughPicker = [&](const std::string& title, const std::string& person, const std::string& amount) {
         if (!waitFor("the contact picker titled \"" + title + "\"",
-                     [&] { return picker() && onscreen::labelReading(title) && loaderGone(); }))
+                     [&] { return picker() && onscreen::labelReading(title) && loadingOverlayGone(); }))
             return false;
         const std::string first = person.substr(0, person.find(' '));
         note("she types \"" + first + "\"");
         if (!typeIntoDrawnField(picker()->textFieldSearch(), first)) return false;
-        if (!waitFor(person + " in the picker", [&] { return rowShowing(person) && loaderGone(); })) return false;
+        if (!waitFor(person + " in the picker", [&] { return rowShowing(person) && loadingOverlayGone(); })) return false;
         if (!tapDrawnRow(person, "she picks " + person)) return false;
         if (!waitFor("the amount screen for " + person, [] {
-                return overPicker<InitiatePaymentViewController>() != nullptr && loaderGone();
+                return overPicker<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
             }))
             return false;
-        auto screen = overPicker<InitiatePaymentViewController>();
-        note("she types " + amount);
-        if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
-        if (!waitFor("Next enabled", [screen] { return screen->navigationItem().rightBarButtonItem()->isEnabled(); }))
-            return false;
-        note("she taps " + screen->navigationItem().rightBarButtonItem()->title());
-        tapBarButton(screen->navigationItem().rightBarButtonItem());
-        if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loaderGone(); }))
-            return false;
-        auto preview = overPicker<PreviewViewController>();
-        note("she taps " + preview->btnMakePayment()->currentTitle());
-        tap(preview->btnMakePayment());
-        return waitFor("the conversation with " + person, [&] {
-            return overPicker<MessageViewController>() != nullptr && loaderGone() && onscreen::labelReading(person);
-        });
+        return amountPreviewAndSend(person, amount);
     };
     const auto lastAtBank = [&](const std::string& number) {
         std::string last = "nothing";
@@ -329,34 +305,36 @@ bool DeviceRun::plusMenu() {
         return last;
     };
 
-    // Send money from the people tab's menu.
-    if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
-        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
-        return false;
-    if (!tapDrawnRow(text("SEND_MONEY_TEXT"), "she taps \"" + text("SEND_MONEY_TEXT") + "\"")) return false;
-    if (!sendThroughPicker(text("SEND_TO_TEXT"), "Ola Hansen", "100")) return false;
-    const std::string paid = lastAtBank("48123456");
-    note("the bank recorded " + paid + " to Ola Hansen");
-    if (!paid.starts_with("a payment of 100 kr")) return false;
+    // From the people tab's "+" menu: its row `rowKey`, then the picker
+    // titled `titleKey` with `person` and `amount`; the bank's last item with
+    // `number` must start with `recorded`.
+    const auto fromThePlusMenu = [&](const char* rowKey, const char* titleKey, const std::string& person,
+                                     const std::string& amount, const std::string& number, const std::string& recorded) {
+        if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
+            !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
+            return false;
+        if (!tapDrawnRow(appText(rowKey), "she taps \"" + appText(rowKey) + "\"")) return false;
+        if (!sendThroughPicker(appText(titleKey), person, amount)) return false;
+        const std::string last = lastAtBank(number);
+        note("the bank recorded " + last + " with " + person);
+        return last.starts_with(recorded);
+    };
 
-    // Home from the conversation, and from the tab's menu she asks another person for money.
-    const std::string homeTitle = text("HOME_SCREEN_TITLE");
+    // She sends money from the people tab's menu, goes home from the
+    // conversation and asks another person for money from the same menu.
+    if (!fromThePlusMenu("SEND_MONEY_TEXT", "SEND_TO_TEXT", "Ola Hansen", "100", "48123456", "a payment of 100 kr"))
+        return false;
+    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
     if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\"")) return false;
-    if (!waitFor("the people tab again", [] { return onTopOfAll<HomeTabBarController>() != nullptr && loaderGone(); }))
+    if (!waitFor("the people tab again", homeTabBarInFront)) return false;
+    if (!fromThePlusMenu("REQUEST_MONEY_TEXT", "REQUEST_FROM_TEXT", "Live Brekke", "40", "91234567",
+                         "a money request of 40 kr"))
         return false;
-    if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
-        !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
-        return false;
-    if (!tapDrawnRow(text("REQUEST_MONEY_TEXT"), "she taps \"" + text("REQUEST_MONEY_TEXT") + "\"")) return false;
-    if (!sendThroughPicker(text("REQUEST_FROM_TEXT"), "Live Brekke", "40")) return false;
-    const std::string asked = lastAtBank("91234567");
-    note("the bank recorded " + asked + " from Live Brekke");
-    if (!asked.starts_with("a money request of 40 kr")) return false;
 
     // The conversation's own "+": she opens its menu and closes it again,
     // then opens it once more and starts a payment to Live, and thinks better
     // of it: Cancel takes her home.
-    auto conversation = onTopOfAll<MessageViewController>();
+    auto conversation = screenInFront<MessageViewController>();
     if (!conversation || !openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
@@ -365,8 +343,8 @@ bool DeviceRun::plusMenu() {
     // Closed: no row of it drawn, and Home and "+" take her finger again.
     if (!waitFor("the conversation with Live Brekke, its menu closed", [&] {
             auto home = onscreen::buttonSaying(homeTitle);
-            return onTopOfAll<MessageViewController>() != nullptr && loaderGone() &&
-                   onscreen::labelReading("Live Brekke") && !rowShowing(text("SEND_MONEY_TEXT")) && home &&
+            return screenInFront<MessageViewController>() != nullptr && loadingOverlayGone() &&
+                   onscreen::labelReading("Live Brekke") && !rowShowing(appText("SEND_MONEY_TEXT")) && home &&
                    takesAFingerNow(home) &&
                    takesAFingerNow(conversation->navigationItem().rightBarButtonItem()->view());
         }))
@@ -374,17 +352,17 @@ bool DeviceRun::plusMenu() {
     if (!openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
-    if (!tapDrawnRow(text("SEND_MONEY_TEXT"), "she taps \"" + text("SEND_MONEY_TEXT") + "\"")) return false;
+    if (!tapDrawnRow(appText("SEND_MONEY_TEXT"), "she taps \"" + appText("SEND_MONEY_TEXT") + "\"")) return false;
     if (!waitFor("the amount screen for Live Brekke", [] {
-            return onTopOfAll<InitiatePaymentViewController>() != nullptr && loaderGone() &&
+            return screenInFront<InitiatePaymentViewController>() != nullptr && loadingOverlayGone() &&
                    onscreen::labelReading("Live Brekke");
         }))
         return false;
-    if (!tapBarSide(false, "she taps " + text("CANCEL_BUTTON_TEXT"))) return false;
+    if (!tapBarSide(false, "she taps " + appText("CANCEL_BUTTON_TEXT"))) return false;
 
     // Home: the people tab lists Live first, with the request she just made.
     return waitFor("the people tab with Live Brekke first", [] {
-        return onTopOfAll<HomeTabBarController>() != nullptr && loaderGone() && rowShowing("Live Brekke") &&
+        return homeTabBarInFront() && rowShowing("Live Brekke") &&
                onscreen::rowsTold(onscreen::frontList()).starts_with("Live Brekke");
     });
 }

@@ -8,6 +8,7 @@
 // request paid; rejecting it marks the request rejected. A fourth accepts a
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
@@ -39,37 +40,6 @@ namespace {
 
 constexpr const char* kRequestId = "7003";  // Live's request of 120 kr, waiting
 
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-// The screen the customer sees: the top of the last presented navigation
-// stack (or of the root stack).
-std::shared_ptr<ui::ViewController> visibleScreen() {
-    auto key = ui::Application::shared()->keyWindow();
-    std::shared_ptr<ui::ViewController> screen = key ? key->rootViewController() : nullptr;
-    while (screen) {
-        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
-            if (nav->presentedViewController()) {
-                screen = nav->presentedViewController();
-                continue;
-            }
-            auto top = nav->topViewController();
-            if (top && top->presentedViewController()) {
-                screen = top->presentedViewController();
-                continue;
-            }
-            return top;
-        }
-        if (!screen->presentedViewController()) return screen;
-        screen = screen->presentedViewController();
-    }
-    return nullptr;
-}
-
-template <class Screen>
-std::shared_ptr<Screen> showing() {
-    return std::dynamic_pointer_cast<Screen>(visibleScreen());
-}
-
 std::string requestStatus(BackendDouble& backend) {
     std::string status;
     backend.withWorld([&](World& world) {
@@ -92,12 +62,12 @@ bool DeviceRun::conversation() {
     if (!sendMoney(1, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     auto loaded = [] {
-        auto screen = showing<MessageViewController>();
-        return screen && loaderGone() && screen->blTransactionHistory() &&
+        auto screen = screenInFront<MessageViewController>();
+        return screen && loadingOverlayGone() && screen->blTransactionHistory() &&
                !screen->blTransactionHistory()->arrAllTransactionHistory().empty();
     };
     if (!waitFor("the conversation with its bubbles", loaded)) return false;
-    auto chat = showing<MessageViewController>();
+    auto chat = screenInFront<MessageViewController>();
     const auto& days = chat->blTransactionHistory()->arrAllTransactionHistory();
     const auto& newest = days.back();
     const int section = static_cast<int>(days.size()) - 1;
@@ -112,25 +82,25 @@ bool DeviceRun::conversation() {
 
     note("she taps the payment to see its receipt");
     tap(bubble->btnMessageDetail());
-    if (!waitFor("the receipt", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr && loaderGone(); }))
+    if (!waitFor("the receipt", [] { return screenInFront<PaymentHistoryDetailP2pViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
-    auto receipt = showing<PaymentHistoryDetailP2pViewController>();
+    auto receipt = screenInFront<PaymentHistoryDetailP2pViewController>();
     note("the receipt shows the fee \"" + receipt->lblFee()->text() + "\" and the card \"" + receipt->lblMeans()->text() + "\"");
     if (receipt->lblFee()->isHidden() || receipt->lblMeans()->text() != "x.1234") return false;
 
     note("she shares the receipt");
     tap(receipt->btnShare());
-    if (!waitFor("the share sheet", [] { return showing<ui::ActivityViewController>() != nullptr; })) return false;
+    if (!waitFor("the share sheet", [] { return screenInFront<ui::ActivityViewController>() != nullptr; })) return false;
     const auto& shared = ui::ActivityViewController::sharedItems();
     if (shared.empty()) return false;
     note("the share sheet offers one JPEG picture of " + std::to_string(shared.back().data.size()) + " bytes");
-    note("she taps " + showing<ui::ActivityViewController>()->cancelButton()->currentTitle() +
+    note("she taps " + screenInFront<ui::ActivityViewController>()->cancelButton()->currentTitle() +
          " on the share sheet and goes back");
-    tap(showing<ui::ActivityViewController>()->cancelButton());
-    if (!waitFor("the receipt again", [] { return showing<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
+    tap(screenInFront<ui::ActivityViewController>()->cancelButton());
+    if (!waitFor("the receipt again", [] { return screenInFront<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
     note("she taps the back button on the receipt's bar");
     if (!tapBarButton(receipt->navigationItem().leftBarButtonItem())) return false;
-    if (!waitFor("the conversation again", [] { return showing<MessageViewController>() != nullptr; })) return false;
+    if (!waitFor("the conversation again", [] { return screenInFront<MessageViewController>() != nullptr; })) return false;
 
     note("she writes \"Takk for maten!\" and taps " + chat->btnSendMessage()->currentTitle());
     for (char key : std::string("Takk for maten!")) chat->textViwMessage()->insertText(std::string(1, key));
@@ -163,19 +133,19 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
     note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
     typePasscode("1357", "her PIN");
     if (!accept) {
-        auto rejected = [this] { return requestStatus(*backend_) == "7" && loaderGone(); };
+        auto rejected = [this] { return requestStatus(*backend_) == "7" && loadingOverlayGone(); };
         if (!waitFor("the request rejected at the bank", rejected)) return false;
-        auto home = [] { return showing<HomeTabBarController>() != nullptr && loaderGone(); };
+        auto home = [] { return homeTabBarInFront(); };
         if (!waitFor("the home tab bar", home)) return false;
         note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (rejected)");
         return true;
     }
     auto amountShown = [] {
-        auto screen = showing<InitiatePaymentViewController>();
-        return screen && !screen->lblSurchargefee()->isHidden() && loaderGone();
+        auto screen = screenInFront<InitiatePaymentViewController>();
+        return screen && !screen->lblSurchargefee()->isHidden() && loadingOverlayGone();
     };
     if (!waitFor("the amount entry for Live's request", amountShown)) return false;
-    auto amountScreen = showing<InitiatePaymentViewController>();
+    auto amountScreen = screenInFront<InitiatePaymentViewController>();
     note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr, locked; she taps " +
          amountScreen->navigationItem().rightBarButtonItem()->title());
     if (!amountScreen->navigationItem().rightBarButtonItem()->isEnabled()) {
@@ -183,13 +153,13 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
         return false;
     }
     tapBarButton(amountScreen->navigationItem().rightBarButtonItem());
-    if (!waitFor("the preview", [] { return showing<PreviewViewController>() != nullptr && loaderGone(); })) return false;
-    auto preview = showing<PreviewViewController>();
+    if (!waitFor("the preview", [] { return screenInFront<PreviewViewController>() != nullptr && loadingOverlayGone(); })) return false;
+    auto preview = screenInFront<PreviewViewController>();
     note("the preview reads \"" + preview->bubbleHeader()->text() + "\"; she taps " + preview->btnMakePayment()->currentTitle());
     tap(preview->btnMakePayment());
-    auto paid = [this] { return requestStatus(*backend_) == "6" && loaderGone(); };
+    auto paid = [this] { return requestStatus(*backend_) == "6" && loadingOverlayGone(); };
     if (!waitFor("the request paid at the bank", paid)) return false;
-    if (!waitFor("the conversation with Live", [] { return showing<MessageViewController>() != nullptr && loaderGone(); }))
+    if (!waitFor("the conversation with Live", [] { return screenInFront<MessageViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
     std::string paidAmount;
     for (const auto& record : backend_->records())

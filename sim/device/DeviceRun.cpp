@@ -1,4 +1,5 @@
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 #include "sim/device/JourneyPictures.h"
 #include "profile/TermConditonDetailViewController.h"
 
@@ -83,16 +84,13 @@ std::shared_ptr<PasscodeNewViewController> pinScreen() {
     return std::dynamic_pointer_cast<PasscodeNewViewController>(rootScreen());
 }
 
-// The loading overlay is gone: the session chain has finished its work.
-bool settled() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 std::shared_ptr<DemoViewController> walkthrough() { return std::dynamic_pointer_cast<DemoViewController>(rootScreen()); }
 
-bool walkthroughShown() { return walkthrough() != nullptr && settled(); }
+bool walkthroughShown() { return walkthrough() != nullptr && loadingOverlayGone(); }
 
 bool logOnScreenShown() {
     auto pin = pinScreen();
-    return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && settled();
+    return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
 }
 
 std::shared_ptr<ui::ViewController> topScreen() {
@@ -101,12 +99,12 @@ std::shared_ptr<ui::ViewController> topScreen() {
     return nav ? nav->topViewController() : nullptr;
 }
 
-bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(topScreen()) != nullptr && settled(); }
+bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(topScreen()) != nullptr && loadingOverlayGone(); }
 
 // The log-on attempt has its answer: the screen is not busy and the overlay is gone.
 bool attemptOver() {
     auto pin = pinScreen();
-    return pin && !pin->isWebServiceCalling() && settled();
+    return pin && !pin->isWebServiceCalling() && loadingOverlayGone();
 }
 
 size_t logOnsAnswered(const BackendDouble& backend) {
@@ -517,7 +515,7 @@ bool DeviceRun::changedTerms() {
     if (!waitFor("the terms page asking for the terms", termsRequested)) return false;
     note("the page of the terms (" + terms()->strMessage() + ") has loaded");
     terms()->webview()->finishLoad();
-    if (!waitFor("the terms page", [&] { return terms() && settled(); })) return false;
+    if (!waitFor("the terms page", [&] { return terms() && loadingOverlayGone(); })) return false;
     auto accept = terms()->navigationItem().rightBarButtonItem();
     note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
     tapBarButton(accept);

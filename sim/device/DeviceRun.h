@@ -45,6 +45,7 @@ class ViewController;
 namespace kesto {
 class AppEnvironment;
 class P2bProcessPaymentViewController;
+class P2bPaymentDetailViewController;
 }
 
 namespace kesto::sim {
@@ -247,6 +248,10 @@ private:
     // From the action sheet of BankID choices: chooses BankID, lets the page
     // load, runs `beforeReport` (may be empty) and has the page report success.
     bool chooseBankIdAndPass(const std::function<void()>& beforeReport);
+    // The BankID page the screen draws: lets it load, runs `beforeReport`
+    // (may be empty) and has the page report success, as the BankID service's
+    // page does once she has proved who she is.
+    bool passBankIdPage(const std::function<void()>& beforeReport = {});
     // Once the passcode screen on top asks `asks` (its text), types the digits.
     bool typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why);
     // Restarts the app, waits for the passcode screen in log-on mode and logs on.
@@ -311,6 +316,9 @@ private:
     // The "+" menus of the people tab and of a conversation: their rows, and
     // where each row she taps leads.
     bool plusMenu();
+    // On the amount screen over the contact picker: `amount` typed, Next,
+    // the preview's button, ending in the conversation with `person`.
+    bool amountPreviewAndSend(const std::string& person, const std::string& amount);
     bool businessSearch();
     // ProfileEdgeJourneys.cpp, by touch alone: a removed photo, a refused
     // invoice choice, a payout account the bank already has.
@@ -351,6 +359,9 @@ private:
     void noteDueRows();
     bool dueDrawerButton(int row, int tag);
     bool outcomeReceiptAndBack(const std::string& what);
+    // The receipt of a payment to a business, with its details, once the
+    // outcome has shown its second; null when it did not come.
+    std::shared_ptr<P2bPaymentDetailViewController> businessReceipt(const std::string& what);
     // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
     bool payOnConfirmScreen(const std::string& what);
     bool purchases();

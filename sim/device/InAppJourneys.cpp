@@ -181,13 +181,7 @@ bool DeviceRun::inApp(InAppCase which) {
             if (which == InAppCase::bankIdRefused) fault(kRegisterPath, "6003");
             note("she chooses " + alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag)->buttonTitleAtIndex(2).value_or("?"));
             pressAlertButton(alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag), 2);
-            if (!waitFor("the BankID page", [] { return std::dynamic_pointer_cast<BankIDValidationViewController>(topmostScreen()) != nullptr; }))
-                return false;
-            auto bankId = std::dynamic_pointer_cast<BankIDValidationViewController>(topmostScreen());
-            bankId->webViewBankID()->finishLoad();
-            if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
-            note("she proves who she is on the BankID page; the page reports success to the app");
-            bankId->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+            if (!passBankIdPage()) return false;
             if (which == InAppCase::bankIdRefused) {
                 if (!waitFor("the bank's refusal", [] { return alertTagged(100121) != nullptr && loadingOverlayGone(); }))
                     return false;

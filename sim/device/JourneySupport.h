@@ -23,6 +23,7 @@
 #include "shell/LoadingOverlay.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/Resources.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -51,6 +52,20 @@ inline std::shared_ptr<platform::ui::ViewController> topmostScreen() {
         screen = presented;
     }
     return top;
+}
+
+// The screen in front of everything, when it is of kind `Screen`.
+template <class Screen>
+std::shared_ptr<Screen> screenInFront() {
+    return std::dynamic_pointer_cast<Screen>(topmostScreen());
+}
+
+// The screen on top of the root navigation stack (what is presented over it
+// aside), when it is of kind `Screen`.
+template <class Screen>
+std::shared_ptr<Screen> rootStackTop() {
+    auto nav = appRootNavigation();
+    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
 }
 
 // The first screen of kind `Screen` on top of the root navigation stack or of
@@ -207,7 +222,14 @@ inline std::string describeP2pItem(const P2pItem& item) {
            "\"" + (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
 }
 
+// The loading overlay is gone: the app has no call under way that holds the screen.
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+
+// The home tab bar in front of everything, nothing loading over it.
+inline bool homeTabBarInFront() { return screenInFront<HomeTabBarController>() != nullptr && loadingOverlayGone(); }
+
+// The app's text for `key` in her language, as the screens show it.
+inline std::string appText(const char* key) { return platform::Resources::main().text(key); }
 
 // "js2ios://" and the percent-escaped JSON report of the BankID page.
 inline std::string bankIdPageReport(const std::string& json) {

@@ -34,11 +34,6 @@ namespace {
 
 constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
 
-template <class Screen>
-std::shared_ptr<Screen> shown() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
-}
-
 // The index path of the first business row of the picker.
 std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list) {
     const auto& sections = list.retriveAllContact()->arrContactCategory;
@@ -48,8 +43,6 @@ std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list
                 return ui::IndexPath{static_cast<int>(s), static_cast<int>(r)};
     return std::nullopt;
 }
-
-bool homeTabBarOnTop() { return shown<HomeTabBarController>() != nullptr; }
 
 // The screen as the phone draws it shows `text` somewhere.
 bool screenShows(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
@@ -69,7 +62,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     const std::string feeShown = "kr 0,50";
     if (smallFee) backend_->withWorld([](World& world) { world.merchant.tillSurchargeFee = "0.50"; });
     if (!openContactPicker()) return false;
-    auto list = shown<ContactListViewController>();
+    auto list = screenInFront<ContactListViewController>();
     if (!list) {
         note("the contact picker is not shown");
         return false;
@@ -83,9 +76,9 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     auto business = ContactRows::business(list->retriveAllContact()->arrContactCategory[row.section].rows[row.row]);
     note("she picks " + business->saleUnitName);
     list->contactTable()->userSelectRow(row);
-    if (!waitFor("the amount screen for the café", [] { return shown<InitiatePaymentViewController>() != nullptr; }))
+    if (!waitFor("the amount screen for the café", [] { return screenInFront<InitiatePaymentViewController>() != nullptr; }))
         return false;
-    auto amount = shown<InitiatePaymentViewController>();
+    auto amount = screenInFront<InitiatePaymentViewController>();
     note("she types 150");
     if (!typeIntoDrawnField(amount->txtFiledPrice(), "150")) return false;
     if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
@@ -98,9 +91,9 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!typeIntoDrawnField(amount->textviewMessage(), "Kaffe og kanelbolle")) return false;
     tapBarButton(amount->navigationItem().rightBarButtonItem());
     if (!waitFor("the confirm-and-pay screen",
-                 [] { return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
+                 [] { return screenInFront<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
-    auto confirm = shown<P2bProcessPaymentViewController>();
+    auto confirm = screenInFront<P2bProcessPaymentViewController>();
     printIfChanged();
     if (smallFee) {
         if (!screenShows(feeShown)) {
@@ -113,9 +106,9 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     tap(confirm->btnPay());
 
     for (int round = 0; round < 2; ++round) {
-        if (!waitFor("the card issuer's 3-D Secure page", [] { return shown<D3SecureVerifyViewController>() != nullptr; }))
+        if (!waitFor("the card issuer's 3-D Secure page", [] { return screenInFront<D3SecureVerifyViewController>() != nullptr; }))
             return false;
-        auto page = shown<D3SecureVerifyViewController>();
+        auto page = screenInFront<D3SecureVerifyViewController>();
         note("she answers her card issuer; the issuer's page ends with \"OK\"");
         if (!playTillIssuerPage(*page->webView3DSecure(), *backend_)) {
             note("the issuer page did not send the browser on");
@@ -128,12 +121,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         auto question = alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag);
         note("the bank says the limit is reached; she chooses " + question->buttonTitleAtIndex(2).value_or("?"));
         pressAlertButton(question, 2);
-        if (!waitFor("the BankID page", [] { return shown<BankIDValidationViewController>() != nullptr; })) return false;
-        auto bankId = shown<BankIDValidationViewController>();
-        bankId->webViewBankID()->finishLoad();
-        if (!waitFor("the BankID page loaded", loadingOverlayGone)) return false;
-        note("she proves who she is on the BankID page; the page reports success to the app");
-        bankId->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
+        if (!passBankIdPage()) return false;
     }
 
     if (outcome == TillOutcome::declined) {
@@ -141,7 +129,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         printIfChanged();
         note("the screen says: " + confirm->viewInapp()->paymentStatusLabel()->text() + " " +
              confirm->viewInapp()->lblErrorWhilemakePayment()->text());
-        if (!waitFor("the tab screen again, the picker closed", homeTabBarOnTop)) return false;
+        if (!waitFor("the tab screen again, the picker closed", homeTabBarInFront)) return false;
         bool paid = true;
         backend_->withWorld([&](World& world) {
             paid = false;
@@ -156,17 +144,12 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the outcome", [confirm] {
             return (confirm->viewInapp() && confirm->viewInapp()->paymentStatusLabel()->text() != "" &&
                     !confirm->viewInapp()->paymentProgressView()->isAnimating()) ||
-                   shown<P2bPaymentDetailViewController>() != nullptr;
+                   screenInFront<P2bPaymentDetailViewController>() != nullptr;
         }))
         return false;
     printIfChanged();
-    if (!waitFor("the receipt, a second after the outcome",
-                 [] { return shown<P2bPaymentDetailViewController>() != nullptr && loadingOverlayGone(); }))
-        return false;
-    auto receipt = shown<P2bPaymentDetailViewController>();
-    if (!waitFor("the receipt's details", [receipt] { return receipt->viewInappDetail() != nullptr && loadingOverlayGone(); }))
-        return false;
-    printIfChanged();
+    auto receipt = businessReceipt("the café");
+    if (!receipt) return false;
     if (smallFee) {
         if (!screenShows(feeShown)) {
             note("the receipt does not show the fee of 0,50 kr");
@@ -194,15 +177,15 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     printIfChanged();
     note("she taps share");
     tap(receipt->btnShare());
-    if (!waitFor("the share sheet", [] { return shown<ui::ActivityViewController>() != nullptr; })) return false;
+    if (!waitFor("the share sheet", [] { return screenInFront<ui::ActivityViewController>() != nullptr; })) return false;
     note("the share sheet offers the receipt as a JPEG picture of " + std::to_string(receipt->capturedScreen().size()) +
          " bytes");
-    note("she taps " + shown<ui::ActivityViewController>()->cancelButton()->currentTitle() + " on the share sheet");
-    tap(shown<ui::ActivityViewController>()->cancelButton());
-    if (!waitFor("the receipt again", [] { return shown<P2bPaymentDetailViewController>() != nullptr; })) return false;
+    note("she taps " + screenInFront<ui::ActivityViewController>()->cancelButton()->currentTitle() + " on the share sheet");
+    tap(screenInFront<ui::ActivityViewController>()->cancelButton());
+    if (!waitFor("the receipt again", [] { return screenInFront<P2bPaymentDetailViewController>() != nullptr; })) return false;
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
     tapBarButton(receipt->navigationItem().leftBarButtonItem());
-    if (!waitFor("the tab screen, the picker closed", homeTabBarOnTop)) return false;
+    if (!waitFor("the tab screen, the picker closed", homeTabBarInFront)) return false;
     int processCalls = 0;
     for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
     note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times");

@@ -39,16 +39,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<ui::NavigationController> rootNavigation() {
-    auto window = AppDelegate::shared()->window();
-    return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-}
-
-bool quiet() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 bool homeShown() {
-    auto nav = rootNavigation();
-    return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) != nullptr && quiet();
+    auto nav = appRootNavigation();
+    return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) != nullptr && loadingOverlayGone();
 }
 
 std::vector<BackendDouble::Record> recordsOf(const BackendDouble& backend, const std::string& key) {
@@ -102,7 +95,7 @@ bool DeviceRun::changePasscode() {
         for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
     };
     auto inMode = [screen](int mode) {
-        return [screen, mode] { return screen->selectScreen() == mode && !screen->isWebServiceCalling() && quiet(); };
+        return [screen, mode] { return screen->selectScreen() == mode && !screen->isWebServiceCalling() && loadingOverlayGone(); };
     };
 
     type("1357", "the old passcode");
@@ -112,7 +105,7 @@ bool DeviceRun::changePasscode() {
     type("2468", "the new passcode again");
     auto changed = [&] {
         auto alert = frontAlertView();
-        return !recordsOf(*backend_, "UPDATE_PIN_URL").empty() && alert && quiet();
+        return !recordsOf(*backend_, "UPDATE_PIN_URL").empty() && alert && loadingOverlayGone();
     };
     if (!waitFor("the answer to the change", changed)) return false;
     const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
@@ -128,7 +121,7 @@ bool DeviceRun::changePasscode() {
     auto alert = frontAlertView();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
     pressAlertButton(alert, 0);
-    if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && quiet(); })) return false;
+    if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && loadingOverlayGone(); })) return false;
     if (oldPin == update.deciphered.end() || oldPin->second != "1357" || !update.problems.empty() ||
         pinAtBank != "2468") {
         note("the change did not reach the back end as typed");
@@ -181,7 +174,7 @@ bool DeviceRun::fingerprintLogOn() {
     verify.reset();
     if (!waitFor("the settings with fingerprint log-on on", [&] {
             auto row = touchRow();
-            return !topScreenOfKind<VerifyPasscodeViewController>() && row && row->switchStaus()->isOn() && quiet();
+            return !topScreenOfKind<VerifyPasscodeViewController>() && row && row->switchStaus()->isOn() && loadingOverlayGone();
         }))
         return false;
     if (Utils::getTouchIdTokenFromKeychain().empty()) {
@@ -223,7 +216,7 @@ bool DeviceRun::fingerprintLogOn() {
     pressAlertButton(question, 1);
     if (!waitFor("the settings with fingerprint log-on off", [&] {
             auto row = touchRow();
-            return row && !row->switchStaus()->isOn() && quiet();
+            return row && !row->switchStaus()->isOn() && loadingOverlayGone();
         }))
         return false;
     std::string tokenAtBank;
@@ -240,21 +233,13 @@ bool DeviceRun::bankIdLogOn() {
     typePasscode("1357", "her passcode");
     auto bankIdAlert = [] {
         auto alert = frontAlertView();
-        return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && quiet();
+        return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && loadingOverlayGone();
     };
     if (!waitFor("the BankID alert", bankIdAlert)) return false;
     auto alert = frontAlertView();
     note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
     pressAlertButton(alert, 2);
-    if (!waitFor("the BankID page", [] { return presentedBankIdPage() != nullptr; })) return false;
-    auto page = presentedBankIdPage();
-    note("the BankID page opens " + page->bankIdUrl());
-    // The web view has no page engine: the BankID service's page is told it has loaded.
-    page->webViewBankID()->finishLoad();
-    if (!waitFor("the BankID page loaded", quiet)) return false;
-    note("the customer proves who she is on the BankID page; the page reports success to the app");
-    page->webViewBankID()->navigate(ui::WebRequest(bankIdPageReport(R"({"functionname":"done","args":["1","ok"]})")));
-    page.reset();
+    if (!passBankIdPage()) return false;
     if (!waitFor("the home tab bar after the BankID check", homeShown)) return false;
 
     const auto confirmations = recordsOf(*backend_, "VALIDATE_BANKID_URL");

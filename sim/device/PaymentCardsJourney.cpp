@@ -34,13 +34,6 @@ namespace {
 
 }  // namespace
 
-std::shared_ptr<ui::NavigationController> rootNavigationStack() {
-    auto window = AppDelegate::shared()->window();
-    return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-}
-
-bool loaderIsGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 std::shared_ptr<CardDetailsViewController> shownProcessorPage() {
     auto top = AppDelegate::shared()->topViewController();
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) top = nav->topViewController();
@@ -105,7 +98,7 @@ bool DeviceRun::paymentCards() {
                  question->buttonTitleAtIndex(0).value_or("Cancel"));
             pressAlertButton(question, 0);
         }
-        return alertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loaderIsGone();
+        return alertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loadingOverlayGone();
     };
     if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
     auto notice = alertTagged(BaseTabViewController::kExpiredCardAlertTag);
@@ -113,7 +106,7 @@ bool DeviceRun::paymentCards() {
     pressAlertButton(notice, 0);
 
     auto listOnTop = [] {
-        auto nav = rootNavigationStack();
+        auto nav = appRootNavigation();
         return nav ? std::dynamic_pointer_cast<PaymentSourceViewController>(nav->topViewController()) : nullptr;
     };
     if (!waitFor("her card list", [&] { return listOnTop() != nullptr; })) return false;
@@ -122,7 +115,7 @@ bool DeviceRun::paymentCards() {
     // sees the rows the list holds.
     auto listShows = [list](std::size_t count) {
         return [list, count] {
-            return list->paymentSourceDetailsArray().size() == count && loaderIsGone() &&
+            return list->paymentSourceDetailsArray().size() == count && loadingOverlayGone() &&
                    list->addCardTable()->numberOfRowsInSection(0) == static_cast<int>(count) &&
                    list->addCardTable()->visibleCells().size() >= count;
         };
@@ -204,7 +197,7 @@ bool DeviceRun::cardReplaced(const std::string& what, const std::string& before)
     std::string after;
     auto replaced = [&] {
         backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kCardCustomer); });
-        return shownProcessorPage() == nullptr && after != before && loaderIsGone();
+        return shownProcessorPage() == nullptr && after != before && loadingOverlayGone();
     };
     if (!waitFor(what, replaced)) return false;
     note("the app reported the replacement with " +

@@ -25,6 +25,7 @@
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 namespace kesto::sim {
 
@@ -34,13 +35,8 @@ namespace {
 
 constexpr double kTick = 0.02;
 
-std::shared_ptr<ui::NavigationController> rootNavigation() {
-    auto key = ui::Application::shared()->keyWindow();
-    return key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-}
-
 std::shared_ptr<HomeTabBarController> homeTabs() {
-    auto nav = rootNavigation();
+    auto nav = appRootNavigation();
     return nav ? std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) : nullptr;
 }
 
@@ -48,8 +44,6 @@ std::shared_ptr<PeopleViewController> peopleTab() {
     auto tabs = homeTabs();
     return tabs ? std::dynamic_pointer_cast<PeopleViewController>(tabs->selectedViewController()) : nullptr;
 }
-
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 std::size_t peopleShown(const std::shared_ptr<PeopleViewController>& tab) {
     return tab && tab->objPeoplebl() ? tab->objPeoplebl()->arrAllRecentTransaction().size() : 0;
@@ -99,7 +93,7 @@ bool DeviceRun::people() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     if (!waitOnVirtualClock("the people tab with her latest conversations",
-                            [] { return loaderGone() && peopleShown(peopleTab()) > 0; }))
+                            [] { return loadingOverlayGone() && peopleShown(peopleTab()) > 0; }))
         return false;
     // Her phone is one of her devices, so no question of where notifications
     // go should come; one that came late (after the list) would cover the
@@ -173,15 +167,15 @@ bool DeviceRun::people() {
     tap(tab->personRow(0));
     const auto tapped = tab->objPeoplebl()->arrAllRecentTransaction()[0];
     if (!waitOnVirtualClock("the conversation with " + nameAt(tab, 0), [tapped] {
-            auto nav = rootNavigation();
+            auto nav = appRootNavigation();
             auto conversation = nav ? std::dynamic_pointer_cast<MessageViewController>(nav->topViewController()) : nullptr;
-            return conversation && conversation->objSelectedUserBo() == tapped && loaderGone();
+            return conversation && conversation->objSelectedUserBo() == tapped && loadingOverlayGone();
         }))
         return false;
     note("she goes back to the people tab");
-    rootNavigation()->popViewControllerAnimated(true);
+    appRootNavigation()->popViewControllerAnimated(true);
     if (!waitOnVirtualClock("the first ten people again", [&] {
-            return homeTabs() != nullptr && loaderGone() && peopleShown(tab) == 10 &&
+            return homeTabs() != nullptr && loadingOverlayGone() && peopleShown(tab) == 10 &&
                    !list->isServerSearchRunning() &&
                    list->peopleSearchOpearation() == PeopleListBL::kStateIdle;
         }))
@@ -203,7 +197,7 @@ bool DeviceRun::people() {
     printIfChanged();
     note("she answers " + confirm->buttonTitleAtIndex(0).value_or(""));
     pressAlertButton(confirm, 0);
-    if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loaderGone(); }))
+    if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loadingOverlayGone(); }))
         return false;
     std::string status;
     backend_->withWorld([&](World& world) {
@@ -245,7 +239,7 @@ bool DeviceRun::people() {
     if (!waitOnVirtualClock("the preview", [&] {
             auto flow = flowOnTop();
             return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) &&
-                   loaderGone();
+                   loadingOverlayGone();
         }))
         return false;
     auto preview = std::dynamic_pointer_cast<PreviewViewController>(flowOnTop()->topViewController());
@@ -254,7 +248,7 @@ bool DeviceRun::people() {
     if (!waitOnVirtualClock("the conversation with " + payee + " after the payment", [&] {
             auto flow = flowOnTop();
             return flow && std::dynamic_pointer_cast<MessageViewController>(flow->topViewController()) &&
-                   loaderGone();
+                   loadingOverlayGone();
         }))
         return false;
     std::string last;

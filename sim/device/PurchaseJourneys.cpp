@@ -38,13 +38,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::string text(const char* key) { return platform::Resources::main().text(key); }
-
-template <class Screen>
-std::shared_ptr<Screen> shown() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
-}
-
 std::shared_ptr<P2PPurchaseBaseViewController> purchasesTab() {
     auto tabs = homeTabBar();
     return tabs ? std::dynamic_pointer_cast<P2PPurchaseBaseViewController>(tabs->selectedViewController()) : nullptr;
@@ -65,8 +58,6 @@ std::optional<int> dueRowOf(const std::string& id) {
             return static_cast<int>(row);
     return std::nullopt;
 }
-
-bool homeTabBarOnTop() { return shown<HomeTabBarController>() != nullptr && loadingOverlayGone(); }
 
 std::string statusAtBank(BackendDouble& backend, const std::string& id) {
     std::string status = "unknown";
@@ -148,14 +139,20 @@ bool DeviceRun::dueDrawerButton(int row, int tag) {
 }
 
 // From the confirm-and-pay screen on: the outcome, the receipt, and back.
-bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
+std::shared_ptr<P2bPaymentDetailViewController> DeviceRun::businessReceipt(const std::string& what) {
     if (!waitFor(what + ": the receipt, a second after the outcome",
-                 [] { return shown<P2bPaymentDetailViewController>() != nullptr && loadingOverlayGone(); }))
-        return false;
-    auto receipt = shown<P2bPaymentDetailViewController>();
+                 [] { return screenInFront<P2bPaymentDetailViewController>() != nullptr && loadingOverlayGone(); }))
+        return nullptr;
+    auto receipt = screenInFront<P2bPaymentDetailViewController>();
     if (!waitFor("the receipt's details", [receipt] { return receipt->viewInappDetail() != nullptr && loadingOverlayGone(); }))
-        return false;
+        return nullptr;
     printIfChanged();
+    return receipt;
+}
+
+bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
+    auto receipt = businessReceipt(what);
+    if (!receipt) return false;
     note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
     tapBarButton(receipt->navigationItem().leftBarButtonItem());
     return true;
@@ -163,11 +160,11 @@ bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
 
 bool DeviceRun::payOnConfirmScreen(const std::string& what) {
     if (!waitFor(what + " on the confirm-and-pay screen", [] {
-            auto confirm = shown<P2bProcessPaymentViewController>();
+            auto confirm = screenInFront<P2bProcessPaymentViewController>();
             return confirm && loadingOverlayGone();
         }))
         return false;
-    auto confirm = shown<P2bProcessPaymentViewController>();
+    auto confirm = screenInFront<P2bProcessPaymentViewController>();
     note("she taps " + confirm->btnPay()->currentTitle());
     tap(confirm->btnPay());
     return outcomeReceiptAndBack(what + " paid");
@@ -180,11 +177,11 @@ bool DeviceRun::purchases() {
     const auto invoiceRow = dueRowOf("INV-3001");
     if (!invoiceRow || !dueDrawerButton(*invoiceRow, 2)) return false;
     if (!waitFor("the invoice on the confirm-and-pay screen, paid at once",
-                 [] { return shown<P2bProcessPaymentViewController>() != nullptr; }))
+                 [] { return screenInFront<P2bProcessPaymentViewController>() != nullptr; }))
         return false;
     if (!outcomeReceiptAndBack("the invoice paid")) return false;
     if (!waitFor("the due list fetched again, without the paid invoice", [this] {
-            return homeTabBarOnTop() && !dueRowOf("INV-3001") && dueList() &&
+            return homeTabBarInFront() && !dueRowOf("INV-3001") && dueList() &&
                    dueList()->unReadCountSting() == dueAtBank(*backend_);
         }))
         return false;
@@ -206,7 +203,7 @@ bool DeviceRun::purchases() {
     pressAlertButton(question, 0);
     if (!outcomeReceiptAndBack("the order rejected")) return false;
     if (!waitFor("the due list fetched again, without the order", [this] {
-            return homeTabBarOnTop() && !dueRowOf("TX-2002") && dueList()->unReadCountSting() == dueAtBank(*backend_);
+            return homeTabBarInFront() && !dueRowOf("TX-2002") && dueList()->unReadCountSting() == dueAtBank(*backend_);
         }))
         return false;
     note("the bank has the order as " + statusAtBank(*backend_, "TX-2002") + " (rejected)");
@@ -247,11 +244,11 @@ bool DeviceRun::purchases() {
     note("she opens " + list->purchaseInfoArray()[static_cast<size_t>(cafe)]->merchant->saleUnitName);
     tap(list->rowAt(cafe));
     if (!waitFor("the history with the café", [] {
-            auto history = shown<P2bPurchaseHistoryViewController>();
+            auto history = screenInFront<P2bPurchaseHistoryViewController>();
             return history && !history->transactionHistoryArray().empty() && loadingOverlayGone();
         }))
         return false;
-    auto history = shown<P2bPurchaseHistoryViewController>();
+    auto history = screenInFront<P2bPurchaseHistoryViewController>();
     std::optional<ui::IndexPath> pending;
     for (size_t s = 0; s < history->transactionHistoryArray().size(); ++s) {
         const auto& [month, transactions] = history->transactionHistoryArray()[s];
@@ -270,7 +267,7 @@ bool DeviceRun::purchases() {
     history->collectionViewTransactionView()->userSelectItem(*pending);
     if (!payOnConfirmScreen("the request")) return false;
     if (!waitFor("the history again, fetched from the start, the request paid", [history] {
-            if (shown<P2bPurchaseHistoryViewController>() != history || !loadingOverlayGone()) return false;
+            if (screenInFront<P2bPurchaseHistoryViewController>() != history || !loadingOverlayGone()) return false;
             for (const auto& [month, transactions] : history->transactionHistoryArray())
                 for (const auto& t : transactions)
                     if (t->kestoTransactionStatus == MerchantTransactionStatus::pending) return false;
@@ -282,7 +279,7 @@ bool DeviceRun::purchases() {
     if (!back) return false;
     note("she taps " + back->currentTitle());
     tap(back);
-    if (!waitFor("the purchases tab", homeTabBarOnTop)) return false;
+    if (!waitFor("the purchases tab", homeTabBarInFront)) return false;
     return statusAtBank(*backend_, "TX-1003") == "3" && statusAtBank(*backend_, "INV-3001") == "3";
 }
 
@@ -293,7 +290,7 @@ bool DeviceRun::payInvoice() {
     const std::string amount = "Kr 842,50";
     const auto row = onscreen::rowShowing(onscreen::frontList(), amount);
     const std::string said = row ? onscreen::textOf(row) : "";
-    if (!row || said.find("Oslo Energi") == std::string::npos || said.find(text("EXPIRED_BY")) != std::string::npos) {
+    if (!row || said.find("Oslo Energi") == std::string::npos || said.find(appText("EXPIRED_BY")) != std::string::npos) {
         note("no row shows the invoice from Oslo Energi of " + amount + " as still due");
         return false;
     }
@@ -302,10 +299,10 @@ bool DeviceRun::payInvoice() {
     tap(row);
     // The row only opens the invoice: nothing is paid before her finger is on Pay.
     if (!waitFor("the invoice on the confirm-and-pay screen", [] {
-            return shown<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone();
+            return screenInFront<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone();
         }))
         return false;
-    const auto pay = shown<P2bProcessPaymentViewController>()->btnPay();
+    const auto pay = screenInFront<P2bProcessPaymentViewController>()->btnPay();
     // The amount is drawn as its krone and its øre.
     const bool offered =
         onscreen::labelReading("842") && onscreen::labelReading(",50") && onscreen::buttonSaying(pay->currentTitle()) == pay;
@@ -319,7 +316,7 @@ bool DeviceRun::payInvoice() {
     if (!payOnConfirmScreen("the invoice")) return false;
     if (!waitFor("the due list without the invoice", [&] {
             const auto due = onscreen::frontList();
-            return homeTabBarOnTop() && !onscreen::rowShowing(due, amount) && onscreen::rowShowing(due, "Fjellsport Nettbutikk");
+            return homeTabBarInFront() && !onscreen::rowShowing(due, amount) && onscreen::rowShowing(due, "Fjellsport Nettbutikk");
         }))
         return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
@@ -329,7 +326,7 @@ bool DeviceRun::payInvoice() {
 bool DeviceRun::pushMerchantAccept() {
     if (!launchReturningUser()) return false;
     note(std::string("while the app is logged out, a push says \"Kaffebrenneriet Torget asks you for 120,00 kr\"; she presses ") +
-         text("ACCEPT_TEXT"));
+         appText("ACCEPT_TEXT"));
     driver_->pushAction(kAcceptAction, merchantPush(kPushActionP2b, "Kaffebrenneriet Torget asks you for 120,00 kr", "TX-1003"));
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
     typePasscode("1357", "her PIN");
@@ -337,7 +334,7 @@ bool DeviceRun::pushMerchantAccept() {
     // Her first log-on on this phone asks where notifications should go.
     answerNewPhoneQuestion();
     if (!outcomeReceiptAndBack("the request paid")) return false;
-    if (!waitFor("the home tab bar", homeTabBarOnTop)) return false;
+    if (!waitFor("the home tab bar", homeTabBarInFront)) return false;
     note("the bank has the request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");
     return true;
 }
@@ -355,7 +352,7 @@ bool DeviceRun::invoicePushDuringPayment(const std::shared_ptr<P2bProcessPayment
     note("the push becomes a local notification \"" + notification.alertBody + "\" of category " + notification.category +
          "; the hotel's payment stays on the screen");
     printIfChanged();
-    return notification.category == kCategoryInvoiceRequestPayment && shown<P2bProcessPaymentViewController>() == confirm;
+    return notification.category == kCategoryInvoiceRequestPayment && screenInFront<P2bProcessPaymentViewController>() == confirm;
 }
 
 }  // namespace kesto::sim

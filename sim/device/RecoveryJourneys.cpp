@@ -58,6 +58,10 @@ std::string customerPasscode(BackendDouble& backend) {
 bool DeviceRun::chooseBankIdAndPass(const std::function<void()>& beforeReport) {
     if (!screenMatches("the choice of BankID", R"((^|\n)action sheet \[0 [^\n]*\[1 "BankID"\])")) return false;
     if (!tapShown(R"(^alert button "BankID"$)", "BankID")) return false;
+    return passBankIdPage(beforeReport);
+}
+
+bool DeviceRun::passBankIdPage(const std::function<void()>& beforeReport) {
     // The web view has no page engine: the run plays the BankID service's
     // side of the page the screen draws.
     std::shared_ptr<ui::WebView> page;

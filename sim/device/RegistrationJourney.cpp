@@ -49,22 +49,9 @@ constexpr const char* kAccountNumber = "15032748217";
 constexpr const char* kEmail = "nora.odegard@epost.no";
 constexpr const char* kPasscode = "2580";
 
-std::shared_ptr<ui::NavigationController> keyNavigation() {
-    auto key = ui::Application::shared()->keyWindow();
-    return key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-}
-
-template <class Screen>
-std::shared_ptr<Screen> onTop() {
-    auto nav = keyNavigation();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
-bool quiet() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
 template <class Screen>
 std::function<bool()> shownAndQuiet() {
-    return [] { return onTop<Screen>() != nullptr && quiet(); };
+    return [] { return rootStackTop<Screen>() != nullptr && loadingOverlayGone(); };
 }
 
 
@@ -92,13 +79,13 @@ bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button, dou
 bool DeviceRun::registerUpToSmsCode() {
     driver_->launch();
     if (!waitFor("the walkthrough (fresh install)", shownAndQuiet<DemoViewController>())) return false;
-    auto demo = onTop<DemoViewController>();
+    auto demo = rootStackTop<DemoViewController>();
     if (!demo) return false;
     note("the new customer taps " + demo->signUpButton()->currentTitle());
     tap(demo->signUpButton());
     if (!waitFor("the customer identification", shownAndQuiet<CustomerIdentificationViewController>())) return false;
 
-    auto form = onTop<CustomerIdentificationViewController>();
+    auto form = rootStackTop<CustomerIdentificationViewController>();
     using Row = CustomerIdentificationViewController::Row;
     auto fill = [&](Row row, const std::string& text, const std::string& what) {
         auto field = form->field(row);
@@ -131,7 +118,7 @@ bool DeviceRun::registerUpToSmsCode() {
 }
 
 bool DeviceRun::typeSmsCode(const std::string& code) {
-    auto screen = onTop<VeriFyMobileNumberViewController>();
+    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
     if (!screen) return false;
     note("she types the code " + code + " and taps Next");
     typeInto(*screen->otpTxtField(), code);
@@ -147,39 +134,39 @@ bool DeviceRun::registration() {
     if (!typeSmsCode(code)) return false;
     if (!waitFor("the payout-account screen", shownAndQuiet<AccountNumberViewController>())) return false;
 
-    auto account = onTop<AccountNumberViewController>();
+    auto account = rootStackTop<AccountNumberViewController>();
     note(std::string("she types her account number ") + kAccountNumber);
     typeInto(*account->txtAccountNumber(), kAccountNumber);
     if (!waitFor("the bank's name beside the account number", [account] {
-            return quiet() && account->isReceivedBankName() && !account->lblBankName()->isHidden();
+            return loadingOverlayGone() && account->isReceivedBankName() && !account->lblBankName()->isHidden();
         }))
         return false;
     note("she taps Next");
     tapBarButton(account->navigationItem().rightBarButtonItem());
 
-    auto processorPage = [] { return onTop<CardDetailsViewController>(); };
+    auto processorPage = [] { return rootStackTop<CardDetailsViewController>(); };
     if (!waitFor("the card processor's page", [&] { return processorPage() != nullptr; })) return false;
     note("she types her card on the processor's page and confirms");
     if (!playTerminalPage(*processorPage()->webViewPayment(), *backend_)) return false;
     if (!waitFor("her first card in the payment-source list", shownAndQuiet<PaymentSourceViewController>())) return false;
     note("she taps Next");
-    tapBarButton(onTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
+    tapBarButton(rootStackTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
 
     auto passcodeIn = [](int mode) {
         return [mode] {
-            auto screen = onTop<PasscodeNewViewController>();
-            return screen && screen->selectScreen() == mode && quiet();
+            auto screen = rootStackTop<PasscodeNewViewController>();
+            return screen && screen->selectScreen() == mode && loadingOverlayGone();
         };
     };
     if (!waitFor("the passcode screen asking for a new passcode", passcodeIn(0))) return false;
     note("she types her new passcode");
-    for (char digit : std::string(kPasscode)) onTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
+    for (char digit : std::string(kPasscode)) rootStackTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
     if (!waitFor("the passcode screen asking to confirm it", passcodeIn(1))) return false;
     note("she types it again");
-    for (char digit : std::string(kPasscode)) onTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
+    for (char digit : std::string(kPasscode)) rootStackTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
     if (!waitFor("the terms of service", shownAndQuiet<TermsAndConditionViewController>())) return false;
 
-    auto terms = onTop<TermsAndConditionViewController>();
+    auto terms = rootStackTop<TermsAndConditionViewController>();
     for (int row = 0; row < 2; ++row) {
         auto field = terms->emailRow(row)->txtInputFields();
         note(std::string("she types her e-mail address ") + kEmail + (row == 0 ? "" : " again"));
@@ -212,11 +199,11 @@ bool DeviceRun::smsFrozen() {
         if (!typeSmsCode(wrong)) return false;
         const bool last = attempt == limit;
         if (!waitFor(last ? "the answer to the last wrong code" : "the answer to a wrong code",
-                     [] { return quiet() && frontAlert() != nullptr; }))
+                     [] { return loadingOverlayGone() && frontAlert() != nullptr; }))
             return false;
         if (!answerAlert(last ? "ERROR_CODE_2006" : "", 0)) return false;
     }
-    auto screen = onTop<VeriFyMobileNumberViewController>();
+    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
     if (!screen || !screen->isFrozen()) {
         note("the screen did not freeze");
         return false;
@@ -246,11 +233,11 @@ bool DeviceRun::smsFrozen() {
 
 bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
-    auto screen = onTop<VeriFyMobileNumberViewController>();
+    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
     note("she taps Cancel");
     tapBarButton(screen->navigationItem().leftBarButtonItem());
     if (!answerAlert("CANCEL_SET_UP_HEADING", 1)) return false;
-    if (!waitFor("the walkthrough again", [] { return onTop<DemoViewController>() != nullptr && quiet(); }))
+    if (!waitFor("the walkthrough again", [] { return rootStackTop<DemoViewController>() != nullptr && loadingOverlayGone(); }))
         return false;
     bool deleted = false;
     bool profileGone = false;

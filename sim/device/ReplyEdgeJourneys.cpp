@@ -39,8 +39,6 @@ constexpr const char* kSendPath = "/p2pMobileWebService/payment/makePaymentV02";
 // was lost on the way: JSON, status 200, no reply code.
 constexpr const char* kNoCodeReply = R"({"error":"upstream timeout"})";
 
-std::string text(const char* key) { return platform::Resources::main().text(key); }
-
 double number(const platform::Value& control, const char* key) {
     const platform::Value* v = control.find(key);
     if (!v) return 0;
@@ -219,7 +217,7 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     seedAddressBook();
     if (!logOnByTouch()) return false;
     if (!tapShown(R"(image "plussbutton")", "the plus button")) return false;
-    if (!tapShown(literally(text("SEND_MONEY_TEXT")), text("SEND_MONEY_TEXT"))) return false;
+    if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
     if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
@@ -231,7 +229,7 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
 
     if (badAmount) {
         if (!screenMatches("the answer to the registration",
-                         "alert .*" + literally(text("SERVER_PROCESSING_ERROR"))))
+                         "alert .*" + literally(appText("SERVER_PROCESSING_ERROR"))))
             return false;
         const bool payOffered = lastScreen_.find("button \"Pay\"") != std::string::npos;
         const size_t payments = requestsTo(*backend_, kProcessPath);
@@ -243,8 +241,8 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     }
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
-    if (!screenMatches("the outcome", literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
-    const bool saysFailed = lastScreen_.find(text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
+    if (!screenMatches("the outcome", literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    const bool saysFailed = lastScreen_.find(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
                             lastScreen_.find("try again") != std::string::npos;
     size_t paid = 0;
     backend_->withWorld([&](World& world) {
@@ -284,9 +282,9 @@ bool DeviceRun::sendMoneyByTouch() {
     if (!typeOnKeyboard("100", "100")) return false;
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
     if (!tapShown(R"(button "Send")", "Send on the preview")) return false;
-    if (!screenMatches("the answer to her payment", "alert .*" + literally(text("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    if (!screenMatches("the answer to her payment", "alert .*" + literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
     const bool saysTryAgain = lastScreen_.find("try again") != std::string::npos ||
-                              lastScreen_.find(text("SERVER_ERROR_MESSAGE")) != std::string::npos;
+                              lastScreen_.find(appText("SERVER_ERROR_MESSAGE")) != std::string::npos;
     if (!tapShown(R"(alert button "OK")", "OK")) return false;
     const std::size_t paid = paymentsToAnne() - before;
     note(std::string(saysTryAgain ? "the app told her to try again" : "the app did not tell her to try again") +

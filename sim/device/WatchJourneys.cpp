@@ -41,11 +41,6 @@ using platform::Value;
 
 namespace {
 
-template <class Screen>
-std::shared_ptr<Screen> topScreen() {
-    return topScreenOfKind<Screen>();
-}
-
 std::shared_ptr<ContactListViewController> pickerOver(const std::shared_ptr<ui::ViewController>& screen) {
     auto presented = screen ? std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController())
                             : nullptr;
@@ -149,7 +144,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     }
     note("from an earlier visit Live Brekke is her favourite, on the phone and on the watch");
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
-    auto screen = topScreen<FovoriteContactsViewController>();
+    auto screen = topScreenOfKind<FovoriteContactsViewController>();
     if (!screen) return false;
 
     for (const std::string name : {"Ola", "Per"}) {
@@ -224,7 +219,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!restartApp()) return false;
     if (!logOnForPayments()) return false;
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
-    screen = topScreen<FovoriteContactsViewController>();
+    screen = topScreenOfKind<FovoriteContactsViewController>();
     std::string listed;
     for (const auto& entry : screen->arrFavoriteContact()) listed += entry.name() + " " + entry.phoneNumber() + "; ";
     note("after the restart the favourites are: " + listed);
@@ -237,7 +232,7 @@ bool DeviceRun::watchTemplates() {
     CoredataConstant::sharedDBManager()->saveMessageList({"Thanks for dinner!"});
     note("from an earlier visit her watch has the quick message \"Thanks for dinner!\"");
     if (!openWatchScreen(kAddMessageTemplateViewController, "the quick messages")) return false;
-    auto screen = topScreen<AddMessageTemplateViewController>();
+    auto screen = topScreenOfKind<AddMessageTemplateViewController>();
     if (!screen) return false;
     auto input = screen->textViwMessage();
     for (const std::string text : {"On my way", "   ", "Running late", "On my way"}) {
@@ -275,7 +270,7 @@ bool DeviceRun::watchMaximum() {
     note("she may send up to 500 kr and receive up to 300 kr");
     if (!logOnForPayments()) return false;
     if (!openWatchScreen(kSetMaximumPriceViewController, "the maximum amount")) return false;
-    auto screen = topScreen<SetMaximumPriceViewController>();
+    auto screen = topScreenOfKind<SetMaximumPriceViewController>();
     if (!screen) return false;
     auto field = screen->txtFiledPrice();
     note("she types 9, 9, 9 and once more 9");
@@ -311,13 +306,13 @@ bool DeviceRun::watchLogin() {
     note("the watch asks her to log on while the app is open");
     watch_->sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
     if (!waitFor("the PIN screen in log-on mode", [] {
-            auto pin = topScreen<PasscodeNewViewController>();
+            auto pin = topScreenOfKind<PasscodeNewViewController>();
             return pin && !AppDelegate::shared()->isUserLogin() && loadingOverlayGone();
         }))
         return false;
     note("she logs on again with her PIN");
     typePasscode("1357", "her PIN");
-    if (!waitFor("the home tab bar", [] { return topScreen<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
+    if (!waitFor("the home tab bar", [] { return topScreenOfKind<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
         return false;
     // The log-on's messages reach the watch in no fixed order (the timeout setting can come last), so wait
     // for what the watch needs: the key press of the log-on and, after it, the session key.
