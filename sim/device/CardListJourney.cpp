@@ -8,6 +8,7 @@
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -44,11 +45,6 @@ std::shared_ptr<PaymentSourceCardViewController> openCardListWithEdit() {
     return list;
 }
 
-std::size_t profileCards() {
-    auto profile = CustomerProfile::customerProfileShareInsatnce();
-    return profile ? profile->paymentCardInfoArray().size() : 0;
-}
-
 }  // namespace
 
 bool DeviceRun::cardList() {
@@ -59,27 +55,27 @@ bool DeviceRun::cardList() {
     // The tab bar loads her profile and then her limits; the list is opened
     // once both have answered.
     auto loaded = [this] {
-        return profileCards() == 2 && loadingOverlayGone() && callsSince(*backend_, 0).find("fetchLimits") != std::string::npos;
+        return loadingOverlayGone() && callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 &&
+               callsSince(*backend_, 0).find("fetchLimits") != std::string::npos;
     };
     if (!waitFor("her profile with both cards and her limits loaded by the tab bar", loaded)) return false;
 
     note("no screen of the app opens the card list with edit: the run's test opener pushes it over the tab bar");
     auto list = openCardListWithEdit();
-    // Reading the table lays it out, so the printed screen holds the rows a
-    // person sees: one per card and the add-card row.
+    // The rows she sees: one per card and the add-card row.
     auto listShows = [list](std::size_t count) {
         return [list, count] {
-            const int rows = static_cast<int>(count) + 1;
-            return rootStackTop<PaymentSourceCardViewController>() == list && loadingOverlayGone() && profileCards() == count &&
-                   list->tblCardList()->numberOfRowsInSection(0) == rows &&
-                   list->tblCardList()->visibleCells().size() == static_cast<std::size_t>(rows);
+            return rootStackTop<PaymentSourceCardViewController>() == list && loadingOverlayGone() &&
+                   onscreen::rowsOf(list->tblCardList()).size() == count + 1 &&
+                   onscreen::rowsShowing(list->tblCardList(), "Add card") == 1;
         };
     };
     if (!waitFor("her card list with two cards and the add-card row", listShows(2))) return false;
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
     tapBarButton(list->navigationItem().rightBarButtonItem());
-    auto second = std::dynamic_pointer_cast<PaymentCardListTableCell>(list->tblCardList()->cellForRowAtIndexPath({0, 1}));
+    const auto rows = onscreen::rowsOf(list->tblCardList());
+    auto second = rows.size() > 1 ? std::dynamic_pointer_cast<PaymentCardListTableCell>(rows[1]) : nullptr;
     if (!second || !waitFor("the delete buttons of the editing mode", [second] { return second->btnDelete()->frame().origin.x > 0; }))
         return false;
     note("she taps the delete button of the second card");
@@ -100,13 +96,14 @@ bool DeviceRun::cardList() {
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + ", then her card");
     tapBarButton(list->navigationItem().rightBarButtonItem());
-    tap(list->tblCardList()->cellForRowAtIndexPath({0, 0}));
+    if (onscreen::rowsOf(list->tblCardList()).empty()) return false;
+    tap(onscreen::rowsOf(list->tblCardList()).front());
     if (!waitFor("the card's settings", [] { return rootStackTop<CardSettingViewController>() != nullptr; })) return false;
     auto settings = rootStackTop<CardSettingViewController>();
-    auto replaceRow = settings->tblCardSetting()->cellForRowAtIndexPath({1, 0});
-    if (!replaceRow) return false;
-    note("she taps " + replaceRow->textLabel()->text());
-    tap(replaceRow);
+    const std::string replace = "Replace card";
+    if (!waitFor("the row \"" + replace + "\"", [&] { return onscreen::rowShowing(settings->tblCardSetting(), replace) != nullptr; }))
+        return false;
+    if (!tapDrawnRow(replace, "she taps " + replace)) return false;
     if (!waitFor("the card processor's page", [] { return shownProcessorPage() != nullptr; }))
         return false;
     auto page = shownProcessorPage();
@@ -135,7 +132,8 @@ public:
 }  // namespace
 
 bool DeviceRun::cardPicker() {
-    note("no screen of the app shows the card picker: the run's test opener shows it over her card's settings");
+    note("no screen of the app shows the card picker: the run's test opener shows it over her card's settings, "
+         "and first has the app read her profile again, as the screen that shows the picker would");
     // The replacement marked the profile modified; the picker lists the cards
     // of the profile as the app reloads it.
     auto profile = CustomerProfile::customerProfileShareInsatnce();
@@ -144,19 +142,19 @@ bool DeviceRun::cardPicker() {
         [reloaded](const BaseBO::WebserviceObject&, int32_t, int32_t) { *reloaded = true; });
     if (!waitFor("her profile reloaded with the new card", [reloaded] { return *reloaded && loadingOverlayGone(); }))
         return false;
-
     auto window = AppDelegate::shared()->window();
     auto picker = std::make_shared<SelectPaymentSourceCard_Popover>(window->bounds());
     auto answers = std::make_shared<PickerAnswers>();
     picker->setCallBackSelectCard(answers);
     picker->designTableView(profile->getDefaultCard());
     window->addSubview(picker);
-    auto pickerShows = [picker, count = profile->paymentCardInfoArray().size()] {
-        return picker->tblCardList()->visibleCells().size() == count;
+    auto pickerShows = [picker] {
+        const auto rows = onscreen::rowsOf(picker->tblCardList());
+        return rows.size() == 1 && onscreen::textOf(rows.front()).find("3456") != std::string::npos;
     };
-    if (!waitFor("the card picker with her cards", pickerShows)) return false;
-    note("she taps her card");
-    tap(picker->tblCardList()->cellForRowAtIndexPath({0, 0}));
+    if (!waitFor("the card picker with her one card", pickerShows)) return false;
+    note("the picker shows: " + onscreen::rowsTold(picker->tblCardList()) + "; she taps her card");
+    tap(onscreen::rowsOf(picker->tblCardList()).front());
     note(answers->chosen ? "the picker hands on her card " + answers->chosen->strCardId.value_or("")
                          : "the picker handed on no card");
     note("she taps outside the box");

@@ -6,6 +6,7 @@
 // out and shares; or the back end refuses and she is back on the tab screen.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "cards/D3SecureVerifyViewController.h"
@@ -34,16 +35,6 @@ namespace {
 
 constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
 
-// The index path of the first business row of the picker.
-std::optional<ui::IndexPath> firstBusiness(const ContactListViewController& list) {
-    const auto& sections = list.retriveAllContact()->arrContactCategory;
-    for (size_t s = 0; s < sections.size(); ++s)
-        for (size_t r = 0; r < sections[s].rows.size(); ++r)
-            if (ContactRows::business(sections[s].rows[r]))
-                return ui::IndexPath{static_cast<int>(s), static_cast<int>(r)};
-    return std::nullopt;
-}
-
 // The screen as the phone draws it shows `text` somewhere.
 bool screenShows(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
 
@@ -67,15 +58,15 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         note("the contact picker is not shown");
         return false;
     }
+    // The café the double serves for "fjell", as its row reads.
+    const std::string cafe = "Fjellkaffe Torggata";
     note("she types \"fjell\" to find the café");
-    for (char c : std::string("fjell")) list->textFieldSearch()->insertText(std::string(1, c));
-    if (!waitFor("the business search's answer", [list] { return firstBusiness(*list).has_value() && loadingOverlayGone(); }))
+    if (!typeIntoDrawnField(list->textFieldSearch(), "fjell")) return false;
+    if (!waitFor("the business search's answer", [&] {
+            return onscreen::rowShowing(onscreen::frontList(), cafe) && loadingOverlayGone();
+        }))
         return false;
-    printIfChanged();
-    const auto row = *firstBusiness(*list);
-    auto business = ContactRows::business(list->retriveAllContact()->arrContactCategory[row.section].rows[row.row]);
-    note("she picks " + business->saleUnitName);
-    list->contactTable()->userSelectRow(row);
+    if (!tapDrawnRow(cafe, "she picks " + cafe)) return false;
     if (!waitFor("the amount screen for the café", [] { return screenInFront<InitiatePaymentViewController>() != nullptr; }))
         return false;
     auto amount = screenInFront<InitiatePaymentViewController>();

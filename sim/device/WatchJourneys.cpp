@@ -6,6 +6,7 @@
 // tab screens. The watch also asks her to log on while the app is open.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "profile/QEL_Setting_ViewController.h"
 
@@ -75,20 +76,27 @@ std::string describeWatchMessage(const Value& message) {
 
 namespace {
 
-std::string storedFavourites() {
-    std::string out;
-    for (const auto& row : CoredataConstant::sharedDBManager()->retriveFavoriteContacts().value_or(
-             std::vector<std::shared_ptr<FavoriteContact>>{}))
-        out += (out.empty() ? "" : ", ") + row->userName + " " + row->phoneNumber;
-    return out.empty() ? "(none)" : out;
+// The rows of the list drawn in front, as the transcript tells them.
+std::string listShown() {
+    const std::string rows = onscreen::rowsTold(onscreen::frontList());
+    return rows.empty() ? "(none)" : rows;
 }
 
-std::string storedTexts() {
-    std::string out;
-    for (const auto& row : CoredataConstant::sharedDBManager()->retriveMessageTemplates().value_or(
-             std::vector<std::shared_ptr<MessageTemplate>>{}))
-        out += (out.empty() ? "\"" : ", \"") + row->message + "\"";
-    return out.empty() ? "(none)" : out;
+// The entries of the list in the last message of kind `kind` the watch
+// received, each entry's `field`; empty when none came.
+std::vector<std::string> lastSyncAtWatch(const platform::ScriptedWatchSession& watch, const std::string& kind,
+                                         const std::string& field) {
+    std::vector<std::string> out;
+    const auto received = watch.received();
+    for (auto entry = received.rbegin(); entry != received.rend(); ++entry) {
+        if (platform::watchMessageKind(entry->message) != kind) continue;
+        for (const auto& [key, list] : entry->message.entries())
+            if (list.isArray())
+                for (const auto& element : list.elements())
+                    if (const auto* value = element.find(field)) out.push_back(value->describe());
+        break;
+    }
+    return out;
 }
 
 }  // namespace
@@ -147,7 +155,8 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     auto screen = topScreenOfKind<FovoriteContactsViewController>();
     if (!screen) return false;
 
-    for (const std::string name : {"Ola", "Per"}) {
+    for (const std::string name : {"Ola Hansen", "Per Berg"}) {
+        const std::string first = name.substr(0, name.find(' '));
         note("she taps + and picks " + name + " from her contacts");
         tap(screen->btnAdd());
         if (!waitFor("the contact picker", [screen] {
@@ -156,26 +165,29 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
             }))
             return false;
         auto picker = pickerOver(screen);
-        for (char c : name) picker->textFieldSearch()->insertText(std::string(1, c));
-        if (!waitFor("the people called " + name, [picker] {
-                const auto& s = picker->retriveAllContact()->arrContactCategory;
-                return !s.empty() && !s[0].rows.empty() && ContactRows::person(s[0].rows[0]) != nullptr;
+        note("she types \"" + first + "\"");
+        if (!typeIntoDrawnField(picker->textFieldSearch(), first)) return false;
+        if (!waitFor(name + " in the picker", [&] {
+                return onscreen::rowShowing(picker->contactTable(), name) && loadingOverlayGone();
             }))
             return false;
-        const size_t before = screen->arrFavoriteContact().size();
-        picker->contactTable()->userSelectRow({0, 0});
-        if (!waitFor(name + " in the favourites, not synced yet", [screen, before] {
-                return screen->presentedViewController() == nullptr && screen->arrFavoriteContact().size() > before &&
-                       loadingOverlayGone();
+        if (!tapDrawnRow(name, "she picks " + name)) return false;
+        if (!waitFor(name + " in the favourites, not synced yet", [&] {
+                return screen->presentedViewController() == nullptr && loadingOverlayGone() &&
+                       onscreen::rowShowing(onscreen::frontList(), name);
             }))
             return false;
     }
-    note("she swipes Live Brekke's row away");
-    for (int row = 0; row < static_cast<int>(screen->arrFavoriteContact().size()); ++row)
-        if (screen->arrFavoriteContact()[static_cast<size_t>(row)].stored) {
-            screen->listOfcontact()->userDeleteRow({0, row});
-            break;
-        }
+    // The phone's lists take a swiped row's delete as the list's own delete
+    // of that row: the platform draws no delete button to tap.
+    note("she swipes Live Brekke's row away (the list's delete of that row)");
+    auto live = onscreen::rowShowing(screen->listOfcontact(), "Live Brekke");
+    auto liveAt = live ? screen->listOfcontact()->indexPathForCell(*live) : std::nullopt;
+    if (!liveAt) {
+        note("no row of Live Brekke is drawn");
+        return false;
+    }
+    screen->listOfcontact()->userDeleteRow(*liveAt);
     printIfChanged();
     if (!screen->btnSync()->isEnabled()) {
         note("the sync button is not enabled with changes waiting");
@@ -184,35 +196,42 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     note("she taps the sync button");
     tap(screen->btnSync());
 
+    const std::vector<std::string> added{"Ola Hansen", "Per Berg"};
+    const auto addedAtWatch = [&] {
+        return lastSyncAtWatch(*watch_, "SyncFavoriteContacts", "firstName") == added;
+    };
+    const auto removedAtWatch = [&] {
+        return lastSyncAtWatch(*watch_, "SyncFavoriteContactsDelete", "phoneNumber") ==
+               std::vector<std::string>{"91234567"};
+    };
     if (goneAfterAdditions) {
         note("the watch takes the additions and then goes out of reach");
         if (!answerAlert("CONFIGURE_IWATCH_MESSAGE", 0)) return false;
         noteWatchReceived();
-        note("stored favourites: " + storedFavourites() + "; waiting to be removed: " +
-             std::to_string(screen->arrRemoveObject().size()));
-        return loadingOverlayGone() && screen->arrRemoveObject().size() == 1 &&
-               watch_->receivedKinds().back() == "SyncFavoriteContacts";
+        note("the favourites show: " + listShown());
+        // The watch has the additions and was never told of the removal.
+        const std::string shown = listShown();
+        return loadingOverlayGone() && addedAtWatch() && watch_->receivedKinds().back() == "SyncFavoriteContacts" &&
+               shown.find("Ola Hansen | 48123456") != std::string::npos &&
+               shown.find("Per Berg | 92345678") != std::string::npos;
     }
     if (removal != "Success") {
         note("the watch takes the additions and refuses the removal");
         if (!answerAlert("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT", 0)) return false;
         noteWatchReceived();
-        note("stored favourites: " + storedFavourites() + "; waiting to be removed: " +
-             std::to_string(screen->arrRemoveObject().size()));
-        return loadingOverlayGone() && screen->arrRemoveObject().size() == 1 &&
-               CoredataConstant::sharedDBManager()->retriveFavoriteContacts().value_or(
-                   std::vector<std::shared_ptr<FavoriteContact>>{}).size() == 3 &&
-               screen->btnSync()->isEnabled();
+        printIfChanged();
+        note("the favourites show: " + listShown() + "; the sync button " +
+             (screen->btnSync()->isEnabled() ? "still takes a tap" : "is off"));
+        // The refused removal waits: the sync button stays on for it.
+        return loadingOverlayGone() && addedAtWatch() && removedAtWatch() && screen->btnSync()->isEnabled();
     }
     if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
     noteWatchReceived();
-    const std::string stored = storedFavourites();
-    note("stored favourites: " + stored);
     const auto kinds = watch_->receivedKinds();
     const std::vector<std::string> syncs(kinds.end() - 2, kinds.end());
-    if (syncs != std::vector<std::string>{"SyncFavoriteContacts", "SyncFavoriteContactsDelete"} ||
-        stored.find("91234567") != std::string::npos || screen->arrFavoriteContact().size() != 2) {
-        note("expected the additions and then the removal at the watch, and two stored favourites");
+    if (syncs != std::vector<std::string>{"SyncFavoriteContacts", "SyncFavoriteContactsDelete"} || !addedAtWatch() ||
+        !removedAtWatch()) {
+        note("expected the additions and then the removal of Live Brekke at the watch");
         return false;
     }
 
@@ -220,10 +239,9 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!logOnForPayments()) return false;
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
     screen = topScreenOfKind<FovoriteContactsViewController>();
-    std::string listed;
-    for (const auto& entry : screen->arrFavoriteContact()) listed += entry.name() + " " + entry.phoneNumber() + "; ";
-    note("after the restart the favourites are: " + listed);
-    return screen->arrFavoriteContact().size() == 2 && !screen->btnSync()->isEnabled();
+    const std::string listed = listShown();
+    note("after the restart the favourites show: " + listed);
+    return listed == "Ola Hansen | 48123456; Per Berg | 92345678" && !screen->btnSync()->isEnabled();
 }
 
 bool DeviceRun::watchTemplates() {
@@ -244,20 +262,33 @@ bool DeviceRun::watchTemplates() {
         if (!typeOnKeyboard(text)) return false;
         tap(screen->btnSendMessage());
         printIfChanged();
-        if (text == "On my way" && screen->arrMessages().size() == 3 && input->text() == text &&
+        // The second "On my way" is one she has: the app says so.
+        if (text == "On my way" && onscreen::rowsOf(screen->tblSendMesage()).size() == 3 && input->text() == text &&
             !answerAlert("", 0))
             return false;
     }
-    note("she swipes \"Thanks for dinner!\" away");
-    screen->tblSendMesage()->userDeleteRow({0, 0});
+    note("the quick messages show: " + listShown());
+    // The phone's lists take a swiped row's delete as the list's own delete
+    // of that row: the platform draws no delete button to tap.
+    note("she swipes \"Thanks for dinner!\" away (the list's delete of that row)");
+    auto thanks = onscreen::rowShowing(screen->tblSendMesage(), "Thanks for dinner!");
+    auto thanksAt = thanks ? screen->tblSendMesage()->indexPathForCell(*thanks) : std::nullopt;
+    if (!thanksAt) {
+        note("no row of \"Thanks for dinner!\" is drawn");
+        return false;
+    }
+    screen->tblSendMesage()->userDeleteRow(*thanksAt);
     printIfChanged();
     note("she taps the sync button");
     tapSync(*screen);
     if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
     noteWatchReceived();
-    const std::string stored = storedTexts();
-    note("stored messages: " + stored);
-    return stored == "\"On my way\", \"Running late\"";
+    const std::string shown = listShown();
+    note("the quick messages show: " + shown);
+    return shown == "On my way; Running late" &&
+           lastSyncAtWatch(*watch_, "SyncFavoriteMessage", "FaveriteMessage") ==
+               std::vector<std::string>{"On my way", "Running late"} &&
+           lastSyncAtWatch(*watch_, "SyncFavoriteMessageDelete", "FaveriteMessageDelete") == std::vector<std::string>{"Thanks for dinner!"};
 }
 
 bool DeviceRun::watchMaximum() {
@@ -274,10 +305,10 @@ bool DeviceRun::watchMaximum() {
     if (!screen) return false;
     auto field = screen->txtFiledPrice();
     note("she types 9, 9, 9 and once more 9");
-    for (int i = 0; i < 3; ++i) field->insertText("9");
+    if (!typeIntoDrawnField(field, "999")) return false;
     printIfChanged();
     const bool accepted = field->text() == "999";
-    field->insertText("9");
+    if (!typeOnKeyboard("9")) return false;
     if (!answerAlert("MAXIMUM_AMOUNT_INFO_TEXT", 0)) return false;
     note("the field holds " + field->text());
     note("she taps the sync button");
@@ -287,15 +318,21 @@ bool DeviceRun::watchMaximum() {
     const bool nothingSent = watch_->received().empty() ||
                              watch_->receivedKinds().back() != "FaveriteSendRequestLimit";
     note("she deletes the amount and types 300");
-    while (!field->text().empty()) field->deleteBackward();
-    for (char c : std::string("300")) field->insertText(std::string(1, c));
+    if (!typeIntoDrawnField(field, "")) return false;
+    while (!field->text().empty())
+        if (!pressDeleteKey()) return false;
+    if (!typeOnKeyboard("300")) return false;
     note("she taps the sync button");
     tapSync(*screen);
     if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
     noteWatchReceived();
-    const std::string stored = SetMaximumPriceViewController::getMaximumLimit();
-    note("the phone keeps the maximum " + stored + " kr");
-    return accepted && field->text() == "300" && nothingSent && stored == "300";
+    // What the watch was told last: the maximum she synced.
+    std::string told = "(nothing)";
+    for (const auto& entry : watch_->received())
+        if (platform::watchMessageKind(entry.message) == "FaveriteSendRequestLimit")
+            if (const auto* limit = entry.message.find("FaveriteSendRequestLimit")) told = limit->describe();
+    note("the watch's maximum is " + told + " kr; the field shows " + field->text());
+    return accepted && field->text() == "300" && nothingSent && told == "300";
 }
 
 bool DeviceRun::watchLogin() {
