@@ -9,9 +9,11 @@
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/MessageCustomTableViewCell.h"
 #include "p2p/MessageViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
 #include "p2p/PreviewViewController.h"
@@ -61,24 +63,25 @@ bool DeviceRun::conversation() {
     checkBadges_ = true;
     if (!sendMoney(1, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
-    auto loaded = [] {
-        auto screen = screenInFront<MessageViewController>();
-        return screen && loadingOverlayGone() && screen->blTransactionHistory() &&
-               !screen->blTransactionHistory()->arrAllTransactionHistory().empty();
+    const std::string sent = platform::Resources::main().text("MONEY_SENT_TEXT");
+    // The newest bubble: the last row the conversation draws.
+    auto newestBubble = [] {
+        const auto rows = onscreen::rowsOf(onscreen::frontList());
+        return rows.empty() ? nullptr : std::dynamic_pointer_cast<MessageCustomTableViewCell>(rows.back());
+    };
+    auto loaded = [&] {
+        auto bubble = newestBubble();
+        return screenInFront<MessageViewController>() && loadingOverlayGone() && onscreen::labelReading(today) &&
+               bubble && onscreen::textOf(bubble).find("You sent kr 100,00") != std::string::npos;
     };
     if (!waitFor("the conversation with its bubbles", loaded)) return false;
     auto chat = screenInFront<MessageViewController>();
-    const auto& days = chat->blTransactionHistory()->arrAllTransactionHistory();
-    const auto& newest = days.back();
-    const int section = static_cast<int>(days.size()) - 1;
-    const int row = static_cast<int>(newest.items.size()) - 1;
-    auto bubble = chat->bubbleAt(section, row);
-    if (newest.label != today || !bubble || bubble->status().text != platform::Resources::main().text("MONEY_SENT_TEXT")) {
-        note("the newest bubble is not the payment just sent");
+    auto bubble = newestBubble();
+    if (onscreen::textOf(bubble).find(sent) == std::string::npos) {
+        note("the newest bubble is not the payment just sent: " + onscreen::textOf(bubble));
         return false;
     }
-    note("under \"" + newest.label + "\" her payment reads \"" + bubble->lblSendMoney()->text() + "\", status \"" +
-         bubble->status().text + "\"");
+    note("under \"" + today + "\" her payment reads \"" + onscreen::textOf(bubble) + "\"");
 
     note("she taps the payment to see its receipt");
     tap(bubble->btnMessageDetail());
@@ -103,12 +106,12 @@ bool DeviceRun::conversation() {
     if (!waitFor("the conversation again", [] { return screenInFront<MessageViewController>() != nullptr; })) return false;
 
     note("she writes \"Takk for maten!\" and taps " + chat->btnSendMessage()->currentTitle());
-    for (char key : std::string("Takk for maten!")) chat->textViwMessage()->insertText(std::string(1, key));
+    if (!typeIntoDrawnField(chat->textViwMessage(), "Takk for maten!")) return false;
     tap(chat->btnSendMessage());
-    auto messageShown = [chat, today] {
-        const auto& groups = chat->blTransactionHistory()->arrAllTransactionHistory();
-        return !groups.empty() && groups.back().label == today &&
-               groups.back().items.back()->strMessage.value_or("") == "Takk for maten!" && chat->textViwMessage()->text().empty();
+    auto messageShown = [&] {
+        auto bubble = newestBubble();
+        return bubble && onscreen::textOf(bubble).find("Takk for maten!") != std::string::npos &&
+               onscreen::labelReading(today) && chat->textViwMessage()->text().empty();
     };
     if (!waitFor("her message at the bottom under \"" + today + "\"", messageShown)) return false;
     std::string saved;
