@@ -5,6 +5,7 @@
 // The bank's records show each change and the next list shows the result.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
 #include "profile/loyalty/LoyaltyViewController.h"
@@ -30,14 +31,10 @@ std::shared_ptr<EditAddLoyaltyViewController> editorOver(const std::shared_ptr<u
     return nav ? std::dynamic_pointer_cast<EditAddLoyaltyViewController>(nav->topViewController()) : nullptr;
 }
 
-std::string sectionsSaid(LoyaltyViewController& list) {
-    std::string out;
-    for (const auto& [title, rows] : list.blLoyalty()->arrListLoyalty()) {
-        out += (out.empty() ? "" : "; ") + title + ":";
-        for (const auto& row : rows)
-            out += " " + row->strLoyaltyName + (row->loyaltyType ? " (ID " + row->strMemberId + ")" : "");
-    }
-    return out.empty() ? "(nothing)" : out;
+// The list as she reads it: its headings and rows, in the order drawn.
+std::string listSays(LoyaltyViewController& list) {
+    const std::string text = onscreen::textOf(list.tblLoyalty());
+    return text.empty() ? "(nothing)" : text;
 }
 
 std::string membershipsAtBank(BackendDouble& backend) {
@@ -75,21 +72,18 @@ bool DeviceRun::loyalty() {
         Utils::getViewControllerObjectFromStoryBoard(kLoyaltyViewController));
     appRootNavigation()->pushViewController(list, true);
     auto listed = [&list] {
-        return list->isViewLoaded() && loadingOverlayGone() && list->blLoyalty() &&
-               !list->blLoyalty()->arrListLoyalty().empty() && list->presentedViewController() == nullptr &&
-               logosSettled(*list);
+        return list->isViewLoaded() && loadingOverlayGone() && !onscreen::rowsOf(list->tblLoyalty()).empty() &&
+               list->presentedViewController() == nullptr && logosSettled(*list);
     };
     if (!waitFor("her loyalty memberships and the programmes she can join", listed)) return false;
-    note("the list says: " + sectionsSaid(*list));
+    note("the list says: " + listSays(*list));
 
-    auto editEntry = [&](int section, int row, const std::string& typed, const std::string& action) {
-        auto entry = list->blLoyalty()->arrListLoyalty()[static_cast<size_t>(section)].second[static_cast<size_t>(row)];
-        note("she taps " + entry->strLoyaltyName);
-        list->tblLoyalty()->userSelectRow({section, row});
+    auto editEntry = [&](const std::string& programme, const std::string& typed, const std::string& action) {
+        if (!tapDrawnRow(programme, "she taps " + programme)) return false;
         if (!waitFor("the member ID screen", [&] { return editorOver(list) != nullptr; })) return false;
         auto editor = editorOver(list);
         note("she types " + typed + " after \"" + editor->txtLoyaltyValue()->text() + "\" and taps Done");
-        for (char c : typed) editor->txtLoyaltyValue()->insertText(std::string(1, c));
+        if (!typeIntoDrawnField(editor->txtLoyaltyValue(), typed)) return false;
         printIfChanged();
         const size_t before = backend_->records().size();
         tapBarButton(editor->navigationItem().rightBarButtonItem());
@@ -100,17 +94,30 @@ bool DeviceRun::loyalty() {
             if (record.path.ends_with("enrollLoyaltyDetails") && record.body.find("\"" + action + "\"") != std::string::npos)
                 sent = true;
         note("the bank received " + action + "; its memberships: " + membershipsAtBank(*backend_));
-        note("the list says: " + sectionsSaid(*list));
+        note("the list says: " + listSays(*list));
         return sent;
     };
-    // Kesto Bakeri Bonus is the first programme she has not joined.
-    if (!editEntry(1, 0, "1234", "ADD")) return false;
-    if (!editEntry(0, 0, "9", "EDIT")) return false;
+    // She joins Kesto Bakeri Bonus, one she has not joined, and changes her
+    // member ID of Fjellkaffe Venner, one she has.
+    if (!editEntry("Kesto Bakeri Bonus", "1234", "ADD")) return false;
+    if (!editEntry("Fjellkaffe Venner", "9", "EDIT")) return false;
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + " and deletes both memberships");
     tapBarButton(list->navigationItem().rightBarButtonItem());
-    list->tblLoyalty()->userDeleteRow({0, 0});
-    list->tblLoyalty()->userDeleteRow({0, 0});
+    // The phone's lists take a swiped row's delete as the list's own delete
+    // of that row: the platform draws no delete button to tap.
+    for (const std::string programme : {"Fjellkaffe Venner", "Kesto Bakeri Bonus"}) {
+        auto row = onscreen::rowShowing(list->tblLoyalty(), programme);
+        auto at = row ? list->tblLoyalty()->indexPathForCell(*row) : std::nullopt;
+        if (!at) {
+            note("no row of " + programme + " is drawn");
+            return false;
+        }
+        note("she swipes " + programme + "'s row away (the list's delete of that row)");
+        list->tblLoyalty()->userDeleteRow(*at);
+        if (!waitFor(programme + "'s row gone", [&] { return !onscreen::rowShowing(list->tblLoyalty(), programme); }))
+            return false;
+    }
     printIfChanged();
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
     tapBarButton(list->navigationItem().rightBarButtonItem());
@@ -125,9 +132,10 @@ bool DeviceRun::loyalty() {
                 for (const auto& item : items->elements()) deletes += item.find("action")->describe() == "DELETE";
     note("the bank received " + std::to_string(deletes) + " deletions in one request; its memberships: " +
          membershipsAtBank(*backend_));
-    note("the list says: " + sectionsSaid(*list));
+    note("the list says: " + listSays(*list));
+    // No heading of her own memberships is drawn any more.
     return deletes == 2 && membershipsAtBank(*backend_) == "(none)" &&
-           list->blLoyalty()->arrListLoyalty().front().first != LoyaltyBL::enrolledTitle();
+           onscreen::labelReading(LoyaltyBL::enrolledTitle()) == nullptr;
 }
 
 }  // namespace kesto::sim

@@ -26,6 +26,7 @@
 #include "shell/LoadingOverlay.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 namespace kesto::sim {
 
@@ -49,8 +50,11 @@ std::size_t peopleShown(const std::shared_ptr<PeopleViewController>& tab) {
     return tab && tab->objPeoplebl() ? tab->objPeoplebl()->arrAllRecentTransaction().size() : 0;
 }
 
+// The name her row at `index` draws (its first text); empty when the row is not drawn.
 std::string nameAt(const std::shared_ptr<PeopleViewController>& tab, std::size_t index) {
-    return tab->objPeoplebl()->arrAllRecentTransaction()[index]->strUserName.value_or("");
+    auto row = tab->personRow(index);
+    const std::string text = row && onscreen::shown(*row) ? onscreen::textOf(row) : "";
+    return text.substr(0, text.find(" | "));
 }
 
 std::vector<BackendDouble::Record> listCalls(const BackendDouble& backend) {
@@ -126,8 +130,11 @@ bool DeviceRun::people() {
                             [&] { return tab->isSearchStart() && !tab->viewSearchPeople()->isHidden(); }))
         return false;
     const std::size_t searchesBefore = searchCalls(*backend_);
-    note("she types \"an\"");
-    for (const char* key : {"a", "n"}) tab->userSearchBar()->insertText(key);
+    if (!tab->userSearchBar()->isFirstResponder()) {
+        note("she taps the search bar");
+        tap(tab->userSearchBar());
+    }
+    if (!typeOnKeyboard("an", "\"an\"")) return false;
     platform::MainLoop::main().runUntilIdle();
     printIfChanged();
     note("at once, without asking the bank, the list shows the " + std::to_string(peopleShown(tab)) +
@@ -163,17 +170,17 @@ bool DeviceRun::people() {
 
     // Tapping a row opens the conversation; back on the tab the list reloads.
     tab->tblTransaction()->setContentOffset({0, PeopleViewController::kSearchRowHeight});
-    note("she taps " + nameAt(tab, 0));
+    const std::string tapped = nameAt(tab, 0);
+    note("she taps " + tapped);
     tap(tab->personRow(0));
-    const auto tapped = tab->objPeoplebl()->arrAllRecentTransaction()[0];
-    if (!waitOnVirtualClock("the conversation with " + nameAt(tab, 0), [tapped] {
+    if (!waitOnVirtualClock("the conversation with " + tapped, [tapped] {
             auto nav = appRootNavigation();
             auto conversation = nav ? std::dynamic_pointer_cast<MessageViewController>(nav->topViewController()) : nullptr;
-            return conversation && conversation->objSelectedUserBo() == tapped && loadingOverlayGone();
+            return conversation && loadingOverlayGone() && !tapped.empty() && onscreen::labelReading(tapped);
         }))
         return false;
-    note("she goes back to the people tab");
-    appRootNavigation()->popViewControllerAnimated(true);
+    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
+    if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\" to go back to the people tab")) return false;
     if (!waitOnVirtualClock("the first ten people again", [&] {
             return homeTabs() != nullptr && loadingOverlayGone() && peopleShown(tab) == 10 &&
                    !list->isServerSearchRunning() &&
@@ -232,7 +239,7 @@ bool DeviceRun::people() {
         return false;
     auto amount = std::dynamic_pointer_cast<InitiatePaymentViewController>(flowOnTop()->topViewController());
     note("she types 100");
-    for (char key : std::string("100")) amount->txtFiledPrice()->insertText(std::string(1, key));
+    if (!typeIntoDrawnField(amount->txtFiledPrice(), "100")) return false;
     if (!waitOnVirtualClock("the fee", [&] { return !amount->lblSurchargefee()->isHidden(); })) return false;
     note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
     tapBarButton(amount->navigationItem().rightBarButtonItem());
