@@ -1,5 +1,6 @@
-// The "+" menus as she opens them: a finger on the button, then the menu's
-// rows drawn and the menu at rest before her next finger.
+// What several journeys do alike: the "+" menus as she opens them (a finger
+// on the button, then the menu's rows drawn and the menu at rest before her
+// next finger), and her swipe deleting a drawn row.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -8,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace kesto::sim {
@@ -44,6 +46,19 @@ bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {
     platform::MainLoop::main().runUntilIdle();
     note("the menu shows: " + onscreen::rowsTold(onscreen::frontList()));
     return true;
+}
+
+bool DeviceRun::deleteDrawnRow(const std::shared_ptr<ui::TableView>& table, const std::string& text,
+                               const std::string& what) {
+    auto row = onscreen::rowShowing(table, text);
+    auto at = row ? table->indexPathForCell(*row) : std::nullopt;
+    if (!at) {
+        note("no row of " + what + " is drawn");
+        return false;
+    }
+    note("she swipes " + what + " away (the list's delete of that row)");
+    table->userDeleteRow(*at);
+    return waitFor(what + " gone", [&] { return !onscreen::rowShowing(table, text); });
 }
 
 }  // namespace kesto::sim

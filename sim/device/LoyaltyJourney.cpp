@@ -104,20 +104,8 @@ bool DeviceRun::loyalty() {
 
     note("she taps " + list->navigationItem().rightBarButtonItem()->title() + " and deletes both memberships");
     tapBarButton(list->navigationItem().rightBarButtonItem());
-    // The phone's lists take a swiped row's delete as the list's own delete
-    // of that row: the platform draws no delete button to tap.
-    for (const std::string programme : {"Fjellkaffe Venner", "Kesto Bakeri Bonus"}) {
-        auto row = onscreen::rowShowing(list->tblLoyalty(), programme);
-        auto at = row ? list->tblLoyalty()->indexPathForCell(*row) : std::nullopt;
-        if (!at) {
-            note("no row of " + programme + " is drawn");
-            return false;
-        }
-        note("she swipes " + programme + "'s row away (the list's delete of that row)");
-        list->tblLoyalty()->userDeleteRow(*at);
-        if (!waitFor(programme + "'s row gone", [&] { return !onscreen::rowShowing(list->tblLoyalty(), programme); }))
-            return false;
-    }
+    for (const std::string programme : {"Fjellkaffe Venner", "Kesto Bakeri Bonus"})
+        if (!deleteDrawnRow(list->tblLoyalty(), programme, programme + "'s row")) return false;
     printIfChanged();
     note("she taps " + list->navigationItem().rightBarButtonItem()->title());
     tapBarButton(list->navigationItem().rightBarButtonItem());

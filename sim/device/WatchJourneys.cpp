@@ -178,16 +178,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
             }))
             return false;
     }
-    // The phone's lists take a swiped row's delete as the list's own delete
-    // of that row: the platform draws no delete button to tap.
-    note("she swipes Live Brekke's row away (the list's delete of that row)");
-    auto live = onscreen::rowShowing(screen->listOfcontact(), "Live Brekke");
-    auto liveAt = live ? screen->listOfcontact()->indexPathForCell(*live) : std::nullopt;
-    if (!liveAt) {
-        note("no row of Live Brekke is drawn");
-        return false;
-    }
-    screen->listOfcontact()->userDeleteRow(*liveAt);
+    if (!deleteDrawnRow(screen->listOfcontact(), "Live Brekke", "Live Brekke's row")) return false;
     printIfChanged();
     if (!screen->btnSync()->isEnabled()) {
         note("the sync button is not enabled with changes waiting");
@@ -268,16 +259,7 @@ bool DeviceRun::watchTemplates() {
             return false;
     }
     note("the quick messages show: " + listShown());
-    // The phone's lists take a swiped row's delete as the list's own delete
-    // of that row: the platform draws no delete button to tap.
-    note("she swipes \"Thanks for dinner!\" away (the list's delete of that row)");
-    auto thanks = onscreen::rowShowing(screen->tblSendMesage(), "Thanks for dinner!");
-    auto thanksAt = thanks ? screen->tblSendMesage()->indexPathForCell(*thanks) : std::nullopt;
-    if (!thanksAt) {
-        note("no row of \"Thanks for dinner!\" is drawn");
-        return false;
-    }
-    screen->tblSendMesage()->userDeleteRow(*thanksAt);
+    if (!deleteDrawnRow(screen->tblSendMesage(), "Thanks for dinner!", "\"Thanks for dinner!\"")) return false;
     printIfChanged();
     note("she taps the sync button");
     tapSync(*screen);
