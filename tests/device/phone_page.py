@@ -268,6 +268,18 @@ class Page:
         """The phone's screen as the browser shows it."""
         return self.screenshot(self.screen_box())
 
+    def drawn_change(self, before, what):
+        """The phone's screen once the browser shows something other than
+        `before`: the page fetches a new picture after a change, so the first
+        look after a tap can still find the old one."""
+        deadline = time.monotonic() + self.patience
+        while time.monotonic() < deadline:
+            shown = self.drawn_screen()
+            if shown != before:
+                return shown
+            time.sleep(0.1)
+        raise Failure("the drawn screen did not change after " + what)
+
     def control(self, state, pattern, nth=0):
         """The `nth` control (from 0, in the screen's order) whose description matches."""
         for control in state.get("controls", []):
@@ -371,16 +383,13 @@ def signup(page, device):
     before = page.drawn_screen()
     page.click(state, r'button "Sign up"')
     state = page.wait("the customer identification", on_top("CustomerIdentificationViewController"))
-    form = page.drawn_screen()
-    if form == before:
-        raise Failure("the drawn screen did not change after the tap on Sign up")
+    form = page.drawn_change(before, "the tap on Sign up")
     page.click(state, r'field placeholder "11 digits"')
     page.type("15058510170")
     state = page.wait("the identity number in its field",
                       lambda s: (s.get("editing") or {}).get("text") == "15058510170"
                       and 'field "15058510170" (editing)' in s.get("dump", ""))
-    if page.drawn_screen() == form:
-        raise Failure("the drawn screen did not change after typing the identity number")
+    page.drawn_change(form, "typing the identity number")
     if not any('she types "15058510170"' in line for line in state.get("narration", [])):
         raise Failure("the narration does not tell what she typed")
     # A letter is no key of the number pad: the field keeps its digits.
@@ -447,8 +456,7 @@ def payment(page, device):
     list_shown = page.drawn_screen()
     page.drag(state, r"^row .*Anne Larsen", 120, 0)
     state = page.wait("the row's Send button", lambda s: page.control(s, r'button "Send"'))
-    if page.drawn_screen() == list_shown:
-        raise Failure("the drawn screen did not change after the swipe")
+    page.drawn_change(list_shown, "the swipe")
     page.click(state, r'button "Send"')
     pay_100(page, "Anne Larsen")
 
