@@ -176,9 +176,16 @@ private:
     // CardListJourney.cpp
     bool cardList();
     bool cardPicker();
-    // SendMoneyJourney.cpp: a returning customer logs on with her passcode and
-    // her profile and cards are loaded.
+    // SendMoneyJourney.cpp: a returning customer logs on with her PIN and
+    // waits until the tab has read her profile and cards.
     bool logOnForPayments();
+    // She scrolls her people down (pulling past the end for more) until the
+    // row of `name` shows whole.
+    bool scrollPeopleTo(const std::string& name);
+    // From the people tab: Ola Hansen's row swiped open, Send (or with
+    // `asks` Request), the amount and a message typed, Next, and on the
+    // preview Send (or Ask for money).
+    bool payOrAskByTouch(bool asks, const std::string& amount);
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the

@@ -1,35 +1,21 @@
-// The journeys of sending money to a person and asking for money: a returning
-// customer logs on with her passcode and lands on the tab bar, opens the
-// amount screen for a person, types the amount, sees the fee, goes on to the
-// preview and sends; a payment of 5000 kr or more passes the card issuer's
-// 3-D Secure page first. The amount screen is opened over the tab bar for the
-// chosen person directly, as the people tab's Send and Request buttons do.
+// The journeys of sending money to a person and asking for money, played as
+// she plays them: a returning customer logs on with her PIN, scrolls her
+// people to Ola Hansen and swipes his row to the right for Send (to the left
+// for Request), types the amount and a message into the fields she tapped,
+// sees the fee, goes on to the preview and sends; a payment of 5000 kr or
+// more passes the card issuer's 3-D Secure page first. Every finger goes
+// through the hit test to what the screen draws, every check reads the
+// screen's text or what the bank recorded.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
-
-#include "cards/D3SecureVerifyViewController.h"
-#include "model/CustomerProfile.h"
-#include "model/P2pUser.h"
-#include "p2p/InitiatePaymentViewController.h"
-#include "p2p/MessageViewController.h"
-#include "p2p/PreviewViewController.h"
-
-#include "shell/AppDelegate.h"
-#include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
-#include "shell/ShellScreens.h"
-
-#include "foundation/Utils/SessionValues.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "platform/MainLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
+#include "platform/Resources.h"
+#include "platform/ui/WebView.h"
+
+#include <regex>
 
 namespace kesto::sim {
 
@@ -40,17 +26,15 @@ namespace {
 // How long the phone waits for the bank's answer to a payment (the request
 // road's time-out).
 constexpr double kPhoneWaitsForTheBank = 60;
+// How far past the end of her people she pulls the list for the next ones
+// (the tab asks the bank for more from 70 points on).
+constexpr double kPull = 80;
 
 constexpr const char* kPayee = "48123456";
+constexpr const char* kPayeeName = "Ola Hansen";
+constexpr const char* kMessage = "Middag";
 
-// The screen on top of the payment flow while the flow is presented.
-template <class Screen>
-std::shared_ptr<Screen> onTop(const std::shared_ptr<ui::NavigationController>& flow) {
-    if (!flow->presentingViewController()) return nullptr;
-    return std::dynamic_pointer_cast<Screen>(flow->topViewController());
-}
-
-bool loaderGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
+std::string text(const char* key) { return platform::Resources::main().text(key); }
 
 // The last item the double keeps of the conversation with the payee.
 std::string lastItemWithPayee(World& world) {
@@ -59,58 +43,115 @@ std::string lastItemWithPayee(World& world) {
     return describeP2pItem(conversation->items.back());
 }
 
-// The payments the bank was asked to make.
-size_t paymentsAnswered(const BackendDouble& backend) {
-    size_t count = 0;
-    for (const auto& record : backend.records()) count += record.path.ends_with("/payment/makePaymentV02") ? 1 : 0;
-    return count;
+// The badge a tab shows in the screen's text, without its padding; "" for none.
+std::string badgeOf(const std::string& screen, const std::string& tab) {
+    std::smatch shown;
+    const std::regex badge("\n\\s*tab \"" + literally(tab) + "\"[^\n]*\n\\s*badge \"([^\"]*)\"");
+    if (!std::regex_search(screen, shown, badge)) return "";
+    std::string value = shown[1];
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
+// The text of the first line of the screen's text that `pattern` (with one
+// group) reads, "" when none does.
+std::string readOff(const std::string& screen, const std::string& pattern) {
+    std::smatch shown;
+    return std::regex_search(screen, shown, std::regex(pattern)) ? std::string(shown[1]) : std::string();
 }
 
 }  // namespace
 
 bool DeviceRun::badgesAgreeWithTheLists() {
-    auto tabs = [] {
-        auto key = ui::Application::shared()->keyWindow();
-        auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-        return nav ? std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) : nullptr;
-    };
-    auto badge = [&](size_t index) {
-        auto bar = tabs();
-        if (!bar || bar->tabBar()->items().size() <= index) return std::string();
-        const auto value = bar->tabBar()->items()[index]->badgeValue().value_or("");
-        const auto end = value.find_last_not_of(' ');
-        return end == std::string::npos ? std::string() : value.substr(0, end + 1);
-    };
     int64_t unread = 0;
     backend_->withWorld([&](World& world) {
         for (const auto& conversation : world.p2p.conversations) unread += conversation.unreadCount;
     });
     const std::string expected = unread > 0 ? std::to_string(unread) : "";
-    if (!waitFor("the people tab's badge", [&] { return badge(0) == expected; })) {
-        note("the people badge says \"" + badge(0) + "\"; her conversations hold " + std::to_string(unread) + " unread");
+    if (!waitFor("the people tab's badge", [&] { return badgeOf(lastScreen_, "People") == expected; })) {
+        note("the people badge says \"" + badgeOf(lastScreen_, "People") + "\"; her conversations hold " +
+             std::to_string(unread) + " unread");
         return false;
     }
+    const std::string groups = badgeOf(lastScreen_, "Groups");
     note("the people badge says " + (expected.empty() ? std::string("nothing") : expected) +
          ", as many unread items as her conversations hold; the groups badge says " +
-         (badge(1).empty() ? std::string("nothing, as her groups hold no unread messages") : badge(1)));
-    return badge(1).empty();
+         (groups.empty() ? std::string("nothing, as her groups hold no unread messages") : groups));
+    return groups.empty();
 }
 
 bool DeviceRun::logOnForPayments() {
-    if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
-    auto tabBarShown = [] {
-        auto key = ui::Application::shared()->keyWindow();
-        auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loaderGone();
-    };
-    if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
-    answerNewPhoneQuestion();
-    if (checkBadges_ && !badgesAgreeWithTheLists()) return false;
-    bool profileLoaded = false;
-    CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
-        [&](const BaseBO::WebserviceObject&, int32_t, int32_t) { profileLoaded = true; });
-    return waitFor("her profile and cards loaded", [&] { return profileLoaded; });
+    if (!logOnByTouch()) return false;
+    // The tab bar reads her profile and cards from the bank under the loader;
+    // she goes on once her name heads the tab and nothing covers it.
+    if (!waitFor("her profile read and the tab at rest", [&] {
+            return callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 && screenAtRest(lastScreen_) &&
+                   screenShows(lastScreen_, R"(screen PeopleViewController\n[^]*label "Kari Nordmann")");
+        }))
+        return false;
+    return !checkBadges_ || badgesAgreeWithTheLists();
+}
+
+bool DeviceRun::scrollPeopleTo(const std::string& name) {
+    // She moves the list up half a screen at a time until the person's row
+    // shows whole; at the end of the people shown she pulls past it, and the
+    // next people come from the bank.
+    for (int turn = 0; turn < 40; ++turn) {
+        auto table = onscreen::frontList();
+        if (!table) return false;
+        const ui::Rect list = onscreen::windowRect(*table);
+        if (auto row = onscreen::rowShowing(table, name)) {
+            const ui::Rect at = onscreen::windowRect(*row);
+            if (at.minY() >= list.minY() && at.maxY() <= list.maxY() && takesAFingerNow(row)) return true;
+        }
+        const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+        const double offset = table->contentOffset().y;
+        if (offset < most - 0.5) {
+            if (!dragList(table, std::min(table->bounds().height() / 2, most - offset))) return false;
+            printIfChanged();
+            continue;
+        }
+        const double height = table->contentSize().height;
+        note("she pulls the list past its end");
+        if (!dragList(table, most - offset + kPull)) return false;
+        if (!waitFor("more of her people", [&] {
+                return table->contentSize().height > height && screenAtRest(lastScreen_);
+            })) {
+            note("the list ends without " + name);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount) {
+    note(std::string("Kari looks for Ola Hansen to ") + (asks ? "ask him for money" : "pay him"));
+    if (!scrollPeopleTo(kPayeeName)) return false;
+    auto row = onscreen::rowShowing(onscreen::frontList(), kPayeeName);
+    note("his row reads \"" + onscreen::textOf(row) + "\"; she swipes it to the " + (asks ? "left" : "right"));
+    swipe(row, asks ? -100 : 100);
+    const std::string open = text(asks ? "REQUEST_TEXT" : "SEND_TEXT");
+    if (!tapShown("^button \"" + literally(open) + "\"$", open)) return false;
+    if (!screenMatches("the amount screen for Ola Hansen",
+                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label "Ola Hansen")"))
+        return false;
+
+    if (!tapShown(R"(^field( |$))", "the amount")) return false;
+    if (!typeOnKeyboard(amount, amount)) return false;
+    if (!asks && !screenMatches("the fee, half a second after she stopped typing", R"(label "Fee kr [^"]+")"))
+        return false;
+    if (!fingerOnDrawn(R"(^text ")", "the message box", 0)) return false;
+    if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
+    note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to Ola Hansen" +
+         (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re") + ", from her card " +
+                                     readOff(lastScreen_, R"re(label "(X\.\d+)")re")));
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+
+    const std::string confirm = text(asks ? "REQUEST_BUTTON_TEXT" : "SEND_TEXT");
+    if (!screenMatches("the preview",
+                       R"(screens: [^\n]*> PreviewViewController\n[^]*button ")" + literally(confirm) + "\"\n"))
+        return false;
+    return tapShown("^button \"" + literally(confirm) + "\"$", confirm);
 }
 
 bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome) {
@@ -122,46 +163,18 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     std::string before;
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
     if (!logOnForPayments()) return false;
+    const bool asks = paymentType == 2;
+    if (!payOrAskByTouch(asks, amount)) return false;
 
-    auto person = std::make_shared<P2pUser>();
-    person->strMobileNumber = std::string(kPayee);
-    person->strUserName = std::string("Ola Hansen");
-    person->strProfileId = std::string("502");
-    person->paymentType = paymentType;
-    person->enumAplicationNavigation = 3;
-    note(std::string("Kari chooses to ") + (paymentType == 2 ? "ask Ola Hansen for money" : "pay Ola Hansen"));
-    auto screen = ui::Storyboard::storyboardWithName(kMainStoryboard)
-                      ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
-    screen->setObjSeletedUser(person);
-    auto flow = ui::NavigationController::withRoot(screen);
-    BaseViewViewController::removeNavigationBarDefaultLine(flow);
-    auto key = ui::Application::shared()->keyWindow();
-    auto home = std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController())->topViewController();
-    home->presentViewController(flow, true);
-    if (!waitFor("the amount screen", [flow] { return onTop<InitiatePaymentViewController>(flow) != nullptr; })) return false;
-
-    note("she types " + amount);
-    if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
-    if (paymentType != 2) {
-        if (!waitFor("the fee, half a second after she stopped typing",
-                     [screen] { return !screen->lblSurchargefee()->isHidden(); }))
-            return false;
-    }
-    note("she writes \"Middag\" and taps " + screen->navigationItem().rightBarButtonItem()->title());
-    if (!typeIntoDrawnField(screen->textviewMessage(), "Middag")) return false;
-    tapBarButton(screen->navigationItem().rightBarButtonItem());
-    if (!waitFor("the preview", [flow] { return onTop<PreviewViewController>(flow) != nullptr && loaderGone(); })) return false;
-
-    auto preview = onTop<PreviewViewController>(flow);
-    note("she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
     bool leftWithCancel = false;
-    if (paymentType != 2 && amount.size() >= 4) {
-        if (!waitFor("the card issuer's 3-D Secure page", [flow] { return onTop<D3SecureVerifyViewController>(flow) != nullptr; }))
+    if (!asks && amount.size() >= 4) {
+        if (!screenMatches("the card issuer's 3-D Secure page",
+                           R"(screens: [^\n]*> D3SecureVerifyViewController\n[^]*web page ")"))
             return false;
-        auto page = onTop<D3SecureVerifyViewController>(flow);
+        // The issuer's page is the issuer's: the double plays it.
+        const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
         note("she answers her card issuer; the issuer's page ends with \"" + issuerOutcome + "\"");
-        if (!playIssuerPage(*page->webView3DSecure(), *backend_)) {
+        if (pages.empty() || !playIssuerPage(*pages.back(), *backend_)) {
             note("the issuer page did not send the browser on");
             return false;
         }
@@ -172,16 +185,30 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
             note("the page shows the issuer's answer and reports no payment");
             if (!tapShown(R"(bar button "Cancel")", "Cancel")) return false;
             leftWithCancel = true;
-            if (!waitFor("the payment flow closed", [flow] { return flow->presentingViewController() == nullptr; }))
+            if (!screenMatches("the payment flow closed, her people again",
+                               R"(screens: NavigationController > HomeTabBarController > PeopleViewController\n)"))
                 return false;
         }
     }
     if (timesOut_) {
         note("the bank has not answered; the phone waits its full minute");
-        if (!answerAlert("PAYMENT_OUTCOME_UNKNOWN", 0, kPhoneWaitsForTheBank)) return false;
+        const std::string unknown = text("PAYMENT_OUTCOME_UNKNOWN");
+        const bool told = platform::MainLoop::main().runUntil(
+            [&] {
+                printIfChanged();
+                return alertSays(lastScreen_, unknown);
+            },
+            kPhoneWaitsForTheBank + options_.patience);
+        if (!told) {
+            note("no alert said the outcome is unknown");
+            return false;
+        }
+        note("the app says: " + unknown);
+        if (!tapShown(R"(^alert button ")" + literally(text("OK_BUTTON_TEXT")) + "\"$", "OK")) return false;
     }
-    if (!leftWithCancel &&
-        !waitFor("the conversation with Ola Hansen", [flow] { return onTop<MessageViewController>(flow) != nullptr && loaderGone(); }))
+    if (!leftWithCancel && !waitFor("the conversation with Ola Hansen", [&] {
+            return screenShows(lastScreen_, R"(screens: [^\n]*> MessageViewController\n)") && screenAtRest(lastScreen_);
+        }))
         return false;
 
     std::string after;
@@ -199,9 +226,9 @@ bool DeviceRun::sendMoneyTimeout() {
     late.once = true;
     backend_->setFault("/p2pMobileWebService/payment/makePaymentV02", late);
     timesOut_ = true;
-    const size_t before = paymentsAnswered(*backend_);
+    const size_t before = callsTo(*backend_, "/payment/makePaymentV02");
     if (!sendMoney(1, "100", "OK")) return false;
-    const size_t payments = paymentsAnswered(*backend_) - before;
+    const size_t payments = callsTo(*backend_, "/payment/makePaymentV02") - before;
     note("the bank has " + std::to_string(payments) + " payment" + (payments == 1 ? "" : "s") + " from her");
     return payments == 1;
 }
