@@ -184,8 +184,9 @@ private:
     bool scrollPeopleTo(const std::string& name);
     // From the people tab: Ola Hansen's row swiped open, Send (or with
     // `asks` Request), the amount and a message typed, Next, and on the
-    // preview Send (or Ask for money).
-    bool payOrAskByTouch(bool asks, const std::string& amount);
+    // preview Send (or Ask for money); `shownAmount` is the amount as the
+    // preview shows it ("6 000,00").
+    bool payOrAskByTouch(bool asks, const std::string& amount, std::string& shownAmount);
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the

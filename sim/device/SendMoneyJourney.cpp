@@ -124,7 +124,7 @@ bool DeviceRun::scrollPeopleTo(const std::string& name) {
     return false;
 }
 
-bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount) {
+bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::string& shownAmount) {
     note(std::string("Kari looks for Ola Hansen to ") + (asks ? "ask him for money" : "pay him"));
     if (!scrollPeopleTo(kPayeeName)) return false;
     auto row = onscreen::rowShowing(onscreen::frontList(), kPayeeName);
@@ -151,6 +151,10 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount) {
     if (!screenMatches("the preview",
                        R"(screens: [^\n]*> PreviewViewController\n[^]*button ")" + literally(confirm) + "\"\n"))
         return false;
+    shownAmount = readOff(lastScreen_, R"re(\n\s*label "[^"\n]*?(\d[^"\n]*,\d\d) kr"\n)re");
+    note("the preview reads \"" + readOff(lastScreen_, R"re(\n\s*label "([^"\n]*\d,\d\d kr)"\n)re") + "\"" +
+         (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re")));
+    if (shownAmount.empty()) return false;
     return tapShown("^button \"" + literally(confirm) + "\"$", confirm);
 }
 
@@ -164,7 +168,8 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
     if (!logOnForPayments()) return false;
     const bool asks = paymentType == 2;
-    if (!payOrAskByTouch(asks, amount)) return false;
+    std::string shownAmount;
+    if (!payOrAskByTouch(asks, amount, shownAmount)) return false;
 
     bool leftWithCancel = false;
     if (!asks && amount.size() >= 4) {
@@ -206,10 +211,16 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         note("the app says: " + unknown);
         if (!tapShown(R"(^alert button ")" + literally(text("OK_BUTTON_TEXT")) + "\"$", "OK")) return false;
     }
-    if (!leftWithCancel && !waitFor("the conversation with Ola Hansen", [&] {
-            return screenShows(lastScreen_, R"(screens: [^\n]*> MessageViewController\n)") && screenAtRest(lastScreen_);
-        }))
-        return false;
+    // The conversation ends with today's item of the amount and her message.
+    const std::string newest = R"re(screens: [^\n]*> MessageViewController\n[^]*label "Today"[^]*\n\s*label "([^"\n]*kr ))re" +
+                               literally(shownAmount) + "\"\\n\\s*label \"" + kMessage + "\"";
+    if (!leftWithCancel) {
+        if (!waitFor("the conversation with Ola Hansen, today's item last",
+                     [&] { return screenShows(lastScreen_, newest) && screenAtRest(lastScreen_); }))
+            return false;
+        note("the conversation's newest item reads \"" + readOff(lastScreen_, newest) + shownAmount + "\", \"" +
+             kMessage + "\"");
+    }
 
     std::string after;
     backend_->withWorld([&](World& world) { after = lastItemWithPayee(world); });
