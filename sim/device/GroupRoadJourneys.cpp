@@ -495,25 +495,32 @@ bool DeviceRun::chatOverlap() {
             return labelReading("Melding 1") != nullptr;
         }))
         return false;
-    // She reads the whole chat, from its oldest message to its newest.
-    size_t hers = 0;
+    // She reads the whole chat, from its oldest message to its newest. Each
+    // of Ola's messages has its own text. Hers she counts as she sees it:
+    // two bubbles in one look, or a bubble that comes into sight again after
+    // she had scrolled past it, are two. (Counting bubbles by where they
+    // stood on the way down counted one twice when a row was measured again
+    // while she scrolled.)
+    size_t hers = 0, sightings = 0;
+    bool hersInSight = false;
     std::set<std::string> seen;
     chat = frontList();
     for (int turn = 0; turn < 200; ++turn) {
         printIfChanged();
+        size_t hersNow = 0;
         for (const auto& label : onscreen::drawn<ui::Label>(chat)) {
             const auto& text = label->text();
-            if (!text.starts_with("Melding ") && text != "Kommer alle?") continue;
-            if (seen.insert(text + "@" + std::to_string(int(label->convertToWindow({0, 0}).y + chat->contentOffset().y))).second &&
-                text == "Kommer alle?")
-                ++hers;
+            if (text.starts_with("Melding ")) seen.insert(text);
+            hersNow += text == "Kommer alle?";
         }
+        if (hersNow > 0 && !hersInSight) ++sightings;
+        hersInSight = hersNow > 0;
+        hers = std::max({hers, hersNow, sightings});
         const double most = std::max(0.0, chat->contentSize().height - chat->bounds().height());
         if (chat->contentOffset().y >= most) break;
         if (!dragList(chat, std::min(chat->bounds().height() / 2, most - chat->contentOffset().y))) return false;
     }
-    size_t messages = 0;
-    for (const auto& entry : seen) messages += entry.starts_with("Melding ");
+    const size_t messages = seen.size();
     note("from the top down she reads " + std::to_string(messages) + " messages of Ola's and hers " +
          std::to_string(hers) + " time(s)");
     return stored && hers == 1 && messages == 60;
