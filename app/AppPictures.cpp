@@ -28,6 +28,8 @@ const Color kOrange = Color::rgb(231, 106, 11);
 const Color kGrey = Color::rgb(88, 89, 91);
 const Color kLightGrey = Color::rgb(199, 199, 204);
 const Color kRed = Color::rgb(208, 2, 27);
+// The plus menu's titles.
+const Color kMenuTitle = Color::rgb(50, 94, 93);
 const Color kWhite = Color::whiteColor();
 const Color kBlack = Color::black();
 
@@ -323,10 +325,10 @@ std::vector<Entry> makeTable() {
         {"forgot_pin_icon", {30, 30}, icon(kQuestionCircle, kTeal, 0.8)},
         {"kestologo_top", {107, 24}, wordmark(kWhite)},
         {"kestologo_green_top", {107, 24}, wordmark(kTeal)},
-        // The plus menu's rows.
-        {"sendarrow", {30, 30}, icon(kArrowUp, kWhite, 0.7)},
-        {"requestarrow", {30, 30}, icon(kArrowDown, kWhite, 0.7)},
-        {"split_bill", {30, 30}, icon(kPieChart, kWhite, 0.7)},
+        // The plus menu's rows: on the menu's pale panel, in its titles' colour.
+        {"sendarrow", {30, 30}, icon(kArrowUp, kMenuTitle, 0.7)},
+        {"requestarrow", {30, 30}, icon(kArrowDown, kMenuTitle, 0.7)},
+        {"split_bill", {30, 30}, icon(kPieChart, kMenuTitle, 0.7)},
         // The tabs, tinted by the tab bar as their titles are.
         {"navIcnPeople", {25, 25}, icon(kUser, kGrey, 0.85)},
         {"navIcnPeopleActive", {25, 25}, icon(kUser, kOrange, 0.85)},

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextSystem.h"
+#include "platform/ui/VisualEffectView.h"
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
@@ -342,12 +343,65 @@ private:
     cairo_t* cr_;
 };
 
+// Blurs, in place, what is already drawn under `rect` (user space) on the
+// surface being drawn: three passes of a box blur of `radius` points each
+// way, near enough a gaussian. A blur panel asks for it before it frosts.
+void blurBehind(cairo_t* cr, Rect rect, double radius) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    // Only what the ancestors let show.
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    double x0 = std::max(rect.origin.x, clipLeft), y0 = std::max(rect.origin.y, clipTop);
+    double x1 = std::min(rect.maxX(), clipRight), y1 = std::min(rect.maxY(), clipBottom);
+    if (x1 <= x0 || y1 <= y0) return;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int left = std::clamp(static_cast<int>(std::floor(std::min(x0, x1) + offsetX)), 0, width);
+    const int right = std::clamp(static_cast<int>(std::ceil(std::max(x0, x1) + offsetX)), 0, width);
+    const int top = std::clamp(static_cast<int>(std::floor(std::min(y0, y1) + offsetY)), 0, height);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(std::max(y0, y1) + offsetY)), 0, height);
+    double unitX = 1, unitY = 0;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    const int reach = static_cast<int>(std::lround(radius * std::hypot(unitX, unitY)));
+    if (right - left < 2 || bottom - top < 2 || reach < 1) return;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    // One line of pixels (4 premultiplied channels each), `step` bytes apart.
+    std::vector<int> line;
+    const auto blurLine = [&](unsigned char* first, int count, int step) {
+        line.assign(static_cast<std::size_t>(count) * 4, 0);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < 4; ++c) line[static_cast<std::size_t>(i * 4 + c)] = first[i * step + c];
+            for (int c = 0; c < 4; ++c) {
+                // The window of 2 * reach + 1 pixels, the edge pixels repeated beyond the ends.
+                const auto value = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, count - 1) * 4 + c)]; };
+                int sum = 0;
+                for (int i = -reach; i <= reach; ++i) sum += value(i);
+                for (int i = 0; i < count; ++i) {
+                    first[i * step + c] = static_cast<unsigned char>(sum / (2 * reach + 1));
+                    sum += value(i + reach + 1) - value(i - reach);
+                }
+            }
+        }
+    };
+    for (int y = top; y < bottom; ++y) blurLine(data + y * stride + left * 4, right - left, 4);
+    for (int x = left; x < right; ++x) blurLine(data + top * stride + x * 4, bottom - top, stride);
+    cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+}
+
 void paint(cairo_t* cr, CairoCanvas& canvas, const View& view) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
     const Rect bounds = view.bounds();
     const Rect own{{0, 0}, bounds.size};
     const Layer& layer = view.layer();
     cairo_save(cr);
+    if (dynamic_cast<const VisualEffectView*>(&view)) blurBehind(cr, own, VisualEffectView::kBlurRadius);
     const bool faded = view.alpha() < 1;
     if (faded) cairo_push_group(cr);
     if (const auto& color = view.backgroundColor()) canvas.fillRoundedRect(own, layer.cornerRadius, *color);

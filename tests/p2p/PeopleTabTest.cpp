@@ -14,9 +14,11 @@
 #include "platform/Resources.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/FeatureScreens.h"
 #include "shell/PersonToPersonServices.h"
+#include "shell/widgets/PopoverTableViewCell.h"
 #include "sim/server/p2p/P2pWorld.h"
 #include "tests/support/TestTexts.h"
 
@@ -473,6 +475,62 @@ TEST_F(PeopleTabTest, AReusedRowForgetsWhatThePreviousPersonLeft) {
     EXPECT_EQ(cell->transactionTimeLabel()->text(), "03.11.2016");
     cell->updateTableCellvalue(shown[3], {0, 4});
     EXPECT_TRUE(cell->transactionTimeLabel()->isHidden()) << "a person's row has no time line";
+}
+
+// The "+" menu as she sees it over the tab: her name in the header under the
+// menu no longer reads through the rows, each row shows its title and its
+// icon on the menu's own pale panel, and once the menu has slid down the
+// screen below it is dimmed.
+TEST_F(PeopleTabTest, ThePlusMenuDrawsItsRowsOnItsOwnPanelOverTheDimmedTab) {
+    tab->addNigationBarItemForPeopleGroupAndPurchase();
+    tab->updateUserInfo();
+    run();
+    ASSERT_FALSE(tab->userNameLabel()->text().empty());
+    ASSERT_TRUE(kit::tap(tab->btnSelectOption()));
+    advance(0.3);
+    auto menu = tab->viewPopOver();
+    ASSERT_TRUE(menu);
+    const auto picture = ui::renderApplication(2);
+    ASSERT_TRUE(picture);
+    struct Rgb {
+        int r, g, b;
+    };
+    const auto at = [&](double x, double y) {
+        const auto& p = picture->pixels();
+        const auto i = (static_cast<std::size_t>(std::lround(y * 2)) * static_cast<std::size_t>(picture->pixelWidth()) +
+                        static_cast<std::size_t>(std::lround(x * 2))) *
+                       4;
+        return Rgb{p[i], p[i + 1], p[i + 2]};
+    };
+    const auto count = [&](ui::Rect box, const std::function<bool(Rgb)>& is) {
+        int n = 0;
+        for (double y = box.y(); y < box.maxY(); y += 0.5)
+            for (double x = box.x(); x < box.maxX(); x += 0.5) n += is(at(x, y));
+        return n;
+    };
+    // Dark grey or black: the header's name; the menu draws in its teal.
+    const auto neutralInk = [](Rgb p) {
+        return p.r < 150 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
+    };
+    const auto menuInk = [](Rgb p) { return p.r < 170 && p.g - p.r > 20; };
+
+    auto list = menu->tblPopOver();
+    const ui::Rect rows{list->convertToWindow({0, 0}), list->frame().size};
+    EXPECT_EQ(count(rows, neutralInk), 0) << "the header's name shows through the rows";
+    for (int row = 0; row < list->numberOfRowsInSection(0); ++row) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<PopoverTableViewCell>(list->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        const ui::Rect iconBox{cell->imgPopList()->convertToWindow({0, 0}), cell->imgPopList()->frame().size};
+        const ui::Rect titleBox{cell->lblPopOverList()->convertToWindow({0, 0}), cell->lblPopOverList()->frame().size};
+        EXPECT_TRUE(rows.contains({iconBox.midX(), iconBox.maxY() - 1})) << "the icon lies whole in its row";
+        EXPECT_GT(count(iconBox, menuInk), 60) << "the icon shows on the panel";
+        EXPECT_GT(count(titleBox, menuInk), 60) << "the title shows on the panel";
+    }
+    // Below the rows the tab is dimmed.
+    const ui::Rect below{{0, rows.maxY() + 20}, {rows.width(), 100}};
+    const auto dimmed = [](Rgb p) { return p.r < 90 && p.g < 90 && p.b < 90; };
+    EXPECT_EQ(count(below, dimmed), static_cast<int>(below.width() * below.height() * 4));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextSystem.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/VisualEffectView.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 #include <cmath>
@@ -548,6 +549,60 @@ TEST(DrawingTest, TheChosenSegmentsTitleShowsWhatLiesBehindTheControl) {
     const Rect chosen{{24, 113}, {132, 24}}, other{{164, 113}, {132, 24}};
     EXPECT_GT(countInk(*picture, chosen, true, tealInk), 20) << "the chosen title in the teal";
     EXPECT_GT(countInk(*picture, other, true, whiteInk), 20) << "the other title in white";
+}
+
+// A blur panel frosts what lies behind it: a name under a light panel no
+// longer reads (while the half of it outside the panel does), and a dark
+// panel darkens the white behind it, even at the panel's own alpha.
+TEST(DrawingTest, ABlurPanelFrostsWhatLiesBehindIt) {
+    struct Case {
+        const char* name;
+        BlurEffectStyle style;
+        bool darkPanel;
+    };
+    for (const Case& c : {Case{"extra light", BlurEffectStyle::ExtraLight, false},
+                          Case{"light", BlurEffectStyle::Light, false}, Case{"dark", BlurEffectStyle::Dark, true}}) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        WhiteScreen s;
+        auto label = std::make_shared<Label>(Rect{20, 100, 280, 30});
+        label->setText("Kari Nordmann Kari Nordmann Kari");
+        s.screen->view()->addSubview(label);
+        const Rect covered{{20, 90}, {140, 50}};
+        auto panel = std::make_shared<VisualEffectView>(c.style, covered);
+        panel->setAlpha(0.847021);
+        s.screen->view()->addSubview(panel);
+        const auto picture = renderView(*s.window, 1);
+        ASSERT_TRUE(picture);
+        const Rect uncovered{{160, 100}, {140, 30}};
+        EXPECT_GT(countInk(*picture, uncovered, true, dark), 20) << "the name beside the panel reads";
+        const int area = static_cast<int>(covered.size.width * covered.size.height);
+        if (c.darkPanel) {
+            EXPECT_GT(countInk(*picture, covered, true, dark), area * 9 / 10);
+        } else {
+            EXPECT_EQ(countInk(*picture, covered, true, dark), 0) << "no letter shows through";
+            auto whitish = [](Rgba p) { return p.r > 170 && p.g > 170 && p.b > 170; };
+            EXPECT_EQ(countInk(*picture, covered, true, whitish), area);
+        }
+    }
+}
+
+// Behind the panel a sharp black bar is smeared over its neighbours: a
+// little darker beside it than far from it, and never black.
+TEST(DrawingTest, ABlurPanelSmearsWhatLiesBehindIt) {
+    UiTestEnvironment env;
+    WhiteScreen s;
+    auto bar = std::make_shared<View>(Rect{60, 100, 10, 40});
+    bar->setBackgroundColor(Color::black());
+    s.screen->view()->addSubview(bar);
+    auto panel = std::make_shared<VisualEffectView>(BlurEffectStyle::ExtraLight, Rect{20, 90, 200, 60});
+    s.screen->view()->addSubview(panel);
+    const auto picture = renderView(*s.window, 2);
+    ASSERT_TRUE(picture);
+    const Rgba onTheBar = pixel(*picture, 130, 240), beside = pixel(*picture, 150, 240), far = pixel(*picture, 300, 240);
+    EXPECT_GT(onTheBar.r, 200) << "no black shows through";
+    EXPECT_LT(beside.r, far.r) << "the bar's shade reaches beside it";
+    EXPECT_LT(onTheBar.r, beside.r);
 }
 
 }  // namespace
