@@ -222,12 +222,18 @@ void BaseTabViewController::leftBtnClick() {
 
 // ---------------------------------------------------------------- plus menu
 
+std::shared_ptr<ui::View> BaseTabViewController::popOverHost() {
+    return tabBarController() ? tabBarController()->view() : view();
+}
+
 ui::Rect BaseTabViewController::popOverFrame(bool open) {
     const double width = view()->frame().width();
     auto tabs = tabBarController();
     const double height = tabs ? tabs->view()->frame().height() : view()->frame().height();
     return {0, open ? 0 : -height, width, height};
 }
+
+void BaseTabViewController::disableButtons(bool) {}
 
 void BaseTabViewController::rightButtonClick() {
     if (isSelectPopOver_) {
@@ -242,24 +248,32 @@ void BaseTabViewController::rightButtonClick() {
     checkContactListAccess();
     rotateBarButtonItem(true);
     removePopOver();
+    showPopOver({localized("SEND_MONEY_TEXT"), localized("REQUEST_MONEY_TEXT"), localized("SPLIT_BILL_TITLE")},
+                {"sendarrow", "requestarrow", "split_bill"}, kPopOverHeight);
+}
 
+void BaseTabViewController::showPopOver(const std::vector<std::string>& titles,
+                                        const std::vector<std::string>& images, double heightOfPopover) {
     const ui::Rect open = popOverFrame(true);
     viewPopOver_ = std::make_shared<QEL_MoneyTransferPopOver>(ui::Rect{0, 0, open.width(), open.height()});
-    viewPopOver_->designPopOverScreen(
-        {localized("SEND_MONEY_TEXT"), localized("REQUEST_MONEY_TEXT"), localized("SPLIT_BILL_TITLE")},
-        {"sendarrow", "requestarrow", "split_bill"}, kPopOverHeight);
+    viewPopOver_->designPopOverScreen(titles, images, heightOfPopover);
     viewPopOver_->setClipsToBounds(true);
     viewPopOver_->setCallBackPopover(sharedAs<QEL_MoneyTransferPopOver_delegate>());
     viewPopOver_->setAlpha(1);
-    auto host = tabBarController() ? tabBarController()->view() : view();
     viewPopOver_->setFrame(popOverFrame(false));
-    host->addSubview(viewPopOver_);
+    popOverHost()->addSubview(viewPopOver_);
     viewPopOver_->imgBackground()->setAlpha(0);
 
     auto menu = viewPopOver_;
+    std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
     ui::View::animateWithDuration(
-        0.3, [menu, open] { menu->setFrame(open); },
-        [menu](bool) {
+        0.3,
+        [weakSelf, menu, open] {
+            if (auto self = weakSelf.lock()) self->disableButtons(true);
+            menu->setFrame(open);
+        },
+        [weakSelf, menu](bool) {
+            if (auto self = weakSelf.lock()) self->disableButtons(false);
             auto background = menu->imgBackground();
             background->setBackgroundColor(ui::Color::black());
             background->setAlpha(menu->lessIos8() ? kPopOverDimmingBeforeVersion8 : kPopOverDimming);
@@ -293,11 +307,17 @@ void BaseTabViewController::dismissPopover() {
     const ui::Rect closed = popOverFrame(false);
     std::weak_ptr<BaseTabViewController> weakSelf = sharedAs<BaseTabViewController>();
     ui::View::animateWithDuration(
-        0.3, [menu, closed] { menu->setFrame(closed); },
+        0.3,
+        [weakSelf, menu, closed] {
+            if (auto self = weakSelf.lock()) self->disableButtons(true);
+            menu->setFrame(closed);
+        },
         [weakSelf, menu](bool) {
-            // Only the menu that was closing: one opened meanwhile stays.
             auto self = weakSelf.lock();
-            if (self && self->viewPopOver_ == menu) self->removePopOver();
+            if (!self) return;
+            // Only the menu that was closing: one opened meanwhile stays.
+            if (self->viewPopOver_ == menu) self->removePopOver();
+            self->disableButtons(false);
         });
 }
 

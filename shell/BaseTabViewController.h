@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/road/Response.h"
 #include "platform/ui/Button.h"
@@ -86,7 +87,8 @@ public:
 
     // ---- plus menu
     void rightButtonClick() override;
-    void rotateBarButtonItem(bool open);
+    // Turns the plus into a cross while the menu is open, and back.
+    virtual void rotateBarButtonItem(bool open);
     void dismissPopover() override;
     void removePopOver();
     void tableViewDidselectIndexpath(int row) override;
@@ -118,14 +120,28 @@ public:
     static std::shared_ptr<platform::ui::ViewController> fetchViewControllerWithIdentifier(
         const std::string& identifier, const std::string& storyboard);
 
+protected:
+    // Drops a new menu of these rows (titles, their icons' image names, the
+    // list's height) from above the screen into place, dimming what lies
+    // under it once it is there; the one road of every "+" of the tab
+    // screens.
+    void showPopOver(const std::vector<std::string>& titles, const std::vector<std::string>& images,
+                     double heightOfPopover);
+    // Where the menu lies: the tab bar's view, over the tabs' shared bar and
+    // tab bar, or the screen's own view where no tab bar holds the screen.
+    virtual std::shared_ptr<platform::ui::View> popOverHost();
+    // The menu's frame in its host, open or closed (one height above).
+    virtual platform::ui::Rect popOverFrame(bool open);
+    // Switches the screen's controls off while the menu slides (YES) and on
+    // again once it has (NO); nothing here.
+    virtual void disableButtons(bool disable);
+
 private:
     // The navigation item the customer sees above every tab: the tab bar's.
     platform::ui::NavigationItem& barItem();
     std::shared_ptr<platform::ui::ViewController> barOwner();
     void presentInNavigation(const std::shared_ptr<platform::ui::ViewController>& screen,
                              bool removeHairline);
-    // The frame of the open menu (above the screen when closed).
-    platform::ui::Rect popOverFrame(bool open);
 
     std::shared_ptr<AsyncImageView> userImageBtn_;
     std::shared_ptr<platform::ui::Label> userNameLabel_;

@@ -141,7 +141,8 @@ void P2PDuePaymentViewController::viewWillDisappear(bool animated) {
 }
 
 void P2PDuePaymentViewController::viewDidDisappear(bool animated) {
-    BaseViewViewController::viewDidDisappear(animated);
+    // The tab screen's own step closes a menu left open.
+    BaseTabViewController::viewDidDisappear(animated);
     closeCellRightDrawer();
 }
 

@@ -101,7 +101,7 @@ void P2bPurchaseHistoryViewController::viewWillAppear(bool animated) {
 
 void P2bPurchaseHistoryViewController::viewWillDisappear(bool animated) {
     BaseViewViewController::viewWillDisappear(animated);
-    if (isSelectPopOver_) dismissPopover();
+    if (isSelectPopOver()) dismissPopover();
 }
 
 void P2bPurchaseHistoryViewController::refreshTransactionHistory() {
@@ -248,59 +248,32 @@ void P2bPurchaseHistoryViewController::rightButtonClick() {
                                            localized("OK_BUTTON_TEXT"));
         return;
     }
-    if (isSelectPopOver_) {
-        isSelectPopOver_ = false;
+    if (isSelectPopOver()) {
         dismissPopover();
         return;
     }
-    if (btnImageView_) btnImageView_->setTransform(ui::Transform::rotation(std::numbers::pi / 4));
+    rotateBarButtonItem(true);
     removePopOver();
-    const auto bounds = view()->bounds();
-    viewPopOver_ = std::make_shared<QEL_MoneyTransferPopOver>(ui::Rect{0, -bounds.height(), bounds.width(), bounds.height()});
-    viewPopOver_->designPopOverScreen({localized("SEND_MONEY_TEXT")}, {"sendarrow"}, kMenuHeight);
-    viewPopOver_->setClipsToBounds(true);
-    viewPopOver_->setCallBackPopover(sharedAs<QEL_MoneyTransferPopOver_delegate>());
-    viewPopOver_->setAlpha(1);
-    viewPopOver_->imgBackground()->setAlpha(0);
-    view()->addSubview(viewPopOver_);
-    auto menu = viewPopOver_;
-    std::weak_ptr<P2bPurchaseHistoryViewController> weak = self();
-    ui::View::animateWithDuration(
-        0.3,
-        [weak, menu, bounds] {
-            if (auto s = weak.lock()) s->disableButtons(true);
-            menu->setFrame({0, 0, bounds.width(), bounds.height()});
-        },
-        [weak, menu](bool) {
-            if (auto s = weak.lock()) s->disableButtons(false);
-            menu->imgBackground()->setBackgroundColor(ui::Color::black());
-            menu->imgBackground()->setAlpha(menu->lessIos8() ? 0.2 : 0.7);
-        });
-    isSelectPopOver_ = true;
+    showPopOver({localized("SEND_MONEY_TEXT")}, {"sendarrow"}, kMenuHeight);
 }
 
-void P2bPurchaseHistoryViewController::dismissPopover() {
-    if (btnImageView_) btnImageView_->setTransform(ui::Transform::identity());
-    if (!viewPopOver_) {
-        isSelectPopOver_ = false;
-        return;
-    }
-    viewPopOver_->setBackgroundColor(ui::Color::clear());
-    auto menu = viewPopOver_;
-    std::weak_ptr<P2bPurchaseHistoryViewController> weak = self();
-    const auto bounds = view()->bounds();
+void P2bPurchaseHistoryViewController::rotateBarButtonItem(bool open) {
+    auto image = btnImageView_;
+    if (!image) return;
+    const auto turn = open ? ui::Transform::rotation(std::numbers::pi / 4) : ui::Transform::identity();
     ui::View::animateWithDuration(
-        0.3,
-        [weak, menu, bounds] {
-            if (auto s = weak.lock()) s->disableButtons(true);
-            menu->setFrame({0, -bounds.height(), bounds.width(), bounds.height()});
-        },
-        [weak, menu](bool) {
-            auto s = weak.lock();
-            if (!s) return;
-            if (s->viewPopOver_ == menu) s->removePopOver();
-            s->disableButtons(false);
+        0.4, 0, ui::AnimationOptionCurveLinear, [image, turn] { image->setTransform(turn); },
+        [image, turn](bool) {
+            image->setTransform(turn);
+            image->setImage(ui::Image::named("plussbutton.png"));
         });
+}
+
+std::shared_ptr<ui::View> P2bPurchaseHistoryViewController::popOverHost() { return view(); }
+
+ui::Rect P2bPurchaseHistoryViewController::popOverFrame(bool open) {
+    const auto bounds = view()->bounds();
+    return {0, open ? 0 : -bounds.height(), bounds.width(), bounds.height()};
 }
 
 void P2bPurchaseHistoryViewController::disableButtons(bool disable) {
@@ -309,15 +282,6 @@ void P2bPurchaseHistoryViewController::disableButtons(bool disable) {
     if (auto left = item.leftBarButtonItem()) left->setEnabled(!disable);
     if (auto right = item.rightBarButtonItem()) right->setEnabled(!disable);
     if (collectionViewTransactionView_) collectionViewTransactionView_->setUserInteractionEnabled(!disable);
-}
-
-void P2bPurchaseHistoryViewController::removePopOver() {
-    if (viewPopOver_) {
-        viewPopOver_->setCallBackPopover({});
-        viewPopOver_->removeFromSuperview();
-        viewPopOver_.reset();
-    }
-    isSelectPopOver_ = false;
 }
 
 void P2bPurchaseHistoryViewController::tableViewDidselectIndexpath(int) {

@@ -60,11 +60,10 @@ public:
     void scrollViewWillEndDragging(platform::ui::ScrollView& scrollView, platform::ui::Point velocity,
                                    platform::ui::Point& targetContentOffset) override;
 
-    // ---- the plus menu (till merchants)
+    // ---- the plus menu (till merchants), on the tab screens' menu road
     void rightButtonClick() override;
+    void rotateBarButtonItem(bool open) override;
     void tableViewDidselectIndexpath(int row) override;
-    void dismissPopover() override;
-    bool isSelectPopOver() const { return isSelectPopOver_; }
 
     // What a person (test, simulator) sees and touches.
     const std::shared_ptr<platform::ui::CollectionView>& collectionViewTransactionView() const {
@@ -78,9 +77,11 @@ public:
 private:
     void designScreen();
     void processDataForTransactionHistory(const LazyLoaderPage& page);
-    void removePopOver();
+    // The menu lies over this screen's own view, as large as it.
+    std::shared_ptr<platform::ui::View> popOverHost() override;
+    platform::ui::Rect popOverFrame(bool open) override;
     // Switches the bar buttons and the grid off (YES) or on again (NO).
-    void disableButtons(bool disable);
+    void disableButtons(bool disable) override;
     std::shared_ptr<P2bPurchaseHistoryViewController> self();
 
     std::shared_ptr<P2BTransactionBMO> objMerchantTransactionHistory_;
@@ -94,8 +95,6 @@ private:
     std::shared_ptr<platform::ui::Label> merchantBusinessNameLable_;
     std::shared_ptr<platform::ui::Label> merchantBusinessDetailLable_;
     std::shared_ptr<platform::ui::ImageView> btnImageView_;
-    std::shared_ptr<QEL_MoneyTransferPopOver> viewPopOver_;
-    bool isSelectPopOver_ = false;
 };
 
 }  // namespace kesto

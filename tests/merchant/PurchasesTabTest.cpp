@@ -461,24 +461,46 @@ TEST_F(PurchasesTabTest, WhileThePlusMenuSlidesNeitherBarButtonNorTheHistoryTake
         EXPECT_EQ(touchable(), none) << "while the menu slides";
         step(0.31);
         EXPECT_EQ(touchable(), all) << "once it has slid";
+        if (auto menu = history->viewPopOver()) {
+            EXPECT_EQ(menu->superview(), history->view()) << "over the screen's own view";
+            EXPECT_EQ(menu->frame(), history->view()->bounds());
+            EXPECT_EQ(menu->imgBackground()->alpha(), BaseTabViewController::kPopOverDimming);
+        }
     }
+    EXPECT_FALSE(history->viewPopOver()) << "gone once it has slid away";
     EXPECT_FALSE(history->isSelectPopOver());
 }
 
+// A list of the tab closes a menu it left open when it goes, and once out of
+// sight drops it at once, so that it comes back with the menu closed and "+"
+// ready.
 TEST_F(PurchasesTabTest, ThePurchaseListClosesItsPlusMenuWhenItGoes) {
     auto tab = openTab();
-    auto list = tab->historyViewController();
-    ASSERT_TRUE(list);
-    list->rightButtonClick();
-    step(0.31);
-    ASSERT_TRUE(list->isSelectPopOver());
-    auto menu = list->viewPopOver();
-    ASSERT_TRUE(menu && menu->superview());
-    list->viewWillDisappear(false);
-    step(0.31);
-    EXPECT_FALSE(list->isSelectPopOver());
-    EXPECT_FALSE(list->viewPopOver());
-    EXPECT_FALSE(menu->superview()) << "the menu is off the screen";
+    struct Case {
+        const char* name;
+        std::shared_ptr<BaseTabViewController> list;
+        bool outOfSight;  // else: about to go, the menu slides away
+    };
+    for (const Case& c : {Case{"purchases going", tab->historyViewController(), false},
+                          Case{"purchases out of sight", tab->historyViewController(), true},
+                          Case{"due payments out of sight", tab->paymentViewController(), true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.list);
+        c.list->rightButtonClick();
+        step(0.31);
+        ASSERT_TRUE(c.list->isSelectPopOver());
+        auto menu = c.list->viewPopOver();
+        ASSERT_TRUE(menu && menu->superview());
+        if (c.outOfSight) {
+            c.list->viewDidDisappear(false);
+        } else {
+            c.list->viewWillDisappear(false);
+            step(0.31);
+        }
+        EXPECT_FALSE(c.list->isSelectPopOver());
+        EXPECT_FALSE(c.list->viewPopOver());
+        EXPECT_FALSE(menu->superview()) << "the menu is off the screen";
+    }
 }
 
 TEST_F(PurchasesTabTest, PayingAMerchantAgainByItsAccountStatus) {
