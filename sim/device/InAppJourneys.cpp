@@ -196,9 +196,11 @@ bool DeviceRun::inApp(InAppCase which) {
                 if (!waitFor("the answer to the hotel's app", answered)) return false;
                 return inAppEnded(which);
             }
-            if (!waitFor("the payment registered again", [confirm] {
-                    return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen()) == confirm &&
-                           loadingOverlayGone() && !confirm->isBankIdRequired();
+            // The bank has the registration again after BankID, and she sees
+            // the pay screen at rest with its Pay button taking her finger.
+            if (!waitFor("the payment registered again", [this, confirm] {
+                    return callsTo(*backend_, kRegisterPath) >= 2 && payScreen() == confirm && loadingOverlayGone() &&
+                           takesAFingerNow(confirm->btnPay());
                 }))
                 return false;
         }
