@@ -225,9 +225,14 @@ bool DeviceRun::purchases() {
 
     // The merchants she has paid.
     auto tab = purchasesTab();
-    note("she switches to " + tab->purchaseSectionSelectorSegmentController()->titleForSegmentAtIndex(1));
-    tab->purchaseSectionSelectorSegmentController()->setSelectedSegmentIndex(1);
-    tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+    const std::string purchasesTitle = appText("PURCHASES_SEGMENT_TEXT");
+    const auto [pivots, purchasesSegment] = onscreen::segmentTitled(purchasesTitle);
+    if (!pivots) {
+        note("no drawn segment reads \"" + purchasesTitle + "\"");
+        return false;
+    }
+    note("she taps " + purchasesTitle);
+    tapSegment(pivots, purchasesSegment);
     auto list = tab->historyViewController();
     if (!waitFor("the merchants she has paid", [list] { return !list->purchaseInfoArray().empty() && loadingOverlayGone(); }))
         return false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -169,6 +170,16 @@ inline std::shared_ptr<ui::Button> buttonSaying(const std::string& title) {
 inline std::shared_ptr<ui::SegmentedControl> frontSegments() {
     auto all = drawn<ui::SegmentedControl>(screen());
     return all.empty() ? nullptr : all.back();
+}
+
+// The frontmost drawn pivots with a segment titled `title`, and that
+// segment's place (-1 when no drawn pivots show it).
+inline std::pair<std::shared_ptr<ui::SegmentedControl>, int> segmentTitled(const std::string& title) {
+    std::pair<std::shared_ptr<ui::SegmentedControl>, int> found{nullptr, -1};
+    for (const auto& control : drawn<ui::SegmentedControl>(screen()))
+        for (int index = 0; index < control->numberOfSegments(); ++index)
+            if (control->titleForSegmentAtIndex(index) == title) found = {control, index};
+    return found;
 }
 
 // The drawn fields under `root` that take a finger, in drawing order.
