@@ -310,8 +310,6 @@ private:
     bool tapDrawnButton(const std::string& title, const std::string& why);
     // The right or left button of the top screen's bar.
     bool tapBarSide(bool right, const std::string& why);
-    // Her keys into whatever is being edited; false when nothing is.
-    bool typeOnKeyboard(const std::string& text);
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();
     // Her finger on the list, dragging its content up by `dy` points.
@@ -431,8 +429,10 @@ private:
     bool fingerOnDrawn(const std::string& pattern, const std::string& what, double dx);
     // waitFor, with the phone's time moving on when its clock is virtual.
     bool waitOnPhone(const std::string& what, const std::function<bool()>& shown);
-    // Keys typed on the keyboard shown, into what is being edited.
-    bool typeOnKeyboard(const std::string& keys, const std::string& told);
+    // Keys typed on the keyboard shown, into what is being edited (a field,
+    // a search bar, a text box); the transcript says she types `told` when
+    // given. False, and a fault of the run, when nothing is being edited.
+    bool typeOnKeyboard(const std::string& keys, const std::string& told = "");
     // The keyboard's delete key, once.
     bool pressDeleteKey();
     // Waits until the screen (its text dump) matches `pattern`.

@@ -96,19 +96,6 @@ bool DeviceRun::tapBarSide(bool right, const std::string& why) {
     return tapBarButton(item);
 }
 
-bool DeviceRun::typeOnKeyboard(const std::string& text) {
-    const auto responder = ui::View::currentFirstResponder();
-    for (const auto& key : keyPresses(text)) {
-        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->insertText(key);
-        else if (auto box = std::dynamic_pointer_cast<ui::TextView>(responder)) box->insertText(key);
-        else {
-            fault("keys typed while nothing is being edited");
-            return false;
-        }
-    }
-    return true;
-}
-
 bool DeviceRun::typeIntoDrawnField(const std::shared_ptr<ui::View>& field, const std::string& text) {
     if (!field) {
         note("no field to type in");

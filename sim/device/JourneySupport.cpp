@@ -1,6 +1,7 @@
-// What several journeys do alike: the "+" menus as she opens them (a finger
-// on the button, then the menu's rows drawn and the menu at rest before her
-// next finger), and her swipe deleting a drawn row.
+// What several journeys do alike: her typing on the keyboard shown, the "+"
+// menus as she opens them (a finger on the button, then the menu's rows drawn
+// and the menu at rest before her next finger), and her swipe deleting a
+// drawn row.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -9,8 +10,10 @@
 #include "platform/Resources.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextView.h"
 
 namespace kesto::sim {
 
@@ -29,6 +32,21 @@ bool takesAFingerNow(const std::shared_ptr<ui::View>& view) {
         if (v == view) break;
     }
     return dynamic_cast<ui::TableViewCell*>(view.get()) != nullptr;
+}
+
+bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told) {
+    const auto responder = ui::View::currentFirstResponder();
+    for (const auto& key : keyPresses(keys)) {
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->insertText(key);
+        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
+        else if (auto box = std::dynamic_pointer_cast<ui::TextView>(responder)) box->insertText(key);
+        else {
+            fault("nothing is being edited: no keyboard to type " + (told.empty() ? std::string("on") : told + " on"));
+            return false;
+        }
+    }
+    if (!told.empty()) note("she types " + told);
+    return true;
 }
 
 bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {

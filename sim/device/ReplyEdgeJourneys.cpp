@@ -154,21 +154,6 @@ bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& wha
     return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
 }
 
-bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told) {
-    const auto responder = ui::View::currentFirstResponder();
-    for (const auto& key : keyPresses(keys)) {
-        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->insertText(key);
-        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
-        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->insertText(key);
-        else {
-            note("nothing is being edited: no keyboard to type " + told + " on");
-            return false;
-        }
-    }
-    note("she types " + told);
-    return true;
-}
-
 bool DeviceRun::pressDeleteKey() {
     const auto responder = ui::View::currentFirstResponder();
     if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->deleteBackward();
