@@ -1,5 +1,6 @@
 // The passcode screen's log-on: the token rule, the request with the next data
 // key, and the reply's routing.
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/LogOnAdoption.h"
 #include "onboarding/RequestTokenRule.h"
@@ -11,6 +12,7 @@
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -316,12 +318,12 @@ void PasscodeNewViewController::showDefaultImage() {
 void PasscodeNewViewController::observeHomeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     if (!gotoHomeToken_)
-        gotoHomeToken_ = center.addObserver(this, "gotoHome", nullptr, [weak = weakSelf()](const platform::Notification&) {
+        gotoHomeToken_ = center.addObserver(this, kGotoHomeNotification, nullptr, [weak = weakSelf()](const platform::Notification&) {
             if (auto self = weak.lock()) self->gotoHomeScreen();
         });
     if (!showImageToken_)
         showImageToken_ =
-            center.addObserver(this, "showImage", nullptr, [weak = weakSelf()](const platform::Notification&) {
+            center.addObserver(this, kShowImageNotification, nullptr, [weak = weakSelf()](const platform::Notification&) {
                 if (auto self = weak.lock()) self->showDefaultImage();
             });
 }

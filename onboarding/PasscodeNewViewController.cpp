@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -175,7 +176,7 @@ void PasscodeNewViewController::showForgotIcon() {
 void PasscodeNewViewController::observeBankIdNotification() {
     if (bankIdToken_) return;  // one registration, however often the screen appears
     bankIdToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, "BankID_Notification", nullptr, [weak = weakSelf()](const platform::Notification&) {
+        this, kBankIDNotification, nullptr, [weak = weakSelf()](const platform::Notification&) {
             if (auto self = weak.lock()) self->loginNotificaion();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/P2pNotifications.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
@@ -13,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 
 namespace kesto {
@@ -178,14 +180,14 @@ void ContactListViewController::viewDidLoad() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this);
     std::weak_ptr<ContactListViewController> weakSelf = self();
-    center.addObserver(this, "dismissviewValue", nullptr, [weakSelf](const auto&) {
+    center.addObserver(this, kDismissviewValueNotification, nullptr, [weakSelf](const auto&) {
         if (auto s = weakSelf.lock()) s->dismissViewcontroller();
     });
-    center.addObserver(this, "hidekeyBoardValue", nullptr, [weakSelf](const auto&) {
+    center.addObserver(this, kHidekeyBoardValueNotification, nullptr, [weakSelf](const auto&) {
         if (auto s = weakSelf.lock()) s->hideKeyBoard();
     });
     // A merchant payment started here ends with its detail page, which closes the picker.
-    center.addObserver(this, "cancelContactScreen", nullptr, [weakSelf](const auto&) {
+    center.addObserver(this, kCancelContactScreenNotification, nullptr, [weakSelf](const auto&) {
         if (auto s = weakSelf.lock()) s->dismissViewcontroller();
     });
 
@@ -501,7 +503,7 @@ void ContactListViewController::navigateToRespectiveViewController(const std::sh
         case 3: {
             // The favourites screen takes the person itself (its photo and
             // registration flag go to the watch).
-            platform::NotificationCenter::defaultCenter().post("AddParticipant", nullptr, nullptr,
+            platform::NotificationCenter::defaultCenter().post(kAddParticipantNotification, nullptr, nullptr,
                                                                {{"contactinfo", person}});
             dismissViewControllerAnimated(true);
             hideLoader();
@@ -629,9 +631,9 @@ void ContactListViewController::navigateInitiateTransaction(const std::shared_pt
 
 void ContactListViewController::stopObserving() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, "dismissviewValue");
-    center.removeObserver(this, "hidekeyBoardValue");
-    center.removeObserver(this, "cancelContactScreen");
+    center.removeObserver(this, kDismissviewValueNotification);
+    center.removeObserver(this, kHidekeyBoardValueNotification);
+    center.removeObserver(this, kCancelContactScreenNotification);
 }
 
 void ContactListViewController::cancelButtonClicked() {

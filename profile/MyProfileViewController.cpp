@@ -6,6 +6,8 @@
 #include "profile/watch/WatchSessionLink.h"
 
 #include "cards/BalanceViewController.h"
+#include "cards/CardNotifications.h"
+#include "onboarding/OnboardingNotifications.h"
 #include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
 #include "backend/road/ErrorHandler.h"
@@ -93,7 +95,7 @@ void MyProfileViewController::observe() {
     isObserving_ = true;
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<MyProfileViewController> weak = sharedAs<MyProfileViewController>();
-    for (const char* name : {kChangeAccountNumber, kUpdateCard})
+    for (const char* name : {kChangeAccountNumberNotification, kUpdateCardNotification})
         center.addObserver(this, name, nullptr, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->callUserDetail();
         });
@@ -103,7 +105,7 @@ void MyProfileViewController::stopObserving() {
     if (!isObserving_) return;
     isObserving_ = false;
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {kChangeAccountNumber, kUpdateCard}) center.removeObserver(this, name);
+    for (const char* name : {kChangeAccountNumberNotification, kUpdateCardNotification}) center.removeObserver(this, name);
 }
 
 template <class Done>

@@ -72,9 +72,6 @@ public:
     // The photo marker: the default picture or her own photo.
     static constexpr const char* kDefaultPhotoMarker = "user.png";
     static constexpr const char* kOwnPhotoMarker = "user22.png";
-    // The notifications after a payout account change and a new default card.
-    static constexpr const char* kChangeAccountNumber = "ChangeAccountNumber";
-    static constexpr const char* kUpdateCard = "UpdateCard";
 
     MyProfileViewController();
     ~MyProfileViewController() override;

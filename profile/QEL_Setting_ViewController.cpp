@@ -4,6 +4,7 @@
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
 
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/TouchIdUnlock.h"
 #include "onboarding/VerifyPasscodeViewController.h"
 #include "backend/road/ErrorHandler.h"
@@ -145,7 +146,7 @@ void QEL_Setting_ViewController::viewDidLoad() {
     settingTVC_->setDataSource(sharedAs<ui::TableViewDataSource>());
     settingTVC_->setDelegate(sharedAs<ui::TableViewDelegate>());
     view()->addSubview(settingTVC_);
-    platform::NotificationCenter::defaultCenter().addObserver(this, kTouchEnabled, nullptr,
+    platform::NotificationCenter::defaultCenter().addObserver(this, kTouchEnabledNotification, nullptr,
                                                               [weak](const platform::Notification&) {
                                                                   if (auto self = weak.lock()) self->touchIdEnabled();
                                                               });

@@ -54,7 +54,6 @@ public:
     using Section = std::pair<std::string, std::vector<std::string>>;
     enum SectionIndex { securitySection = 0, helpSection = 1, aboutSection = 2, watchSection = 3 };
     static constexpr int kDisableTouchIdAlertTag = 100028;
-    static constexpr const char* kTouchEnabled = "TouchEnabled";
     // The passcode screen in change mode, the passcode check that switches the fingerprint on.
     static constexpr int kChangePin = 3;
     static constexpr int kVerifyPin = 4;

@@ -3,6 +3,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -236,7 +237,7 @@ void AppDelegate::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
         if (buttonIndex == 1) {
             bridge::setUserDefaultText(kRegisterForNotificationsKey, kRegisterForNotificationsValue);
             updateNotificationToken();
-            platform::NotificationCenter::defaultCenter().post("bankidAuthetication");
+            platform::NotificationCenter::defaultCenter().post(kBankidAutheticationNotification);
         }
     } else if (tag == kBankIdFor1026AlertTag) {
         if (buttonIndex == 0) {
@@ -364,7 +365,7 @@ void AppDelegate::navigateBankIdAutheicationPageWithScreenDetail(int screenDetai
 void AppDelegate::bankIDValidationCompletedWithSuccess(bool success, bool /*clickOnCancelButton*/) {
     bridge::setBankIDStatus(success ? 1 : 0);
     if (!success) return;
-    platform::NotificationCenter::defaultCenter().post("BankID_Notification");
+    platform::NotificationCenter::defaultCenter().post(kBankIDNotification);
     isPhoneDeactivated_ = false;
     if (auto* pin = dynamic_cast<PasscodeScreen*>(pinScreen_.get())) pin->callTouchID();
 }

@@ -4,6 +4,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -173,7 +174,7 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& /*application*/
     isFromBackGround_ = true;
     if (isUserLogin_) {
         isActivitTimeOut_ = true;
-        platform::NotificationCenter::defaultCenter().post("Stop Inactivity Timer");
+        platform::NotificationCenter::defaultCenter().post(kStopInactivityTimerNotification);
     }
     // The service-down screen has nothing to hide.
     if (!isKestoDown_) showDefaultimage();

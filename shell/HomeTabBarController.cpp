@@ -10,6 +10,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/TabBarItemBadge.h"
 
@@ -43,13 +44,13 @@ void HomeTabBarController::viewDidLoad() {
     TabBarController::viewDidLoad();
     auto app = AppDelegate::shared();
     app->setIsActivitTimeOut(true);
-    center().post("Inactivity Logout");
+    center().post(kInactivityLogoutNotification);
     setDelegate(sharedAs<ui::TabBarControllerDelegate>());
     isCallPendingTransaction_ = true;
     if (auto customer = tabProfile()) customer->setIsUserdetailmodified(true);
-    observe("removeNotification", &HomeTabBarController::removeAllnotificaton);
-    observe("LoadLoginInfo", &HomeTabBarController::loadLoginUserInfo);
-    observe("getPeningTransaction", &HomeTabBarController::getReceivePendingTransactionDetail);
+    observe(kRemoveNotificationNotification, &HomeTabBarController::removeAllnotificaton);
+    observe(kLoadLoginInfoNotification, &HomeTabBarController::loadLoginUserInfo);
+    observe(kGetPeningTransactionNotification, &HomeTabBarController::getReceivePendingTransactionDetail);
     app->setIsUserLogin(true);
     if (homeActionSelector_ == 0)
         app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"),

@@ -3,6 +3,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 
 #include "platform/MainLoop.h"
 
@@ -21,10 +22,10 @@ void InActivityLogout::sendEvent(const ui::Event& event) {
     if (!hasNotification_) {
         auto& center = platform::NotificationCenter::defaultCenter();
         std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
-        resetToken_ = center.addObserver(this, "Inactivity Logout", nullptr, [weakSelf](const platform::Notification&) {
+        resetToken_ = center.addObserver(this, kInactivityLogoutNotification, nullptr, [weakSelf](const platform::Notification&) {
             if (auto self = weakSelf.lock()) self->resetTimer();
         });
-        stopToken_ = center.addObserver(this, "Stop Inactivity Timer", nullptr,
+        stopToken_ = center.addObserver(this, kStopInactivityTimerNotification, nullptr,
                                         [weakSelf](const platform::Notification&) {
                                             if (auto self = weakSelf.lock()) self->stopTimer();
                                         });

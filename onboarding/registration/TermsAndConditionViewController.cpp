@@ -13,6 +13,7 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/MerchantServices.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
@@ -76,7 +77,7 @@ void TermsAndConditionViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     std::weak_ptr<TermsAndConditionViewController> weak = sharedAs<TermsAndConditionViewController>();
     bankIdObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, "BankID_Notification", nullptr, [weak](const platform::Notification&) {
+        this, kBankIDNotification, nullptr, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->createProfileAction();
         });
     auto self = sharedAs<TermsAndConditionViewController>();

@@ -19,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/TabBarItemBadge.h"
 
 namespace kesto {
@@ -59,7 +60,7 @@ void PeopleViewController::viewDidLoad() {
         app->setIsActivitTimeOut(true);
         app->setIsUserLogin(true);
     }
-    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
     BaseTabViewController::viewDidLoad();
     removeNavigationBarItem();
     addNigationBarItemForPeopleGroupAndPurchase();
@@ -155,10 +156,10 @@ void PeopleViewController::viewDidAppear(bool animated) {
         app->setIsUserLogin(true);
     }
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.post("Inactivity Logout");
+    center.post(kInactivityLogoutNotification);
     // The tab bar answers by reloading the profile when it changed and then
     // asking this screen for the first page again.
-    center.post("LoadLoginInfo");
+    center.post(kLoadLoginInfoNotification);
     addKeyBoardNotifcation();
     tableViewBottom_->setConstant(0);
     userInfoViewInitialHeight_ = kHeaderHeight;

@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellUtilities.h"
 
 #include "foundation/TFLEncodeDecode.h"
@@ -90,7 +91,7 @@ void FovoriteContactsViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     std::weak_ptr<FovoriteContactsViewController> weak = sharedAs<FovoriteContactsViewController>();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, "AddParticipant", nullptr, [weak](const platform::Notification& note) {
+    center.addObserver(this, kAddParticipantNotification, nullptr, [weak](const platform::Notification& note) {
         auto self = weak.lock();
         auto person = note.userObject<P2pUser>("contactinfo");
         if (self && person) self->addParticipant(person);

@@ -11,6 +11,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/screens/SplitBillScreens.h"
@@ -72,7 +73,7 @@ void ExpencesDetailViewController::viewDidLoad() {
     iSAdmin_ = login && login->isAdmin;
     std::weak_ptr<ExpencesDetailViewController> weak =
         std::static_pointer_cast<ExpencesDetailViewController>(shared_from_this());
-    platform::NotificationCenter::defaultCenter().addObserver(this, "CallDetailExpences", nullptr,
+    platform::NotificationCenter::defaultCenter().addObserver(this, kCallDetailExpencesNotification, nullptr,
                                                               [weak](const platform::Notification&) {
                                                                   if (auto page = weak.lock())
                                                                       page->callWebserviceDetailofexpences();
@@ -265,7 +266,7 @@ void ExpencesDetailViewController::clickedButtonAtIndex(ui::AlertView& alert, in
 }
 
 void ExpencesDetailViewController::BackButtonClickForHome() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, "CallDetailExpences");
+    platform::NotificationCenter::defaultCenter().removeObserver(this, kCallDetailExpencesNotification);
     navigationItem().setRightBarButtonItem(nullptr);
     if (member_) member_->arrExpenses.clear();
     seletedExpenseBO_.reset();

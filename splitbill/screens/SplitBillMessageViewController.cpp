@@ -16,6 +16,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
@@ -48,10 +49,10 @@ void SplitBillMessageViewController::viewDidLoad() {
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
-    center.addObserver(this, "updateGroup", nullptr, [weak](const platform::Notification&) {
+    center.addObserver(this, kUpdateGroupNotification, nullptr, [weak](const platform::Notification&) {
         if (auto screen = weak.lock()) screen->checkWebserviceforUPdate();
     });
-    center.addObserver(this, "deleteGroup", nullptr, [weak](const platform::Notification&) {
+    center.addObserver(this, kDeleteGroupNotification, nullptr, [weak](const platform::Notification&) {
         if (auto screen = weak.lock()) screen->BackButtonClickForHome();
     });
     customBackButton(localized("HOME_SCREEN_TITLE"));
@@ -466,8 +467,8 @@ void SplitBillMessageViewController::BackButtonClickForHome() {
 void SplitBillMessageViewController::removememoryFromView() {
     hideLoader();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, "updateGroup");
-    center.removeObserver(this, "deleteGroup");
+    center.removeObserver(this, kUpdateGroupNotification);
+    center.removeObserver(this, kDeleteGroupNotification);
     objSeleteSettlement_.reset();
     if (settlementSpliteView_) settlementSpliteView_->removeMemory();
     if (chatMesageSlite_) chatMesageSlite_->removeMemory();
