@@ -31,6 +31,7 @@
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -175,8 +176,7 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
 }
 
 void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
-    platform::NotificationCenter::defaultCenter().removeObserver(bankIdToken_);
-    bankIdToken_ = 0;
+    bankIdObserver_.reset();
     trackWebTrendEventsWithEventDescription("Login", "Login Event", 11);
     // The passcode is not kept once it has done its work: a screen shown again
     // (a later log-on in the same process) starts with an empty entry.
@@ -317,23 +317,17 @@ void PasscodeNewViewController::showDefaultImage() {
 
 void PasscodeNewViewController::observeHomeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    if (!gotoHomeToken_)
-        gotoHomeToken_ = center.addObserver(this, kGotoHomeNotification, nullptr, [weak = weakSelf()](const platform::Notification&) {
-            if (auto self = weak.lock()) self->gotoHomeScreen();
-        });
-    if (!showImageToken_)
-        showImageToken_ =
-            center.addObserver(this, kShowImageNotification, nullptr, [weak = weakSelf()](const platform::Notification&) {
-                if (auto self = weak.lock()) self->showDefaultImage();
-            });
+    if (!gotoHomeObserver_)
+        gotoHomeObserver_ = center.observe(kGotoHomeNotification,
+                                           platform::whileAlive(weakSelf(), &PasscodeNewViewController::gotoHomeScreen));
+    if (!showImageObserver_)
+        showImageObserver_ = center.observe(kShowImageNotification,
+                                            platform::whileAlive(weakSelf(), &PasscodeNewViewController::showDefaultImage));
 }
 
 void PasscodeNewViewController::stopObservingHomeNotifications() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (gotoHomeToken_) center.removeObserver(gotoHomeToken_);
-    if (showImageToken_) center.removeObserver(showImageToken_);
-    gotoHomeToken_ = 0;
-    showImageToken_ = 0;
+    gotoHomeObserver_.reset();
+    showImageObserver_.reset();
 }
 
 }  // namespace kesto

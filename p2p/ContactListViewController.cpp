@@ -6,6 +6,7 @@
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -157,7 +158,6 @@ void NoRecordFoundTableViewCell::updateNoHitsOnly() {
 // ---------------------------------------------------------------- start-up
 
 ContactListViewController::~ContactListViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (timerForP2bSearch_) timerForP2bSearch_->invalidate();
     if (p2bSearchBusiness_) p2bSearchBusiness_->cancelAllOperation();
 }
@@ -178,18 +178,15 @@ void ContactListViewController::viewDidLoad() {
     isLocationPermission_ = AppDelegateExtension::sharedManager()->checkLocationPermission();
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this);
     std::weak_ptr<ContactListViewController> weakSelf = self();
-    center.addObserver(this, kDismissviewValueNotification, nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->dismissViewcontroller();
-    });
-    center.addObserver(this, kHidekeyBoardValueNotification, nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->hideKeyBoard();
-    });
+    observers_.clear();
+    observers_.push_back(center.observe(kDismissviewValueNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::dismissViewcontroller)));
+    observers_.push_back(center.observe(kHidekeyBoardValueNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::hideKeyBoard)));
     // A merchant payment started here ends with its detail page, which closes the picker.
-    center.addObserver(this, kCancelContactScreenNotification, nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->dismissViewcontroller();
-    });
+    observers_.push_back(center.observe(kCancelContactScreenNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::dismissViewcontroller)));
 
     retriveAllContact_ = std::make_shared<RetriveAllContactsBL>(requestMoneyScreenType_);
     retriveAllContact_->callbackContact = std::static_pointer_cast<RetriveAllContactsBL_delegate>(self());
@@ -629,12 +626,7 @@ void ContactListViewController::navigateInitiateTransaction(const std::shared_pt
 
 // ---------------------------------------------------------------- closing
 
-void ContactListViewController::stopObserving() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, kDismissviewValueNotification);
-    center.removeObserver(this, kHidekeyBoardValueNotification);
-    center.removeObserver(this, kCancelContactScreenNotification);
-}
+void ContactListViewController::stopObserving() { observers_.clear(); }
 
 void ContactListViewController::cancelButtonClicked() {
     hideKeyBoard();

@@ -19,6 +19,7 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Switch.h"
@@ -150,7 +151,7 @@ private:
 
     std::vector<Section> arrDetailInfo_;
     bool isBackButtonClicked_ = false;
-    bool isObserving_ = false;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
     std::shared_ptr<AsyncImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblUserName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;

@@ -15,6 +15,7 @@
 // the main loop 0.1 s later and holds the screen weakly. Main thread only.
 #include "shell/BaseViewViewController.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Switch.h"
@@ -112,6 +113,7 @@ private:
     bool isTouchIdTokenExists_ = false;
     bool isWatchSupported_ = false;
     std::shared_ptr<platform::Timer> afterFingerprint_;
+    platform::NotificationCenter::Subscription touchEnabledObserver_;
 };
 
 }  // namespace kesto

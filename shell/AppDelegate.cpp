@@ -14,6 +14,7 @@
 
 #include "foundation/HmacSha512.h"
 
+#include "platform/WeakCallback.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -45,10 +46,6 @@ const char* const kNoNumberPlaceholder = "123456789";
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
-    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
-    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
     if (serverReachability_) serverReachability_->stopNotifier();
 }
 
@@ -420,13 +417,8 @@ void AppDelegate::globalResignFirstResponder() {
 // ---------------------------------------------------------------- reachability, keyboard
 
 void AppDelegate::configureReachability() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
-    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    reachabilityToken_ = center.addObserver(this, kReachabilityChangedNotification, nullptr,
-                                            [weakSelf](const platform::Notification& n) {
-                                                if (auto self = weakSelf.lock()) self->reachabilityChanged(n);
-                                            });
+    reachabilityObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kReachabilityChangedNotification, platform::whileAlive(weak_from_this(), &AppDelegate::reachabilityChanged));
     if (serverReachability_) serverReachability_->stopNotifier();
     serverReachability_ = Reachability::reachabilityForInternetConnection();
     if (!serverReachability_) return;
@@ -451,20 +443,11 @@ void AppDelegate::updateInterfaceWithReachability(int status) {
 }
 
 void AppDelegate::addKeyboardDidShowNotification() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
-    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    keyboardDidShowToken_ = center.addObserver(this, ui::kKeyboardDidShowNotification, nullptr,
-                                               [weakSelf](const platform::Notification& n) {
-                                                   if (auto self = weakSelf.lock()) self->keyboardDidShow(n);
-                                               });
+    keyboardDidShowObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardDidShowNotification, platform::whileAlive(weak_from_this(), &AppDelegate::keyboardDidShow));
 }
 
-void AppDelegate::removeKeyboardDidShowNotification() {
-    if (keyboardDidShowToken_ == 0) return;
-    platform::NotificationCenter::defaultCenter().removeObserver(keyboardDidShowToken_);
-    keyboardDidShowToken_ = 0;
-}
+void AppDelegate::removeKeyboardDidShowNotification() { keyboardDidShowObserver_.reset(); }
 
 void AppDelegate::keyboardDidShow(const platform::Notification& notification) {
     const ui::Rect frame =

@@ -15,6 +15,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -94,13 +95,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
         window() ? std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController()) : nullptr;
 
     addKeyboardDidShowNotification();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    keyboardDidHideToken_ = center.addObserver(this, ui::kKeyboardDidHideNotification, nullptr,
-                                               [weakSelf](const platform::Notification& n) {
-                                                   if (auto self = weakSelf.lock()) self->keyboardDidHide(n);
-                                               });
+    keyboardDidHideObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardDidHideNotification, platform::whileAlive(weakSelf, &AppDelegate::keyboardDidHide));
 
     if (window()) window()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
 

@@ -5,6 +5,7 @@
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/Unicode.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -60,7 +61,6 @@ std::string wholeKroner(const std::string& total) {
 }  // namespace
 
 ExpensesViewController::~ExpensesViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (payer_) payer_->isSeleted = false;
     expensesDistributionArray_.clear();
 }
@@ -91,15 +91,15 @@ void ExpensesViewController::viewDidLoad() {
     initializeClassVariables();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
     auto& centre = platform::NotificationCenter::defaultCenter();
-    centre.removeObserver(this, kWhopaidThisKeyNotification);
-    centre.addObserver(this, kWhopaidThisKeyNotification, nullptr, [weak](const platform::Notification& note) {
+    whopaidObserver_ = centre.observe(kWhopaidThisKeyNotification, [weak](const platform::Notification& note) {
         auto screen = weak.lock();
         auto member = note.userObject<GroupParticipantBO>("selectParticipant");
         if (screen && member) screen->addWhopaidThis(member);
     });
-    centre.addObserver(this, kIsValueModifiedNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->isValueModified_ = true;
-    });
+    valueModifiedObserver_ = centre.observe(
+        kIsValueModifiedNotification, platform::whileAlive(weak, [](ExpensesViewController& screen) {
+            screen.isValueModified_ = true;
+        }));
     selfDesignAllUI();
 }
 
