@@ -94,9 +94,9 @@ void WTDCManager::init() {
     // 6.
     if (config_->useUncaughtExceptionHandler()) setUncaughtExceptionHandlerActive(true);
     // 8, 9. The network and the connection type of every event.
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, kWTNetworkReachabilityChangedNotification, nullptr,
-        [this](const platform::Notification& notification) { networkStatusChanged(notification); });
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        kWTNetworkReachabilityChangedNotification,
+        [this](const platform::Notification& notification) { networkStatusChanged(notification); }));
     currentNetwork_ = WTReachability::reachabilityForInternetConnection();
     if (!pausedOnStartUp) currentNetwork_->startNotifer();
     // 11. The user agent of the posts.
@@ -176,21 +176,18 @@ void WTDCManager::networkStatusChanged(const platform::Notification& notificatio
 void WTDCManager::observeApplication() {
     auto& center = platform::NotificationCenter::defaultCenter();
     // What is still queued is stored before the app is suspended or ends.
-    observers_.push_back(center.addObserver(this, platform::ui::kApplicationDidEnterBackgroundNotification, nullptr,
-                                            [this](const platform::Notification&) {
-                                                drainEventQueue();
-                                                setInstanceToBackgroundMode();
-                                            }));
-    observers_.push_back(center.addObserver(this, platform::ui::kApplicationWillEnterForegroundNotification, nullptr,
-                                            [this](const platform::Notification&) {
-                                                setInstanceToForegroundMode();
-                                            }));
-    observers_.push_back(center.addObserver(this, platform::ui::kApplicationWillTerminateNotification, nullptr,
-                                            [this](const platform::Notification&) { drainEventQueue(); }));
+    observers_.push_back(center.observe(platform::ui::kApplicationDidEnterBackgroundNotification,
+                                        [this](const platform::Notification&) {
+                                            drainEventQueue();
+                                            setInstanceToBackgroundMode();
+                                        }));
+    observers_.push_back(center.observe(platform::ui::kApplicationWillEnterForegroundNotification,
+                                        [this](const platform::Notification&) { setInstanceToForegroundMode(); }));
+    observers_.push_back(center.observe(platform::ui::kApplicationWillTerminateNotification,
+                                        [this](const platform::Notification&) { drainEventQueue(); }));
 }
 
 void WTDCManager::stopThreads() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     observers_.clear();
     if (currentNetwork_) currentNetwork_->stopNotifer();
     {

@@ -227,7 +227,7 @@ private:
     bool sessionChanged_ KESTO_GUARDED_BY(sessionMutex_) = false;
     std::optional<std::string> dcsReferrer_ KESTO_GUARDED_BY(sessionMutex_);
 
-    std::vector<platform::NotificationCenter::Token> observers_;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 
     // The sender. Its flags and the post in flight under the condition's lock
     // ("Voduzuzer Thread Condition"); the pass lock is held for a whole pass and

@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 
 #include "foundation/Utils/SessionValues.h"
 
@@ -126,7 +127,7 @@ void D3SecureVerifyViewController::cancelButtonAction() {
         return;
     }
     // The page is pushed inside the presented payment flow: the whole flow goes.
-    dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post("dismissviewValue"); });
+    dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post(kDismissviewValueNotification); });
 }
 
 void D3SecureVerifyViewController::report(bool success, const std::string& transactionId) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cards/CardDetailsViewController.h"
+#include "cards/CardNotifications.h"
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 
 #include "shell/AppDelegate.h"
@@ -322,7 +323,7 @@ void PaymentSourceViewController::makeChosenCardDefault() {
                 return;
             }
             self->callGetAllPaymentSourceService();
-            platform::NotificationCenter::defaultCenter().post("UpdateCard");
+            platform::NotificationCenter::defaultCenter().post(kUpdateCardNotification);
             if (auto delegate = self->delegate_.lock()) delegate->paymentSourceUpdated();
             CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
         });

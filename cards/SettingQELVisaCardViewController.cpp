@@ -1,5 +1,6 @@
 #include "cards/SettingQELVisaCardViewController.h"
 
+#include "cards/CardNotifications.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 
@@ -95,7 +96,7 @@ void SettingQELVisaCardViewController::removeCard() {
     // Only the card's id goes on the broadcast: the card's number is secret.
     auto info = std::make_shared<platform::Value>(platform::Value::object(
         {{"CardInfo", platform::Value(objcardSeleted_ ? objcardSeleted_->strCardId.value_or("") : std::string())}}));
-    platform::NotificationCenter::defaultCenter().post("DeleteCreditCard", this, info);
+    platform::NotificationCenter::defaultCenter().post(kDeleteCreditCardNotification, this, info);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/road/ErrorHandler.h"
 #include "foundation/ServiceValueConverter.h"
+#include "p2p/P2pNotifications.h"
 #include "platform/ImageCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ActivityViewController.h"
@@ -14,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ViewUtilities.h"
 
@@ -203,10 +205,10 @@ void P2bPaymentDetailViewController::moveToHomeViewController() {
     }
     if (!isFromSendPaymentPopOver_) {
         AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-        dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post("gotoHome"); });
+        dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification); });
         return;
     }
-    platform::NotificationCenter::defaultCenter().post("cancelContactScreen");
+    platform::NotificationCenter::defaultCenter().post(kCancelContactScreenNotification);
 }
 
 }  // namespace kesto

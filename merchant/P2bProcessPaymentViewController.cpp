@@ -6,9 +6,11 @@
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "model/CustomerProfile.h"
+#include "onboarding/OnboardingNotifications.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -17,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ViewUtilities.h"
 
@@ -122,7 +125,6 @@ constexpr int kTransactionLimitReached = 9136;
 P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
     if (countDownTimer_) countDownTimer_->invalidate();
     releaseReceiptView();
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController::self() {
@@ -150,7 +152,7 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     if (!transactionInProcess_) transactionInProcess_ = std::make_shared<P2BTransactionBMO>();
     auto app = AppDelegate::shared();
     app->setIsActivitTimeOut(true);
-    post("Inactivity Logout");
+    post(kInactivityLogoutNotification);
     transactionInProcess_->isPaymentProcess = true;
     app->setIsUserLogin(true);
 
@@ -169,9 +171,8 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     auto& center = platform::NotificationCenter::defaultCenter();
     if (kind.lands == Lands::merchantApp)
-        center.addObserver(this, "timeOut", nullptr, [weak](const auto&) {
-            if (auto s = weak.lock()) s->timeOutFunctionCall();
-        });
+        timeOutObserver_ = center.observe(kTimeOutNotification,
+                                          platform::whileAlive(weak, &P2bProcessPaymentViewController::timeOutFunctionCall));
 
     btnPay_ = std::make_shared<ui::Button>(ui::Rect{15, height - 120, width - 30, 45});
     btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Medium", 18));
@@ -194,9 +195,8 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     }
     view()->addSubview(btnPay_);
 
-    center.addObserver(this, "bankidAuthetication", nullptr, [weak](const auto&) {
-        if (auto s = weak.lock()) s->checkBankIdRequired();
-    });
+    newDeviceObserver_ = center.observe(kBankidAutheticationNotification,
+                                        platform::whileAlive(weak, &P2bProcessPaymentViewController::checkBankIdRequired));
     if (AppDelegate::shared()->isLoginFromNewDevice())
         AppDelegate::shared()->showAlertForNewDeviceLogin();
     else
@@ -211,11 +211,11 @@ void P2bProcessPaymentViewController::viewDidLoad() {
 
 void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
     BaseViewViewController::viewDidAppear(animated);
-    post("showImage");
+    post(kShowImageNotification);
 }
 
 void P2bProcessPaymentViewController::checkBankIdRequired() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, "bankidAuthetication");
+    newDeviceObserver_.reset();
     auto inApp = InAppPaymentAnswer::shared();
     if (inApp && inApp->intErrorTag() == kTransactionLimitReached) {
         inApp->setIntErrorTag(0);
@@ -296,7 +296,7 @@ void P2bProcessPaymentViewController::startPayment() {
     if (kind.lands == Lands::merchantApp) {
         // From here the bank decides: the time limit no longer closes the
         // screen, and the merchant app is told the bank's outcome.
-        platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+        timeOutObserver_.reset();
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank();
     }
     setWhiteNavigationTitleImage();
@@ -592,7 +592,7 @@ void P2bProcessPaymentViewController::countDownCompleted() {
 
 void P2bProcessPaymentViewController::leaveMerchantAppPayment() {
     if (transactionInProcess_->enumAplicationNavigation == MerchantNavigation::resumedAfterLogOn) {
-        platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+        timeOutObserver_.reset();
         goHome();
     } else {
         moveToPurchaseHistory();
@@ -617,7 +617,7 @@ void P2bProcessPaymentViewController::moveToDetailPage() {
 }
 
 void P2bProcessPaymentViewController::moveToPurchaseHistory() {
-    if (rules().lands == Lands::merchantApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (rules().lands == Lands::merchantApp) timeOutObserver_.reset();
     if (isFromTransactionHistory_) {
         std::weak_ptr<P2bProcessPaymentViewController> weak = self();
         dismissViewControllerAnimated(true, [weak] {
@@ -636,7 +636,7 @@ void P2bProcessPaymentViewController::moveToPurchaseHistory() {
 void P2bProcessPaymentViewController::goHome() {
     const int code = transactionInProcess_->enumAplicationNavigation;
     dismissViewControllerAnimated(false, [code] {
-        if (code == MerchantNavigation::resumedAfterLogOn) post("gotoHome");
+        if (code == MerchantNavigation::resumedAfterLogOn) post(kGotoHomeNotification);
         AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
     });
 }
@@ -690,7 +690,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
 
 void P2bProcessPaymentViewController::dismissViewController(bool animated) {
     if (countDownTimer_) countDownTimer_->invalidate();
-    if (rules().lands == Lands::merchantApp) platform::NotificationCenter::defaultCenter().removeObserver(this, "timeOut");
+    if (rules().lands == Lands::merchantApp) timeOutObserver_.reset();
     if (isFromTransactionHistory_) {
         dismissViewControllerAnimated(animated);
         return;
@@ -711,6 +711,9 @@ void P2bProcessPaymentViewController::releaseReceiptView() {
     viewInapp_.reset();
 }
 
-void P2bProcessPaymentViewController::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+void P2bProcessPaymentViewController::stopObserving() {
+    timeOutObserver_.reset();
+    newDeviceObserver_.reset();
+}
 
 }  // namespace kesto

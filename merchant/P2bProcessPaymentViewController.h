@@ -22,6 +22,7 @@
 #include "cards/D3SecureVerifyViewController.h"
 #include "merchant/PaymentReceptInfoView.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "shell/BaseViewViewController.h"
@@ -162,6 +163,10 @@ private:
     bool outcomeUnknown_ = false;
     // The 3-D Secure page reports once per page.
     bool awaiting3DSecureReport_ = false;
+    // Only while a payment another app asked for is open.
+    platform::NotificationCenter::Subscription timeOutObserver_;
+    // Until the check whether BankID is needed has run.
+    platform::NotificationCenter::Subscription newDeviceObserver_;
 };
 
 }  // namespace kesto

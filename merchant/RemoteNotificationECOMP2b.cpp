@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
+#include "shell/ShellNotifications.h"
 
 namespace kesto {
 
@@ -87,7 +88,7 @@ void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlow
     auto payment = pendingPayment();
     if (!app->isUserLogin() || !payment) return;
     app->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
     manager()->showLoader();
     payment->isPaymentProcess = true;
     if (!keepOpenFlows) manager()->dismissPreviousPayment();

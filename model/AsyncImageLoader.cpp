@@ -27,17 +27,15 @@ Text textEntry(const platform::Notification& notification, const char* key) {
 
 AsyncImageLoader::AsyncImageLoader() : cache(std::make_shared<ImageMemoryCache>()) {
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kAsyncImageLoadDidFinish, nullptr,
-                       [this](const platform::Notification& n) { imageLoaded(n); });
-    center.addObserver(this, kAsyncImageLoadDidFail, nullptr,
-                       [this](const platform::Notification& n) { imageFailed(n); });
-    center.addObserver(this, platform::ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
-                       [this](const platform::Notification&) {
-                           if (cache) cache->removeAllObjects();
-                       });
+    observers_.push_back(center.observe(kAsyncImageLoadDidFinish, [this](const platform::Notification& n) { imageLoaded(n); }));
+    observers_.push_back(center.observe(kAsyncImageLoadDidFail, [this](const platform::Notification& n) { imageFailed(n); }));
+    observers_.push_back(center.observe(platform::ui::kApplicationDidReceiveMemoryWarningNotification,
+                                        [this](const platform::Notification&) {
+                                            if (cache) cache->removeAllObjects();
+                                        }));
 }
 
-AsyncImageLoader::~AsyncImageLoader() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+AsyncImageLoader::~AsyncImageLoader() = default;
 
 std::shared_ptr<AsyncImageLoader> AsyncImageLoader::sharedLoader() {
     auto& loader = loaderSlot();

@@ -70,6 +70,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<AsyncImageConnection>> connections_;
+    // Last, so that the queue stops hearing before anything else of it goes.
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 };
 
 }  // namespace kesto

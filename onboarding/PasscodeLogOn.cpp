@@ -1,5 +1,6 @@
 // The passcode screen's log-on: the token rule, the request with the next data
 // key, and the reply's routing.
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/LogOnAdoption.h"
 #include "onboarding/RequestTokenRule.h"
@@ -11,6 +12,7 @@
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -29,6 +31,7 @@
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -173,8 +176,7 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
 }
 
 void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser, const Bytes& nextKey) {
-    platform::NotificationCenter::defaultCenter().removeObserver(bankIdToken_);
-    bankIdToken_ = 0;
+    bankIdObserver_.reset();
     trackWebTrendEventsWithEventDescription("Login", "Login Event", 11);
     // The passcode is not kept once it has done its work: a screen shown again
     // (a later log-on in the same process) starts with an empty entry.
@@ -315,23 +317,17 @@ void PasscodeNewViewController::showDefaultImage() {
 
 void PasscodeNewViewController::observeHomeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    if (!gotoHomeToken_)
-        gotoHomeToken_ = center.addObserver(this, "gotoHome", nullptr, [weak = weakSelf()](const platform::Notification&) {
-            if (auto self = weak.lock()) self->gotoHomeScreen();
-        });
-    if (!showImageToken_)
-        showImageToken_ =
-            center.addObserver(this, "showImage", nullptr, [weak = weakSelf()](const platform::Notification&) {
-                if (auto self = weak.lock()) self->showDefaultImage();
-            });
+    if (!gotoHomeObserver_)
+        gotoHomeObserver_ = center.observe(kGotoHomeNotification,
+                                           platform::whileAlive(weakSelf(), &PasscodeNewViewController::gotoHomeScreen));
+    if (!showImageObserver_)
+        showImageObserver_ = center.observe(kShowImageNotification,
+                                            platform::whileAlive(weakSelf(), &PasscodeNewViewController::showDefaultImage));
 }
 
 void PasscodeNewViewController::stopObservingHomeNotifications() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (gotoHomeToken_) center.removeObserver(gotoHomeToken_);
-    if (showImageToken_) center.removeObserver(showImageToken_);
-    gotoHomeToken_ = 0;
-    showImageToken_ = 0;
+    gotoHomeObserver_.reset();
+    showImageObserver_.reset();
 }
 
 }  // namespace kesto

@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -17,6 +18,7 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/MainLoop.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -48,9 +50,7 @@ constexpr std::array<const char*, 24> kWeakPasscodes = {
 
 PasscodeNewViewController::PasscodeNewViewController() = default;
 
-PasscodeNewViewController::~PasscodeNewViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+PasscodeNewViewController::~PasscodeNewViewController() = default;
 
 std::shared_ptr<PasscodeNewViewController> PasscodeNewViewController::strongSelf() {
     return std::static_pointer_cast<PasscodeNewViewController>(shared_from_this());
@@ -173,11 +173,9 @@ void PasscodeNewViewController::showForgotIcon() {
 }
 
 void PasscodeNewViewController::observeBankIdNotification() {
-    if (bankIdToken_) return;  // one registration, however often the screen appears
-    bankIdToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, "BankID_Notification", nullptr, [weak = weakSelf()](const platform::Notification&) {
-            if (auto self = weak.lock()) self->loginNotificaion();
-        });
+    if (bankIdObserver_) return;  // one registration, however often the screen appears
+    bankIdObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kBankIDNotification, platform::whileAlive(weakSelf(), &PasscodeNewViewController::loginNotificaion));
 }
 
 void PasscodeNewViewController::updatePasscodeScreen() {

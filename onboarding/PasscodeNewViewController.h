@@ -231,9 +231,9 @@ private:
     std::string attemptPasscode_;
     bool lastLogOnByFingerprint_ = false;
 
-    platform::NotificationCenter::Token bankIdToken_ = 0;
-    platform::NotificationCenter::Token gotoHomeToken_ = 0;
-    platform::NotificationCenter::Token showImageToken_ = 0;
+    platform::NotificationCenter::Subscription bankIdObserver_;
+    platform::NotificationCenter::Subscription gotoHomeObserver_;
+    platform::NotificationCenter::Subscription showImageObserver_;
 };
 
 }  // namespace kesto

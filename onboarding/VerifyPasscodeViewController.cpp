@@ -1,5 +1,6 @@
 #include "onboarding/VerifyPasscodeViewController.h"
 
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeControls.h"
 #include "onboarding/RequestTokenRule.h"
 #include "onboarding/TouchIdUnlock.h"
@@ -154,7 +155,7 @@ void VerifyPasscodeViewController::judged(const std::shared_ptr<Response>& respo
         // is missing or does not decipher leaves fingerprint log-on off.
         if (token && !token->empty() && Utils::setTouchIdTokenInKeychain(token)) {
             clearEntry();
-            platform::NotificationCenter::defaultCenter().post("TouchEnabled");
+            platform::NotificationCenter::defaultCenter().post(kTouchEnabledNotification);
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
             return;
         }

@@ -2,9 +2,11 @@
 
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/P2pNotifications.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -13,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 
 namespace kesto {
@@ -155,7 +158,6 @@ void NoRecordFoundTableViewCell::updateNoHitsOnly() {
 // ---------------------------------------------------------------- start-up
 
 ContactListViewController::~ContactListViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (timerForP2bSearch_) timerForP2bSearch_->invalidate();
     if (p2bSearchBusiness_) p2bSearchBusiness_->cancelAllOperation();
 }
@@ -176,18 +178,15 @@ void ContactListViewController::viewDidLoad() {
     isLocationPermission_ = AppDelegateExtension::sharedManager()->checkLocationPermission();
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this);
     std::weak_ptr<ContactListViewController> weakSelf = self();
-    center.addObserver(this, "dismissviewValue", nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->dismissViewcontroller();
-    });
-    center.addObserver(this, "hidekeyBoardValue", nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->hideKeyBoard();
-    });
+    observers_.clear();
+    observers_.push_back(center.observe(kDismissviewValueNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::dismissViewcontroller)));
+    observers_.push_back(center.observe(kHidekeyBoardValueNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::hideKeyBoard)));
     // A merchant payment started here ends with its detail page, which closes the picker.
-    center.addObserver(this, "cancelContactScreen", nullptr, [weakSelf](const auto&) {
-        if (auto s = weakSelf.lock()) s->dismissViewcontroller();
-    });
+    observers_.push_back(center.observe(kCancelContactScreenNotification,
+                                        platform::whileAlive(weakSelf, &ContactListViewController::dismissViewcontroller)));
 
     retriveAllContact_ = std::make_shared<RetriveAllContactsBL>(requestMoneyScreenType_);
     retriveAllContact_->callbackContact = std::static_pointer_cast<RetriveAllContactsBL_delegate>(self());
@@ -501,7 +500,7 @@ void ContactListViewController::navigateToRespectiveViewController(const std::sh
         case 3: {
             // The favourites screen takes the person itself (its photo and
             // registration flag go to the watch).
-            platform::NotificationCenter::defaultCenter().post("AddParticipant", nullptr, nullptr,
+            platform::NotificationCenter::defaultCenter().post(kAddParticipantNotification, nullptr, nullptr,
                                                                {{"contactinfo", person}});
             dismissViewControllerAnimated(true);
             hideLoader();
@@ -627,12 +626,7 @@ void ContactListViewController::navigateInitiateTransaction(const std::shared_pt
 
 // ---------------------------------------------------------------- closing
 
-void ContactListViewController::stopObserving() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, "dismissviewValue");
-    center.removeObserver(this, "hidekeyBoardValue");
-    center.removeObserver(this, "cancelContactScreen");
-}
+void ContactListViewController::stopObserving() { observers_.clear(); }
 
 void ContactListViewController::cancelButtonClicked() {
     hideKeyBoard();

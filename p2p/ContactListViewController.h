@@ -13,11 +13,13 @@
 // refer back weakly. Main thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 #include "model/AsyncImageView.h"
 #include "model/P2pUser.h"
 #include "p2p/contacts/RetriveAllContactsBL.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -175,6 +177,7 @@ private:
     std::shared_ptr<platform::ui::TableView> contactTable_;
     std::shared_ptr<platform::ui::View> viewNoContat_;
     std::shared_ptr<platform::ui::Label> noInformationFoundlable_;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 };
 
 }  // namespace kesto

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
 #include "platform/Unicode.h"
+#include "platform/WeakCallback.h"
 #include "platform/Format.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -46,7 +47,6 @@ bool isBlank(const std::string& text) {
 }  // namespace
 
 MessageViewController::~MessageViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (blTransactionHistory_) {
         blTransactionHistory_->removeAll();
         blTransactionHistory_->callBack.reset();
@@ -177,19 +177,13 @@ void MessageViewController::viewDidDisappear(bool animated) {
 }
 
 void MessageViewController::observeKeyboard() {
-    if (observingKeyboard_) return;
-    observingKeyboard_ = true;
-    std::weak_ptr<MessageViewController> weak = self();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, ui::kKeyboardWillChangeFrameNotification, nullptr, [weak](const platform::Notification& note) {
-            if (auto screen = weak.lock()) screen->changekeyBoardforMessage(note);
-        });
+    if (keyboardObserver_) return;
+    keyboardObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardWillChangeFrameNotification,
+        platform::whileAlive(self(), &MessageViewController::changekeyBoardforMessage));
 }
 
-void MessageViewController::removeKeyBoardNotification() {
-    observingKeyboard_ = false;
-    platform::NotificationCenter::defaultCenter().removeObserver(this, ui::kKeyboardWillChangeFrameNotification);
-}
+void MessageViewController::removeKeyBoardNotification() { keyboardObserver_.reset(); }
 
 void MessageViewController::changekeyBoardforMessage(const platform::Notification& note) {
     const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);

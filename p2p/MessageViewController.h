@@ -23,6 +23,7 @@
 #include "p2p/ConversationScreen.h"
 #include "p2p/MessageCustomTableViewCell.h"
 #include "p2p/conversation/PeopleTransactionHistoryBL.h"
+#include "platform/NotificationCenter.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/widgets/QEL_MoneyTransferPopOver.h"
 #include "shell/widgets/SZTextView.h"
@@ -169,7 +170,7 @@ private:
     std::shared_ptr<SZTextView> textViwMessage_;
     std::shared_ptr<platform::ui::Button> btnSendMessage_;
     std::shared_ptr<platform::ui::Button> btnPlus_;
-    bool observingKeyboard_ = false;
+    platform::NotificationCenter::Subscription keyboardObserver_;
     Utils::TextHeights messageHeights_ = MessageCustomTableViewCell::measuringMessages();
 };
 

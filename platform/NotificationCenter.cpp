@@ -28,8 +28,48 @@ struct NotificationCenter::Observer {
     Links byOwner;
 };
 
-NotificationCenter::NotificationCenter() = default;
-NotificationCenter::~NotificationCenter() = default;
+// The subscriptions' way to their centre: cleared when the centre goes, under
+// a lock a subscription holds while it removes its registration, so that the
+// centre cannot go away in between.
+struct NotificationCenter::Lifeline {
+    std::mutex mutex;
+    NotificationCenter* center = nullptr;
+};
+
+NotificationCenter::NotificationCenter() : lifeline_(std::make_shared<Lifeline>()) { lifeline_->center = this; }
+
+NotificationCenter::~NotificationCenter() {
+    std::lock_guard lock(lifeline_->mutex);
+    lifeline_->center = nullptr;
+}
+
+NotificationCenter::Subscription::Subscription(std::shared_ptr<Lifeline> lifeline, Token token)
+    : lifeline_(std::move(lifeline)), token_(token) {}
+
+NotificationCenter::Subscription::Subscription(Subscription&& other) noexcept
+    : lifeline_(std::move(other.lifeline_)), token_(std::exchange(other.token_, 0)) {}
+
+NotificationCenter::Subscription& NotificationCenter::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        lifeline_ = std::move(other.lifeline_);
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+NotificationCenter::Subscription::~Subscription() { reset(); }
+
+void NotificationCenter::Subscription::reset() {
+    const auto lifeline = std::move(lifeline_);
+    const Token token = std::exchange(token_, 0);
+    if (!lifeline || token == 0) return;
+    // The handler goes after both locks are let go: destroying what it holds
+    // may end other subscriptions.
+    std::vector<Handler> released;
+    std::lock_guard lock(lifeline->mutex);
+    if (lifeline->center) lifeline->center->release(token, released);
+}
 
 NotificationCenter::Observer& NotificationCenter::slot(uint32_t index) const {
     return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
@@ -113,10 +153,22 @@ void NotificationCenter::freeSlot(uint32_t index, std::vector<Handler>& released
     freeSlots_.push_back(index);
 }
 
-void NotificationCenter::removeObserver(Token token) {
-    std::vector<Handler> released;
+NotificationCenter::Subscription NotificationCenter::observe(std::string name, const void* sender, Handler handler) {
+    return {lifeline_, addObserver(lifeline_.get(), std::move(name), sender, std::move(handler))};
+}
+
+NotificationCenter::Subscription NotificationCenter::observe(std::string name, Handler handler) {
+    return observe(std::move(name), nullptr, std::move(handler));
+}
+
+void NotificationCenter::release(Token token, std::vector<Handler>& released) {
     std::lock_guard lock(mutex_);
     if (const uint32_t index = slotOf(token); index != kNone) unregister(index, released);
+}
+
+void NotificationCenter::removeObserver(Token token) {
+    std::vector<Handler> released;
+    release(token, released);
 }
 
 void NotificationCenter::removeObserver(const void* owner) {

@@ -5,9 +5,11 @@
 // synchronous, on the posting thread, in registration order. Removing observers and
 // adding new ones while a post is being delivered is safe: a removed observer is not
 // called later in that post, an added one is first called by the next post.
-// The centre holds its handlers strongly; an owner removes itself (by owner or
-// token) before it goes away. Every post is logged for tests (name, sender, user
-// info). The default centre is shared and resettable between tests.
+// The centre holds its handlers strongly. An observer registered with observe()
+// is held by the Subscription it answers and goes away with it; one registered
+// with addObserver() is removed by its owner (by owner or token) before the owner
+// goes away. Every post is logged for tests (name, sender, user info). The
+// default centre is shared and resettable between tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +46,38 @@ struct Notification {
 };
 
 class NotificationCenter {
+    struct Lifeline;
+
 public:
     using Token = uint64_t;  // 0 is never issued
     using Handler = std::function<void(const Notification&)>;
+
+    // One observer's registration, removed when the subscription is destroyed,
+    // reset or assigned another one. Move-only: the moved-from subscription
+    // holds nothing and removes nothing. A subscription may outlive its centre
+    // (the default one is replaced between tests): it then has nothing to remove.
+    // It may be destroyed on any thread, and from inside its own handler.
+    class [[nodiscard]] Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription();
+
+        // Removes the registration now; afterwards the subscription holds nothing.
+        void reset();
+        // Whether it holds a registration (one its centre may since have dropped).
+        explicit operator bool() const { return token_ != 0; }
+
+    private:
+        friend class NotificationCenter;
+        Subscription(std::shared_ptr<Lifeline> lifeline, Token token);
+
+        std::shared_ptr<Lifeline> lifeline_;
+        Token token_ = 0;
+    };
 
     NotificationCenter();
     ~NotificationCenter();
@@ -55,6 +86,10 @@ public:
 
     // Registers `handler` for `name`, posted by `sender` (nullptr: by anyone).
     Token addObserver(const void* owner, std::string name, const void* sender, Handler handler);
+    // Registers `handler` for `name`, posted by `sender` (nullptr: by anyone),
+    // for as long as the answered subscription lives.
+    Subscription observe(std::string name, const void* sender, Handler handler);
+    Subscription observe(std::string name, Handler handler);
     // Removes one registration; unknown tokens are ignored.
     void removeObserver(Token token);
     // Removes every registration of `owner`.
@@ -118,6 +153,8 @@ private:
     void freeSlot(uint32_t index, std::vector<Handler>& released);
     // Ends a post: lets go of its targets, freeing those removed meanwhile.
     void endPost(const std::vector<Observer*>& targets);
+    // Drops one registration and hands its handler to `released`.
+    void release(Token token, std::vector<Handler>& released);
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Observer[]>> chunks_;
@@ -127,6 +164,10 @@ private:
     std::unordered_map<std::string, Chain> byName_;
     std::unordered_map<const void*, Chain> byOwner_;
     std::deque<Notification> log_;
+    // Shared with the subscriptions, which reach the centre through it while it
+    // lives; it also stands as the owner of every subscribed registration, so
+    // that no removal by an app object's owner pointer touches them.
+    std::shared_ptr<Lifeline> lifeline_;
 };
 
 }  // namespace platform

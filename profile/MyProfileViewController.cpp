@@ -6,6 +6,8 @@
 #include "profile/watch/WatchSessionLink.h"
 
 #include "cards/BalanceViewController.h"
+#include "cards/CardNotifications.h"
+#include "onboarding/OnboardingNotifications.h"
 #include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
 #include "backend/road/ErrorHandler.h"
@@ -21,6 +23,7 @@
 #include "platform/Base64.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/Value.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -86,25 +89,17 @@ ProfileInfoTableViewCell::ProfileInfoTableViewCell(const std::string& reuseIdent
 
 MyProfileViewController::MyProfileViewController() { setStoryboardIdentifier(kMyProfileVC); }
 
-MyProfileViewController::~MyProfileViewController() { stopObserving(); }
+MyProfileViewController::~MyProfileViewController() = default;
 
 void MyProfileViewController::observe() {
-    if (isObserving_) return;
-    isObserving_ = true;
+    if (!observers_.empty()) return;
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<MyProfileViewController> weak = sharedAs<MyProfileViewController>();
-    for (const char* name : {kChangeAccountNumber, kUpdateCard})
-        center.addObserver(this, name, nullptr, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->callUserDetail();
-        });
+    for (const char* name : {kChangeAccountNumberNotification, kUpdateCardNotification})
+        observers_.push_back(center.observe(name, platform::whileAlive(weak, &MyProfileViewController::callUserDetail)));
 }
 
-void MyProfileViewController::stopObserving() {
-    if (!isObserving_) return;
-    isObserving_ = false;
-    auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {kChangeAccountNumber, kUpdateCard}) center.removeObserver(this, name);
-}
+void MyProfileViewController::stopObserving() { observers_.clear(); }
 
 template <class Done>
 std::function<void(const BaseBO::WebserviceObject&, int32_t, int32_t)> MyProfileViewController::dispatchTo(Done done) {

@@ -19,6 +19,7 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Switch.h"
@@ -72,9 +73,6 @@ public:
     // The photo marker: the default picture or her own photo.
     static constexpr const char* kDefaultPhotoMarker = "user.png";
     static constexpr const char* kOwnPhotoMarker = "user22.png";
-    // The notifications after a payout account change and a new default card.
-    static constexpr const char* kChangeAccountNumber = "ChangeAccountNumber";
-    static constexpr const char* kUpdateCard = "UpdateCard";
 
     MyProfileViewController();
     ~MyProfileViewController() override;
@@ -153,7 +151,7 @@ private:
 
     std::vector<Section> arrDetailInfo_;
     bool isBackButtonClicked_ = false;
-    bool isObserving_ = false;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
     std::shared_ptr<AsyncImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblUserName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;

@@ -4,6 +4,7 @@
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
 
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/TouchIdUnlock.h"
 #include "onboarding/VerifyPasscodeViewController.h"
 #include "backend/road/ErrorHandler.h"
@@ -19,6 +20,7 @@
 #include "platform/LocalAuthentication.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
 #include "platform/ui/BarButtonItem.h"
@@ -99,7 +101,6 @@ SettingCustomTableCell::SettingCustomTableCell(const std::string& reuseIdentifie
 QEL_Setting_ViewController::QEL_Setting_ViewController() { setStoryboardIdentifier(kQEL_Setting_ViewController); }
 
 QEL_Setting_ViewController::~QEL_Setting_ViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (afterFingerprint_) afterFingerprint_->invalidate();
 }
 
@@ -145,10 +146,8 @@ void QEL_Setting_ViewController::viewDidLoad() {
     settingTVC_->setDataSource(sharedAs<ui::TableViewDataSource>());
     settingTVC_->setDelegate(sharedAs<ui::TableViewDelegate>());
     view()->addSubview(settingTVC_);
-    platform::NotificationCenter::defaultCenter().addObserver(this, kTouchEnabled, nullptr,
-                                                              [weak](const platform::Notification&) {
-                                                                  if (auto self = weak.lock()) self->touchIdEnabled();
-                                                              });
+    touchEnabledObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kTouchEnabledNotification, platform::whileAlive(weak, &QEL_Setting_ViewController::touchIdEnabled));
     settingTVC_->reloadData();
 }
 

@@ -15,6 +15,7 @@
 // the main loop 0.1 s later and holds the screen weakly. Main thread only.
 #include "shell/BaseViewViewController.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Switch.h"
@@ -54,7 +55,6 @@ public:
     using Section = std::pair<std::string, std::vector<std::string>>;
     enum SectionIndex { securitySection = 0, helpSection = 1, aboutSection = 2, watchSection = 3 };
     static constexpr int kDisableTouchIdAlertTag = 100028;
-    static constexpr const char* kTouchEnabled = "TouchEnabled";
     // The passcode screen in change mode, the passcode check that switches the fingerprint on.
     static constexpr int kChangePin = 3;
     static constexpr int kVerifyPin = 4;
@@ -113,6 +113,7 @@ private:
     bool isTouchIdTokenExists_ = false;
     bool isWatchSupported_ = false;
     std::shared_ptr<platform::Timer> afterFingerprint_;
+    platform::NotificationCenter::Subscription touchEnabledObserver_;
 };
 
 }  // namespace kesto

@@ -3,6 +3,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -13,6 +14,7 @@
 
 #include "foundation/HmacSha512.h"
 
+#include "platform/WeakCallback.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -44,10 +46,6 @@ const char* const kNoNumberPlaceholder = "123456789";
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
-    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
-    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
     if (serverReachability_) serverReachability_->stopNotifier();
 }
 
@@ -236,7 +234,7 @@ void AppDelegate::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
         if (buttonIndex == 1) {
             bridge::setUserDefaultText(kRegisterForNotificationsKey, kRegisterForNotificationsValue);
             updateNotificationToken();
-            platform::NotificationCenter::defaultCenter().post("bankidAuthetication");
+            platform::NotificationCenter::defaultCenter().post(kBankidAutheticationNotification);
         }
     } else if (tag == kBankIdFor1026AlertTag) {
         if (buttonIndex == 0) {
@@ -364,7 +362,7 @@ void AppDelegate::navigateBankIdAutheicationPageWithScreenDetail(int screenDetai
 void AppDelegate::bankIDValidationCompletedWithSuccess(bool success, bool /*clickOnCancelButton*/) {
     bridge::setBankIDStatus(success ? 1 : 0);
     if (!success) return;
-    platform::NotificationCenter::defaultCenter().post("BankID_Notification");
+    platform::NotificationCenter::defaultCenter().post(kBankIDNotification);
     isPhoneDeactivated_ = false;
     if (auto* pin = dynamic_cast<PasscodeScreen*>(pinScreen_.get())) pin->callTouchID();
 }
@@ -419,13 +417,8 @@ void AppDelegate::globalResignFirstResponder() {
 // ---------------------------------------------------------------- reachability, keyboard
 
 void AppDelegate::configureReachability() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (reachabilityToken_ != 0) center.removeObserver(reachabilityToken_);
-    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    reachabilityToken_ = center.addObserver(this, kReachabilityChangedNotification, nullptr,
-                                            [weakSelf](const platform::Notification& n) {
-                                                if (auto self = weakSelf.lock()) self->reachabilityChanged(n);
-                                            });
+    reachabilityObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kReachabilityChangedNotification, platform::whileAlive(weak_from_this(), &AppDelegate::reachabilityChanged));
     if (serverReachability_) serverReachability_->stopNotifier();
     serverReachability_ = Reachability::reachabilityForInternetConnection();
     if (!serverReachability_) return;
@@ -450,20 +443,11 @@ void AppDelegate::updateInterfaceWithReachability(int status) {
 }
 
 void AppDelegate::addKeyboardDidShowNotification() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidShowToken_ != 0) center.removeObserver(keyboardDidShowToken_);
-    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    keyboardDidShowToken_ = center.addObserver(this, ui::kKeyboardDidShowNotification, nullptr,
-                                               [weakSelf](const platform::Notification& n) {
-                                                   if (auto self = weakSelf.lock()) self->keyboardDidShow(n);
-                                               });
+    keyboardDidShowObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardDidShowNotification, platform::whileAlive(weak_from_this(), &AppDelegate::keyboardDidShow));
 }
 
-void AppDelegate::removeKeyboardDidShowNotification() {
-    if (keyboardDidShowToken_ == 0) return;
-    platform::NotificationCenter::defaultCenter().removeObserver(keyboardDidShowToken_);
-    keyboardDidShowToken_ = 0;
-}
+void AppDelegate::removeKeyboardDidShowNotification() { keyboardDidShowObserver_.reset(); }
 
 void AppDelegate::keyboardDidShow(const platform::Notification& notification) {
     const ui::Rect frame =

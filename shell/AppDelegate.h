@@ -375,11 +375,11 @@ private:
     // The URL the launch passed on itself; ignored once when it comes again while
     // the launch is in progress.
     std::optional<std::string> launchURL_;
-    platform::NotificationCenter::Token keyboardDidShowToken_ = 0;
-    platform::NotificationCenter::Token keyboardDidHideToken_ = 0;
+    platform::NotificationCenter::Subscription keyboardDidShowObserver_;
+    platform::NotificationCenter::Subscription keyboardDidHideObserver_;
     std::shared_ptr<ApplicationBMOAccess> applicationBMO_;
     std::shared_ptr<Reachability> serverReachability_;
-    platform::NotificationCenter::Token reachabilityToken_ = 0;
+    platform::NotificationCenter::Subscription reachabilityObserver_;
 };
 
 }  // namespace kesto

@@ -3,6 +3,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -80,7 +81,7 @@ void AppDelegateExtension::logoutApplication() {
             hidekeyBoard(visible);
         }
     }
-    post("removeNotification");
+    post(kRemoveNotificationNotification);
 
     // The rest runs after the caller's current work (an alert answer, a URL open).
     auto self = shared_from_this();
@@ -118,7 +119,7 @@ void AppDelegateExtension::logoutApplication() {
 
 void AppDelegateExtension::logoutDueToInactivityLogout() {
     if (!app()->isUserLogin()) return;
-    post("hidekeyBoardValue");
+    post(kHidekeyBoardValueNotification);
     checkConditionForExternalPayment();
     app()->setIsUserLogin(false);
     logoutApplication();
@@ -154,7 +155,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
         if (elapsed < period && !delegate->isLoginFromWatch()) {
             delegate->setIsActivitTimeOut(true);
-            post("Inactivity Logout");
+            post(kInactivityLogoutNotification);
             auto p2p = delegate->objExternalPaymentP2p();
             auto request = delegate->objExternalPaymentRequest();
             if (p2p) {
@@ -167,7 +168,7 @@ void AppDelegateExtension::chekInActivityLogout() {
             return;
         }
 
-        post("hidekeyBoardValue");
+        post(kHidekeyBoardValueNotification);
         if (auto request = waitingInAppRequest()) {
             if (request->isPaymentProcess() || request->isValidateMerchant()) {
                 // The request is dropped with the session, so the merchant app is told
@@ -237,7 +238,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
     if (delegate->isUserLogin() &&
         timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
         !delegate->isLoginFromWatch()) {
-        post("timeOut");
+        post(kTimeOutNotification);
     }
 }
 
@@ -275,7 +276,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
         }
         auto delegate = app();
         delegate->setIsActivitTimeOut(true);
-        post("Inactivity Logout");
+        post(kInactivityLogoutNotification);
         // The handler that takes the payment over hides the overlay when its screen
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
@@ -437,7 +438,7 @@ void AppDelegateExtension::navigateToHomeScreen() {
     hideLoader();
     makeExternalPaymentNil();
     if (isScreenFromPasscodeScreen_) {
-        post("gotoHome");
+        post(kGotoHomeNotification);
         isScreenFromPasscodeScreen_ = false;
     }
 }

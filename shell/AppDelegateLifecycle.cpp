@@ -4,6 +4,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
@@ -14,6 +15,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
@@ -93,13 +95,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
         window() ? std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController()) : nullptr;
 
     addKeyboardDidShowNotification();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (keyboardDidHideToken_ != 0) center.removeObserver(keyboardDidHideToken_);
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    keyboardDidHideToken_ = center.addObserver(this, ui::kKeyboardDidHideNotification, nullptr,
-                                               [weakSelf](const platform::Notification& n) {
-                                                   if (auto self = weakSelf.lock()) self->keyboardDidHide(n);
-                                               });
+    keyboardDidHideObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardDidHideNotification, platform::whileAlive(weakSelf, &AppDelegate::keyboardDidHide));
 
     if (window()) window()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
 
@@ -173,7 +171,7 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& /*application*/
     isFromBackGround_ = true;
     if (isUserLogin_) {
         isActivitTimeOut_ = true;
-        platform::NotificationCenter::defaultCenter().post("Stop Inactivity Timer");
+        platform::NotificationCenter::defaultCenter().post(kStopInactivityTimerNotification);
     }
     // The service-down screen has nothing to hide.
     if (!isKestoDown_) showDefaultimage();

@@ -19,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
@@ -512,7 +513,7 @@ void BaseTabViewController::bankIDValidationCompletedWithSuccess(bool success, b
                 self->checkWebservicewithResponce(answer, code, ServiceTag::fetchLimits);
         });
     }
-    platform::NotificationCenter::defaultCenter().post("getPeningTransaction");
+    platform::NotificationCenter::defaultCenter().post(kGetPeningTransactionNotification);
 }
 
 void BaseTabViewController::disableTouchId() {
@@ -537,7 +538,7 @@ void BaseTabViewController::logoutDeleteApplication(const std::string& reason) {
     // The tab bar that owns this screen goes with the old root.
     auto self = sharedAs<BaseTabViewController>();
     AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-    platform::NotificationCenter::defaultCenter().post("removeNotification");
+    platform::NotificationCenter::defaultCenter().post(kRemoveNotificationNotification);
     if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(false);
     auto app = AppDelegate::shared();
     app->setIsUserLogin(false);

@@ -25,6 +25,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/ViewUtilities.h"
@@ -224,7 +225,7 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
     switch (code) {
         case 1:
             dismiss();
-            post("dismissviewValue");
+            post(kDismissviewValueNotification);
             break;
         case 2:
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
@@ -238,13 +239,13 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
                     break;
                 }
             }
-            post("gotoHome");
+            post(kGotoHomeNotification);
             break;
         }
         case 5:
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
             dismiss();
-            post("gotoHome");
+            post(kGotoHomeNotification);
             break;
         default:  // 3, 6, 7, 8 and any other
             dismiss();

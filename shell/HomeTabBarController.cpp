@@ -2,6 +2,7 @@
 
 #include "backend/p2p/PendingTransactionBL.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
@@ -10,6 +11,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/TabBarItemBadge.h"
 
@@ -25,31 +27,26 @@ std::shared_ptr<CustomerProfileAccess> tabProfile() { return ShellServices::shar
 
 }  // namespace
 
-HomeTabBarController::~HomeTabBarController() { center().removeObserver(this); }
-
 const char* HomeTabBarController::selectedImageName(std::size_t index) {
     static const char* const names[] = {"navIcnPeopleActive", "navIcnGroupsActive", "navIcnPurchaseActive"};
     return index < 3 ? names[index] : nullptr;
 }
 
 void HomeTabBarController::observe(const std::string& name, void (HomeTabBarController::*handler)()) {
-    std::weak_ptr<HomeTabBarController> weakSelf = sharedAs<HomeTabBarController>();
-    center().addObserver(this, name, nullptr, [weakSelf, handler](const platform::Notification&) {
-        if (auto self = weakSelf.lock()) ((*self).*handler)();
-    });
+    observers_.push_back(center().observe(name, platform::whileAlive(sharedAs<HomeTabBarController>(), handler)));
 }
 
 void HomeTabBarController::viewDidLoad() {
     TabBarController::viewDidLoad();
     auto app = AppDelegate::shared();
     app->setIsActivitTimeOut(true);
-    center().post("Inactivity Logout");
+    center().post(kInactivityLogoutNotification);
     setDelegate(sharedAs<ui::TabBarControllerDelegate>());
     isCallPendingTransaction_ = true;
     if (auto customer = tabProfile()) customer->setIsUserdetailmodified(true);
-    observe("removeNotification", &HomeTabBarController::removeAllnotificaton);
-    observe("LoadLoginInfo", &HomeTabBarController::loadLoginUserInfo);
-    observe("getPeningTransaction", &HomeTabBarController::getReceivePendingTransactionDetail);
+    observe(kRemoveNotificationNotification, &HomeTabBarController::removeAllnotificaton);
+    observe(kLoadLoginInfoNotification, &HomeTabBarController::loadLoginUserInfo);
+    observe(kGetPeningTransactionNotification, &HomeTabBarController::getReceivePendingTransactionDetail);
     app->setIsUserLogin(true);
     if (homeActionSelector_ == 0)
         app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"),
@@ -179,6 +176,6 @@ void HomeTabBarController::getUserLimitDetails() {
     });
 }
 
-void HomeTabBarController::removeAllnotificaton() { center().removeObserver(this); }
+void HomeTabBarController::removeAllnotificaton() { observers_.clear(); }
 
 }  // namespace kesto

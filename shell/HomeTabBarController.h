@@ -16,7 +16,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/NotificationCenter.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/ShellScreens.h"
 
@@ -30,7 +32,6 @@ class HomeTabBarController : public platform::ui::TabBarController,
                              public HomeTabBarScreen {
 public:
     HomeTabBarController() = default;
-    ~HomeTabBarController() override;
 
     int homeActionSelector() const { return homeActionSelector_; }
     void setHomeActionSelector(int selector) { homeActionSelector_ = selector; }
@@ -64,6 +65,7 @@ private:
     int homeActionSelector_ = 0;
     std::shared_ptr<PendingTransactionBL> objPendingTarnsaction_;
     bool isCallPendingTransaction_ = false;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 };
 
 }  // namespace kesto

@@ -3,8 +3,10 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 
 #include "platform/MainLoop.h"
+#include "platform/WeakCallback.h"
 
 namespace kesto {
 
@@ -12,22 +14,16 @@ namespace ui = platform::ui;
 
 InActivityLogout::~InActivityLogout() {
     if (idleTimer_) idleTimer_->invalidate();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (resetToken_ != 0) center.removeObserver(resetToken_);
-    if (stopToken_ != 0) center.removeObserver(stopToken_);
 }
 
 void InActivityLogout::sendEvent(const ui::Event& event) {
     if (!hasNotification_) {
         auto& center = platform::NotificationCenter::defaultCenter();
         std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
-        resetToken_ = center.addObserver(this, "Inactivity Logout", nullptr, [weakSelf](const platform::Notification&) {
-            if (auto self = weakSelf.lock()) self->resetTimer();
-        });
-        stopToken_ = center.addObserver(this, "Stop Inactivity Timer", nullptr,
-                                        [weakSelf](const platform::Notification&) {
-                                            if (auto self = weakSelf.lock()) self->stopTimer();
-                                        });
+        resetObserver_ =
+            center.observe(kInactivityLogoutNotification, platform::whileAlive(weakSelf, &InActivityLogout::resetTimer));
+        stopObserver_ =
+            center.observe(kStopInactivityTimerNotification, platform::whileAlive(weakSelf, &InActivityLogout::stopTimer));
         hasNotification_ = true;
     }
     // The delivery may drop the last outside reference to the application.

@@ -43,8 +43,8 @@ public:
 private:
     std::shared_ptr<platform::Timer> idleTimer_;
     bool hasNotification_ = false;
-    platform::NotificationCenter::Token resetToken_ = 0;
-    platform::NotificationCenter::Token stopToken_ = 0;
+    platform::NotificationCenter::Subscription resetObserver_;
+    platform::NotificationCenter::Subscription stopObserver_;
 };
 
 }  // namespace kesto

@@ -13,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 
 namespace kesto {
 
@@ -169,7 +170,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     shell()->showLoader();
     if (!keepOpenFlows) shell()->dismissPreviousPayment();
     AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;
@@ -319,7 +320,7 @@ void InterAppCommunicationManager::showAlertWithMessage(const std::string& messa
 
 void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
     if (alert.tag() != kAnswerAlertTag) return;
-    if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post("gotoHome");
+    if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
     answerFailure(intErrorTag_);
 }
 

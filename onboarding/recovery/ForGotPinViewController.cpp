@@ -1,5 +1,6 @@
 #include "onboarding/recovery/ForGotPinViewController.h"
 
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/RequestTokenRule.h"
 #include "onboarding/forms/FormScreenSupport.h"

@@ -58,8 +58,6 @@ public:
     static constexpr double kFetchDelay = 0.3;
     // The BankID page's screen details: the page confirms the check with the bank.
     static constexpr int kBankIdScreenDetails = 0;
-    // Notification posted after the payout account changed, with {"AccountNumber"}.
-    static constexpr const char* kChangeAccountNumberNotification = "ChangeAccountNumber";
 
     ForGotPinViewController();
     ~ForGotPinViewController() override;

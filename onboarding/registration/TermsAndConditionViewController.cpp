@@ -13,6 +13,7 @@
 #include "shell/LoadingOverlay.h"
 #include "shell/MerchantServices.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
@@ -28,6 +29,7 @@
 
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -65,7 +67,6 @@ TermsAndConditionViewController::TermsAndConditionViewController() {
 }
 
 TermsAndConditionViewController::~TermsAndConditionViewController() {
-    if (bankIdObserver_) platform::NotificationCenter::defaultCenter().removeObserver(bankIdObserver_);
     if (tableView_) {
         tableView_->setDataSource({});
         tableView_->setDelegate({});
@@ -74,12 +75,9 @@ TermsAndConditionViewController::~TermsAndConditionViewController() {
 
 void TermsAndConditionViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
-    std::weak_ptr<TermsAndConditionViewController> weak = sharedAs<TermsAndConditionViewController>();
-    bankIdObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, "BankID_Notification", nullptr, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->createProfileAction();
-        });
     auto self = sharedAs<TermsAndConditionViewController>();
+    bankIdObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kBankIDNotification, platform::whileAlive(self, &TermsAndConditionViewController::createProfileAction));
     navigationItem().setLeftBarButtonItem(
         forms::barButton(self, localized("CANCEL_BUTTON_TEXT"), &TermsAndConditionViewController::cancelButtonClicked));
     showTitleoftheNavigationBarTitle(localized("TERMS_OF_SERVICE_SCREEN_TITLE"), true, false);
@@ -365,8 +363,7 @@ void TermsAndConditionViewController::logOnAnswered(const CallOutcome& answer, c
             Utils::showErrorMessage(code);
         return;
     }
-    platform::NotificationCenter::defaultCenter().removeObserver(bankIdObserver_);
-    bankIdObserver_ = 0;
+    bankIdObserver_.reset();
     auto app = AppDelegate::shared();
     if (parser.isNewDevice()) app->updateNotificationToken();
     adoptLoggedOnSession(parser, nextKey);

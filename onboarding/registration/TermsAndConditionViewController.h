@@ -99,7 +99,7 @@ private:
     std::shared_ptr<platform::ui::View> bottomView_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
-    platform::NotificationCenter::Token bankIdObserver_ = 0;
+    platform::NotificationCenter::Subscription bankIdObserver_;
     bool isCancelButtonClick_ = false;
     bool isActivated_ = false;
 };

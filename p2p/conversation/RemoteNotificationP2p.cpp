@@ -6,6 +6,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 
 namespace kesto {
 
@@ -60,7 +61,7 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
     if (!loggedIn() || !person) return;
     manager()->showLoader();
     AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
     person->isPaymentProcess = true;
     if (person->notificationIdentifier == kReject) {
         rejectP2pRequest();

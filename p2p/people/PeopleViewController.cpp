@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/TextCompare.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -19,6 +20,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/TabBarItemBadge.h"
 
 namespace kesto {
@@ -49,7 +51,6 @@ bool hasDigit(const std::string& text) {
 
 PeopleViewController::~PeopleViewController() {
     if (timerSearchPeople_) timerSearchPeople_->invalidate();
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // ---- lifecycle
@@ -59,7 +60,7 @@ void PeopleViewController::viewDidLoad() {
         app->setIsActivitTimeOut(true);
         app->setIsUserLogin(true);
     }
-    platform::NotificationCenter::defaultCenter().post("Inactivity Logout");
+    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
     BaseTabViewController::viewDidLoad();
     removeNavigationBarItem();
     addNigationBarItemForPeopleGroupAndPurchase();
@@ -155,10 +156,10 @@ void PeopleViewController::viewDidAppear(bool animated) {
         app->setIsUserLogin(true);
     }
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.post("Inactivity Logout");
+    center.post(kInactivityLogoutNotification);
     // The tab bar answers by reloading the profile when it changed and then
     // asking this screen for the first page again.
-    center.post("LoadLoginInfo");
+    center.post(kLoadLoginInfoNotification);
     addKeyBoardNotifcation();
     tableViewBottom_->setConstant(0);
     userInfoViewInitialHeight_ = kHeaderHeight;
@@ -608,21 +609,13 @@ void PeopleViewController::resetOperation() {
 // ---- keyboard
 
 void PeopleViewController::addKeyBoardNotifcation() {
-    if (observesKeyboard_) return;
-    observesKeyboard_ = true;
-    std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, ui::kKeyboardWillChangeFrameNotification, nullptr,
-        [weakSelf](const platform::Notification& note) {
-            if (auto self = weakSelf.lock()) self->keyboardDidChangeFrameNotification(note);
-        });
+    if (keyboardObserver_) return;
+    keyboardObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardWillChangeFrameNotification,
+        platform::whileAlive(sharedAs<PeopleViewController>(), &PeopleViewController::keyboardDidChangeFrameNotification));
 }
 
-void PeopleViewController::removeKeyBoardNotification() {
-    observesKeyboard_ = false;
-    platform::NotificationCenter::defaultCenter().removeObserver(this,
-                                                                 ui::kKeyboardWillChangeFrameNotification);
-}
+void PeopleViewController::removeKeyBoardNotification() { keyboardObserver_.reset(); }
 
 void PeopleViewController::keyboardDidChangeFrameNotification(const platform::Notification& note) {
     const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);

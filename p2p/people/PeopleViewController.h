@@ -179,7 +179,7 @@ private:
     bool isCellOpen_ = false;
     bool isSearchStart_ = false;
     bool isScrollMorethan21_ = false;
-    bool observesKeyboard_ = false;
+    platform::NotificationCenter::Subscription keyboardObserver_;
     std::shared_ptr<platform::Timer> timerSearchPeople_;
     double viewSeachPeopleTopConstraintInitialValue_ = 0;
     double userInfoViewInitialHeight_ = 0;

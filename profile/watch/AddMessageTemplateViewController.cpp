@@ -9,6 +9,7 @@
 
 #include "platform/Unicode.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -41,7 +42,6 @@ AddMessageTemplateViewController::AddMessageTemplateViewController() {
 }
 
 AddMessageTemplateViewController::~AddMessageTemplateViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (tblSendMesage_) {
         tblSendMesage_->setDataSource({});
         tblSendMesage_->setDelegate({});
@@ -53,22 +53,20 @@ void AddMessageTemplateViewController::viewDidLoad() {
     showTitleoftheNavigationBarTitle(localized("MESSAGES_TEXT"), true, true);
     std::weak_ptr<AddMessageTemplateViewController> weak = sharedAs<AddMessageTemplateViewController>();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, WatchSessionLink::kReloadWatchData, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock()) self->reloadiWatchMessageConfigurationData();
-    });
+    observers_.push_back(
+        center.observe(WatchSessionLink::kReloadWatchData,
+                       platform::whileAlive(weak, &AddMessageTemplateViewController::reloadiWatchMessageConfigurationData)));
     // A log-on request of the watch drops what waits here too, as on the
     // favourites screen.
-    center.addObserver(this, WatchSessionLink::kRemoveAllContactAfterLogin, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock()) self->removeAllContactAfterLoginIwatch();
-    });
+    observers_.push_back(
+        center.observe(WatchSessionLink::kRemoveAllContactAfterLogin,
+                       platform::whileAlive(weak, &AddMessageTemplateViewController::removeAllContactAfterLoginIwatch)));
     customBackButton(localized("BACK_BUTTON_TITLE"));
     createCustomNavigationBarWithBackButton(false, "", true, "sync");
     if (auto item = navigationItem().rightBarButtonItem())
         if (item->customView()) item->customView()->setAccessibilityLabel("sync");
-    center.addObserver(this, ui::kKeyboardWillChangeFrameNotification, nullptr,
-                       [weak](const platform::Notification& note) {
-                           if (auto self = weak.lock()) self->keyboardWillChangeFrame(note);
-                       });
+    observers_.push_back(center.observe(ui::kKeyboardWillChangeFrameNotification,
+                                        platform::whileAlive(weak, &AddMessageTemplateViewController::keyboardWillChangeFrame)));
     designUI();
     retriveTemplateMessage();
 }
@@ -294,7 +292,7 @@ void AddMessageTemplateViewController::leave() {
 void AddMessageTemplateViewController::removeAllContactAfterLoginIwatch() {
     arrMessages_.clear();
     arrRemoveObject_.clear();
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    observers_.clear();
 }
 
 void AddMessageTemplateViewController::reloadiWatchMessageConfigurationData() {

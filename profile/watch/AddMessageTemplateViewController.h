@@ -103,6 +103,7 @@ private:
     std::shared_ptr<platform::ui::Button> btnSendMessage_;
     std::shared_ptr<platform::ui::Label> lblNoMessage_;
     bool hideKeyBoard_ = false;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 };
 
 }  // namespace kesto

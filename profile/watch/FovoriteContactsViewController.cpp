@@ -7,12 +7,14 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellUtilities.h"
 
 #include "foundation/TFLEncodeDecode.h"
 
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -79,7 +81,6 @@ FovoriteContactsViewController::FovoriteContactsViewController() {
 }
 
 FovoriteContactsViewController::~FovoriteContactsViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (listOfcontact_) {
         listOfcontact_->setDataSource({});
         listOfcontact_->setDelegate({});
@@ -90,17 +91,17 @@ void FovoriteContactsViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     std::weak_ptr<FovoriteContactsViewController> weak = sharedAs<FovoriteContactsViewController>();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, "AddParticipant", nullptr, [weak](const platform::Notification& note) {
+    observers_.push_back(center.observe(kAddParticipantNotification, [weak](const platform::Notification& note) {
         auto self = weak.lock();
         auto person = note.userObject<P2pUser>("contactinfo");
         if (self && person) self->addParticipant(person);
-    });
-    center.addObserver(this, WatchSessionLink::kRemoveAllContactAfterLogin, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock()) self->removeAllContactAfterLoginIwatch();
-    });
-    center.addObserver(this, WatchSessionLink::kReloadWatchData, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock()) self->reloadiWatchContactConfigurationData();
-    });
+    }));
+    observers_.push_back(
+        center.observe(WatchSessionLink::kRemoveAllContactAfterLogin,
+                       platform::whileAlive(weak, &FovoriteContactsViewController::removeAllContactAfterLoginIwatch)));
+    observers_.push_back(
+        center.observe(WatchSessionLink::kReloadWatchData,
+                       platform::whileAlive(weak, &FovoriteContactsViewController::reloadiWatchContactConfigurationData)));
 
     showTitleoftheNavigationBarTitle(localized("FAVOURITE_CONTACT_TEXT"), true, true);
     btnAdd_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
@@ -334,7 +335,7 @@ void FovoriteContactsViewController::leave() {
 }
 
 void FovoriteContactsViewController::viewRemoveobserver() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    observers_.clear();
     arrFavoriteContact_.clear();
     arrRemoveObject_.clear();
 }
@@ -349,7 +350,7 @@ void FovoriteContactsViewController::removeAllContactAfterLoginIwatch() {
         listOfcontact_->removeFromSuperview();
         listOfcontact_.reset();
     }
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    observers_.clear();
 }
 
 void FovoriteContactsViewController::reloadiWatchContactConfigurationData() {

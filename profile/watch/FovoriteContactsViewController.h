@@ -116,6 +116,7 @@ private:
     std::shared_ptr<platform::ui::Button> btnAdd_;
     std::shared_ptr<platform::ui::Label> lblNocontact_;
     std::shared_ptr<platform::ui::TableView> listOfcontact_;
+    std::vector<platform::NotificationCenter::Subscription> observers_;
 };
 
 }  // namespace kesto

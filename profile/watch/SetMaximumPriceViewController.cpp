@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -38,9 +39,7 @@ SetMaximumPriceViewController::SetMaximumPriceViewController() {
     setStoryboardIdentifier(kSetMaximumPriceViewController);
 }
 
-SetMaximumPriceViewController::~SetMaximumPriceViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+SetMaximumPriceViewController::~SetMaximumPriceViewController() = default;
 
 void SetMaximumPriceViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
@@ -55,11 +54,10 @@ void SetMaximumPriceViewController::viewDidLoad() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();
     lblUserName_->setText((profile ? profile->firstName().value_or("") : "") + " " +
                           (profile ? profile->lastName().value_or("") : ""));
-    std::weak_ptr<SetMaximumPriceViewController> weak = sharedAs<SetMaximumPriceViewController>();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, WatchSessionLink::kReloadWatchData, nullptr, [weak](const auto&) {
-            if (auto self = weak.lock()) self->reloadiWatchLimitConfigurationData();
-        });
+    reloadObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        WatchSessionLink::kReloadWatchData,
+        platform::whileAlive(sharedAs<SetMaximumPriceViewController>(),
+                             &SetMaximumPriceViewController::reloadiWatchLimitConfigurationData));
 }
 
 void SetMaximumPriceViewController::selfDesignView() {

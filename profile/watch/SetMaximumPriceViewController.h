@@ -10,6 +10,7 @@
 
 #include "shell/BaseViewViewController.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
 #include <memory>
@@ -57,6 +58,7 @@ private:
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;
     // A sync sent and not yet answered by the watch.
     bool syncInFlight_ = false;
+    platform::NotificationCenter::Subscription reloadObserver_;
 };
 
 }  // namespace kesto

@@ -1,5 +1,6 @@
 #include "shell/testing/ScreenFakes.h"
 
+#include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 
 #include "platform/NotificationCenter.h"
@@ -19,7 +20,7 @@ void FakePeopleTab::viewDidLoad() {
 
 void FakePeopleTab::viewDidAppear(bool animated) {
     BaseTabViewController::viewDidAppear(animated);
-    platform::NotificationCenter::defaultCenter().post("LoadLoginInfo");
+    platform::NotificationCenter::defaultCenter().post(kLoadLoginInfoNotification);
 }
 
 void registerFakeScreens(const std::shared_ptr<CallLog>& log) {

@@ -12,9 +12,7 @@ std::shared_ptr<SZTextView> SZTextView::make(ui::Rect frame) {
 
 SZTextView::SZTextView(ui::Rect frame) : ui::TextView(frame) {}
 
-SZTextView::~SZTextView() {
-    if (textDidChangeToken_ != 0) platform::NotificationCenter::defaultCenter().removeObserver(textDidChangeToken_);
-}
+SZTextView::~SZTextView() = default;
 
 void SZTextView::preparePlaceholder() {
     setTintColor(ui::Color::rgb(244, 123, 32));
@@ -42,8 +40,8 @@ void SZTextView::preparePlaceholder() {
     setClipsToBounds(true);
 
     std::weak_ptr<ui::View> weakSelf = weak_from_this();
-    textDidChangeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, ui::kTextViewTextDidChangeNotification, static_cast<const ui::TextView*>(this), [weakSelf](const platform::Notification&) {
+    textDidChangeObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kTextViewTextDidChangeNotification, static_cast<const ui::TextView*>(this), [weakSelf](const platform::Notification&) {
             if (auto self = std::dynamic_pointer_cast<SZTextView>(weakSelf.lock())) self->textDidChange();
         });
 }

@@ -58,7 +58,7 @@ private:
     std::optional<std::string> placeholder_;
     std::optional<platform::ui::AttributedString> attributedPlaceholder_;
     std::shared_ptr<platform::ui::TextView> placeholderTextView_;
-    platform::NotificationCenter::Token textDidChangeToken_ = 0;
+    platform::NotificationCenter::Subscription textDidChangeObserver_;
 };
 
 }  // namespace kesto

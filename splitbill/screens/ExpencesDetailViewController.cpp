@@ -2,6 +2,7 @@
 
 #include "foundation/Utils/Amounts.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/TextCompare.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/screens/SplitBillScreens.h"
@@ -33,9 +35,7 @@ BaseBO::WebserviceCallback toScreen(const std::weak_ptr<BaseViewViewController>&
 
 }  // namespace
 
-ExpencesDetailViewController::~ExpencesDetailViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+ExpencesDetailViewController::~ExpencesDetailViewController() = default;
 
 std::string ExpencesDetailViewController::totalText(const platform::Decimal& amount) {
     std::string text = amount.toFixedString(2);
@@ -72,11 +72,9 @@ void ExpencesDetailViewController::viewDidLoad() {
     iSAdmin_ = login && login->isAdmin;
     std::weak_ptr<ExpencesDetailViewController> weak =
         std::static_pointer_cast<ExpencesDetailViewController>(shared_from_this());
-    platform::NotificationCenter::defaultCenter().addObserver(this, "CallDetailExpences", nullptr,
-                                                              [weak](const platform::Notification&) {
-                                                                  if (auto page = weak.lock())
-                                                                      page->callWebserviceDetailofexpences();
-                                                              });
+    detailObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kCallDetailExpencesNotification,
+        platform::whileAlive(weak, &ExpencesDetailViewController::callWebserviceDetailofexpences));
     const std::string title =
         isOwnPage() ? localized("YOUR_EXPENSES_TEXT")
                     : (member_ ? member_->strGroupUserDisplayName.value_or("") : "") +
@@ -265,7 +263,7 @@ void ExpencesDetailViewController::clickedButtonAtIndex(ui::AlertView& alert, in
 }
 
 void ExpencesDetailViewController::BackButtonClickForHome() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, "CallDetailExpences");
+    detailObserver_.reset();
     navigationItem().setRightBarButtonItem(nullptr);
     if (member_) member_->arrExpenses.clear();
     seletedExpenseBO_.reset();

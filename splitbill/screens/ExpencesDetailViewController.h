@@ -9,6 +9,7 @@
 // Owns the member it shows; main thread only.
 #include <memory>
 
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -89,6 +90,7 @@ private:
     std::shared_ptr<platform::ui::Label> noExpensesLabel_;
     std::shared_ptr<platform::ui::Label> noExpensesLabel1_;
     std::shared_ptr<platform::ui::Switch> switchDone_;
+    platform::NotificationCenter::Subscription detailObserver_;
 };
 
 }  // namespace kesto

@@ -5,6 +5,7 @@
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/Unicode.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -18,6 +19,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupMemberStatuslistViewController.h"
@@ -59,7 +61,6 @@ std::string wholeKroner(const std::string& total) {
 }  // namespace
 
 ExpensesViewController::~ExpensesViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (payer_) payer_->isSeleted = false;
     expensesDistributionArray_.clear();
 }
@@ -90,15 +91,15 @@ void ExpensesViewController::viewDidLoad() {
     initializeClassVariables();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
     auto& centre = platform::NotificationCenter::defaultCenter();
-    centre.removeObserver(this, "whopaidThisKey");
-    centre.addObserver(this, "whopaidThisKey", nullptr, [weak](const platform::Notification& note) {
+    whopaidObserver_ = centre.observe(kWhopaidThisKeyNotification, [weak](const platform::Notification& note) {
         auto screen = weak.lock();
         auto member = note.userObject<GroupParticipantBO>("selectParticipant");
         if (screen && member) screen->addWhopaidThis(member);
     });
-    centre.addObserver(this, "isValueModified", nullptr, [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->isValueModified_ = true;
-    });
+    valueModifiedObserver_ = centre.observe(
+        kIsValueModifiedNotification, platform::whileAlive(weak, [](ExpensesViewController& screen) {
+            screen.isValueModified_ = true;
+        }));
     selfDesignAllUI();
 }
 
@@ -579,7 +580,7 @@ void ExpensesViewController::webserviceResponce(const Answer&, int32_t tag) {
 void ExpensesViewController::moveToExpenseDetailView() {
     if (selectScreenDetail_ == 1) {
         if (payer_) payer_->arrExpenses.clear();
-        platform::NotificationCenter::defaultCenter().post("CallDetailExpences");
+        platform::NotificationCenter::defaultCenter().post(kCallDetailExpencesNotification);
         if (expenseType_ == 1) {
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         } else if (auto nav = navigationController()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/AsyncImageView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -135,6 +136,8 @@ private:
     std::shared_ptr<platform::ui::Label> lblInfo_;
     std::shared_ptr<platform::ui::GestureRecognizer> singleTap_;
     std::weak_ptr<platform::ui::TextField> txtTemp_;
+    platform::NotificationCenter::Subscription whopaidObserver_;
+    platform::NotificationCenter::Subscription valueModifiedObserver_;
 };
 
 }  // namespace kesto

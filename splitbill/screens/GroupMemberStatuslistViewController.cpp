@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/screens/SplitEntryRows.h"
 
@@ -89,7 +90,7 @@ void GroupMemberStatuslistViewController::didSelectRowAtIndexPath(ui::TableView&
     for (const auto& member : groupMembers()) member->isSeleted = false;
     chosen->isSeleted = true;
     tblListOfMember_->reloadData();
-    platform::NotificationCenter::defaultCenter().post("whopaidThisKey", nullptr, nullptr,
+    platform::NotificationCenter::defaultCenter().post(kWhopaidThisKeyNotification, nullptr, nullptr,
                                                        {{"selectParticipant", chosen}});
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/TabBarController.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellNotifications.h"
 #include "shell/ShellUtilities.h"
 #include "shell/TabBarItemBadge.h"
 #include "splitbill/GroupBO.h"
@@ -60,7 +61,7 @@ void GroupViewController::viewWillDisappear(bool animated) {
 
 void GroupViewController::viewDidAppear(bool animated) {
     BaseTabViewController::viewDidAppear(animated);
-    platform::NotificationCenter::defaultCenter().post("LoadLoginInfo");
+    platform::NotificationCenter::defaultCenter().post(kLoadLoginInfoNotification);
     addNigationBarItemForPeopleGroupAndPurchase();
 }
 

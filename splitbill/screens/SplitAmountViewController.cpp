@@ -10,6 +10,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/screens/SplitEntryRows.h"
@@ -370,7 +371,7 @@ void SplitAmountViewController::nextButtonClick() {
     }
     view()->endEditing(true);
     updateValue();
-    platform::NotificationCenter::defaultCenter().post("isValueModified");
+    platform::NotificationCenter::defaultCenter().post(kIsValueModifiedNotification);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

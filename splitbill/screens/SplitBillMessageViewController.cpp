@@ -4,6 +4,7 @@
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/SplitBillScreens.h"
@@ -33,9 +35,7 @@ std::shared_ptr<GroupBO> current() { return GroupBO::groupShardInstance(); }
 
 }  // namespace
 
-SplitBillMessageViewController::~SplitBillMessageViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+SplitBillMessageViewController::~SplitBillMessageViewController() = default;
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -48,12 +48,10 @@ void SplitBillMessageViewController::viewDidLoad() {
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
-    center.addObserver(this, "updateGroup", nullptr, [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->checkWebserviceforUPdate();
-    });
-    center.addObserver(this, "deleteGroup", nullptr, [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->BackButtonClickForHome();
-    });
+    groupObservers_.push_back(center.observe(
+        kUpdateGroupNotification, platform::whileAlive(weak, &SplitBillMessageViewController::checkWebserviceforUPdate)));
+    groupObservers_.push_back(center.observe(
+        kDeleteGroupNotification, platform::whileAlive(weak, &SplitBillMessageViewController::BackButtonClickForHome)));
     customBackButton(localized("HOME_SCREEN_TITLE"));
     showPlusButton(true);
     designAllUI();
@@ -465,9 +463,7 @@ void SplitBillMessageViewController::BackButtonClickForHome() {
 
 void SplitBillMessageViewController::removememoryFromView() {
     hideLoader();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, "updateGroup");
-    center.removeObserver(this, "deleteGroup");
+    groupObservers_.clear();
     objSeleteSettlement_.reset();
     if (settlementSpliteView_) settlementSpliteView_->removeMemory();
     if (chatMesageSlite_) chatMesageSlite_->removeMemory();

@@ -9,8 +9,10 @@
 //
 // Owns its three panels and is their (not retained) owner. Main thread only.
 #include <memory>
+#include <vector>
 
 #include "model/AsyncImageView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "shell/BaseViewViewController.h"
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<SplitSettlementBO> objSeleteSettlement_;
     std::shared_ptr<platform::ui::Label> lblTitle_;
     int groupDetailScreenNavigation_ = 1;
+    std::vector<platform::NotificationCenter::Subscription> groupObservers_;
 };
 
 }  // namespace kesto

@@ -17,6 +17,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
+#include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
@@ -491,7 +492,7 @@ void SplitBillViewController::webserviceResponce(const Answer&, int32_t tag) {
                 current->imgUploadImage = dataImage_;
                 current->strGroupName = strGroupName_;
             }
-            platform::NotificationCenter::defaultCenter().post("updateGroup");
+            platform::NotificationCenter::defaultCenter().post(kUpdateGroupNotification);
             std::weak_ptr<SplitBillViewController> weak = sharedAs<SplitBillViewController>();
             dismissViewControllerAnimated(true, [weak] {
                 if (auto screen = weak.lock()) screen->removeMemory();
@@ -500,7 +501,7 @@ void SplitBillViewController::webserviceResponce(const Answer&, int32_t tag) {
             break;
         }
         case ServiceTag::deleteGroup: {
-            platform::NotificationCenter::defaultCenter().post("deleteGroup");
+            platform::NotificationCenter::defaultCenter().post(kDeleteGroupNotification);
             std::weak_ptr<SplitBillViewController> weak = sharedAs<SplitBillViewController>();
             auto dismisser = navigationController() ? std::static_pointer_cast<ui::ViewController>(navigationController())
                                                     : shared_from_this();

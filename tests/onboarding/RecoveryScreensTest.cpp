@@ -6,6 +6,7 @@
 
 #include "RegistrationFixture.h"
 
+#include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/recovery/ForGotPinViewController.h"
 #include "onboarding/recovery/ReactivateViewContoller.h"
@@ -239,7 +240,7 @@ TEST_F(PayoutAccountRoadTest, CardDigitsChangeTheAccountAndReturnToTheProfile) {
     EXPECT_EQ(screen->cardField()->placeholder(), "4925 0000 0000 1234");
     std::shared_ptr<const platform::Value> posted;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        this, ForGotPinViewController::kChangeAccountNumberNotification, nullptr,
+        this, kChangeAccountNumberNotification, nullptr,
         [&](const platform::Notification& note) { posted = note.userInfo; });
     typeCard(kCardDigits);
     tapNext();

@@ -207,6 +207,95 @@ TEST(NotificationCenter, LogsEveryPostWithItsUserInfo) {
     EXPECT_EQ(kept.back(), "tick" + std::to_string(NotificationCenter::kPostLogLimit));
 }
 
+// Each case ends up with the subscriptions in `kept` and posts "ping" once:
+// exactly the ones named in `heard` hear it.
+struct SubscriptionCase {
+    const char* name;
+    std::function<void(NotificationCenter&, std::vector<NotificationCenter::Subscription>& kept,
+                       const std::function<NotificationCenter::Subscription(const char*)>& subscribe)>
+        arrange;
+    std::vector<std::string> heard;
+};
+
+TEST(NotificationCenter, ASubscriptionRemovesItsObserverWhenItGoes) {
+    using Subscription = NotificationCenter::Subscription;
+    const std::vector<SubscriptionCase> cases = {
+        {"kept", [](auto&, auto& kept, auto& subscribe) { kept.push_back(subscribe("a")); }, {"a"}},
+        {"destroyed", [](auto&, auto&, auto& subscribe) { Subscription gone = subscribe("a"); }, {}},
+        {"reset", [](auto&, auto& kept, auto& subscribe) {
+             kept.push_back(subscribe("a"));
+             kept.back().reset();
+             EXPECT_FALSE(kept.back());
+         }, {}},
+        {"moved, then the moved-from one destroyed", [](auto&, auto& kept, auto& subscribe) {
+             Subscription first = subscribe("a");
+             kept.push_back(std::move(first));
+             EXPECT_FALSE(first);  // NOLINT(bugprone-use-after-move): what is left holds nothing
+         }, {"a"}},
+        {"assigned another: the one it held goes", [](auto&, auto& kept, auto& subscribe) {
+             kept.push_back(subscribe("a"));
+             kept.back() = subscribe("b");
+         }, {"b"}},
+        {"assigned an empty one", [](auto&, auto& kept, auto& subscribe) {
+             kept.push_back(subscribe("a"));
+             kept.back() = Subscription();
+         }, {}},
+        {"moved into itself", [](auto&, auto& kept, auto& subscribe) {
+             kept.push_back(subscribe("a"));
+             Subscription& same = kept.back();
+             kept.back() = std::move(same);
+         }, {"a"}},
+        {"an owner's removal of all it observes leaves subscriptions alone", [](auto& nc, auto& kept, auto& subscribe) {
+             kept.push_back(subscribe("a"));
+             nc.removeObserver(static_cast<const void*>(nullptr));
+             nc.removeObserver(static_cast<const void*>(&nc));
+         }, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationCenter nc;
+        std::vector<std::string> heard;
+        const std::function<Subscription(const char*)> subscribe = [&](const char* who) {
+            return nc.observe("ping", [&heard, who](const Notification&) { heard.push_back(who); });
+        };
+        std::vector<Subscription> kept;
+        kept.reserve(4);
+        c.arrange(nc, kept, subscribe);
+        nc.post("ping");
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(nc.observerCount("ping"), c.heard.size());
+    }
+}
+
+TEST(NotificationCenter, ASubscriptionEndsInsideItsHandlerAndOutlivesItsCentre) {
+    // A handler that ends its own subscription finishes its run, and is not
+    // called again; a subscription let go of after its centre removes nothing.
+    auto nc = std::make_unique<NotificationCenter>();
+    int calls = 0;
+    NotificationCenter::Subscription once;
+    once = nc->observe("ping", [&](const Notification&) {
+        once.reset();
+        ++calls;
+    });
+    nc->post("ping");
+    nc->post("ping");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nc->observerCount(), 0u);
+
+    NotificationCenter::Subscription late = nc->observe("ping", [](const Notification&) {});
+    // A handler that holds the subscription of another observer ends it when
+    // the centre lets go of the handler.
+    auto inner = std::make_shared<NotificationCenter::Subscription>(nc->observe("pong", [](const Notification&) {}));
+    NotificationCenter::Subscription outer = nc->observe("ping", [inner](const Notification&) {});
+    inner.reset();
+    outer.reset();
+    EXPECT_EQ(nc->observerCount("pong"), 0u);
+    nc.reset();
+    EXPECT_TRUE(late);
+    late.reset();  // the centre is gone: nothing to remove, nothing touched
+    EXPECT_FALSE(late);
+}
+
 TEST(NotificationCenter, DefaultCenterIsResettable) {
     int owner = 0;
     auto& first = NotificationCenter::defaultCenter();
