@@ -4,6 +4,7 @@
 // units and no white space where none may be; the fallback answer starts with
 // the fallback URL, keeps only unreserved ASCII after it and decodes back to
 // a query whose status is the one given; no fallback URL gives no answer.
+#include "backend/merchant/InAppStatus.h"
 #include "fuzz/FuzzCheck.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "platform/Unicode.h"
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(request.versionNumberString == "1", "a valid request is version 1");
     }
     request.errorMessageString = "Betalingen feilet";
-    const std::string answer = request.getFallbackUrlWithIsSuccessStatus(false, "403");
+    const std::string answer =
+        request.getFallbackUrlWithIsSuccessStatus(false, kesto::InAppStatus::text(kesto::InAppStatus::failed));
     if (request.fallbackUrlString.empty()) {
         check(answer.empty(), "no fallback URL, no answer");
         return 0;

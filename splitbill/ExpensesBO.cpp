@@ -363,12 +363,6 @@ std::shared_ptr<ExpensesServiceAccess> ExpensesBO::checkMemoryForExpenseWebservi
     return objExpensesServiceAccess_.reuse();
 }
 
-ConnectionUtility::Completion ExpensesBO::completionFor(int32_t tag) {
-    // The call holds its object until it ends (see RequestSlot).
-    auto self = std::static_pointer_cast<ExpensesBO>(shared_from_this());
-    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
-}
-
 ExpenseFields ExpensesBO::requestFields() const {
     return {strExpenseID, strExpenseName, strTotalAmount, strSplitBillParticipantId, intDisbutionValue};
 }

@@ -121,7 +121,6 @@ public:
     ExpenseFields requestFields() const;
 
 private:
-    ConnectionUtility::Completion completionFor(int32_t tag);
     void cleanTotal();
 
     RequestSlot<ExpensesServiceAccess> objExpensesServiceAccess_;

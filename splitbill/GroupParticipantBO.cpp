@@ -113,12 +113,6 @@ std::shared_ptr<ParticipantServiceAccess> GroupParticipantBO::checkMemoryForExpe
     return service_.reuse();
 }
 
-ConnectionUtility::Completion GroupParticipantBO::completionFor(int32_t tag) {
-    // The call holds its object until it ends (see RequestSlot).
-    auto self = std::static_pointer_cast<GroupParticipantBO>(shared_from_this());
-    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
-}
-
 void GroupParticipantBO::webserviceCallgetAllExpense(WebserviceCallback block) {
     auto service = checkMemoryForExpenseWebservice();
     setBlockWebserviceCallback(std::move(block));

@@ -104,7 +104,6 @@ public:
     GroupParticipantFields requestFields() const;
 
 private:
-    ConnectionUtility::Completion completionFor(int32_t tag);
     RequestSlot<ParticipantServiceAccess> service_;
 };
 

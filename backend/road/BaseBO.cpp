@@ -141,6 +141,11 @@ void BaseBO::failGroupMessagePage() {
     webserviceResponceParse(std::nullopt, ServiceTag::fetchAllGroupChat);
 }
 
+std::function<void(const CallOutcome& outcome)> BaseBO::completionFor(int32_t tag) {
+    auto self = shared_from_this();
+    return [self, tag](const CallOutcome& outcome) { self->checkErrorMessageForWebservice(outcome, tag); };
+}
+
 void BaseBO::report(int32_t code, int32_t tag) {
     if (code == CallOutcome::kUnreadableReply) lastOutcomeUnknown_ = true;
     // A copy: the block may replace itself.

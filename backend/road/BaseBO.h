@@ -18,8 +18,11 @@
 // equal share of an expense.
 //
 // Business objects are made with std::make_shared and owned by a screen, the
-// tab bar or a shared instance; blocks they hand to service objects refer back
-// weakly (weak_from_this), so a call that never answers keeps nothing alive.
+// tab bar or a shared instance; blocks they hand to service objects they keep
+// refer back weakly (weak_from_this), so a call that never answers keeps
+// nothing alive. Where the call owns its service object instead (the object
+// only knows it), the block may hold the object (completionFor): ownership
+// then runs one way and ends with the call.
 // Main thread only.
 #include <any>
 #include <cstdint>
@@ -198,6 +201,12 @@ public:
     static std::string addExpenseToParticipantWithAmount(const Text& amount, long participantCount);
 
 protected:
+    // A call's completion that hands its outcome to the reply check under
+    // `tag`. It holds the object until the call ends, so a business object
+    // whose request object is owned by the call (not by the object) still
+    // hears the answer after its screen let it go.
+    std::function<void(const CallOutcome& outcome)> completionFor(int32_t tag);
+
     // Report(code): the stored block with (nil, code, tag); without one, the
     // error hook with (code, tag, "") when the object implements it.
     void report(int32_t code, int32_t tag);

@@ -329,6 +329,28 @@ TEST_F(BaseBOTest, TheBlockMayReplaceItselfWhileReporting) {
     EXPECT_EQ(object->heard, std::vector<std::string>{"block nil 4012 1539"});
 }
 
+// A business object whose calls take the base's completion.
+class CallingBO : public BaseBO {
+public:
+    using BaseBO::completionFor;
+};
+
+TEST_F(BaseBOTest, ACallsCompletionHoldsItsObjectUntilTheAnswer) {
+    std::vector<std::string> heard;
+    auto object = std::make_shared<CallingBO>();
+    const std::weak_ptr<CallingBO> watched = object;
+    object->setBlockWebserviceCallback([&heard](const BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
+        heard.push_back(std::to_string(code) + " " + std::to_string(tag));
+    });
+    auto completion = object->completionFor(kesto::ServiceTag::addExpense);
+    object.reset();  // the screen lets it go while the call is out
+    ASSERT_FALSE(watched.expired());
+    completion(replied(R"({"errorCode":"4011"})").outcome());
+    EXPECT_EQ(heard, std::vector<std::string>{"4011 1509"});
+    completion = nullptr;  // the call has ended
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(BaseBOTest, EnvelopedTagsAreTheListedOnes) {
     for (int32_t tag : {1547, 1548, 1569, 1571, 1572, 1573, 1574, 1576, 1579, 12121223})
         EXPECT_TRUE(kesto::ServiceTag::isEnveloped(tag)) << tag;
