@@ -410,15 +410,6 @@ void DeviceRun::tapSegment(const std::shared_ptr<ui::SegmentedControl>& control,
     fingerAt(control, at, 0);
 }
 
-void DeviceRun::flick(const std::shared_ptr<ui::View>& view, double dx, double speed) {
-    auto application = ui::Application::shared();
-    const ui::Point at = centreOnScreen(*view);
-    const auto target = application->hitTest(at);
-    reportMiss(*view, target, at);
-    if (!target.view) return;
-    application->drag(target.view, target.view->convertFromWindow(at), {dx, 0}, {dx < 0 ? -speed : speed, 0});
-}
-
 bool DeviceRun::settle(const std::string& what, const std::function<bool()>& done) {
     // The screen is printed once it is still, not at every frame of the motion.
     const bool ok = platform::MainLoop::main().runUntil(done, options_.patience);

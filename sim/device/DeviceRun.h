@@ -146,9 +146,6 @@ private:
                         const std::string& what);
     // A finger on segment `index` of a segmented control, where it is drawn.
     void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
-    // A quick finger across `view`: dragged by `dx` points and let go at
-    // `speed` points per second in the same direction.
-    void flick(const std::shared_ptr<platform::ui::View>& view, double dx, double speed);
     // Runs the main loop until `done` answers true and prints the screen once.
     bool settle(const std::string& what, const std::function<bool()>& done);
 
