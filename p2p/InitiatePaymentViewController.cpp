@@ -128,6 +128,11 @@ void InitiatePaymentViewController::designScreen() {
     auto message = SZTextView::make(ui::Rect{{15, 200}, {290, 40}});
     message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
     textviewMessage_ = message;
+    // The box shows where her message goes: a thin frame with rounded corners
+    // (a layer's border is black unless the screen gives it a colour).
+    textviewMessage_->layer().borderWidth = 1;
+    textviewMessage_->layer().cornerRadius = 4;
+    textviewMessage_->layer().borderColor = ui::Color::black();
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(250, 18);

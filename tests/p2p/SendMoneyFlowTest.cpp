@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/Resources.h"
 #include "shell/LoadingOverlay.h"
@@ -59,6 +60,25 @@ TEST_F(SendMoneyFlowTest, TheAccountLineOfARequestOpensThePayoutAccountWithItsDo
     auto account = std::dynamic_pointer_cast<MyProfileAccountViewController>(topOfFlow());
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->strAccountNumber(), "1503.27.48217");
+}
+
+// The message box is drawn as a frame she can see before she types: its edge
+// is dark where the screen around it is light.
+TEST_F(SendMoneyFlowTest, TheMessageBoxIsDrawnWithItsFrame) {
+    openAmountScreen(person(1));
+    const auto picture = ui::renderApplication(1);
+    ASSERT_TRUE(picture);
+    const auto box = amount->textviewMessage();
+    const ui::Point left = box->convertToWindow({0.5, box->bounds().height() / 2});
+    const ui::Point outside = box->convertToWindow({-4, box->bounds().height() / 2});
+    const auto shade = [&](ui::Point at) {
+        const auto& p = picture->pixels();
+        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(picture->pixelWidth()) +
+                        static_cast<std::size_t>(at.x)) * 4;
+        return p[i] + p[i + 1] + p[i + 2];
+    };
+    EXPECT_LT(shade(left), 300) << "no frame at the box's left edge";
+    EXPECT_GT(shade(outside), 600) << "the screen around the box is not light";
 }
 
 TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
