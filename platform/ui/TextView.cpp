@@ -48,8 +48,14 @@ void TextView::touchesEnded(const Touch&) {
 }
 
 std::string TextView::dumpLine() const {
-    if (text_.empty()) return "";
-    return "text " + quoteForDump(text_);
+    // An empty box she can type into is still there to tap (a message box
+    // whose placeholder is drawn by a view of its own): it is named as a box.
+    std::string line;
+    if (!text_.empty()) line = "text " + quoteForDump(text_);
+    else if (editable_) line = "text box";
+    else return "";
+    if (isFirstResponder()) line.append(" (editing)");
+    return line;
 }
 
 }  // namespace platform::ui

@@ -140,7 +140,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
     if (!typeOnKeyboard(amount, amount)) return false;
     if (!asks && !screenMatches("the fee, half a second after she stopped typing", R"(label "Fee kr [^"]+")"))
         return false;
-    if (!fingerOnDrawn(R"(^text ")", "the message box", 0)) return false;
+    if (!tapShown("^text box " + literally(text("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
     if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
     note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to Ola Hansen" +
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re") + ", from her card " +

@@ -81,6 +81,31 @@ TEST_F(SendMoneyFlowTest, TheMessageBoxIsDrawnWithItsFrame) {
     EXPECT_GT(shade(outside), 600) << "the screen around the box is not light";
 }
 
+// The message box is a control she can reach as drawn: the screen names the
+// empty box with its placeholder, and her finger on it starts her message
+// once an amount is typed (before that the box refuses her).
+TEST_F(SendMoneyFlowTest, AFingerOnTheDrawnMessageBoxStartsHerMessageOnceAnAmountIsTyped) {
+    const struct {
+        const char* typed;
+        bool editing;
+    } cases[] = {{"", false}, {"100", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("amount \"") + c.typed + "\"");
+        openAmountScreen(person(1));
+        typeAmount(c.typed);
+        const auto box = amount->textviewMessage();
+        EXPECT_NE(ui::testing::dump().find("    text box\n      text \"" + text("ADD_MESSAGE_TEXT") + "\"\n"),
+                  std::string::npos)
+            << ui::testing::dump();
+        EXPECT_TRUE(ui::testing::tapOnScreen(box));
+        run();
+        EXPECT_EQ(box->isFirstResponder(), c.editing);
+        EXPECT_EQ(ui::testing::dump().find("text box (editing)") != std::string::npos, c.editing);
+        root->dismissViewControllerAnimated(false);
+        run();
+    }
+}
+
 TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     setFee("2.50");
     openAmountScreen(person(1));

@@ -10,6 +10,7 @@
 #include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace platform::ui {
@@ -230,10 +231,15 @@ public:
         auto hidden = std::make_shared<Label>(Rect{20, 180, 280, 20});
         hidden->setText("never shown");
         hidden->setHidden(true);
+        // An empty box she can type into is named; an empty text she cannot edit is nothing to see.
+        auto message = std::make_shared<TextView>(Rect{20, 220, 280, 40});
+        auto blank = std::make_shared<TextView>(Rect{20, 270, 280, 40});
+        blank->setEditable(false);
         auto send = std::make_shared<Button>(Rect{20, 400, 280, 44});
         send->setTitle("Send", ControlStateNormal);
         send->setEnabled(false);
-        for (auto v : std::vector<std::shared_ptr<View>>{amount, field, pin, hidden, send}) view()->addSubview(v);
+        for (auto v : std::vector<std::shared_ptr<View>>{amount, field, pin, hidden, message, blank, send})
+            view()->addSubview(v);
     }
 };
 
@@ -252,6 +258,7 @@ TEST(TextDumpTest, ASampleScreenReadsWell) {
               "    label \"Amount\"\n"
               "    field placeholder \"0 kr\" #12\n"
               "    field \"****\"\n"
+              "    text box\n"
               "    button \"Send\" (disabled)\n"
               "  navigation bar\n"
               "    bar button \"Home\"\n"
