@@ -1,7 +1,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/JourneyPictures.h"
-#include "profile/TermConditonDetailViewController.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "platform/DeviceInfo.h"
 #include "platform/WatchSession.h"
@@ -61,10 +61,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextDump.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <system_error>
 
 namespace kesto::sim {
@@ -80,32 +82,9 @@ std::shared_ptr<ui::ViewController> rootScreen() {
     return nav->viewControllers().front();
 }
 
-std::shared_ptr<PasscodeNewViewController> pinScreen() {
-    return std::dynamic_pointer_cast<PasscodeNewViewController>(rootScreen());
-}
-
 std::shared_ptr<DemoViewController> walkthrough() { return std::dynamic_pointer_cast<DemoViewController>(rootScreen()); }
 
 bool walkthroughShown() { return walkthrough() != nullptr && loadingOverlayGone(); }
-
-bool logOnScreenShown() {
-    auto pin = pinScreen();
-    return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
-}
-
-std::shared_ptr<ui::ViewController> topScreen() {
-    auto key = ui::Application::shared()->keyWindow();
-    auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-    return nav ? nav->topViewController() : nullptr;
-}
-
-bool tabBarShown() { return std::dynamic_pointer_cast<HomeTabBarController>(topScreen()) != nullptr && loadingOverlayGone(); }
-
-// The log-on attempt has its answer: the screen is not busy and the overlay is gone.
-bool attemptOver() {
-    auto pin = pinScreen();
-    return pin && !pin->isWebServiceCalling() && loadingOverlayGone();
-}
 
 size_t logOnsAnswered(const BackendDouble& backend) {
     size_t count = 0;
@@ -113,10 +92,11 @@ size_t logOnsAnswered(const BackendDouble& backend) {
     return count;
 }
 
-std::string errorLine() {
-    auto pin = pinScreen();
-    return pin && !pin->wrongPasswordLabel()->isHidden() ? pin->wrongPasswordLabel()->text() : "";
-}
+// Nothing loads on the screen: the call under way has its answer.
+bool nothingLoading(const std::string& screen) { return !screenShows(screen, R"(label "Loading\.\.\.")"); }
+
+// The log-on PIN screen's line.
+std::string logOnLine() { return appText("ENTER_EXISTING_PIN_TITLE"); }
 
 }  // namespace
 
@@ -421,79 +401,98 @@ bool DeviceRun::settle(const std::string& what, const std::function<bool()>& don
 bool DeviceRun::launchReturningUser() {
     prepareReturningUser();
     driver_->launch();
-    return waitFor("the PIN screen in log-on mode (returning user)", logOnScreenShown);
+    return waitOnPhone("the PIN screen in log-on mode (returning user)",
+                       [this] { return pinScreenAsks(lastScreen_, logOnLine()) && screenAtRest(lastScreen_); });
+}
+
+bool DeviceRun::typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why) {
+    // She types on the keyboard the PIN screen raised, once it asks `asks`.
+    if (!waitOnPhone("the PIN screen: " + asks, [&] { return pinKeyboardUp(lastScreen_, asks); })) return false;
+    return typeOnKeyboard(digits, why);
 }
 
 void DeviceRun::typePasscode(const std::string& digits, const std::string& why) {
-    note("the customer types " + std::to_string(digits.size()) + " digits: " + why);
-    auto field = pinScreen()->dummyTextField();
-    for (char digit : digits) field->insertText(std::string(1, digit));
+    if (!typePinWhenAsked(logOnLine(), digits, why)) fault("the PIN screen raised no keyboard to type " + why + " on");
 }
 
 bool DeviceRun::returningUser() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    if (!waitFor("the home tab bar after the log-on", tabBarShown)) return false;
-    answerNewPhoneQuestion();
-    return true;
+    return homeAfterLogOn("the home tab bar after the log-on");
+}
+
+namespace {
+
+// Whether the bank's answer to the latest log-on told the phone it is new to
+// her (one she has not used before).
+bool latestLogOnFromNewPhone(const BackendDouble& backend) {
+    std::optional<std::string> told;
+    for (const auto& record : backend.records()) {
+        if (record.endpointKey != "LOGIN_P2P_USER_URL") continue;
+        const auto reply = platform::Json::read(record.reply.body);
+        const platform::Value* flag = reply.ok() ? reply.value->find("isNewDevice") : nullptr;
+        told = flag && flag->asText() ? *flag->asText() : "";
+    }
+    return told == "true";
+}
+
+}  // namespace
+
+bool DeviceRun::answerAlertSaying(const std::string& says, const std::string& button) {
+    if (!waitOnPhone("the alert \"" + says + "\"", [&] { return alertSays(lastScreen_, says); })) return false;
+    note("the app says: " + says);
+    return tapShown("^alert button \"" + literally(button) + "\"$", button);
 }
 
 bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked) {
-    // A first log-on from this install asks whether notifications should come
-    // to this phone; she keeps them where they are, as a person would answer
-    // before going on.
-    auto question = [] {
-        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-        return alert && alert->tag() == AppDelegate::kNewDeviceAlertTag ? alert : nullptr;
-    };
-    // The question comes after the tab bar's own calls at log-on; on a busy
-    // machine that can take a while, so a log-on that the back end marked as
-    // from a new phone waits longer for it.
-    const double wait = AppDelegate::shared()->isLoginFromNewDevice() ? 15 : 1;
-    platform::MainLoop::main().runUntil([&] { return question() != nullptr; }, wait);
-    if (auto alert = question()) {
-        const int button = moveNotifications ? 1 : 0;
-        note("the app asks: " + alert->message() + " She taps " + alert->buttonTitleAtIndex(button).value_or("?"));
-        pressAlertButton(alert, button);
+    // When the bank tells the phone at her log-on that it is new to her, the
+    // app asks whether her notifications should come to it, once the tab
+    // bar's own calls are over: she waits for the question and answers it
+    // (Cancel keeps them where they are, OK moves them here). Otherwise no
+    // question comes.
+    const std::string question = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    if (!latestLogOnFromNewPhone(*backend_)) {
         printIfChanged();
-        return true;
+        if (alertSays(lastScreen_, question)) {
+            fault("the app asks where her notifications should go, though the bank knows her phone");
+            return false;
+        }
+        if (mustBeAsked) note("the bank knows her phone: the app does not ask where her notifications should go");
+        return !mustBeAsked;
     }
-    if (mustBeAsked) note("the app did not ask where her notifications should go");
-    return !mustBeAsked;
+    return answerAlertSaying(question, appText(moveNotifications ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT"));
 }
 
 bool DeviceRun::wrongPasscode() {
     if (!launchReturningUser()) return false;
     typePasscode("2468", "a wrong PIN");
-    if (!waitFor("the message under the PIN dots",
-                 [&] { return logOnsAnswered(*backend_) == 1 && attemptOver() && !errorLine().empty(); }))
+    if (!waitFor("the message under the PIN dots", [&] {
+            return logOnsAnswered(*backend_) == 1 && nothingLoading(lastScreen_) && !lineUnderDots(lastScreen_).empty();
+        }))
         return false;
-    note("the app says: " + errorLine());
+    note("the app says: " + lineUnderDots(lastScreen_));
     typePasscode("1357", "the right PIN");
-    return waitFor("the home tab bar after the second try", tabBarShown);
+    return homeAfterLogOn("the home tab bar after the second try");
 }
 
 bool DeviceRun::lockedProfile() {
     if (!launchReturningUser()) return false;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         typePasscode("2468", "a wrong PIN, try " + std::to_string(attempt) + " of 3");
-        if (!waitFor("the answer to try " + std::to_string(attempt),
-                     [&] { return logOnsAnswered(*backend_) == static_cast<size_t>(attempt) && attemptOver(); }))
+        if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
+                return logOnsAnswered(*backend_) == static_cast<size_t>(attempt) && nothingLoading(lastScreen_);
+            }))
             return false;
-        note("the app says: " + errorLine());
+        note("the line under the dots reads: " + lineUnderDots(lastScreen_));
     }
-    auto alertShown = [] {
-        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-        return alert && alert->tag() == PasscodeNewViewController::kMaxPinAttemptsAlertTag;
-    };
-    if (!waitFor("the locked-profile alert", alertShown)) return false;
-    note("the customer taps OK");
-    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
-    printIfChanged();
-    note("the line under the dots now reads: " + errorLine());
+    const std::string locked = appText("PIN_MAX_ATTEMPT_REACHED_TEXT");
+    if (!answerAlertSaying(locked, appText("OK_BUTTON_TEXT"))) return false;
+    if (!waitFor("the PIN screen again", [this] { return pinKeyboardUp(lastScreen_, logOnLine()); })) return false;
+    note("the line under the dots now reads: " + lineUnderDots(lastScreen_));
     typePasscode("1357", "the right PIN, but the profile is locked");
-    return waitFor("the lock still holding",
-                   [&] { return logOnsAnswered(*backend_) == 4 && attemptOver() && alertShown(); });
+    return waitFor("the lock still holding", [&] {
+        return logOnsAnswered(*backend_) == 4 && nothingLoading(lastScreen_) && alertSays(lastScreen_, locked);
+    });
 }
 
 bool DeviceRun::changedTerms() {
@@ -501,16 +500,47 @@ bool DeviceRun::changedTerms() {
     note("the bank has changed its terms of service since the last log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
-    auto terms = [] { return std::dynamic_pointer_cast<TermConditonDetailViewController>(topScreen()); };
-    auto termsRequested = [&] { return terms() && terms()->webview() && terms()->webview()->isLoading(); };
-    if (!waitFor("the terms page asking for the terms", termsRequested)) return false;
-    note("the page of the terms (" + terms()->strMessage() + ") has loaded");
-    terms()->webview()->finishLoad();
-    if (!waitFor("the terms page", [&] { return terms() && loadingOverlayGone(); })) return false;
-    auto accept = terms()->navigationItem().rightBarButtonItem();
-    note("the customer taps \"" + accept->title() + "\"; the app logs on again with the same PIN");
-    tapBarButton(accept);
-    return waitFor("the home tab bar after accepting the terms", tabBarShown);
+    // The terms screen asks the bank's web site for the page of the terms.
+    static const std::regex asking(R"re(screens: [^\n]*> TermConditonDetailViewController\n[^]*\n\s*web page "([^"]+)" \(loading\))re");
+    std::string address;
+    std::shared_ptr<ui::WebView> page;
+    if (!waitFor("the terms page asking for the terms", [&] {
+            std::smatch found;
+            if (!std::regex_search(lastScreen_, found, asking)) return false;
+            address = found[1].str();
+            const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+            page = pages.empty() ? nullptr : pages.back();
+            return page != nullptr;
+        }))
+        return false;
+    if (!networkServesPage(*page, address, "the bank's terms of service")) return false;
+    if (!waitFor("the terms page", [&] {
+            return screenShows(lastScreen_, "\n\\s*web page \"" + literally(address) + "\"\n") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string accept = appText("I_ACCEPT_TEXT");
+    if (!tapShown("^bar button \"" + literally(accept) + "\"$", "\"" + accept + "\"")) return false;
+    note("the app logs on again with the same PIN");
+    return homeAfterLogOn("the home tab bar after accepting the terms");
+}
+
+bool DeviceRun::networkServesPage(ui::WebView& page, const std::string& address, const std::string& what) {
+    // The kit's web view has no network of its own: the run plays the phone's
+    // network for the page the app asked for. The bank's web site has the
+    // pages the bank's configuration names; any other address is not found
+    // there. What the app makes of the answer is the app's.
+    bool known = false;
+    backend_->withWorld([&](World& world) {
+        for (const auto& [key, value] : world.configuration.entries())
+            known = known || (value.asText() && *value.asText() == address);
+    });
+    if (!known) {
+        note("the phone's network (played by the run: the web view has none here) finds no page at " + address);
+        return page.failLoad(ui::WebError{-1100, "NSURLErrorDomain", "The requested URL was not found on this server."});
+    }
+    note("the phone's network (played by the run: the web view has none here) delivers the page at " + address +
+         ", " + what + "; the web view draws no page content");
+    return page.finishLoad();
 }
 
 bool DeviceRun::serviceDown() {
@@ -550,30 +580,65 @@ bool DeviceRun::networkOff() {
     return waitFor("the walkthrough after the network came back", walkthroughShown);
 }
 
-bool DeviceRun::idleTimeout() {
-    prepareReturningUser();
-    driver_->launch();
-    if (!waitFor("the PIN screen in log-on mode", logOnScreenShown)) return false;
-
-    // The log-on screens' part: the user is logged on and the idle logout armed.
-    auto app = AppDelegate::shared();
-    app->setIsUserLogin(true);
-    app->setIsActivitTimeOut(true);
-    note("the user is logged on and touches the screen once");
-    tap(rootScreen()->view());
-    const int period = Utils::getInActivityTimeoutPeriod();
-    note("no touch for " + std::to_string(period) + " seconds (the configured idle period)");
+void DeviceRun::letPhoneLieIdle(double seconds) {
+    // The phone's clock moves a second at a time, each second after a moment
+    // of real time in which a call still under way may have its answer.
     auto& loop = platform::MainLoop::main();
-    loop.advance(period - 1);
-    if (!app->isUserLogin()) {
-        note("logged out before the idle period was over");
+    for (double passed = 0; passed < seconds;) {
+        const double step = std::min(1.0, seconds - passed);
+        loop.runUntil([] { return false; }, 0.02);
+        loop.advance(step);
+        passed += step;
+    }
+    printIfChanged();
+}
+
+bool DeviceRun::idleTimeout() {
+    // How long the bank lets a logged-on phone lie idle (minutes).
+    int minutes = 0;
+    backend_->withWorld([&](World& world) {
+        const platform::Value* period = world.configuration.find("inactiveTimeOutPeriod");
+        minutes = period && period->asInteger() ? static_cast<int>(*period->asInteger()) : 0;
+    });
+    const double period = minutes * 60.0;
+    const std::string told = std::to_string(minutes) + " minutes";
+    auto logOnShown = [this] { return pinScreenAsks(lastScreen_, logOnLine()) && screenAtRest(lastScreen_); };
+    auto conversations = [this] {
+        return screenShows(lastScreen_, R"(tab "People" \(selected\))") && screenShows(lastScreen_, R"(label "Anne Larsen")") &&
+               screenAtRest(lastScreen_);
+    };
+
+    if (!launchReturningUser()) return false;
+    typePasscode("1357", "her PIN");
+    if (!homeAfterLogOn("the home tab bar after the log-on") || !waitOnPhone("her conversations", conversations))
+        return false;
+    if (!tapShown(R"(^tab "People")", "her People tab")) return false;
+    note("she puts the phone down with the app open and touches nothing for " + told + " (the bank's idle period)");
+    letPhoneLieIdle(period - 1);
+    if (logOnShown() || !conversations()) {
+        note("a second before the idle period was over, her conversations are gone");
         return false;
     }
-    loop.advance(1);
-    loop.runUntilIdle();
-    const bool loggedOut = !app->isUserLogin();
-    note(loggedOut ? "logged out after the idle period" : "still logged on after the idle period");
-    return loggedOut && waitFor("the PIN screen after the idle logout", logOnScreenShown);
+    note("a second before the idle period is over, her conversations still show");
+    letPhoneLieIdle(1);
+    if (!waitOnPhone("the PIN screen once the idle period was over", logOnShown)) return false;
+    auto loggedOutAtBank = [this](size_t times) {
+        return waitOnPhone("the bank told she is logged out", [this, times] {
+            return callsTo(*backend_, "LOGOUT_P2P_URL") == times && screenAtRest(lastScreen_);
+        });
+    };
+    if (!loggedOutAtBank(1)) return false;
+
+    typePasscode("1357", "her PIN");
+    if (!homeAfterLogOn("the home tab bar after the log-on") || !waitOnPhone("her conversations", conversations))
+        return false;
+    note("she presses the home button: the app goes to the background, and she leaves the phone for " + told);
+    driver_->enterBackground();
+    printIfChanged();
+    letPhoneLieIdle(period + 1);
+    note("she opens the app again");
+    driver_->enterForeground();
+    return waitOnPhone("the PIN screen after her time away", logOnShown) && loggedOutAtBank(2);
 }
 
 void DeviceRun::deliverPush(const platform::Value& userInfo, const std::string& name) {

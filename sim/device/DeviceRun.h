@@ -40,6 +40,7 @@ class SegmentedControl;
 class TextField;
 class TableView;
 class ViewController;
+class WebView;
 }
 
 namespace kesto {
@@ -158,6 +159,8 @@ private:
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
+    // The phone lies untouched for `seconds` of its (virtual) clock.
+    void letPhoneLieIdle(double seconds);
     bool pushBanner();
     // Delivers the push of `file` (a remote push with a fetch handler) and prints
     // the banner it shows, until the banner has closed itself.
@@ -205,15 +208,25 @@ private:
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();
+    // The phone's network answers the web view `page` asking for `address`
+    // (told as `what`): the kit's web view has none of its own, so the run
+    // plays it, and says so.
+    bool networkServesPage(platform::ui::WebView& page, const std::string& address, const std::string& what);
     // A returning customer's launch up to the passcode screen.
     bool launchReturningUser();
     // What a returning customer's install holds before the launch.
     void prepareReturningUser();
-    // The customer types the digits on the passcode screen's number pad.
+    // Once the log-on PIN screen has raised its keyboard, she types the
+    // digits on it (told as `why`); a fault of the run when it never does.
     void typePasscode(const std::string& digits, const std::string& why);
     // PasscodeJourneys.cpp
     bool changePasscode();
     bool fingerprintLogOn();
+    // Whether her settings show the fingerprint row's switch `on` (or off),
+    // nothing loading or asking over them.
+    bool settingsShowFingerprint(bool on) const;
+    // Her finger on the fingerprint row's switch of her settings (told with `why`).
+    bool tapFingerprintSwitch(const std::string& why);
     bool bankIdLogOn();
     // Types the passcode and waits for the tab bar (answering the first log-on's question).
     bool logOnWithPasscode(const std::string& digits, const std::string& why);
@@ -237,6 +250,9 @@ private:
     // comes only after the phone has waited `phoneWaits` seconds of its own
     // is waited for that much longer.
     bool answerAlert(const std::string& expectedKey, int button, double phoneWaits = 0);
+    // Once an alert in front says `says` (its title or message), she taps
+    // its button titled `button`.
+    bool answerAlertSaying(const std::string& says, const std::string& button);
     // Ends the app and starts it again as the phone would: a new process over
     // the same install folder, the double still running; not launched.
     bool restartApp();
@@ -263,7 +279,9 @@ private:
     // (may be empty) and has the page report success, as the BankID service's
     // page does once she has proved who she is.
     bool passBankIdPage(const std::function<void()>& beforeReport = {});
-    // Once the passcode screen on top asks `asks` (its text), types the digits.
+    // Once the PIN screen in front asks `asks` (its line) and has raised its
+    // keyboard (its field being edited, its dots empty, nothing over it),
+    // types the digits on it.
     bool typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why);
     // Restarts the app, waits for the passcode screen in log-on mode and logs on.
     bool restartAndLogOn(const std::string& passcode, const std::string& why);

@@ -10,14 +10,11 @@
 
 #include "profile/QEL_Setting_ViewController.h"
 
-#include "onboarding/PasscodeNewViewController.h"
-#include "onboarding/VerifyPasscodeViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellUtilities.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "foundation/Utils/KeychainItems.h"
 
@@ -55,44 +52,28 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
+    const std::string asks = appText("ENTER_PIN_TITLE");
     {
         FingerprintSensor sensor;
         (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
-        if (!openSettings()) return false;
-        auto settings = topScreenOfKind<QEL_Setting_ViewController>();
-        auto row = std::dynamic_pointer_cast<SettingCustomTableCell>(
-            settings->settingTVC()->cellForRowAtIndexPath({QEL_Setting_ViewController::securitySection, 1}));
-        if (!row) return false;
-        note("she taps the switch of \"" + row->lblInfo()->text() + "\" and puts her finger on the sensor");
-        tap(row->touchDisableButton());
-        if (!waitFor("the verify-passcode screen", [] { return topScreenOfKind<VerifyPasscodeViewController>() != nullptr; }))
+        if (!openSettings() ||
+            !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
             return false;
+        if (!waitFor("the verify-passcode screen", [&] { return pinScreenAsks(lastScreen_, asks); })) return false;
     }
-    auto screen = topScreenOfKind<VerifyPasscodeViewController>();
-    if (!waitFor("the verify-passcode screen with the number pad",
-                 [screen] { return screen->isViewLoaded() && screen->dummyTextField()->isFirstResponder(); }))
+    if (!typePinWhenAsked(asks, "2468", "a wrong passcode")) return false;
+    if (!waitFor("the refusal under the dots",
+                 [this] { return !lineUnderDots(lastScreen_).empty() && screenAtRest(lastScreen_); }))
         return false;
-    auto type = [&](const std::string& digits, const std::string& what) {
-        note("she types " + what);
-        for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
-    };
-
-    type("2468", "a wrong passcode");
-    if (!waitFor("the refusal under the dots", [screen] {
-            return !screen->wrongPasswordLabel()->isHidden() && !screen->isWebServiceCalling() && loadingOverlayGone();
-        }))
-        return false;
-    note("the screen says: " + screen->wrongPasswordLabel()->text());
+    note("the screen says: " + lineUnderDots(lastScreen_));
     if (!Utils::getTouchIdTokenFromKeychain().empty() || !tokenAtBank(*backend_).empty()) {
         note("a wrong passcode switched fingerprint log-on on");
         return false;
     }
     note("fingerprint log-on stays off: the phone keeps no token");
 
-    type("1357", "her passcode");
-    if (!waitFor("back where the switch was, fingerprint log-on on", [&] {
-            return topmostScreen() != screen && !screen->isWebServiceCalling() && loadingOverlayGone();
-        }))
+    if (!typePinWhenAsked(asks, "1357", "her passcode")) return false;
+    if (!waitFor("back where the switch was, fingerprint log-on on", [this] { return settingsShowFingerprint(true); }))
         return false;
     const std::string kept = Utils::getTouchIdTokenFromKeychain();
     if (kept.empty() || kept != tokenAtBank(*backend_)) {
@@ -100,7 +81,6 @@ bool DeviceRun::fingerprintOnThroughVerify() {
         return false;
     }
     note("fingerprint log-on is on; the phone keeps the token the bank issued");
-    screen.reset();
 
     if (!restartApp()) return false;
     FingerprintSensor sensor;

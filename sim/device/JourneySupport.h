@@ -150,6 +150,27 @@ inline bool screenAtRest(const std::string& screen) {
     return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");
 }
 
+// The screen's text shows a PIN screen in front (the passcode screen or the
+// verify-passcode screen) whose line reads `asks`.
+inline bool pinScreenAsks(const std::string& screen, const std::string& asks) {
+    return screenShows(screen, R"(screens: [^\n]*> (PasscodeNewViewController|VerifyPasscodeViewController)\n)") &&
+           screenShows(screen, "\n\\s*label \"" + literally(asks) + "\"\n");
+}
+
+// The screen's text shows that PIN screen with its keyboard up for her: its
+// field is being edited, its dots are empty, and nothing loads or asks over it.
+inline bool pinKeyboardUp(const std::string& screen, const std::string& asks) {
+    return pinScreenAsks(screen, asks) && screenShows(screen, R"(\n\s*field( "[^"]*")? \(editing\)\n)") &&
+           screenShows(screen, R"(\n\s*passcode( _)+\n)") && screenAtRest(screen);
+}
+
+// The line the PIN screen draws under its dots (what went wrong); "" when none.
+inline std::string lineUnderDots(const std::string& screen) {
+    static const std::regex under(R"re(\n\s*passcode[^\n]*\n\s*label "([^"]*)")re");
+    std::smatch found;
+    return std::regex_search(screen, found, under) ? found[1].str() : "";
+}
+
 // A finger at the middle of `view` now would reach it: the hit test lands in
 // it, on an enabled control within it (or on the row itself when `view` is
 // a row). A button a screen holds while something moves takes none.

@@ -8,14 +8,9 @@
 #include "profile/QEL_Setting_ViewController.h"
 
 #include "onboarding/BankIDValidationViewController.h"
-#include "onboarding/PasscodeNewViewController.h"
-#include "onboarding/TouchIdUnlock.h"
-#include "onboarding/VerifyPasscodeViewController.h"
 
-#include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/LoadingOverlay.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "backend/application/TouchId.h"
 #include "backend/road/Response.h"
@@ -67,13 +62,27 @@ std::string problemsOf(const BackendDouble::Record& record) {
 bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& why) {
     const size_t before = recordsOf(*backend_, "LOGIN_P2P_USER_URL").size();
     typePasscode(digits, why);
-    if (!waitFor("the home tab bar after the log-on", homeShown)) return false;
+    if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
     const auto logOns = recordsOf(*backend_, "LOGIN_P2P_USER_URL");
     if (logOns.size() != before + 1) {
         note("expected one log-on request, the back end saw " + std::to_string(logOns.size() - before));
         return false;
     }
-    answerNewPhoneQuestion();
+    return true;
+}
+
+bool DeviceRun::settingsShowFingerprint(bool on) const {
+    return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") &&
+           screenShows(lastScreen_, "\n\\s*label \"" + literally(appText("LOG_ON_WITH_TOUCH_ID_TEXT")) + "\"\n\\s*switch " +
+                                        (on ? "on" : "off") + "\n") &&
+           screenAtRest(lastScreen_);
+}
+
+bool DeviceRun::tapFingerprintSwitch(const std::string& why) {
+    // The row's switch lies under a button of the row, which takes her finger.
+    if (!fingerOnDrawn(R"(^switch (on|off)$)", "the switch of \"" + appText("LOG_ON_WITH_TOUCH_ID_TEXT") + "\"", 0))
+        return false;
+    note(why);
     return true;
 }
 
@@ -84,31 +93,15 @@ bool DeviceRun::changePasscode() {
     if (!openSettings()) return false;
     const std::shared_ptr<ui::ViewController> settings = topScreenOfKind<QEL_Setting_ViewController>();
     if (!tapListRow("Change PIN", "Change PIN")) return false;
-    if (!waitFor("the passcode screen asking for the current passcode", [] {
-            auto pin = topScreenOfKind<PasscodeNewViewController>();
-            return pin && pin->dummyTextField()->isFirstResponder() && pin->selectScreen() == 3;
-        }))
-        return false;
-    auto screen = topScreenOfKind<PasscodeNewViewController>();
-    auto type = [&](const std::string& digits, const std::string& what) {
-        note("the customer types " + what);
-        for (char digit : digits) screen->dummyTextField()->insertText(std::string(1, digit));
-    };
-    auto inMode = [screen](int mode) {
-        return [screen, mode] { return screen->selectScreen() == mode && !screen->isWebServiceCalling() && loadingOverlayGone(); };
-    };
-
-    type("1357", "the old passcode");
-    if (!waitFor("the old passcode checked; the screen asks for a new one", inMode(5))) return false;
-    type("2468", "the new passcode");
-    if (!waitFor("the screen asks to type the new passcode again", inMode(6))) return false;
-    type("2468", "the new passcode again");
-    auto changed = [&] {
-        auto alert = frontAlertView();
-        return !recordsOf(*backend_, "UPDATE_PIN_URL").empty() && alert && loadingOverlayGone();
-    };
-    if (!waitFor("the answer to the change", changed)) return false;
+    if (!typePinWhenAsked(appText("CURRENT_PIN_TITLE"), "1357", "the old passcode")) return false;
+    if (!typePinWhenAsked(appText("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
+    if (!typePinWhenAsked(appText("RE-ENTER_NEW_PIN_TITLE"), "2468", "the new passcode again")) return false;
+    if (!answerAlertSaying(appText("UPDATE_PIN_MESSAGE"), appText("OK_BUTTON_TEXT"))) return false;
     const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
+    if (updates.size() != 1) {
+        note("the bank saw " + std::to_string(updates.size()) + " changes of her passcode");
+        return false;
+    }
     const auto& update = updates.back();
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
@@ -118,12 +111,8 @@ bool DeviceRun::changePasscode() {
          "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
-    auto alert = frontAlertView();
-    note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(0).value_or("OK"));
-    pressAlertButton(alert, 0);
     if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && loadingOverlayGone(); })) return false;
-    if (oldPin == update.deciphered.end() || oldPin->second != "1357" || !update.problems.empty() ||
-        pinAtBank != "2468") {
+    if (!asTyped || !update.problems.empty() || pinAtBank != "2468") {
         note("the change did not reach the back end as typed");
         return false;
     }
@@ -149,34 +138,16 @@ bool DeviceRun::fingerprintLogOn() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    auto touchRow = [] {
-        auto settings = topScreenOfKind<QEL_Setting_ViewController>();
-        return settings ? std::dynamic_pointer_cast<SettingCustomTableCell>(settings->settingTVC()->cellForRowAtIndexPath(
-                              {QEL_Setting_ViewController::securitySection, 1}))
-                        : nullptr;
-    };
     auto closeSettings = [&] {
         note("she closes the settings");
         tapBarButton(topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem());
         return waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); });
     };
-    if (!openSettings() || !touchRow()) return false;
-    note("she taps the switch of \"" + touchRow()->lblInfo()->text() + "\" and puts her finger on the sensor");
-    tap(touchRow()->touchDisableButton());
-    if (!waitFor("the verify-passcode screen", [] {
-            auto verify = topScreenOfKind<VerifyPasscodeViewController>();
-            return verify && verify->dummyTextField()->isFirstResponder();
-        }))
+    if (!openSettings() ||
+        !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
-    note("she types her passcode");
-    auto verify = topScreenOfKind<VerifyPasscodeViewController>();
-    for (char digit : std::string("1357")) verify->dummyTextField()->insertText(std::string(1, digit));
-    verify.reset();
-    if (!waitFor("the settings with fingerprint log-on on", [&] {
-            auto row = touchRow();
-            return !topScreenOfKind<VerifyPasscodeViewController>() && row && row->switchStaus()->isOn() && loadingOverlayGone();
-        }))
-        return false;
+    if (!typePinWhenAsked(appText("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); })) return false;
     if (Utils::getTouchIdTokenFromKeychain().empty()) {
         note("fingerprint log-on could not be switched on");
         return false;
@@ -203,21 +174,9 @@ bool DeviceRun::fingerprintLogOn() {
          std::to_string((*sensor).promptsShown()));
     if (!byFinger) return false;
 
-    if (!openSettings() || !touchRow()) return false;
-    note("she taps the switch of \"" + touchRow()->lblInfo()->text() + "\" to switch fingerprint log-on off");
-    tap(touchRow()->touchDisableButton());
-    if (!waitFor("the question before switching it off", [] {
-            auto alert = frontAlertView();
-            return alert && alert->tag() == QEL_Setting_ViewController::kDisableTouchIdAlertTag;
-        }))
-        return false;
-    auto question = frontAlertView();
-    note("the app asks: " + question->message() + "; she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(question, 1);
-    if (!waitFor("the settings with fingerprint log-on off", [&] {
-            auto row = touchRow();
-            return row && !row->switchStaus()->isOn() && loadingOverlayGone();
-        }))
+    if (!openSettings() || !tapFingerprintSwitch("she wants fingerprint log-on off")) return false;
+    if (!answerAlertSaying(appText("TOUCHID_DISABLE_MESSAGE_TEXT"), appText("OK"))) return false;
+    if (!waitFor("the settings with fingerprint log-on off", [this] { return settingsShowFingerprint(false); }))
         return false;
     std::string tokenAtBank;
     backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber("98765432")->touchIdToken; });
@@ -231,14 +190,7 @@ bool DeviceRun::bankIdLogOn() {
     note("the bank wants a BankID check before this customer's next log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her passcode");
-    auto bankIdAlert = [] {
-        auto alert = frontAlertView();
-        return alert && alert->tag() == AppDelegate::kBankIdFor1026AlertTag && loadingOverlayGone();
-    };
-    if (!waitFor("the BankID alert", bankIdAlert)) return false;
-    auto alert = frontAlertView();
-    note("the app says: " + alert->message() + "; the customer taps " + alert->buttonTitleAtIndex(2).value_or("?"));
-    pressAlertButton(alert, 2);
+    if (!answerAlertSaying(appText("ERROR_CODE_1026"), appText("BANKID_SCREEN_TITLE"))) return false;
     if (!passBankIdPage()) return false;
     if (!waitFor("the home tab bar after the BankID check", homeShown)) return false;
 

@@ -79,17 +79,6 @@ bool DeviceRun::passBankIdPage(const std::function<void()>& beforeReport) {
     return true;
 }
 
-bool DeviceRun::typePinWhenAsked(const std::string& asks, const std::string& digits, const std::string& why) {
-    // The passcode screen on top, asking `asks`, its dots empty and at rest.
-    if (!waitFor("the passcode screen: " + asks, [&] {
-            return screenShows(lastScreen_, R"(screens: [^\n]*> PasscodeNewViewController\n)") &&
-                   screenShows(lastScreen_, "label \"" + literally(asks) + "\"") &&
-                   screenShows(lastScreen_, R"(\n\s*field \(editing\)\n)") && screenAtRest(lastScreen_);
-        }))
-        return false;
-    return typeOnKeyboard(digits, why);
-}
-
 bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& why) {
     if (!restartApp()) return false;
     driver_->launch();
@@ -98,7 +87,7 @@ bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& 
 }
 
 bool DeviceRun::homeAfterLogOn(const std::string& what) {
-    if (!waitFor(what, [this] {
+    if (!waitOnPhone(what, [this] {
             return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
                    screenShows(lastScreen_, R"(\n\s*tab "[^"]+" \(selected\))") &&
                    !screenShows(lastScreen_, R"(label "Loading\.\.\.")");

@@ -152,18 +152,8 @@ bool DeviceRun::registration() {
     note("she taps Next");
     tapBarButton(rootStackTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
 
-    auto passcodeIn = [](int mode) {
-        return [mode] {
-            auto screen = rootStackTop<PasscodeNewViewController>();
-            return screen && screen->selectScreen() == mode && loadingOverlayGone();
-        };
-    };
-    if (!waitFor("the passcode screen asking for a new passcode", passcodeIn(0))) return false;
-    note("she types her new passcode");
-    for (char digit : std::string(kPasscode)) rootStackTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
-    if (!waitFor("the passcode screen asking to confirm it", passcodeIn(1))) return false;
-    note("she types it again");
-    for (char digit : std::string(kPasscode)) rootStackTop<PasscodeNewViewController>()->dummyTextField()->insertText({digit});
+    if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kPasscode, "her new passcode")) return false;
+    if (!typePinWhenAsked(appText("CONFIRM_PIN"), kPasscode, "it again")) return false;
     if (!waitFor("the terms of service", shownAndQuiet<TermsAndConditionViewController>())) return false;
 
     auto terms = rootStackTop<TermsAndConditionViewController>();
