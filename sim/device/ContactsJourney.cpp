@@ -10,13 +10,9 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
-#include "p2p/ContactListViewController.h"
-#include "p2p/InitiatePaymentViewController.h"
 #include "p2p/MessageViewController.h"
-#include "p2p/PreviewViewController.h"
 #include "shell/BaseTabViewController.h"
 #include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,20 +67,10 @@ void seedAddressBook() {
 
 namespace {
 
-std::shared_ptr<ContactListViewController> picker() {
-    auto nav = appRootNavigation();
-    auto home = nav ? nav->topViewController() : nullptr;
-    auto presented = home ? std::dynamic_pointer_cast<ui::NavigationController>(home->presentedViewController()) : nullptr;
-    return presented ? std::dynamic_pointer_cast<ContactListViewController>(presented->topViewController()) : nullptr;
-}
-
-// The picker's flow on top: the screen presented over the picker.
-template <class Screen>
-std::shared_ptr<Screen> overPicker() {
-    auto list = picker();
-    auto flow = list ? std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController()) : nullptr;
-    return flow ? std::dynamic_pointer_cast<Screen>(flow->topViewController()) : nullptr;
-}
+// The loader's text while a call holds the screen.
+constexpr const char* kLoading = "Loading...";
+// Her conversations on the people tab, in front.
+constexpr const char* kPeopleTab = "HomeTabBarController > PeopleViewController";
 
 // The row drawn in the list in front that shows `text`, or null.
 std::shared_ptr<ui::TableViewCell> rowShowing(const std::string& text) {
@@ -92,25 +78,33 @@ std::shared_ptr<ui::TableViewCell> rowShowing(const std::string& text) {
 }
 
 // The pizzerias the picker draws, by the names on their rows.
-std::set<std::string> pizzeriasDrawn(ContactListViewController& list) {
+std::set<std::string> pizzeriasDrawn() {
     std::set<std::string> names;
-    for (const auto& row : onscreen::rowsOf(list.contactTable()))
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList()))
         for (const auto& label : onscreen::drawn<ui::Label>(row))
             if (label->text().starts_with("Pizzeria Nr. ")) names.insert(label->text());
     return names;
 }
 
-// Every business row on screen shows its logo as a loaded picture.
-bool logosShown(ContactListViewController& list) {
+// Every business row drawn (its number "#..." under its name) shows its
+// logo: a picture fetched for it, not the placeholder or a spinner.
+bool logosShown() {
     size_t rows = 0;
-    for (const auto& shown : list.contactTable()->visibleCells()) {
-        auto cell = std::dynamic_pointer_cast<ContactListTableViewCell>(shown);
-        if (!cell || !cell->userMerchantIdentifierlable->text().starts_with("#")) continue;  // not a business
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList())) {
+        if (onscreen::textOf(row).find(" | #") == std::string::npos) continue;  // not a business
         ++rows;
-        const auto picture = cell->mechantUserImage->image();
-        if (!picture || picture->pixels().empty()) return false;
+        const auto pictures = onscreen::drawn<ui::ImageView>(row);
+        if (std::none_of(pictures.begin(), pictures.end(),
+                         [](const auto& picture) { return picture->dumpLine().starts_with("picture "); }))
+            return false;
     }
     return rows > 0;
+}
+
+// The picker's search field as drawn, for her finger.
+std::shared_ptr<ui::TextField> searchField() {
+    const auto fields = onscreen::fieldsOf(onscreen::screen());
+    return fields.empty() ? nullptr : fields.front();
 }
 
 }  // namespace
@@ -127,39 +121,44 @@ bool DeviceRun::openContactPicker() {
     if (!openPlusMenu(home->navigationItem().rightBarButtonItem())) return false;
     const std::string send = appText("SEND_MONEY_TEXT");
     if (!tapDrawnRow(send, "she taps \"" + send + "\"")) return false;
-    return waitFor("the contact picker with her contacts", [] {
-        auto list = picker();
-        return list && !list->contactTable()->isHidden() && loadingOverlayGone();
+    return waitFor("the contact picker with her contacts", [&] {
+        return onTop(lastScreen_, "ContactListViewController") && screenAtRest(lastScreen_) &&
+               !onscreen::rowsOf(onscreen::frontList()).empty();
     });
 }
 
 bool DeviceRun::contacts() {
     if (!openContactPicker()) return false;
-    auto list = picker();
-    const auto rowsShown = [list] { return onscreen::rowsTold(list->contactTable()); };
+    const auto rowsShown = [] { return onscreen::rowsTold(onscreen::frontList()); };
     note("the picker shows: " + rowsShown());
     const std::string more = appText("SHOW_MORE_TEXT");
     if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
-            return onscreen::buttonSaying(appText("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") && loadingOverlayGone();
+            return onscreen::buttonSaying(appText("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") &&
+                   !onscreen::labelReading(kLoading);
         }))
         return false;
     note("the picker shows: " + rowsShown());
 
     const std::string stranger = "93456789";
     note("she types a number that is in nobody's card: " + stranger);
-    if (!typeIntoDrawnField(list->textFieldSearch(), stranger)) return false;
+    if (!typeIntoDrawnField(searchField(), stranger)) return false;
     if (!waitFor("the typed number looked up and listed",
-                 [] { return rowShowing("Mobile +47 93456789") && loadingOverlayGone(); }))
+                 [&] { return rowShowing("Mobile +47 93456789") && screenAtRest(lastScreen_); }))
         return false;
     note("the picker shows: " + rowsShown());
 
     note("she clears the field and types \"ola\"");
-    while (!list->textFieldSearch()->text().empty()) list->textFieldSearch()->deleteBackward();
-    if (!typeIntoDrawnField(list->textFieldSearch(), "ola")) return false;
-    if (!waitFor("the people called Ola", [list] {
+    for (size_t key = keyPresses(stranger).size(); key > 0; --key)
+        if (!pressDeleteKey()) return false;
+    if (!searchField() || !searchField()->text().empty()) {
+        note("the search field still reads \"" + (searchField() ? searchField()->text() : "") + "\"");
+        return false;
+    }
+    if (!typeIntoDrawnField(searchField(), "ola")) return false;
+    if (!waitFor("the people called Ola", [] {
             // Her contacts' rows show only the Olas; the businesses' section below may be empty.
-            const auto rows = onscreen::rowsOf(list->contactTable());
+            const auto rows = onscreen::rowsOf(onscreen::frontList());
             return !rows.empty() && onscreen::textOf(rows.front()).find("Ola Hansen") != std::string::npos &&
                    std::none_of(rows.begin(), rows.end(), [](const auto& row) {
                        return onscreen::textOf(row).find("Mobile +47") != std::string::npos &&
@@ -174,9 +173,8 @@ bool DeviceRun::contacts() {
         return false;
     }
     if (!tapDrawnRow("Ola Hansen", "she picks Ola Hansen")) return false;
-    if (!waitFor("the amount screen over the picker", [] {
-            return overPicker<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
-        }))
+    if (!waitFor("the amount screen over the picker",
+                 [&] { return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_); }))
         return false;
 
     if (!amountPreviewAndSend("Ola Hansen", "100")) return false;
@@ -191,21 +189,21 @@ bool DeviceRun::contacts() {
 }
 
 bool DeviceRun::amountPreviewAndSend(const std::string& person, const std::string& amount) {
-    auto screen = overPicker<InitiatePaymentViewController>();
-    if (!screen) return false;
-    note("she types " + amount);
-    if (!typeIntoDrawnField(screen->txtFiledPrice(), amount)) return false;
-    auto next = screen->navigationItem().rightBarButtonItem();
-    if (!waitFor(next->title() + " enabled", [next] { return next->isEnabled(); })) return false;
-    note("she taps " + next->title());
-    tapBarButton(next);
-    if (!waitFor("the preview", [] { return overPicker<PreviewViewController>() != nullptr && loadingOverlayGone(); }))
+    // The amount field is being edited as the screen opens.
+    if (!screenMatches("the amount field being edited",
+                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*\n\s*field \(editing\)\n)"))
         return false;
-    auto preview = overPicker<PreviewViewController>();
-    note("she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
+    if (!typeOnKeyboard(amount, amount)) return false;
+    const std::string next = appText("NEXT_BUTTON_TEXT");
+    // Next takes her finger once the amount is one the screen accepts.
+    if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
+    if (!waitFor("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
+        return false;
+    const std::string send = appText("SEND_TEXT"), ask = appText("REQUEST_BUTTON_TEXT");
+    if (!tapShown("^button \"(" + literally(send) + "|" + literally(ask) + ")\"$", "the preview's " + send + " or " + ask))
+        return false;
     return waitFor("the conversation with " + person, [&] {
-        return overPicker<MessageViewController>() != nullptr && loadingOverlayGone() && onscreen::labelReading(person);
+        return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) && onscreen::labelReading(person);
     });
 }
 
@@ -228,26 +226,25 @@ bool DeviceRun::businessSearch() {
         }
     });
     if (!openContactPicker()) return false;
-    auto list = picker();
     note("she types \"piz\"");
-    if (!typeIntoDrawnField(list->textFieldSearch(), "piz")) return false;
-    if (!waitFor("the first page of businesses", [list] { return !pizzeriasDrawn(*list).empty() && loadingOverlayGone(); }))
+    if (!typeIntoDrawnField(searchField(), "piz")) return false;
+    if (!waitFor("the first page of businesses", [&] { return !pizzeriasDrawn().empty() && screenAtRest(lastScreen_); }))
         return false;
-    if (!waitFor("the logo of every business on screen", [list] { return logosShown(*list); })) return false;
-    const auto table = list->contactTable();
+    if (!waitFor("the logo of every business on screen", logosShown)) return false;
+    const auto table = onscreen::frontList();
     std::set<std::string> seen;
     // She scrolls down a screenful at a time, reading the names, until the
     // list goes no further.
     const auto scrollToTheEnd = [&](const std::string& what) {
         for (int screenful = 0; screenful < 20; ++screenful) {
-            const auto drawn = pizzeriasDrawn(*list);
+            const auto drawn = pizzeriasDrawn();
             seen.insert(drawn.begin(), drawn.end());
             const double left = table->maximumContentOffset().y - table->contentOffset().y;
-            if (left < 1) return waitFor(what, [list] { return logosShown(*list); });
+            if (left < 1) return waitFor(what, logosShown);
             const double by = std::min(left, table->bounds().size.height * 0.8);
             note("she drags the list up by " + std::to_string(std::lround(by)) + " points");
             if (!dragList(table, by)) return false;
-            if (!settle("the list further down", [list] { return loadingOverlayGone(); })) return false;
+            if (!settle("the list further down", [&] { return !onscreen::labelReading(kLoading); })) return false;
         }
         return false;
     };
@@ -258,7 +255,7 @@ bool DeviceRun::businessSearch() {
     note("she pulls the list past its end");
     if (!dragList(table, 30)) return false;
     if (!waitFor("the next page of businesses",
-                 [&] { return table->maximumContentOffset().y > endBefore && loadingOverlayGone(); }))
+                 [&] { return table->maximumContentOffset().y > endBefore && screenAtRest(lastScreen_); }))
         return false;
     if (!scrollToTheEnd("the logos of the businesses at the end of the list")) return false;
     note("she has seen " + std::to_string(seen.size()) + " businesses, after " +
@@ -282,16 +279,18 @@ bool DeviceRun::plusMenu() {
     // From the picker on: the person's row, the amount, the preview and Send,
     // ending in the conversation with that person.
     const auto sendThroughPicker = [&](const std::string& title, const std::string& person, const std::string& amount) {
-        if (!waitFor("the contact picker titled \"" + title + "\"",
-                     [&] { return picker() && onscreen::labelReading(title) && loadingOverlayGone(); }))
+        if (!waitFor("the contact picker titled \"" + title + "\"", [&] {
+                return onTop(lastScreen_, "ContactListViewController") && onscreen::labelReading(title) &&
+                       screenAtRest(lastScreen_);
+            }))
             return false;
         const std::string first = person.substr(0, person.find(' '));
         note("she types \"" + first + "\"");
-        if (!typeIntoDrawnField(picker()->textFieldSearch(), first)) return false;
-        if (!waitFor(person + " in the picker", [&] { return rowShowing(person) && loadingOverlayGone(); })) return false;
+        if (!typeIntoDrawnField(searchField(), first)) return false;
+        if (!waitFor(person + " in the picker", [&] { return rowShowing(person) && screenAtRest(lastScreen_); })) return false;
         if (!tapDrawnRow(person, "she picks " + person)) return false;
-        if (!waitFor("the amount screen for " + person, [] {
-                return overPicker<InitiatePaymentViewController>() != nullptr && loadingOverlayGone();
+        if (!waitFor("the amount screen for " + person, [&] {
+                return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_);
             }))
             return false;
         return amountPreviewAndSend(person, amount);
@@ -326,7 +325,8 @@ bool DeviceRun::plusMenu() {
         return false;
     const std::string homeTitle = appText("HOME_SCREEN_TITLE");
     if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\"")) return false;
-    if (!waitFor("the people tab again", homeTabBarInFront)) return false;
+    if (!waitFor("the people tab again", [&] { return onTop(lastScreen_, kPeopleTab) && screenAtRest(lastScreen_); }))
+        return false;
     if (!fromThePlusMenu("REQUEST_MONEY_TEXT", "REQUEST_FROM_TEXT", "Live Brekke", "40", "91234567",
                          "a money request of 40 kr"))
         return false;
@@ -334,6 +334,7 @@ bool DeviceRun::plusMenu() {
     // The conversation's own "+": she opens its menu and closes it again,
     // then opens it once more and starts a payment to Live, and thinks better
     // of it: Cancel takes her home.
+    // Her finger goes to the "+" the conversation's bar draws.
     auto conversation = screenInFront<MessageViewController>();
     if (!conversation || !openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
@@ -343,7 +344,7 @@ bool DeviceRun::plusMenu() {
     // Closed: no row of it drawn, and Home and "+" take her finger again.
     if (!waitFor("the conversation with Live Brekke, its menu closed", [&] {
             auto home = onscreen::buttonSaying(homeTitle);
-            return screenInFront<MessageViewController>() != nullptr && loadingOverlayGone() &&
+            return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
                    onscreen::labelReading("Live Brekke") && !rowShowing(appText("SEND_MONEY_TEXT")) && home &&
                    takesAFingerNow(home) &&
                    takesAFingerNow(conversation->navigationItem().rightBarButtonItem()->view());
@@ -353,16 +354,16 @@ bool DeviceRun::plusMenu() {
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
     if (!tapDrawnRow(appText("SEND_MONEY_TEXT"), "she taps \"" + appText("SEND_MONEY_TEXT") + "\"")) return false;
-    if (!waitFor("the amount screen for Live Brekke", [] {
-            return screenInFront<InitiatePaymentViewController>() != nullptr && loadingOverlayGone() &&
+    if (!waitFor("the amount screen for Live Brekke", [&] {
+            return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
                    onscreen::labelReading("Live Brekke");
         }))
         return false;
     if (!tapBarSide(false, "she taps " + appText("CANCEL_BUTTON_TEXT"))) return false;
 
     // Home: the people tab lists Live first, with the request she just made.
-    return waitFor("the people tab with Live Brekke first", [] {
-        return homeTabBarInFront() && rowShowing("Live Brekke") &&
+    return waitFor("the people tab with Live Brekke first", [&] {
+        return onTop(lastScreen_, kPeopleTab) && screenAtRest(lastScreen_) && rowShowing("Live Brekke") &&
                onscreen::rowsTold(onscreen::frontList()).starts_with("Live Brekke");
     });
 }

@@ -11,20 +11,11 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
-#include "model/P2pUser.h"
-#include "p2p/InitiatePaymentViewController.h"
-#include "p2p/MessageCustomTableViewCell.h"
-#include "p2p/MessageViewController.h"
-#include "p2p/PaymentHistoryDetailP2pViewController.h"
-#include "p2p/PreviewViewController.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
-#include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
-#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -33,6 +24,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+
+#include <regex>
 
 namespace kesto::sim {
 
@@ -67,15 +60,16 @@ bool DeviceRun::conversation() {
     // The newest bubble: the last row the conversation draws.
     auto newestBubble = [] {
         const auto rows = onscreen::rowsOf(onscreen::frontList());
-        return rows.empty() ? nullptr : std::dynamic_pointer_cast<MessageCustomTableViewCell>(rows.back());
+        return rows.empty() ? nullptr : rows.back();
+    };
+    auto conversationAtRest = [&] {
+        return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) && onscreen::labelReading(today);
     };
     auto loaded = [&] {
         auto bubble = newestBubble();
-        return screenInFront<MessageViewController>() && loadingOverlayGone() && onscreen::labelReading(today) &&
-               bubble && onscreen::textOf(bubble).find("You sent kr 100,00") != std::string::npos;
+        return conversationAtRest() && bubble && onscreen::textOf(bubble).find("You sent kr 100,00") != std::string::npos;
     };
     if (!waitFor("the conversation with its bubbles", loaded)) return false;
-    auto chat = screenInFront<MessageViewController>();
     auto bubble = newestBubble();
     if (onscreen::textOf(bubble).find(sent) == std::string::npos) {
         note("the newest bubble is not the payment just sent: " + onscreen::textOf(bubble));
@@ -83,35 +77,49 @@ bool DeviceRun::conversation() {
     }
     note("under \"" + today + "\" her payment reads \"" + onscreen::textOf(bubble) + "\"");
 
-    note("she taps the payment to see its receipt");
-    tap(bubble->btnMessageDetail());
-    if (!waitFor("the receipt", [] { return screenInFront<PaymentHistoryDetailP2pViewController>() != nullptr && loadingOverlayGone(); }))
+    // The bubble is a button over the payment's words.
+    const auto buttons = onscreen::drawn<ui::Button>(bubble);
+    if (buttons.empty()) {
+        note("the payment's bubble offers nothing to tap");
         return false;
-    auto receipt = screenInFront<PaymentHistoryDetailP2pViewController>();
-    note("the receipt shows the fee \"" + receipt->lblFee()->text() + "\" and the card \"" + receipt->lblMeans()->text() + "\"");
-    if (receipt->lblFee()->isHidden() || receipt->lblMeans()->text() != "x.1234") return false;
+    }
+    note("she taps the payment to see its receipt");
+    tap(buttons.back());
+    if (!waitFor("the receipt", [&] {
+            return onTop(lastScreen_, "PaymentHistoryDetailP2pViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string fee = readOff(lastScreen_, R"re(\n\s*label "\((Fee kr [^"]+)\)"\n)re");
+    const bool card = screenShows(lastScreen_, R"(\n\s*label "x\.1234"\n)");
+    note("the receipt shows " + (fee.empty() ? std::string("no fee") : "the fee \"" + fee + "\"") +
+         (card ? " and the card \"x.1234\"" : " and no card"));
+    if (fee.empty() || !card) return false;
 
-    note("she shares the receipt");
-    tap(receipt->btnShare());
-    if (!waitFor("the share sheet", [] { return screenInFront<ui::ActivityViewController>() != nullptr; })) return false;
-    const auto& shared = ui::ActivityViewController::sharedItems();
-    if (shared.empty()) return false;
-    note("the share sheet offers one JPEG picture of " + std::to_string(shared.back().data.size()) + " bytes");
-    note("she taps " + screenInFront<ui::ActivityViewController>()->cancelButton()->currentTitle() +
-         " on the share sheet and goes back");
-    tap(screenInFront<ui::ActivityViewController>()->cancelButton());
-    if (!waitFor("the receipt again", [] { return screenInFront<PaymentHistoryDetailP2pViewController>() != nullptr; })) return false;
-    note("she taps the back button on the receipt's bar");
-    if (!tapBarButton(receipt->navigationItem().leftBarButtonItem())) return false;
-    if (!waitFor("the conversation again", [] { return screenInFront<MessageViewController>() != nullptr; })) return false;
+    if (!fingerOnDrawn(R"(^image "icnShare"$)", "share", 0)) return false;
+    if (!waitFor("the share sheet", [&] { return onTop(lastScreen_, "ActivityViewController"); })) return false;
+    const auto sheet = topmostScreen();
+    note("the share sheet offers: " + (sheet ? onscreen::textOf(sheet->view()) : std::string()));
+    const std::string cancel = platform::Resources::main().text("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(cancel) + "\"$", cancel + " on the share sheet")) return false;
+    if (!waitFor("the receipt again", [&] {
+            return onTop(lastScreen_, "PaymentHistoryDetailP2pViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string back = platform::Resources::main().text("Back");
+    if (!tapShown("^button \"" + literally(back) + "\"$", "the back button on the receipt's bar")) return false;
+    if (!waitFor("the conversation again", conversationAtRest)) return false;
 
-    note("she writes \"Takk for maten!\" and taps " + chat->btnSendMessage()->currentTitle());
-    if (!typeIntoDrawnField(chat->textViwMessage(), "Takk for maten!")) return false;
-    tap(chat->btnSendMessage());
+    if (!tapShown("^text box " + literally(platform::Resources::main().text("ADD_MESSAGE_TEXT")) + "$", "the message box"))
+        return false;
+    if (!typeOnKeyboard("Takk for maten!", "\"Takk for maten!\"")) return false;
+    const std::string send = platform::Resources::main().text("SEND_TEXT");
+    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
+    // Sent: the newest bubble reads it and the box is empty again.
     auto messageShown = [&] {
-        auto bubble = newestBubble();
-        return bubble && onscreen::textOf(bubble).find("Takk for maten!") != std::string::npos &&
-               onscreen::labelReading(today) && chat->textViwMessage()->text().empty();
+        auto newest = newestBubble();
+        return conversationAtRest() && newest &&
+               onscreen::textOf(newest).find("Takk for maten!") != std::string::npos &&
+               screenShows(lastScreen_, R"(\n\s*text box( \(editing\))?\n)");
     };
     if (!waitFor("her message at the bottom under \"" + today + "\"", messageShown)) return false;
     std::string saved;
@@ -124,7 +132,10 @@ bool DeviceRun::conversation() {
 }
 
 bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::string& shownAmount) {
-    if (!launchReturningUser()) return false;
+    prepareReturningUser();
+    driver_->launch();
+    const std::string pinTitle = platform::Resources::main().text("ENTER_EXISTING_PIN_TITLE");
+    if (!screenMatches("the PIN screen", "label \"" + literally(pinTitle) + "\"")) return false;
     // Live's waiting request asks for the amount of this journey.
     backend_->withWorld([&](World& world) {
         if (auto* item = world.p2p.findItem(kRequestId).second) item->amount = amount;
@@ -134,35 +145,39 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
     driver_->pushAction(button, requestPush(shownAmount));
     note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
-    typePasscode("1357", "her PIN");
+    if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+    const auto homeAtRest = [&] {
+        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
+               screenAtRest(lastScreen_);
+    };
     if (!accept) {
-        auto rejected = [this] { return requestStatus(*backend_) == "7" && loadingOverlayGone(); };
-        if (!waitFor("the request rejected at the bank", rejected)) return false;
-        auto home = [] { return homeTabBarInFront(); };
-        if (!waitFor("the home tab bar", home)) return false;
+        if (!waitFor("the request rejected at the bank", [this] { return requestStatus(*backend_) == "7"; })) return false;
+        if (!waitFor("the home tab bar", homeAtRest)) return false;
         note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (rejected)");
         return true;
     }
-    auto amountShown = [] {
-        auto screen = screenInFront<InitiatePaymentViewController>();
-        return screen && !screen->lblSurchargefee()->isHidden() && loadingOverlayGone();
-    };
-    if (!waitFor("the amount entry for Live's request", amountShown)) return false;
-    auto amountScreen = screenInFront<InitiatePaymentViewController>();
-    note("the amount is " + amountScreen->txtFiledPrice()->text() + " kr, locked; she taps " +
-         amountScreen->navigationItem().rightBarButtonItem()->title());
-    if (!amountScreen->navigationItem().rightBarButtonItem()->isEnabled()) {
-        note(amountScreen->navigationItem().rightBarButtonItem()->title() + " cannot be tapped");
+    if (!waitFor("the amount entry for Live's request", [&] {
+            return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
+                   screenShows(lastScreen_, R"(label "Fee kr [^"]+")");
+        }))
         return false;
-    }
-    tapBarButton(amountScreen->navigationItem().rightBarButtonItem());
-    if (!waitFor("the preview", [] { return screenInFront<PreviewViewController>() != nullptr && loadingOverlayGone(); })) return false;
-    auto preview = screenInFront<PreviewViewController>();
-    note("the preview reads \"" + preview->bubbleHeader()->text() + "\"; she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
-    auto paid = [this] { return requestStatus(*backend_) == "6" && loadingOverlayGone(); };
+    const std::string locked = readOff(lastScreen_, R"re(\n\s*field "([^"]*)" \(disabled\))re");
+    note("the amount is " + (locked.empty() ? std::string("not locked") : locked + " kr, locked"));
+    if (locked.empty()) return false;
+    // Next takes her finger: the locked amount is one the screen accepts.
+    const std::string next = platform::Resources::main().text("NEXT_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
+    if (!waitFor("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
+        return false;
+    note("the preview reads \"" + readOff(lastScreen_, R"re(\n\s*label "([^"\n]*\d,\d\d kr)"\n)re") + "\"");
+    const std::string send = platform::Resources::main().text("SEND_TEXT");
+    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
+    auto paid = [this] { return requestStatus(*backend_) == "6"; };
     if (!waitFor("the request paid at the bank", paid)) return false;
-    if (!waitFor("the conversation with Live", [] { return screenInFront<MessageViewController>() != nullptr && loadingOverlayGone(); }))
+    if (!waitFor("the conversation with Live", [&] {
+            return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
+                   onscreen::labelReading("Live Brekke");
+        }))
         return false;
     std::string paidAmount;
     for (const auto& record : backend_->records())

@@ -383,19 +383,23 @@ private:
     bool inAppEnded(InAppCase which);
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
+    // Tells the due list's rows as drawn and the Purchases tab's badge.
     void noteDueRows();
-    bool dueDrawerButton(int row, int tag);
+    // She swipes the drawn due row showing `row` to the left and taps the
+    // drawer's button `title` once it takes her finger.
+    bool dueDrawerButton(const std::string& row, const std::string& title);
+    // The receipt of a payment to a business with its details drawn, once the
+    // outcome has shown its second; false when it did not come.
+    bool businessReceipt(const std::string& what);
     bool outcomeReceiptAndBack(const std::string& what);
-    // The receipt of a payment to a business, with its details, once the
-    // outcome has shown its second; null when it did not come.
-    std::shared_ptr<P2bPaymentDetailViewController> businessReceipt(const std::string& what);
-    // Waits for the confirm-and-pay screen with `what`, taps Pay, then the receipt and back.
-    bool payOnConfirmScreen(const std::string& what);
+    // Waits for the confirm-and-pay screen with `what`, taps its button
+    // `pay` ("Pay", "Pay now"), then the receipt and back.
+    bool payOnConfirmScreen(const std::string& what, const std::string& pay);
     bool purchases();
     bool payInvoice();
     bool pushMerchantAccept();
-    // An invoice push while the hotel's payment is on `confirm`.
-    bool invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm);
+    // An invoice push while the hotel's payment is on the confirm-and-pay screen.
+    bool invoicePushDuringPayment();
     // WatchJourneys.cpp
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();

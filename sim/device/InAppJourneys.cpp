@@ -5,17 +5,14 @@
 // is answered through its fallback URL, which the transcript shows decoded.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "onboarding/BankIDValidationViewController.h"
-#include "onboarding/PasscodeNewViewController.h"
 #include "shell/AppDelegate.h"
 #include "sim/server/World.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -37,18 +34,17 @@ std::vector<std::string> answers() {
     return found;
 }
 
-// The passcode screen waits for her passcode.
-bool pinScreenShown() {
-    auto pin = std::dynamic_pointer_cast<PasscodeNewViewController>(topmostScreen());
-    return pin && pin->selectScreen() == kPasscodeSelectScreenLogOn && loadingOverlayGone();
+// Whether the bank answered her last log-on as one from a phone new to it.
+bool fromNewPhone(const BackendDouble& backend) {
+    bool fresh = false;
+    for (const auto& record : backend.records())
+        if (record.endpointKey == "LOGIN_P2P_USER_URL")
+            fresh = record.reply.body.find(R"("isNewDevice":"true")") != std::string::npos;
+    return fresh;
 }
 
 constexpr const char* kRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
 constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
-
-std::shared_ptr<P2bProcessPaymentViewController> payScreen() {
-    return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen());
-}
 
 }  // namespace
 
@@ -109,38 +105,41 @@ bool DeviceRun::inApp(InAppCase which) {
     launch.sourceApplication = std::string(kHotelApp);
     driver_->launch(launch);
     auto answered = [] { return !answers().empty(); };
+    const std::string noteTitle = appText("ALERT_WORD_TEXT");
+    const std::string ok = appText("OK_BUTTON_TEXT");
+    // The app's note in front (its title "Note"), told, and her finger on its OK.
+    auto answerTheNote = [&](const std::string& what) {
+        if (!waitFor(what, [&] { return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": "); })) return false;
+        note("the app says " + alertTold(lastScreen_));
+        return tapShown("^alert button \"" + literally(ok) + "\"$", ok);
+    };
+    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    auto pinScreenShown = [&] {
+        return onTop(lastScreen_, "PasscodeNewViewController") && screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") &&
+               screenAtRest(lastScreen_);
+    };
 
     if (which == InAppCase::noProfile) {
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::invalid || which == InAppCase::refused || which == InAppCase::serviceDown) {
-        if (!waitFor("the app's alert", [] { return alertTagged(100121) != nullptr; })) return false;
-        printIfChanged();
-        note("she taps " + alertTagged(100121)->buttonTitleAtIndex(0).value_or("?"));
-        pressAlertButton(alertTagged(100121), 0);
+        if (!answerTheNote("the app's note")) return false;
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::timeout) {
         if (!waitFor("the PIN screen", pinScreenShown)) return false;
-        if (!waitFor("the merchant validated", [this] {
-                for (const auto& record : backend_->records())
-                    if (record.path.ends_with("validate/v01/inApp")) return loadingOverlayGone();
-                return false;
+        if (!waitFor("the merchant validated", [&] {
+                return callsTo(*backend_, "validate/v01/inApp") > 0 && pinScreenShown();
             }))
             return false;
-        printIfChanged();
         note("she leaves the phone on the PIN screen for five minutes");
         platform::MainLoop::main().advance(301);
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::locked) {
         backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->locked = true; });
-        if (!waitFor("the PIN screen", pinScreenShown)) return false;
-        typePasscode("1357", "her PIN, but the profile is locked");
-        if (!waitFor("the locked alert", [] { return alertTagged(100121) != nullptr; })) return false;
-        printIfChanged();
-        pressAlertButton(alertTagged(100121), 0);
+        if (!typePinWhenAsked(pinTitle, "1357", "her PIN, but the profile is locked")) return false;
+        if (!answerTheNote("the locked note")) return false;
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else {
-        if (!waitFor("the PIN screen", pinScreenShown)) return false;
-        typePasscode("1357", "her PIN");
+        if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
         // On the phone's virtual clock (the time limit's journey) time passes
         // only when moved: a twentieth of a second per turn while she waits,
         // so the app's short delays (the pay screen opens half a second after
@@ -155,80 +154,81 @@ bool DeviceRun::inApp(InAppCase which) {
             }
             return waitFor(what, shown);
         };
-        if (!waitWhileTimePasses("the confirm-and-pay screen", [] {
-                return std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen()) && loadingOverlayGone();
+        const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+        // When the bank answered her log-on as one from a phone new to it,
+        // the app asks where her notifications should go.
+        if (!waitWhileTimePasses("the confirm-and-pay screen", [&] {
+                return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                       (fromNewPhone(*backend_) ? alertSays(lastScreen_, newPhone) : screenAtRest(lastScreen_));
             }))
             return false;
-        auto confirm = std::dynamic_pointer_cast<P2bProcessPaymentViewController>(topmostScreen());
-        printIfChanged();
-        // A first log-on from this install asks about notifications on this
-        // phone; accepting it lets the pay screen ask for BankID at once.
-        if (which == InAppCase::timeoutAfterPay)
-            waitWhileTimePasses("the question about notifications on this phone",
-                                [] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; });
-        else
-            loop.runUntil([] { return alertTagged(AppDelegate::kNewDeviceAlertTag) != nullptr; }, 3);
-        if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
-            const int button = asksForBankId ? 1 : 0;
-            note("the app asks: " + question->message() + " She taps " + question->buttonTitleAtIndex(button).value_or("?"));
-            pressAlertButton(question, button);
-            printIfChanged();
+        if (fromNewPhone(*backend_)) {
+            // Accepting it lets the pay screen ask for BankID at once.
+            const std::string button = appText(asksForBankId ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT");
+            note("the app asks " + alertTold(lastScreen_));
+            if (!tapShown("^alert button \"" + literally(button) + "\"$", button)) return false;
         }
         if (asksForBankId) {
-            if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
-                return false;
+            const std::string limit = appText("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+            if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
             // The bank will refuse the payment's registration after BankID.
             if (which == InAppCase::bankIdRefused) fault(kRegisterPath, "6003");
-            note("she chooses " + alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag)->buttonTitleAtIndex(2).value_or("?"));
-            pressAlertButton(alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag), 2);
+            note("the app asks " + alertTold(lastScreen_));
+            const std::string bankId = appText("BANKID_SCREEN_TITLE");
+            if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
             if (!passBankIdPage()) return false;
             if (which == InAppCase::bankIdRefused) {
-                if (!waitFor("the bank's refusal", [] { return alertTagged(100121) != nullptr && loadingOverlayGone(); }))
+                if (!waitFor("the bank's refusal", [&] {
+                        return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": ") &&
+                               !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
+                    }))
                     return false;
-                printIfChanged();
-                note("the app says: " + alertTagged(100121)->message());
-                if (payScreen()) {
+                note("the app says " + alertTold(lastScreen_));
+                if (onscreen::buttonSaying(appText("PAY_BUTTON_TEXT"))) {
                     note("the pay screen still offers Pay after the refusal");
                     return false;
                 }
-                note("she taps " + alertTagged(100121)->buttonTitleAtIndex(0).value_or("?"));
-                pressAlertButton(alertTagged(100121), 0);
+                if (!tapShown("^alert button \"" + literally(ok) + "\"$", ok)) return false;
                 if (!waitFor("the answer to the hotel's app", answered)) return false;
                 return inAppEnded(which);
             }
             // The bank has the registration again after BankID, and she sees
-            // the pay screen at rest with its Pay button taking her finger.
-            if (!waitFor("the payment registered again", [this, confirm] {
-                    return callsTo(*backend_, kRegisterPath) >= 2 && payScreen() == confirm && loadingOverlayGone() &&
-                           takesAFingerNow(confirm->btnPay());
+            // the pay screen at rest.
+            if (!waitFor("the payment registered again", [&] {
+                    return callsTo(*backend_, kRegisterPath) >= 2 && onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                           screenAtRest(lastScreen_);
                 }))
                 return false;
         }
         if (which == InAppCase::cancel) {
-            note("she taps " + confirm->navigationItem().leftBarButtonItem()->title());
-            tapBarButton(confirm->navigationItem().leftBarButtonItem());
-            if (!waitFor("the cancel question", [] { return alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag) != nullptr; }))
-                return false;
-            note("she answers " + alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag)->buttonTitleAtIndex(0).value_or("?"));
-            pressAlertButton(alertTagged(P2bProcessPaymentViewController::kCancelPaymentAlertTag), 0);
+            const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+            if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+            const std::string question = appText("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
+            if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, question); })) return false;
+            note("the app asks " + alertTold(lastScreen_));
+            const std::string yes = appText("YES_TEXT");
+            if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
         } else {
-            if (which == InAppCase::invoicePush && !invoicePushDuringPayment(confirm)) return false;
-            note("she taps " + confirm->btnPay()->currentTitle());
-            tap(confirm->btnPay());
+            if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
+            const std::string pay = appText("PAY_BUTTON_TEXT");
+            if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
             if (which == InAppCase::timeoutAfterPay) {
                 note("the hotel's time limit of a minute passes while the bank works on her payment");
                 loop.advance(61);
             }
             if (which == InAppCase::unknown) {
-                if (!waitFor("the outcome", [confirm] { return confirm->failedTransactionProceedLabel() != nullptr; }))
-                    return false;
-                printIfChanged();
-                const std::string headline = confirm->viewInapp()->paymentStatusLabel()->text();
-                note("the screen says: " + (headline.empty() ? "" : headline + " / ") +
-                     confirm->viewInapp()->lblErrorWhilemakePayment()->text());
-                if (!headline.empty()) return false;
-                note("\"" + confirm->failedTransactionProceedLabel()->text() + "\": she taps the screen");
-                tap(confirm->viewInapp());
+                const std::string proceed = appText("TAP_TO_PROCEED_TEXT");
+                if (!waitFor("the outcome", [&] { return onscreen::labelReading(proceed) != nullptr; })) return false;
+                // The outcome's headline and its words, as drawn between the
+                // business and "Tap to go on".
+                const std::string told = onscreen::textOf(onscreen::screen());
+                note("the screen says: " + told);
+                const std::string unknown = appText("PAYMENT_OUTCOME_UNKNOWN");
+                const bool saysPaidOrFailed = onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+                                              told.find(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos;
+                if (!onscreen::labelReading(unknown) || saysPaidOrFailed) return false;
+                note("\"" + proceed + "\": she taps the screen");
+                if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
             }
         }
         if (!waitFor("the answer to the hotel's app", answered)) return false;

@@ -10,18 +10,15 @@
 // on with its button and finishes it, and it is not fetched again.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "merchant/infocards/InfoCardViewController.h"
 #include "merchant/infocards/P2BInfoCardBMO.h"
-#include "merchant/infocards/P2BInfoCardViewController.h"
-#include "merchant/infocards/P2PActionCardViewController.h"
-#include "model/CustomerProfile.h"
 #include "shell/BaseTabViewController.h"
 #include "shell/HomeTabBarController.h"
 
 #include "platform/MainLoop.h"
+#include "platform/Resources.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
 
 namespace kesto::sim {
 
@@ -29,35 +26,34 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The card presented over the app's root stack, when it is one of `Card`.
-template <class Card>
-std::shared_ptr<Card> cardShown() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<Card>(nav->presentedViewController()) : nullptr;
-}
-
-bool tabBarUnder() {
-    auto nav = appRootNavigation();
-    return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) != nullptr;
-}
-
 size_t requestsEndingWith(const BackendDouble& backend, const std::string& path) {
     size_t count = 0;
     for (const auto& record : backend.records()) count += record.path.ends_with(path) ? 1 : 0;
     return count;
 }
 
-// The page of the info card now on screen, with its picture fetched.
-bool pageShownWithPicture(P2BInfoCardViewController& card, int page) {
-    auto cell = card.cellForPage(page);
-    return card.newPage() == page && cell && cell->infocardImageView->image() &&
-           !cell->infoImageLoaderIndicator->isAnimating();
+// The card screen `name` in front on page `page` of `pages`, its picture
+// drawn (a picture fetched at run time, no spinner in its place).
+bool cardPageDrawn(const std::string& screen, const std::string& name, int page, int pages) {
+    return onTop(screen, name) &&
+           screenShows(screen, "\n\\s*page " + std::to_string(page) + " of " + std::to_string(pages) + "\n") &&
+           screenShows(screen, R"(\n\s*picture \d+ x \d+\n)") && !screenShows(screen, R"(\n\s*spinner\n)");
 }
 
-std::string seenCards() {
-    const auto store = platform::UserDefaults::standard()->objectForKey(kInfoCardStoreKey);
-    const auto* ids = store && store->isObject() ? store->find(kInfoCardIdsKey) : nullptr;
-    return ids && ids->isText() ? *ids->asText() : "(nothing)";
+// The first text the card screen `name` draws: its page's title.
+std::string cardTitle(const std::string& screen, const std::string& name) {
+    return readOff(screen, "screen " + name + R"re(\n(?:[^\n]*\n)*?\s*label "([^"]+)")re");
+}
+
+// The caption of the card's page button (the bank's text: "Next", "Done").
+std::string pageButton(const std::string& screen) { return readOff(screen, R"re(\n\s*button "([^"]+)"\n)re"); }
+
+// The people tab in front at rest, no card over it (the question of a first
+// log-on on this phone, where her notifications should go, may stand over it).
+bool peopleTabAtRest(const std::string& screen) {
+    static const std::string newPhone = platform::Resources::main().text("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    return onTop(screen, "HomeTabBarController > PeopleViewController") &&
+           (screenAtRest(screen) || alertSays(screen, newPhone));
 }
 
 }  // namespace
@@ -65,112 +61,102 @@ std::string seenCards() {
 bool DeviceRun::infoCard() {
     backend_->withWorld([](World& world) { world.application.activeInfoCard->namedAtLogOn = true; });
     note("the bank has published info card 17 and names it at every log-on");
-    if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
-    if (!waitFor("the info card over the tab screen, its first picture fetched", [] {
-            auto card = cardShown<P2BInfoCardViewController>();
-            return tabBarUnder() && card && pageShownWithPicture(*card, 0) && loadingOverlayGone();
+    prepareReturningUser();
+    driver_->launch();
+    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+    const std::string card = "P2BInfoCardViewController";
+    if (!waitFor("the info card over the tab screen, its first picture fetched", [&] {
+            return cardPageDrawn(lastScreen_, card, 1, 2) && screenAtRest(lastScreen_);
         }))
         return false;
-    auto card = cardShown<P2BInfoCardViewController>();
-    auto first = card->cellForPage(0);
-    note("she reads \"" + first->infocardTitleLabel->text() + "\" and taps " +
-         first->infocardCloseOrAcceptButton->currentTitle());
-    tap(first->infocardCloseOrAcceptButton);
-    if (!waitFor("the second page, its picture fetched", [card] { return pageShownWithPicture(*card, 1); }))
+    const std::string next = pageButton(lastScreen_);
+    note("she reads \"" + cardTitle(lastScreen_, card) + "\"");
+    if (!tapShown("^button \"" + literally(next) + "\"$", next)) return false;
+    if (!waitFor("the second page, its picture fetched", [&] { return cardPageDrawn(lastScreen_, card, 2, 2); }))
         return false;
-    note("she has read both pages and closes the card");
-    tap(card->closeButton());
-    if (!waitFor("the tab screen again", [] { return !cardShown<P2BInfoCardViewController>() && tabBarUnder(); }))
-        return false;
+    note("she has read \"" + cardTitle(lastScreen_, card) + "\" too and closes the card");
+    if (!tapShown(R"(^button image "InfoCard_CloseButtonImage"$)", "the card's close button")) return false;
+    if (!waitFor("the tab screen again", [&] { return peopleTabAtRest(lastScreen_); })) return false;
     answerNewPhoneQuestion();
-    note("this phone now keeps the cards seen under \"INFOCARD\": " + seenCards());
-    if (seenCards() != "17") return false;
 
     const size_t fetchedBefore = requestsEndingWith(*backend_, "login/getActiveInfoCardDetails");
     if (!restartAndLogOn("1357", "her PIN, the next day")) return false;
-    // The tab bar's checks after the log-on run once her details are in: two
-    // seconds leave them time to show a card, were there one to show.
-    platform::MainLoop::main().runUntil([] { return false; }, 2.0);
+    // The tab bar looks for a card once it has read her profile: by the time
+    // the tab is at rest with her name, and the phone has done what it had
+    // to do, a card she had not seen would have been asked for.
+    if (!waitFor("the tab at rest with her profile read", [&] {
+            return peopleTabAtRest(lastScreen_) && screenShows(lastScreen_, R"(label "Kari Nordmann")");
+        }))
+        return false;
+    platform::MainLoop::main().runUntilIdle();
     printIfChanged();
-    const bool none = !cardShown<P2BInfoCardViewController>() && tabBarUnder() &&
+    const bool none = !onTop(lastScreen_, card) &&
                       requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") == fetchedBefore;
     note(none ? "the card she has seen is neither fetched nor shown again"
               : "the card came back after she had closed it");
     return none;
 }
 
-// The older pager presented over the app, when it shows.
-std::shared_ptr<InfoCardViewController> olderPagerShown() {
-    auto nav = appRootNavigation();
-    auto top = nav ? nav->presentedViewController() : nullptr;
-    return std::dynamic_pointer_cast<InfoCardViewController>(top);
-}
-
-std::string closedOnThisPhone() {
-    const auto list = platform::UserDefaults::standard()->objectForKey(kInfoCardArrayKey);
-    if (!list || !list->isArray()) return "(nothing)";
-    std::string out;
-    for (const auto& id : list->elements()) out += (out.empty() ? "" : ", ") + id.describe();
-    return out.empty() ? "(nothing)" : out;
-}
-
 bool DeviceRun::infoCardOlder() {
     backend_->withWorld([](World& world) { world.application.activeInfoCard->namedAtLogOn = true; });
     note("the bank names info card 17 at every log-on; this phone closed it after an earlier log-on");
-    if (!launchReturningUser()) return false;
+    prepareReturningUser();
     platform::UserDefaults::standard()->setObject(platform::Value::object({{kInfoCardIdsKey, "17"}}),
                                                   kInfoCardStoreKey);
-    typePasscode("1357", "her PIN");
-    if (!waitFor("the tab screen, without the card she has seen", [] {
-            return tabBarUnder() && !cardShown<P2BInfoCardViewController>() && loadingOverlayGone();
+    driver_->launch();
+    if (!typePinWhenAsked(appText("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    if (!waitFor("the tab screen, without the card she has seen", [&] {
+            return peopleTabAtRest(lastScreen_) && screenShows(lastScreen_, R"(label "Kari Nordmann")");
         }))
         return false;
     answerNewPhoneQuestion();
-    auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(appRootNavigation()->topViewController());
-    auto tab = tabs ? std::dynamic_pointer_cast<BaseTabViewController>(tabs->selectedViewController()) : nullptr;
-    if (!tab) return false;
+    auto tab = rootStackTop<HomeTabBarController>();
+    auto opener = tab ? std::dynamic_pointer_cast<BaseTabViewController>(tab->selectedViewController()) : nullptr;
+    if (!opener) return false;
     note("no screen of the app starts the older info card: a test opener calls the tab screen's loadInfoCardView");
     const size_t fetchedBefore = requestsEndingWith(*backend_, "login/getActiveInfoCardDetails");
-    tab->loadInfoCardView();
-    // The page the dots show, its title and its picture drawn.
-    std::string firstTitle;
-    auto pictureShown = [&firstTitle](const std::shared_ptr<InfoCardViewController>& pager, int page) {
-        auto shown = pager ? pager->pageShown() : nullptr;
-        if (!shown || !shown->titleLabel() || !shown->cardImageView() || !shown->cardImageView()->image()) return false;
-        const bool firstPage = shown->titleLabel()->text() == firstTitle;
-        return pager->pageControl()->currentPage() == page && (page == 0 ? firstPage : !firstPage);
-    };
-    if (!waitFor("the older pager, its first page and picture", [&] {
-            auto shown = olderPagerShown();
-            if (shown && shown->pageShown() && shown->pageShown()->titleLabel())
-                firstTitle = shown->pageShown()->titleLabel()->text();
-            return pictureShown(shown, 0) && loadingOverlayGone();
-        }))
+    opener->loadInfoCardView();
+    const std::string pager = "InfoCardViewController";
+    if (!waitFor("the older pager, its first page and picture",
+                 [&] { return cardPageDrawn(lastScreen_, pager, 1, 2) && screenAtRest(lastScreen_); }))
         return false;
-    auto pager = olderPagerShown();
-    note("she reads \"" + pager->pageShown()->titleLabel()->text() + "\" and swipes to the next page");
-    swipe(pager->pageShown()->view(), -150);
-    if (!waitFor("the second page, the dots following", [&] { return pictureShown(pager, 1); })) return false;
-    note("she swipes back to the first page");
-    swipe(pager->pageShown()->view(), 150);
-    if (!waitFor("the first page again", [&] { return pictureShown(pager, 0); })) return false;
-    note("she taps " + pager->pageShown()->cardButton()->currentTitle());
-    tap(pager->pageShown()->cardButton());
-    if (!waitFor("the second page", [&] { return pictureShown(pager, 1); })) return false;
-    note("on the last page she taps " + pager->pageShown()->cardButton()->currentTitle());
-    tap(pager->pageShown()->cardButton());
-    if (!waitFor("the tab screen again", [] { return !olderPagerShown() && tabBarUnder(); })) return false;
-    note("this phone keeps the cards the older pager closed under \"infoCardArray\": " + closedOnThisPhone());
-    if (closedOnThisPhone() != "17") return false;
+    const std::string first = cardTitle(lastScreen_, pager);
+    // A page as she sees it: the dots on `page` and the page's own title and picture.
+    auto pageShown = [&](int page) {
+        return cardPageDrawn(lastScreen_, pager, page, 2) && (cardTitle(lastScreen_, pager) == first) == (page == 1);
+    };
+    // Her finger swipes across the page that holds the title she reads.
+    auto swipePage = [&](const std::string& title, double dx) {
+        auto words = onscreen::labelReading(title);
+        auto page = words ? words->superview() : nullptr;
+        if (!page) return false;
+        swipe(page, dx);
+        return true;
+    };
+    note("she reads \"" + first + "\" and swipes to the next page");
+    if (!swipePage(first, -150)) return false;
+    if (!waitFor("the second page, the dots following", [&] { return pageShown(2); })) return false;
+    const std::string second = cardTitle(lastScreen_, pager);
+    note("she reads \"" + second + "\" and swipes back to the first page");
+    if (!swipePage(second, 150)) return false;
+    if (!waitFor("the first page again", [&] { return pageShown(1); })) return false;
+    const std::string next = pageButton(lastScreen_);
+    if (!tapShown("^button \"" + literally(next) + "\"$", next)) return false;
+    if (!waitFor("the second page", [&] { return pageShown(2); })) return false;
+    const std::string done = pageButton(lastScreen_);
+    if (!tapShown("^button \"" + literally(done) + "\"$", done + " on the last page")) return false;
+    if (!waitFor("the tab screen again", [&] { return peopleTabAtRest(lastScreen_); })) return false;
     if (requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") != fetchedBefore + 1) return false;
 
     note("the test opener calls loadInfoCardView again");
-    tab->loadInfoCardView();
-    platform::MainLoop::main().runUntil([] { return false; }, 1.0);
+    opener->loadInfoCardView();
+    // The closed card is looked up on the phone: nothing is asked of the
+    // bank, and the phone has nothing left to do.
+    platform::MainLoop::main().runUntilIdle();
     printIfChanged();
-    const bool none =
-        !olderPagerShown() && requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") == fetchedBefore + 1;
+    const bool none = !onTop(lastScreen_, pager) && peopleTabAtRest(lastScreen_) &&
+                      requestsEndingWith(*backend_, "login/getActiveInfoCardDetails") == fetchedBefore + 1;
     note(none ? "the card she has closed is neither fetched nor shown again" : "the closed card came back");
     return none;
 }
@@ -178,43 +164,59 @@ bool DeviceRun::infoCardOlder() {
 bool DeviceRun::invoiceOptIn() {
     backend_->withWorld([](World& world) { world.profile.profileOf("98765432")->invoiceOpted = ""; });
     note("she has never said whether she wants invoices in the app");
-    if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
-    if (!waitFor("the invoice card over the tab screen", [] {
-            return tabBarUnder() && cardShown<P2PActionCardViewController>() && loadingOverlayGone();
+    prepareReturningUser();
+    driver_->launch();
+    if (!typePinWhenAsked(appText("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    const std::string card = "P2PActionCardViewController";
+    if (!waitFor("the invoice card over the tab screen", [&] {
+            return onTop(lastScreen_, card) && screenShows(lastScreen_, "\n\\s*page 1 of 2\n") && screenAtRest(lastScreen_);
         }))
         return false;
-    auto card = cardShown<P2PActionCardViewController>();
-    auto first = std::dynamic_pointer_cast<P2PActionCardCollectionViewCell>(card->cellForPage(0));
-    note("she reads \"" + first->titleLabel->text() + "\" and taps " + first->actionCardNextOrSubmitButton->currentTitle());
-    tap(first->actionCardNextOrSubmitButton);
-    std::shared_ptr<P2PActionCardCollectionViewCellAction> choice;
+    const std::string next = pageButton(lastScreen_);
+    note("she reads \"" + cardTitle(lastScreen_, card) + "\"");
+    if (!tapShown("^button \"" + literally(next) + "\"$", next)) return false;
+    const std::string optIn = appText("ACTION_CARD_OPT_IN_TEXT");
+    const std::string send = appText("ACTION_CARD_SUBMIT_TEXT");
     if (!waitFor("the page with the choice", [&] {
-            choice = std::dynamic_pointer_cast<P2PActionCardCollectionViewCellAction>(card->cellForPage(1));
-            return card->newPage() == 1 && choice;
+            return onTop(lastScreen_, card) && screenShows(lastScreen_, "\n\\s*page 2 of 2\n") &&
+                   onscreen::labelReading(optIn) && onscreen::buttonSaying(send);
         }))
         return false;
-    note("she taps " + choice->actionCardNextOrSubmitButton->currentTitle() + " before choosing: nothing happens");
-    tapExpectingNothing(choice->actionCardNextOrSubmitButton);
-    if (cardShown<P2PActionCardViewController>() != card) return false;
-    note("she chooses to receive invoices in the app");
-    tap(choice->invoiceOptInButton);
+    note("she taps " + send + " before choosing: nothing happens");
+    const size_t answersBefore = requestsEndingWith(*backend_, "profile/invoice/true") +
+                                 requestsEndingWith(*backend_, "profile/invoice/false");
+    tapExpectingNothing(onscreen::buttonSaying(send));
+    platform::MainLoop::main().runUntilIdle();
     printIfChanged();
+    if (!onTop(lastScreen_, card) || !screenShows(lastScreen_, "\n\\s*page 2 of 2\n") ||
+        requestsEndingWith(*backend_, "profile/invoice/true") + requestsEndingWith(*backend_, "profile/invoice/false") !=
+            answersBefore)
+        return false;
+    // Her choice is the box drawn on the line of its words.
+    const auto words = onscreen::labelReading(optIn);
+    std::shared_ptr<ui::Button> box;
+    const double line = onscreen::windowRect(*words).midY();
+    for (const auto& button : onscreen::drawn<ui::Button>(onscreen::screen())) {
+        const ui::Rect at = onscreen::windowRect(*button);
+        if (button->currentTitle().empty() && at.minY() <= line && at.maxY() >= line) box = button;
+    }
+    if (!box) {
+        note("no box to tick beside \"" + optIn + "\"");
+        return false;
+    }
+    note("she ticks \"" + optIn + "\"");
+    tap(box);
     const size_t profilesBefore = requestsEndingWith(*backend_, "profile/getProfileInfoV02");
-    note("she taps " + choice->actionCardNextOrSubmitButton->currentTitle());
-    tap(choice->actionCardNextOrSubmitButton);
-    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
     if (!waitFor("her answer at the bank and her profile read again", [&] {
-            return !cardShown<P2PActionCardViewController>() &&
-                   requestsEndingWith(*backend_, "profile/invoice/true") == 1 &&
-                   requestsEndingWith(*backend_, "profile/getProfileInfoV02") > profilesBefore &&
-                   profile->invoiceStatus() == 1 && loadingOverlayGone();
+            return peopleTabAtRest(lastScreen_) && requestsEndingWith(*backend_, "profile/invoice/true") == 1 &&
+                   requestsEndingWith(*backend_, "profile/getProfileInfoV02") > profilesBefore;
         }))
         return false;
     answerNewPhoneQuestion();
     std::string opted;
     backend_->withWorld([&](World& world) { opted = world.profile.profileOf("98765432")->invoiceOpted; });
-    note("the bank sends her invoices to the app (invoiceOpted \"" + opted + "\"); the app knows it too");
+    note("the bank sends her invoices to the app (invoiceOpted \"" + opted + "\")");
     return opted == "Y";
 }
 

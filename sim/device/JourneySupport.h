@@ -145,6 +145,45 @@ inline bool alertSays(const std::string& screen, const std::string& text) {
     return false;
 }
 
+// Whether the screen's text has the screen `name` on top of everything.
+inline bool onTop(const std::string& screen, const std::string& name) {
+    return screenShows(screen, "(^|\n)screens: [^\n]*> (presented )?" + name + "\n");
+}
+
+// The alert in front as the screen's text tells it, its buttons left out:
+// "\"title\": \"message\"" or ": \"message\""; "" when none is up.
+inline std::string alertTold(const std::string& screen) {
+    std::smatch shown;
+    static const std::regex alert(R"((^|\n)alert( ?[^\n]*?)( \[0 [^\n]*)?\n)");
+    if (!std::regex_search(screen, shown, alert)) return "";
+    std::string told = shown[2];
+    return told.starts_with(" ") ? told.substr(1) : told;
+}
+
+// The badge a tab shows in the screen's text, without its padding; "" for none.
+inline std::string tabBadge(const std::string& screen, const std::string& tab) {
+    std::smatch shown;
+    const std::regex badge("\n\\s*tab \"" + literally(tab) + "\"[^\n]*\n\\s*badge \"([^\"]*)\"");
+    if (!std::regex_search(screen, shown, badge)) return "";
+    std::string value = shown[1];
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
+// What the first match of `pattern` (with one group) in the screen's text
+// reads, "" when nothing matches.
+inline std::string readOff(const std::string& screen, const std::string& pattern) {
+    std::smatch shown;
+    return std::regex_search(screen, shown, std::regex(pattern)) ? std::string(shown[1]) : std::string();
+}
+
+// A drawn text read on one line: a label's line breaks (a calendar badge's
+// "21 \n days") read as one space.
+inline std::string oneLine(const std::string& text) {
+    static const std::regex breaks(R"( *\n *)");
+    return std::regex_replace(text, breaks, " ");
+}
+
 // Whether the screen's text shows it at rest: no loader, no alert or menu in front.
 inline bool screenAtRest(const std::string& screen) {
     return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");

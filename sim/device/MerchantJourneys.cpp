@@ -9,23 +9,11 @@
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 
-#include "cards/D3SecureVerifyViewController.h"
-#include "merchant/P2bPaymentDetailViewController.h"
-#include "merchant/P2bProcessPaymentViewController.h"
-#include "p2p/ContactListViewController.h"
-#include "p2p/InitiatePaymentViewController.h"
-#include "p2p/contacts/ContactSection.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextDump.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "onboarding/BankIDValidationViewController.h"
-#include "shell/HomeTabBarController.h"
 
 namespace kesto::sim {
 
@@ -53,39 +41,32 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     const std::string feeShown = "kr 0,50";
     if (smallFee) backend_->withWorld([](World& world) { world.merchant.tillSurchargeFee = "0.50"; });
     if (!openContactPicker()) return false;
-    auto list = screenInFront<ContactListViewController>();
-    if (!list) {
-        note("the contact picker is not shown");
-        return false;
-    }
     // The café the double serves for "fjell", as its row reads.
     const std::string cafe = "Fjellkaffe Torggata";
-    note("she types \"fjell\" to find the café");
-    if (!typeIntoDrawnField(list->textFieldSearch(), "fjell")) return false;
+    if (!tapShown(R"(^field( \(editing\))? placeholder )", "the search field")) return false;
+    if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     if (!waitFor("the business search's answer", [&] {
-            return onscreen::rowShowing(onscreen::frontList(), cafe) && loadingOverlayGone();
+            return onscreen::rowShowing(onscreen::frontList(), cafe) && screenAtRest(lastScreen_);
         }))
         return false;
     if (!tapDrawnRow(cafe, "she picks " + cafe)) return false;
-    if (!waitFor("the amount screen for the café", [] { return screenInFront<InitiatePaymentViewController>() != nullptr; }))
+    if (!screenMatches("the amount screen for the café",
+                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label "Fjellkaffe Torggata"[^]*field \(editing\))"))
         return false;
-    auto amount = screenInFront<InitiatePaymentViewController>();
-    note("she types 150");
-    if (!typeIntoDrawnField(amount->txtFiledPrice(), "150")) return false;
-    if (!waitFor("the fee", [amount] { return !amount->lblSurchargefee()->isHidden(); })) return false;
-    printIfChanged();
+    if (!typeOnKeyboard("150", "150")) return false;
+    if (!screenMatches("the fee", R"(label "Fee kr [^"]+")")) return false;
     if (smallFee && !screenShows(feeShown)) {
         note("the amount screen does not show the fee of 0,50 kr");
         return false;
     }
-    note("she writes \"Kaffe og kanelbolle\" and taps " + amount->navigationItem().rightBarButtonItem()->title());
-    if (!typeIntoDrawnField(amount->textviewMessage(), "Kaffe og kanelbolle")) return false;
-    tapBarButton(amount->navigationItem().rightBarButtonItem());
-    if (!waitFor("the confirm-and-pay screen",
-                 [] { return screenInFront<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone(); }))
+    if (!tapShown("^text box " + literally(appText("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
+    if (!typeOnKeyboard("Kaffe og kanelbolle", "\"Kaffe og kanelbolle\"")) return false;
+    const std::string next = appText("NEXT_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
+    if (!waitFor("the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+        }))
         return false;
-    auto confirm = screenInFront<P2bProcessPaymentViewController>();
-    printIfChanged();
     if (smallFee) {
         if (!screenShows(feeShown)) {
             note("the confirm screen does not show the fee of 0,50 kr");
@@ -93,34 +74,40 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         }
         note("the fee of 0,50 kr shows before she pays");
     }
-    note("she taps " + confirm->btnPay()->currentTitle());
-    tap(confirm->btnPay());
+    const std::string pay = appText("PAY_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
 
     for (int round = 0; round < 2; ++round) {
-        if (!waitFor("the card issuer's 3-D Secure page", [] { return screenInFront<D3SecureVerifyViewController>() != nullptr; }))
+        if (!waitFor("the card issuer's 3-D Secure page", [&] {
+                return onTop(lastScreen_, "D3SecureVerifyViewController") &&
+                       !onscreen::drawn<ui::WebView>(onscreen::screen()).empty();
+            }))
             return false;
-        auto page = screenInFront<D3SecureVerifyViewController>();
+        // The issuer's page is the issuer's: the double plays it.
+        auto page = onscreen::drawn<ui::WebView>(onscreen::screen()).back();
         note("she answers her card issuer; the issuer's page ends with \"OK\"");
-        if (!playTillIssuerPage(*page->webView3DSecure(), *backend_)) {
+        if (!playTillIssuerPage(*page, *backend_)) {
             note("the issuer page did not send the browser on");
             return false;
         }
         if (outcome != TillOutcome::bankIdFirst || round == 1) break;
-        if (!waitFor("the BankID question", [] { return alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag) != nullptr; }))
-            return false;
-        printIfChanged();
-        auto question = alertTagged(P2bProcessPaymentViewController::kBankIdAlertTag);
-        note("the bank says the limit is reached; she chooses " + question->buttonTitleAtIndex(2).value_or("?"));
-        pressAlertButton(question, 2);
+        const std::string limit = appText("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+        if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
+        note("the bank says the limit is reached: " + alertTold(lastScreen_));
+        const std::string bankId = appText("BANKID_SCREEN_TITLE");
+        if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
         if (!passBankIdPage()) return false;
     }
 
+    const auto tabScreenAgain = [&] {
+        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
+               screenAtRest(lastScreen_);
+    };
     if (outcome == TillOutcome::declined) {
-        if (!waitFor("the refusal", [confirm] { return confirm->failedTransactionProceedLabel() != nullptr; })) return false;
-        printIfChanged();
-        note("the screen says: " + confirm->viewInapp()->paymentStatusLabel()->text() + " " +
-             confirm->viewInapp()->lblErrorWhilemakePayment()->text());
-        if (!waitFor("the tab screen again, the picker closed", homeTabBarInFront)) return false;
+        const std::string failed = appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+        if (!waitFor("the refusal", [&] { return onscreen::labelReading(failed) != nullptr; })) return false;
+        note("the screen says: " + onscreen::textOf(onscreen::screen()));
+        if (!waitFor("the tab screen again, the picker closed", tabScreenAgain)) return false;
         bool paid = true;
         backend_->withWorld([&](World& world) {
             paid = false;
@@ -131,16 +118,12 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return !paid;
     }
 
-    // The receipt view is let go once the receipt page is pushed a second later.
-    if (!waitFor("the outcome", [confirm] {
-            return (confirm->viewInapp() && confirm->viewInapp()->paymentStatusLabel()->text() != "" &&
-                    !confirm->viewInapp()->paymentProgressView()->isAnimating()) ||
-                   screenInFront<P2bPaymentDetailViewController>() != nullptr;
+    if (!waitFor("the outcome", [&] {
+            return onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+                   onTop(lastScreen_, "P2bPaymentDetailViewController");
         }))
         return false;
-    printIfChanged();
-    auto receipt = businessReceipt("the café");
-    if (!receipt) return false;
+    if (!businessReceipt("the café")) return false;
     if (smallFee) {
         if (!screenShows(feeShown)) {
             note("the receipt does not show the fee of 0,50 kr");
@@ -148,39 +131,56 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         }
         note("the receipt shows the same fee of 0,50 kr");
     }
-    if (!receipt->btnCheckOut() || receipt->btnCheckOut()->isHidden()) {
+    const std::string checkOut = appText("CHECKOUT_TEXT");
+    if (!onscreen::buttonSaying(checkOut)) {
         note("the receipt offers no check-out");
         return false;
     }
-    note("she taps " + receipt->btnCheckOut()->currentTitle());
-    tap(receipt->btnCheckOut());
-    if (!waitFor("the check-out question", [] { return alertTagged(P2bPaymentDetailViewController::kCheckOutAlertTag) != nullptr; }))
-        return false;
-    auto question = alertTagged(P2bPaymentDetailViewController::kCheckOutAlertTag);
-    note("she answers " + question->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(question, 1);
-    if (!waitFor("the receipt checked out", [receipt] {
-            return receipt->btnCheckOut()->isHidden() && loadingOverlayGone() &&
-                   receipt->transactionBMO()->transaction->checkOutStatus == CheckOutStatus::checkedOut &&
-                   !receipt->transactionBMO()->transaction->checkOutTime.empty();
+    if (!tapShown("^button \"" + literally(checkOut) + "\"$", checkOut)) return false;
+    const std::string question = appText("CONFIRM_CHECK_OUT_TEXT");
+    if (!waitFor("the check-out question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string ok = appText("OK_BUTTON_TEXT");
+    if (!tapShown("^alert button \"" + literally(ok) + "\"$", ok)) return false;
+    const auto checkedOutAtBank = [&] {
+        bool done = false;
+        backend_->withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                done = done || (payment.saleUnitId == "8001" && payment.checkOut == CheckOut::done &&
+                                !payment.checkOutTime.empty());
+        });
+        return done;
+    };
+    if (!waitFor("the receipt checked out", [&] {
+            return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_) &&
+                   !onscreen::buttonSaying(checkOut) && checkedOutAtBank();
         }))
         return false;
-    printIfChanged();
-    note("she taps share");
-    tap(receipt->btnShare());
-    if (!waitFor("the share sheet", [] { return screenInFront<ui::ActivityViewController>() != nullptr; })) return false;
-    note("the share sheet offers the receipt as a JPEG picture of " + std::to_string(receipt->capturedScreen().size()) +
-         " bytes");
-    note("she taps " + screenInFront<ui::ActivityViewController>()->cancelButton()->currentTitle() + " on the share sheet");
-    tap(screenInFront<ui::ActivityViewController>()->cancelButton());
-    if (!waitFor("the receipt again", [] { return screenInFront<P2bPaymentDetailViewController>() != nullptr; })) return false;
-    note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    tapBarButton(receipt->navigationItem().leftBarButtonItem());
-    if (!waitFor("the tab screen, the picker closed", homeTabBarInFront)) return false;
+    note("the bank has the payment checked out; the receipt no longer offers " + checkOut);
+    if (!fingerOnDrawn(R"(^image "icnShare"$)", "share", 0)) return false;
+    if (!waitFor("the share sheet", [&] { return onTop(lastScreen_, "ActivityViewController"); })) return false;
+    const auto sheet = topmostScreen();
+    note("the share sheet offers: " + (sheet ? onscreen::textOf(sheet->view()) : std::string()));
+    const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(cancel) + "\"$", cancel + " on the share sheet")) return false;
+    if (!waitFor("the receipt again", [&] {
+            return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string done = appText("PAYMENT_DONE_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(done) + "\"$", done)) return false;
+    if (!waitFor("the tab screen, the picker closed", tabScreenAgain)) return false;
     int processCalls = 0;
     for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
-    note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times");
-    return true;
+    int paid = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times and has " +
+         std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
+    // The first try with BankID still to come is refused; the second pays.
+    return paid == 1 && processCalls == (outcome == TillOutcome::bankIdFirst ? 2 : 1);
 }
 
 }  // namespace kesto::sim

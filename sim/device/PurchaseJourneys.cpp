@@ -6,29 +6,16 @@
 // pending there; an invoice opened from the due list and paid; a payment
 // request's push accepted while she is logged out, paid at once after her
 // passcode; and an invoice push that arrives while she pays in another
-// app's flow, put back to her as a local notification.
+// app's flow, put back to her as a local notification. Every finger goes
+// through the hit test to what the screen draws; every check reads the
+// screen or what the bank recorded.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
-#include "merchant/P2bPaymentDetailViewController.h"
-#include "merchant/P2bProcessPaymentViewController.h"
-#include "merchant/purchases/P2PDuePaymentViewController.h"
-#include "merchant/purchases/P2PPurchaseBaseViewController.h"
-#include "merchant/purchases/P2bPurchaseHistoryViewController.h"
-#include "merchant/purchases/PurchaseViewController.h"
-#include "merchant/purchases/TransactionHistoryCells.h"
-#include "p2p/people/TransactionListCustomCell.h"
 #include "platform/Resources.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/Window.h"
-#include "shell/HomeTabBarController.h"
+#include "platform/ui/CollectionView.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
 
@@ -38,26 +25,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<P2PPurchaseBaseViewController> purchasesTab() {
-    auto tabs = homeTabBar();
-    return tabs ? std::dynamic_pointer_cast<P2PPurchaseBaseViewController>(tabs->selectedViewController()) : nullptr;
-}
-
-std::shared_ptr<P2PDuePaymentViewController> dueList() {
-    auto tab = purchasesTab();
-    return tab ? tab->paymentViewController() : nullptr;
-}
-
-// The row of the due list showing the payment with that invoice or transaction id.
-std::optional<int> dueRowOf(const std::string& id) {
-    auto due = dueList();
-    if (!due) return std::nullopt;
-    const auto& items = due->groupedPaymentListArray();
-    for (size_t row = 0; row < items.size(); ++row)
-        if (items[row]->transaction->kestoInvoiceId == id || items[row]->transaction->kestoTransactionId == id)
-            return static_cast<int>(row);
-    return std::nullopt;
-}
+constexpr const char* kInvoicePaid = "/payment/invoice/approve";
 
 std::string statusAtBank(BackendDouble& backend, const std::string& id) {
     std::string status = "unknown";
@@ -72,7 +40,7 @@ std::string statusAtBank(BackendDouble& backend, const std::string& id) {
 std::string dueAtBank(BackendDouble& backend) {
     int64_t count = 0;
     backend.withWorld([&](World& world) { count = world.merchant.dueCount("98765432"); });
-    return std::to_string(count);
+    return count > 0 ? std::to_string(count) : "";
 }
 
 // A web shop's order, a payment request or an invoice as its push carries it.
@@ -83,19 +51,30 @@ platform::Value merchantPush(const std::string& action, const std::string& alert
     return platform::Value::object({{"aps", aps}});
 }
 
+// The drawn row of the list in front that shows `text`, told on one line.
+std::string rowTold(const std::string& text) {
+    auto row = onscreen::rowShowing(onscreen::frontList(), text);
+    return row ? oneLine(onscreen::textOf(row)) : "";
+}
+
+// The purchases tab in front at rest, with its due list or its merchants.
+constexpr const char* kPurchasesTab = "P2PPurchaseBaseViewController";
+
+// The cell of a collection that holds the drawn `label`, for her finger.
+std::shared_ptr<ui::View> cellHolding(const std::shared_ptr<ui::Label>& label) {
+    for (auto view = label ? label->superview() : nullptr; view; view = view->superview())
+        if (std::dynamic_pointer_cast<ui::CollectionViewCell>(view)) return view;
+    return nullptr;
+}
+
 }  // namespace
 
 bool DeviceRun::openPurchasesTab() {
-    if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
-    if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
-    auto tabs = homeTabBar();
-    if (!tabs) return false;
-    note("Kari taps the Purchases tab");
-    tabs->userSelectedIndex(2);
-    if (!waitFor("her due payments", [] {
-            auto due = dueList();
-            return due && !due->groupedPaymentListArray().empty() && loadingOverlayGone();
+    if (!logOnForPayments()) return false;
+    if (!tapTab(2, "Kari taps the Purchases tab")) return false;
+    if (!waitFor("her due payments", [&] {
+            return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_) &&
+                   !onscreen::rowsOf(onscreen::frontList()).empty();
         }))
         return false;
     noteDueRows();
@@ -103,128 +82,118 @@ bool DeviceRun::openPurchasesTab() {
 }
 
 void DeviceRun::noteDueRows() {
-    auto due = dueList();
-    if (!due) return;
-    const auto& items = due->groupedPaymentListArray();
-    for (size_t row = 0; row < items.size(); ++row) {
-        auto cell = due->rowAt(static_cast<int>(row));
-        if (!cell) continue;
-        std::string badge = cell->paymentDueDateLabel()->text();
-        for (auto& c : badge) c = c == '\n' ? '/' : c;
-        note("  row " + std::to_string(row) + ": " + cell->paymentNameLabel()->text() + ", " + cell->paymentAmountLabel()->text() +
-             ", badge [" + cell->paymentStatusLabel()->text() + " " + badge + "], " + cell->transactionTimeStampLabel()->text());
-    }
-    if (auto tab = purchasesTab())
-        note("the Purchases tab's badge: " + tab->tabBarItem()->badgeValue().value_or("(none)"));
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList())) note("  " + oneLine(onscreen::textOf(row)));
+    const std::string badge = tabBadge(lastScreen_, "Purchases");
+    note("the Purchases tab's badge: " + (badge.empty() ? std::string("(none)") : badge));
 }
 
-// Swipes the row to the left and taps the drawer button `tag`.
-bool DeviceRun::dueDrawerButton(int row, int tag) {
-    auto due = dueList();
-    auto cell = due ? due->rowAt(row) : nullptr;
-    if (!cell) return false;
-    note("she swipes the row of " + cell->paymentNameLabel()->text() + " to the left");
-    swipe(cell, -100);
-    if (!due->openDrawerRow() || cell->mainView()->frame().origin.x == 0) {
-        note("the drawer did not open");
+bool DeviceRun::dueDrawerButton(const std::string& text, const std::string& title) {
+    auto row = onscreen::rowShowing(onscreen::frontList(), text);
+    if (!row) {
+        note("no row of her due list shows \"" + text + "\"");
         return false;
     }
-    auto button = tag == 1 ? cell->rightFirstButton() : cell->rightSecondButton();
-    std::string shownButtons;
-    for (const auto& b : {cell->rightFirstButton(), cell->rightSecondButton()})
-        if (!b->isHidden()) shownButtons += (shownButtons.empty() ? "" : ", ") + b->currentTitle();
-    note("the drawer offers: " + shownButtons + "; she taps " + button->currentTitle());
+    note("she swipes the row \"" + oneLine(onscreen::textOf(row)) + "\" to the left");
+    swipe(row, -100);
+    // The drawer is open when its buttons, slid out from under the row, take her finger.
+    std::shared_ptr<ui::Button> button;
+    std::string offered;
+    if (!settle("the row's drawer open", [&] {
+            button = nullptr;
+            offered.clear();
+            for (const auto& shown : onscreen::drawn<ui::Button>(row)) {
+                if (shown->currentTitle().empty() || !takesAFingerNow(shown)) continue;
+                offered += (offered.empty() ? "" : ", ") + shown->currentTitle();
+                if (shown->currentTitle() == title) button = shown;
+            }
+            return button != nullptr;
+        })) {
+        note("the drawer offers no \"" + title + "\"" + (offered.empty() ? "" : ", only " + offered));
+        return false;
+    }
+    note("the drawer offers: " + offered + "; she taps " + title);
     tap(button);
     return true;
 }
 
-// From the confirm-and-pay screen on: the outcome, the receipt, and back.
-std::shared_ptr<P2bPaymentDetailViewController> DeviceRun::businessReceipt(const std::string& what) {
-    if (!waitFor(what + ": the receipt, a second after the outcome",
-                 [] { return screenInFront<P2bPaymentDetailViewController>() != nullptr && loadingOverlayGone(); }))
-        return nullptr;
-    auto receipt = screenInFront<P2bPaymentDetailViewController>();
-    if (!waitFor("the receipt's details", [receipt] { return receipt->viewInappDetail() != nullptr && loadingOverlayGone(); }))
-        return nullptr;
-    printIfChanged();
-    return receipt;
+bool DeviceRun::businessReceipt(const std::string& what) {
+    // The receipt names the payment's ID once its details are in.
+    return waitFor(what + ": the receipt, a second after the outcome", [&] {
+        return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_) &&
+               screenShows(lastScreen_, R"(\n\s*label "ID: [^"]+")");
+    });
 }
 
 bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
-    auto receipt = businessReceipt(what);
-    if (!receipt) return false;
-    note("she taps " + receipt->navigationItem().leftBarButtonItem()->title());
-    tapBarButton(receipt->navigationItem().leftBarButtonItem());
-    return true;
+    if (!businessReceipt(what)) return false;
+    const std::string done = appText("PAYMENT_DONE_BUTTON_TEXT");
+    return tapShown("^bar button \"" + literally(done) + "\"$", done);
 }
 
-bool DeviceRun::payOnConfirmScreen(const std::string& what) {
-    if (!waitFor(what + " on the confirm-and-pay screen", [] {
-            auto confirm = screenInFront<P2bProcessPaymentViewController>();
-            return confirm && loadingOverlayGone();
+bool DeviceRun::payOnConfirmScreen(const std::string& what, const std::string& pay) {
+    if (!waitFor(what + " on the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
         }))
         return false;
-    auto confirm = screenInFront<P2bProcessPaymentViewController>();
-    note("she taps " + confirm->btnPay()->currentTitle());
-    tap(confirm->btnPay());
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
     return outcomeReceiptAndBack(what + " paid");
 }
 
 bool DeviceRun::purchases() {
     if (!openPurchasesTab()) return false;
+    const std::string badgeBefore = tabBadge(lastScreen_, "Purchases");
+    if (badgeBefore != dueAtBank(*backend_)) {
+        note("the bank counts " + dueAtBank(*backend_) + " payments due");
+        return false;
+    }
+    // The tab screen with its due list at rest, `gone` no longer drawn and
+    // the tab's badge counting what the bank has as due.
+    const auto dueListWithout = [&](const std::string& gone) {
+        return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_) &&
+               !onscreen::rowsOf(onscreen::frontList()).empty() &&
+               !onscreen::rowShowing(onscreen::frontList(), gone) &&
+               tabBadge(lastScreen_, "Purchases") == dueAtBank(*backend_);
+    };
 
-    // An invoice paid from the drawer.
-    const auto invoiceRow = dueRowOf("INV-3001");
-    if (!invoiceRow || !dueDrawerButton(*invoiceRow, 2)) return false;
-    if (!waitFor("the invoice on the confirm-and-pay screen, paid at once",
-                 [] { return screenInFront<P2bProcessPaymentViewController>() != nullptr; }))
+    // The invoice from Oslo Energi, paid from the drawer.
+    const std::string invoice = "Kr 842,50";
+    if (!dueDrawerButton(invoice, appText("ACCEPT_TEXT"))) return false;
+    if (!waitFor("the invoice on the confirm-and-pay screen, paid at once", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController");
+        }))
         return false;
     if (!outcomeReceiptAndBack("the invoice paid")) return false;
-    if (!waitFor("the due list fetched again, without the paid invoice", [this] {
-            return homeTabBarInFront() && !dueRowOf("INV-3001") && dueList() &&
-                   dueList()->unReadCountSting() == dueAtBank(*backend_);
-        }))
+    if (!waitFor("the due list fetched again, without the paid invoice", [&] { return dueListWithout(invoice); }))
         return false;
     note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid); it is no longer in her list");
     noteDueRows();
 
-    // A web shop's order rejected from the drawer.
-    const auto orderRow = dueRowOf("TX-2002");
-    if (!orderRow || !dueDrawerButton(*orderRow, 1)) return false;
-    if (!waitFor("the question", [] {
-            auto alert = frontAlert();
-            return alert && alert->tag() == BaseTabViewController::kRejectAlertTag;
-        }))
-        return false;
-    printIfChanged();
-    auto question = std::dynamic_pointer_cast<ui::AlertView>(frontAlert());
-    note("the app asks \"" + question->message() + "\" (alert " + std::to_string(question->tag()) + "); she answers " +
-         question->buttonTitleAtIndex(0).value_or("?"));
-    pressAlertButton(question, 0);
+    // The web shop's order rejected from the drawer.
+    const std::string order = "Fjellsport Nettbutikk";
+    if (!dueDrawerButton(order, appText("REJECT_TEXT"))) return false;
+    const std::string question = appText("REJECT_PAYMENT_REQUEST_SUBTITLE");
+    if (!waitFor("the question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string yes = appText("YES_TEXT");
+    if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
     if (!outcomeReceiptAndBack("the order rejected")) return false;
-    if (!waitFor("the due list fetched again, without the order", [this] {
-            return homeTabBarInFront() && !dueRowOf("TX-2002") && dueList()->unReadCountSting() == dueAtBank(*backend_);
-        }))
-        return false;
+    if (!waitFor("the due list fetched again, without the order", [&] { return dueListWithout(order); })) return false;
     note("the bank has the order as " + statusAtBank(*backend_, "TX-2002") + " (rejected)");
 
-    // An expired invoice removed.
-    const auto expiredRow = dueRowOf("INV-3002");
-    if (!expiredRow || !dueDrawerButton(*expiredRow, 1)) return false;
-    if (!waitFor("the removal question", [] { return frontAlert() != nullptr; })) return false;
-    printIfChanged();
-    auto removal = std::dynamic_pointer_cast<ui::AlertView>(frontAlert());
-    note("the app asks \"" + removal->title() + ": " + removal->message() + "\"; she answers " +
-         removal->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(removal, 1);
-    if (!waitFor("the due list fetched again without the expired invoice",
-                 [] { return !dueRowOf("INV-3002") && loadingOverlayGone(); }))
+    // The expired invoice removed.
+    const std::string expired = "Kr 799,00";
+    if (!dueDrawerButton(expired, appText("REMOVE_TEXT"))) return false;
+    const std::string removal = appText("REMOVE_ALERT_MESSAGE");
+    if (!waitFor("the removal question", [&] { return alertSays(lastScreen_, removal); })) return false;
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string remove = appText("REMOVE_CONFIRM");
+    if (!tapShown("^alert button \"" + literally(remove) + "\"$", remove)) return false;
+    if (!waitFor("the due list fetched again without the expired invoice", [&] { return dueListWithout(expired); }))
         return false;
     note("the bank has the expired invoice as " + statusAtBank(*backend_, "INV-3002") + " (archived)");
     noteDueRows();
 
     // The merchants she has paid.
-    auto tab = purchasesTab();
     const std::string purchasesTitle = appText("PURCHASES_SEGMENT_TEXT");
     const auto [pivots, purchasesSegment] = onscreen::segmentTitled(purchasesTitle);
     if (!pivots) {
@@ -233,58 +202,41 @@ bool DeviceRun::purchases() {
     }
     note("she taps " + purchasesTitle);
     tapSegment(pivots, purchasesSegment);
-    auto list = tab->historyViewController();
-    if (!waitFor("the merchants she has paid", [list] { return !list->purchaseInfoArray().empty() && loadingOverlayGone(); }))
-        return false;
-    int cafe = -1;
-    for (size_t row = 0; row < list->purchaseInfoArray().size(); ++row) {
-        auto cell = list->rowAt(static_cast<int>(row));
-        if (!cell) continue;
-        note("  " + cell->userName()->text() + ": " + cell->lastTransactionInfoLable()->text() + ", " +
-             cell->transactionTimeLabel()->text() +
-             (cell->unreadCountView()->isHidden() ? "" : ", " + cell->unreadCount()->text() + " waiting"));
-        if (list->purchaseInfoArray()[row]->merchant->saleUnitId == "SU-1001") cafe = static_cast<int>(row);
-    }
-    if (cafe < 0) return false;
-    note("she opens " + list->purchaseInfoArray()[static_cast<size_t>(cafe)]->merchant->saleUnitName);
-    tap(list->rowAt(cafe));
-    if (!waitFor("the history with the café", [] {
-            auto history = screenInFront<P2bPurchaseHistoryViewController>();
-            return history && !history->transactionHistoryArray().empty() && loadingOverlayGone();
+    const std::string cafe = "Kaffebrenneriet Torget";
+    if (!waitFor("the merchants she has paid", [&] {
+            return screenAtRest(lastScreen_) && onscreen::rowShowing(onscreen::frontList(), cafe) &&
+                   !onscreen::rowShowing(onscreen::frontList(), appText("DUE"));
         }))
         return false;
-    auto history = screenInFront<P2bPurchaseHistoryViewController>();
-    std::optional<ui::IndexPath> pending;
-    for (size_t s = 0; s < history->transactionHistoryArray().size(); ++s) {
-        const auto& [month, transactions] = history->transactionHistoryArray()[s];
-        std::string line = "  " + month + ":";
-        for (size_t r = 0; r < transactions.size(); ++r) {
-            line += " " + transactions[r]->amount + " kr (" + transactions[r]->transactionTimeStamp + ")";
-            if (transactions[r]->kestoTransactionStatus == MerchantTransactionStatus::pending) {
-                line += " pending";
-                pending = ui::IndexPath{static_cast<int>(s), static_cast<int>(r)};
-            }
-        }
-        note(line);
-    }
-    if (!pending) return false;
-    note("she taps the pending request");
-    history->collectionViewTransactionView()->userSelectItem(*pending);
-    if (!payOnConfirmScreen("the request")) return false;
-    if (!waitFor("the history again, fetched from the start, the request paid", [history] {
-            if (screenInFront<P2bPurchaseHistoryViewController>() != history || !loadingOverlayGone()) return false;
-            for (const auto& [month, transactions] : history->transactionHistoryArray())
-                for (const auto& t : transactions)
-                    if (t->kestoTransactionStatus == MerchantTransactionStatus::pending) return false;
-            return true;
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList())) note("  " + oneLine(onscreen::textOf(row)));
+    if (!tapDrawnRow(cafe, "she opens " + cafe)) return false;
+    const std::string pending = appText("PENDING_REQUEST_TEXT");
+    if (!waitFor("the history with the café", [&] {
+            return onTop(lastScreen_, "P2bPurchaseHistoryViewController") && screenAtRest(lastScreen_) &&
+                   onscreen::labelReading(pending);
         }))
         return false;
+    const auto history = onscreen::drawn<ui::CollectionView>(onscreen::screen());
+    if (history.empty()) return false;
+    note("the history reads: " + oneLine(onscreen::textOf(history.back())));
+    auto request = cellHolding(onscreen::labelReading(pending));
+    if (!request) return false;
+    note("she taps the request that reads \"" + oneLine(onscreen::textOf(request)) + "\"");
+    tap(request);
+    if (!payOnConfirmScreen("the request", appText("PAY_BUTTON_TEXT"))) return false;
+    if (!waitFor("the history again, fetched from the start, the request paid", [&] {
+            const auto shown = onscreen::drawn<ui::CollectionView>(onscreen::screen());
+            return onTop(lastScreen_, "P2bPurchaseHistoryViewController") && screenAtRest(lastScreen_) &&
+                   !shown.empty() && onscreen::textOf(shown.back()).find("120") != std::string::npos &&
+                   !onscreen::labelReading(pending);
+        }))
+        return false;
+    note("the history reads: " + oneLine(onscreen::textOf(onscreen::drawn<ui::CollectionView>(onscreen::screen()).back())));
     note("the bank has the café's request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");
-    auto back = std::dynamic_pointer_cast<ui::Button>(history->navigationItem().leftBarButtonItem()->customView());
-    if (!back) return false;
-    note("she taps " + back->currentTitle());
-    tap(back);
-    if (!waitFor("the purchases tab", homeTabBarInFront)) return false;
+    const std::string home = appText("HOME_SCREEN_TITLE");
+    if (!tapShown("^button \"" + literally(home) + "\"$", home)) return false;
+    if (!waitFor("the purchases tab", [&] { return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_); }))
+        return false;
     return statusAtBank(*backend_, "TX-1003") == "3" && statusAtBank(*backend_, "INV-3001") == "3";
 }
 
@@ -293,71 +245,81 @@ bool DeviceRun::payInvoice() {
     // Two invoices from Oslo Energi stand in the list: she pays the one still
     // due, of 842,50 kr; the expired one offers only Remove and cannot be paid.
     const std::string amount = "Kr 842,50";
-    const auto row = onscreen::rowShowing(onscreen::frontList(), amount);
-    const std::string said = row ? onscreen::textOf(row) : "";
-    if (!row || said.find("Oslo Energi") == std::string::npos || said.find(appText("EXPIRED_BY")) != std::string::npos) {
+    const std::string said = rowTold(amount);
+    if (said.find("Oslo Energi") == std::string::npos || said.find(appText("EXPIRED_BY")) != std::string::npos) {
         note("no row shows the invoice from Oslo Energi of " + amount + " as still due");
         return false;
     }
     const std::string before = statusAtBank(*backend_, "INV-3001");
-    note("she taps the row \"" + said + "\"");
-    tap(row);
+    const size_t paidBefore = callsTo(*backend_, kInvoicePaid);
+    if (!tapDrawnRow(amount, "she taps the row \"" + said + "\"")) return false;
     // The row only opens the invoice: nothing is paid before her finger is on Pay.
-    if (!waitFor("the invoice on the confirm-and-pay screen", [] {
-            return screenInFront<P2bProcessPaymentViewController>() != nullptr && loadingOverlayGone();
+    const std::string pay = appText("PAY_NOW_BUTTON_TEXT");
+    if (!waitFor("the invoice on the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
         }))
         return false;
-    const auto pay = screenInFront<P2bProcessPaymentViewController>()->btnPay();
     // The amount is drawn as its krone and its øre.
-    const bool offered =
-        onscreen::labelReading("842") && onscreen::labelReading(",50") && onscreen::buttonSaying(pay->currentTitle()) == pay;
-    note(std::string("the screen ") + (offered ? "shows 842,50 kr and offers \"" + pay->currentTitle() + "\""
-                                               : "does not offer the invoice to pay") +
-         "; the bank has the invoice as " + statusAtBank(*backend_, "INV-3001"));
-    if (!offered || statusAtBank(*backend_, "INV-3001") != before) {
-        note("the invoice did not wait for her finger on Pay");
+    const auto button = onscreen::buttonSaying(pay);
+    const bool offered = onscreen::labelReading("842") && onscreen::labelReading(",50") && button && takesAFingerNow(button);
+    const size_t paidEarly = callsTo(*backend_, kInvoicePaid) - paidBefore;
+    note(std::string("the screen ") + (offered ? "shows 842,50 kr and offers \"" + pay + "\"" : "does not offer the invoice to pay") +
+         "; the bank was asked to pay it " + std::to_string(paidEarly) + " times and has it as " +
+         statusAtBank(*backend_, "INV-3001"));
+    if (!offered || paidEarly != 0 || statusAtBank(*backend_, "INV-3001") != before) {
+        note("the invoice did not wait for her finger on " + pay);
         return false;
     }
-    if (!payOnConfirmScreen("the invoice")) return false;
+    if (!payOnConfirmScreen("the invoice", pay)) return false;
     if (!waitFor("the due list without the invoice", [&] {
             const auto due = onscreen::frontList();
-            return homeTabBarInFront() && !onscreen::rowShowing(due, amount) && onscreen::rowShowing(due, "Fjellsport Nettbutikk");
+            return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_) && !onscreen::rowShowing(due, amount) &&
+                   onscreen::rowShowing(due, "Fjellsport Nettbutikk");
         }))
         return false;
-    note("the bank has the invoice as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
-    return statusAtBank(*backend_, "INV-3001") == "3";
+    const size_t paid = callsTo(*backend_, kInvoicePaid) - paidBefore;
+    note("the bank was asked to pay the invoice " + std::to_string(paid) + " time" + (paid == 1 ? "" : "s") +
+         " and has it as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
+    return paid == 1 && statusAtBank(*backend_, "INV-3001") == "3";
 }
 
 bool DeviceRun::pushMerchantAccept() {
-    if (!launchReturningUser()) return false;
+    prepareReturningUser();
+    driver_->launch();
+    if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
     note(std::string("while the app is logged out, a push says \"Kaffebrenneriet Torget asks you for 120,00 kr\"; she presses ") +
          appText("ACCEPT_TEXT"));
     driver_->pushAction(kAcceptAction, merchantPush(kPushActionP2b, "Kaffebrenneriet Torget asks you for 120,00 kr", "TX-1003"));
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
-    typePasscode("1357", "her PIN");
+    if (!typeOnKeyboard("1357", "her PIN")) return false;
     if (!waitFor("the request paid at once", [this] { return statusAtBank(*backend_, "TX-1003") == "3"; })) return false;
-    // Her first log-on on this phone asks where notifications should go.
-    answerNewPhoneQuestion();
     if (!outcomeReceiptAndBack("the request paid")) return false;
-    if (!waitFor("the home tab bar", homeTabBarInFront)) return false;
+    if (!waitFor("the home tab bar", [&] {
+            return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > )") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
     note("the bank has the request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");
     return true;
 }
 
-bool DeviceRun::invoicePushDuringPayment(const std::shared_ptr<P2bProcessPaymentViewController>& confirm) {
+bool DeviceRun::invoicePushDuringPayment() {
     const size_t before = ui::Application::shared()->scheduledLocalNotifications().size();
+    printIfChanged();
+    const std::string screenBefore = lastScreen_;
     note("while she looks at the hotel's payment, a push arrives: \"Your invoice from Oslo Energi is ready\"");
     driver_->remotePush(merchantPush(kPushActionInvoice, "Your invoice from Oslo Energi is ready", "TX-3001", "INV-3001"), true);
+    printIfChanged();
     const auto& scheduled = ui::Application::shared()->scheduledLocalNotifications();
     if (scheduled.size() != before + 1) {
-        note("no local notification was scheduled");
+        note("the phone was given no notification to show");
         return false;
     }
     const auto& notification = scheduled.back();
-    note("the push becomes a local notification \"" + notification.alertBody + "\" of category " + notification.category +
-         "; the hotel's payment stays on the screen");
-    printIfChanged();
-    return notification.category == kCategoryInvoiceRequestPayment && screenInFront<P2bProcessPaymentViewController>() == confirm;
+    const bool stays = lastScreen_ == screenBefore;
+    note("the phone shows the push as a notification \"" + notification.alertBody + "\" of category " +
+         notification.category + (stays ? "; the hotel's payment stays on the screen" : "; the screen changed"));
+    return notification.category == kCategoryInvoiceRequestPayment && stays;
 }
 
 }  // namespace kesto::sim

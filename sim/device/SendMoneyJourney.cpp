@@ -43,23 +43,6 @@ std::string lastItemWithPayee(World& world) {
     return describeP2pItem(conversation->items.back());
 }
 
-// The badge a tab shows in the screen's text, without its padding; "" for none.
-std::string badgeOf(const std::string& screen, const std::string& tab) {
-    std::smatch shown;
-    const std::regex badge("\n\\s*tab \"" + literally(tab) + "\"[^\n]*\n\\s*badge \"([^\"]*)\"");
-    if (!std::regex_search(screen, shown, badge)) return "";
-    std::string value = shown[1];
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    return value;
-}
-
-// The text of the first line of the screen's text that `pattern` (with one
-// group) reads, "" when none does.
-std::string readOff(const std::string& screen, const std::string& pattern) {
-    std::smatch shown;
-    return std::regex_search(screen, shown, std::regex(pattern)) ? std::string(shown[1]) : std::string();
-}
-
 }  // namespace
 
 bool DeviceRun::badgesAgreeWithTheLists() {
@@ -68,12 +51,12 @@ bool DeviceRun::badgesAgreeWithTheLists() {
         for (const auto& conversation : world.p2p.conversations) unread += conversation.unreadCount;
     });
     const std::string expected = unread > 0 ? std::to_string(unread) : "";
-    if (!waitFor("the people tab's badge", [&] { return badgeOf(lastScreen_, "People") == expected; })) {
-        note("the people badge says \"" + badgeOf(lastScreen_, "People") + "\"; her conversations hold " +
+    if (!waitFor("the people tab's badge", [&] { return tabBadge(lastScreen_, "People") == expected; })) {
+        note("the people badge says \"" + tabBadge(lastScreen_, "People") + "\"; her conversations hold " +
              std::to_string(unread) + " unread");
         return false;
     }
-    const std::string groups = badgeOf(lastScreen_, "Groups");
+    const std::string groups = tabBadge(lastScreen_, "Groups");
     note("the people badge says " + (expected.empty() ? std::string("nothing") : expected) +
          ", as many unread items as her conversations hold; the groups badge says " +
          (groups.empty() ? std::string("nothing, as her groups hold no unread messages") : groups));
