@@ -67,8 +67,6 @@ void seedAddressBook() {
 
 namespace {
 
-// The loader's text while a call holds the screen.
-constexpr const char* kLoading = "Loading...";
 // Her conversations on the people tab, in front.
 constexpr const char* kPeopleTab = "HomeTabBarController > PeopleViewController";
 
@@ -135,7 +133,7 @@ bool DeviceRun::contacts() {
     if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
             return onscreen::buttonSaying(appText("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") &&
-                   !onscreen::labelReading(kLoading);
+                   !onscreen::loaderDrawn();
         }))
         return false;
     note("the picker shows: " + rowsShown());
@@ -244,7 +242,7 @@ bool DeviceRun::businessSearch() {
             const double by = std::min(left, table->bounds().size.height * 0.8);
             note("she drags the list up by " + std::to_string(std::lround(by)) + " points");
             if (!dragList(table, by)) return false;
-            if (!settle("the list further down", [&] { return !onscreen::labelReading(kLoading); })) return false;
+            if (!settle("the list further down", [&] { return !onscreen::loaderDrawn(); })) return false;
         }
         return false;
     };

@@ -45,8 +45,6 @@ class WebView;
 
 namespace kesto {
 class AppEnvironment;
-class P2bProcessPaymentViewController;
-class P2bPaymentDetailViewController;
 }
 
 namespace kesto::sim {

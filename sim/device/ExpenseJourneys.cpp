@@ -11,6 +11,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextDump.h"
 #include "shell/ShellBridges.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
@@ -20,6 +22,8 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
+#include <regex>
+
 namespace kesto::sim {
 
 namespace ui = platform::ui;
@@ -27,19 +31,35 @@ using bridge::localized;
 
 namespace {
 
-bool frontAlertShown() { return ui::AlertCenter::shared().frontmost() != nullptr; }
+// What the screen draws now, as its text tells it.
+std::string drawnNow() { return ui::TextDump::ofApplication(); }
 
-// Whether the top screen's bar offers its right button (Save, Done, Create).
+// The right button of the bar in front as drawn ("Save", "Save (disabled)"):
+// the bar button drawn in the right half of the screen; "" when none is.
+std::string rightBarButtonDrawn() {
+    std::string right;
+    const auto window = onscreen::screen();
+    if (!window) return right;
+    for (const auto& control : onscreen::drawn<ui::Control>(window)) {
+        const std::string line = control->dumpLine();
+        if (line.starts_with("bar button \"") && onscreen::windowRect(*control).midX() > window->bounds().midX())
+            right = line.substr(std::string("bar button ").size());
+    }
+    if (right.size() >= 2 && right.front() == '"') right = right.substr(1, right.find('"', 1) - 1) + right.substr(right.find('"', 1) + 1);
+    return right;
+}
+
+// Whether the top screen's bar offers its right button (Save, Done, Create)
+// to her finger.
 bool rightButtonOffered() {
-    auto screen = topmostScreen();
-    auto item = screen ? screen->navigationItem().rightBarButtonItem() : nullptr;
-    return item && item->isEnabled();
+    const std::string right = rightBarButtonDrawn();
+    return !right.empty() && !right.ends_with(" (disabled)");
 }
 
 std::string rightButtonTitle() {
-    auto screen = topmostScreen();
-    auto item = screen ? screen->navigationItem().rightBarButtonItem() : nullptr;
-    return item ? item->title() : "";
+    std::string right = rightBarButtonDrawn();
+    if (right.ends_with(" (disabled)")) right.resize(right.size() - std::string(" (disabled)").size());
+    return right;
 }
 
 // Whether the bank was asked at a path ending in `path` since its records were last cleared.
@@ -51,13 +71,13 @@ bool asked(const BackendDouble& backend, const std::string& path) {
 
 // The group screen of `name` in front: its name over the pivots, no member's expenses over it.
 bool groupScreenShown(const std::string& name) {
-    return loadingOverlayGone() && onscreen::labelReading(name) && onscreen::frontSegments() &&
+    return !onscreen::loaderDrawn() && onscreen::labelReading(name) && onscreen::frontSegments() &&
            !onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
 }
 
 // Her expenses listing `name`, the page settled.
 bool expensesListing(const std::string& name) {
-    return loadingOverlayGone() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT")) &&
+    return !onscreen::loaderDrawn() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT")) &&
            onscreen::rowShowing(onscreen::frontList(), name);
 }
 
@@ -90,7 +110,7 @@ bool DeviceRun::addExpenseFromGroup(const std::string& amount, const std::string
     if (!tapBarSide(true, "she taps the plus button to add an expense")) return false;
     const std::string what = localized("ADD_DESCRIPTION_TEXT");
     if (!waitFor("the expense entry with the group burden fetched", [this] {
-            return asked(*backend_, "SplitBillExpense/fetchGroupBurden") && loadingOverlayGone() &&
+            return asked(*backend_, "SplitBillExpense/fetchGroupBurden") && !onscreen::loaderDrawn() &&
                    onscreen::fieldsOf(onscreen::frontList()).size() == 2;
         }))
         return false;
@@ -196,14 +216,14 @@ bool DeviceRun::expenseSplit() {
         return false;
     if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
     platform::MainLoop::main().runUntilIdle();
-    if (frontAlertShown()) {
+    if (!alertTold(drawnNow()).empty()) {
         note("a second alert followed");
         return false;
     }
     note(std::string(addedExpenses(*backend_).empty() ? "nothing was sent" : "the expense was sent") + ", Save is " +
          (rightButtonOffered() ? "offered" : "not offered") + " and the loader is " +
-         (loadingOverlayGone() ? "gone" : "still up"));
-    if (!addedExpenses(*backend_).empty() || !rightButtonOffered() || !loadingOverlayGone()) return false;
+         (onscreen::loaderDrawn() ? "still up" : "gone"));
+    if (!addedExpenses(*backend_).empty() || !rightButtonOffered() || onscreen::loaderDrawn()) return false;
     note("meanwhile Ola saves 100 kr for the three of them; its leftover øre fell to Kari");
     backend_->withWorld([](World& world) {
         auto* group = world.splitBill.group(kTripGroup);
@@ -283,7 +303,7 @@ bool DeviceRun::pickGroupMember(const std::string& name) {
     if (!scrollListTo(addMember) || !tapDrawnRow(addMember, "she taps " + addMember + " and looks for " + name))
         return false;
     if (!waitFor("the contact picker", [addMember] {
-            return loadingOverlayGone() && !onscreen::labelReading(addMember) && onscreen::frontList() &&
+            return !onscreen::loaderDrawn() && !onscreen::labelReading(addMember) && onscreen::frontList() &&
                    !onscreen::fieldsOf(topmostScreen()->view()).empty();
         }))
         return false;
@@ -294,7 +314,7 @@ bool DeviceRun::pickGroupMember(const std::string& name) {
     if (!tapDrawnRow(name, "she taps " + name)) return false;
     // A member without a profile is shown by the number she picked.
     return waitFor("one more member", [addMember, before] {
-        return loadingOverlayGone() && onscreen::labelReading(addMember) &&
+        return !onscreen::loaderDrawn() && onscreen::labelReading(addMember) &&
                onscreen::rowsOf(onscreen::frontList()).size() == before + 1;
     });
 }
@@ -340,7 +360,7 @@ bool DeviceRun::groupCreate() {
         return false;
     };
     if (!waitFor("the picture on the group", [placeholderShown] {
-            return loadingOverlayGone() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
+            return !onscreen::loaderDrawn() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
                    !placeholderShown();
         }))
         return false;
@@ -385,16 +405,21 @@ bool DeviceRun::groupCreate() {
     // ---- settings: a new name and Per removed, the first try failing
     if (!tapDrawnButton("group settings", "she taps the group settings")) return false;
     if (!waitFor("the group settings", [] {
-            return loadingOverlayGone() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), "92345678");
+            return !onscreen::loaderDrawn() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), "92345678");
         }))
         return false;
     note("the settings: " + onscreen::rowsTold(onscreen::frontList()));
     const std::string name = "Hytta på Geilo";
     note("she renames the group \"" + name + "\"");
     auto field = onscreen::fieldHolding("Hytta");
+    if (!field) return false;
     tap(field);
-    if (!field->isFirstResponder()) return false;
-    for (size_t key = keyPresses(field->text()).size(); key > 0; --key) field->deleteBackward();
+    if (!screenShows(drawnNow(), R"(\n\s*field "Hytta" \(editing\)\n)")) {
+        note("the name does not take her typing");
+        return false;
+    }
+    for (size_t key = keyPresses("Hytta").size(); key > 0; --key)
+        if (!pressDeleteKey()) return false;
     if (!typeOnKeyboard(name) || !pressReturnKey()) return false;
     auto perRow = onscreen::rowShowing(onscreen::frontList(), "92345678");
     auto perButtons = perRow ? onscreen::drawn<ui::Button>(perRow) : std::vector<std::shared_ptr<ui::Button>>{};

@@ -120,6 +120,9 @@ inline std::shared_ptr<ui::Label> labelReading(const std::string& text) {
     return found;
 }
 
+// Whether the loader is drawn: the app holds the screen while a call is under way.
+inline bool loaderDrawn() { return labelReading("Loading...") != nullptr; }
+
 // The list drawn in front (the last in drawing order).
 inline std::shared_ptr<ui::TableView> frontList() {
     auto tables = drawn<ui::TableView>(screen());
