@@ -428,7 +428,8 @@ std::vector<Entry> makeTable() {
         {"searchPeople", {20, 20}, icon(kSearch, kGrey, 0.75)},
         {"Clear", {22, 22}, icon(kTimesCircle, kLightGrey, 0.75)},
         {"x", {20, 20}, icon(kTimes, kWhite, 0.7)},
-        {"buttonBackground", {280, 44}, panel(kTeal, 5)},
+        // A light face: the screens that use it write their title in teal on it.
+        {"buttonBackground", {280, 44}, panel(kWhite, 5)},
         {"Separator", {320, 1}, line()},
         {"loyaltyBgGroup", {80, 56}, panel(kWhite, 6, Color::rgb(220, 220, 220))},
         {"shoppingcartwhite", {25, 25}, icon(kCart, kWhite, 0.8)},

@@ -7,6 +7,9 @@
 // check-out.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "merchant/P2bPaymentDetailViewController.h"
@@ -325,6 +328,33 @@ TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates
     ASSERT_EQ(records.size(), 1u) << "a second report sends nothing";
     EXPECT_EQ(records[0].json->find("authenticatedVia3dSecure")->describe(), "false");
     EXPECT_EQ(screen->paymentStatus(), P2bProcessPaymentViewController::kRefused) << "the double refuses without 3-D Secure";
+}
+
+// The Pay button is drawn so that she sees it: a face unlike the screen
+// around it, and its title in a colour unlike the face.
+TEST_F(ConfirmAndPayTest, ThePayButtonIsDrawnAsAFaceWithItsTitleOnIt) {
+    auto screen = open(registeredTill());
+    const auto picture = ui::renderApplication(1);
+    ASSERT_TRUE(picture);
+    const auto button = screen->btnPay();
+    ASSERT_EQ(button->currentTitle(), text("PAY_BUTTON_TEXT"));
+    const auto colourAt = [&](ui::Point at) {
+        const auto& p = picture->pixels();
+        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(picture->pixelWidth()) +
+                        static_cast<std::size_t>(at.x)) * 4;
+        return std::array<int, 3>{p[i], p[i + 1], p[i + 2]};
+    };
+    const auto apart = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    const ui::Rect b = button->bounds();
+    const auto face = colourAt(button->convertToWindow({6, b.height() / 2}));
+    const auto around = colourAt(button->convertToWindow({b.width() / 2, -6}));
+    EXPECT_GT(apart(face, around), 150) << "the button's face is the colour of the screen around it";
+    int title = 0;
+    for (double x = 0; x < b.width(); ++x)
+        title += apart(colourAt(button->convertToWindow({x, b.height() / 2})), face) > 150 ? 1 : 0;
+    EXPECT_GT(title, 5) << "no title drawn on the button's face";
 }
 
 TEST_F(ConfirmAndPayTest, ExpiredInvoiceCannotBePaid) {
