@@ -6,33 +6,19 @@
 // deletes the half-made profile at the bank.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/ScreenControls.h"
 #include "sim/device/ScriptedWebPage.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "cards/CardDetailsViewController.h"
-#include "cards/PaymentSourceViewController.h"
-
-#include "onboarding/DemoViewController.h"
-#include "onboarding/PasscodeNewViewController.h"
-#include "onboarding/registration/AccountNumberViewController.h"
-#include "onboarding/registration/CustomerIdentificationViewController.h"
-#include "onboarding/registration/TermsAndConditionViewController.h"
-#include "onboarding/registration/VeriFyMobileNumberViewController.h"
-
-#include "shell/AppDelegate.h"
-#include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
 
-#include "foundation/Utils/SessionValues.h"
-
 #include "platform/MainLoop.h"
-#include <algorithm>
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/WebView.h"
+
+#include <algorithm>
+#include <regex>
 
 namespace kesto::sim {
 
@@ -49,12 +35,37 @@ constexpr const char* kAccountNumber = "15032748217";
 constexpr const char* kEmail = "nora.odegard@epost.no";
 constexpr const char* kPasscode = "2580";
 
-template <class Screen>
-std::function<bool()> shownAndQuiet() {
-    return [] { return rootStackTop<Screen>() != nullptr && loadingOverlayGone(); };
+// The screen's text shows the screen of class `name` on top, nothing loading
+// or asking over it.
+bool onTop(const std::string& screen, const std::string& name) {
+    return screenShows(screen, "screens: [^\n]*> " + name + "\n") && screenAtRest(screen);
 }
 
+// ... and a field of it is being edited (the keyboard is up for it).
+bool editingOn(const std::string& screen, const std::string& name) {
+    return onTop(screen, name) && screenShows(screen, R"(\n\s*field [^\n]*\(editing\))");
+}
 
+// Whether a finger can reach a control drawn as `pattern` now.
+bool reachable(const std::string& pattern) {
+    const std::regex wanted(pattern);
+    const platform::Value controls = controlsOnScreen();
+    for (std::size_t i = 0; i < controls.count(); ++i) {
+        const platform::Value* what = controls.elementAt(i)->find("what");
+        if (what && what->asText() && std::regex_search(*what->asText(), wanted)) return true;
+    }
+    return false;
+}
+
+// The bank's configuration value `key` (minutes), in seconds.
+double configuredMinutes(BackendDouble& backend, const char* key) {
+    double seconds = 0;
+    backend.withWorld([&](World& world) {
+        const platform::Value* minutes = world.configuration.find(key);
+        seconds = minutes && minutes->asInteger() ? static_cast<double>(*minutes->asInteger()) * 60 : 0;
+    });
+    return seconds;
+}
 
 }  // namespace
 
@@ -78,39 +89,30 @@ bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button, dou
 
 bool DeviceRun::registerUpToSmsCode() {
     driver_->launch();
-    if (!waitFor("the walkthrough (fresh install)", shownAndQuiet<DemoViewController>())) return false;
-    auto demo = rootStackTop<DemoViewController>();
-    if (!demo) return false;
-    note("the new customer taps " + demo->signUpButton()->currentTitle());
-    tap(demo->signUpButton());
-    if (!waitFor("the customer identification", shownAndQuiet<CustomerIdentificationViewController>())) return false;
-
-    auto form = rootStackTop<CustomerIdentificationViewController>();
-    using Row = CustomerIdentificationViewController::Row;
-    auto fill = [&](Row row, const std::string& text, const std::string& what) {
-        auto field = form->field(row);
-        note("she taps the " + what + " field and types " + text);
-        if (!field->isEnabled()) {
-            note("the " + what + " field is not enabled");
-            return false;
-        }
-        tap(field);
-        typeInto(*field, text);
-        printIfChanged();
-        return true;
+    if (!waitFor("the walkthrough (fresh install)", [this] { return onTop(lastScreen_, "DemoViewController"); }))
+        return false;
+    if (!tapShown(R"(^button "Sign up"$)", "Sign up")) return false;
+    if (!waitFor("the customer identification", [this] { return onTop(lastScreen_, "CustomerIdentificationViewController"); }))
+        return false;
+    // Each field takes her finger once the one before it is filled.
+    struct Entry {
+        const char* placeholder;
+        const char* text;
+        const char* what;
     };
-    if (!fill(Row::identityRow, kIdentityNumber, "identity number") ||
-        !fill(Row::firstNameRow, kFirstName, "first name") || !fill(Row::lastNameRow, kLastName, "last name") ||
-        !fill(Row::mobileRow, kMobileNumber, "mobile number"))
-        return false;
-    auto next = form->navigationItem().rightBarButtonItem();
-    if (!next || !next->isEnabled()) {
-        note("Next stays disabled on the filled form");
-        return false;
+    for (const Entry& entry : {Entry{"11 digits", kIdentityNumber, "her identity number"},
+                               Entry{"Your first name", kFirstName, "her first name"},
+                               Entry{"Your last name", kLastName, "her last name"},
+                               Entry{" 99 88 77 66", kMobileNumber, "her mobile number"}}) {
+        const std::string field = "field placeholder \"" + literally(entry.placeholder) + "\"";
+        if (!tapShown("^" + field, std::string("the field for ") + entry.what)) return false;
+        if (!screenMatches(std::string("the keyboard for ") + entry.what, "\n\\s*" + field + "[^\n]*\\(editing\\)"))
+            return false;
+        if (!typeOnKeyboard(entry.text, std::string(entry.what) + " " + entry.text)) return false;
     }
-    note("she taps Next");
-    tapBarButton(next);
-    if (!waitFor("the SMS-code screen", shownAndQuiet<VeriFyMobileNumberViewController>())) return false;
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+    if (!waitFor("the SMS-code screen", [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController"); }))
+        return false;
     std::string code;
     backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
     note("an SMS arrives on " + std::string(kMobileNumber) + " with the code " + code);
@@ -118,13 +120,11 @@ bool DeviceRun::registerUpToSmsCode() {
 }
 
 bool DeviceRun::typeSmsCode(const std::string& code) {
-    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
-    if (!screen) return false;
-    note("she types the code " + code + " and taps Next");
-    typeInto(*screen->otpTxtField(), code);
-    printIfChanged();
-    tapBarButton(screen->navigationItem().rightBarButtonItem());
-    return true;
+    if (!waitOnPhone("the code field with the keyboard",
+                     [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController"); }))
+        return false;
+    if (!typeOnKeyboard(code, "the code " + code)) return false;
+    return tapShown(R"(^bar button "Next"$)", "Next");
 }
 
 bool DeviceRun::registration() {
@@ -132,46 +132,53 @@ bool DeviceRun::registration() {
     std::string code;
     backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
     if (!typeSmsCode(code)) return false;
-    if (!waitFor("the payout-account screen", shownAndQuiet<AccountNumberViewController>())) return false;
-
-    auto account = rootStackTop<AccountNumberViewController>();
-    note(std::string("she types her account number ") + kAccountNumber);
-    typeInto(*account->txtAccountNumber(), kAccountNumber);
-    if (!waitFor("the bank's name beside the account number", [account] {
-            return loadingOverlayGone() && account->isReceivedBankName() && !account->lblBankName()->isHidden();
+    if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
+        return false;
+    if (!typeOnKeyboard(kAccountNumber, std::string("her account number ") + kAccountNumber)) return false;
+    static const std::regex bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
+    std::smatch bank;
+    if (!waitFor("the bank's name beside the account number", [&] {
+            return onTop(lastScreen_, "AccountNumberViewController") && std::regex_search(lastScreen_, bank, bankName);
         }))
         return false;
-    note("she taps Next");
-    tapBarButton(account->navigationItem().rightBarButtonItem());
+    note("the screen names her bank: " + bank[1].str());
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
-    auto processorPage = [] { return rootStackTop<CardDetailsViewController>(); };
-    if (!waitFor("the card processor's page", [&] { return processorPage() != nullptr; })) return false;
+    std::shared_ptr<ui::WebView> page;
+    if (!waitFor("the card processor's page", [&] {
+            const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+            page = pages.empty() ? nullptr : pages.back();
+            return page && screenShows(lastScreen_, R"(screens: [^\n]*> CardDetailsViewController\n[^]*\n\s*web page )");
+        }))
+        return false;
     note("she types her card on the processor's page and confirms");
-    if (!playTerminalPage(*processorPage()->webViewPayment(), *backend_)) return false;
-    if (!waitFor("her first card in the payment-source list", shownAndQuiet<PaymentSourceViewController>())) return false;
-    note("she taps Next");
-    tapBarButton(rootStackTop<PaymentSourceViewController>()->navigationItem().rightBarButtonItem());
+    if (!playTerminalPage(*page, *backend_)) return false;
+    if (!waitFor("her first card in the payment-source list", [this] {
+            return onTop(lastScreen_, "PaymentSourceViewController") && screenShows(lastScreen_, R"(\n\s*row 0\.0\n)");
+        }))
+        return false;
+    if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
     if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kPasscode, "her new passcode")) return false;
     if (!typePinWhenAsked(appText("CONFIRM_PIN"), kPasscode, "it again")) return false;
-    if (!waitFor("the terms of service", shownAndQuiet<TermsAndConditionViewController>())) return false;
-
-    auto terms = rootStackTop<TermsAndConditionViewController>();
-    for (int row = 0; row < 2; ++row) {
-        auto field = terms->emailRow(row)->txtInputFields();
-        note(std::string("she types her e-mail address ") + kEmail + (row == 0 ? "" : " again"));
-        tap(field);
-        typeInto(*field, kEmail);
-    }
-    note("she ticks the acceptance box and taps " + bridge::localized("CREATE_PROFILE_BUTTON_TITLE"));
-    tap(terms->checkbox());
-    if (!terms->createProfileBtn()->isEnabled()) {
-        note("the create-profile button stays disabled");
+    if (!waitFor("the terms of service", [this] { return onTop(lastScreen_, "TermsAndConditionViewController"); }))
         return false;
+    // The two address fields carry their own labels.
+    for (const char* label : {"E-mail", "Confirm"}) {
+        if (!tapShown(std::string("^field .*") + label, std::string("the field \"") + label + "\"")) return false;
+        if (!screenMatches(std::string("the keyboard for the field \"") + label + "\"",
+                           std::string(R"(\n\s*field [^\n]*\(editing\)[^\n]*\n\s*label ")") + label + "\""))
+            return false;
+        if (!typeOnKeyboard(kEmail, std::string("her e-mail address ") + kEmail)) return false;
     }
-    tap(terms->createProfileBtn());
-    if (!waitFor("the tab bar", shownAndQuiet<HomeTabBarController>())) return false;
-    if (!answerAlert("PROFILE_CREATION_MESSAGE_HEADING", 0)) return false;
+    if (!tapShown(R"(^button image "uncheckBold"$)", "the acceptance box")) return false;
+    const std::string create = bridge::localized("CREATE_PROFILE_BUTTON_TITLE");
+    if (!tapShown("^button \"" + literally(create) + "\"$", create)) return false;
+    if (!waitFor("the tab bar", [this] {
+            return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])");
+        }))
+        return false;
+    if (!answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
 
     return restartAndLogOn(kPasscode, "her new passcode");
 }
@@ -188,47 +195,46 @@ bool DeviceRun::smsFrozen() {
     for (int attempt = 1; attempt <= limit; ++attempt) {
         if (!typeSmsCode(wrong)) return false;
         const bool last = attempt == limit;
-        if (!waitFor(last ? "the answer to the last wrong code" : "the answer to a wrong code",
-                     [] { return loadingOverlayGone() && frontAlert() != nullptr; }))
-            return false;
-        if (!answerAlert(last ? "ERROR_CODE_2006" : "", 0)) return false;
+        // The freeze starts with the bank's last answer: from here on the
+        // phone's clock moves only as the journey moves it.
+        if (!answerAlert(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005", 0)) return false;
     }
-    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
-    if (!screen || !screen->isFrozen()) {
+    // Frozen: a cover over the whole screen takes every finger, and the code
+    // field has no keyboard.
+    auto frozen = [this] {
+        printIfChanged();
+        return !screenShows(lastScreen_, R"(\n\s*field [^\n]*\(editing\))") && !reachable(R"(^bar button "Next"$)") &&
+               !reachable(R"(^bar button "Cancel"$)");
+    };
+    if (!frozen()) {
         note("the screen did not freeze");
         return false;
     }
-    const int freeze = Utils::getOtpFreezeTime();
-    note("the screen is covered: nothing can be typed or tapped for " + std::to_string(freeze) + " seconds");
+    const double freeze = configuredMinutes(*backend_, "otpFreezeTime");
+    note("the screen is covered: nothing can be typed or tapped for " + std::to_string(int(freeze)) + " seconds");
     auto& loop = platform::MainLoop::main();
     loop.advance(freeze - 1);
     loop.runUntilIdle();
-    if (!screen->isFrozen() || screen->otpTxtField()->userInteractionEnabled()) {
+    if (!frozen()) {
         note("the freeze ended early");
         return false;
     }
     note("one second before the end the screen is still frozen");
     loop.advance(1);
     loop.runUntilIdle();
-    printIfChanged();
-    if (screen->isFrozen() || !screen->otpTxtField()->isFirstResponder()) {
-        note("the freeze did not end at the configured time");
+    if (!waitFor("the code field with the keyboard again",
+                 [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController") && reachable(R"(^bar button "Cancel"$)"); }))
         return false;
-    }
-    note("the freeze is over and the code field has the keyboard again");
     note("she types the right code from the SMS she has, " + right);
     if (!typeSmsCode(right)) return false;
-    return waitFor("the payout-account screen", shownAndQuiet<AccountNumberViewController>());
+    return waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); });
 }
 
 bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
-    auto screen = rootStackTop<VeriFyMobileNumberViewController>();
-    note("she taps Cancel");
-    tapBarButton(screen->navigationItem().leftBarButtonItem());
-    if (!answerAlert("CANCEL_SET_UP_HEADING", 1)) return false;
-    if (!waitFor("the walkthrough again", [] { return rootStackTop<DemoViewController>() != nullptr && loadingOverlayGone(); }))
-        return false;
+    if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
+    if (!answerAlertSaying(appText("CANCEL_SET_UP_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!waitFor("the walkthrough again", [this] { return onTop(lastScreen_, "DemoViewController"); })) return false;
     bool deleted = false;
     bool profileGone = false;
     backend_->withWorld([&](World& world) {
