@@ -22,14 +22,10 @@
 #include "app/AppMain.h"
 #include "app/SimulatedNetwork.h"
 
-#include "onboarding/DemoViewController.h"
-#include "onboarding/PasscodeNewViewController.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/InActivityLogout.h"
-#include "shell/KestoDownViewController.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/OnboardingServices.h"
 #include "shell/widgets/AGPushNoteView.h"
@@ -75,16 +71,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<ui::ViewController> rootScreen() {
-    auto key = ui::Application::shared()->keyWindow();
-    auto nav = key ? std::dynamic_pointer_cast<ui::NavigationController>(key->rootViewController()) : nullptr;
-    if (!nav || nav->viewControllers().empty()) return nullptr;
-    return nav->viewControllers().front();
+// The screen's text shows the walkthrough, nothing loading or asking over it.
+bool walkthroughDrawn(const std::string& screen) {
+    return screenShows(screen, R"(screens: NavigationController > DemoViewController\n)") && screenAtRest(screen);
 }
-
-std::shared_ptr<DemoViewController> walkthrough() { return std::dynamic_pointer_cast<DemoViewController>(rootScreen()); }
-
-bool walkthroughShown() { return walkthrough() != nullptr && loadingOverlayGone(); }
 
 size_t logOnsAnswered(const BackendDouble& backend) {
     size_t count = 0;
@@ -549,35 +539,37 @@ bool DeviceRun::serviceDown() {
     down.once = true;
     backend_->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", down);
     driver_->launch();
-    auto topIsServiceDown = [] {
-        return std::dynamic_pointer_cast<KestoDownViewController>(AppDelegate::shared()->topViewController()) != nullptr;
-    };
-    if (!waitFor("the service-down screen (code 4060)", topIsServiceDown)) return false;
-
-    auto screen = std::dynamic_pointer_cast<KestoDownViewController>(AppDelegate::shared()->topViewController());
-    note("the user taps the button; the public page opens in the browser");
-    tap(screen->btnNavigation());
-    for (const auto& url : ui::Application::shared()->openedURLs()) note("opened " + url);
+    if (!waitFor("the service-down screen (code 4060)", [this] {
+            return screenShows(lastScreen_, R"(screens: [^\n]*> presented KestoDownViewController\n)") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string open = appText("GO_TO_KESTO_NO_TEXT");
+    const size_t openedBefore = ui::Application::shared()->openedURLs().size();
+    if (!tapShown("^button " + literally(open) + "$", "\"" + open + "\"")) return false;
+    const auto& opened = ui::Application::shared()->openedURLs();
+    if (opened.size() != openedBefore + 1) {
+        note("the phone opened no page");
+        return false;
+    }
+    note("the phone opens " + opened.back() + " in its browser");
     driver_->enterBackground();
-    note("the service is back; the user returns to the app");
+    note("the service is back; she returns to the app");
     driver_->enterForeground();
-    return waitFor("the walkthrough after the service came back", walkthroughShown);
+    return waitFor("the walkthrough after the service came back", [this] { return walkthroughDrawn(lastScreen_); });
 }
 
 bool DeviceRun::networkOff() {
     environment_->network()->setReachable(false);
     driver_->launch();
-    auto alertShown = [] { return !ui::AlertCenter::shared().visible().empty(); };
-    if (!waitFor("the network alert over the launch image", alertShown)) return false;
-
-    note("the user closes the alert and leaves the app; the network comes back");
-    pressAlertButton(ui::AlertCenter::shared().frontmost(), 0);
+    if (!answerAlertSaying(appText("NETWORK_NOT_AVAILABLE"), appText("OK_BUTTON_TEXT"))) return false;
+    note("she leaves the app; the network comes back");
     driver_->enterBackground();
     printIfChanged();
     environment_->network()->setReachable(true);
-    note("the user returns to the app");
+    note("she returns to the app");
     driver_->enterForeground();
-    return waitFor("the walkthrough after the network came back", walkthroughShown);
+    return waitFor("the walkthrough after the network came back", [this] { return walkthroughDrawn(lastScreen_); });
 }
 
 void DeviceRun::letPhoneLieIdle(double seconds) {
