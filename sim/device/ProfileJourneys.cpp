@@ -280,12 +280,7 @@ bool DeviceRun::settingsJourney() {
     for (const Step& step : {Step{"Enter your current PIN", "1357", "her passcode"},
                              Step{"Enter a new PIN", "2468", "a new passcode"},
                              Step{"Enter the new PIN again", "2468", "the new passcode again"}}) {
-        if (!waitFor(std::string("the passcode screen: ") + step.asks, [&] {
-                return screenShows(lastScreen_, std::string("label \"") + step.asks + "\"") &&
-                       screenShows(lastScreen_, R"(\n\s*field \(editing\))") && screenAtRest(lastScreen_);
-            }))
-            return false;
-        if (!typeOnKeyboard(step.digits, step.told)) return false;
+        if (!typePinWhenAsked(step.asks, step.digits, step.told)) return false;
     }
     const std::string changed = bridge::localized("UPDATE_PIN_MESSAGE");
     if (!waitFor("the answer to the change", [&] { return alertSays(lastScreen_, changed); })) return false;
@@ -319,7 +314,7 @@ bool DeviceRun::settingsJourney() {
     if (!tokenAtBank.empty()) return false;
 
     // An information page, and one that cannot be loaded: the run plays the
-    // web's side of the page the screen draws.
+    // phone's network for the page the screen asks for.
     auto openPage = [&](const std::string& label) -> std::shared_ptr<ui::WebView> {
         if (!tapListRow(label, "\"" + label + "\"")) return nullptr;
         std::shared_ptr<ui::WebView> page;
@@ -339,14 +334,13 @@ bool DeviceRun::settingsJourney() {
     };
     auto faq = openPage(bridge::localized("FAQ_TEXT"));
     if (!faq) return false;
-    note("the page has loaded");
-    faq->finishLoad();
+    if (!networkServesPage(*faq, faq->currentRequest()->url, "the bank's questions and answers")) return false;
     if (!tapShown(R"(^button "Back"$)", "Back")) return false;
     if (!settingsAgain("the settings again")) return false;
 
     auto terms = openPage(bridge::localized("TERMS_OF_SERVICE_SCREEN_TITLE"));
     if (!terms) return false;
-    note("the page does not answer in time");
+    note("the phone's network (played by the run: the web view has none here) gets no answer from the page in time");
     terms->failLoad({-1001, "NSURLErrorDomain", "The request timed out."});
     const std::string failed = bridge::localized("PAGE_NOT_LOADED_TEXT");
     if (!waitFor("the loader gone and the failure told", [&] {
