@@ -73,7 +73,7 @@ namespace {
 
 // The screen's text shows the walkthrough, nothing loading or asking over it.
 bool walkthroughDrawn(const std::string& screen) {
-    return screenShows(screen, R"(screens: NavigationController > DemoViewController\n)") && screenAtRest(screen);
+    return onTop(screen, "DemoViewController") && screenAtRest(screen);
 }
 
 size_t logOnsAnswered(const BackendDouble& backend) {
@@ -540,8 +540,7 @@ bool DeviceRun::serviceDown() {
     backend_->setFault("REQUEST_UNAUTHORIZED_TOKEN_URL", down);
     driver_->launch();
     if (!waitFor("the service-down screen (code 4060)", [this] {
-            return screenShows(lastScreen_, R"(screens: [^\n]*> presented KestoDownViewController\n)") &&
-                   screenAtRest(lastScreen_);
+            return onTop(lastScreen_, "KestoDownViewController") && screenAtRest(lastScreen_);
         }))
         return false;
     const std::string open = appText("GO_TO_KESTO_NO_TEXT");

@@ -192,7 +192,7 @@ inline bool screenAtRest(const std::string& screen) {
 // The screen's text shows a PIN screen in front (the passcode screen or the
 // verify-passcode screen) whose line reads `asks`.
 inline bool pinScreenAsks(const std::string& screen, const std::string& asks) {
-    return screenShows(screen, R"(screens: [^\n]*> (PasscodeNewViewController|VerifyPasscodeViewController)\n)") &&
+    return onTop(screen, "(PasscodeNewViewController|VerifyPasscodeViewController)") &&
            screenShows(screen, "\n\\s*label \"" + literally(asks) + "\"\n");
 }
 

@@ -37,13 +37,13 @@ constexpr const char* kPasscode = "2580";
 
 // The screen's text shows the screen of class `name` on top, nothing loading
 // or asking over it.
-bool onTop(const std::string& screen, const std::string& name) {
-    return screenShows(screen, "screens: [^\n]*> " + name + "\n") && screenAtRest(screen);
+bool restsOnTop(const std::string& screen, const std::string& name) {
+    return onTop(screen, name) && screenAtRest(screen);
 }
 
 // ... and a field of it is being edited (the keyboard is up for it).
 bool editingOn(const std::string& screen, const std::string& name) {
-    return onTop(screen, name) && screenShows(screen, R"(\n\s*field [^\n]*\(editing\))");
+    return restsOnTop(screen, name) && screenShows(screen, R"(\n\s*field [^\n]*\(editing\))");
 }
 
 // Whether a finger can reach a control drawn as `pattern` now.
@@ -89,10 +89,10 @@ bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button, dou
 
 bool DeviceRun::registerUpToSmsCode() {
     driver_->launch();
-    if (!waitFor("the walkthrough (fresh install)", [this] { return onTop(lastScreen_, "DemoViewController"); }))
+    if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
         return false;
     if (!tapShown(R"(^button "Sign up"$)", "Sign up")) return false;
-    if (!waitFor("the customer identification", [this] { return onTop(lastScreen_, "CustomerIdentificationViewController"); }))
+    if (!waitFor("the customer identification", [this] { return restsOnTop(lastScreen_, "CustomerIdentificationViewController"); }))
         return false;
     // Each field takes her finger once the one before it is filled.
     struct Entry {
@@ -138,7 +138,7 @@ bool DeviceRun::registration() {
     static const std::regex bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
     std::smatch bank;
     if (!waitFor("the bank's name beside the account number", [&] {
-            return onTop(lastScreen_, "AccountNumberViewController") && std::regex_search(lastScreen_, bank, bankName);
+            return restsOnTop(lastScreen_, "AccountNumberViewController") && std::regex_search(lastScreen_, bank, bankName);
         }))
         return false;
     note("the screen names her bank: " + bank[1].str());
@@ -154,14 +154,14 @@ bool DeviceRun::registration() {
     note("she types her card on the processor's page and confirms");
     if (!playTerminalPage(*page, *backend_)) return false;
     if (!waitFor("her first card in the payment-source list", [this] {
-            return onTop(lastScreen_, "PaymentSourceViewController") && screenShows(lastScreen_, R"(\n\s*row 0\.0\n)");
+            return restsOnTop(lastScreen_, "PaymentSourceViewController") && screenShows(lastScreen_, R"(\n\s*row 0\.0\n)");
         }))
         return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
     if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kPasscode, "her new passcode")) return false;
     if (!typePinWhenAsked(appText("CONFIRM_PIN"), kPasscode, "it again")) return false;
-    if (!waitFor("the terms of service", [this] { return onTop(lastScreen_, "TermsAndConditionViewController"); }))
+    if (!waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); }))
         return false;
     // The two address fields carry their own labels.
     for (const char* label : {"E-mail", "Confirm"}) {
@@ -234,7 +234,7 @@ bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
     if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
     if (!answerAlertSaying(appText("CANCEL_SET_UP_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
-    if (!waitFor("the walkthrough again", [this] { return onTop(lastScreen_, "DemoViewController"); })) return false;
+    if (!waitFor("the walkthrough again", [this] { return restsOnTop(lastScreen_, "DemoViewController"); })) return false;
     bool deleted = false;
     bool profileGone = false;
     backend_->withWorld([&](World& world) {
