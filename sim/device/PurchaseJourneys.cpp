@@ -13,6 +13,7 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
+#include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionView.h"
@@ -88,26 +89,36 @@ void DeviceRun::noteDueRows() {
 }
 
 bool DeviceRun::dueDrawerButton(const std::string& text, const std::string& title) {
-    auto row = onscreen::rowShowing(onscreen::frontList(), text);
-    if (!row) {
-        note("no row of her due list shows \"" + text + "\"");
-        return false;
-    }
-    note("she swipes the row \"" + oneLine(onscreen::textOf(row)) + "\" to the left");
-    swipe(row, -100);
-    // The drawer is open when its buttons, slid out from under the row, take her finger.
     std::shared_ptr<ui::Button> button;
     std::string offered;
-    if (!settle("the row's drawer open", [&] {
-            button = nullptr;
-            offered.clear();
-            for (const auto& shown : onscreen::drawn<ui::Button>(row)) {
-                if (shown->currentTitle().empty() || !takesAFingerNow(shown)) continue;
-                offered += (offered.empty() ? "" : ", ") + shown->currentTitle();
-                if (shown->currentTitle() == title) button = shown;
-            }
-            return button != nullptr;
-        })) {
+    // The drawer is open when its buttons, slid out from under the row, take her finger.
+    const auto drawerOpen = [&] {
+        button = nullptr;
+        offered.clear();
+        auto row = onscreen::rowShowing(onscreen::frontList(), text);
+        for (const auto& shown : row ? onscreen::drawn<ui::Button>(row) : std::vector<std::shared_ptr<ui::Button>>{}) {
+            if (shown->currentTitle().empty() || !takesAFingerNow(shown)) continue;
+            offered += (offered.empty() ? "" : ", ") + shown->currentTitle();
+            if (shown->currentTitle() == title) button = shown;
+        }
+        return button != nullptr;
+    };
+    // The list may be drawn again from the bank's answer just as she swipes,
+    // and then shows the row closed: she looks and swipes again, as a person
+    // whose swipe did not open the row would.
+    for (int stroke = 0; stroke < 4 && !drawerOpen(); ++stroke) {
+        auto row = onscreen::rowShowing(onscreen::frontList(), text);
+        if (!row) {
+            note("no row of her due list shows \"" + text + "\"");
+            return false;
+        }
+        note(std::string(stroke == 0 ? "she swipes" : "the row is not open; she swipes again") + " the row \"" +
+             oneLine(onscreen::textOf(row)) + "\" to the left");
+        swipe(row, -100);
+        platform::MainLoop::main().runUntilIdle();
+        printIfChanged();
+    }
+    if (!drawerOpen()) {
         note("the drawer offers no \"" + title + "\"" + (offered.empty() ? "" : ", only " + offered));
         return false;
     }
