@@ -296,8 +296,9 @@ private:
     bool openOwnExpenses();
     // From the groups tab: the plus button and the menu's split-bill row.
     bool openCreateGroup();
-    // From the top of the groups list down, the names of the groups she passes.
-    bool readGroupList(std::vector<std::string>& names);
+    // From the top of the list in front down, what each row she passes is
+    // named (the first text it shows), once each, in the list's order.
+    bool readDrawnList(std::vector<std::string>& names);
     // She taps the chat's message box, types `text` and taps Send.
     bool sendChatMessage(const std::string& text);
     bool groups();
@@ -318,7 +319,8 @@ private:
     bool groupCreate();
     // The split-bill journeys' finger (GroupRoadJourneys.cpp): through the hit
     // test, on what the screen draws.
-    bool tapTab(size_t index, const std::string& why);
+    // A finger on the tab the tab bar draws titled `title`.
+    bool tapTab(const std::string& title, const std::string& why);
     bool tapDrawnRow(const std::string& text, const std::string& why);
     bool tapDrawnButton(const std::string& title, const std::string& why);
     // The right or left button of the top screen's bar.

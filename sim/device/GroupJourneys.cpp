@@ -4,9 +4,6 @@
 // every member done and a settlement line paid through the amount screen;
 // the administrator starting settlement early on a line not started; and a
 // member removed from the group before she sends a message.
-#include "cards/D3SecureVerifyViewController.h"
-#include "p2p/InitiatePaymentViewController.h"
-#include "p2p/MessageViewController.h"
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
@@ -15,14 +12,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "shell/HomeTabBarController.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
-#include "splitbill/screens/GroupViewController.h"
 
 namespace kesto::sim {
 
@@ -30,6 +26,10 @@ namespace ui = platform::ui;
 using bridge::localized;
 
 namespace {
+
+// How far past the end of a list her finger pulls it for the next page: a
+// firm pull, as a person gives it.
+constexpr double kPullPastTheEnd = 60;
 
 std::vector<std::string> splitBillCalls(const BackendDouble& backend) {
     std::vector<std::string> calls;
@@ -60,8 +60,11 @@ bool DeviceRun::openGroupsTab(const std::string& why) {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
-    if (!tapTab(1, "Kari taps the Groups tab " + why)) return false;
-    if (!waitFor("her groups", [] { return loadingOverlayGone() && !onscreen::rowsOf(onscreen::frontList()).empty(); }))
+    if (!tapTab("Groups", "Kari taps the Groups tab " + why)) return false;
+    if (!waitFor("her groups", [] {
+            return onscreen::selectedTab() == "Groups" && loadingOverlayGone() &&
+                   !onscreen::rowsOf(onscreen::frontList()).empty();
+        }))
         return false;
     note("the tab shows: " + onscreen::rowsTold(onscreen::frontList()));
     return true;
@@ -115,8 +118,7 @@ bool DeviceRun::openCreateGroup() {
     });
 }
 
-bool DeviceRun::readGroupList(std::vector<std::string>& names) {
-    // From the top of the list down, the name of every group she passes.
+bool DeviceRun::readDrawnList(std::vector<std::string>& names) {
     names.clear();
     auto table = onscreen::frontList();
     if (!table) return false;
@@ -147,20 +149,27 @@ bool DeviceRun::groups() {
     if (!openGroupsTab("to see her split-bill groups")) return false;
     std::vector<std::string> names;
     note("she scrolls through the list");
-    if (!readGroupList(names)) return false;
+    if (!readDrawnList(names)) return false;
     note("the tab lists " + std::to_string(names.size()) + " groups, most recently changed first, from \"" +
          names.front() + "\" to \"" + names.back() + "\"");
     if (names.size() != 10 || names.front() != "Hyttetur Hemsedal") return false;
     auto table = onscreen::frontList();
-    const double heightBefore = table->contentSize().height;
-    note("she pulls the list past its end");
+    note("she pulls the list well past its end");
     const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
-    if (!dragList(table, most - table->contentOffset().y + GroupViewController::kPagingPull + 5)) return false;
-    if (!waitFor("the next page of groups", [table, heightBefore] {
-            return loadingOverlayGone() && table->contentSize().height > heightBefore;
+    if (!dragList(table, most - table->contentOffset().y + kPullPastTheEnd)) return false;
+    if (!waitFor("the app asking the bank for the groups after the first ten", [this] {
+            for (const auto& record : backend_->records())
+                if (record.path.ends_with("fetchAllGroups") && record.json && record.json->find("startIndex") &&
+                    record.json->find("startIndex")->describe() == "10")
+                    return true;
+            return false;
         }))
         return false;
-    if (!readGroupList(names)) return false;
+    // The next page is in once her scroll through the list passes more groups.
+    if (!waitFor("the next page of groups", [this, &names] {
+            return loadingOverlayGone() && readDrawnList(names) && names.size() > 10;
+        }))
+        return false;
     note("she scrolls through the list again: " + std::to_string(names.size()) + " groups, to \"" + names.back() + "\"");
     if (names.size() != 12) return false;
 
@@ -244,8 +253,9 @@ bool DeviceRun::groupEarlySettle() {
         return false;
     if (!tapDrawnButton(request, "she taps " + request)) return false;
     if (!answerAlert("", 1)) return false;
-    if (!waitFor("the request on the amount screen", [] {
-            return loadingOverlayGone() && std::dynamic_pointer_cast<InitiatePaymentViewController>(topmostScreen());
+    const std::string requestMoney = localized("REQUEST_MONEY_TEXT");
+    if (!waitFor("the request on the amount screen", [requestMoney] {
+            return loadingOverlayGone() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
     const std::string shown = onscreen::textOf(topmostScreen()->view());
@@ -268,8 +278,7 @@ bool DeviceRun::groupChatRemoved() {
     if (!sendChatMessage("Er alle klare?")) return false;
     if (!answerAlert("DELETE_FROM_THIS_GROUP", 0)) return false;
     return waitFor("the groups tab again", [] {
-        auto tabs = homeTabBar();
-        return tabs && topmostScreen() == tabs && tabs->selectedIndex() == 1 && loadingOverlayGone() &&
+        return onscreen::selectedTab() == "Groups" && loadingOverlayGone() &&
                !onscreen::rowsOf(onscreen::frontList()).empty();
     });
 }
@@ -337,26 +346,30 @@ bool DeviceRun::groupSettle() {
     swipe(row, 80);
     if (!settle("the line open on " + send, [send] { return onscreen::buttonSaying(send) != nullptr; })) return false;
     if (!tapDrawnButton(send, "she taps " + send)) return false;
-    if (!waitFor("the payment on the amount screen", [] {
-            return loadingOverlayGone() && std::dynamic_pointer_cast<InitiatePaymentViewController>(topmostScreen());
+    const std::string sendMoney = localized("SEND_MONEY_TEXT");
+    if (!waitFor("the payment on the amount screen", [sendMoney] {
+            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
     const std::string shown = onscreen::textOf(topmostScreen()->view());
     note("the amount screen reads \"" + shown + "\"");
     // The amount exactly, to the øre, in the phone's grouping.
     if (shown.find("131") == std::string::npos || shown.find("072,01") == std::string::npos) return false;
-    if (!tapBarSide(true, "she taps " + topmostScreen()->navigationItem().rightBarButtonItem()->title())) return false;
+    if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
     if (!waitFor("the preview", [pay] { return loadingOverlayGone() && onscreen::buttonSaying(pay); })) return false;
     note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
-    if (!waitFor("the card issuer's 3-D Secure page", [] {
-            return std::dynamic_pointer_cast<D3SecureVerifyViewController>(topmostScreen()) != nullptr;
+    // The issuer's page is drawn over the preview: a web page, its address the issuer's.
+    std::shared_ptr<ui::WebView> issuerPage;
+    if (!waitFor("the card issuer's 3-D Secure page", [&issuerPage] {
+            auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+            issuerPage = pages.empty() ? nullptr : pages.back();
+            return issuerPage && issuerPage->dumpLine().find("3ds.") != std::string::npos;
         }))
         return false;
-    auto issuer = std::dynamic_pointer_cast<D3SecureVerifyViewController>(topmostScreen());
     note("an amount this large needs her card issuer's 3-D Secure check; she answers it");
-    if (!playIssuerPage(*issuer->webView3DSecure(), *backend_)) {
+    if (!playIssuerPage(*issuerPage, *backend_)) {
         note("the issuer page did not send the browser on");
         return false;
     }
@@ -366,15 +379,16 @@ bool DeviceRun::groupSettle() {
                 auto found = world.splitBill.settlementRecords.find("15001");
                 settled = found != world.splitBill.settlementRecords.end() && found->second.status == "3";
             });
-            return settled && loadingOverlayGone() && std::dynamic_pointer_cast<MessageViewController>(topmostScreen());
+            return settled && loadingOverlayGone() && onscreen::screenTitle() == localized("TRANSACTION_HISTORY_TITLE_TEXT") &&
+                   onscreen::labelReading("Ola Hansen");
         }))
         return false;
     note("the bank has the settlement paid; the conversation with Ola shows it");
     if (!tapBarSide(false, "she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT") + " to go back to the group"))
         return false;
     const std::string settled = localized("SETTLED_TEXT");
-    if (!waitFor("the line marked " + settled, [settled] {
-            return loadingOverlayGone() && !appRootNavigation()->presentedViewController() &&
+    if (!waitFor("the line marked " + settled + " on the group's screen", [settled] {
+            return loadingOverlayGone() && onscreen::screenTitle() == "Båttur" &&
                    onscreen::rowShowing(onscreen::frontList(), settled);
         }))
         return false;

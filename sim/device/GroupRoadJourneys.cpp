@@ -12,9 +12,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
-#include "p2p/InitiatePaymentViewController.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -48,12 +45,10 @@ SplitBillGroup groupOf(int64_t id, const std::string& name, const std::string& r
 
 // ---------------------------------------------------------------- her finger
 
-bool DeviceRun::tapTab(size_t index, const std::string& why) {
-    auto tabs = homeTabBar();
-    const auto& items = tabs ? tabs->tabBar()->items() : std::vector<std::shared_ptr<ui::TabBarItem>>{};
-    auto button = index < items.size() ? items[index]->view() : nullptr;
-    if (!button || !onscreen::shown(*button)) {
-        note("no tab " + std::to_string(index) + " on the screen");
+bool DeviceRun::tapTab(const std::string& title, const std::string& why) {
+    auto button = onscreen::tabTitled(title);
+    if (!button) {
+        note("no tab \"" + title + "\" on the screen");
         return false;
     }
     note(why);
@@ -227,9 +222,8 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
     if (!tapDrawnButton(deleteGroup, "she taps " + deleteGroup)) return false;
     if (!answerAlert("DELETE_GROUP_TEXT", 1)) return false;
     if (!waitFor("the groups tab without \"" + name + "\"", [name] {
-            auto tabs = homeTabBar();
             auto list = frontList();
-            return tabs && topmostScreen() == tabs && tabs->selectedIndex() == 1 && loadingOverlayGone() && list &&
+            return onscreen::selectedTab() == "Groups" && loadingOverlayGone() && list &&
                    rowShowing(list, "Hyttetur Hemsedal") && !rowShowing(list, name);
         }))
         return false;
@@ -393,14 +387,15 @@ bool DeviceRun::settleRejected() {
     const std::string send = localized("SEND_TEXT");
     if (!settle("the line open on " + send, [send] { return onscreen::buttonSaying(send) != nullptr; })) return false;
     if (!tapDrawnButton(send, "she taps " + send)) return false;
-    if (!waitFor("the amount screen", [] {
-            return loadingOverlayGone() && std::dynamic_pointer_cast<InitiatePaymentViewController>(topmostScreen());
+    const std::string sendMoney = localized("SEND_MONEY_TEXT");
+    if (!waitFor("the amount screen", [sendMoney] {
+            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
     const std::string amountShown = onscreen::textOf(topmostScreen()->view());
     note("the amount screen reads \"" + amountShown + "\"");
     if (amountShown.find("250") == std::string::npos) return false;
-    if (!tapBarSide(true, "she taps " + topmostScreen()->navigationItem().rightBarButtonItem()->title())) return false;
+    if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
     if (!waitFor("the preview", [pay] { return loadingOverlayGone() && onscreen::buttonSaying(pay); })) return false;
     note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
@@ -414,9 +409,8 @@ bool DeviceRun::settleRejected() {
     note("the bank has the line paid; she goes back to the group");
     if (!tapBarSide(false, "")) return false;
     const std::string settled = localized("SETTLED_TEXT");
-    if (!waitFor("the line marked " + settled, [settled] {
-            return loadingOverlayGone() && !appRootNavigation()->presentedViewController() &&
-                   rowShowing(frontList(), settled);
+    if (!waitFor("the line marked " + settled + " on the group's screen", [settled] {
+            return loadingOverlayGone() && onscreen::screenTitle() == "Konsert" && rowShowing(frontList(), settled);
         }))
         return false;
     note("the settlement reads: " + onscreen::rowsTold(frontList()));

@@ -2,8 +2,9 @@
 // What the split-bill journeys read off the screen, as a person reads it:
 // the views drawn on the key window (nothing hidden, see-through, outside the
 // window or scrolled out of the list that holds it), the rows of the list in
-// front, the texts of a row, the button with a caption, the pivots. Main
-// thread only.
+// front, the texts of a row, the button with a caption, the pivots, the
+// title and bar buttons of the screen in front, the chosen tab. Main thread
+// only.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,9 +14,12 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -206,6 +210,73 @@ inline std::shared_ptr<ui::TextView> frontTextBox() {
     for (const auto& box : drawn<ui::TextView>(screen()))
         if (box->acceptsTouches() && box->isEditable()) found = box;
     return found;
+}
+
+// The title the navigation bar in front draws; "" when no bar shows one (a
+// screen without a bar, a logo in its place).
+inline std::string screenTitle() {
+    auto bars = drawn<ui::NavigationBar>(screen());
+    if (bars.empty()) return "";
+    // The bar's own title or a screen's title view: the text drawn nearest
+    // the bar's middle.
+    const double middle = windowRect(*bars.back()).midX();
+    std::string title;
+    double nearest = 0;
+    for (const auto& label : drawn<ui::Label>(bars.back())) {
+        const double off = std::abs(windowRect(*label).midX() - middle);
+        if (label->text().empty() || (!title.empty() && off >= nearest)) continue;
+        title = label->text();
+        nearest = off;
+    }
+    return title;
+}
+
+// The caption of the rightmost (or leftmost) captioned button the navigation
+// bar in front draws; "" when it draws none.
+inline std::string barCaption(bool right) {
+    auto bars = drawn<ui::NavigationBar>(screen());
+    if (bars.empty()) return "";
+    std::string caption;
+    double at = 0;
+    for (const auto& button : drawn<ui::BarItemButton>(bars.back())) {
+        auto item = button->item();
+        if (!item || item->title().empty()) continue;
+        const double x = windowRect(*button).midX();
+        if (caption.empty() || (right ? x > at : x < at)) {
+            caption = item->title();
+            at = x;
+        }
+    }
+    return caption;
+}
+
+// The drawn tab titled `title`.
+inline std::shared_ptr<ui::TabBarButton> tabTitled(const std::string& title) {
+    for (const auto& tab : drawn<ui::TabBarButton>(screen()))
+        if (auto item = tab->item(); item && item->title() == title) return tab;
+    return nullptr;
+}
+
+// The title of the tab the tab bar draws as chosen; "" when no tab bar shows.
+inline std::string selectedTab() {
+    for (const auto& tab : drawn<ui::TabBarButton>(screen()))
+        if (auto item = tab->item(); item && tab->isSelected()) return item->title();
+    return "";
+}
+
+// The drawn button of `row` reading `title`.
+inline std::shared_ptr<ui::Button> buttonInRow(const std::shared_ptr<ui::TableViewCell>& row, const std::string& title) {
+    if (!row) return nullptr;
+    for (const auto& button : drawn<ui::Button>(row))
+        if (button->currentTitle() == title) return button;
+    return nullptr;
+}
+
+// The first drawn label whose text begins with `start`.
+inline std::shared_ptr<ui::Label> labelStarting(const std::string& start) {
+    for (const auto& label : drawn<ui::Label>(screen()))
+        if (label->text().starts_with(start)) return label;
+    return nullptr;
 }
 
 }  // namespace kesto::sim::onscreen
