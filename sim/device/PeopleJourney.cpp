@@ -1,29 +1,26 @@
 // The people tab as a returning customer uses it: after the passcode log-on
 // the tab lists 10 of her 25 conversations and scrolling loads the next ten
-// twice; typing "an" in the search filters the loaded people at once and the
-// back end is asked 1.5 s later; tapping a row opens the conversation; a
-// swiped row rejects a waiting money request (the row then offers a request);
-// a row swiped the other way sends money through the amount entry and the
-// preview. The phone runs on a virtual clock here, moved on while the journey
-// waits, so the search's pause is measured exactly.
+// twice; tapping a row opens the conversation, someone writes to her
+// meanwhile, and back on the tab the list starts again from the bank's first
+// ten, the writer on top; typing "Dahl" in the search shows at once the one
+// Dahl of her ten, and 1.5 s later the bank is asked and its other Dahl joins
+// the list; a swiped row rejects a waiting money request (the row then offers
+// a request); a row swiped the other way sends money through the amount entry
+// and the preview. She acts through the hit test and reads the rows as drawn;
+// what the bank sent and keeps is read from its records. The phone runs on a
+// virtual clock here, moved on while the journey waits, so the search's pause
+// is measured exactly.
 #include <chrono>
 
-#include "p2p/MessageViewController.h"
-#include "p2p/InitiatePaymentViewController.h"
-#include "p2p/PreviewViewController.h"
 #include "p2p/people/PeopleViewController.h"
-#include "p2p/people/TransactionListCustomCell.h"
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
+#include "platform/Json.h"
 #include "platform/MainLoop.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
+#include "platform/TextCompare.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
-#include "shell/AppDelegate.h"
-#include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -35,27 +32,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr double kTick = 0.02;
-
-std::shared_ptr<HomeTabBarController> homeTabs() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) : nullptr;
-}
-
-std::shared_ptr<PeopleViewController> peopleTab() {
-    auto tabs = homeTabs();
-    return tabs ? std::dynamic_pointer_cast<PeopleViewController>(tabs->selectedViewController()) : nullptr;
-}
-
-std::size_t peopleShown(const std::shared_ptr<PeopleViewController>& tab) {
-    return tab && tab->objPeoplebl() ? tab->objPeoplebl()->arrAllRecentTransaction().size() : 0;
-}
-
-// The name her row at `index` draws (its first text); empty when the row is not drawn.
-std::string nameAt(const std::shared_ptr<PeopleViewController>& tab, std::size_t index) {
-    auto row = tab->personRow(index);
-    const std::string text = row && onscreen::shown(*row) ? onscreen::textOf(row) : "";
-    return text.substr(0, text.find(" | "));
-}
 
 std::vector<BackendDouble::Record> listCalls(const BackendDouble& backend) {
     std::vector<BackendDouble::Record> out;
@@ -73,6 +49,61 @@ std::size_t searchCalls(const BackendDouble& backend) {
     std::size_t count = 0;
     for (const auto& record : listCalls(backend)) count += bodyText(record, "searchText").empty() ? 0 : 1;
     return count;
+}
+
+// How many pages of her list from `startIndex` the bank was asked for.
+std::size_t pageCalls(const BackendDouble& backend, const std::string& startIndex) {
+    std::size_t count = 0;
+    for (const auto& record : listCalls(backend))
+        count += bodyText(record, "searchText").empty() && bodyText(record, "startIndex") == startIndex;
+    return count;
+}
+
+// The bank's answer to the latest list call from `startIndex` (with
+// `searchText`, or none), as it sent it; null before there is one.
+std::optional<platform::Value> latestAnswer(const BackendDouble& backend, const std::string& startIndex,
+                                            const std::string& searchText = "") {
+    std::optional<platform::Value> answer;
+    for (const auto& record : listCalls(backend))
+        if (bodyText(record, "startIndex") == startIndex && bodyText(record, "searchText") == searchText)
+            answer = platform::Json::read(record.reply.body).value;
+    return answer;
+}
+
+// The names of the people in a list answer of the bank, in its order.
+std::vector<std::string> namesSent(const std::optional<platform::Value>& answer) {
+    std::vector<std::string> names;
+    const auto* users = answer ? answer->find("users") : nullptr;
+    if (users && users->isArray())
+        for (const auto& user : users->elements())
+            if (const auto* name = user.find("name")) names.push_back(name->describe());
+    return names;
+}
+
+// Now as the bank stamps a conversation's item: "dd.MM.yyyy hh:mm:ss a" in
+// the phone's time zone.
+std::string stampNow() {
+    const platform::DateFormatter formatter("dd.MM.yyyy hh:mm:ss a", "en_US", platform::Clock::localTimeZoneId());
+    return formatter.format(platform::Clock::current()->now()).value_or("");
+}
+
+// Whether the drawn tab titled `title` carries a badge reading `count`.
+bool badgeReads(const std::string& title, const std::string& count) {
+    auto tab = onscreen::tabTitled(title);
+    if (!tab) return false;
+    for (const auto& label : onscreen::drawn<platform::ui::Label>(tab)) {
+        std::string text = label->text();
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (text == count) return true;
+    }
+    return false;
+}
+
+// "a, b, c"
+std::string told(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
 }
 
 }  // namespace
@@ -96,177 +127,240 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
 bool DeviceRun::people() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
-    if (!waitOnVirtualClock("the people tab with her latest conversations",
-                            [] { return loadingOverlayGone() && peopleShown(peopleTab()) > 0; }))
+    // Her people as she reads them: the name each row draws, from the top of
+    // the list down (the search row above them aside).
+    const std::string hint = appText("SEARCH_NAME_MOBILE_NUMBER_TEXT");
+    std::vector<std::string> names;
+    auto readPeople = [&] {
+        if (!readDrawnList(names)) return false;
+        std::erase(names, hint);
+        return true;
+    };
+    if (!waitOnVirtualClock("the people tab with her latest conversations", [&] {
+            const auto first = namesSent(latestAnswer(*backend_, "0"));
+            return loadingOverlayGone() && onscreen::selectedTab() == "People" && !first.empty() &&
+                   onscreen::rowShowing(onscreen::frontList(), first.front());
+        }))
         return false;
     // Her phone is one of her devices, so no question of where notifications
     // go should come; one that came late (after the list) would cover the
     // rows she taps next, so the journey waits for it as every log-on does.
     answerNewPhoneQuestion();
-    auto tab = peopleTab();
-    auto list = tab->objPeoplebl();
-    note("the tab lists " + std::to_string(peopleShown(tab)) + " of her " +
-         std::to_string(list->totalMessageCount()) + " conversations, newest first: " + nameAt(tab, 0) +
-         ", " + nameAt(tab, 1) + ", ...");
-    if (peopleShown(tab) != 10 || list->totalMessageCount() != 25) return false;
+    const auto firstAnswer = latestAnswer(*backend_, "0");
+    const auto* total = firstAnswer ? firstAnswer->find("total") : nullptr;
+    std::vector<std::string> sent = namesSent(firstAnswer);
+    if (!readPeople()) return false;
+    note("the tab lists " + std::to_string(names.size()) + " of the " + (total ? total->describe() : "?") +
+         " conversations the bank keeps for her, newest first: " + told(names));
+    if (names.size() != 10 || names != sent || !total || total->describe() != "25") return false;
+    const std::string newest = names.front();
 
     // Scrolling past the end loads the next ten, twice.
     for (const std::size_t expected : {20u, 25u}) {
-        auto table = tab->tblTransaction();
+        const std::string from = std::to_string(names.size());
+        auto table = onscreen::frontList();
         note("she scrolls to the end of the list");
         table->drag(
             {0, table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height()});
-        if (!waitOnVirtualClock(std::to_string(expected) + " people in the list",
-                                [&] { return peopleShown(tab) == expected; }))
+        if (!waitOnVirtualClock(std::to_string(expected) + " people in the list", [&] {
+                return pageCalls(*backend_, from) > 0 && readPeople() && names.size() == expected;
+            }))
             return false;
+        for (const auto& name : namesSent(latestAnswer(*backend_, from))) sent.push_back(name);
     }
-    tab->tblTransaction()->setContentOffset({0, 0});
+    onscreen::frontList()->setContentOffset({0, 0});
     printIfChanged();
+    note("she reads " + std::to_string(names.size()) + " people, down to " + names.back());
+    if (names != sent) {
+        note("the list does not read as the bank sent it: " + told(sent));
+        return false;
+    }
 
-    // The search: the filter at once, the back end after the pause.
-    note("she taps the search row");
-    if (auto searchRow = tab->tblTransaction()->cellForRowAtIndexPath({0, 0})) tap(searchRow);
-    if (!waitOnVirtualClock("the search bar",
-                            [&] { return tab->isSearchStart() && !tab->viewSearchPeople()->isHidden(); }))
+    // Tapping a row opens the conversation; back on the tab the list starts
+    // again from the first ten.
+    const std::string tapped = newest;
+    if (!scrollListTo(tapped) || !tapDrawnRow(tapped, "she taps " + tapped)) return false;
+    const std::string history = appText("TRANSACTION_HISTORY_TITLE_TEXT");
+    if (!waitOnVirtualClock("the conversation with " + tapped, [&] {
+            return loadingOverlayGone() && onscreen::screenTitle() == history && onscreen::labelReading(tapped);
+        }))
+        return false;
+    // Meanwhile Anne Larsen writes to her: the list the bank sends when she
+    // is back on the tab begins with Anne.
+    const std::string writer = "Anne Larsen", written = "Takk for sist!";
+    note("meanwhile " + writer + " writes to her: \"" + written + "\"");
+    backend_->withWorld([&](World& world) {
+        for (auto& conversation : world.p2p.conversations) {
+            if (conversation.mobileNumber != "47561234") continue;
+            P2pItem item;
+            item.transactionId = world.p2p.newId();
+            item.category = "Received";
+            item.type = "100";
+            item.message = written;
+            item.timeStamp = stampNow();
+            conversation.items.push_back(item);
+            ++conversation.unreadCount;
+        }
+    });
+    const std::size_t firstPagesBefore = pageCalls(*backend_, "0");
+    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
+    if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\" to go back to the people tab")) return false;
+    // The list starts again from the bank's first ten, and the people badge
+    // counts what its answer says she has not read.
+    std::vector<std::string> firstTen;
+    std::string unread;
+    if (!waitOnVirtualClock("the bank's first ten again, " + writer + " first", [&] {
+            if (pageCalls(*backend_, "0") <= firstPagesBefore || !loadingOverlayGone() ||
+                onscreen::selectedTab() != "People")
+                return false;
+            const auto answer = latestAnswer(*backend_, "0");
+            const auto* total = answer ? answer->find("totalUnreadCount") : nullptr;
+            unread = total ? total->describe() : "";
+            firstTen = namesSent(answer);
+            return !firstTen.empty() && firstTen.front() == writer && badgeReads("People", unread) && readPeople() &&
+                   names == firstTen;
+        }))
+        return false;
+    note("the people badge reads " + unread + "; the list reads " + told(names));
+
+    // The search: she looks for a Dahl. At once the list shows the one of
+    // her ten; after the pause the bank's answer brings the one she had not
+    // scrolled to.
+    const std::string searched = "Dahl";
+    note("she pulls the list down to the search row and taps it");
+    if (!scrollListTo(hint) || !tapDrawnRow(hint, "")) return false;
+    std::shared_ptr<ui::SearchBar> bar;
+    if (!waitOnVirtualClock("the search bar", [&] {
+            auto bars = onscreen::drawn<ui::SearchBar>(onscreen::screen());
+            bar = bars.empty() ? nullptr : bars.back();
+            if (!bar) return false;
+            // At rest where she sees it: a finger at its middle lands in it.
+            const ui::Rect at = onscreen::windowRect(*bar);
+            const auto target = ui::Application::shared()->hitTest({at.midX(), at.midY()});
+            return !target.alert && target.view && (target.view == bar || target.view->isDescendantOfView(*bar));
+        }))
         return false;
     const std::size_t searchesBefore = searchCalls(*backend_);
-    if (!tab->userSearchBar()->isFirstResponder()) {
+    if (!bar->isFirstResponder()) {
         note("she taps the search bar");
-        tap(tab->userSearchBar());
+        tap(bar);
     }
-    if (!typeOnKeyboard("an", "\"an\"")) return false;
-    platform::MainLoop::main().runUntilIdle();
-    printIfChanged();
-    note("at once, without asking the bank, the list shows the " + std::to_string(peopleShown(tab)) +
-         " people whose name or number contains \"an\"");
-    if (peopleShown(tab) == 0 || peopleShown(tab) >= 25 || searchCalls(*backend_) != searchesBefore)
-        return false;
+    if (!typeOnKeyboard(searched, "\"" + searched + "\"")) return false;
     auto& loop = platform::MainLoop::main();
+    loop.runUntilIdle();
+    printIfChanged();
+    std::vector<std::string> hits;
+    for (const auto& name : firstTen)
+        if (platform::TextCompare::contains(name, searched, {true, true})) hits.push_back(name);
+    if (!readPeople()) return false;
+    note("at once, without asking the bank, the list shows those of her ten named \"" + searched + "\": " +
+         told(names));
+    if (names != hits || hits.empty() || searchCalls(*backend_) != searchesBefore) return false;
+    // From here the phone's clock moves only as the journey says: the pause
+    // is the phone's own timer. (A call sent too early might still be on its
+    // way at 1.4 s; the bank cannot have one the phone did not send.)
     loop.advance(1.4);
-    if (list->isServerSearchRunning()) {
+    loop.runUntilIdle();
+    if (searchCalls(*backend_) != searchesBefore) {
         note("the bank was asked before the pause was over");
         return false;
     }
     note("1.4 s later the app has not asked the bank yet");
     loop.advance(0.1);
-    if (!list->isServerSearchRunning()) {
-        note("the app did not ask the bank 1.5 s after the last key");
+    if (!waitFor("the app asking the bank for people named \"" + searched + "\" 1.5 s after her last key",
+                 [&] { return searchCalls(*backend_) == searchesBefore + 1; }))
         return false;
-    }
-    note("1.5 s after her last key the app asks the bank for people matching \"an\"");
-    if (!waitOnVirtualClock("the bank's matches merged into the list",
-                            [&] { return !list->isServerSearchRunning(); }))
-        return false;
-    if (searchCalls(*backend_) != searchesBefore + 1 ||
-        bodyText(listCalls(*backend_).back(), "searchText") != "an") {
-        note("the bank did not see one search for \"an\"");
-        return false;
-    }
-    note("she taps " + tab->btnCancel()->currentTitle());
-    tap(tab->btnCancel());
-    if (!waitOnVirtualClock("all 25 people again",
-                            [&] { return tab->viewSearchPeople()->isHidden() && peopleShown(tab) == 25; }))
-        return false;
-
-    // Tapping a row opens the conversation; back on the tab the list reloads.
-    tab->tblTransaction()->setContentOffset({0, PeopleViewController::kSearchRowHeight});
-    const std::string tapped = nameAt(tab, 0);
-    note("she taps " + tapped);
-    tap(tab->personRow(0));
-    if (!waitOnVirtualClock("the conversation with " + tapped, [tapped] {
-            auto nav = appRootNavigation();
-            auto conversation = nav ? std::dynamic_pointer_cast<MessageViewController>(nav->topViewController()) : nullptr;
-            return conversation && loadingOverlayGone() && !tapped.empty() && onscreen::labelReading(tapped);
-        }))
-        return false;
-    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
-    if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\" to go back to the people tab")) return false;
-    if (!waitOnVirtualClock("the first ten people again", [&] {
-            return homeTabs() != nullptr && loadingOverlayGone() && peopleShown(tab) == 10 &&
-                   !list->isServerSearchRunning() &&
-                   list->peopleSearchOpearation() == PeopleListBL::kStateIdle;
+    const auto matches = namesSent(latestAnswer(*backend_, "0", searched));
+    std::vector<std::string> merged = hits;
+    for (const auto& name : matches)
+        if (std::find(merged.begin(), merged.end(), name) == merged.end()) merged.push_back(name);
+    note("the bank answers with " + told(matches));
+    if (merged.size() == hits.size()) return false;
+    if (!waitFor("the bank's matches in the list", [&] { return readPeople() && names == merged; })) return false;
+    note("the list now shows " + told(names));
+    const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+    if (!tapDrawnButton(cancel, "she taps " + cancel)) return false;
+    if (!waitOnVirtualClock("her ten people again", [&] {
+            return onscreen::drawn<ui::SearchBar>(onscreen::screen()).empty() && readPeople() && names == firstTen;
         }))
         return false;
 
     // Rejecting a waiting request from the drawer.
-    tab->tblTransaction()->setContentOffset({0, PeopleViewController::kSearchRowHeight});
-    const std::string asker = nameAt(tab, 1);
+    const std::string asker = "Hanna Dahl";
+    const std::string accept = appText("ACCEPT_TEXT"), reject = appText("REJECT_TEXT"),
+                      request = appText("REQUEST_TEXT"), send = appText("SEND_TEXT");
+    auto drawerOffers = [&](const std::string& name, const std::string& title) {
+        auto button = onscreen::buttonInRow(onscreen::rowShowing(onscreen::frontList(), name), title);
+        return button && takesAFingerNow(button) ? button : nullptr;
+    };
+    if (!scrollListTo(asker)) return false;
     note("she swipes " + asker + "'s row to the left (" + asker + " asks her for money)");
-    swipe(tab->personRow(1), -100);
-    printIfChanged();
-    if (tab->personRow(1)->centerView()->constant() != -140) return false;
-    note("the drawer shows " + tab->personRow(1)->acceptMoneyRequest()->currentTitle() + " and " +
-         tab->personRow(1)->rejectMoneyRequest()->currentTitle() + "; she taps " +
-         tab->personRow(1)->rejectMoneyRequest()->currentTitle());
-    tap(tab->personRow(1)->rejectMoneyRequest());
-    auto confirm = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-    if (!confirm) return false;
-    printIfChanged();
-    note("she answers " + confirm->buttonTitleAtIndex(0).value_or(""));
-    pressAlertButton(confirm, 0);
-    if (!waitOnVirtualClock("the request rejected", [&] { return !tab->isCellOpen() && loadingOverlayGone(); }))
+    swipe(onscreen::rowShowing(onscreen::frontList(), asker), -100);
+    if (!settle("the drawer of " + asker + "'s row",
+                [&] { return drawerOffers(asker, accept) && drawerOffers(asker, reject); }))
         return false;
+    note("the drawer shows " + accept + " and " + reject + "; she taps " + reject);
+    tap(drawerOffers(asker, reject));
+    if (!answerAlert("REJECT_PAYMENT_REQUEST_TITLE", 0)) return false;
     std::string status;
-    backend_->withWorld([&](World& world) {
-        if (auto found = world.p2p.findItem("7101"); found.second) status = found.second->status;
-    });
+    if (!waitOnVirtualClock("the request rejected at the bank and the row closed", [&] {
+            backend_->withWorld([&](World& world) {
+                if (auto found = world.p2p.findItem("7101"); found.second) status = found.second->status;
+            });
+            return status == "7" && loadingOverlayGone() && onscreen::rowShowing(onscreen::frontList(), asker) &&
+                   !drawerOffers(asker, reject);
+        }))
+        return false;
     note("the bank now keeps " + asker + "'s request with status " + status);
-    swipe(tab->personRow(1), -100);
-    printIfChanged();
-    const bool offersRequest = tab->personRow(1)->centerView()->constant() == -70;
-    note(offersRequest
-             ? "swiped again, the row offers " + tab->personRow(1)->requestMoneybtn()->currentTitle()
-             : "swiped again, the row still offers accept and reject");
-    swipe(tab->personRow(1), 100);
-    if (status != "7" || !offersRequest) return false;
+    note("she swipes " + asker + "'s row to the left again");
+    swipe(onscreen::rowShowing(onscreen::frontList(), asker), -100);
+    if (!settle("the drawer offering " + request, [&] { return drawerOffers(asker, request) != nullptr; })) return false;
+    note("the row offers " + request + " and no longer " + accept);
+    if (drawerOffers(asker, accept)) return false;
+    swipe(onscreen::rowShowing(onscreen::frontList(), asker), 100);
+    if (!settle(asker + "'s row closed", [&] { return !drawerOffers(asker, request); })) return false;
 
     // Sending money from the drawer.
-    const std::string payee = nameAt(tab, 3);
-    note("she swipes " + payee + "'s row to the right and taps " +
-         tab->personRow(3)->sendMoneybtn()->currentTitle());
-    swipe(tab->personRow(3), 100);
-    tap(tab->personRow(3)->sendMoneybtn());
-    auto flowOnTop = [] {
-        auto tabs = homeTabs();
-        return tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController())
-                    : nullptr;
-    };
+    const std::string payee = "Jan Olsen";
+    if (!scrollListTo(payee)) return false;
+    note("she swipes " + payee + "'s row to the right and taps " + send);
+    swipe(onscreen::rowShowing(onscreen::frontList(), payee), 100);
+    if (!settle("the drawer offering " + send, [&] { return drawerOffers(payee, send) != nullptr; })) return false;
+    tap(drawerOffers(payee, send));
+    const std::string sendMoney = appText("SEND_MONEY_TEXT");
     if (!waitOnVirtualClock("the amount entry for " + payee, [&] {
-            auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<InitiatePaymentViewController>(
-                               flow->topViewController()) != nullptr;
+            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::labelReading(payee);
         }))
         return false;
-    auto amount = std::dynamic_pointer_cast<InitiatePaymentViewController>(flowOnTop()->topViewController());
+    auto fields = onscreen::fieldsOf(topmostScreen()->view());
     note("she types 100");
-    if (!typeIntoDrawnField(amount->txtFiledPrice(), "100")) return false;
-    if (!waitOnVirtualClock("the fee", [&] { return !amount->lblSurchargefee()->isHidden(); })) return false;
-    note("she taps " + amount->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(amount->navigationItem().rightBarButtonItem());
+    if (fields.empty() || !typeIntoDrawnField(fields.front(), "100")) return false;
+    const std::string fee = appText("INITIAL_TRANSACTION_FEE_TEXT") + " kr";
+    if (!waitOnVirtualClock("the fee", [&] { return onscreen::labelStarting(fee) != nullptr; })) return false;
+    if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
+    const std::string preview = appText("PREVIEW_SCREEN_TITLE"), pay = appText("KESTO_IT_BUTTON_TEXT");
     if (!waitOnVirtualClock("the preview", [&] {
-            auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<PreviewViewController>(flow->topViewController()) &&
-                   loadingOverlayGone();
+            auto button = onscreen::buttonSaying(pay);
+            return loadingOverlayGone() && onscreen::screenTitle() == preview && button && takesAFingerNow(button);
         }))
         return false;
-    auto preview = std::dynamic_pointer_cast<PreviewViewController>(flowOnTop()->topViewController());
-    note("she taps " + preview->btnMakePayment()->currentTitle());
-    tap(preview->btnMakePayment());
-    if (!waitOnVirtualClock("the conversation with " + payee + " after the payment", [&] {
-            auto flow = flowOnTop();
-            return flow && std::dynamic_pointer_cast<MessageViewController>(flow->topViewController()) &&
-                   loadingOverlayGone();
-        }))
-        return false;
+    if (!tapDrawnButton(pay, "she taps " + pay)) return false;
     std::string last;
-    backend_->withWorld([&](World& world) {
-        if (const auto* conversation = world.p2p.findConversation("90876543");
-            conversation && !conversation->items.empty())
-            last = conversation->items.back().type + "/" + conversation->items.back().amount;
-    });
-    note(last == "200/100" ? "the bank recorded her payment of 100 kr to " + payee
-                           : "the bank recorded no payment to " + payee);
-    return last == "200/100";
+    if (!waitOnVirtualClock("the conversation with " + payee + " after the payment", [&] {
+            backend_->withWorld([&](World& world) {
+                if (const auto* conversation = world.p2p.findConversation("90876543");
+                    conversation && !conversation->items.empty())
+                    last = conversation->items.back().type + "/" + conversation->items.back().amount;
+            });
+            return last == "200/100" && loadingOverlayGone() && onscreen::screenTitle() == history &&
+                   onscreen::labelReading(payee);
+        })) {
+        note(last == "200/100" ? "the bank recorded her payment, the screen did not follow"
+                               : "the bank recorded no payment to " + payee);
+        return false;
+    }
+    note("the bank recorded her payment of 100 kr to " + payee);
+    return true;
 }
 
 }  // namespace kesto::sim
