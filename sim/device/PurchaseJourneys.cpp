@@ -72,7 +72,7 @@ std::shared_ptr<ui::View> cellHolding(const std::shared_ptr<ui::Label>& label) {
 
 bool DeviceRun::openPurchasesTab() {
     if (!logOnForPayments()) return false;
-    if (!tapTab(2, "Kari taps the Purchases tab")) return false;
+    if (!tapTab("Purchases", "Kari taps the Purchases tab")) return false;
     if (!waitFor("her due payments", [&] {
             return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_) &&
                    !onscreen::rowsOf(onscreen::frontList()).empty();
