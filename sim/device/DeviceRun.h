@@ -223,6 +223,8 @@ private:
     // Whether her settings show the fingerprint row's switch `on` (or off),
     // nothing loading or asking over them.
     bool settingsShowFingerprint(bool on) const;
+    // From her settings, their Cancel: the home tab bar.
+    bool closeSettings();
     // Her finger on the fingerprint row's switch of her settings (told with `why`).
     bool tapFingerprintSwitch(const std::string& why);
     bool bankIdLogOn();

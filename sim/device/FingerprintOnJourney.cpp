@@ -88,12 +88,8 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     const size_t before = logOns(*backend_).size();
     note("the app starts; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
     driver_->launch();
-    auto home = [] {
-        auto nav = appRootNavigation();
-        return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) && loadingOverlayGone();
-    };
-    if (!waitFor("the home tab bar after the fingerprint log-on",
-                 [&] { return logOns(*backend_).size() > before && home(); }))
+    if (!waitFor("the log-on by finger", [&] { return logOns(*backend_).size() > before; }) ||
+        !homeAfterLogOn("the home tab bar after the fingerprint log-on"))
         return false;
     const auto logOn = logOns(*backend_).back();
     const auto* pin = logOn.json ? logOn.json->find("pinNumber") : nullptr;

@@ -189,6 +189,13 @@ inline bool screenAtRest(const std::string& screen) {
     return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");
 }
 
+// The screen's text shows the home tab bar on the root stack, a tab
+// selected and nothing loading (an alert may ask over it).
+inline bool homeTabBarDrawn(const std::string& screen) {
+    return screenShows(screen, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
+           screenShows(screen, R"(\n\s*tab "[^"]+" \(selected\))") && !screenShows(screen, R"(label "Loading\.\.\.")");
+}
+
 // The screen's text shows a PIN screen in front (the passcode screen or the
 // verify-passcode screen) whose line reads `asks`.
 inline bool pinScreenAsks(const std::string& screen, const std::string& asks) {

@@ -34,10 +34,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool homeShown() {
-    auto nav = appRootNavigation();
-    return nav && std::dynamic_pointer_cast<HomeTabBarController>(nav->topViewController()) != nullptr && loadingOverlayGone();
-}
+// The settings on top, nothing loading or asking over them.
+bool settingsDrawn(const std::string& screen) { return onTop(screen, "QEL_Setting_ViewController") && screenAtRest(screen); }
 
 std::vector<BackendDouble::Record> recordsOf(const BackendDouble& backend, const std::string& key) {
     std::vector<BackendDouble::Record> found;
@@ -71,6 +69,12 @@ bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& 
     return true;
 }
 
+bool DeviceRun::closeSettings() {
+    // The settings' left bar button closes them.
+    if (!tapShown("^bar button \"" + literally(appText("CANCEL_BUTTON_TEXT")) + "\"$", "the settings' Cancel")) return false;
+    return waitFor("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); });
+}
+
 bool DeviceRun::settingsShowFingerprint(bool on) const {
     return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") &&
            screenShows(lastScreen_, "\n\\s*label \"" + literally(appText("LOG_ON_WITH_TOUCH_ID_TEXT")) + "\"\n\\s*switch " +
@@ -91,7 +95,6 @@ bool DeviceRun::changePasscode() {
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
     if (!openSettings()) return false;
-    const std::shared_ptr<ui::ViewController> settings = topScreenOfKind<QEL_Setting_ViewController>();
     if (!tapListRow("Change PIN", "Change PIN")) return false;
     if (!typePinWhenAsked(appText("CURRENT_PIN_TITLE"), "1357", "the old passcode")) return false;
     if (!typePinWhenAsked(appText("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
@@ -111,16 +114,13 @@ bool DeviceRun::changePasscode() {
          "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
-    if (!waitFor("back at the settings", [&] { return topmostScreen() == settings && loadingOverlayGone(); })) return false;
+    if (!waitFor("back at the settings", [this] { return settingsDrawn(lastScreen_); })) return false;
     if (!asTyped || !update.problems.empty() || pinAtBank != "2468") {
         note("the change did not reach the back end as typed");
         return false;
     }
 
-    note("she closes the settings");
-    tapBarButton(settings->navigationItem().leftBarButtonItem());
-    if (!waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); }))
-        return false;
+    if (!closeSettings()) return false;
     if (!logOut()) return false;
     if (!logOnWithPasscode("2468", "her new passcode")) return false;
     const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
@@ -138,11 +138,6 @@ bool DeviceRun::fingerprintLogOn() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    auto closeSettings = [&] {
-        note("she closes the settings");
-        tapBarButton(topScreenOfKind<QEL_Setting_ViewController>()->navigationItem().leftBarButtonItem());
-        return waitFor("the home tab bar", [] { return homeShown() && !topScreenOfKind<QEL_Setting_ViewController>(); });
-    };
     if (!openSettings() ||
         !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
@@ -159,11 +154,9 @@ bool DeviceRun::fingerprintLogOn() {
     note("she logs out; on the passcode screen the phone asks for a finger and she puts hers on the sensor");
     const size_t before = recordsOf(*backend_, "LOGIN_P2P_USER_URL").size();
     if (!answerLogOutFromProfile()) return false;
-    if (!waitFor("the home tab bar after the fingerprint log-on", [&] {
-            return recordsOf(*backend_, "LOGIN_P2P_USER_URL").size() > before && homeShown();
-        }))
+    if (!waitFor("the log-on by finger", [&] { return recordsOf(*backend_, "LOGIN_P2P_USER_URL").size() > before; }) ||
+        !homeAfterLogOn("the home tab bar after the fingerprint log-on"))
         return false;
-    answerNewPhoneQuestion();
     const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
     const bool byFinger = field(logOn, "pinNumber").empty() && !field(logOn, "touchToken").empty() &&
                           field(logOn, "touchToken") != "(absent)" && logOn.problems.empty();
@@ -192,7 +185,7 @@ bool DeviceRun::bankIdLogOn() {
     typePasscode("1357", "her passcode");
     if (!answerAlertSaying(appText("ERROR_CODE_1026"), appText("BANKID_SCREEN_TITLE"))) return false;
     if (!passBankIdPage()) return false;
-    if (!waitFor("the home tab bar after the BankID check", homeShown)) return false;
+    if (!homeAfterLogOn("the home tab bar after the BankID check")) return false;
 
     const auto confirmations = recordsOf(*backend_, "VALIDATE_BANKID_URL");
     const auto logOns = recordsOf(*backend_, "LOGIN_P2P_USER_URL");

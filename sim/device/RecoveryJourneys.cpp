@@ -87,12 +87,7 @@ bool DeviceRun::restartAndLogOn(const std::string& passcode, const std::string& 
 }
 
 bool DeviceRun::homeAfterLogOn(const std::string& what) {
-    if (!waitOnPhone(what, [this] {
-            return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
-                   screenShows(lastScreen_, R"(\n\s*tab "[^"]+" \(selected\))") &&
-                   !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
-        }))
-        return false;
+    if (!waitOnPhone(what, [this] { return homeTabBarDrawn(lastScreen_); })) return false;
     answerNewPhoneQuestion();
     return true;
 }
