@@ -407,7 +407,8 @@ std::vector<Entry> makeTable() {
         {"logo_mastercard_small", {30, 18}, mastercardMark()},
         {"logo_mastercard", {40, 24}, mastercardMark()},
         {"AddedCardBG", {290, 180}, cardBackground()},
-        {"addCard", {30, 30}, icon(kPlusCircle, kTeal, 0.8)},
+        // An empty card, where the plus sign and "add card" stand.
+        {"addCard", {290, 180}, panel(kPaleTeal, 10, kTeal)},
         {"plussbuttoncard", {30, 30}, icon(kPlus, kTeal, 0.7)},
         {"icondelete", {24, 24}, icon(kTrash, kGrey, 0.8)},
         {"CardTypeImage_VISA.png", {30, 20}, icon(kCreditCard, kGrey, 0.9)},

@@ -1,5 +1,7 @@
 #include "cards/CardSettingViewController.h"
 
+#include <algorithm>
+
 #include "cards/CardDetailsViewController.h"
 #include "cards/CardScreens.h"
 #include "cards/views/CardSettingViews.h"
@@ -47,6 +49,34 @@ void CardSettingViewController::viewDidLoad() {
     tblCardSetting_->setDelegate(sharedAs<CardSettingViewController>());
     tblCardSetting_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
     root->addSubview(tblCardSetting_);
+}
+
+void CardSettingViewController::viewWillAppear(bool animated) {
+    BaseViewViewController::viewWillAppear(animated);
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    if (!profile->isUserdetailmodified()) return;
+    // The processor page replaced the card and marked the profile modified:
+    // the card is read again instead of showing the one replaced.
+    showLoader();
+    std::weak_ptr<CardSettingViewController> weak = sharedAs<CardSettingViewController>();
+    profile->getUserdetailfromWebservice([weak](const Answer& answer, int32_t code, int32_t tag) {
+        if (auto screen = weak.lock()) screen->checkWebservicewithResponce(answer, code, tag);
+    });
+}
+
+void CardSettingViewController::updateCardAfterUpdate() {
+    if (!objSetedCardInfo_) return;
+    const auto& cards = CustomerProfile::customerProfileShareInsatnce()->paymentCardInfoArray();
+    auto found = std::find_if(cards.begin(), cards.end(), [this](const std::shared_ptr<CardInfoBO>& card) {
+        return card && card->strCardId && card->strCardId == objSetedCardInfo_->strCardId;
+    });
+    if (found == cards.end())
+        found = std::find_if(cards.begin(), cards.end(), [this](const std::shared_ptr<CardInfoBO>& card) {
+            return card && card->isDefaultCard == objSetedCardInfo_->isDefaultCard;
+        });
+    if (found == cards.end()) return;
+    objSetedCardInfo_ = *found;
+    if (tblCardSetting_) tblCardSetting_->reloadData();
 }
 
 void CardSettingViewController::BackButtonClickForHome() {
@@ -183,6 +213,10 @@ void CardSettingViewController::callWebserviceForInitiatePSP() {
 
 void CardSettingViewController::webserviceResponce(const Answer& answer, int32_t tag) {
     if (tag == ServiceTag::initializePSP) navigateAddCardViewController(answer);
+    if (tag == ServiceTag::userDetails) {
+        hideLoader();
+        updateCardAfterUpdate();
+    }
 }
 
 void CardSettingViewController::navigateAddCardViewController(const Answer& answer) {

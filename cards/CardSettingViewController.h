@@ -4,7 +4,10 @@
 // card row between its name label and its name field (20 characters at most);
 // a changed name is kept only on the screen, since no call stores it. Replace
 // starts the card processor and presents its page in replace mode for this
-// card. The secure row and the panel react to nothing. Main thread only.
+// card; when the screen shows again with the profile marked modified (the
+// page replaced the card), the profile is read again and the screen shows the
+// card as the bank now holds it. The secure row and the panel react to
+// nothing. Main thread only.
 #include <memory>
 #include <string>
 
@@ -40,6 +43,7 @@ public:
     const std::string& strCardName() const { return strCardName_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void rightButtonClick() override;
     void BackButtonClickForHome() override;
     void disableEditButton();
@@ -51,6 +55,11 @@ public:
     // Saving a changed name: there is no call that stores a card's name.
     void callWebserviceForAddCardname() {}
     void replaceCardClick();
+    // The shown card becomes the profile's card with the same id (a
+    // replacement keeps the card's id at the bank), or else the first whose
+    // default flag is the shown card's; the table reloads. Nothing changes
+    // when the profile holds no such card.
+    void updateCardAfterUpdate();
     void webserviceResponce(const Answer& answer, int32_t tag) override;
 
     // ---- table

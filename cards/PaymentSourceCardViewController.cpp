@@ -63,6 +63,13 @@ void PaymentSourceCardViewController::viewDidLoad() {
 void PaymentSourceCardViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
     tblCardList_->reloadData();
+    // A card added or replaced on the processor page left the profile marked
+    // modified: the list reads it again, as after a delete, rather than show
+    // the cards the bank no longer holds.
+    if (CustomerProfile::customerProfileShareInsatnce()->isUserdetailmodified()) {
+        showLoader();
+        reloadProfileThenLimits();
+    }
 }
 
 void PaymentSourceCardViewController::BackButtonClickForHome() {
@@ -74,6 +81,9 @@ void PaymentSourceCardViewController::setRightButton(const std::string& key,
     auto item = std::make_shared<ui::BarButtonItem>(bridge::localized(key), ui::BarButtonItemStyle::Plain);
     item->setTarget(sharedAs<PaymentSourceCardViewController>(), action);
     navigationItem().setRightBarButtonItem(item);
+    // Drawn in white on the bar, like the other screens' right buttons (the
+    // bar's own tint hardly shows on its teal).
+    enableNextButton();
 }
 
 void PaymentSourceCardViewController::editCard() {
@@ -203,22 +213,24 @@ BaseBO::WebserviceCallback PaymentSourceCardViewController::routed() {
     };
 }
 
+void PaymentSourceCardViewController::reloadProfileThenLimits() {
+    std::weak_ptr<PaymentSourceCardViewController> weak = sharedAs<PaymentSourceCardViewController>();
+    // The limits follow the profile reload whatever its outcome.
+    CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
+        [weak](const Answer&, int32_t, int32_t) {
+            if (auto screen = weak.lock())
+                CustomerProfile::customerProfileShareInsatnce()->getUserLimitsdetailfromWebservice(screen->routed());
+        });
+}
+
 void PaymentSourceCardViewController::webserviceResponce(const Answer& answer, int32_t tag) {
-    auto profile = CustomerProfile::customerProfileShareInsatnce();
     switch (tag) {
         case ServiceTag::initializePSP:
             navigateAddCardViewController(answer);
             break;
-        case ServiceTag::deletePaymentCard: {
-            std::weak_ptr<PaymentSourceCardViewController> weak = sharedAs<PaymentSourceCardViewController>();
-            // The limits follow the profile reload whatever its outcome.
-            profile->getUserdetailfromWebservice([weak](const Answer&, int32_t, int32_t) {
-                if (auto screen = weak.lock())
-                    CustomerProfile::customerProfileShareInsatnce()->getUserLimitsdetailfromWebservice(
-                        screen->routed());
-            });
+        case ServiceTag::deletePaymentCard:
+            reloadProfileThenLimits();
             break;
-        }
         case ServiceTag::fetchLimits:
             hideLoader();
             tblCardList_->reloadData();

@@ -5,7 +5,9 @@
 // outside editing opens its card settings; the add-card row starts the card
 // processor in add mode. Requests go through the customer profile and the base
 // screen's result routing; a delete reloads the profile, then the limits, and
-// only then the table. The default buttons have no effect. Main thread only.
+// only then the table, and so does an appearance while the profile is marked
+// modified (a card added or replaced on the processor page). The default
+// buttons have no effect. Main thread only.
 #include <memory>
 
 #include "shell/BaseViewViewController.h"
@@ -64,6 +66,10 @@ private:
     void callWebserviceForInitiatePSP();
     void navigateAddCardViewController(const Answer& answer);
     void deletePaymentCard();
+    // The whole profile read again, then the limits, whose answer reloads the
+    // table (after a delete, and when the screen appears with the profile
+    // marked modified).
+    void reloadProfileThenLimits();
     // Hands a profile block's answer to the result routing, if the screen still lives.
     BaseBO::WebserviceCallback routed();
 

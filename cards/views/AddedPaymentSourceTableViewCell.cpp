@@ -6,8 +6,13 @@
 #include "cards/views/CardNumberMask.h"
 #include "shell/ShellBridges.h"
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace kesto {
 
@@ -20,6 +25,57 @@ std::string upper(std::string text) {
     return text;
 }
 }  // namespace
+
+void DashedOutlineView::draw(ui::Canvas& canvas) const {
+    const ui::Rect b = bounds();
+    const double inset = lineWidth / 2;
+    const double x0 = b.minX() + inset, y0 = b.minY() + inset, x1 = b.maxX() - inset, y1 = b.maxY() - inset;
+    const double r = std::clamp(cornerRadius - inset, 0.0, std::min(x1 - x0, y1 - y0) / 2);
+    if (x1 <= x0 || y1 <= y0 || dashOn <= 0) return;
+    constexpr double pi = std::numbers::pi;
+    // One piece of the outline: its length and what draws the part between
+    // two distances along it.
+    struct Piece {
+        double length;
+        std::function<void(double, double)> stroke;
+    };
+    auto line = [&](ui::Point from, ui::Point to) {
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        return Piece{length, [&canvas, this, from, to, length](double a, double b) {
+                         auto at = [&](double s) {
+                             return ui::Point{from.x + (to.x - from.x) * s / length, from.y + (to.y - from.y) * s / length};
+                         };
+                         canvas.strokeLine(at(a), at(b), lineWidth, strokeColor);
+                     }};
+    };
+    auto arc = [&](ui::Point centre, double start) {
+        const double length = r * pi / 2;
+        return Piece{length, [&canvas, this, centre, start, length, radius = r](double a, double b) {
+                         canvas.strokeArc(centre, radius, start + std::numbers::pi / 2 * a / length,
+                                          start + std::numbers::pi / 2 * b / length,
+                                          lineWidth, strokeColor);
+                     }};
+    };
+    const Piece pieces[] = {
+        line({x0 + r, y0}, {x1 - r, y0}), arc({x1 - r, y0 + r}, -pi / 2),
+        line({x1, y0 + r}, {x1, y1 - r}), arc({x1 - r, y1 - r}, 0),
+        line({x1 - r, y1}, {x0 + r, y1}), arc({x0 + r, y1 - r}, pi / 2),
+        line({x0, y1 - r}, {x0, y0 + r}), arc({x0 + r, y0 + r}, pi),
+    };
+    // Dashes run on from piece to piece: dash k covers the distances from
+    // k periods to k periods and a dash along the whole outline.
+    const double period = dashOn + std::max(dashOff, 0.0);
+    double start = 0;
+    for (const auto& piece : pieces) {
+        if (piece.length <= 0) continue;
+        const double end = start + piece.length;
+        for (auto k = static_cast<long>(std::floor(start / period)); k * period < end; ++k) {
+            const double a = std::max(k * period, start), b = std::min(k * period + dashOn, end);
+            if (b > a) piece.stroke(a - start, b - start);
+        }
+        start = end;
+    }
+}
 
 AddedPaymentSourceTableViewCell::AddedPaymentSourceTableViewCell(
     const std::string& reuseIdentifier, ui::Rect frame, const std::string& expiryMonth, const std::string& expiryYear,

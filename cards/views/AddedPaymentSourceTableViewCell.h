@@ -25,6 +25,9 @@ public:
     double dashOn = 2;
     double dashOff = 1;
     std::string dumpLine() const override { return "dashed outline"; }
+    // The outline along the view's edge, inside it (the tile clips what lies
+    // outside), dash by dash around the rounded corners.
+    void draw(platform::ui::Canvas& canvas) const override;
 };
 
 class AddedPaymentSourceTableViewCell : public platform::ui::TableViewCell {

@@ -49,12 +49,14 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
     txtCardName_->layer().cornerRadius = 3;
     txtCardName_->setHidden(true);
     imgCardBg_->addSubview(txtCardName_);
-    lblCardNumber_ = CreatAlableWithFrame({{13, cardFrame.size.height / 2}, {cardFrame.size.width - 26, 25}}, "",
+    // The card picture carries its chip just below the middle at the left:
+    // the number runs under the chip, the expiry under the number at the right.
+    lblCardNumber_ = CreatAlableWithFrame({{13, cardFrame.size.height * 0.65}, {cardFrame.size.width - 26, 25}}, "",
                                           ui::TextAlignment::Left, ui::Color::black(),
                                           ui::Font::named("FedraSansAltPro-Book", 17));
     imgCardBg_->addSubview(lblCardNumber_);
     lblCardExpireDate_ = CreatAlableWithFrame(
-        {{13, cardFrame.size.height - 35}, {cardFrame.size.width - 26, 20}}, "", ui::TextAlignment::Right,
+        {{13, cardFrame.size.height - 28}, {cardFrame.size.width - 26, 20}}, "", ui::TextAlignment::Right,
         ui::Color::black(), ui::Font::named("FedraSansAltPro-Book", 14));
     imgCardBg_->addSubview(lblCardExpireDate_);
 

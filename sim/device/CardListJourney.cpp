@@ -3,30 +3,23 @@
 // No screen of the app opens that list, so the run opens it through its own
 // test opener and says so. She deletes one of her two cards from the editing
 // mode, taps the card left to open its settings and replaces it on the card
-// processor's page. Last, the test opener shows the card picker, which no
-// screen of the app shows either.
+// processor's page; the settings then draw the card the bank now holds. Last,
+// the test opener shows the card picker, which no screen of the app shows
+// either. She acts through what the screens draw; the journey reads the rows
+// as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
-#include "sim/device/ScriptedWebPage.h"
 
-#include "cards/CardDetailsViewController.h"
-#include "cards/CardSettingViewController.h"
 #include "cards/PaymentSourceCardViewController.h"
 #include "cards/views/OtherCardViews.h"
-#include "cards/views/PaymentCardListTableCell.h"
 
-#include "model/CustomerProfile.h"
 #include "shell/AppDelegate.h"
-#include "shell/LoadingOverlay.h"
 #include "shell/ShellScreens.h"
 
 #include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -38,83 +31,111 @@ namespace ui = platform::ui;
 namespace {
 
 // The test opener: nothing in the app leads to the card list with edit.
-std::shared_ptr<PaymentSourceCardViewController> openCardListWithEdit() {
+void openCardListWithEdit() {
     auto list = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<PaymentSourceCardViewController>(kPaymentSourceCardViewController);
     appRootNavigation()->pushViewController(list, true);
-    return list;
+}
+
+// The drawn rows of the list in front that show a card (its masked number).
+std::vector<std::shared_ptr<ui::TableViewCell>> drawnCardRows() {
+    std::vector<std::shared_ptr<ui::TableViewCell>> rows;
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList()))
+        if (onscreen::textOf(row).find("XXXX ") != std::string::npos) rows.push_back(row);
+    return rows;
 }
 
 }  // namespace
 
 bool DeviceRun::cardList() {
-    std::string cards;
-    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    std::string cards, defaultId, otherId;
+    backend_->withWorld([&](World& world) {
+        cards = cardsAtTheBank(world, kCardCustomer);
+        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+            (card.isDefault ? defaultId : otherId) = card.cardId;
+    });
     note("Kari's cards at the bank: " + cards);
     if (!returningUser()) return false;
     // The tab bar loads her profile and then her limits; the list is opened
     // once both have answered.
     auto loaded = [this] {
-        return loadingOverlayGone() && callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 &&
-               callsSince(*backend_, 0).find("fetchLimits") != std::string::npos;
+        return homeTabBarInFront() && callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 &&
+               callsTo(*backend_, "fetchLimits") > 0;
     };
     if (!waitFor("her profile with both cards and her limits loaded by the tab bar", loaded)) return false;
 
     note("no screen of the app opens the card list with edit: the run's test opener pushes it over the tab bar");
-    auto list = openCardListWithEdit();
+    openCardListWithEdit();
+    const std::string title = appText("YOUR_PAYMENT_CARD");
+    const std::string addCard = appText("add card");
     // The rows she sees: one per card and the add-card row.
-    auto listShows = [list](std::size_t count) {
-        return [list, count] {
-            return rootStackTop<PaymentSourceCardViewController>() == list && loadingOverlayGone() &&
-                   onscreen::rowsOf(list->tblCardList()).size() == count + 1 &&
-                   onscreen::rowsShowing(list->tblCardList(), "Add card") == 1;
+    auto listShows = [&](std::size_t count) {
+        return [&, count] {
+            return loadingOverlayGone() && drawnCardRows().size() == count &&
+                   onscreen::rowsShowing(onscreen::frontList(), addCard) == 1 &&
+                   onscreen::rowsOf(onscreen::frontList()).size() == count + 1;
         };
     };
-    if (!waitFor("her card list with two cards and the add-card row", listShows(2))) return false;
+    if (!waitFor("her card list with two cards and the add-card row", [&, shows = listShows(2)] {
+            return onscreen::labelReading(title) && shows();
+        }))
+        return false;
+    note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
 
-    note("she taps " + list->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(list->navigationItem().rightBarButtonItem());
-    const auto rows = onscreen::rowsOf(list->tblCardList());
-    auto second = rows.size() > 1 ? std::dynamic_pointer_cast<PaymentCardListTableCell>(rows[1]) : nullptr;
-    if (!second || !waitFor("the delete buttons of the editing mode", [second] { return second->btnDelete()->frame().origin.x > 0; }))
-        return false;
-    note("she taps the delete button of the second card");
-    tap(second->btnDelete());
-    auto question = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
-    if (!question || question->tag() != PaymentSourceCardViewController::kDeleteCardAlertTag) {
-        note("no delete question");
-        return false;
-    }
-    printIfChanged();
+    if (!tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+    const std::string second = rowNumberAtTheBank(*backend_, otherId);
+    auto deleteButton = [&] {
+        auto row = onscreen::rowShowing(onscreen::frontList(), second);
+        auto button = row ? drawnButtonPicturing(row, "icondelete") : nullptr;
+        return button && takesAFingerNow(button) ? button : nullptr;
+    };
+    if (!waitFor("the delete buttons of the editing mode", [&] { return deleteButton() != nullptr; })) return false;
+    note("she taps the delete button beside the card " + second);
+    tap(deleteButton());
     const std::size_t callsBefore = backend_->records().size();
-    note("she taps " + question->buttonTitleAtIndex(1).value_or("?"));
-    pressAlertButton(question, 1);
+    if (!answerAlertReading(appText("DELETE_CARD_MESSAGE"), appText("OK Button"))) return false;
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
     backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
     note("her cards at the bank now: " + cards);
 
-    note("she taps " + list->navigationItem().rightBarButtonItem()->title() + ", then her card");
-    tapBarButton(list->navigationItem().rightBarButtonItem());
-    if (onscreen::rowsOf(list->tblCardList()).empty()) return false;
-    tap(onscreen::rowsOf(list->tblCardList()).front());
-    if (!waitFor("the card's settings", [] { return rootStackTop<CardSettingViewController>() != nullptr; })) return false;
-    auto settings = rootStackTop<CardSettingViewController>();
-    const std::string replace = "Replace card";
-    if (!waitFor("the row \"" + replace + "\"", [&] { return onscreen::rowShowing(settings->tblCardSetting(), replace) != nullptr; }))
+    if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
+    const std::string first = rowNumberAtTheBank(*backend_, defaultId);
+    if (!waitFor("her card at rest", [&] {
+            auto row = onscreen::rowShowing(onscreen::frontList(), first);
+            return onscreen::labelReading(appText("Your payment cards")) && row && takesAFingerNow(row);
+        }))
         return false;
+    if (!tapDrawnRow(first, "she taps her card " + first)) return false;
+    const std::string replace = appText("REPLACE_CARD_TEXT");
+    if (!waitFor("the card's settings with the row \"" + replace + "\"", [&] {
+            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && loadingOverlayGone() &&
+                   onscreen::rowShowing(onscreen::frontList(), replace) && onscreen::rowShowing(onscreen::frontList(), first);
+        }))
+        return false;
+    // The row stands at the foot of the list, partly below the screen: she
+    // drags the list up until it shows whole.
+    const double below = onscreen::windowRect(*onscreen::rowShowing(onscreen::frontList(), replace)).maxY() -
+                         AppDelegate::shared()->window()->bounds().maxY();
+    if (below > 0) {
+        note("she drags the list up to see the row \"" + replace + "\" whole");
+        if (!dragList(onscreen::frontList(), below + 10)) return false;
+        printIfChanged();
+    }
     if (!tapDrawnRow(replace, "she taps " + replace)) return false;
-    if (!waitFor("the card processor's page", [] { return shownProcessorPage() != nullptr; }))
-        return false;
-    auto page = shownProcessorPage();
-    note(std::string("the page replaces her card: mode ") + std::to_string(page->cardDetailScreenName()) +
-         (page->cardDetailScreenName() == CardDetailsViewController::replace ? " (replace)" : ""));
-    if (page->cardDetailScreenName() != CardDetailsViewController::replace) return false;
     std::string before;
     backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
-    note("she types the new card on the processor's page and confirms");
-    if (!playTerminalPage(*page->webViewPayment(), *backend_)) return false;
+    if (!typeCardOnProcessorPage("replace her card")) return false;
     if (!cardReplaced("the page closed over her card's settings", before)) return false;
+    // The page marked her profile modified: the settings read it again and
+    // draw the card the bank now holds.
+    const std::string replacement = rowNumberAtTheBank(*backend_, defaultId);
+    if (!waitFor("her card's settings with the card the bank now holds", [&] {
+            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && loadingOverlayGone() &&
+                   onscreen::rowShowing(onscreen::frontList(), replacement) && !onscreen::rowShowing(onscreen::frontList(), first);
+        }))
+        return false;
+    note("her card's settings show: " + onscreen::textOf(onscreen::rowShowing(onscreen::frontList(), replacement)));
     return cardPicker();
 }
 
@@ -133,35 +154,45 @@ public:
 
 bool DeviceRun::cardPicker() {
     note("no screen of the app shows the card picker: the run's test opener shows it over her card's settings, "
-         "and first has the app read her profile again, as the screen that shows the picker would");
-    // The replacement marked the profile modified; the picker lists the cards
-    // of the profile as the app reloads it.
-    auto profile = CustomerProfile::customerProfileShareInsatnce();
-    auto reloaded = std::make_shared<bool>(false);
-    profile->getUserdetailfromWebservice(
-        [reloaded](const BaseBO::WebserviceObject&, int32_t, int32_t) { *reloaded = true; });
-    if (!waitFor("her profile reloaded with the new card", [reloaded] { return *reloaded && loadingOverlayGone(); }))
-        return false;
+         "with her default card at the bank marked as the chosen one");
+    // The card a screen showing the picker would mark: her default card, as the bank names it.
+    auto marked = std::make_shared<CardInfoBO>();
+    backend_->withWorld([&](World& world) {
+        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+            if (card.isDefault) marked->strCardId = card.cardId;
+    });
     auto window = AppDelegate::shared()->window();
     auto picker = std::make_shared<SelectPaymentSourceCard_Popover>(window->bounds());
     auto answers = std::make_shared<PickerAnswers>();
     picker->setCallBackSelectCard(answers);
-    picker->designTableView(profile->getDefaultCard());
+    picker->designTableView(marked);
     window->addSubview(picker);
-    auto pickerShows = [picker] {
-        const auto rows = onscreen::rowsOf(picker->tblCardList());
-        return rows.size() == 1 && onscreen::textOf(rows.front()).find("3456") != std::string::npos;
+    std::string last4;
+    backend_->withWorld([&](World& world) {
+        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+            if (card.isDefault) last4 = card.number.substr(card.number.size() - 4);
+    });
+    const std::string choose = appText("SELECTPAYMENTCARD_TEXT");
+    auto pickerShows = [&] {
+        const auto rows = onscreen::rowsOf(onscreen::frontList());
+        return onscreen::labelReading(choose) && rows.size() == 1 &&
+               onscreen::textOf(rows.front()).find("." + last4) != std::string::npos;
     };
-    if (!waitFor("the card picker with her one card", pickerShows)) return false;
-    note("the picker shows: " + onscreen::rowsTold(picker->tblCardList()) + "; she taps her card");
-    tap(onscreen::rowsOf(picker->tblCardList()).front());
+    if (!waitFor("the card picker with her one card, ending " + last4, pickerShows)) return false;
+    note("the picker shows: " + onscreen::rowsTold(onscreen::frontList()) + "; she taps her card");
+    tap(onscreen::rowsOf(onscreen::frontList()).front());
     note(answers->chosen ? "the picker hands on her card " + answers->chosen->strCardId.value_or("")
                          : "the picker handed on no card");
-    note("she taps outside the box");
-    tap(picker->dismissArea());
+    // Above the box, where the dimmed settings show through.
+    const ui::Point outside{window->bounds().midX(), 100};
+    auto application = ui::Application::shared();
+    const auto target = application->hitTest(outside);
+    note("she taps the dimmed screen above the box" +
+         std::string(target.view && !target.alert ? "" : ", where nothing takes her finger"));
+    application->tapAt(outside);
     note(answers->dismissed ? "the picker asks to be closed; the opener closes it" : "the picker did not ask to be closed");
     picker->removeFromSuperview();
-    return answers->chosen && answers->dismissed;
+    return answers->chosen && answers->chosen->strCardId == marked->strCardId && answers->dismissed;
 }
 
 }  // namespace kesto::sim

@@ -171,6 +171,13 @@ private:
     // to close with her cards at the bank changed from `before`, and tells what
     // the app reported.
     bool cardReplaced(const std::string& what, const std::string& before);
+    // Waits for the card processor's page (told as `what`) and plays it: she
+    // types her card there and confirms.
+    bool typeCardOnProcessorPage(const std::string& what);
+    // Waits for the alert that reads `text` (its title or message), tells it
+    // and taps its button captioned `button`; false when none came or it has
+    // no such button.
+    bool answerAlertReading(const std::string& text, const std::string& button);
     // CardListJourney.cpp
     bool cardList();
     bool cardPicker();

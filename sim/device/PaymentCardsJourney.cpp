@@ -3,41 +3,67 @@
 // the tab bar tells her that her default card has expired; she answers Yes and
 // lands on her card list. There she adds a second card on the card processor's
 // page, makes it the default, deletes the expired one and replaces the one
-// left.
+// left. She acts through what the list draws (its bar and toolbar buttons, the
+// check boxes of its rows, the confirmations' buttons); the journey reads the
+// rows as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "cards/CardDetailsViewController.h"
-#include "cards/PaymentSourceViewController.h"
-#include "cards/views/AddedPaymentSourceTableViewCell.h"
-
-#include "shell/AppDelegate.h"
 #include "shell/BaseTabViewController.h"
-#include "shell/LoadingOverlay.h"
 
+#include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/WebView.h"
+
+#include <cmath>
 
 namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
+std::shared_ptr<ui::WebView> drawnTerminalPage(BackendDouble& backend) {
+    std::string terminal;
+    backend.withWorld([&](World& world) { terminal = world.profile.terminalURL; });
+    std::shared_ptr<ui::WebView> found;
+    for (const auto& web : onscreen::drawn<ui::WebView>(onscreen::screen())) {
+        const auto& request = web->currentRequest();
+        if (request && request->url.rfind(terminal, 0) == 0) found = web;
+    }
+    return found;
+}
 
-}  // namespace
+std::shared_ptr<ui::Alert> alertReading(const std::string& text) {
+    auto alert = frontAlert();
+    return alert && (alert->title() == text || alert->message() == text) ? alert : nullptr;
+}
 
-std::shared_ptr<CardDetailsViewController> shownProcessorPage() {
-    auto top = AppDelegate::shared()->topViewController();
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) top = nav->topViewController();
-    return std::dynamic_pointer_cast<CardDetailsViewController>(top);
+int alertButtonCaptioned(const ui::Alert& alert, const std::string& title) {
+    for (int index = 0; index < alert.numberOfButtons(); ++index)
+        if (alert.buttonTitleAtIndex(index) == title) return index;
+    return -1;
+}
+
+std::shared_ptr<ui::Button> drawnButtonPicturing(const std::shared_ptr<ui::View>& root, const std::string& picture) {
+    for (const auto& button : onscreen::drawn<ui::Button>(root))
+        if (button->dumpLine().find("image \"" + picture + "\"") != std::string::npos) return button;
+    return nullptr;
+}
+
+bool rowOutlinedIn(const std::shared_ptr<ui::TableViewCell>& row, unsigned rgb) {
+    auto near = [](double part, unsigned byte) { return std::abs(part * 255 - byte) < 0.5; };
+    for (const auto& view : onscreen::drawn<ui::View>(row)) {
+        const auto& layer = view->layer();
+        if (layer.borderWidth <= 0 || !layer.borderColor) continue;
+        const auto& colour = *layer.borderColor;
+        if (near(colour.red, rgb >> 16) && near(colour.green, (rgb >> 8) & 0xff) && near(colour.blue, rgb & 0xff))
+            return true;
+    }
+    return false;
 }
 
 std::string cardsAtTheBank(World& world, const std::string& mobileNumber) {
@@ -50,6 +76,16 @@ std::string cardsAtTheBank(World& world, const std::string& mobileNumber) {
                 (marks.empty() ? "" : " (" + marks + ")");
     }
     return text.empty() ? "none" : text;
+}
+
+std::string rowNumberAtTheBank(BackendDouble& backend, const std::string& cardId) {
+    std::string number;
+    backend.withWorld([&](World& world) {
+        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+            if (cardId.empty() ? card.isDefault : card.cardId == cardId) number = card.number;
+    });
+    if (number.size() < 2) return "";
+    return "XXXX XXXX XXXX XX" + number.substr(number.size() - 2);
 }
 
 std::string callsSince(const BackendDouble& backend, std::size_t from) {
@@ -75,6 +111,24 @@ std::string lastCallFields(const BackendDouble& backend, const std::string& endp
     return "(no call)";
 }
 
+bool DeviceRun::answerAlertReading(const std::string& text, const std::string& button) {
+    if (!waitFor("the question \"" + text + "\"", [&] { return alertReading(text) != nullptr; })) return false;
+    auto alert = alertReading(text);
+    const int index = alertButtonCaptioned(*alert, button);
+    note("the app asks: " + alert->title() + (alert->title().empty() ? "" : " / ") + alert->message() +
+         (index < 0 ? "; it has no button " + button : "; she taps " + button));
+    if (index < 0) return false;
+    pressAlertButton(alert, index);
+    return true;
+}
+
+bool DeviceRun::typeCardOnProcessorPage(const std::string& what) {
+    if (!waitFor("the card processor's page (" + what + ")", [this] { return drawnTerminalPage(*backend_) != nullptr; }))
+        return false;
+    note("she types the card on the processor's page and confirms");
+    return playTerminalPage(*drawnTerminalPage(*backend_), *backend_);
+}
+
 bool DeviceRun::paymentCards() {
     backend_->withWorld([](World& world) {
         auto& cards = world.profile.profileOf(kCardCustomer)->cards;
@@ -89,115 +143,127 @@ bool DeviceRun::paymentCards() {
 
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
-    // The tab bar loads her profile and tells her about the expired card; a
-    // first log-on from this phone also asks the new-phone question, which she
-    // answers as it comes.
-    auto noticeShown = [this] {
-        if (auto question = alertTagged(AppDelegate::kNewDeviceAlertTag)) {
-            note("the app asks: " + question->message() + " She taps " +
-                 question->buttonTitleAtIndex(0).value_or("Cancel"));
-            pressAlertButton(question, 0);
-        }
-        return alertTagged(BaseTabViewController::kExpiredCardAlertTag) != nullptr && loadingOverlayGone();
-    };
-    if (!waitFor("the notice that her default card has expired", noticeShown)) return false;
-    auto notice = alertTagged(BaseTabViewController::kExpiredCardAlertTag);
-    note("she taps " + notice->buttonTitleAtIndex(0).value_or("?"));
-    pressAlertButton(notice, 0);
+    // The tab bar loads her profile and tells her about the expired card.
+    if (!answerAlertReading(appText("EXPIRED_DEFAULT_CARD_MESSAGE"), appText("YES_TEXT"))) return false;
 
-    auto listOnTop = [] {
-        auto nav = appRootNavigation();
-        return nav ? std::dynamic_pointer_cast<PaymentSourceViewController>(nav->topViewController()) : nullptr;
+    // The card rows she sees: each draws its masked number.
+    auto cardRows = [] {
+        std::vector<std::shared_ptr<ui::TableViewCell>> rows;
+        for (const auto& row : onscreen::rowsOf(onscreen::frontList()))
+            if (onscreen::textOf(row).find("XXXX ") != std::string::npos) rows.push_back(row);
+        return rows;
     };
-    if (!waitFor("her card list", [&] { return listOnTop() != nullptr; })) return false;
-    auto list = listOnTop();
-    // The table is read, so laid out, before the screen is printed: a person
-    // sees the rows the list holds.
-    auto listShows = [list](std::size_t count) {
-        return [list, count] {
-            return list->paymentSourceDetailsArray().size() == count && loadingOverlayGone() &&
-                   list->addCardTable()->numberOfRowsInSection(0) == static_cast<int>(count) &&
-                   list->addCardTable()->visibleCells().size() >= count;
+    const std::string title = appText("PAYMENT_SOURCE_SCREEN_TITLE");
+    // The list drawn at rest with `count` card rows, once it has read the
+    // bank's cards since the `listsBefore`-th list request.
+    auto listShows = [&](std::size_t count, std::size_t listsBefore) {
+        return [&, count, listsBefore] {
+            return onscreen::labelReading(title) && loadingOverlayGone() && !frontAlert() &&
+                   callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE") > listsBefore && cardRows().size() == count;
         };
     };
-    if (!waitFor("her card list with the expired card", listShows(1))) return false;
+    if (!waitFor("her card list with the expired card", listShows(1, 0))) return false;
+    note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
 
-    auto playPage = [&](const std::string& what) {
-        if (!waitFor("the card processor's page (" + what + ")", [] { return shownProcessorPage() != nullptr; }))
-            return false;
-        note("she types the card on the processor's page and confirms");
-        return playTerminalPage(*shownProcessorPage()->webViewPayment(), *backend_);
-    };
     auto edit = [&] {
-        if (!list->isEditingMode()) tapBarButton(list->navigationItem().rightBarButtonItem());
-        // She looks at the toolbar the edit mode shows before she taps in it.
+        // The list stays in its editing mode after a change it makes itself.
         printIfChanged();
+        const bool editing = screenShows(lastScreen_, "\n\\s*bar button \"" + literally(appText("DONE_BUTTON_TEXT")) + "\"\n");
+        if (!editing && !tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+        // She looks at the check boxes and the toolbar the edit mode shows
+        // before she taps in them.
+        return settle("the check boxes and the toolbar", [&] {
+            const auto rows = cardRows();
+            return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& row) {
+                auto box = drawnButtonPicturing(row, "unchecked.png");
+                return box && takesAFingerNow(box);
+            });
+        });
     };
-    auto confirm = [&] {
-        auto alert = ui::AlertCenter::shared().frontmost();
-        if (alert) pressAlertButton(alert, 0);
-        return alert != nullptr;
+    auto toolbar = [&](const char* key) {
+        return tapShown("^bar button \"" + appText(key) + "\"$", appText(key));
     };
-    auto check = [&](int row) {
-        auto cell = std::dynamic_pointer_cast<AddedPaymentSourceTableViewCell>(
-            list->addCardTable()->cellForRowAtIndexPath({0, row}));
-        if (cell && cell->btnCheckCard()) tap(cell->btnCheckCard());
-        printIfChanged();
+    // She ticks the card whose row draws `number`.
+    auto tick = [&](const std::string& number) {
+        auto row = onscreen::rowShowing(onscreen::frontList(), number);
+        auto box = row ? drawnButtonPicturing(row, "unchecked.png") : nullptr;
+        if (!box) {
+            note("no check box beside the card " + number);
+            return false;
+        }
+        note("she ticks the card " + number);
+        tap(box);
+        return settle("the card " + number + " ticked", [&] {
+            auto ticked = onscreen::rowShowing(onscreen::frontList(), number);
+            return ticked && drawnButtonPicturing(ticked, "checked_orange.png");
+        });
     };
+    const std::string ok = appText("OK_BUTTON_TEXT");
+    const std::string expired = rowNumberAtTheBank(*backend_, "");
 
-    note("she taps Edit, then Add");
-    edit();
-    tapBarButton(list->toolbarButtons().at(2));
-    if (!playPage("add a card")) return false;
-    if (!waitFor("her card list with two cards", listShows(2))) return false;
+    size_t lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
+    if (!edit() || !toolbar("ADD_TEXT")) return false;
+    if (!typeCardOnProcessorPage("add a card")) return false;
+    if (!waitFor("her card list with two cards", listShows(2, lists))) return false;
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    note("her list shows: " + onscreen::rowsTold(onscreen::frontList()) + "; her cards at the bank: " + cards);
+    // The card the bank added, as its row draws it.
+    std::string addedId;
+    backend_->withWorld([&](World& world) {
+        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+            if (!card.isDefault) addedId = card.cardId;
+    });
+    const std::string fresh = rowNumberAtTheBank(*backend_, addedId);
+    if (fresh.empty() || !onscreen::rowShowing(onscreen::frontList(), fresh)) {
+        note("the list does not draw the card the bank added");
+        return false;
+    }
 
-    note("she taps Edit, ticks the new card and taps Set as default, then OK");
-    edit();
-    check(1);
-    tapBarButton(list->toolbarButtons().at(2));
-    if (!confirm()) return false;
-    auto secondIsDefault = [list, shows = listShows(2)] {
-        return shows() && list->paymentSourceDetailsArray()[1]->isDefaultCard;
+    lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
+    if (!edit() || !tick(fresh) || !toolbar("SET_AS_DEFAULT_TEXT")) return false;
+    if (!answerAlertReading(appText("SET_AS_DEFAULT_CARD_TEXT"), ok)) return false;
+    // The default card is drawn with a teal outline.
+    auto outlinedAsDefault = [&](const std::string& number) {
+        return [&, number, shows = listShows(2, lists)] {
+            auto row = onscreen::rowShowing(onscreen::frontList(), number);
+            return shows() && row && rowOutlinedIn(row, 0x2f8991);
+        };
     };
-    if (!waitFor("the new card marked as her default card", secondIsDefault)) return false;
+    if (!waitFor("the new card outlined as her default card", outlinedAsDefault(fresh))) return false;
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    note("her cards at the bank: " + cards);
 
-    note("she taps Edit, ticks the expired card and taps Delete, then OK");
-    edit();
-    check(0);
-    tapBarButton(list->toolbarButtons().at(0));
-    if (!confirm()) return false;
-    if (!waitFor("her card list with the new card only", listShows(1))) return false;
+    lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
+    if (!edit() || !tick(expired) || !toolbar("DELETE_BUTTON_TEXT")) return false;
+    if (!answerAlertReading(appText("DELETE_CARD_TEXT"), ok)) return false;
+    if (!waitFor("her card list with the new card only", [&, shows = listShows(1, lists)] {
+            return shows() && onscreen::rowShowing(onscreen::frontList(), fresh);
+        }))
+        return false;
+    note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
 
     std::string before;
     backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
-    note("she taps Edit, ticks the card and taps Replace");
-    edit();
-    check(0);
-    tapBarButton(list->toolbarButtons().at(4));
-    if (!playPage("replace the card")) return false;
+    lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
+    if (!edit() || !tick(fresh) || !toolbar("REPLACE_TEXT")) return false;
+    if (!typeCardOnProcessorPage("replace the card")) return false;
     if (!cardReplaced("the page closed and the card replaced", before)) return false;
     // The list reads the bank again: the last screen shows the card the bank
     // now has, not the one replaced.
-    std::string atTheBank;
-    backend_->withWorld([&](World& world) {
-        const auto& cards = world.profile.profileOf(kCardCustomer)->cards;
-        if (cards.size() == 1 && cards[0].number.size() >= 4) atTheBank = cards[0].number.substr(cards[0].number.size() - 4);
-    });
-    auto listReadAgain = [list, atTheBank, shows = listShows(1)] {
-        if (!shows()) return false;
-        const auto& card = *list->paymentSourceDetailsArray()[0];
-        const std::string number = card.strCardNumber.value_or("");
-        return !atTheBank.empty() && (card.strLast4CardNumber.value_or("") == atTheBank ||
-                                      (number.size() >= 4 && number.substr(number.size() - 4) == atTheBank));
-    };
-    return waitFor("her card list with the replacement card, read from the bank again", listReadAgain);
+    const std::string replacement = rowNumberAtTheBank(*backend_, "");
+    if (!waitFor("her card list with the replacement card, read from the bank again", [&, shows = listShows(1, lists)] {
+            return shows() && !replacement.empty() && onscreen::rowShowing(onscreen::frontList(), replacement);
+        }))
+        return false;
+    note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
+    return true;
 }
 
 bool DeviceRun::cardReplaced(const std::string& what, const std::string& before) {
     std::string after;
     auto replaced = [&] {
         backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kCardCustomer); });
-        return shownProcessorPage() == nullptr && after != before && loadingOverlayGone();
+        return drawnTerminalPage(*backend_) == nullptr && after != before && loadingOverlayGone();
     };
     if (!waitFor(what, replaced)) return false;
     note("the app reported the replacement with " +

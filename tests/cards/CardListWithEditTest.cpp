@@ -11,6 +11,7 @@
 #include "cards/CardDetailsViewController.h"
 #include "cards/CardSettingViewController.h"
 #include "cards/PaymentSourceCardViewController.h"
+#include "cards/views/CardNumberMask.h"
 #include "cards/views/CardSettingViews.h"
 #include "cards/views/PaymentCardListTableCell.h"
 
@@ -47,6 +48,24 @@ void expectPageOfTheNewRegistration(const CardDetailsViewController& page, sim::
     EXPECT_FALSE(id.empty());
     EXPECT_EQ(page.strPspTransactionId(), id);
     EXPECT_EQ(page.strPspTransactUrlForPayment(), address);
+}
+
+// The card `cardId` as its row shows it, from the number the bank holds for it
+// ("" when the bank has no such card).
+std::string rowNumberAtTheBank(sim::BackendDouble& backend, const std::string& cardId) {
+    std::string number;
+    backend.withWorld([&](sim::World& world) {
+        for (const auto& card : world.profile.profileOf("98765432")->cards)
+            if (card.cardId == cardId) number = card.number;
+    });
+    // The bank hands out only the last four digits; the row masks all but two.
+    return number.empty() ? "" : cards::maskedCardNumberForRow(std::string(number.size() - 4, 'X') + number.substr(number.size() - 4));
+}
+
+size_t cardsAtTheBank(sim::BackendDouble& backend) {
+    size_t count = 0;
+    backend.withWorld([&](sim::World& world) { count = world.profile.profileOf("98765432")->cards.size(); });
+    return count;
 }
 
 class CardListWithEditTest : public CardsFixture {
@@ -175,6 +194,22 @@ TEST_F(CardListWithEditTest, AddRowStartsTheProcessorInAddMode) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->cardDetailScreenName(), CardDetailsViewController::add);
     expectPageOfTheNewRegistration(*page, *backend);
+}
+
+TEST_F(CardListWithEditTest, AfterAnAddTheListShowsTheCardsTheBankNowHolds) {
+    auto screen = openList();
+    ASSERT_TRUE(tapRow(screen->tblCardList(), {0, 2}));
+    settle();
+    auto page = ui::testing::topScreen<CardDetailsViewController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(playTerminal(*page->webViewPayment()));
+    settle();
+    ASSERT_FALSE(processorPageShown());
+    ASSERT_EQ(cardsAtTheBank(*backend), 3u);
+    EXPECT_EQ(screen->tblCardList()->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(profileCardCount(), 3u);
+    EXPECT_FALSE(CustomerProfile::customerProfileShareInsatnce()->isUserdetailmodified());
+    EXPECT_FALSE(loaderShown());
 }
 
 TEST_F(CardListWithEditTest, CardTapOpensItsSettingsAndAFailedStartLeavesTheScreen) {
@@ -336,6 +371,66 @@ TEST_F(CardSettingTest, TheNameStopsAtTwentyCharactersAndDeletingStaysAllowed) {
     EXPECT_EQ(screen->strCardName(), "abcdefghijklmnopqrst");
     ui::testing::pressDelete(field);
     EXPECT_EQ(field->text(), "abcdefghijklmnopqrs");
+}
+
+TEST_F(CardSettingTest, AfterAReplacementTheScreenShowsTheCardTheBankNowHolds) {
+    reloadProfile();
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    const auto old = profile->paymentCardInfoArray().at(0);
+    const std::string before = rowNumberAtTheBank(*backend, "7101");
+    auto screen = std::dynamic_pointer_cast<CardSettingViewController>(
+        Utils::getViewControllerObjectFromStoryBoard(kCardSettingViewController));
+    ASSERT_TRUE(screen);
+    screen->setObjSetedCardInfo(old);
+    push(screen);
+    ASSERT_EQ(cardRow(screen)->lblCardNumber()->text(), before);
+
+    ASSERT_TRUE(tapRow(screen->tblCardSetting(), {1, 0}));
+    settle();
+    auto page = ui::testing::topScreen<CardDetailsViewController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(playTerminal(*page->webViewPayment()));
+    settle();
+    ASSERT_FALSE(ui::testing::topScreen<CardDetailsViewController>());
+    const std::string after = rowNumberAtTheBank(*backend, "7101");
+    ASSERT_NE(after, before);
+    EXPECT_EQ(cardRow(screen)->lblCardNumber()->text(), after);
+    EXPECT_EQ(screen->objSetedCardInfo()->strCardId.value_or(""), "7101");
+    EXPECT_FALSE(profile->isUserdetailmodified());
+    EXPECT_FALSE(Utils::loadingOverlayViews().dimming);
+}
+
+TEST_F(CardSettingTest, TheCardShownAfterAnUpdateIsTheOneWithItsIdElseTheFirstWithItsDefaultFlag) {
+    auto makeCard = [](const char* id, bool isDefault) {
+        auto c = std::make_shared<CardInfoBO>();
+        c->strCardId = std::string(id);
+        c->isDefaultCard = isDefault;
+        return c;
+    };
+    const struct {
+        const char* shownId;
+        bool shownDefault;
+        std::vector<std::pair<const char*, bool>> profileCards;
+        const char* picked;
+    } cases[] = {
+        {"7102", false, {{"7101", true}, {"7102", true}}, "7102"},
+        {"7102", false, {{"7101", true}, {"7103", false}, {"7104", false}}, "7103"},
+        {"7101", true, {{"7105", false}, {"7106", true}}, "7106"},
+        {"7101", true, {{"7105", false}}, "7101"},
+        {"7101", true, {}, "7101"},
+    };
+    auto profile = CustomerProfile::customerProfileShareInsatnce();
+    for (const auto& c : cases) {
+        auto screen = std::dynamic_pointer_cast<CardSettingViewController>(
+            Utils::getViewControllerObjectFromStoryBoard(kCardSettingViewController));
+        ASSERT_TRUE(screen);
+        screen->setObjSetedCardInfo(makeCard(c.shownId, c.shownDefault));
+        std::vector<std::shared_ptr<CardInfoBO>> cards;
+        for (const auto& [id, isDefault] : c.profileCards) cards.push_back(makeCard(id, isDefault));
+        profile->paymentCardInfoArray() = cards;
+        screen->updateCardAfterUpdate();
+        EXPECT_EQ(screen->objSetedCardInfo()->strCardId.value_or(""), c.picked) << c.shownId;
+    }
 }
 
 TEST_F(CardSettingTest, ReplacePresentsTheProcessorPageInReplaceModeForThisCard) {

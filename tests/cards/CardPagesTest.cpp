@@ -2,6 +2,10 @@
 // registration mode, and the card rows' masking and looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "CardsFixture.h"
 
 #include "cards/CardDetailsViewController.h"
@@ -16,6 +20,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -168,6 +173,66 @@ TEST(CardRowTest, ExpiredDefaultCardShowsTheDashedOutlineAndLowerCaseBrandsGetTh
     EXPECT_FALSE(noYear.dashedOutline());
     ASSERT_TRUE(noYear.btnCheckCard());
     EXPECT_EQ(noYear.cardView()->frame().origin.x, 40);
+}
+
+// A canvas that keeps the length and the reach of what is stroked on it.
+class StrokeRecorder final : public ui::Canvas {
+public:
+    double length = 0;
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    std::vector<ui::Color> colours;
+
+    void strokeLine(ui::Point from, ui::Point to, double, const ui::Color& colour) override {
+        length += std::hypot(to.x - from.x, to.y - from.y);
+        reach(from);
+        reach(to);
+        colours.push_back(colour);
+    }
+    void strokeArc(ui::Point centre, double radius, double start, double end, double, const ui::Color& colour) override {
+        length += radius * std::abs(end - start);
+        reach({centre.x + radius * std::cos(start), centre.y + radius * std::sin(start)});
+        reach({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)});
+        colours.push_back(colour);
+    }
+    void fillRect(ui::Rect, const ui::Color&) override {}
+    void fillRoundedRect(ui::Rect, double, const ui::Color&) override {}
+    void strokeRoundedRect(ui::Rect, double, double, const ui::Color&) override {}
+    void fillEllipse(ui::Rect, const ui::Color&) override {}
+    void strokeEllipse(ui::Rect, double, const ui::Color&) override {}
+    void drawText(const std::string&, const ui::Font&, const ui::Color&, ui::Rect, const ui::TextBox&) override {}
+    void drawText(const ui::AttributedString&, const ui::Font&, const ui::Color&, ui::Rect, const ui::TextBox&) override {}
+    void drawSymbol(const std::string&, const ui::Font&, const ui::Color&, ui::Rect) override {}
+    void drawImage(const ui::Image&, ui::Rect, const std::optional<ui::Color>&, double) override {}
+
+private:
+    void reach(ui::Point p) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+};
+
+TEST(CardRowTest, TheExpiredOutlineIsDashedAllAroundTheTileInsideIt) {
+    const struct {
+        ui::Size size;
+        double radius;
+    } cases[] = {{{280, 170}, 10}, {{256, 170}, 10}, {{1000, 170}, 10}, {{30, 20}, 10}, {{280, 170}, 0}};
+    for (const auto& c : cases) {
+        DashedOutlineView outline(ui::Rect{{0, 0}, c.size});
+        outline.cornerRadius = c.radius;
+        StrokeRecorder canvas;
+        outline.draw(canvas);
+        // Two of every three points of the way round the edge, half a line inside it.
+        const double inset = outline.lineWidth / 2;
+        const double w = c.size.width - 2 * inset, h = c.size.height - 2 * inset;
+        const double r = std::clamp(c.radius - inset, 0.0, std::min(w, h) / 2);
+        const double around = 2 * (w + h) - 8 * r + 2 * std::numbers::pi * r;
+        EXPECT_NEAR(canvas.length, around * 2 / 3, 3) << c.size.width;
+        EXPECT_NEAR(canvas.minX, inset, 0.01) << c.size.width;
+        EXPECT_NEAR(canvas.minY, inset, 0.01) << c.size.width;
+        EXPECT_NEAR(canvas.maxX, c.size.width - inset, 0.01) << c.size.width;
+        EXPECT_NEAR(canvas.maxY, c.size.height - inset, 0.01) << c.size.width;
+        ASSERT_FALSE(canvas.colours.empty());
+        for (const auto& colour : canvas.colours) EXPECT_EQ(colour, ui::Color::rgb(231, 67, 141));
+    }
 }
 
 }  // namespace
