@@ -76,7 +76,8 @@ BalanceViewController::~BalanceViewController() {
 
 void BalanceViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
-    navigationItem().setTitle(bridge::localized("BALANCE_VIEW_CONTROLLER_TITLE"));
+    // The title in white at 20 points on the bar.
+    showTitleoftheNavigationBarTitle(bridge::localized("BALANCE_VIEW_CONTROLLER_TITLE"), false, false);
     customBackButton(bridge::localized(selectScreen_ == kOpenedFromProfile ? "PROFILE_BUTTON_TEXT" : "SEND_TEXT"));
 
     auto root = view();

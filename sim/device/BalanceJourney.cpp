@@ -7,22 +7,11 @@
 // row, which she reaches by tapping her photo in the tab bar's header.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
-#include "cards/BalanceViewController.h"
-#include "profile/MyProfileViewController.h"
-#include "cards/views/BalanceRows.h"
-#include "onboarding/BankIDValidationViewController.h"
+#include "platform/ui/ProgressView.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/LoadingOverlay.h"
-#include "shell/ShellUtilities.h"
-
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include <algorithm>
 
 namespace kesto::sim {
 
@@ -30,17 +19,34 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::string rowSays(BalanceViewController& screen, int row) {
-    auto cell = std::dynamic_pointer_cast<BalanceStatusTableViewCell>(
-        screen.statusTable()->cellForRowAtIndexPath({BalanceViewController::statusSection, row}));
-    if (!cell) return "(no row)";
-    return cell->transactionLabel()->text() + " " + cell->currentAmountLabel()->text() + " of " +
-           cell->totalAmountLabel()->text() + ", bar " + cell->progressBar()->dumpLine().substr(9) + " full";
+// The year's rows as drawn: the rows of the list in front that draw a bar.
+std::vector<std::shared_ptr<ui::TableViewCell>> statusRows() {
+    std::vector<std::shared_ptr<ui::TableViewCell>> rows;
+    for (const auto& row : onscreen::rowsOf(onscreen::frontList()))
+        if (!onscreen::drawn<ui::ProgressView>(row).empty()) rows.push_back(row);
+    return rows;
 }
 
-bool requestRowShown(BalanceViewController& screen) {
-    return screen.heightForRowAtIndexPath(*screen.statusTable(), {BalanceViewController::requestSection, 0})
-               .value_or(0) > 0;
+// A year's row as she reads it: "Sent 10 000,00 kr of 10 000 kr, bar 100%
+// full" (its title, the amount above the bar, the limit under its right end).
+std::string rowSays(std::size_t index) {
+    const auto rows = statusRows();
+    if (index >= rows.size()) return "(no row)";
+    std::string title;
+    std::vector<std::shared_ptr<ui::Label>> amounts;
+    for (const auto& label : onscreen::drawn<ui::Label>(rows[index])) {
+        if (label->text().ends_with(" kr")) amounts.push_back(label);
+        else if (title.empty()) title = label->text();
+    }
+    if (amounts.size() < 2) return title + " (no amounts)";
+    auto at = [](const std::shared_ptr<ui::Label>& label) { return onscreen::windowRect(*label).origin; };
+    std::sort(amounts.begin(), amounts.end(), [&](const auto& a, const auto& b) { return at(a).y < at(b).y; });
+    // Under the bar, the limit stands at the right.
+    const auto limit = *std::max_element(amounts.begin() + 1, amounts.end(),
+                                         [&](const auto& a, const auto& b) { return at(a).x < at(b).x; });
+    const std::string bar = onscreen::drawn<ui::ProgressView>(rows[index]).front()->dumpLine();
+    return title + " " + amounts.front()->text() + " of " + limit->text() + ", bar " + bar.substr(bar.find(' ') + 1) +
+           " full";
 }
 
 }  // namespace
@@ -61,35 +67,32 @@ bool DeviceRun::balanceAndLimits() {
 
     if (!openProfileFromPhoto()) return false;
     if (!tapListRow("Balance and limits", "Balance and limits")) return false;
-    if (!waitFor("the balance screen", [] { return topScreenOfKind<BalanceViewController>() != nullptr; })) return false;
-    auto screen = topScreenOfKind<BalanceViewController>();
-    if (!waitFor("Balance and limits with this year's figures",
-                 [screen] { return screen->isViewLoaded() && !screen->statusTable()->isHidden() && loadingOverlayGone(); }))
-        return false;
-    const std::string sent = rowSays(*screen, 0);
-    note("the screen says: " + sent + "; " + rowSays(*screen, 1));
+    const std::string title = appText("BALANCE_VIEW_CONTROLLER_TITLE");
+    const std::string raise = appText("REQUEST_MAX_TRANSFER_LIMIT_TEXT");
+    auto balanceShown = [&] {
+        return onscreen::labelReading(title) && loadingOverlayGone() && statusRows().size() == 2;
+    };
+    if (!waitFor("Balance and limits with this year's figures", balanceShown)) return false;
+    const std::string sent = rowSays(0);
+    note("the screen says: " + sent + "; " + rowSays(1));
     const std::string capped = "10\u00a0000,00 kr of 10\u00a0000 kr, bar 100% full";
-    if (sent.find(capped) == std::string::npos || !requestRowShown(*screen)) {
+    if (sent.find(capped) == std::string::npos || !onscreen::rowShowing(onscreen::frontList(), raise)) {
         note("expected the sent amount capped at the limit with a full bar, and the row to raise the limits");
         return false;
     }
 
-    auto row = screen->statusTable()->cellForRowAtIndexPath({BalanceViewController::requestSection, 0});
-    if (!row) return false;
-    note("she taps \"" + row->textLabel()->text() + "\"");
-    tap(row);
+    if (!tapDrawnRow(raise, "she taps \"" + raise + "\"")) return false;
     size_t limitsBefore = 0;
     if (!chooseBankIdAndPass([&] { limitsBefore = callsTo(*backend_, kLimitsPath); })) return false;
-    auto page = [] { return presentedBankIdPage(); };
     if (!waitFor("Balance and limits without the row to raise the limits", [&] {
-            return page() == nullptr && !requestRowShown(*screen) && loadingOverlayGone() &&
+            return balanceShown() && !onscreen::rowShowing(onscreen::frontList(), raise) &&
                    callsTo(*backend_, kLimitsPath) > limitsBefore;
         }))
         return false;
-    note("the screen says: " + rowSays(*screen, 0) + "; " + rowSays(*screen, 1));
+    note("the screen says: " + rowSays(0) + "; " + rowSays(1));
     const size_t confirmations = callsTo(*backend_, "VALIDATE_BANKID_URL");
     note("confirmations of the check with the back end: " + std::to_string(confirmations));
-    return confirmations == 1 && rowSays(*screen, 0).find("of 100\u00a0000 kr") != std::string::npos;
+    return confirmations == 1 && rowSays(0).find("of 100\u00a0000 kr") != std::string::npos;
 }
 
 }  // namespace kesto::sim

@@ -3,22 +3,18 @@
 // the list and the transcript says so), joins a second programme with her
 // member id, changes the id of the first, and deletes both in one request.
 // The bank's records show each change and the next list shows the result.
+#include "sim/device/CardJourneys.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
-#include "profile/loyalty/EditAddLoyaltyViewController.h"
 #include "profile/loyalty/LoyaltyViewController.h"
 
 #include "shell/ShellUtilities.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
-
-#include <functional>
 
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 
 namespace kesto::sim {
 
@@ -26,14 +22,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<EditAddLoyaltyViewController> editorOver(const std::shared_ptr<ui::ViewController>& list) {
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
-    return nav ? std::dynamic_pointer_cast<EditAddLoyaltyViewController>(nav->topViewController()) : nullptr;
-}
-
 // The list as she reads it: its headings and rows, in the order drawn.
-std::string listSays(LoyaltyViewController& list) {
-    const std::string text = onscreen::textOf(list.tblLoyalty());
+std::string listSays() {
+    const std::string text = onscreen::textOf(onscreen::frontList());
     return text.empty() ? "(nothing)" : text;
 }
 
@@ -46,71 +37,72 @@ std::string membershipsAtBank(BackendDouble& backend) {
     return out.empty() ? "(none)" : out;
 }
 
-}  // namespace
-
-namespace {
-// No logo of a row on screen is still loading: each is drawn or known missing
+// No logo of a drawn row is still loading: each is drawn or known missing
 // (its spinner has stopped).
-bool logosSettled(LoyaltyViewController& list) {
-    std::function<bool(const ui::View&)> loading = [&](const ui::View& view) {
-        if (const auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view); spinner && spinner->isAnimating())
-            return true;
-        for (const auto& child : view.subviews())
-            if (loading(*child)) return true;
-        return false;
-    };
-    for (const auto& cell : list.tblLoyalty()->visibleCells())
-        if (loading(*cell)) return false;
+bool logosSettled() {
+    for (const auto& spinner : onscreen::drawn<ui::ActivityIndicatorView>(onscreen::frontList()))
+        if (spinner->isAnimating()) return false;
     return true;
 }
+
 }  // namespace
 
 bool DeviceRun::loyalty() {
     if (!logOnForPayments()) return false;
     note("no screen of the app opens the loyalty memberships: a test opener pushes the list");
-    auto list = std::dynamic_pointer_cast<LoyaltyViewController>(
-        Utils::getViewControllerObjectFromStoryBoard(kLoyaltyViewController));
-    appRootNavigation()->pushViewController(list, true);
-    auto listed = [&list] {
-        return list->isViewLoaded() && loadingOverlayGone() && !onscreen::rowsOf(list->tblLoyalty()).empty() &&
-               list->presentedViewController() == nullptr && logosSettled(*list);
+    appRootNavigation()->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kLoyaltyViewController), true);
+    const std::string title = appText("LOYALTY_PROGRAM_TEXT");
+    // The list drawn at rest: her programmes under their headings, no member
+    // ID screen over it, every logo drawn or known missing.
+    auto listed = [&] {
+        return onscreen::labelReading(title) && loadingOverlayGone() && !onscreen::rowsOf(onscreen::frontList()).empty() &&
+               logosSettled();
     };
     if (!waitFor("her loyalty memberships and the programmes she can join", listed)) return false;
-    note("the list says: " + listSays(*list));
+    note("the list says: " + listSays());
 
-    auto editEntry = [&](const std::string& programme, const std::string& typed, const std::string& action) {
+    auto editEntry = [&](const std::string& programme, const std::string& typed, const std::string& action,
+                         const char* screenTitle) {
         if (!tapDrawnRow(programme, "she taps " + programme)) return false;
-        if (!waitFor("the member ID screen", [&] { return editorOver(list) != nullptr; })) return false;
-        auto editor = editorOver(list);
-        note("she types " + typed + " after \"" + editor->txtLoyaltyValue()->text() + "\" and taps Done");
-        if (!typeIntoDrawnField(editor->txtLoyaltyValue(), typed)) return false;
+        const std::string heading = appText(screenTitle);
+        auto field = [] {
+            auto fields = onscreen::fieldsOf(onscreen::screen());
+            return fields.size() == 1 ? fields.front() : nullptr;
+        };
+        if (!waitFor("the member ID screen", [&] {
+                return onscreen::labelReading(heading) && onscreen::labelReading(programme) && field();
+            }))
+            return false;
+        note("she types " + typed + " after \"" + field()->text() + "\"");
+        if (!typeIntoDrawnField(field(), typed)) return false;
         printIfChanged();
         const size_t before = backend_->records().size();
-        tapBarButton(editor->navigationItem().rightBarButtonItem());
-        if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
+        if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
+        if (!waitFor("the list read again", [&] {
+                return listed() && !onscreen::labelReading(heading) && backend_->records().size() > before + 1;
+            }))
             return false;
         bool sent = false;
         for (const auto& record : backend_->records())
             if (record.path.ends_with("enrollLoyaltyDetails") && record.body.find("\"" + action + "\"") != std::string::npos)
                 sent = true;
         note("the bank received " + action + "; its memberships: " + membershipsAtBank(*backend_));
-        note("the list says: " + listSays(*list));
+        note("the list says: " + listSays());
         return sent;
     };
     // She joins Kesto Bakeri Bonus, one she has not joined, and changes her
     // member ID of Fjellkaffe Venner, one she has.
-    if (!editEntry("Kesto Bakeri Bonus", "1234", "ADD")) return false;
-    if (!editEntry("Fjellkaffe Venner", "9", "EDIT")) return false;
+    if (!editEntry("Kesto Bakeri Bonus", "1234", "ADD", "ADD_LOYALTY_PROGRAM")) return false;
+    if (!editEntry("Fjellkaffe Venner", "9", "EDIT", "EDIT_LOYALTY_PGOGRAM")) return false;
 
-    note("she taps " + list->navigationItem().rightBarButtonItem()->title() + " and deletes both memberships");
-    tapBarButton(list->navigationItem().rightBarButtonItem());
+    if (!tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+    note("she deletes both memberships");
     for (const std::string programme : {"Fjellkaffe Venner", "Kesto Bakeri Bonus"})
-        if (!deleteDrawnRow(list->tblLoyalty(), programme, programme + "'s row")) return false;
+        if (!deleteDrawnRow(onscreen::frontList(), programme, programme + "'s row")) return false;
     printIfChanged();
-    note("she taps " + list->navigationItem().rightBarButtonItem()->title());
-    tapBarButton(list->navigationItem().rightBarButtonItem());
+    if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
     const size_t before = backend_->records().size();
-    if (!answerAlert("DELETE_LOYALTY_MESSAGE_POPOVER", 1)) return false;
+    if (!answerAlertReading(appText("DELETE_LOYALTY_MESSAGE_POPOVER"), appText("Ok"))) return false;
     if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
         return false;
     size_t deletes = 0;
@@ -120,10 +112,10 @@ bool DeviceRun::loyalty() {
                 for (const auto& item : items->elements()) deletes += item.find("action")->describe() == "DELETE";
     note("the bank received " + std::to_string(deletes) + " deletions in one request; its memberships: " +
          membershipsAtBank(*backend_));
-    note("the list says: " + listSays(*list));
+    note("the list says: " + listSays());
     // No heading of her own memberships is drawn any more.
     return deletes == 2 && membershipsAtBank(*backend_) == "(none)" &&
-           onscreen::labelReading(LoyaltyBL::enrolledTitle()) == nullptr;
+           onscreen::labelReading(appText("MY_LOYALTY_PROGRAMS")) == nullptr;
 }
 
 }  // namespace kesto::sim

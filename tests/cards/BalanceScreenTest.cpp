@@ -26,6 +26,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -132,6 +133,10 @@ TEST_F(BalanceScreenTest, ShowsTheYearAgainstTheLimitsWithTheRequestRow) {
     EXPECT_FALSE(loaderShown());
     ASSERT_FALSE(screen->statusTable()->isHidden());
     EXPECT_EQ(screen->navigationItem().title(), bridge::localized("BALANCE_VIEW_CONTROLLER_TITLE"));
+    const auto& bar = screen->navigationController()->navigationBar()->titleTextAttributes();
+    ASSERT_TRUE(bar && bar->font && bar->foregroundColor);
+    EXPECT_EQ(*bar->foregroundColor, ui::Color::whiteColor());
+    EXPECT_EQ(bar->font->pointSize, 20);
 
     auto sent = statusRow(*screen, 0);
     ASSERT_TRUE(sent);
