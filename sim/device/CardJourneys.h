@@ -1,8 +1,8 @@
 #pragma once
-// What the card journeys share: the card processor's page and the alerts as
-// the screen draws them, the drawn buttons known by their pictures, the
-// customer's cards as the double's world holds them and the calls the app
-// made. Main thread only.
+// What the card journeys share: the card processor's page as the screen
+// draws it, the drawn buttons known by their pictures, the customer's cards
+// as the double's world holds them and the calls the app made. Main thread
+// only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +11,6 @@
 #include "sim/server/World.h"
 
 namespace platform::ui {
-class Alert;
 class Button;
 class TableViewCell;
 class View;
@@ -26,12 +25,6 @@ inline constexpr const char* kCardCustomer = "98765432";
 // The web view drawn on the screen when it shows the card processor's
 // terminal page (the address the double hands out), else null.
 std::shared_ptr<platform::ui::WebView> drawnTerminalPage(BackendDouble& backend);
-
-// The alert in front when its title or message reads `text`, else null.
-std::shared_ptr<platform::ui::Alert> alertReading(const std::string& text);
-
-// The place of the button captioned `title` on `alert`; -1 when none is.
-int alertButtonCaptioned(const platform::ui::Alert& alert, const std::string& title);
 
 // The drawn button under `root` that shows the picture `picture` (a button
 // with a picture and no caption: a check box, a delete button), else null.
@@ -52,7 +45,8 @@ std::string cardsAtTheBank(World& world, const std::string& mobileNumber);
 std::string rowNumberAtTheBank(BackendDouble& backend, const std::string& cardId);
 
 // What the app asked of the bank from the `from`-th recorded call on: each
-// call's endpoint key, or its path when it has none, joined by ", ".
+// call's endpoint key, or its path when it has none, joined by ", " (the
+// pictures the screens load aside).
 std::string callsSince(const BackendDouble& backend, std::size_t from);
 
 // The fields `keys` of the last recorded call to `endpointKey`, as

@@ -93,7 +93,7 @@ bool DeviceRun::cardList() {
     note("she taps the delete button beside the card " + second);
     tap(deleteButton());
     const std::size_t callsBefore = backend_->records().size();
-    if (!answerAlertReading(appText("DELETE_CARD_MESSAGE"), appText("OK Button"))) return false;
+    if (!answerAlertSaying(appText("DELETE_CARD_MESSAGE"), appText("OK Button"))) return false;
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
     backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });

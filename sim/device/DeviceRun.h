@@ -174,10 +174,6 @@ private:
     // Waits for the card processor's page (told as `what`) and plays it: she
     // types her card there and confirms.
     bool typeCardOnProcessorPage(const std::string& what);
-    // Waits for the alert that reads `text` (its title or message), tells it
-    // and taps its button captioned `button`; false when none came or it has
-    // no such button.
-    bool answerAlertReading(const std::string& text, const std::string& button);
     // CardListJourney.cpp
     bool cardList();
     bool cardPicker();

@@ -102,7 +102,7 @@ bool DeviceRun::loyalty() {
     printIfChanged();
     if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
     const size_t before = backend_->records().size();
-    if (!answerAlertReading(appText("DELETE_LOYALTY_MESSAGE_POPOVER"), appText("Ok"))) return false;
+    if (!answerAlertSaying(appText("DELETE_LOYALTY_MESSAGE_POPOVER"), appText("Ok"))) return false;
     if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
         return false;
     size_t deletes = 0;

@@ -37,17 +37,6 @@ std::shared_ptr<ui::WebView> drawnTerminalPage(BackendDouble& backend) {
     return found;
 }
 
-std::shared_ptr<ui::Alert> alertReading(const std::string& text) {
-    auto alert = frontAlert();
-    return alert && (alert->title() == text || alert->message() == text) ? alert : nullptr;
-}
-
-int alertButtonCaptioned(const ui::Alert& alert, const std::string& title) {
-    for (int index = 0; index < alert.numberOfButtons(); ++index)
-        if (alert.buttonTitleAtIndex(index) == title) return index;
-    return -1;
-}
-
 std::shared_ptr<ui::Button> drawnButtonPicturing(const std::shared_ptr<ui::View>& root, const std::string& picture) {
     for (const auto& button : onscreen::drawn<ui::Button>(root))
         if (button->dumpLine().find("image \"" + picture + "\"") != std::string::npos) return button;
@@ -91,8 +80,11 @@ std::string rowNumberAtTheBank(BackendDouble& backend, const std::string& cardId
 std::string callsSince(const BackendDouble& backend, std::size_t from) {
     const auto records = backend.records();
     std::string text;
-    for (std::size_t i = from; i < records.size(); ++i)
+    for (std::size_t i = from; i < records.size(); ++i) {
+        // The pictures the lists behind load late are not what she asked for.
+        if (records[i].path.ends_with("fetchRequestedImage")) continue;
         text += (text.empty() ? "" : ", ") + (records[i].endpointKey.empty() ? records[i].path : records[i].endpointKey);
+    }
     return text;
 }
 
@@ -109,17 +101,6 @@ std::string lastCallFields(const BackendDouble& backend, const std::string& endp
         return text;
     }
     return "(no call)";
-}
-
-bool DeviceRun::answerAlertReading(const std::string& text, const std::string& button) {
-    if (!waitFor("the question \"" + text + "\"", [&] { return alertReading(text) != nullptr; })) return false;
-    auto alert = alertReading(text);
-    const int index = alertButtonCaptioned(*alert, button);
-    note("the app asks: " + alert->title() + (alert->title().empty() ? "" : " / ") + alert->message() +
-         (index < 0 ? "; it has no button " + button : "; she taps " + button));
-    if (index < 0) return false;
-    pressAlertButton(alert, index);
-    return true;
 }
 
 bool DeviceRun::typeCardOnProcessorPage(const std::string& what) {
@@ -144,7 +125,7 @@ bool DeviceRun::paymentCards() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     // The tab bar loads her profile and tells her about the expired card.
-    if (!answerAlertReading(appText("EXPIRED_DEFAULT_CARD_MESSAGE"), appText("YES_TEXT"))) return false;
+    if (!answerAlertSaying(appText("EXPIRED_DEFAULT_CARD_MESSAGE"), appText("YES_TEXT"))) return false;
 
     // The card rows she sees: each draws its masked number.
     auto cardRows = [] {
@@ -221,7 +202,7 @@ bool DeviceRun::paymentCards() {
 
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
     if (!edit() || !tick(fresh) || !toolbar("SET_AS_DEFAULT_TEXT")) return false;
-    if (!answerAlertReading(appText("SET_AS_DEFAULT_CARD_TEXT"), ok)) return false;
+    if (!answerAlertSaying(appText("SET_AS_DEFAULT_CARD_TEXT"), ok)) return false;
     // The default card is drawn with a teal outline.
     auto outlinedAsDefault = [&](const std::string& number) {
         return [&, number, shows = listShows(2, lists)] {
@@ -235,7 +216,7 @@ bool DeviceRun::paymentCards() {
 
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
     if (!edit() || !tick(expired) || !toolbar("DELETE_BUTTON_TEXT")) return false;
-    if (!answerAlertReading(appText("DELETE_CARD_TEXT"), ok)) return false;
+    if (!answerAlertSaying(appText("DELETE_CARD_TEXT"), ok)) return false;
     if (!waitFor("her card list with the new card only", [&, shows = listShows(1, lists)] {
             return shows() && onscreen::rowShowing(onscreen::frontList(), fresh);
         }))
