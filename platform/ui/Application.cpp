@@ -1,12 +1,14 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -16,6 +18,14 @@ namespace {
 std::shared_ptr<Application>& slot() {
     static std::shared_ptr<Application> application;
     return application;
+}
+
+// How far a finger may wander and still tap (a tap recogniser's limit too).
+constexpr double kTapSlop = 10;
+
+// `point` in `from`'s coordinates, in `to`'s.
+Point locationIn(const View& to, const View& from, Point point) {
+    return &to == &from ? point : to.convertFromWindow(from.convertToWindow(point));
 }
 }  // namespace
 
@@ -109,7 +119,7 @@ void Application::deliverTouch(const Touch& touch) {
         for (const auto& g : gestures) {
             if (!g->enabled() || !g->recognizesTouchSequence(start, touch)) continue;
             if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, touch)) continue;
-            g->setLocation(touch.location);
+            g->setLocation(locationIn(*v, *view, touch.location));
             if (g->recognize(GestureState::Ended)) {
                 recognized = true;
                 cancelled = g->cancelsTouchesInView();
@@ -117,7 +127,10 @@ void Application::deliverTouch(const Touch& touch) {
             }
         }
     }
-    if (!cancelled) view->touchesEnded(touch);
+    // A recogniser that took the touch cancels it in the view (a row lit by
+    // the finger goes dark again).
+    if (cancelled) view->touchesCancelled(touch);
+    else view->touchesEnded(touch);
 }
 
 TouchTarget Application::hitTest(Point point) const {
@@ -137,34 +150,36 @@ TouchTarget Application::hitTest(Point point) const {
 }
 
 TouchTarget Application::tapAt(Point point, Point lift) {
+    return dragAt(point, lift, {0, 0}, lift == Point{0, 0} ? 0 : 1);
+}
+
+TouchTarget Application::dragAt(Point point, Point translation, Point velocity, int steps) {
     auto keep = shared_from_this();
     TouchTarget target = hitTest(point);
     if (target.alert) {
         // An alert's button acts when the finger lifts on it.
         if (target.alertButton >= 0 &&
             alertButtonAt(layOutAlertBox(contentOf(*target.alert), keyWindow()->bounds().size),
-                          Point{point.x + lift.x, point.y + lift.y}) == target.alertButton) {
+                          Point{point.x + translation.x, point.y + translation.y}) == target.alertButton) {
             target.alert->clickButtonAtIndex(target.alertButton);
         }
         return target;
     }
-    if (!target.view) return target;
-    const Point at = target.view->convertFromWindow(point);
-    Event began;
-    began.touches.push_back(Touch{TouchPhase::Began, target.view, at, 1});
-    sendEvent(began);
-    Event ended;
-    ended.touches.push_back(Touch{TouchPhase::Ended, target.view, {at.x + lift.x, at.y + lift.y}, 1});
-    sendEvent(ended);
+    if (target.view) stroke(target.view, target.view->convertFromWindow(point), translation, velocity, steps);
     return target;
 }
 
 bool Application::drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity,
                        int steps) {
+    return stroke(view, location, translation, velocity, steps);
+}
+
+bool Application::stroke(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity,
+                         int steps) {
     if (!view) return false;
     auto keep = shared_from_this();
     Layout::layOutPending();
-    steps = std::max(1, steps);
+    steps = std::max(0, steps);
     auto touchAt = [&](TouchPhase phase, double fraction) {
         Event event;
         event.touches.push_back(Touch{phase, view,
@@ -172,42 +187,70 @@ bool Application::drag(const std::shared_ptr<View>& view, Point location, Point 
         return event;
     };
     sendEvent(touchAt(TouchPhase::Began, 0));
+    auto moveAndLift = [&] {
+        for (int i = 1; i <= steps; ++i) sendEvent(touchAt(TouchPhase::Moved, static_cast<double>(i) / steps));
+        sendEvent(touchAt(TouchPhase::Ended, 1));
+    };
+    if (steps == 0 || std::hypot(translation.x, translation.y) < kTapSlop) {
+        moveAndLift();
+        return false;
+    }
 
+    // What moves with the finger: the inmost pan that begins, or scroll view
+    // that scrolls the way the finger goes.
+    const bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    const Touch first = touchAt(TouchPhase::Began, 0).touches[0];
     std::shared_ptr<PanGestureRecognizer> pan;
-    for (auto v = view; v && !pan; v = v->superview()) {
+    std::shared_ptr<ScrollView> scroller;
+    for (auto v = view; v && !pan && !scroller; v = v->superview()) {
         for (const auto& g : v->gestureRecognizers()) {
             auto candidate = std::dynamic_pointer_cast<PanGestureRecognizer>(g);
             if (!candidate || !candidate->enabled()) continue;
-            if (auto d = candidate->delegate(); d && !d->shouldReceiveTouch(*candidate, touchAt(TouchPhase::Began, 0).touches[0]))
-                continue;
-            pan = candidate;
-            break;
+            if (auto d = candidate->delegate(); d && !d->shouldReceiveTouch(*candidate, first)) continue;
+            candidate->setLocation(locationIn(*v, *view, location));
+            candidate->setTranslation({0, 0});
+            candidate->setVelocity({0, 0});
+            if (candidate->recognize(GestureState::Began)) {
+                pan = candidate;
+                break;
+            }
         }
+        auto scroll = pan ? nullptr : std::dynamic_pointer_cast<ScrollView>(v);
+        if (scroll && (sideways ? scroll->scrollsHorizontally() : scroll->scrollsVertically())) scroller = scroll;
     }
-    bool began = false;
-    if (pan) {
-        pan->setLocation(location);
-        pan->setTranslation({0, 0});
-        pan->setVelocity({0, 0});
-        began = pan->recognize(GestureState::Began);
+
+    if (scroller) {
+        // The content takes the finger: the touched view's touch is over.
+        sendEvent(touchAt(TouchPhase::Cancelled, 0));
+        const Point start = scroller->contentOffset();
+        const bool alongX = scroller->scrollsHorizontally();
+        const bool alongY = scroller->scrollsVertically();
+        scroller->beginDragging();
+        for (int i = 1; i <= steps; ++i) {
+            const double fraction = static_cast<double>(i) / steps;
+            scroller->dragContent({alongX ? start.x - translation.x * fraction : start.x,
+                                   alongY ? start.y - translation.y * fraction : start.y});
+            Layout::layOutPending();
+        }
+        // The content moves against the finger's direction.
+        scroller->endDragging({alongX ? -velocity.x : 0, alongY ? -velocity.y : 0});
+        Layout::layOutPending();
+        return true;
+    }
+    if (!pan) {
+        moveAndLift();
+        return false;
     }
     for (int i = 1; i <= steps; ++i) {
         const double fraction = static_cast<double>(i) / steps;
         sendEvent(touchAt(TouchPhase::Moved, fraction));
-        if (!began) continue;
         pan->setTranslation({translation.x * fraction, translation.y * fraction});
         pan->setVelocity(velocity);
         pan->recognize(GestureState::Changed);
     }
-    if (began) {
-        pan->recognize(GestureState::Ended);
-        if (pan->cancelsTouchesInView()) {
-            sendEvent(touchAt(TouchPhase::Cancelled, 1));
-            return true;
-        }
-    }
-    sendEvent(touchAt(TouchPhase::Ended, 1));
-    return began;
+    pan->recognize(GestureState::Ended);
+    sendEvent(touchAt(pan->cancelsTouchesInView() ? TouchPhase::Cancelled : TouchPhase::Ended, 1));
+    return true;
 }
 
 }  // namespace platform::ui

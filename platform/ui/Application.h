@@ -121,25 +121,36 @@ public:
     // Event delivery: hands each touch to its view (controls, cells and gesture
     // recognisers react to it). Override to watch touches; call the base.
     virtual void sendEvent(const Event& event);
-    // A finger that lands on `view` at `location` (the view's coordinates),
-    // drags by `translation` in `steps` moves and lifts at `velocity` (points
-    // per second). The touches go through sendEvent; the nearest pan
-    // recogniser of the view or an ancestor that receives the touch reports
-    // Began (no translation yet), Changed at each move and Ended, after which
-    // the view hears that its touch was cancelled. Answers whether a pan
-    // recogniser took the drag.
-    bool drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity, int steps = 4);
-
     // What a finger at `point` (the key window's coordinates) lands on.
     TouchTarget hitTest(Point point) const;
-    // A finger put down at `point` (the key window's coordinates) and lifted
-    // at `point + lift`: the touches go through sendEvent to the view the hit
-    // test found (the lift stays with that view, as a touch does), or the
-    // alert's button is pressed. Answers what it landed on.
+    // A finger put down at `point` (the key window's coordinates), moved by
+    // `translation` in `steps` moves and lifted there at `velocity` (points
+    // per second), on what the hit test finds there (an alert's button acts
+    // when the finger lifts on it). Answers what it landed on. The touches go
+    // through sendEvent to the view found, and stay with it as a touch does.
+    // A finger that moves at least as far as a tap may wander takes the
+    // nearest of these on the view or an ancestor, inmost first:
+    // - a pan recogniser that receives the touch and begins: it reports
+    //   Began, Changed at each move and Ended, after which the view hears
+    //   that its touch was cancelled (when the recogniser cancels touches);
+    // - a scroll view that scrolls along the move's main direction (mostly
+    //   up or down, or mostly sideways): the view hears that its touch was
+    //   cancelled and the content follows the finger on the axes it scrolls
+    //   (see ScrollView's dragging).
+    // Otherwise the touch ends where the finger lifts, and the recognisers
+    // that know the stroke (a tap, a swipe) take it.
+    TouchTarget dragAt(Point point, Point translation, Point velocity = {}, int steps = 4);
+    // A finger put down at `point` and lifted at `point + lift`, with no
+    // move in between unless it is lifted elsewhere: a tap, or a swipe.
     TouchTarget tapAt(Point point, Point lift = {0, 0});
+    // The same stroke on `view` at `location` (the view's coordinates),
+    // whatever covers it there, as the test kit touches a view it names.
+    // Answers whether a pan recogniser or a scroll view took the move.
+    bool drag(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity, int steps = 4);
 
 private:
     void deliverTouch(const Touch& touch);
+    bool stroke(const std::shared_ptr<View>& view, Point location, Point translation, Point velocity, int steps);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::shared_ptr<Window>> windows_;

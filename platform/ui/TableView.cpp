@@ -8,7 +8,10 @@
 
 namespace platform::ui {
 
-TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {}
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    // A list follows a finger up and down however few its rows.
+    setAlwaysBounceVertical(true);
+}
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
     dataSource_ = std::move(d);

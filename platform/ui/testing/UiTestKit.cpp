@@ -55,18 +55,9 @@ std::shared_ptr<View> landingView(const std::shared_ptr<View>& view) {
 }
 
 void sendTouches(const std::shared_ptr<View>& target, Point from, Point to) {
-    auto app = Application::shared();
-    Event began;
-    began.touches.push_back({TouchPhase::Began, target, from, 1});
-    app->sendEvent(began);
-    if (from != to) {
-        Event moved;
-        moved.touches.push_back({TouchPhase::Moved, target, to, 1});
-        app->sendEvent(moved);
-    }
-    Event ended;
-    ended.touches.push_back({TouchPhase::Ended, target, to, 1});
-    app->sendEvent(ended);
+    // The application's one road for a finger: a move that a scroll view or
+    // a pan takes goes to it, as on the screen.
+    Application::shared()->drag(target, from, {to.x - from.x, to.y - from.y}, {0, 0}, from == to ? 0 : 1);
 }
 
 ::testing::AssertionResult reachable(const std::shared_ptr<View>& view, std::shared_ptr<View>& target) {
