@@ -374,25 +374,23 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
     const auto target = application->hitTest(from);
     const std::string on = describeTarget(target);
     const double time = std::max(seconds, 0.05);
+    // One stroke through the hit test: the kit gives the move to a pan, to
+    // the list it scrolls, or lets it end as a swipe; the note says which.
+    const ui::Point velocity{dx / time, dy / time};
     if (target.view && !target.alert && hasPanRecogniser(target.view)) {
         note("she drags from " + pointText(from) + " to " + pointText(to) + " on " + on);
-        application->drag(target.view, target.view->convertFromWindow(from), {dx, dy}, {dx / time, dy / time});
-        return;
-    }
-    auto scroller = target.alert ? nullptr : scrollerOf(target.view);
-    if (scroller && std::abs(dy) > std::abs(dx)) {
+    } else if (auto scroller = target.alert ? nullptr : scrollerOf(target.view);
+               scroller && std::abs(dy) > std::abs(dx) && scroller->scrollsVertically()) {
         // Scrolling follows the finger; beyond the top it is a pull.
-        const ui::Point offset = scroller->contentOffset();
-        const bool pull = dy > 0 && offset.y - dy < 0;
+        const bool pull = dy > 0 && scroller->contentOffset().y - dy < scroller->minimumContentOffset().y;
         note(std::string(pull ? "she pulls the content down beyond its top" : dy > 0 ? "she drags the content down"
                                                                                     : "she drags the content up") +
              " by " + std::to_string(std::lround(std::abs(dy))) + " points on " + on);
-        scroller->drag({offset.x, offset.y - dy}, {0, -dy / time});
-        return;
+    } else {
+        note("she swipes " + std::string(dx < 0 ? "left" : "right") + " by " +
+             std::to_string(std::lround(std::abs(dx))) + " points from " + pointText(from) + " on " + on);
     }
-    note("she swipes " + std::string(dx < 0 ? "left" : "right") + " by " + std::to_string(std::lround(std::abs(dx))) +
-         " points from " + pointText(from) + " on " + on);
-    application->tapAt(from, {dx, dy});
+    application->dragAt(from, {dx, dy}, velocity);
 }
 
 std::string DeviceRun::browserType(const std::string& text) {

@@ -115,17 +115,6 @@ bool DeviceRun::pressReturnKey() {
     return true;
 }
 
-bool DeviceRun::dragList(const std::shared_ptr<ui::TableView>& table, double dy) {
-    // Her finger comes down on the middle of the list where it shows and
-    // moves the content with it: up by `dy` points (down when negative).
-    const ui::Rect shown = onscreen::windowRect(*table);
-    const ui::Point at{shown.midX(), shown.origin.y + shown.size.height / 2};
-    if (reportMiss(*table, ui::Application::shared()->hitTest(at), at)) return false;
-    const ui::Point offset = table->contentOffset();
-    table->drag({offset.x, offset.y + dy});
-    return true;
-}
-
 bool DeviceRun::scrollListTo(const std::string& text) {
     // She scrolls down half a screen at a time until the row shows; at the
     // end of the list she goes back to its top and looks once more.

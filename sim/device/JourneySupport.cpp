@@ -1,7 +1,9 @@
 // What several journeys do alike: her typing on the keyboard shown, the "+"
 // menus as she opens them (a finger on the button, then the menu's rows drawn
-// and the menu at rest before her next finger), and her swipe deleting a
-// drawn row.
+// and the menu at rest before her next finger), her finger scrolling a list,
+// and her swipe deleting a drawn row.
+#include <cmath>
+
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -63,6 +65,22 @@ bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {
     // The phone's answers (her contacts allowed) are in before her next finger comes down.
     platform::MainLoop::main().runUntilIdle();
     note("the menu shows: " + onscreen::rowsTold(onscreen::frontList()));
+    return true;
+}
+
+bool DeviceRun::dragList(const std::shared_ptr<ui::TableView>& table, double dy) {
+    // Her finger comes down on the middle of the list where it shows and
+    // moves the content with it: up by `dy` points (down when negative). A
+    // finger stays on the list: a long way takes several strokes of at most
+    // half the list's height, the shortest first, so the last one holds
+    // whatever is pulled past an end.
+    const ui::Rect shown = intersection(onscreen::windowRect(*table), ui::Application::shared()->keyWindow()->bounds());
+    const ui::Point at{shown.midX(), shown.midY()};
+    const double most = std::max(20.0, shown.size.height / 2 - 10);
+    const int strokes = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / most)));
+    double stroke = dy - std::copysign(most * (strokes - 1), dy);
+    for (int i = 0; i < strokes; ++i, stroke = std::copysign(most, dy))
+        if (reportMiss(*table, ui::Application::shared()->dragAt(at, {0, -stroke}), at)) return false;
     return true;
 }
 

@@ -150,15 +150,17 @@ bool DeviceRun::people() {
         const std::string from = std::to_string(names.size());
         auto table = onscreen::frontList();
         note("she scrolls to the end of the list");
-        table->drag(
-            {0, table->contentSize().height + PeopleViewController::kPagingPull - table->frame().height()});
+        if (!dragList(table, table->contentSize().height + PeopleViewController::kPagingPull + 5 -
+                                 table->frame().height() - table->contentOffset().y))
+            return false;
         if (!waitOnVirtualClock(std::to_string(expected) + " people in the list", [&] {
                 return pageCalls(*backend_, from) > 0 && readPeople() && names.size() == expected;
             }))
             return false;
         for (const auto& name : namesSent(latestAnswer(*backend_, from))) sent.push_back(name);
     }
-    onscreen::frontList()->setContentOffset({0, 0});
+    note("she scrolls back to the top");
+    if (!dragList(onscreen::frontList(), -onscreen::frontList()->contentOffset().y)) return false;
     printIfChanged();
     note("she reads " + std::to_string(names.size()) + " people, down to " + names.back());
     if (names != sent) {
