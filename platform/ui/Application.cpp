@@ -150,7 +150,8 @@ TouchTarget Application::hitTest(Point point) const {
 }
 
 TouchTarget Application::tapAt(Point point, Point lift) {
-    return dragAt(point, lift, {0, 0}, lift == Point{0, 0} ? 0 : 1);
+    // Within what a tap may wander the finger does not move at all.
+    return dragAt(point, lift, {0, 0}, std::hypot(lift.x, lift.y) < kTapSlop ? 0 : 1);
 }
 
 TouchTarget Application::dragAt(Point point, Point translation, Point velocity, int steps) {
@@ -191,14 +192,15 @@ bool Application::stroke(const std::shared_ptr<View>& view, Point location, Poin
         for (int i = 1; i <= steps; ++i) sendEvent(touchAt(TouchPhase::Moved, static_cast<double>(i) / steps));
         sendEvent(touchAt(TouchPhase::Ended, 1));
     };
-    if (steps == 0 || std::hypot(translation.x, translation.y) < kTapSlop) {
+    if (steps == 0) {
         moveAndLift();
         return false;
     }
 
     // What moves with the finger: the inmost pan that begins, or scroll view
     // that scrolls the way the finger goes.
-    const bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    const Point way = std::hypot(translation.x, translation.y) < kTapSlop ? velocity : translation;
+    const bool sideways = std::abs(way.x) > std::abs(way.y);
     const Touch first = touchAt(TouchPhase::Began, 0).touches[0];
     std::shared_ptr<PanGestureRecognizer> pan;
     std::shared_ptr<ScrollView> scroller;

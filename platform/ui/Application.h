@@ -128,8 +128,8 @@ public:
     // per second), on what the hit test finds there (an alert's button acts
     // when the finger lifts on it). Answers what it landed on. The touches go
     // through sendEvent to the view found, and stay with it as a touch does.
-    // A finger that moves at least as far as a tap may wander takes the
-    // nearest of these on the view or an ancestor, inmost first:
+    // A finger that moves is taken by the nearest of these on the view or an
+    // ancestor, inmost first:
     // - a pan recogniser that receives the touch and begins: it reports
     //   Began, Changed at each move and Ended, after which the view hears
     //   that its touch was cancelled (when the recogniser cancels touches);
@@ -140,8 +140,9 @@ public:
     // Otherwise the touch ends where the finger lifts, and the recognisers
     // that know the stroke (a tap, a swipe) take it.
     TouchTarget dragAt(Point point, Point translation, Point velocity = {}, int steps = 4);
-    // A finger put down at `point` and lifted at `point + lift`, with no
-    // move in between unless it is lifted elsewhere: a tap, or a swipe.
+    // A finger put down at `point` and lifted at `point + lift`: a tap when
+    // the lift is within what a tap may wander (no move in between), else a
+    // stroke of one move (a swipe).
     TouchTarget tapAt(Point point, Point lift = {0, 0});
     // The same stroke on `view` at `location` (the view's coordinates),
     // whatever covers it there, as the test kit touches a view it names.

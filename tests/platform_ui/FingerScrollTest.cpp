@@ -77,7 +77,6 @@ TEST(FingerScrollTest, TheListFollowsAFingerThatMovesUpOrDownAndASidewaysMoveIsA
          },
          {0, 60}, {"begin", "at 0", "aim 0", "let go"}, 0},
         {"mostly sideways: the row's swipe, the list stays", [](ScrollingList&) {}, {-80, 20}, {"swipe 2"}, 0},
-        {"a finger that barely moves taps the row", [](ScrollingList&) {}, {3, 4}, {"select 2"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +105,11 @@ TEST(FingerScrollTest, TheRowsFollowTheContentAndAShortListStillTakesAPull) {
     for (auto v = hit.view; v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<TableViewCell>(v);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->textLabel()->text(), "Row 3");
+    // A finger that barely wanders taps the row it is on; the list stays.
+    screen->heard.clear();
+    Application::shared()->tapAt({160, 22}, {3, 4});
+    EXPECT_EQ(screen->heard, std::vector<std::string>{"select 3"});
+    EXPECT_EQ(screen->table->contentOffset().y, 132);
 
     // A list whose rows fit is pulled all the same (its screen may load on a pull).
     auto shortList = std::make_shared<TableView>(Rect{0, 0, 320, 400});
