@@ -320,12 +320,15 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds
             lock.unlock();
             return done && done();
         }
-        if (!tasks_.empty()) continue;
+        // The deadline is checked before going round again for waiting tasks:
+        // a check that itself posts work (a look that scrolls a list) would
+        // otherwise keep the loop turning past its deadline for good.
         const auto now = Steady::now();
         if (now >= deadline) {
             lock.unlock();
             return done && done();
         }
+        if (!tasks_.empty()) continue;
         auto wakeAt = deadline;
         if (!clock_->isVirtual()) {
             if (const std::optional<double> next = earliestValidLocked()) {

@@ -400,6 +400,16 @@ TEST(MainLoopRealTime, SleepsUntilTheNextTimerAndWakesForCrossThreadPosts) {
 
     // Without the predicate coming true, runUntil gives up at its deadline.
     EXPECT_FALSE(loop.runUntil([] { return false; }, 0.02));
+    // Also when the check posts work each time it is asked, as a look that
+    // scrolls a list does: the waiting tasks do not keep it past the deadline.
+    start = Steady::now();
+    EXPECT_FALSE(loop.runUntil(
+        [&loop] {
+            loop.post([] {});
+            return false;
+        },
+        0.05));
+    EXPECT_LT(Steady::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace
