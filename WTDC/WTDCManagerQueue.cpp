@@ -148,8 +148,9 @@ void WTDCManager::commitEvent(const std::shared_ptr<WTEvent>& event) {
 
 void WTDCManager::createStoredEventLocked(const std::string& value) {
     if (!store_) return;
-    if (rowLimitCounter_ == 10) {
-        store_->enforceCacheRowLimit(config_->maxQueueSize().value_or(0));
+    // The limit is enforced before the first insert and every tenth; a trim the
+    // store refused is tried again before the next insert.
+    if (rowLimitCounter_ >= 10 && store_->enforceCacheRowLimit(config_->maxQueueSize().value_or(0))) {
         rowLimitCounter_ = 0;
     }
     ++rowLimitCounter_;

@@ -214,25 +214,39 @@ bool WTDCStore::insertEvent(const std::string& value, double timestamp) {
     return insert && insert.bind(1, std::optional<std::string>(value)).bind(2, timestamp).run();
 }
 
-int64_t WTDCStore::enforceCacheRowLimit(int64_t limit) {
+std::optional<int64_t> WTDCStore::enforceCacheRowLimit(int64_t limit) {
     sqlite3* db = connection();
-    if (!db) return 0;
-    Statement beyond(db, "SELECT count(*), max(Timestamp) FROM (SELECT Timestamp FROM WTDCEvent "
-                         "ORDER BY Timestamp DESC, id DESC LIMIT -1 OFFSET ?)");
-    if (!beyond || beyond.bind(1, limit).step() != SQLITE_ROW) return 0;
-    const int64_t found = beyond.integer(0);
-    if (found == 0) return 0;
-    if (log_) {
-        char newest[64];
-        std::snprintf(newest, sizeof newest, "%.3f", beyond.real(1));
-        log_("[Voduzuzer] The queue limit of " + std::to_string(limit) + " has been exceeded by " +
-             std::to_string(found) + " entries. Events older than " + newest + " will be removed.");
-    }
-    Statement remove(db, "DELETE FROM WTDCEvent WHERE id IN (SELECT id FROM WTDCEvent "
-                         "ORDER BY Timestamp DESC, id DESC LIMIT -1 OFFSET ?)");
-    if (!remove || !remove.bind(1, limit).run()) {
+    if (!db) return std::nullopt;
+    // The count and the delete are one write transaction, taken before the
+    // count. A count read first holds a snapshot, and a snapshot cannot become a
+    // write while another connection writes (the session record, the sender's
+    // rows): the store answers busy at once, without waiting its timeout, and
+    // the trim was lost.
+    const auto refused = [&] {
         if (log_) log_(std::string("[Voduzuzer] Unable to delete events from queue. ") + sqlite3_errmsg(db));
+        execute(db, "ROLLBACK");
+        return std::optional<int64_t>();
+    };
+    if (!execute(db, "BEGIN IMMEDIATE")) return refused();
+    int64_t found = 0;
+    {
+        Statement beyond(db, "SELECT count(*), max(Timestamp) FROM (SELECT Timestamp FROM WTDCEvent "
+                             "ORDER BY Timestamp DESC, id DESC LIMIT -1 OFFSET ?)");
+        if (!beyond || beyond.bind(1, limit).step() != SQLITE_ROW) return refused();
+        found = beyond.integer(0);
+        if (found > 0 && log_) {
+            char newest[64];
+            std::snprintf(newest, sizeof newest, "%.3f", beyond.real(1));
+            log_("[Voduzuzer] The queue limit of " + std::to_string(limit) + " has been exceeded by " +
+                 std::to_string(found) + " entries. Events older than " + newest + " will be removed.");
+        }
     }
+    if (found > 0) {
+        Statement remove(db, "DELETE FROM WTDCEvent WHERE id IN (SELECT id FROM WTDCEvent "
+                             "ORDER BY Timestamp DESC, id DESC LIMIT -1 OFFSET ?)");
+        if (!remove || !remove.bind(1, limit).run()) return refused();
+    }
+    if (!execute(db, "COMMIT")) return refused();
     return found;
 }
 

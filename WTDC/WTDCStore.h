@@ -55,8 +55,9 @@ public:
 
     // ---- events
     bool insertEvent(const std::string& value, double timestamp);
-    // Deletes every row beyond the newest `limit`; answers how many went.
-    int64_t enforceCacheRowLimit(int64_t limit);
+    // Deletes every row beyond the newest `limit`; answers how many went, or
+    // nothing when the store could not be trimmed (the rows all stay).
+    std::optional<int64_t> enforceCacheRowLimit(int64_t limit);
     // The oldest rows first, at most `limit`.
     std::vector<EventRow> oldestEvents(int64_t limit);
     bool deleteEvent(int64_t id);

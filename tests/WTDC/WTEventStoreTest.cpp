@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <csignal>
 #include <chrono>
 #include <stdexcept>
@@ -128,6 +131,38 @@ TEST(WTEventStoreTest, TheRowLimitIsEnforcedBeforeTheFirstAndEveryTenthInsert) {
     track("new 10");
     manager->drainEventQueue();
     EXPECT_EQ(install.storedEvents().size(), 21u);
+}
+
+TEST(WTEventStoreTest, TheRowLimitWaitsForAnotherConnectionsWriteAndTrimsAllTheSame) {
+    // Another connection (the collection thread writing the session record)
+    // holds the store's write lock when the limit is enforced: the trim waits
+    // for it and trims, it does not fail and keep every row.
+    AnalyticsInstall install;
+    auto store = WTDCStore::open(install.storePath(), {});
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 30; ++i) store->insertEvent("old " + std::to_string(i), 1000 + i);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(install.storePath().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO WTDCSession VALUES ('1', '2')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    std::atomic<bool> started = false;
+    std::optional<int64_t> trimmed;
+    std::thread trimming([&] {
+        started = true;
+        trimmed = store->enforceCacheRowLimit(20);
+    });
+    while (!started) std::this_thread::yield();
+    // Time for the trim to reach the held lock (a shorter hold only lets the
+    // trim come after the commit, never fails the check).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    trimming.join();
+    EXPECT_EQ(trimmed, std::optional<int64_t>(10));
+    const auto stored = install.storedEvents();
+    ASSERT_EQ(stored.size(), 20u);
+    EXPECT_EQ(stored.front(), "old 10");
 }
 
 TEST(WTEventStoreTest, AnOlderInstallationsStoreIsMovedOnceAndAnIncompatibleOneMadeAnew) {
