@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Storyboard.h"
 
 namespace platform::ui {
@@ -15,6 +17,22 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
     dataSource_ = std::move(d);
+    // The list's own swipe to delete, only while its data source commits edits.
+    const bool commits = dynamic_cast<TableViewEditingDataSource*>(dataSource_.lock().get()) != nullptr;
+    if (commits && !deleteSwipe_) {
+        // Leftward: a swipe the other way ends on the list, which closes an open row.
+        auto swipe = std::make_shared<SwipeGestureRecognizer>();
+        swipe->setDirection(SwipeDirection::Left);
+        std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(weak_from_this().lock());
+        swipe->addTarget([weak](GestureRecognizer& g) {
+            if (auto table = weak.lock()) table->deleteSwiped(g);
+        });
+        deleteSwipe_ = swipe;
+        addGestureRecognizer(deleteSwipe_);
+    } else if (!commits && deleteSwipe_) {
+        removeGestureRecognizer(deleteSwipe_);
+        deleteSwipe_.reset();
+    }
     setNeedsReload();
 }
 
@@ -40,7 +58,9 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
 
 void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
+    closeDelete();
     for (auto& [ip, cell] : visible_) cell->setEditing(editing, animated);
+    showEditingControls();
 }
 
 void TableView::registerCellFactory(const std::string& identifier, CellFactory factory) {
@@ -93,6 +113,9 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 void TableView::reloadData() { setNeedsReload(); }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+    if (cell->showingDeleteConfirmation()) deleteShown_.reset();
+    cell->hideDeleteButton();
+    cell->hideEditingControl();
     cell->removeFromSuperview();
     cell->setSelected(false);
     if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
@@ -224,6 +247,7 @@ void TableView::layoutVisibleRows() {
         addSubview(cell);
         if (d) d->willDisplayCell(*this, *cell, row.indexPath);
     }
+    showEditingControls();
 }
 
 void TableView::ensureLoaded() {
@@ -233,6 +257,8 @@ void TableView::ensureLoaded() {
         return;
     }
     needsReload_ = false;
+    // The rows are asked again: a row showing its delete closes.
+    closeDelete();
     // The cells shown stay in the table while the rows are asked again: a
     // row answered with the same cell keeps it in place (a field in it keeps
     // editing); the others go back to the pool and leave the table.
@@ -381,15 +407,93 @@ bool TableView::userSelectRow(IndexPath indexPath) {
     return true;
 }
 
+bool TableView::offersDelete(IndexPath indexPath) {
+    auto ds = dataSource_.lock();
+    if (!dynamic_cast<TableViewEditingDataSource*>(ds.get()) || !ds->canEditRowAtIndexPath(*this, indexPath))
+        return false;
+    auto d = delegate_.lock();
+    return (d ? d->editingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete) ==
+           TableViewCellEditingStyle::Delete;
+}
+
 bool TableView::userDeleteRow(IndexPath indexPath) {
     auto keep = shared_from_this();
     auto ds = dataSource_.lock();
-    if (!ds || !ds->canEditRowAtIndexPath(*this, indexPath)) return false;
-    auto d = delegate_.lock();
-    const auto style = d ? d->editingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
-    if (style != TableViewCellEditingStyle::Delete) return false;
-    ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, indexPath);
+    if (!offersDelete(indexPath)) return false;
+    closeDelete();
+    dynamic_cast<TableViewEditingDataSource&>(*ds).commitEditingStyle(*this, TableViewCellEditingStyle::Delete,
+                                                                      indexPath);
     return true;
+}
+
+void TableView::showEditingControls() {
+    // The delegate asked about a row may read the table's cells, which lays
+    // the rows out again: once is enough.
+    if (!deleteSwipe_ || showingEditingControls_) return;
+    showingEditingControls_ = true;
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+    const auto shown = visible_;
+    for (const auto& [ip, cell] : shown) {
+        if (editing_ && offersDelete(ip)) {
+            cell->showEditingControl([weak, ip] {
+                if (auto table = weak.lock()) table->showDelete(ip);
+            });
+        } else {
+            cell->hideEditingControl();
+        }
+    }
+    showingEditingControls_ = false;
+}
+
+void TableView::showDelete(IndexPath indexPath) {
+    auto it = visible_.find(indexPath);
+    if (it == visible_.end() || !offersDelete(indexPath)) return;
+    if (deleteShown_ != indexPath) closeDelete();
+    deleteShown_ = indexPath;
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+    it->second->showDeleteButton([weak, indexPath] {
+        if (auto table = weak.lock()) table->userDeleteRow(indexPath);
+    });
+}
+
+void TableView::closeDelete() {
+    if (!deleteShown_) return;
+    if (auto it = visible_.find(*deleteShown_); it != visible_.end()) it->second->hideDeleteButton();
+    deleteShown_.reset();
+}
+
+void TableView::deleteSwiped(GestureRecognizer& swipe) {
+    // A swipe closes a row showing its delete; else, out of editing mode,
+    // it opens the row it is on when the row offers its delete.
+    if (deleteShown_) {
+        closeDelete();
+        return;
+    }
+    const auto row = indexPathForRowAtPoint(swipe.locationInView());
+    if (row && !editing_) showDelete(*row);
+}
+
+std::shared_ptr<View> TableView::hitTest(Point point) {
+    auto hit = ScrollView::hitTest(point);
+    if (!hit || !deleteShown_) return hit;
+    auto it = visible_.find(*deleteShown_);
+    const auto& button = it == visible_.end() ? nullptr : it->second->deleteButton();
+    if (button && (hit == button || hit->isDescendantOfView(*button))) return hit;
+    return shared_from_this();
+}
+
+void TableView::touchesBegan(const Touch& t) {
+    if (!deleteShown_) ScrollView::touchesBegan(t);
+}
+
+void TableView::touchesEnded(const Touch& t) {
+    if (deleteShown_) closeDelete();
+    else ScrollView::touchesEnded(t);
+}
+
+void TableView::beginDragging() {
+    closeDelete();
+    ScrollView::beginDragging();
 }
 
 std::string TableView::dumpLine() const { return "table"; }

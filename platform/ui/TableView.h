@@ -41,7 +41,19 @@ public:
     virtual std::optional<std::string> titleForHeaderInSection(TableView&, int) { return std::nullopt; }
     virtual std::optional<std::string> titleForFooterInSection(TableView&, int) { return std::nullopt; }
     virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
-    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) {}
+};
+
+// A data source whose rows a person may delete. The table offers a row's
+// delete only when its data source is one of these (as the phone offers it
+// only to a data source that commits edits), the row can be edited and its
+// editing style is Delete: a leftward swipe on the row slides it left and
+// reveals a red Delete button at its right end; in editing mode the red
+// control drawn at the row's left reveals it instead. A tap on Delete
+// commits; a tap elsewhere in the list, a swipe or a scroll closes the row.
+class TableViewEditingDataSource {
+public:
+    virtual ~TableViewEditingDataSource() = default;
+    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) = 0;
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -139,11 +151,20 @@ public:
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
 
     // A person's actions: touching a row (willSelect, select, didSelect, with
-    // didDeselect for the row selected before) and the delete button of a
+    // didDeselect for the row selected before) and the Delete button of a
     // swiped row (commitEditingStyle when the row can be edited). Each
     // answers whether it reached the data source or delegate.
     bool userSelectRow(IndexPath indexPath);
     bool userDeleteRow(IndexPath indexPath);
+    // The row showing its Delete button, if any.
+    std::optional<IndexPath> indexPathShowingDelete() const { return deleteShown_; }
+
+    // While a row shows its Delete button, a finger anywhere else in the list
+    // lands on the list itself, which closes the row.
+    std::shared_ptr<View> hitTest(Point point) override;
+    void touchesBegan(const Touch& t) override;
+    void touchesEnded(const Touch& t) override;
+    void beginDragging() override;
 
     // How many times the data source was asked for a cell (reuse tests).
     int cellRequests() const { return cellRequests_; }
@@ -171,6 +192,14 @@ private:
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     void ensureLoaded();
     Rect visibleWindow() const;
+    // Whether a person may delete the row: see TableViewEditingDataSource.
+    bool offersDelete(IndexPath indexPath);
+    // The red editing control on each shown row that offers its delete, in
+    // editing mode; none otherwise.
+    void showEditingControls();
+    void showDelete(IndexPath indexPath);
+    void closeDelete();
+    void deleteSwiped(GestureRecognizer& swipe);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -196,6 +225,11 @@ private:
     std::map<int, std::shared_ptr<View>> headerViews_;
     std::optional<IndexPath> selected_;
     int cellRequests_ = 0;
+    std::optional<IndexPath> deleteShown_;
+    // The list's own swipe that reveals a row's delete, while its data
+    // source commits edits.
+    std::shared_ptr<GestureRecognizer> deleteSwipe_;
+    bool showingEditingControls_ = false;
 };
 
 }  // namespace platform::ui

@@ -4,7 +4,28 @@
 
 #include <algorithm>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+
 namespace platform::ui {
+
+namespace {
+// The phone's red of a row's delete.
+Color deleteRed() { return Color::rgb(255, 59, 48); }
+
+// The red round control at an editable row's left in editing mode: a white
+// bar across a red disc; a tap on it reveals the row's Delete button.
+class DeleteControl : public Control {
+public:
+    using Control::Control;
+    void draw(Canvas& canvas) const override {
+        const Rect b = bounds();
+        canvas.fillEllipse(b, deleteRed());
+        canvas.fillRect(Rect{b.minX() + 5, b.midY() - 1, b.width() - 10, 2}, Color::whiteColor());
+    }
+    std::string dumpLine() const override { return "delete control"; }
+};
+}  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect{0, 0, 320, 44}),
@@ -75,6 +96,20 @@ void TableViewCell::layoutSubviews() {
     }
     const Rect content = contentView_->frame();
     contentView_->setFrame(Rect{content.origin.x, content.origin.y, contentWidth, size.height});
+    if (deleteButton_) {
+        // The row slides left by the width of its Delete button, which
+        // stands at its right end over the whole height.
+        const double width = deleteButton_->frame().width();
+        contentView_->setFrame(Rect{-width, content.origin.y, contentWidth, size.height});
+        if (accessoryView_) {
+            const Rect a = accessoryView_->frame();
+            accessoryView_->setFrame(Rect{a.origin.x - width, a.origin.y, a.size.width, a.size.height});
+        }
+        deleteButton_->setFrame(Rect{size.width - width, 0, width, size.height});
+    }
+    if (editingControl_) {
+        editingControl_->setFrame(Rect{8, (size.height - 22) / 2, 22, 22});
+    }
     // The style's labels run to 15 points before the content view's end.
     for (const auto& label : {textLabel_, detailTextLabel_}) {
         if (!label) continue;
@@ -119,6 +154,51 @@ void TableViewCell::touchesEnded(const Touch&) {
     auto table = table_.lock();
     if (!table) return;
     if (auto ip = table->indexPathForCell(*this)) table->userSelectRow(*ip);
+}
+
+void TableViewCell::showDeleteButton(std::function<void()> commit) {
+    if (!deleteButton_) {
+        deleteButton_ = std::make_shared<Button>();
+        deleteButton_->setTitle("Delete", ControlStateNormal);
+        deleteButton_->setTitleColor(Color::whiteColor(), ControlStateNormal);
+        deleteButton_->titleLabel()->setFont(Font::systemFont(17));
+        deleteButton_->setBackgroundColor(deleteRed());
+        const double width = deleteButton_->sizeThatFits({}).width + 30;
+        deleteButton_->setFrame(Rect{bounds().width() - width, 0, width, bounds().height()});
+        addSubview(deleteButton_);
+    }
+    deleteButton_->removeTargets(ControlEventTouchUpInside);
+    deleteButton_->addTarget([commit = std::move(commit)](Control&) { commit(); }, ControlEventTouchUpInside);
+    setNeedsLayout();
+}
+
+void TableViewCell::hideDeleteButton() {
+    if (!deleteButton_) return;
+    deleteButton_->removeFromSuperview();
+    if (accessoryView_) {
+        const Rect a = accessoryView_->frame();
+        accessoryView_->setFrame(Rect{a.origin.x + deleteButton_->frame().width(), a.origin.y, a.size.width, a.size.height});
+    }
+    deleteButton_.reset();
+    const Rect content = contentView_->frame();
+    contentView_->setFrame(Rect{0, content.origin.y, content.size.width, content.size.height});
+    setNeedsLayout();
+}
+
+void TableViewCell::showEditingControl(std::function<void()> reveal) {
+    if (!editingControl_) {
+        editingControl_ = std::make_shared<DeleteControl>(Rect{8, (bounds().height() - 22) / 2, 22, 22});
+        addSubview(editingControl_);
+    }
+    editingControl_->removeTargets(ControlEventTouchUpInside);
+    editingControl_->addTarget([reveal = std::move(reveal)](Control&) { reveal(); }, ControlEventTouchUpInside);
+    setNeedsLayout();
+}
+
+void TableViewCell::hideEditingControl() {
+    if (!editingControl_) return;
+    editingControl_->removeFromSuperview();
+    editingControl_.reset();
 }
 
 std::string TableViewCell::dumpLine() const {

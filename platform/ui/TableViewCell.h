@@ -4,6 +4,7 @@
 // a cell selects its row in the table. Also the reusable header and footer
 // view of a section.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 namespace platform::ui {
 
 class TableView;
+class Button;
+class Control;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessory { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
@@ -79,6 +82,13 @@ public:
     // Called before the table hands the cell out again.
     virtual void prepareForReuse() {}
 
+    // The row's delete as the table offers it (see TableViewEditingDataSource):
+    // the red Delete button at the row's right end, the row slid left by its
+    // width; and in editing mode the red control at the row's left.
+    bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
+    const std::shared_ptr<Button>& deleteButton() const { return deleteButton_; }
+    const std::shared_ptr<Control>& editingControl() const { return editingControl_; }
+
     // As the phone lays a cell out: an accessory view stands at the right
     // edge, centred in the height, and the content view ends where it begins;
     // the style's labels span the content view, and in the subtitle style the
@@ -95,6 +105,10 @@ public:
 private:
     friend class TableView;
     void layOutSubtitle(double height);
+    void showDeleteButton(std::function<void()> commit);
+    void hideDeleteButton();
+    void showEditingControl(std::function<void()> reveal);
+    void hideEditingControl();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
@@ -113,6 +127,8 @@ private:
     bool highlighted_ = false;
     bool editing_ = false;
     std::weak_ptr<TableView> table_;
+    std::shared_ptr<Button> deleteButton_;
+    std::shared_ptr<Control> editingControl_;
 };
 
 class TableViewHeaderFooterView : public View {

@@ -48,6 +48,7 @@ private:
 
 class LoyaltyViewController : public BaseViewViewController,
                               public platform::ui::TableViewDataSource,
+                              public platform::ui::TableViewEditingDataSource,
                               public platform::ui::TableViewDelegate,
                               public EditAddLoyaltyViewController_delegate {
 public:

@@ -32,6 +32,7 @@ class SZTextView;
 
 class AddMessageTemplateViewController : public BaseViewViewController,
                                          public platform::ui::TableViewDataSource,
+                                         public platform::ui::TableViewEditingDataSource,
                                          public platform::ui::TableViewDelegate,
                                          public platform::ui::TextViewDelegate {
 public:

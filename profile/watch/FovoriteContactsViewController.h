@@ -47,6 +47,7 @@ private:
 
 class FovoriteContactsViewController : public BaseViewViewController,
                                        public platform::ui::TableViewDataSource,
+                                       public platform::ui::TableViewEditingDataSource,
                                        public platform::ui::TableViewDelegate {
 public:
     // One entry of the list: a stored favourite, or a person added since the

@@ -137,10 +137,11 @@ private:
     // A finger on a "+" button (`plus`) and the menu it drops, drawn and at
     // rest; false when no menu came (JourneySupport.cpp).
     bool openPlusMenu(const std::shared_ptr<platform::ui::BarButtonItem>& plus);
-    // Her swipe deleting the drawn row of `table` that shows `text`, told as
-    // `what`, until the row is gone; false when no such row is drawn. The
-    // phone's lists draw no delete button to tap: the swipe is the list's own
-    // delete of that row, and the transcript says so (JourneySupport.cpp).
+    // Her deleting the drawn row of `table` that shows `text`, told as
+    // `what`: she swipes the row to the left (in editing mode she taps the
+    // red control at its left) and taps the Delete button drawn at its right
+    // end; then waits for the row to go. False when no such row or no Delete
+    // button is drawn (JourneySupport.cpp).
     bool deleteDrawnRow(const std::shared_ptr<platform::ui::TableView>& table, const std::string& text,
                         const std::string& what);
     // A finger on segment `index` of a segmented control, where it is drawn.

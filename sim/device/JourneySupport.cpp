@@ -84,16 +84,42 @@ bool DeviceRun::dragList(const std::shared_ptr<ui::TableView>& table, double dy)
     return true;
 }
 
+namespace {
+// The view drawn in `row` whose line in the text dump reads `line`.
+std::shared_ptr<ui::View> drawnIn(const std::shared_ptr<ui::View>& row, const std::string& line) {
+    if (!row || row->isHidden()) return nullptr;
+    if (row->dumpLine() == line) return row;
+    for (const auto& sub : row->subviews())
+        if (auto found = drawnIn(sub, line)) return found;
+    return nullptr;
+}
+}  // namespace
+
 bool DeviceRun::deleteDrawnRow(const std::shared_ptr<ui::TableView>& table, const std::string& text,
                                const std::string& what) {
     auto row = onscreen::rowShowing(table, text);
-    auto at = row ? table->indexPathForCell(*row) : std::nullopt;
-    if (!at) {
+    if (!row) {
         note("no row of " + what + " is drawn");
         return false;
     }
-    note("she swipes " + what + " away (the list's delete of that row)");
-    table->userDeleteRow(*at);
+    // In editing mode a row shows the red control at its left; else she
+    // swipes the row to the left. Either way the row's Delete is drawn at its
+    // right end, and her tap on it deletes the row.
+    if (auto control = drawnIn(row, "delete control")) {
+        note("she taps the red control at the left of " + what);
+        tap(control);
+    } else {
+        note("she swipes " + what + " to the left");
+        swipe(row, -100);
+    }
+    auto button = drawnIn(onscreen::rowShowing(table, text), "button \"Delete\"");
+    if (!button) {
+        note("no Delete button is drawn on " + what);
+        return false;
+    }
+    printIfChanged();
+    note("she taps Delete");
+    tap(button);
     return waitFor(what + " gone", [&] { return !onscreen::rowShowing(table, text); });
 }
 

@@ -21,6 +21,7 @@ namespace kesto {
 
 class ExpencesDetailViewController : public BaseViewViewController,
                                      public platform::ui::TableViewDataSource,
+                                     public platform::ui::TableViewEditingDataSource,
                                      public platform::ui::TableViewDelegate {
 public:
     static constexpr int kDeleteAlertTag = 23234;

@@ -10,6 +10,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextDump.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace platform::ui {
@@ -17,7 +18,10 @@ namespace {
 
 using testing::UiTestEnvironment;
 
-class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class ListScreen : public ViewController,
+                   public TableViewDataSource,
+                   public TableViewEditingDataSource,
+                   public TableViewDelegate {
 public:
     std::vector<std::string> rows;
     std::shared_ptr<TableView> table;
@@ -320,6 +324,110 @@ TEST(TableViewTest, DequeueForARowWithAnUnknownIdentifierFailsLoudly) {
     } catch (const UnknownIdentifier& e) {
         EXPECT_STREQ(e.what(), "No cell is registered for the reuse identifier \"tableCellIndifier\"");
     }
+}
+
+// A finger that swipes a row left: rows that may be deleted show a drawn red
+// Delete button at their right end; only a tap on it deletes.
+// Where the middle of `view` is on the screen.
+Point middleOf(const View& view) {
+    const Rect b = view.bounds();
+    return view.convertToWindow({b.midX(), b.midY()});
+}
+
+// Whether the picture of the screen is red at the window point `at`.
+bool drawnRedAt(Point at) {
+    const auto picture = renderApplication(1);
+    const auto& p = picture->pixels();
+    const std::size_t i =
+        (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(picture->pixelWidth()) + static_cast<std::size_t>(at.x)) * 4;
+    return p[i] > 200 && p[i + 1] < 100 && p[i + 2] < 100;
+}
+
+TEST(TableViewTest, ASwipedRowShowsADrawnDeleteButtonThatAloneDeletesIt) {
+    UiTestEnvironment env;
+    auto screen = showList(4);  // row 0 cannot be edited
+    auto& table = *screen->table;
+    auto app = Application::shared();
+    auto rowAt = [&](int row) { return table.cellForRowAtIndexPath({0, row}); };
+
+    app->tapAt(middleOf(*rowAt(0)), {-100, 0});
+    EXPECT_EQ(table.indexPathShowingDelete(), std::nullopt) << "a row that cannot be edited reveals nothing";
+    EXPECT_EQ(TextDump::ofApplication().find("button \"Delete\""), std::string::npos);
+
+    app->tapAt(middleOf(*rowAt(1)), {-100, 0});
+    ASSERT_EQ(table.indexPathShowingDelete(), (IndexPath{0, 1}));
+    auto button = rowAt(1)->deleteButton();
+    ASSERT_TRUE(button);
+    const Point drawn = button->convertToWindow({4, 4});  // beside its white title
+    EXPECT_GT(button->frame().width(), 44);
+    EXPECT_EQ(button->frame().maxX(), 320) << "at the row's right end";
+    EXPECT_EQ(rowAt(1)->contentView()->frame().minX(), -button->frame().width()) << "the row slid left";
+    EXPECT_NE(TextDump::ofApplication().find("button \"Delete\""), std::string::npos);
+    EXPECT_TRUE(drawnRedAt(drawn));
+
+    // A tap elsewhere in the list only closes the row.
+    app->tapAt(middleOf(*rowAt(2)));
+    EXPECT_EQ(table.indexPathShowingDelete(), std::nullopt);
+    EXPECT_FALSE(drawnRedAt(drawn));
+    EXPECT_EQ(rowAt(1)->contentView()->frame().minX(), 0);
+    EXPECT_TRUE(screen->calls.empty()) << "no row selected";
+    // So does a scroll, and a swipe the other way.
+    for (const Point move : {Point{0, -40}, Point{100, 0}}) {
+        app->tapAt(middleOf(*rowAt(1)), {-100, 0});
+        ASSERT_EQ(table.indexPathShowingDelete(), (IndexPath{0, 1}));
+        app->dragAt(middleOf(*rowAt(3)), move);
+        EXPECT_EQ(table.indexPathShowingDelete(), std::nullopt);
+        table.setContentOffset({0, 0});
+    }
+    EXPECT_EQ(table.numberOfRowsInSection(0), 4) << "nothing was deleted on the way";
+
+    app->tapAt(middleOf(*rowAt(1)), {-100, 0});
+    app->tapAt(middleOf(*rowAt(1)->deleteButton()));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 3);
+    EXPECT_EQ(rowAt(1)->textLabel()->text(), "Row 2");
+    EXPECT_EQ(table.indexPathShowingDelete(), std::nullopt);
+}
+
+TEST(TableViewTest, InEditingModeTheRedControlOfARowRevealsItsDelete) {
+    UiTestEnvironment env;
+    auto screen = showList(3);
+    auto& table = *screen->table;
+    auto app = Application::shared();
+    auto rowAt = [&](int row) { return table.cellForRowAtIndexPath({0, row}); };
+    table.setEditing(true);
+    EXPECT_FALSE(rowAt(0)->editingControl()) << "row 0 cannot be edited";
+    ASSERT_TRUE(rowAt(2)->editingControl());
+    EXPECT_TRUE(drawnRedAt(rowAt(2)->editingControl()->convertToWindow({11, 5})));  // above its white bar
+    app->tapAt(middleOf(*rowAt(2)), {-100, 0});
+    EXPECT_EQ(table.indexPathShowingDelete(), std::nullopt) << "no swipe to delete while editing";
+    app->tapAt(middleOf(*rowAt(2)->editingControl()));
+    ASSERT_EQ(table.indexPathShowingDelete(), (IndexPath{0, 2}));
+    app->tapAt(middleOf(*rowAt(2)->deleteButton()));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 2);
+    table.setEditing(false);
+    EXPECT_FALSE(rowAt(1)->editingControl());
+}
+
+TEST(TableViewTest, AListWhoseDataSourceCommitsNoEditsOffersNoDelete) {
+    UiTestEnvironment env;
+    struct Plain : ViewController, TableViewDataSource {
+        std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 220});
+        void viewDidLoad() override {
+            table->setDataSource(sharedAs<TableViewDataSource>());
+            view()->addSubview(table);
+        }
+        int numberOfRowsInSection(TableView&, int) override { return 2; }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override {
+            return std::make_shared<TableViewCell>();
+        }
+    };
+    auto screen = std::make_shared<Plain>();
+    testing::show(screen);
+    Application::shared()->tapAt(middleOf(*screen->table->cellForRowAtIndexPath({0, 1})), {-100, 0});
+    EXPECT_EQ(screen->table->indexPathShowingDelete(), std::nullopt);
+    EXPECT_FALSE(screen->table->userDeleteRow({0, 1}));
+    screen->table->setEditing(true);
+    EXPECT_FALSE(screen->table->cellForRowAtIndexPath({0, 1})->editingControl());
 }
 
 }  // namespace
