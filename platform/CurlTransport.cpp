@@ -142,7 +142,7 @@ struct Transfer {
     curl_off_t uploaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // On a clock that moves only when moved, the request's time-out counts on
-    // that clock: `deadline` is its loop time, and the rest wakes the worker
+    // that clock: `deadline` is its loop time, and `rest` has the worker woken
     // each time the clock moves. Null on the machine's clock (libcurl times
     // the request then).
     std::shared_ptr<Clock> clock;
@@ -572,7 +572,7 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
             // The rest lives with the transfer, which the worker holds, so the
             // multi handle outlives every wake.
             CURLM* multi = worker_->multi;
-            transfer->rest = moved->restUntil(transfer->deadline, [multi] { curl_multi_wakeup(multi); });
+            transfer->rest = moved->wakeOnEachMove([multi] { curl_multi_wakeup(multi); });
             transfer->clock = std::move(clock);
         } else {
             const long milliseconds = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0));
