@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -138,6 +141,13 @@ struct Transfer {
     std::string origin;  // "scheme://host:port" of the request; redirects stay on it
     curl_off_t uploaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // On a clock that moves only when moved, the request's time-out counts on
+    // that clock: `deadline` is its loop time, and `rest` has the worker woken
+    // each time the clock moves. Null on the machine's clock (libcurl times
+    // the request then).
+    std::shared_ptr<Clock> clock;
+    double deadline = 0;
+    std::shared_ptr<void> rest;
 
     ~Transfer() {
         if (easy != nullptr) curl_easy_cleanup(easy);
@@ -343,9 +353,24 @@ struct CurlTransport::Worker {
 
     void wake() { curl_multi_wakeup(multi); }
 
-    void remove(std::vector<std::unique_ptr<Transfer>>::iterator position) {
+    std::vector<std::unique_ptr<Transfer>>::iterator remove(std::vector<std::unique_ptr<Transfer>>::iterator position) {
         curl_multi_remove_handle(multi, (*position)->easy);
-        running.erase(position);
+        return running.erase(position);
+    }
+
+    // Ends, as timed out, every request whose time on its clock is up. An
+    // answer that came in the same turn was delivered first.
+    void endOverdue() {
+        for (auto it = running.begin(); it != running.end();) {
+            const Transfer& transfer = **it;
+            if (!transfer.clock || transfer.clock->loopTime() < transfer.deadline) {
+                ++it;
+                continue;
+            }
+            transfer.task->deliver(
+                [](UrlDelegate& d) { d.didFailWithError({UrlErrorCode::timedOut, "The request timed out."}); }, true);
+            it = remove(it);
+        }
     }
 
     void finish(Transfer& transfer, CURLcode result) {
@@ -412,6 +437,7 @@ struct CurlTransport::Worker {
                     }
                 }
             }
+            endOverdue();
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         while (!running.empty()) remove(running.begin());
@@ -535,9 +561,24 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
     if (request.timeoutSeconds > 0) {
-        const long milliseconds = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
+        // The phone's wait for an answer counts on the clock every other wait
+        // of the app counts on: on a clock that moves only when a test or a
+        // journey moves it, a time-out of libcurl's own would pass in real
+        // time while the phone's minute has not, or the other way round.
+        auto clock = Clock::current();
+        auto* moved = clock->isVirtual() ? dynamic_cast<VirtualClock*>(clock.get()) : nullptr;
+        if (moved != nullptr) {
+            transfer->deadline = clock->loopTime() + request.timeoutSeconds;
+            // The rest lives with the transfer, which the worker holds, so the
+            // multi handle outlives every wake.
+            CURLM* multi = worker_->multi;
+            transfer->rest = moved->wakeOnEachMove([multi] { curl_multi_wakeup(multi); });
+            transfer->clock = std::move(clock);
+        } else {
+            const long milliseconds = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0));
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds);
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
+        }
     }
     for (const auto& entry : worker_->config.resolve) {
         transfer->resolve = curl_slist_append(transfer->resolve, entry.c_str());

@@ -12,6 +12,12 @@
 // that leads anywhere else fails as cannotConnectToHost before connecting
 // there (and its new connection is checked again all the same).
 //
+// A request's time-out is libcurl's own on the machine's clock. When the
+// process's clock is a virtual one (a test's or a journey's, moved only when
+// moved), the time-out counts on that clock instead: the worker ends the
+// request as timed out once the clock has passed it, so the phone's minute
+// passes when its clock does and never in real time.
+//
 // The transport owns its worker; invalidateAndCancel() (or destroying it)
 // cancels whatever still runs, without callbacks, and joins the worker. The
 // last owner may let go of the transport on the worker itself (a request's

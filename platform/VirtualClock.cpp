@@ -7,7 +7,7 @@ namespace platform {
 
 struct VirtualClock::Rests {
     struct Rest {
-        double until;
+        std::optional<double> until;
         std::function<void()> wake;
     };
     // Held while a wake runs, so a rest that ends waits for its wake to return.
@@ -20,11 +20,19 @@ VirtualClock::VirtualClock(double wallNow, double uptime)
     : rests_(std::make_shared<Rests>()), wall_(wallNow), uptime_(uptime) {}
 
 std::shared_ptr<void> VirtualClock::restUntil(double loopTime, std::function<void()> wake) {
+    return enrol(loopTime, std::move(wake));
+}
+
+std::shared_ptr<void> VirtualClock::wakeOnEachMove(std::function<void()> wake) {
+    return enrol(std::nullopt, std::move(wake));
+}
+
+std::shared_ptr<void> VirtualClock::enrol(std::optional<double> until, std::function<void()> wake) {
     uint64_t id = 0;
     {
         std::lock_guard lock(rests_->mutex);
         id = rests_->next++;
-        rests_->rests.emplace(id, Rests::Rest{loopTime, std::move(wake)});
+        rests_->rests.emplace(id, Rests::Rest{until, std::move(wake)});
     }
     // The rest ends with its token.
     struct Token {
@@ -48,7 +56,7 @@ std::optional<double> VirtualClock::nextRestEnd() const {
     std::lock_guard lock(rests_->mutex);
     std::optional<double> earliest;
     for (const auto& [id, rest] : rests_->rests) {
-        if (rest.until > now && (!earliest || rest.until < *earliest)) earliest = rest.until;
+        if (rest.until && *rest.until > now && (!earliest || *rest.until < *earliest)) earliest = rest.until;
     }
     return earliest;
 }

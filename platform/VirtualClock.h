@@ -35,6 +35,12 @@ public:
     // token; the wake is never called after the token went. (On a clock that
     // moves by itself such a thread times its own wait.)
     std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake);
+    // A thread that waits for something else within a limit on this clock (a
+    // request's time-out while the answer is awaited) is woken each time the
+    // clock moves, as long as the answered token lives, and reads the time
+    // again. It names no moment: it waits for the answer, not for the clock,
+    // so nextRestEnd() leaves it out.
+    std::shared_ptr<void> wakeOnEachMove(std::function<void()> wake);
 
     // The earliest loop time a thread rests until that is still ahead; nullopt
     // while no thread rests (they are all busy, or none waits on this clock).
@@ -51,6 +57,8 @@ public:
 
 private:
     struct Rests;
+    // Enrols a wake, with the moment it rests until (none for a limit).
+    std::shared_ptr<void> enrol(std::optional<double> until, std::function<void()> wake);
     // Its own lock, never held while the time's lock is taken by a wake.
     std::shared_ptr<Rests> rests_;
     mutable std::mutex mutex_;

@@ -37,9 +37,11 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
+#include "platform/Clock.h"
 #include "platform/CurlTransport.h"
 #include "platform/PropertyList.h"
 #include "platform/SynchronousUrlLoading.h"
+#include "platform/VirtualClock.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
@@ -134,6 +136,9 @@ bool DeviceRun::setUp() {
     backend_ = std::make_shared<BackendDouble>();
     server_ = std::make_unique<HttpsServer>(pki.identity(pki.restLeaf));
     serveBackendDouble(*server_, backend_);
+    // On the phone's virtual clock the double's late answers come late in the
+    // phone's time, the clock its request time-outs count on too.
+    server_->countDelaysOn(std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current()));
     if (!server_->start()) {
         note("the back-end double could not listen on loopback");
         return false;
@@ -149,8 +154,9 @@ bool DeviceRun::startEnvironment() {
     // files in the install folder. The loop runs in real time; the journeys
     // the table marks run on a virtual clock (the idle period, the SMS freeze,
     // the people tab's search pause, the in-app time limit, the collector's
-    // two minutes of outage: the analytics sender keeps the phone's clock),
-    // and so does the browser page, whose clock she moves on.
+    // two minutes of outage: the analytics sender keeps the phone's clock; the
+    // phone's minute for the bank's answer: its request time-outs count on
+    // the clock), and so does the browser page, whose clock she moves on.
     AppEnvironment::Options environment;
     const auto* journey = journeyNamed(options_.scenario);
     environment.virtualClock = options_.browser || (journey && journey->virtualClock);

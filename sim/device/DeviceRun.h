@@ -195,6 +195,9 @@ private:
     // app says the outcome is unknown and shows the conversation; the bank
     // has the one payment.
     bool sendMoneyTimeout();
+    // The bank holds its answer to her payment back; her phone waits its
+    // whole time-out on its clock, then the screen is looked at until `told`.
+    bool waitOutThePhonesMinute(const std::function<bool()>& told);
     // The tab bar's unread badges against the double's lists: the people
     // badge counts the conversations' unread items, the groups badge none.
     bool badgesAgreeWithTheLists();

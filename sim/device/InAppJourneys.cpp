@@ -80,12 +80,13 @@ bool DeviceRun::inApp(InAppCase which) {
     if (which == InAppCase::bankId || which == InAppCase::bankIdRefused) fault(kRegisterPath, "9136");
     if (which == InAppCase::timeoutAfterPay) {
         // The hotel's payments may take a minute; the bank then takes its
-        // time over hers.
+        // time over hers: 50 s of the phone's clock, past the end of the
+        // hotel's minute and within the phone's own minute for the call.
         auto configuration = backend_->configuration();
         configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
         backend_->setConfiguration(configuration);
         BackendDouble::Fault slow;
-        slow.delay = std::chrono::milliseconds(3000);
+        slow.delay = std::chrono::milliseconds(50000);
         slow.once = true;
         backend_->setFault(kProcessPath, slow);
     }
@@ -210,11 +211,20 @@ bool DeviceRun::inApp(InAppCase which) {
             if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
         } else {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
+            if (which == InAppCase::timeoutAfterPay) {
+                note("she reads the pay screen for 20 seconds");
+                loop.advance(20);
+            }
             const std::string pay = appText("PAY_BUTTON_TEXT");
             if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
             if (which == InAppCase::timeoutAfterPay) {
+                // The bank's answer and the phone's wait for it count on the
+                // phone's clock: it moves on only once the bank has her payment.
+                if (!waitWhileTimePasses("her payment at the bank, its answer held back",
+                                         [this] { return server_->answersHeldBack() > 0; }))
+                    return false;
                 note("the hotel's time limit of a minute passes while the bank works on her payment");
-                loop.advance(61);
+                loop.advance(50);
             }
             if (which == InAppCase::unknown) {
                 const std::string proceed = appText("TAP_TO_PROCEED_TEXT");

@@ -120,7 +120,7 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
         {"send-money-timeout",
          "the bank answers her payment only after the phone's time-out; the app says the outcome is unknown and "
          "shows the conversation, and the bank has one payment",
-         [](Run& run) { return run.sendMoneyTimeout(); }},
+         [](Run& run) { return run.sendMoneyTimeout(); }, true},
         {"conversation", "she pays, sees the sent bubble, opens and shares the receipt and sends a message",
          [](Run& run) { return run.conversation(); }},
         {"analytics",

@@ -179,15 +179,8 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         }
     }
     if (timesOut_) {
-        note("the bank has not answered; the phone waits its full minute");
         const std::string unknown = text("PAYMENT_OUTCOME_UNKNOWN");
-        const bool told = platform::MainLoop::main().runUntil(
-            [&] {
-                printIfChanged();
-                return alertSays(lastScreen_, unknown);
-            },
-            kPhoneWaitsForTheBank + options_.patience);
-        if (!told) {
+        if (!waitOutThePhonesMinute([&] { return alertSays(lastScreen_, unknown); })) {
             note("no alert said the outcome is unknown");
             return false;
         }
@@ -210,6 +203,20 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     const bool recorded = after != before;
     note(recorded ? "the bank recorded " + after + " with Ola Hansen" : "the bank recorded nothing new with Ola Hansen");
     return recorded == !leftWithCancel;
+}
+
+bool DeviceRun::waitOutThePhonesMinute(const std::function<bool()>& told) {
+    // The phone's clock is virtual: the bank's late answer and the phone's
+    // time-out both count on it. Once the bank holds its answer back, the
+    // clock moves on by the phone's whole wait at once and then stands still
+    // while she looks, so the time-out comes before the answer however busy
+    // the machine.
+    if (!waitOnPhone("her payment handled at the bank, its answer held back",
+                     [&] { return server_->answersHeldBack() > 0; }))
+        return false;
+    note("the bank has not answered; the phone waits its full minute");
+    platform::MainLoop::main().advance(kPhoneWaitsForTheBank);
+    return waitFor("what the app says after its minute", told);
 }
 
 bool DeviceRun::sendMoneyTimeout() {

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include "platform/TextCompare.h"
+#include "platform/VirtualClock.h"
 
 namespace kesto::sim {
 
@@ -131,6 +132,16 @@ void HttpsServer::setHandler(Handler handler) {
     handler_ = std::move(handler);
 }
 
+void HttpsServer::countDelaysOn(std::shared_ptr<platform::VirtualClock> clock) {
+    std::lock_guard lock(mutex_);
+    delayClock_ = std::move(clock);
+}
+
+int HttpsServer::answersHeldBack() const {
+    std::lock_guard lock(mutex_);
+    return heldBack_;
+}
+
 std::vector<RecordedRequest> HttpsServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_.list();
@@ -156,15 +167,39 @@ bool HttpsServer::answer(const RecordedRequest& request, int& status, std::strin
     if (handler) {
         if (auto handled = handler(request)) reply = std::move(*handled);
     }
-    if (reply.delay.count() > 0) {
-        std::unique_lock lock(mutex_);
-        stopping_.wait_for(lock, reply.delay, [this] { return stopRequested_; });
-    }
+    if (reply.delay.count() > 0) waitOut(reply.delay);
     status = reply.status;
     body = std::move(reply.body);
     contentType = std::move(reply.contentType);
     headers = std::move(reply.headers);
     return reply.dropConnection;
+}
+
+void HttpsServer::waitOut(std::chrono::milliseconds delay) {
+    std::shared_ptr<platform::VirtualClock> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = delayClock_;
+    }
+    if (!clock) {
+        std::unique_lock lock(mutex_);
+        ++heldBack_;
+        stopping_.wait_for(lock, delay, [this] { return stopRequested_; });
+        --heldBack_;
+        return;
+    }
+    const double until = clock->loopTime() + std::chrono::duration<double>(delay).count();
+    // The clock wakes the wait each time it moves (holding its own lock, then
+    // taking ours), so the rest is taken and let go of outside our lock: the
+    // lock below goes before the rest does.
+    const auto rest = clock->restUntil(until, [this] {
+        std::lock_guard lock(mutex_);
+        stopping_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    ++heldBack_;
+    stopping_.wait(lock, [&] { return stopRequested_ || clock->loopTime() >= until; });
+    --heldBack_;
 }
 
 }  // namespace kesto::sim

@@ -4,6 +4,13 @@
 // headers, delay). The certificate it presents can be changed between
 // connections, so a test can serve a wrong or another certificate.
 //
+// A delay is real time unless the server is told to count delays on a
+// virtual clock (the phone's, when a journey runs on one): an answer then
+// waits until that clock has moved past its delay, so the phone's time-out
+// and the late answer fall in the order their times say, however busy the
+// machine, and nothing sleeps. The request itself is handled at once; only
+// its answer waits.
+//
 // The server owns its listening thread; stop() (or the destructor) ends
 // pending delays at once and joins it. Scripting and reading the record are
 // safe from any thread.
@@ -24,6 +31,9 @@
 
 namespace httplib {
 class SSLServer;
+}
+namespace platform {
+class VirtualClock;
 }
 
 namespace kesto::sim {
@@ -77,6 +87,10 @@ public:
     void setReply(const std::string& path, ScriptedReply reply);
     void setDefaultReply(ScriptedReply reply);
     void setHandler(Handler handler);
+    // Delays of answers begun from now on count on `clock`; nullptr: real time.
+    void countDelaysOn(std::shared_ptr<platform::VirtualClock> clock);
+    // Answers handled and now waiting out their delay.
+    int answersHeldBack() const;
     // The most recent requests, oldest first.
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
@@ -86,9 +100,14 @@ private:
     bool answer(const RecordedRequest& request, int& status, std::string& body, std::string& contentType,
                 std::vector<std::pair<std::string, std::string>>& headers);
     static int selectCertificate(struct ssl_st* ssl, void* self);
+    // Holds the answer back for `delay`, or until the server stops.
+    void waitOut(std::chrono::milliseconds delay);
 
     mutable std::mutex mutex_;
+    // Wakes delays: the server stops, or the clock they count on moved.
     std::condition_variable stopping_;
+    std::shared_ptr<platform::VirtualClock> delayClock_;
+    int heldBack_ = 0;
     bool stopRequested_ = false;
     ServerIdentity identity_;
     int handshakes_ = 0;

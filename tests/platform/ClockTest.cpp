@@ -131,4 +131,19 @@ TEST(Clock, AThreadRestingOnTheVirtualClockWakesWhenTheClockReachesItsMoment) {
     EXPECT_FALSE(clock.nextRestEnd()) << "a rest that ended is not waited for";
 }
 
+TEST(Clock, AWaitWithALimitOnTheVirtualClockIsWokenAtEachMoveButNamesNoMoment) {
+    VirtualClock clock;
+    int wakes = 0;
+    auto limit = clock.wakeOnEachMove([&] { ++wakes; });
+    EXPECT_FALSE(clock.nextRestEnd()) << "it waits for something else, not for the clock";
+    auto rest = clock.restUntil(7, [] {});
+    EXPECT_EQ(clock.nextRestEnd(), 7.0) << "only the rest names the moment the clock is moved to";
+    clock.advance(1);
+    clock.advance(2);
+    EXPECT_EQ(wakes, 2);
+    limit.reset();
+    clock.advance(1);
+    EXPECT_EQ(wakes, 2) << "no wake once its token went";
+}
+
 }  // namespace

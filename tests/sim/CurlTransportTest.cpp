@@ -1,6 +1,7 @@
 // The libcurl transport against the loopback HTTPS double: trust challenges
-// on real TLS, failures and their codes, cancellation, and that every new
-// request is checked again.
+// on real TLS, failures and their codes, cancellation, that every new
+// request is checked again, and the time-out and the double's delays on a
+// virtual clock.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -13,8 +14,10 @@
 #include <thread>
 #include <map>
 
+#include "platform/Clock.h"
 #include "platform/CurlTransport.h"
 #include "platform/MainLoop.h"
+#include "platform/VirtualClock.h"
 #include "platform/testing/RecordingUrlDelegate.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/TestPki.h"
@@ -55,7 +58,19 @@ protected:
     void TearDown() override {
         transport.reset();
         server->stop();
+        platform::Clock::setCurrent(nullptr);
         platform::MainLoop::resetMain();
+    }
+
+    // Runs the main loop in short slices of real time (a loop on a virtual
+    // clock wakes only for posts) until `done` or `seconds` have passed;
+    // answers done().
+    static bool runFor(double seconds, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            platform::MainLoop::main().runUntil(done, 0.01);
+        }
+        return done();
     }
 
     UrlRequest request(const std::string& path, const std::string& host = TestPki::restHost) const {
@@ -488,6 +503,76 @@ TEST_F(CurlTransportTest, AnAnswerPastTheLimitIsCutOffAndNeverHeldWhole) {
     EXPECT_LE(huge->body.size(), config.maxBodyBytes) << "no more than the limit was handed over";
     EXPECT_TRUE(fits->finished) << "an answer of exactly the limit is whole";
     EXPECT_EQ(fits->body.size(), 1024u * 1024u);
+}
+
+TEST_F(CurlTransportTest, ADelayOnAVirtualClockHoldsTheAnswerUntilTheClockHasPassedIt) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    server->countDelaysOn(clock);
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(30000)});
+    auto delegate = std::make_shared<RecordingUrlDelegate>();
+    const auto started = std::chrono::steady_clock::now();
+    auto task = transport->start(request("/late"), delegate);
+    ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1; }));
+    EXPECT_EQ(server->requests().size(), 1u) << "the request is taken at once";
+
+    struct Step {
+        double advance;
+        bool answered;
+    };
+    for (const Step& step : std::vector<Step>{{0, false}, {29.9, false}, {0.1, true}}) {
+        SCOPED_TRACE(step.advance);
+        clock->advance(step.advance);
+        // Without an answer the loop is given a little real time: an answer
+        // held back by a sleep of its own would show as none here.
+        EXPECT_EQ(runFor(step.answered ? 10 : 0.3, [&] { return delegate->done(); }), step.answered);
+    }
+    EXPECT_TRUE(delegate->finished);
+    EXPECT_EQ(delegate->body, "late");
+    EXPECT_EQ(server->answersHeldBack(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "nothing slept 30 seconds";
+}
+
+TEST_F(CurlTransportTest, StoppingTheServerEndsADelayOnAVirtualClockThatNeverMoves) {
+    server->countDelaysOn(std::make_shared<platform::VirtualClock>());
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(30000)});
+    auto task = transport->start(request("/late"), std::make_shared<RecordingUrlDelegate>());
+    ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1; }));
+    const auto started = std::chrono::steady_clock::now();
+    server->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(server->answersHeldBack(), 0);
+}
+
+TEST_F(CurlTransportTest, OnAVirtualClockTheTimeOutAndALateAnswerCountOnThatClock) {
+    // The phone waits a minute; the double handles the request at once and
+    // answers five seconds after that minute. Both count on the phone's
+    // clock, which moves only when moved.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setCurrent(clock);
+    platform::MainLoop::resetMain(clock);
+    server->countDelaysOn(clock);
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(65000)});
+    auto delegate = std::make_shared<RecordingUrlDelegate>();
+    auto made = request("/late");
+    made.timeoutSeconds = 60;
+    const auto started = std::chrono::steady_clock::now();
+    auto task = transport->start(made, delegate);
+    ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1; }));
+
+    platform::MainLoop::main().advance(59.9);
+    EXPECT_FALSE(runFor(0.3, [&] { return delegate->done(); })) << "the phone's minute has not passed";
+    platform::MainLoop::main().advance(0.1);
+    ASSERT_TRUE(runFor(10, [&] { return delegate->done(); }));
+    ASSERT_TRUE(delegate->error.has_value());
+    EXPECT_EQ(delegate->error->code, platform::UrlErrorCode::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "timed on the clock, not in real time";
+    EXPECT_EQ(server->answersHeldBack(), 1) << "the double's answer is still to come";
+
+    platform::MainLoop::main().advance(5);
+    EXPECT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 0; })) << "the late answer went out";
+    runFor(0.3, [] { return false; });  // anything stray arrives
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"challenge " + std::string(TestPki::restHost), "fail -1001"}))
+        << "nothing reaches the phone after its time-out";
 }
 
 }  // namespace
