@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
-#include "platform/Clock.h"
 #include "platform/VirtualClock.h"
 
 #include <algorithm>
@@ -141,11 +140,11 @@ struct Transfer {
     std::string origin;  // "scheme://host:port" of the request; redirects stay on it
     curl_off_t uploaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    // On a clock that moves only when moved, the request's time-out counts on
-    // that clock: `deadline` is its loop time, and `rest` has the worker woken
-    // each time the clock moves. Null on the machine's clock (libcurl times
-    // the request then).
-    std::shared_ptr<Clock> clock;
+    // On the transport's virtual clock the request's time-out counts on that
+    // clock: `deadline` is its loop time, and `rest` has the worker woken each
+    // time the clock moves. Null on the machine's clock (libcurl times the
+    // request then).
+    std::shared_ptr<VirtualClock> clock;
     double deadline = 0;
     std::shared_ptr<void> rest;
 
@@ -561,19 +560,17 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
     if (request.timeoutSeconds > 0) {
-        // The phone's wait for an answer counts on the clock every other wait
-        // of the app counts on: on a clock that moves only when a test or a
-        // journey moves it, a time-out of libcurl's own would pass in real
-        // time while the phone's minute has not, or the other way round.
-        auto clock = Clock::current();
-        auto* moved = clock->isVirtual() ? dynamic_cast<VirtualClock*>(clock.get()) : nullptr;
-        if (moved != nullptr) {
+        // The phone's wait for an answer counts on the clock the server's late
+        // answers count on: on a clock that moves only when a test or a journey
+        // moves it, a time-out of libcurl's own would pass in real time while
+        // the phone's minute has not, or the other way round.
+        if (const auto& clock = worker_->config.timeoutClock) {
             transfer->deadline = clock->loopTime() + request.timeoutSeconds;
             // The rest lives with the transfer, which the worker holds, so the
             // multi handle outlives every wake.
             CURLM* multi = worker_->multi;
-            transfer->rest = moved->wakeOnEachMove([multi] { curl_multi_wakeup(multi); });
-            transfer->clock = std::move(clock);
+            transfer->rest = clock->wakeOnEachMove([multi] { curl_multi_wakeup(multi); });
+            transfer->clock = clock;
         } else {
             const long milliseconds = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0));
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds);

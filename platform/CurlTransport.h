@@ -12,11 +12,14 @@
 // that leads anywhere else fails as cannotConnectToHost before connecting
 // there (and its new connection is checked again all the same).
 //
-// A request's time-out is libcurl's own on the machine's clock. When the
-// process's clock is a virtual one (a test's or a journey's, moved only when
-// moved), the time-out counts on that clock instead: the worker ends the
-// request as timed out once the clock has passed it, so the phone's minute
-// passes when its clock does and never in real time.
+// A request's time-out is libcurl's own on the machine's clock, unless the
+// transport is given a virtual clock (a test's or a journey's, moved only when
+// moved) that the server's late answers count on too: the worker then ends the
+// request as timed out once that clock has passed it, so the phone's minute
+// and the server's delay fall in the order their times say. A server that
+// answers in real time keeps the machine's clock for the time-out: a clock
+// moved faster than real time would end a request the server already has
+// before its answer could arrive.
 //
 // The transport owns its worker; invalidateAndCancel() (or destroying it)
 // cancels whatever still runs, without callbacks, and joins the worker. The
@@ -32,6 +35,8 @@
 
 namespace platform {
 
+class VirtualClock;
+
 struct CurlTransportConfig {
     MainPoster post;                    // where callbacks are delivered; empty: the shared main loop
     std::shared_ptr<TrustStore> trust;  // nullptr: the machine's authorities only
@@ -43,6 +48,9 @@ struct CurlTransportConfig {
     // long it is. Above the largest picture the app keeps.
     size_t maxBodyBytes = kDefaultMaxBodyBytes;
     static constexpr size_t kDefaultMaxBodyBytes = 16u * 1024u * 1024u;
+    // The clock a request's time-out counts on, shared with the server whose
+    // late answers count on it; nullptr: libcurl times it on the machine's clock.
+    std::shared_ptr<VirtualClock> timeoutClock = nullptr;
 };
 
 class CurlTransport final : public UrlTransport {

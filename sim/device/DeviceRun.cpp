@@ -196,9 +196,13 @@ bool DeviceRun::connectApp() {
     platform::CurlTransportConfig config;
     config.trust = phoneTrust();
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
+    // Her requests' time-outs count on the clock the double's late answers count on.
+    config.timeoutClock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
     ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
     Utils::setRestServicePort(server_->port());
-    // The analytics library posts from its own thread and waits for the answer there.
+    // The analytics library posts from its own thread and waits for the answer
+    // there. The collector double answers in real time, so the posts' time-outs
+    // stay on the machine's clock however fast a journey moves the phone's.
     platform::CurlTransportConfig collector;
     collector.post = platform::inlinePoster();
     collector.trust = phoneTrust();

@@ -266,14 +266,10 @@ protected:
         return found;
     }
 
-    // `clockMovesOn`: once the server has the request, the phone's clock (the
-    // environment's virtual one, which a request's time-out counts on) moves
-    // on by that many seconds.
-    Answer runToEnd(std::shared_ptr<ConnectionUtility> call, double wallSeconds = 10, double clockMovesOn = 0) {
+    Answer runToEnd(std::shared_ptr<ConnectionUtility> call, double wallSeconds = 10) {
         Answer answer;
         bool finished = false;
         const size_t alertsBefore = alerts().size();
-        const size_t sentBefore = loopback.server().requests().size();
         auto record = recordInto(answer);
         EXPECT_TRUE(call->executeRequest(
             [&](const kesto::CallOutcome& outcome) {
@@ -281,13 +277,6 @@ protected:
                 finished = true;
             },
             nullptr));
-        if (clockMovesOn > 0) {
-            // The loop wakes only for posts, so it runs in short slices while
-            // the server takes the request.
-            for (int slice = 0; slice < 1000 && loopback.server().requests().size() == sentBefore; ++slice)
-                platform::MainLoop::main().runUntil([] { return false; }, 0.01);
-            platform::MainLoop::main().advance(clockMovesOn);
-        }
         platform::MainLoop::main().runUntil(
             [&] { return finished || alerts().size() > alertsBefore; },
             wallSeconds);
@@ -321,7 +310,8 @@ TEST_F(OlderRequestRoadOverTlsTest, PinnedServerAnswersWrongCertificateIsRefused
     loopback.server().setIdentity(kesto::sim::TestPki::shared().identity(kesto::sim::TestPki::shared().restLeaf));
     loopback.server().setReply("/p2pMobileWebService/slow", {200, "{}", "application/json", {}, std::chrono::milliseconds(3000)});
     auto request = kesto::Utils::createPostRequestForURLString(kesto::Utils::getP2PBaseURL() + "slow", "{}");
-    auto slow = runToEnd(std::make_shared<ConnectionUtility>(request), 10, 60);
+    request.timeoutSeconds = 1;  // the road's 60 seconds, shortened for the test
+    auto slow = runToEnd(std::make_shared<ConnectionUtility>(request));
     ASSERT_EQ(slow.calls, 1);
     ASSERT_TRUE(slow.error);
     EXPECT_EQ(slow.error->code, platform::UrlErrorCode::timedOut);

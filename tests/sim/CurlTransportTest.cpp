@@ -48,12 +48,16 @@ protected:
         server = std::make_unique<HttpsServer>(pki().identity(pki().restLeaf));
         ASSERT_TRUE(server->start());
         server->setDefaultReply({200, "ok", "text/plain", {}, std::chrono::milliseconds(0)});
+        transport = std::make_unique<CurlTransport>(configForServer());
+    }
+    // A transport's settings for the test server under both its host names.
+    platform::CurlTransportConfig configForServer() const {
         platform::CurlTransportConfig config;
         config.trust = trustWithTestRoot();
         const std::string port = std::to_string(server->port());
         config.resolve = {std::string(TestPki::restHost) + ":" + port + ":127.0.0.1",
                           std::string(TestPki::publicHost) + ":" + port + ":127.0.0.1"};
-        transport = std::make_unique<CurlTransport>(config);
+        return config;
     }
     void TearDown() override {
         transport.reset();
@@ -548,9 +552,11 @@ TEST_F(CurlTransportTest, OnAVirtualClockTheTimeOutAndALateAnswerCountOnThatCloc
     // answers five seconds after that minute. Both count on the phone's
     // clock, which moves only when moved.
     auto clock = std::make_shared<platform::VirtualClock>();
-    platform::Clock::setCurrent(clock);
     platform::MainLoop::resetMain(clock);
     server->countDelaysOn(clock);
+    auto config = configForServer();
+    config.timeoutClock = clock;
+    transport = std::make_unique<CurlTransport>(config);
     server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(65000)});
     auto delegate = std::make_shared<RecordingUrlDelegate>();
     auto made = request("/late");
@@ -573,6 +579,25 @@ TEST_F(CurlTransportTest, OnAVirtualClockTheTimeOutAndALateAnswerCountOnThatCloc
     runFor(0.3, [] { return false; });  // anything stray arrives
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"challenge " + std::string(TestPki::restHost), "fail -1001"}))
         << "nothing reaches the phone after its time-out";
+}
+
+TEST_F(CurlTransportTest, AClockMovedFasterThanRealTimeCannotEndARequestWhoseServerAnswersInRealTime) {
+    // The analytics collector's double answers in real time while a journey
+    // moves the phone's clock a minute on within a blink: the post the server
+    // has taken is answered, never timed out and sent again.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setCurrent(clock);
+    platform::MainLoop::resetMain(clock);
+    server->setReply("/post", {200, "kept", "text/plain", {}, std::chrono::milliseconds(500)});
+    auto delegate = std::make_shared<RecordingUrlDelegate>();
+    auto made = request("/post");
+    made.timeoutSeconds = 10;
+    auto task = transport->start(made, delegate);
+    ASSERT_TRUE(runFor(10, [&] { return server->requests().size() == 1; })) << "the server has the post";
+    platform::MainLoop::main().advance(60);
+    ASSERT_TRUE(runFor(10, [&] { return delegate->done(); }));
+    EXPECT_FALSE(delegate->error.has_value()) << delegate->error->code;
+    EXPECT_EQ(delegate->body, "kept");
 }
 
 }  // namespace
