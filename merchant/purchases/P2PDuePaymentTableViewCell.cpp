@@ -247,6 +247,11 @@ void P2PDuePaymentTableViewCell::animateCellMainViewForArchiveButtonVisibility(b
     ui::View::animateWithDuration(kSlideDuration, [this] { placeMainView(); });
 }
 
+void P2PDuePaymentTableViewCell::showDrawerOpen() {
+    cellMainViewCentreConstraint_->setConstant(cellRightDrawerWidth_);
+    placeMainView();
+}
+
 void P2PDuePaymentTableViewCell::placeMainView() {
     auto frame = mainView_->frame();
     frame.origin.x = cellMainViewCentreConstraint_->constant();

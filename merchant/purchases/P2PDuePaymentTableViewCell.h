@@ -73,6 +73,8 @@ public:
     void awakeFromNib();
     void updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item, platform::ui::IndexPath indexPath);
     void animateCellMainViewForArchiveButtonVisibility(bool open);
+    // The drawer shown open at once: a row drawn again while its drawer is open.
+    void showDrawerOpen();
     void resetCellWithCellForTransaction(const P2BTransactionBMO& item);
     void updateCalenderViewForTransactionBMO(const P2BTransactionBMO& item);
     void rightFirstButtonTapped(platform::ui::Button& button);

@@ -25,6 +25,15 @@ namespace {
 // The purchases tab's place in the tab bar.
 constexpr std::size_t kPurchasesTabIndex = 2;
 
+// One payment in two answers of the bank: the list's items are new objects
+// after every fetch.
+bool samePayment(const P2BTransactionBMO& a, const P2BTransactionBMO& b) {
+    const auto& x = *a.transaction;
+    const auto& y = *b.transaction;
+    return x.kestoTransactionId == y.kestoTransactionId && x.kestoInvoiceId == y.kestoInvoiceId &&
+           !(x.kestoTransactionId.empty() && x.kestoInvoiceId.empty());
+}
+
 }  // namespace
 
 DueAction P2PDuePaymentViewController::actionFor(MerchantType type, int status, int tag) {
@@ -209,6 +218,7 @@ void P2PDuePaymentViewController::processDataForPayment(const LazyLoaderPage& pa
 void P2PDuePaymentViewController::refreshDataInPaymentTable() { loadDataForDuePaymentTab(); }
 
 void P2PDuePaymentViewController::refreshTableView() {
+    followOpenRow();
     const bool hasRows = !groupedPaymentListArray_.empty();
     paymentNoDataView_->setHidden(hasRows);
     paymentTableView_->setHidden(!hasRows);
@@ -238,6 +248,8 @@ std::shared_ptr<ui::TableViewCell> P2PDuePaymentViewController::cellForRowAtInde
         table.dequeueReusableCellWithIdentifier(P2PDuePaymentTableViewCell::kReuseIdentifier, indexPath));
     cell->setDelegate(sharedAs<paymentTableCellDelegate>());
     cell->updateTableCellvalue(itemAt(indexPath.row), indexPath);
+    // Filling a row draws it closed; the open one stays open under her finger.
+    if (isCellOpen_ && indexpathForLastVisibleArchiveButton_ == indexPath) cell->showDrawerOpen();
     cell->setSeparatorInset({0, 0, 0, 0});
     cell->setLayoutMargins({0, 0, 0, 0});
     return cell;
@@ -311,6 +323,7 @@ void P2PDuePaymentViewController::onSwipeLeft(ui::GestureRecognizer& gesture) {
     if (!indexPath) return;
     indexpathForLastVisibleArchiveButton_ = indexPath;
     isCellOpen_ = true;
+    openItem_ = itemAt(indexPath->row);
     if (auto cell = rowAt(indexPath->row)) cell->animateCellMainViewForArchiveButtonVisibility(true);
 }
 
@@ -324,6 +337,25 @@ void P2PDuePaymentViewController::closeCellRightDrawer() {
         cell->animateCellMainViewForArchiveButtonVisibility(false);
     isCellOpen_ = false;
     indexpathForLastVisibleArchiveButton_.reset();
+    openItem_.reset();
+}
+
+void P2PDuePaymentViewController::followOpenRow() {
+    if (!isCellOpen_) return;
+    for (size_t row = 0; openItem_ && row < groupedPaymentListArray_.size(); ++row) {
+        const auto& item = groupedPaymentListArray_[row];
+        if (!samePayment(*item, *openItem_)) continue;
+        if (P2PDuePaymentTableViewCell::drawerFor(item->merchant->enumTypeOfMerchant,
+                                                  item->transaction->kestoTransactionStatus)
+                .width == 0)
+            break;
+        indexpathForLastVisibleArchiveButton_ = ui::IndexPath{0, static_cast<int>(row)};
+        openItem_ = item;
+        return;
+    }
+    isCellOpen_ = false;
+    indexpathForLastVisibleArchiveButton_.reset();
+    openItem_.reset();
 }
 
 void P2PDuePaymentViewController::cellRightFirstButtonTapped(ui::Button& button, ui::IndexPath indexPath) {

@@ -109,6 +109,9 @@ private:
     void layoutViews();
     std::shared_ptr<P2BTransactionBMO> itemAt(int row) const;
     std::optional<platform::ui::IndexPath> getIndexpathFromGesture(platform::ui::GestureRecognizer& gesture);
+    // Before the rows are drawn again: the open row follows its item, or is
+    // forgotten when the item is gone or has no drawer any more.
+    void followOpenRow();
 
     std::shared_ptr<P2PCommonLazyLoader> LazyLoaderForDuePayment_;
     MerchantPaymentList groupedPaymentListArray_;
@@ -117,6 +120,9 @@ private:
     std::shared_ptr<P2BTransactionBMO> seletedTransaction_;
     std::optional<platform::ui::IndexPath> indexpathForLastVisibleArchiveButton_;
     bool isCellOpen_ = false;
+    // The item of the open row: a list drawn again keeps that row open, where
+    // the item now stands.
+    std::shared_ptr<P2BTransactionBMO> openItem_;
     std::optional<std::string> unReadCountSting_;
     MerchantPullToRefresh pull_;
 

@@ -103,22 +103,16 @@ bool DeviceRun::dueDrawerButton(const std::string& text, const std::string& titl
         }
         return button != nullptr;
     };
-    // The list may be drawn again from the bank's answer just as she swipes,
-    // and then shows the row closed: she looks and swipes again, as a person
-    // whose swipe did not open the row would.
-    for (int stroke = 0; stroke < 4 && !drawerOpen(); ++stroke) {
-        auto row = onscreen::rowShowing(onscreen::frontList(), text);
-        if (!row) {
-            note("no row of her due list shows \"" + text + "\"");
-            return false;
-        }
-        note(std::string(stroke == 0 ? "she swipes" : "the row is not open; she swipes again") + " the row \"" +
-             oneLine(onscreen::textOf(row)) + "\" to the left");
-        swipe(row, -100);
-        platform::MainLoop::main().runUntilIdle();
-        printIfChanged();
+    auto row = onscreen::rowShowing(onscreen::frontList(), text);
+    if (!row) {
+        note("no row of her due list shows \"" + text + "\"");
+        return false;
     }
-    if (!drawerOpen()) {
+    note("she swipes the row \"" + oneLine(onscreen::textOf(row)) + "\" to the left");
+    swipe(row, -100);
+    // The list may be drawn again from the bank's answer meanwhile; her open
+    // row stays open.
+    if (!waitFor("the drawer of the row \"" + text + "\" open", drawerOpen) || !drawerOpen()) {
         note("the drawer offers no \"" + title + "\"" + (offered.empty() ? "" : ", only " + offered));
         return false;
     }

@@ -216,6 +216,68 @@ TEST_F(PurchasesTabTest, AReusedRowNeverShowsAnEarlierRowsDrawerButtons) {
     }
 }
 
+// The list drawn again from the bank (the tab appearing again, a push) while
+// she has a row open: a row whose payment left the list is forgotten, so her
+// next swipe opens the row she swipes; a row whose payment is still due stays
+// open where it now stands, and its button still acts on that payment.
+TEST_F(PurchasesTabTest, AnOpenRowOutlivesTheListDrawnAgain) {
+    auto tab = openTab();
+    auto due = tab->paymentViewController();
+    auto table = due->paymentTableView();
+    const auto rowOf = [&](const std::string& id) {
+        const auto& items = due->groupedPaymentListArray();
+        for (size_t row = 0; row < items.size(); ++row)
+            if (items[row]->transaction->kestoTransactionId == id || items[row]->transaction->kestoInvoiceId == id)
+                return static_cast<int>(row);
+        return -1;
+    };
+    const auto drawnOpen = [&](int row) {
+        table->layoutIfNeeded();
+        auto cell = due->rowAt(row);
+        return cell && cell->cellRightDrawerWidth() != 0 &&
+               cell->mainView()->frame().x() == cell->cellRightDrawerWidth() && !cell->rightSecondButton()->isHidden();
+    };
+    const auto swipeOpen = [&](int row) {
+        auto swiped = ui::testing::swipe(due->rowAt(row), ui::SwipeDirection::Left);
+        settle();
+        return swiped;
+    };
+    const std::string invoice = "INV-3001", order = "TX-2002";
+    ASSERT_GE(rowOf(invoice), 0);
+    ASSERT_GE(rowOf(order), 0);
+
+    // The invoice is paid elsewhere while its row is open.
+    ASSERT_TRUE(swipeOpen(rowOf(invoice)));
+    ASSERT_TRUE(drawnOpen(rowOf(invoice)));
+    backend->withWorld([&](sim::World& world) {
+        for (auto& payment : world.merchant.payments)
+            if (payment.kestoInvoiceId == invoice) payment.status = sim::PaymentStatus::paid;
+    });
+    due->loadDataForDuePaymentTab();
+    settle();
+    ASSERT_EQ(rowOf(invoice), -1);
+    EXPECT_FALSE(due->openDrawerRow());
+    ASSERT_TRUE(swipeOpen(rowOf(order)));
+    EXPECT_TRUE(drawnOpen(rowOf(order))) << "her first swipe opens the row";
+
+    // A newer request arrives: the order's row moves one down and stays open.
+    const int before = rowOf(order);
+    addWaitingRequests(1);
+    backend->withWorld([](sim::World& world) { world.merchant.payments.back().timeStamp = "31.12.2099 10:00:00:000"; });
+    due->loadDataForDuePaymentTab();
+    settle();
+    const int moved = rowOf(order);
+    ASSERT_EQ(moved, before + 1);
+    EXPECT_TRUE(drawnOpen(moved)) << "the order's row is drawn open where it now stands";
+    EXPECT_FALSE(drawnOpen(0)) << "the new request's row is drawn closed";
+    EXPECT_EQ(due->openDrawerRow(), (ui::IndexPath{0, moved}));
+    ASSERT_TRUE(ui::testing::tap(due->rowAt(moved)->rightSecondButton()));
+    settle();
+    auto confirm = ui::testing::topScreen<P2bProcessPaymentViewController>();
+    ASSERT_TRUE(confirm) << "the open row's Accept opens its payment";
+    EXPECT_EQ(confirm->payment()->transaction->kestoTransactionId, order);
+}
+
 TEST_F(PurchasesTabTest, RowTimeStampIsTheTimeTodayAndTheDateOtherwise) {
     const double now = platform::Clock::current()->now();
     const auto today = Utils::relativeDateStringForDate(now, "dd.MM.yyyy - HH:mm").value_or("");
