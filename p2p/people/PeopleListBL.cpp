@@ -165,10 +165,20 @@ void PeopleListBL::parsePage(const Value& reply) {
     intTotalUnreadCount_ = countIn(reply, "totalUnreadCount");
     totalMessageCount_ = countIn(reply, "total");
     const bool firstPage = runningPageIsFirst_;
+    const bool searching = !localSearchName_.empty() || !localSearchNumber_.empty();
+    // The bank's hits of her search: shown, but not among the loaded people.
+    People hits;
     if (firstPage) {
-        // The list starts again: hits of a search still on its way belong to
-        // the list that is being replaced.
-        cancelServerSearch();
+        if (searching) {
+            for (const auto& shown : arrAllRecentTransaction_)
+                if (std::find(arrSearchP2pTransaction_.begin(), arrSearchP2pTransaction_.end(), shown) ==
+                    arrSearchP2pTransaction_.end())
+                    hits.push_back(shown);
+        } else {
+            // The list starts again: hits of a search still on its way
+            // belong to the list that is being replaced.
+            cancelServerSearch();
+        }
         arrSearchP2pTransaction_.clear();
         loadedKeys_.clear();
         arrAllRecentTransaction_.clear();
@@ -180,26 +190,37 @@ void PeopleListBL::parsePage(const Value& reply) {
         for (const auto& entry : users->elements()) {
             auto person = personFrom(entry);
             appendLoaded(person);
-            // A page that lands while the customer searches shows only the
-            // people the search text matches, once each beside the server's hits.
-            if (firstPage)
+            // A page that lands while the customer searches, the first one
+            // too, shows only the people the search text matches, once each
+            // beside the server's hits.
+            if (firstPage && !searching)
                 arrAllRecentTransaction_.push_back(person);
             else if (matchesLocalSearch(loadedKeys_.back()))
                 showPerson(person);
         }
+    }
+    // A first page keeps the bank's hits of the search she typed, after
+    // the people it brings.
+    for (const auto& hit : hits)
+        if (shownWithNumberOf(*hit) == arrAllRecentTransaction_.end()) arrAllRecentTransaction_.push_back(hit);
+    if (users && users->isArray()) {
         if (!pages) return;
         moveWindowAfterLoaded();
     }
     if (pages) pages->reloadLatestTransaction(firstPage);
 }
 
+PeopleListBL::People::iterator PeopleListBL::shownWithNumberOf(const P2pUser& person) {
+    const std::string number = person.strMobileNumber.value_or("");
+    return std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
+                        [&](const std::shared_ptr<P2pUser>& shown) {
+                            return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number,
+                                                               {true, false});
+                        });
+}
+
 void PeopleListBL::showPerson(const std::shared_ptr<P2pUser>& person) {
-    const std::string number = person->strMobileNumber.value_or("");
-    auto same = std::find_if(
-        arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
-        [&](const std::shared_ptr<P2pUser>& shown) {
-            return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number, {true, false});
-        });
+    auto same = shownWithNumberOf(*person);
     if (same != arrAllRecentTransaction_.end())
         *same = person;
     else

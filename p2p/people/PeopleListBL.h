@@ -14,9 +14,10 @@
 // Pages and server searches run on service objects of their own and each
 // reply is matched to the request that asked for it, so two requests in
 // flight never mix their answers: a page request is refused while another
-// page runs, a newer server search replaces the one still running, a page
-// that lands during a search shows only the people the filter lets through,
-// and a first page (the list starts again) drops a search on its way.
+// page runs, a newer server search replaces the one still running, and a
+// page that lands during a search shows only the people the filter lets
+// through; a first page (the list starts again) keeps the server's hits and
+// the search on its way while a filter is on, and drops them otherwise.
 //
 // Owned by the people tab for the tab's life (std::make_shared); the tab is
 // the not-retained callback target, so an answer arriving after the tab went
@@ -116,6 +117,8 @@ private:
     // Puts the person in the shown list: in place of the entry with the same
     // mobile number, or after the shown people.
     void showPerson(const std::shared_ptr<P2pUser>& person);
+    // The shown entry with the person's mobile number, or the end.
+    People::iterator shownWithNumberOf(const P2pUser& person);
     // A loaded person's name and number as the filter compares them, folded
     // once when the person is loaded rather than on every keystroke.
     struct SearchKey {

@@ -12,7 +12,6 @@
 // is measured exactly.
 #include <chrono>
 
-#include "p2p/people/PeopleViewController.h"
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
 #include "platform/Json.h"
@@ -149,10 +148,11 @@ bool DeviceRun::people() {
     for (const std::size_t expected : {20u, 25u}) {
         const std::string from = std::to_string(names.size());
         auto table = onscreen::frontList();
-        note("she scrolls to the end of the list");
-        if (!dragList(table, table->contentSize().height + PeopleViewController::kPagingPull + 5 -
-                                 table->frame().height() - table->contentOffset().y))
-            return false;
+        // Past its last row she pulls on by half the list's height, a
+        // generous thumb's way.
+        note("she scrolls to the end of the list and pulls on past it");
+        const double toEnd = table->contentSize().height - table->frame().height() - table->contentOffset().y;
+        if (!dragList(table, toEnd + table->frame().height() / 2)) return false;
         if (!waitOnVirtualClock(std::to_string(expected) + " people in the list", [&] {
                 return pageCalls(*backend_, from) > 0 && readPeople() && names.size() == expected;
             }))

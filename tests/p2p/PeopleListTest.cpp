@@ -260,6 +260,42 @@ TEST_F(PeopleListTest, APageAndASearchInFlightKeepTheirOwnAnswers) {
     EXPECT_EQ(target->searchMerges, 2);
 }
 
+// The list starts again (the tab's first page answered late) while she
+// searches: what she sees stays her search, the filter over the new page
+// and the bank's hits, whether the search answered before the page or after.
+TEST_F(PeopleListTest, AFirstPageDuringASearchKeepsHerFilterAndTheBanksHits) {
+    const std::vector<std::string> dahls = {"Hanna Dahl", "Kristian Dahl"};
+    for (const bool searchFirst : {true, false}) {
+        SCOPED_TRACE(searchFirst ? "the search answers before the page" : "the search answers after the page");
+        list->fetchLatestP2PTransaction();
+        run();
+        list->locallySearchPeople("Dahl");
+        ASSERT_EQ(shown(), (std::vector<std::string>{"Hanna Dahl"}));
+        const int merges = target->searchMerges;
+        if (searchFirst) {
+            list->searchTransacton("Dahl");
+            run();
+            ASSERT_EQ(shown(), dahls);
+            list->fetchLatestP2PTransaction();
+            run();
+        } else {
+            sim::BackendDouble::Fault slow;
+            slow.delay = std::chrono::milliseconds(300);
+            slow.once = true;
+            setFault(slow);
+            list->searchTransacton("Dahl");
+            list->fetchLatestP2PTransaction();
+            advance(0.3);
+        }
+        EXPECT_EQ(shown(), dahls);
+        EXPECT_EQ(loaded(), first(10)) << "the page is loaded whole for the next page and the filter";
+        EXPECT_EQ(target->searchMerges, merges + 1);
+        EXPECT_EQ(target->pages.back(), true);
+        list->locallySearchPeople("");
+        EXPECT_EQ(shown(), first(10)) << "clearing the text gives back the page";
+    }
+}
+
 TEST_F(PeopleListTest, ANewerSearchOrAStopDropsTheOlderAnswer) {
     list->fetchLatestP2PTransaction();
     run();
