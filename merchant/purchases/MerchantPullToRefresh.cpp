@@ -36,6 +36,16 @@ void MerchantPullToRefresh::setupRefreshControl(ui::ScrollView& list, double win
 
 double MerchantPullToRefresh::pullDistance(const ui::ScrollView& list) { return std::max(0.0, -list.contentOffset().y); }
 
+bool MerchantPullToRefresh::pulledPastRest(const ui::ScrollView& list) {
+    return list.contentOffset().y < -list.contentInset().top;
+}
+
+void MerchantPullToRefresh::holdBand(ui::ScrollView& list, double height) {
+    auto inset = list.contentInset();
+    inset.top = height;
+    list.setContentInset(inset);
+}
+
 void MerchantPullToRefresh::sizeBand(ui::ScrollView& list, double height) {
     // The band sits in the pulled-open space above the list's content.
     refreshLoadingView_->setHidden(height <= 0);
@@ -60,7 +70,7 @@ void MerchantPullToRefresh::scrolled(ui::ScrollView& list) {
 }
 
 bool MerchantPullToRefresh::releasedStartsRefresh(ui::ScrollView& list) {
-    if (!refreshLoadingView_ || list.contentOffset().y >= 0) return false;
+    if (!refreshLoadingView_ || !pulledPastRest(list)) return false;
     if (pullDistance(list) <= refreshView_->frame().height()) {
         reset(list, true);
         return false;
@@ -69,6 +79,8 @@ bool MerchantPullToRefresh::releasedStartsRefresh(ui::ScrollView& list) {
     isRefreshing_ = true;
     imgRefesh_->startAnimating();
     sizeBand(list, kRefreshingHeight);
+    // The list comes to rest with the band in sight, not at its top.
+    holdBand(list, kRefreshingHeight);
     auto frame = refreshView_->frame();
     frame.origin.y = kRefreshingHeight - frame.height() - 10;
     refreshView_->setFrame(frame);
@@ -79,6 +91,7 @@ void MerchantPullToRefresh::reset(ui::ScrollView& list, bool immediate) {
     if (!refreshLoadingView_) return;
     const auto finish = [this, &list] {
         imgRefesh_->stopAnimating();
+        holdBand(list, 0);
         list.setContentOffset({0, 0}, false);
         sizeBand(list, 0);
         lblRefreshtext_->setText(bridge::localized("PULL_TO_REFRESH_TEXT"));

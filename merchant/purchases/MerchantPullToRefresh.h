@@ -4,7 +4,9 @@
 // that turns into "release to update" once the list is pulled further than
 // the band's content, and "updating" with the animated shape while a refresh
 // runs. The list screen feeds it its scroll events and decides what a
-// release starts; the reset puts the list back at its top.
+// release starts; the reset puts the list back at its top. While a refresh
+// runs, the list's top inset holds the band in sight above the first row, as
+// the phone's refresh control does, until the reset.
 //
 // Owned by its screen; the views live in the list's scroll view. Main thread only.
 #include <memory>
@@ -25,6 +27,8 @@ public:
 
     // How far the list is pulled down past its top (0 when not).
     static double pullDistance(const platform::ui::ScrollView& list);
+    // Pulled down past where it rests: its top, or the band while refreshing.
+    static bool pulledPastRest(const platform::ui::ScrollView& list);
     // While pulled and not refreshing: the band follows the pull.
     void scrolled(platform::ui::ScrollView& list);
     // A pull let go past the band's content starts refreshing (answers true);
@@ -41,6 +45,8 @@ public:
 
 private:
     void sizeBand(platform::ui::ScrollView& list, double height);
+    // The list's top inset: `height` points above its first row stay in sight.
+    static void holdBand(platform::ui::ScrollView& list, double height);
 
     bool isRefreshing_ = false;
     std::shared_ptr<platform::ui::View> refreshLoadingView_;

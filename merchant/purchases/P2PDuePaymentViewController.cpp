@@ -288,7 +288,7 @@ void P2PDuePaymentViewController::scrollViewDidScroll(ui::ScrollView& scrollView
 }
 
 void P2PDuePaymentViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
-    if (scrollView.contentOffset().y >= 0) return;
+    if (!MerchantPullToRefresh::pulledPastRest(scrollView)) return;
     // Every release past the band asks again, even while a refresh runs.
     if (pull_.releasedStartsRefresh(scrollView) || pull_.isRefreshing()) refreshDataInPaymentTable();
 }
@@ -304,7 +304,8 @@ void P2PDuePaymentViewController::scrollViewWillEndDragging(ui::ScrollView& scro
 }
 
 void P2PDuePaymentViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (scrollView.contentOffset().y < 0) resetPullToRefeshImmediate(false);
+    // A list resting with the band of a running refresh in sight is not pulled.
+    if (MerchantPullToRefresh::pulledPastRest(scrollView)) resetPullToRefeshImmediate(false);
 }
 
 // ---- drawer

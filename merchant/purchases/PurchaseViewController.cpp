@@ -191,7 +191,8 @@ void PurchaseViewController::scrollViewWillEndDragging(ui::ScrollView& scrollVie
 }
 
 void PurchaseViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (scrollView.contentOffset().y < 0) resetPullToRefeshImmediate(false);
+    // A list resting with the band of a running refresh in sight is not pulled.
+    if (MerchantPullToRefresh::pulledPastRest(scrollView)) resetPullToRefeshImmediate(false);
 }
 
 // ---- drawer and paying again

@@ -1,7 +1,9 @@
 // The journeys of the purchases tab and of merchant pushes: a returning
-// customer opens the purchases tab and works through what merchants ask her
-// to pay (the calendar badges, pay an invoice from the drawer, reject a web
-// shop's order, remove an expired invoice), looks at the merchants she has
+// customer opens the purchases tab, pulls the due list to have it fetched
+// again (the band above the rows says it is updating until the bank has
+// answered), and works through what merchants ask her to pay (the calendar
+// badges, pay an invoice from the drawer, reject a web shop's order, remove
+// an expired invoice), looks at the merchants she has
 // paid and the history with one of them by month, and pays a request still
 // pending there; an invoice opened from the due list and paid; a payment
 // request's push accepted while she is logged out, paid at once after her
@@ -9,6 +11,8 @@
 // app's flow, put back to her as a local notification. Every finger goes
 // through the hit test to what the screen draws; every check reads the
 // screen or what the bank recorded.
+#include <chrono>
+
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -151,6 +155,25 @@ bool DeviceRun::purchases() {
         note("the bank counts " + dueAtBank(*backend_) + " payments due");
         return false;
     }
+    // She pulls the list down to have it fetched again. The bank takes two
+    // seconds to answer; meanwhile the band above her rows says so.
+    BackendDouble::Fault slowly;
+    slowly.delay = std::chrono::seconds(2);
+    slowly.once = true;
+    backend_->setFault("/p2bMobileWebService/v2/merchant/transaction/due", slowly);
+    note("she pulls her due list down and lets go");
+    if (!dragList(onscreen::frontList(), -150)) return false;
+    const std::string updating = appText("UPDATE_TEXT");
+    if (!waitFor("the band reading \"" + updating + "\" above her rows", [&] {
+            return onscreen::labelReading(updating) && !onscreen::rowsOf(onscreen::frontList()).empty();
+        }))
+        return false;
+    if (!waitFor("her due list again, the band put away", [&] {
+            return !onscreen::labelReading(updating) && screenAtRest(lastScreen_) &&
+                   onscreen::frontList()->contentOffset().y == 0 && !onscreen::rowsOf(onscreen::frontList()).empty();
+        }))
+        return false;
+
     // The tab screen with its due list at rest, `gone` no longer drawn and
     // the tab's badge counting what the bank has as due.
     const auto dueListWithout = [&](const std::string& gone) {

@@ -321,6 +321,52 @@ TEST_F(PurchasesTabTest, DueListAfterAFailedReplyIsNeverStuck) {
     EXPECT_EQ(due->groupedPaymentListArray().size(), 14u);
 }
 
+// While the refresh a pull started runs, the list rests with the band in
+// sight above its first row (its text "updating", its shape turning); the
+// end of the refresh puts the list back at its top and the band away. On
+// both lists of the tab.
+TEST_F(PurchasesTabTest, ThePullBandStaysInSightUntilTheRefreshEnds) {
+    auto tab = openTab();
+    struct Case {
+        const char* name;
+        int segment;
+    };
+    for (const Case c : {Case{"due payments", 0}, Case{"purchases", 1}}) {
+        SCOPED_TRACE(c.name);
+        tab->purchaseSectionSelectorSegmentController()->setSelectedSegmentIndex(c.segment);
+        tab->segmentedControlValueChanged(*tab->purchaseSectionSelectorSegmentController());
+        settle();
+        auto due = tab->paymentViewController();
+        auto history = tab->historyViewController();
+        ui::TableView& list = c.segment == 0 ? *due->paymentTableView() : *history->purchaseListTable();
+        const MerchantPullToRefresh& band = c.segment == 0 ? due->pullToRefresh() : history->pullToRefresh();
+        ASSERT_FALSE(list.isHidden());
+
+        pull(list);
+        ASSERT_TRUE(band.isRefreshing());
+        // The finger is gone and the list has come to rest; the bank has not answered yet.
+        EXPECT_EQ(list.contentOffset().y, -MerchantPullToRefresh::kRefreshingHeight);
+        const ui::Rect shown = list.bounds();
+        const ui::Rect drawn = band.refreshLoadingView()->frame();
+        EXPECT_FALSE(band.refreshLoadingView()->isHidden());
+        EXPECT_GE(drawn.minY(), shown.minY());
+        EXPECT_EQ(drawn.height(), MerchantPullToRefresh::kRefreshingHeight);
+        EXPECT_LE(drawn.maxY(), shown.maxY());
+        EXPECT_EQ(band.lblRefreshtext()->text(), text("UPDATE_TEXT"));
+        EXPECT_TRUE(band.imgRefesh()->isAnimating());
+
+        settle();
+        EXPECT_FALSE(band.isRefreshing());
+        EXPECT_EQ(list.contentOffset().y, 0);
+        EXPECT_EQ(list.contentInset().top, 0);
+        EXPECT_TRUE(band.refreshLoadingView()->isHidden());
+        // A pull too short to refresh still snaps back at once.
+        list.drag({0, -30});
+        EXPECT_FALSE(band.isRefreshing());
+        EXPECT_EQ(list.contentOffset().y, 0);
+    }
+}
+
 TEST_F(PurchasesTabTest, PurchaseListAfterAFailedPullFetchesOnTheNextAppearance) {
     auto tab = openTab();
     auto list = tab->historyViewController();
