@@ -135,13 +135,18 @@ bool DeviceRun::people() {
     // go should come; one that came late (after the list) would cover the
     // rows she taps next, so the journey waits for it as every log-on does.
     answerNewPhoneQuestion();
-    const auto firstAnswer = latestAnswer(*backend_, "0");
+    std::optional<platform::Value> firstAnswer;
+    std::vector<std::string> sent;
+    // Every row of the bank's first page drawn, in its order.
+    const bool firstPageRead = waitOnVirtualClock("her first ten people as the bank sent them", [&] {
+        firstAnswer = latestAnswer(*backend_, "0");
+        sent = namesSent(firstAnswer);
+        return readPeople() && names == sent;
+    });
     const auto* total = firstAnswer ? firstAnswer->find("total") : nullptr;
-    std::vector<std::string> sent = namesSent(firstAnswer);
-    if (!readPeople()) return false;
     note("the tab lists " + std::to_string(names.size()) + " of the " + (total ? total->describe() : "?") +
          " conversations the bank keeps for her, newest first: " + told(names));
-    if (names.size() != 10 || names != sent || !total || total->describe() != "25") return false;
+    if (!firstPageRead || names.size() != 10 || !total || total->describe() != "25") return false;
     const std::string newest = names.front();
 
     // Scrolling past the end loads the next ten, twice.
@@ -240,15 +245,21 @@ bool DeviceRun::people() {
     }
     if (!typeOnKeyboard(searched, "\"" + searched + "\"")) return false;
     auto& loop = platform::MainLoop::main();
-    loop.runUntilIdle();
-    printIfChanged();
     std::vector<std::string> hits;
     for (const auto& name : firstTen)
         if (platform::TextCompare::contains(name, searched, {true, true})) hits.push_back(name);
-    if (!readPeople()) return false;
+    // She looks at once: the phone's clock stands still while she does, so
+    // the pause of the search has not begun to run out.
+    const auto lookDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
+    bool filtered = false;
+    while (!(filtered = readPeople() && names == hits) && std::chrono::steady_clock::now() < lookDeadline) {
+        loop.runUntil(nullptr, kTick);
+        printIfChanged();
+    }
+    printIfChanged();
     note("at once, without asking the bank, the list shows those of her ten named \"" + searched + "\": " +
          told(names));
-    if (names != hits || hits.empty() || searchCalls(*backend_) != searchesBefore) return false;
+    if (!filtered || hits.empty() || searchCalls(*backend_) != searchesBefore) return false;
     // From here the phone's clock moves only as the journey says: the pause
     // is the phone's own timer. (A call sent too early might still be on its
     // way at 1.4 s; the bank cannot have one the phone did not send.)
