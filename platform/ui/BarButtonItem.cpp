@@ -40,6 +40,24 @@ std::optional<TextAttributes> BarButtonItem::titleTextAttributes(unsigned state)
     return std::nullopt;
 }
 
+Font BarButtonItem::titleFont() const {
+    const auto attributes = titleTextAttributes(ControlStateNormal);
+    return attributes && attributes->font ? *attributes->font : kBarItemFont;
+}
+
+Size BarButtonItem::barItemSize() const {
+    if (image_ || title_.empty()) return {44, 44};
+    return {std::ceil(TextMeasure::singleLine(title_, titleFont()).width), 44};
+}
+
+void BarButtonItem::barViewResized() {
+    Display::changed();
+    auto view = barView_.lock();
+    if (!view || view == customView_) return;
+    view->setFrame(Rect{view->frame().origin, barItemSize()});
+    if (auto bar = view->superview()) bar->setNeedsLayout();
+}
+
 bool BarButtonItem::fire() {
     if (!enabled_ || !action_) return false;
     auto keep = shared_from_this();
@@ -60,11 +78,9 @@ std::shared_ptr<View> BarButtonItem::makeBarView() {
         return nullptr;
     }
     auto button = std::make_shared<BarItemButton>(weak_from_this());
-    // A titled button is as wide as its title (at least a finger's width).
-    if (!image_ && !title_.empty()) {
-        const double width = std::ceil(TextMeasure::singleLine(title_, kBarItemFont).width) + 10;
-        button->setFrame(Rect{0, 0, std::max(44.0, width), 44});
-    }
+    // A titled button is as wide as its title in the font it is drawn in, so
+    // the bar's title gets the room the phone gives it.
+    button->setFrame(Rect{{0, 0}, barItemSize()});
     button->setEnabled(enabled_);
     button->setTag(tag_);
     barView_ = button;

@@ -37,7 +37,7 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string t) {
         title_ = std::move(t);
-        Display::changed();
+        barViewResized();
     }
     const ImagePtr& image() const { return image_; }
     void setImage(ImagePtr i) {
@@ -70,9 +70,15 @@ public:
     }
     void setTitleTextAttributes(TextAttributes a, unsigned state) {
         titleTextAttributes_[state] = std::move(a);
-        Display::changed();
+        barViewResized();
     }
     std::optional<TextAttributes> titleTextAttributes(unsigned state) const;
+    // The font its title is drawn in: that of its normal-state attributes,
+    // else the bar's own.
+    Font titleFont() const;
+    // The size of the view a bar makes for a titled or pictured item: as wide
+    // as the title in its own font (a picture gets a finger's width).
+    Size barItemSize() const;
 
     void setAction(Action action) { action_ = std::move(action); }
     template <class T>
@@ -93,6 +99,10 @@ public:
     std::string describe() const;
 
 private:
+    // A new title or font changes the width the item takes in its bar, so
+    // the bar places its items again.
+    void barViewResized();
+
     std::string title_;
     ImagePtr image_;
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;

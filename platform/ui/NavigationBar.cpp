@@ -2,6 +2,7 @@
 
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,16 @@ void NavigationBar::placeTitle() {
     // The title is centred on the bar when it fits between the items, else
     // it takes the room between them (and is cut only there).
     const auto [left, right] = titleRoom_;
-    const double width = std::min(std::max(0.0, right - left), std::ceil(titleLabel_->sizeThatFits({}).width));
+    const double room = std::max(0.0, right - left);
+    const double natural = std::ceil(titleLabel_->sizeThatFits({}).width);
+    // Cut, a title keeps at least its first letter before the ellipsis; where
+    // not even that fits the bar shows none rather than a stray dot.
+    const std::string& text = titleLabel_->text();
+    size_t firstLetter = text.empty() ? 0 : 1;
+    while (firstLetter < text.size() && (static_cast<unsigned char>(text[firstLetter]) & 0xC0) == 0x80) ++firstLetter;
+    const double least = std::ceil(TextMeasure::singleLine(text.substr(0, firstLetter) + "\u2026", titleLabel_->font()).width);
+    titleLabel_->setHidden(natural > room && room < least);
+    const double width = std::min(room, natural);
     const double x = std::clamp((frame().width() - width) / 2, left, std::max(left, right - width));
     titleLabel_->setFrame(Rect{x, 0, width, 44});
 }
@@ -83,24 +93,18 @@ void NavigationBar::showItem(const std::shared_ptr<NavigationItem>& item, std::o
 void NavigationBar::rebuild() {
     for (auto& v : itemViews_) v->removeFromSuperview();
     itemViews_.clear();
+    leftViews_.clear();
+    rightViews_.clear();
+    titleView_.reset();
     backItem_.reset();
     if (background_->superview().get() != this) insertSubview(background_, 0);
     auto item = item_.lock();
     if (!item) return;
-    const double width = frame().width();
-    double left = 8;
-    // Right items run from the right edge inwards, the first item rightmost.
-    double right = width - 8;
-    auto place = [&](const std::shared_ptr<View>& v, bool atLeft) {
+    auto show = [&](const std::shared_ptr<View>& v, std::vector<std::shared_ptr<View>>* side) {
         if (!v) return;
-        Rect f = v->frame();
-        if (f.width() <= 0 || f.height() <= 0) f.size = {44, 44};
-        f.origin = {atLeft ? left : right - f.width(), (44 - f.height()) / 2};
-        if (atLeft) left += f.width() + 8;
-        else right -= f.width() + 8;
-        v->setFrame(f);
         addSubview(v);
         itemViews_.push_back(v);
+        if (side) side->push_back(v);
     };
     const bool showBack = backTitle_ && !item->hidesBackButton() &&
                           (item->leftBarButtonItems().empty() || item->leftItemsSupplementBackButton());
@@ -110,31 +114,49 @@ void NavigationBar::rebuild() {
         backItem_ = std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, [onBack = onBack_](BarButtonItem&) {
             if (onBack) onBack();
         });
-        place(backItem_->makeBarView(), true);
+        show(backItem_->makeBarView(), &leftViews_);
     }
-    for (const auto& i : item->leftBarButtonItems()) place(i->makeBarView(), true);
+    for (const auto& i : item->leftBarButtonItems()) show(i->makeBarView(), &leftViews_);
     if (item->titleView()) {
-        auto tv = item->titleView();
-        Rect f = tv->frame();
-        f.origin = {(width - f.width()) / 2, (44 - f.height()) / 2};
-        tv->setFrame(f);
-        addSubview(tv);
-        itemViews_.push_back(tv);
-    }
-    std::vector<std::shared_ptr<View>> rights;
-    double rightItemsStart = right;
-    for (const auto& i : item->rightBarButtonItems()) {
-        rights.push_back(i->makeBarView());
-        if (rights.back()) rightItemsStart -= (rights.back()->frame().width() > 0 ? rights.back()->frame().width() : 44) + 8;
-    }
-    if (!item->titleView()) {
+        titleView_ = item->titleView();
+        show(titleView_, nullptr);
+    } else {
         titleLabel_->setText(item->title());
-        titleRoom_ = {left, rightItemsStart};
-        placeTitle();
-        addSubview(titleLabel_);
-        itemViews_.push_back(titleLabel_);
+        show(titleLabel_, nullptr);
     }
-    for (const auto& v : rights) place(v, false);
+    // Right items run from the right edge inwards, the first item rightmost.
+    for (const auto& i : item->rightBarButtonItems()) show(i->makeBarView(), &rightViews_);
+    placeItems();
+}
+
+void NavigationBar::layoutSubviews() {
+    View::layoutSubviews();
+    placeItems();
+}
+
+void NavigationBar::placeItems() {
+    if (!item_.lock()) return;
+    const double width = frame().width();
+    double left = 8;
+    double right = width - 8;
+    auto place = [&](const std::shared_ptr<View>& v, bool atLeft) {
+        Rect f = v->frame();
+        if (f.width() <= 0 || f.height() <= 0) f.size = {44, 44};
+        f.origin = {atLeft ? left : right - f.width(), (44 - f.height()) / 2};
+        if (atLeft) left += f.width() + 8;
+        else right -= f.width() + 8;
+        v->setFrame(f);
+    };
+    for (const auto& v : leftViews_) place(v, true);
+    for (const auto& v : rightViews_) place(v, false);
+    if (titleView_) {
+        Rect f = titleView_->frame();
+        f.origin = {(width - f.width()) / 2, (44 - f.height()) / 2};
+        titleView_->setFrame(f);
+    } else {
+        titleRoom_ = {left, right};
+        placeTitle();
+    }
 }
 
 std::string NavigationBar::dumpLine() const { return "navigation bar"; }

@@ -70,10 +70,18 @@ public:
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
 
     std::string dumpLine() const override;
+    // Places the items again: an item's title or font may have changed its
+    // width since the bar showed it.
+    void layoutSubviews() override;
 
 private:
     void rebuild();
-    // Sizes the title label to its text within the room the items leave.
+    // Places the back button and the left items from the left edge, the right
+    // items from the right edge, the title view in the middle and the title
+    // in the room between them.
+    void placeItems();
+    // Sizes the title label to its text within the room the items leave; a
+    // room too narrow for its first letter and the ellipsis shows no title.
     void placeTitle();
 
     std::optional<Color> barTintColor_;
@@ -90,6 +98,9 @@ private:
     std::function<void()> onBack_;
     std::shared_ptr<BarButtonItem> backItem_;
     std::vector<std::shared_ptr<View>> itemViews_;
+    std::vector<std::shared_ptr<View>> leftViews_;
+    std::vector<std::shared_ptr<View>> rightViews_;
+    std::shared_ptr<View> titleView_;
     // Where the left items end and the right items begin.
     std::pair<double, double> titleRoom_{0, 0};
     std::function<void()> onPlacementChange_;

@@ -2,6 +2,8 @@
 // text entry through delegates, and the navigation bar.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
@@ -214,6 +216,74 @@ TEST(NavigationBarTest, TheTitleIsAsWideAsItsTextAndIsCutOnlyWhereTheItemsLeaveN
     EXPECT_LE(titleFrame().maxX(), right->frame().minX());
     EXPECT_GT(titleFrame().width(), right->frame().minX() - back->frame().maxX() - 20);
     EXPECT_LT(titleFrame().width(), textWidth());
+}
+
+// A screen whose bar shows its title in the app's 20-point face between two
+// plain items, styled after they are on the bar, as the screens do.
+struct BarWithItems {
+    BarWithItems(const std::string& title, const std::string& leftTitle, const std::string& rightTitle, Font itemFont)
+        : left(std::make_shared<BarButtonItem>(leftTitle, BarButtonItemStyle::Plain)),
+          right(std::make_shared<BarButtonItem>(rightTitle, BarButtonItemStyle::Plain)),
+          font(std::move(itemFont)) {
+        TextAttributes look;
+        look.font = Font::named("FedraSansAltPro-Book", 20);
+        bar->setTitleTextAttributes(look);
+        screen->navigationItem().setLeftBarButtonItem(left);
+        screen->navigationItem().setRightBarButtonItem(right);
+        screen->setTitle(title);
+        TextAttributes items;
+        items.font = font;
+        left->setTitleTextAttributes(items, ControlStateNormal);
+        right->setTitleTextAttributes(items, ControlStateNormal);
+        window->layoutIfNeeded();
+    }
+    double width(const std::string& text) const { return std::ceil(TextMeasure::singleLine(text, font).width); }
+
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<NavigationController> nav = NavigationController::withRoot(screen);
+    std::shared_ptr<Window> window = testing::show(nav);
+    std::shared_ptr<NavigationBar> bar = nav->navigationBar();
+    std::shared_ptr<BarButtonItem> left, right;
+    Font font;
+};
+
+// The loyalty list's Cancel and Done beside its long title.
+TEST(NavigationBarTest, AnItemTakesTheWidthOfItsTitleInItsOwnFontAndTheTitleTheRoomLeft) {
+    UiTestEnvironment env;
+    BarWithItems shown("Loyalty programmes", "Cancel", "Done", Font::named("FedraSansAltPro-Book", 16));
+    const Rect left = shown.left->view()->frame(), right = shown.right->view()->frame();
+    EXPECT_EQ(right.width(), shown.width("Done"));
+    EXPECT_EQ(left.width(), shown.width("Cancel"));
+    EXPECT_EQ(right.maxX(), shown.bar->frame().width() - 8) << "at the right edge";
+    const auto& title = shown.bar->titleLabel();
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_GE(title->frame().width(), TextMeasure::singleLine(title->text(), title->font()).width) << "not cut";
+    EXPECT_GE(title->frame().minX(), left.maxX());
+    EXPECT_LE(title->frame().maxX(), right.minX());
+
+    // A longer title for the item: it grows to the left and the title keeps clear of it.
+    shown.right->setTitle("Done editing");
+    shown.window->layoutIfNeeded();
+    EXPECT_EQ(shown.right->view()->frame().width(), shown.width("Done editing"));
+    EXPECT_LE(title->frame().maxX(), shown.right->view()->frame().minX());
+}
+
+// The log-on's terms page: its accept button leaves the title almost no room.
+TEST(NavigationBarTest, ATitleWithNoRoomForALetterIsNotShownAtAll) {
+    UiTestEnvironment env;
+    BarWithItems shown("Terms of service", "Cancel", "I accept the terms of service",
+                       Font::named("FedraSansStd-Medium", 17));
+    const auto& title = shown.bar->titleLabel();
+    EXPECT_TRUE(title->isHidden()) << "room left: "
+                                   << shown.right->view()->frame().minX() - shown.left->view()->frame().maxX();
+    EXPECT_EQ(testing::dump().find("label \"Terms of service\""), std::string::npos);
+
+    // A shorter item leaves room: the title shows, cut if it must be.
+    shown.right->setTitle("Accept");
+    shown.window->layoutIfNeeded();
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_GE(title->frame().minX(), shown.left->view()->frame().maxX());
+    EXPECT_LE(title->frame().maxX(), shown.right->view()->frame().minX());
 }
 
 }  // namespace
