@@ -86,30 +86,25 @@ void TableViewCell::setFrame(Rect frame) {
 
 void TableViewCell::layoutSubviews() {
     const Size size = bounds().size;
+    // A row showing its Delete button slides left by the button's width,
+    // the control at its left in editing mode with it; in editing mode the
+    // content view stands right of that control, as on the phone, so the
+    // row's own views never slide under it.
+    const double slide = deleteButton_ ? deleteButton_->frame().width() : 0;
+    const double indent = editingControl_ ? kEditingControlWidth : 0;
     double contentWidth = size.width;
     if (accessoryView_) {
         // 15 points from the right edge, as the platform's accessory stands.
         const Size own = accessoryView_->frame().size;
         const double x = std::max(0.0, size.width - 15 - own.width);
-        accessoryView_->setFrame(Rect{x, (size.height - own.height) / 2, own.width, own.height});
+        accessoryView_->setFrame(Rect{x - slide, (size.height - own.height) / 2, own.width, own.height});
         contentWidth = x;
     }
+    contentWidth = std::max(0.0, contentWidth - indent);
     const Rect content = contentView_->frame();
-    contentView_->setFrame(Rect{content.origin.x, content.origin.y, contentWidth, size.height});
-    if (deleteButton_) {
-        // The row slides left by the width of its Delete button, which
-        // stands at its right end over the whole height.
-        const double width = deleteButton_->frame().width();
-        contentView_->setFrame(Rect{-width, content.origin.y, contentWidth, size.height});
-        if (accessoryView_) {
-            const Rect a = accessoryView_->frame();
-            accessoryView_->setFrame(Rect{a.origin.x - width, a.origin.y, a.size.width, a.size.height});
-        }
-        deleteButton_->setFrame(Rect{size.width - width, 0, width, size.height});
-    }
-    if (editingControl_) {
-        editingControl_->setFrame(Rect{8, (size.height - 22) / 2, 22, 22});
-    }
+    contentView_->setFrame(Rect{indent - slide, content.origin.y, contentWidth, size.height});
+    if (deleteButton_) deleteButton_->setFrame(Rect{size.width - slide, 0, slide, size.height});
+    if (editingControl_) editingControl_->setFrame(Rect{8 - slide, (size.height - 22) / 2, 22, 22});
     // The style's labels run to 15 points before the content view's end.
     for (const auto& label : {textLabel_, detailTextLabel_}) {
         if (!label) continue;
@@ -175,13 +170,7 @@ void TableViewCell::showDeleteButton(std::function<void()> commit) {
 void TableViewCell::hideDeleteButton() {
     if (!deleteButton_) return;
     deleteButton_->removeFromSuperview();
-    if (accessoryView_) {
-        const Rect a = accessoryView_->frame();
-        accessoryView_->setFrame(Rect{a.origin.x + deleteButton_->frame().width(), a.origin.y, a.size.width, a.size.height});
-    }
     deleteButton_.reset();
-    const Rect content = contentView_->frame();
-    contentView_->setFrame(Rect{0, content.origin.y, content.size.width, content.size.height});
     setNeedsLayout();
 }
 
@@ -199,6 +188,7 @@ void TableViewCell::hideEditingControl() {
     if (!editingControl_) return;
     editingControl_->removeFromSuperview();
     editingControl_.reset();
+    setNeedsLayout();
 }
 
 std::string TableViewCell::dumpLine() const {

@@ -88,9 +88,13 @@ public:
     bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
     const std::shared_ptr<Button>& deleteButton() const { return deleteButton_; }
     const std::shared_ptr<Control>& editingControl() const { return editingControl_; }
+    // How far the content view stands in from the row's left edge while the
+    // control shows: the control and the air on either side of it.
+    static constexpr double kEditingControlWidth = 38;
 
     // As the phone lays a cell out: an accessory view stands at the right
-    // edge, centred in the height, and the content view ends where it begins;
+    // edge, centred in the height, and the content view ends where it begins
+    // (and begins right of the control at the row's left in editing mode);
     // the style's labels span the content view, and in the subtitle style the
     // detail line stands under the title, the two centred in the height.
     // Placing the cell (a new frame) lays it out again.

@@ -388,7 +388,8 @@ void Toolbar::draw(Canvas& canvas) const {
 
 void TableViewCell::draw(Canvas& canvas) const {
     const Size size = bounds().size;
-    if (accessoryView_) return;
+    // In editing mode a row shows no accessory, as on the phone.
+    if (accessoryView_ || editing_) return;
     const double x = size.width - 20, y = size.height / 2;
     switch (accessoryType_) {
         case TableViewCellAccessory::DisclosureIndicator:

@@ -408,6 +408,52 @@ TEST(TableViewTest, InEditingModeTheRedControlOfARowRevealsItsDelete) {
     EXPECT_FALSE(rowAt(1)->editingControl());
 }
 
+// A row's own views stand right of the red control in editing mode, and
+// slide left with it when the row shows its Delete button, as on the phone.
+TEST(TableViewTest, InEditingModeARowsContentStandsRightOfItsControlAndSlidesWithIt) {
+    UiTestEnvironment env;
+    auto screen = showList(3);
+    auto& table = *screen->table;
+    auto app = Application::shared();
+    auto window = app->keyWindow();
+    auto rowAt = [&](int row) { return table.cellForRowAtIndexPath({0, row}); };
+    auto left = [](const std::shared_ptr<View>& v) { return v->convertToWindow({0, 0}).x; };
+    table.setEditing(true);
+    window->layoutIfNeeded();
+    EXPECT_EQ(left(rowAt(0)->contentView()), 0) << "a row that cannot be edited stays in place";
+    const auto row = rowAt(2);
+    ASSERT_TRUE(row->editingControl());
+    const double controlEnd = left(row->editingControl()) + row->editingControl()->frame().width();
+    EXPECT_GE(left(row->contentView()), controlEnd);
+    EXPECT_GE(left(row->textLabel()), controlEnd) << "the caption is not under the control";
+    EXPECT_LE(row->contentView()->frame().maxX(), row->frame().width());
+
+    app->tapAt(middleOf(*row->editingControl()));
+    ASSERT_EQ(table.indexPathShowingDelete(), (IndexPath{0, 2}));
+    window->layoutIfNeeded();
+    const double slide = row->deleteButton()->frame().width();
+    EXPECT_EQ(left(row->editingControl()) + row->editingControl()->frame().width(), controlEnd - slide);
+    EXPECT_GE(left(row->contentView()), controlEnd - slide) << "the control slid with the row";
+
+    table.setEditing(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(left(rowAt(2)->contentView()), 0);
+}
+
+TEST(TableViewTest, ARowInEditingModeShowsNoAccessory) {
+    UiTestEnvironment env;
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+    // Where the disclosure chevron's point is drawn.
+    const Point chevron{cell->frame().width() - 14, cell->frame().height() / 2};
+    const auto ink = [&] { return testing::colourAt(*renderView(*cell, 2), chevron).alpha; };
+    EXPECT_GT(ink(), 0.5);
+    cell->setEditing(true);
+    EXPECT_LT(ink(), 0.1);
+    cell->setEditing(false);
+    EXPECT_GT(ink(), 0.5);
+}
+
 TEST(TableViewTest, AListWhoseDataSourceCommitsNoEditsOffersNoDelete) {
     UiTestEnvironment env;
     struct Plain : ViewController, TableViewDataSource {
