@@ -380,8 +380,9 @@ std::vector<Entry> makeTable() {
         {"rejected", {18, 18}, icon(kTimesCircle, kRed, 0.9)},
         {"icnpaymentstatus", {18, 18}, icon(kCheckCircle, kTeal, 0.9)},
         {"icncard", {18, 18}, icon(kCreditCard, kGrey, 0.9)},
-        {"icnrejectX", {18, 18}, icon(kTimesCircle, kRed, 0.9)},
-        {"icnAcceptCheck", {18, 18}, icon(kCheckCircle, kTeal, 0.9)},
+        // The marks on the due list's drawer buttons, white on the buttons' red, grey and teal.
+        {"icnrejectX", {18, 18}, icon(kTimesCircle, kWhite, 0.9)},
+        {"icnAcceptCheck", {18, 18}, icon(kCheckCircle, kWhite, 0.9)},
         {"icnInvoice", {18, 18}, icon(kFileText, kTeal, 0.9)},
         {"icnExpired", {18, 18}, icon(kHourglassEnd, kGrey, 0.9)},
         {"icnEmptyPending", {18, 18}, icon(kClock, kGrey, 0.9)},

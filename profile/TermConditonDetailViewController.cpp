@@ -36,7 +36,10 @@ void TermConditonDetailViewController::viewDidLoad() {
             localized("I_ACCEPT_TEXT"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
                 if (auto self = weak.lock()) self->termsAcceptedAction();
             }));
-        showTitleoftheNavigationBarTitle(title(), true, true);
+        // Accepting is never held back: the accept button is white from the
+        // start, not in the half-white of a "next" button waiting for input.
+        showTitleoftheNavigationBarTitle(title(), true, false);
+        enableNextButton();
     } else {
         customBackButton(localized("BACK_BUTTON_TITLE"));
         showTitleoftheNavigationBarTitle(title(), true, false);

@@ -1,5 +1,6 @@
 #include "merchant/purchases/P2PDuePaymentTableViewCell.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/Utils/Dates.h"
@@ -7,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Value.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextMeasure.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
@@ -207,9 +209,19 @@ void P2PDuePaymentTableViewCell::resetCellWithCellForTransaction(const P2BTransa
 }
 
 void P2PDuePaymentTableViewCell::makeButtonImageAndTextCenterAllign(ui::Button& button, const DueDrawerButton& look) {
-    button.setTitle(bridge::localized(look.titleKey), ui::ControlStateNormal);
-    button.setImage(ui::Image::named(look.imageName), ui::ControlStateNormal);
+    const std::string title = bridge::localized(look.titleKey);
+    auto image = ui::Image::named(look.imageName);
+    button.setTitle(title, ui::ControlStateNormal);
+    button.setImage(image, ui::ControlStateNormal);
     button.setBackgroundColor(look.color);
+    // The title stands above the picture, each centred in the button, so a
+    // title as long as "Remove" has the button's whole width.
+    const ui::Size imageSize = image ? image->size() : ui::Size{};
+    const ui::Size titleSize = ui::TextMeasure::singleLine(title, button.titleLabel()->font());
+    button.setTitleEdgeInsets({-(imageSize.height + 4), -imageSize.width, 0, 0});
+    button.setImageEdgeInsets({titleSize.height + 6, 0, 0, -titleSize.width});
+    const double offset = std::abs(titleSize.height - imageSize.height) / 2;
+    button.setContentEdgeInsets({offset, 0, offset, 0});
 }
 
 void P2PDuePaymentTableViewCell::updateCalenderViewForTransactionBMO(const P2BTransactionBMO& item) {

@@ -21,6 +21,9 @@
 #include "platform/Clock.h"
 #include "platform/Resources.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/UiTestKit.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
@@ -276,6 +279,40 @@ TEST_F(PurchasesTabTest, AnOpenRowOutlivesTheListDrawnAgain) {
     auto confirm = ui::testing::topScreen<P2bProcessPaymentViewController>();
     ASSERT_TRUE(confirm) << "the open row's Accept opens its payment";
     EXPECT_EQ(confirm->payment()->transaction->kestoTransactionId, order);
+}
+
+// Each drawer button shows its whole title, and under it its mark in white,
+// which stands out on the button's red, grey and teal alike.
+TEST_F(PurchasesTabTest, ADrawerButtonShowsItsWholeTitleOverItsMarkInWhite) {
+    auto cell = P2PDuePaymentTableViewCell::make(320, 85);
+    for (const auto& shown : {item(MerchantType::till, 5), item(MerchantType::invoice, 5)}) {
+        cell->updateTableCellvalue(shown, {0, 0});
+        for (const auto& button : {cell->rightFirstButton(), cell->rightSecondButton()}) {
+            SCOPED_TRACE(button->currentTitle());
+            const auto picture = ui::renderView(*button, 2);
+            ASSERT_TRUE(picture);
+            const ui::Rect b = button->bounds();
+            // White ink: the title in the upper half, the mark in the lower.
+            double left = b.width(), right = 0;
+            int markInk = 0;
+            for (double y = 0.25; y < b.height(); y += 0.5) {
+                for (double x = 0.25; x < b.width(); x += 0.5) {
+                    const ui::Color c = ui::testing::colourAt(*picture, {x, y});
+                    if (c.red < 0.92 || c.green < 0.92 || c.blue < 0.92) continue;
+                    if (y < b.midY()) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    } else {
+                        ++markInk;
+                    }
+                }
+            }
+            const double titleWidth = ui::TextMeasure::singleLine(button->currentTitle(), button->titleLabel()->font()).width;
+            EXPECT_GE(right - left, titleWidth - 3) << "the title is drawn whole";
+            EXPECT_NEAR((left + right) / 2, b.midX(), 2) << "centred";
+            EXPECT_GT(markInk, 20) << "the mark shows under the title";
+        }
+    }
 }
 
 TEST_F(PurchasesTabTest, RowTimeStampIsTheTimeTodayAndTheDateOtherwise) {

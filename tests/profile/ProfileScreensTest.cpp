@@ -228,6 +228,19 @@ TEST_F(InformationPageTest, AnAcceptancePageTellsItsDelegateOnceForEachButton) {
     auto page = open(TermConditonDetailViewController::kAcceptancePage);
     EXPECT_TRUE(page->navigationItem().hidesBackButton());
     ASSERT_NE(page->navigationItem().rightBarButtonItem(), nullptr);
+    // Both buttons read in white on the bar, the accept button not in the
+    // half-white of a button that waits.
+    const std::pair<std::shared_ptr<platform::ui::BarButtonItem>, platform::ui::Font> looks[] = {
+        {page->navigationItem().leftBarButtonItem(), platform::ui::Font::named("FedraSansAltPro-Book", 15)},
+        {page->navigationItem().rightBarButtonItem(), platform::ui::Font::named("FedraSansStd-Medium", 15)}};
+    for (const auto& [item, font] : looks) {
+        SCOPED_TRACE(item->title());
+        const auto look = item->titleTextAttributes(platform::ui::ControlStateNormal);
+        ASSERT_TRUE(look && look->font && look->foregroundColor);
+        EXPECT_EQ(*look->font, font);
+        EXPECT_EQ(*look->foregroundColor, platform::ui::Color::whiteColor());
+        EXPECT_TRUE(item->isEnabled());
+    }
     page->navigationItem().rightBarButtonItem()->fire();
     settle();
     EXPECT_EQ(answers, std::vector<bool>{true});
