@@ -57,9 +57,11 @@ bool DeviceRun::balanceAndLimits() {
         auto* profile = world.profile.profileOf("98765432");
         profile->isBankIdAuthenticated = false;
         profile->limits.set("sentYearlyAmount", platform::Value("12000"));
-        profile->limits.set("senderBankIdAmountLimit", platform::Value("10000"));
         profile->limits.set("receivedYearlyAmount", platform::Value("5000"));
-        profile->limits.set("receiverBankIdAmountLimit", platform::Value("10000"));
+        // Without BankID her bank lets her send and receive 10 000 kr a year.
+        for (const char* limit : {"senderBankIdAmountLimit", "receiverBankIdAmountLimit", "maxSentAmountWithoutBankId",
+                                  "maxReceivedAmountWithoutBankId"})
+            profile->limits.set(limit, platform::Value("10000"));
     });
     note("Kari has not confirmed who she is with BankID; she has sent 12 000 kr this year, her limit is 10 000 kr");
     if (!launchReturningUser()) return false;
@@ -90,6 +92,15 @@ bool DeviceRun::balanceAndLimits() {
         }))
         return false;
     note("the screen says: " + rowSays(0) + "; " + rowSays(1));
+    // The bank's sentence under the limits names the limit she has now.
+    std::string sentence;
+    for (const auto& label : onscreen::drawn<ui::Label>(onscreen::frontList()))
+        if (label->text().find(" a year") != std::string::npos) sentence = label->text();
+    note("under the limits it reads: \"" + sentence + "\"");
+    if (sentence.find("100 000 kr a year") == std::string::npos) {
+        note("expected the bank's sentence to name her new limit of 100 000 kr a year");
+        return false;
+    }
     const size_t confirmations = callsTo(*backend_, "VALIDATE_BANKID_URL");
     note("confirmations of the check with the back end: " + std::to_string(confirmations));
     return confirmations == 1 && rowSays(0).find("of 100\u00a0000 kr") != std::string::npos;

@@ -12,6 +12,7 @@
 #include "foundation/Utils/SessionValues.h"
 #include "model/CustomerProfile.h"
 #include "model/testing/RecordingCustomerProfileHost.h"
+#include "sim/server/World.h"
 #include "tests/backend/LoopbackTestSupport.h"
 #include "tests/support/TestTexts.h"
 
@@ -79,7 +80,7 @@ TEST_F(CustomerProfileEndToEndTest, LoggedOnCustomersProfileLimitsAndCardsLoad) 
     EXPECT_EQ(p.weeklySentAmount(), 450);
     EXPECT_EQ(p.yearlySentAmount(), platform::Decimal::fromString("12450.50"));
     EXPECT_EQ(p.maxDailySentTransactionCountLimit(), "25");
-    EXPECT_EQ(p.transferLimitText(), "Du kan sende opptil 10 000 kr i uken.");
+    EXPECT_EQ(p.transferLimitText(), "Med BankID kan du sende og motta opptil 100 000 kr i året, uten BankID opptil 25 000 kr.");
     ASSERT_EQ(p.paymentCardInfoArray().size(), 2u);
     EXPECT_EQ(p.paymentCardInfoArray()[1]->strCardNumber, "XXXXXXXXXXXX5678");
     EXPECT_EQ(p.strCardNumber(), "X.1234");
@@ -116,6 +117,46 @@ TEST_F(CustomerProfileEndToEndTest, LoggedOnCustomersProfileLimitsAndCardsLoad) 
     EXPECT_FALSE(kesto::Utils::getCardID().has_value());
     EXPECT_TRUE(env.app->events.empty());
     EXPECT_TRUE(profileHost->events.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The bank's sentence on her limits stays true across a BankID check: the
+// app reads it with her profile only, and shows it beside the limits it
+// reads again after the check.
+TEST_F(CustomerProfileEndToEndTest, TheLimitTextNamesHerLimitsBeforeAndAfterABankIdCheck) {
+    env.backend->withWorld([](kesto::sim::World& world) {
+        auto* customer = world.profile.profileOf("98765432");
+        customer->isBankIdAuthenticated = false;
+        customer->limits.set("senderBankIdAmountLimit", platform::Value("25000.00"));
+        customer->limits.set("receiverBankIdAmountLimit", platform::Value("25000.00"));
+    });
+    // "25000.00" as the sentence writes it: whole kroner, a space between thousands.
+    const auto written = [](const Text& amount) {
+        const std::string whole = amount.value_or("").substr(0, amount.value_or("").find('.'));
+        std::string digits;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0) digits += ' ';
+            digits += whole[i];
+        }
+        return digits + " kr";
+    };
+    profile->setIsUserdetailmodified(true);
+    ASSERT_EQ(run([&](auto block) { profile->getUserdetailfromWebservice(block); }).code, 0);
+    const std::string sentence = profile->transferLimitText().value_or("");
+    ASSERT_FALSE(sentence.empty());
+    ASSERT_EQ(run([&](auto block) { profile->getUserLimitsdetailfromWebservice(block); }).code, 0);
+    EXPECT_NE(sentence.find(written(profile->senderbankIDAmountLimit())), std::string::npos)
+        << sentence << " / now " << profile->senderbankIDAmountLimit().value_or("");
+
+    env.backend->withWorld([](kesto::sim::World& world) { world.profile.bankIdCheckPassed("98765432"); });
+    ASSERT_EQ(run([&](auto block) { profile->getUserLimitsdetailfromWebservice(block); }).code, 0);
+    EXPECT_EQ(profile->senderbankIDAmountLimit(), Text("100000.00")) << "the check raised her limit";
+    EXPECT_NE(sentence.find(written(profile->senderbankIDAmountLimit())), std::string::npos)
+        << sentence << " / after the check " << profile->senderbankIDAmountLimit().value_or("");
+    EXPECT_NE(sentence.find(written(profile->receiverbankIDAmountLimit())), std::string::npos);
 }
 
 }  // namespace

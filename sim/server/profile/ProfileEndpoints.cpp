@@ -84,18 +84,36 @@ std::string limit(const ProfileDetails& profile, const char* key) {
 
 // Whole kroner with a space between groups of three ("10 000").
 std::string grouped(const std::string& amount) {
-    std::string digits = amount.substr(0, amount.find('.'));
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    const std::string whole = amount.substr(0, amount.find('.'));
+    std::string digits;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) digits += ' ';
+        digits += whole[i];
+    }
     return digits;
 }
 
-// The bank's sentence on her weekly limit, in the language her phone asked
-// for at log-on, so it always says the limit the profile has.
+// The bank's sentence on her yearly limits, in the language her phone asked
+// for at log-on: what she may send and receive with BankID and without. It
+// names both, so it stays true when a BankID check raises her limits while
+// the balance screen shows it (the app reads it only with her profile).
 std::string transferLimitText(const World& world, const ProfileDetails& profile) {
-    const std::string weekly = grouped(limit(profile, "weeklySentAmountLimit"));
+    const auto amount = [&](const char* key) { return grouped(limit(profile, key)); };
+    const std::string sendWith = amount("maxSentAmountWithBankId"), receiveWith = amount("maxReceivedAmountWithBankId");
+    const std::string sendWithout = amount("maxSentAmountWithoutBankId"),
+                      receiveWithout = amount("maxReceivedAmountWithoutBankId");
     const Customer* customer = world.customerWithMobileNumber(profile.mobileNumber);
-    if (customer && customer->languageCode == "nb") return "Du kan sende opptil " + weekly + " kr i uken.";
-    return "You can send up to " + weekly + " kr a week.";
+    const bool norwegian = customer && customer->languageCode == "nb";
+    if (sendWith == receiveWith && sendWithout == receiveWithout) {
+        return norwegian ? "Med BankID kan du sende og motta opptil " + sendWith + " kr i året, uten BankID opptil " +
+                               sendWithout + " kr."
+                         : "You can send and receive up to " + sendWith + " kr a year with BankID, and up to " +
+                               sendWithout + " kr without.";
+    }
+    return norwegian ? "Med BankID kan du sende opptil " + sendWith + " kr og motta opptil " + receiveWith +
+                           " kr i året, uten BankID " + sendWithout + " kr og " + receiveWithout + " kr."
+                     : "With BankID you can send up to " + sendWith + " kr and receive up to " + receiveWith +
+                           " kr a year; without it, " + sendWithout + " kr and " + receiveWithout + " kr.";
 }
 
 // The year of the phone's clock: the bank counts her yearly amounts for it.
