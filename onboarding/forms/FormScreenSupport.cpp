@@ -37,12 +37,20 @@ std::shared_ptr<ui::TableViewCell> makeFormRow(const std::string& reuseIdentifie
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
     cell->setFrame(ui::Rect{{0, 0}, {width, kRowHeight}});
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const ui::Rect placed = inputFrame.value_or(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
-    // The title has the room left of the input, 5 points short of it.
-    auto label =
-        std::make_shared<ui::Label>(ui::Rect{{15, 0}, {std::max(0.0, placed.minX() - 20), kRowHeight}});
+    ui::Rect placed = inputFrame.value_or(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
+    auto label = std::make_shared<ui::Label>();
     label->setText(title);
     label->setFont(ui::Font::named("FedraSansStd-Medium", 15));
+    // The title has the room left of the input, 5 points short of it; a
+    // title longer than that room ("Account number") moves the input's
+    // start right rather than being cut, the input keeping its right end.
+    const double titleEnd = 15 + label->sizeThatFits({}).width + 5;
+    if (titleEnd > placed.minX()) {
+        const double right = placed.maxX();
+        placed.origin.x = std::min(titleEnd, right);
+        placed.size.width = right - placed.origin.x;
+    }
+    label->setFrame(ui::Rect{{15, 0}, {std::max(0.0, placed.minX() - 20), kRowHeight}});
     cell->addSubview(label);
     input->setFrame(placed);
     cell->addSubview(input);

@@ -39,7 +39,8 @@ void showMessage(platform::ui::Label& line, const std::string& text);
 // A form row: the title label at the left and `input` at the right, both
 // direct subviews of the cell. The input stands in the right half (from
 // width / 2 - 20 to 10 points before the end) unless the screen gives its
-// frame; the title takes the room left of it.
+// frame; the title takes the room left of it, and a title longer than that
+// room moves the input's start right so the title is never cut.
 std::shared_ptr<platform::ui::TableViewCell> makeFormRow(
     const std::string& reuseIdentifier, const std::string& title,
     const std::shared_ptr<platform::ui::View>& input, double width,

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "onboarding/forms/ErrorCell.h"
+#include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/forms/TextFieldCustomCell.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
 namespace {
@@ -34,6 +38,25 @@ TEST(ErrorCellTest, MarkingColoursTheRowsOwnLabelsAndClearingGivesBlackOnWhite) 
     EXPECT_EQ(cell->textLabel()->textColor(), ui::Color::black());
     EXPECT_EQ(cell->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(nested->textColor(), ui::Color::gray());
+}
+
+// On the narrowest phone every form's title reads whole beside its field.
+TEST(FormRowTest, TheTitleIsNeverCutAndTheInputKeepsItsRightEnd) {
+    for (const char* key : {"Account_Number_Title", "ASSOCIATED_BANK_NAME_TEXT", "SMS_CODE_TEXT", "IDENTITY_NUMBER_TEXT",
+                            "FIRST_NAME", "LAST_NAME_TEXT", "MOBILE_NUMBER"}) {
+        const std::string title = text(key);
+        SCOPED_TRACE(title);
+        auto input = std::make_shared<ui::TextField>();
+        auto row = forms::makeFormRow("cell", title, input, 320);
+        std::shared_ptr<ui::Label> label;
+        for (const auto& v : row->subviews())
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l->text() == title) label = l;
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->frame().width(), ui::TextMeasure::singleLine(title, label->font()).width) << "not cut";
+        EXPECT_LE(label->frame().maxX(), input->frame().minX());
+        EXPECT_EQ(input->frame().maxX(), 310);
+        EXPECT_GE(input->frame().minX(), 140) << "a short title leaves the input where it stands";
+    }
 }
 
 TEST(ErrorCellTest, ANullCellIsLeftAlone) {
