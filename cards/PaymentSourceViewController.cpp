@@ -134,6 +134,12 @@ void PaymentSourceViewController::setLeftButton(const std::string& key,
                                                 void (PaymentSourceViewController::*action)()) {
     auto item = std::make_shared<ui::BarButtonItem>(bridge::localized(key), ui::BarButtonItemStyle::Plain);
     item->setTarget(sharedAs<PaymentSourceViewController>(), action);
+    // Cancel reads white on the teal bar, as every other screen's Cancel;
+    // left in the bar's default tint it was blue on teal.
+    ui::TextAttributes white;
+    white.font = ui::Font::named("FedraSansAltPro-Book", 15);
+    white.foregroundColor = ui::Color::whiteColor();
+    item->setTitleTextAttributes(white, ui::ControlStateNormal);
     navigationItem().setLeftBarButtonItem(item);
 }
 

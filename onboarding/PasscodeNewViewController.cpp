@@ -84,6 +84,9 @@ void PasscodeNewViewController::initializeControls() {
             [weak = weakSelf()](ui::BarButtonItem&) {
                 if (auto self = weak.lock()) self->cancelButtonClicked();
             }));
+        // Cancel reads white on the teal bar, as every other screen's Cancel;
+        // left in the bar's default tint it was blue on teal.
+        changeColorRightButtombar();
         setTitle(selectScreen_ == 3 ? bridge::localized("Change PIN-Code") : "Set your pin");
         if (selectScreen_ == 0 || selectScreen_ == 7) setTitle(bridge::localized("SET_YOUR_PIN_TITLE"));
         if (selectScreen_ == 3) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));

@@ -76,6 +76,8 @@ void VerifyPasscodeViewController::initializeControls() {
         [weak = weakSelf()](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->cancelButtonClicked();
         }));
+    // Cancel reads white on the teal bar, as every other screen's Cancel.
+    changeColorRightButtombar();
     setTitle(bridge::localized("CONFIRM_PIN"));
 
     controls_ = PasscodeControls::build(root, sharedAs<ui::TextFieldDelegate>(), [weak = weakSelf()] {

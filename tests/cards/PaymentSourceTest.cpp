@@ -130,6 +130,13 @@ TEST_F(PaymentSourceTest, RegistrationModeShowsOnlyTheDefaultCardAndSendsNothing
     ASSERT_EQ(screen->addCardTable()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(row(screen, 0)->accountNumberLabel()->text(), "XXXX XXXX XXXX XX12");
     EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), bridge::localized("NEXT_BUTTON_TEXT"));
+    // Both bar buttons read white on the teal bar.
+    for (const auto& item : {screen->navigationItem().leftBarButtonItem(), screen->navigationItem().rightBarButtonItem()}) {
+        SCOPED_TRACE(item->title());
+        const auto look = item->titleTextAttributes(platform::ui::ControlStateNormal);
+        ASSERT_TRUE(look && look->foregroundColor);
+        EXPECT_EQ(*look->foregroundColor, platform::ui::Color::whiteColor());
+    }
 }
 
 TEST_F(PaymentSourceTest, ToolbarOffersFollowSelectionAndCardCount) {

@@ -144,6 +144,10 @@ TEST_F(PasscodeChangeTest, CancelOfAChangeReturnsToTheSettingsScreen) {
         // A screen the settings opened on the way to the change.
         nav->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
         open(mode);
+        // Cancel reads white on the teal bar.
+        const auto look = screen->navigationItem().leftBarButtonItem()->titleTextAttributes(platform::ui::ControlStateNormal);
+        ASSERT_TRUE(look && look->foregroundColor);
+        EXPECT_EQ(*look->foregroundColor, platform::ui::Color::whiteColor());
         screen->cancelButtonClicked();
         app.runUntil([] { return false; }, 0.5);
         EXPECT_EQ(AppOnDouble::top(), settings);

@@ -160,6 +160,10 @@ TEST_F(VerifyPasscodeTest, CancelReturnsToTheRootPastTheSettings) {
     app.runUntil([] { return false; }, 0.5);
     EXPECT_EQ(screen->title(), bridge::localized("CONFIRM_PIN"));
     EXPECT_EQ(screen->lblEnterPasscode()->text(), bridge::localized("ENTER_PIN_TITLE"));
+    // Cancel reads white on the teal bar.
+    const auto look = screen->navigationItem().leftBarButtonItem()->titleTextAttributes(ui::ControlStateNormal);
+    ASSERT_TRUE(look && look->foregroundColor);
+    EXPECT_EQ(*look->foregroundColor, ui::Color::whiteColor());
     screen->cancelButtonClicked();
     app.runUntil([] { return false; }, 0.5);
     EXPECT_EQ(nav->topViewController(), root);
