@@ -126,6 +126,30 @@ ui::ImageDrawingPtr panel(Color fill, double radius, std::optional<Color> border
         fill);
 }
 
+// The due list's calendar badges carry their text (a day count, "NOW", a
+// date) written over them, so they are frames with room for it, not glyphs
+// the text would run into: a ring, or a calendar leaf with a coloured top.
+ui::ImageDrawingPtr badgeRing(Color ownInk) {
+    return drawing(
+        [](Canvas& canvas, Rect box, const Color& ink) {
+            const double side = shorter(box);
+            canvas.strokeEllipse(inset(centredSquare(box, side), side * 0.05), side * 0.08, ink);
+        },
+        ownInk);
+}
+
+ui::ImageDrawingPtr calendarLeaf(Color ownInk) {
+    return drawing(
+        [](Canvas& canvas, Rect box, const Color& ink) {
+            const Rect leaf = inset(centredSquare(box, shorter(box)), shorter(box) * 0.06);
+            const double radius = leaf.size.width * 0.1;
+            canvas.fillRoundedRect(leaf, radius, kWhite);
+            canvas.fillRoundedRect(Rect{leaf.origin, {leaf.size.width, leaf.size.height * 0.22}}, radius, ink);
+            canvas.strokeRoundedRect(leaf, radius, leaf.size.width * 0.05, ink);
+        },
+        ownInk);
+}
+
 // A rounded button picture with a glyph at its left (accept and reject).
 ui::ImageDrawingPtr glyphButton(char32_t glyph, Color fill) {
     return drawing(
@@ -384,12 +408,12 @@ std::vector<Entry> makeTable() {
         {"icnrejectX", {18, 18}, icon(kTimesCircle, kWhite, 0.9)},
         {"icnAcceptCheck", {18, 18}, icon(kCheckCircle, kWhite, 0.9)},
         {"icnInvoice", {18, 18}, icon(kFileText, kTeal, 0.9)},
-        {"icnExpired", {18, 18}, icon(kHourglassEnd, kGrey, 0.9)},
+        {"icnExpired", {18, 18}, calendarLeaf(kGrey)},
         {"icnEmptyPending", {18, 18}, icon(kClock, kGrey, 0.9)},
-        {"icnDuein", {18, 18}, icon(kCalendar, kOrange, 0.9)},
+        {"icnDuein", {18, 18}, calendarLeaf(kOrange)},
         {"icnDuedate", {18, 18}, icon(kCalendarCheck, kOrange, 0.9)},
-        {"icnDue", {18, 18}, icon(kExclamationCircle, kOrange, 0.9)},
-        {"icnArchived", {18, 18}, icon(kArchive, kGrey, 0.9)},
+        {"icnDue", {18, 18}, badgeRing(kOrange)},
+        {"icnArchived", {18, 18}, calendarLeaf(kGrey)},
         {"icnArchiveReceipt", {18, 18}, icon(kArchive, kTeal, 0.9)},
         {"icnHistoryArchive", {18, 18}, icon(kArchive, kGrey, 0.9)},
         {"icnTimeout", {18, 18}, icon(kHourglassEnd, kGrey, 0.9)},

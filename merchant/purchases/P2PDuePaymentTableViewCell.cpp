@@ -74,7 +74,9 @@ void P2PDuePaymentTableViewCell::build() {
     // The calendar on the left: picture, badge text over it, status under it.
     calenderImageView_ = createImage({10, (height - 50) / 2, 50, 50});
     mainView_->addSubview(calenderImageView_);
-    paymentDueDateLabel_ = CreatAlableWithFrame({10, (height - 50) / 2 + 8, 50, 34}, "", ui::TextAlignment::Center,
+    // As high as the picture it stands on and centred on it alike, so the
+    // day count's two lines are not clipped ("days" lost its tail).
+    paymentDueDateLabel_ = CreatAlableWithFrame({10, (height - 50) / 2, 50, 50}, "", ui::TextAlignment::Center,
                                                 ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 15));
     paymentDueDateLabel_->setNumberOfLines(2);
     mainView_->addSubview(paymentDueDateLabel_);

@@ -150,5 +150,24 @@ TEST(AppPicturesTest, EveryDrawingInksItsBoxAtThePhonesScale) {
     }
 }
 
+// The due list writes its badge text over these pictures: their middle is
+// left clear of ink (a ring) or white (a calendar leaf), never a glyph the
+// text would run into.
+TEST(AppPicturesTest, TheDueBadgesLeaveTheirMiddleFreeForTheirText) {
+    ui::testing::UiTestEnvironment env;
+    for (const char* name : {"icnDue", "icnDuein", "icnExpired", "icnArchived"}) {
+        SCOPED_TRACE(name);
+        const auto picture = AppPictures::drawingOf(name)->picture({50, 50}, 100, 100, std::nullopt);
+        ASSERT_TRUE(picture);
+        for (double y = 20; y <= 38; y += 2) {
+            for (double x = 15; x <= 35; x += 2) {
+                const ui::Color c = ui::testing::colourAt(*picture, {x, y});
+                EXPECT_TRUE(c.alpha < 0.05 || ui::testing::sameColour(c, ui::Color::whiteColor()))
+                    << "ink at " << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kesto

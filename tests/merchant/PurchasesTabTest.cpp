@@ -315,6 +315,22 @@ TEST_F(PurchasesTabTest, ADrawerButtonShowsItsWholeTitleOverItsMarkInWhite) {
     }
 }
 
+// The calendar badge's text stands whole on its picture, the two lines of a
+// day count included.
+TEST_F(PurchasesTabTest, TheBadgeTextFitsItsLabelCentredOnTheCalendar) {
+    auto cell = P2PDuePaymentTableViewCell::make(320, 85);
+    auto archived = item(MerchantType::invoice, 20);
+    archived->transaction->dueDate = "05.03.2026 - 00:00";
+    for (const auto& shown : {item(MerchantType::invoice, 5, "21"), item(MerchantType::invoice, 21, "-54"), archived,
+                              item(MerchantType::till, 5)}) {
+        cell->updateTableCellvalue(shown, {0, 0});
+        const auto& label = cell->paymentDueDateLabel();
+        SCOPED_TRACE(label->text());
+        EXPECT_LE(label->sizeThatFits({label->frame().width(), 0}).height, label->frame().height()) << "not clipped";
+        EXPECT_EQ(label->frame().midY(), cell->calenderImageView()->frame().midY());
+    }
+}
+
 TEST_F(PurchasesTabTest, RowTimeStampIsTheTimeTodayAndTheDateOtherwise) {
     const double now = platform::Clock::current()->now();
     const auto today = Utils::relativeDateStringForDate(now, "dd.MM.yyyy - HH:mm").value_or("");
