@@ -196,6 +196,9 @@ void ContactListViewController::viewDidLoad() {
         localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
             if (auto s = weakSelf.lock()) s->cancelButtonClicked();
         }));
+    // Cancel reads white on the teal bar, as every other screen's Cancel;
+    // left in the bar's default tint it was blue on teal.
+    changeColorRightButtombar();
     static const char* const kTitles[] = {"SEND_TO_TEXT", "REQUEST_FROM_TEXT", "ADD_CONTACTS_WATCH_APP_TITLE",
                                           "ADD_PARTICIPANTS_TEXT"};
     const int mode = std::clamp(requestMoneyScreenType_, 1, 4);

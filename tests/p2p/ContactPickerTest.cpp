@@ -106,6 +106,10 @@ TEST_F(ContactPickerTest, OwnNumberIsRefusedInEveryModeWithoutAsking) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         open(c.mode);
+        // Cancel reads white on the teal bar.
+        const auto look = picker->navigationItem().leftBarButtonItem()->titleTextAttributes(ui::ControlStateNormal);
+        ASSERT_TRUE(look && look->foregroundColor);
+        EXPECT_EQ(*look->foregroundColor, ui::Color::whiteColor());
         const size_t lookups = requestsTo("profile/searchP2PProfile").size();
         type("selv");
         run();
