@@ -11,6 +11,7 @@
 #include "platform/ui/Event.h"
 
 #include <chrono>
+#include <cmath>
 #include <stdlib.h>
 
 #include "sim/server/BackendDoubleServer.h"
@@ -28,7 +29,6 @@
 #include "shell/InActivityLogout.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/OnboardingServices.h"
-#include "shell/widgets/AGPushNoteView.h"
 
 #include "backend/road/BackendHosts.h"
 #include "backend/road/ConnectionUtility.h"
@@ -328,24 +328,51 @@ void DeviceRun::fault(const std::string& what) {
     ++faults_;
 }
 
-namespace {
-// A person scrolls what she means to touch into sight first: every scroll
-// view holding `view` shows it.
-void bringIntoSight(const ui::View& view) {
-    for (auto v = view.superview(); v; v = v->superview()) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+bool DeviceRun::bringIntoSight(const std::shared_ptr<ui::View>& view) {
+    // A person drags what she means to touch into sight first: her finger on
+    // each list or scroll view that holds it moves its content until the
+    // control shows whole where the list shows, in a few drags at most. A
+    // list that will not move further leaves it where it is: when its middle
+    // shows she reaches it there, else it never came into sight.
+    constexpr int kMostDrags = 6;
+    const auto window = ui::Application::shared()->keyWindow();
+    if (!window) return true;
+    for (auto holder = view->superview(); holder; holder = holder->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(holder);
         if (!scroll) continue;
-        const ui::Point at = view.convertToWindow(view.bounds().origin);
-        const ui::Point content = scroll->convertToWindow({0, 0});
-        const ui::Rect rect{{at.x - content.x, at.y - content.y}, view.bounds().size};
-        const ui::Rect shown = scroll->bounds();
-        if (rect.minY() < shown.minY() || rect.maxY() > shown.maxY()) scroll->scrollRectToVisible(rect, false);
+        for (int drags = 0;; ++drags) {
+            const ui::Rect at = onscreen::windowRect(*view);
+            const ui::Rect shown = intersection(onscreen::windowRect(*scroll), window->bounds());
+            if (shown.size.height <= 0) break;
+            double dy = 0;
+            if (at.minY() < shown.minY()) dy = at.minY() - shown.minY();
+            else if (at.maxY() > shown.maxY()) dy = std::min(at.maxY() - shown.maxY(), at.minY() - shown.minY());
+            if (std::abs(dy) < 0.5) break;
+            const bool middleShows = at.midY() >= shown.minY() && at.midY() <= shown.maxY();
+            if (drags == kMostDrags) {
+                if (middleShows) break;
+                fault(named(*view) + " never came into sight: " + std::to_string(kMostDrags) + " drags of " +
+                      named(*scroll) + " did not bring it there");
+                return false;
+            }
+            if (drags == 0) {
+                const std::string shows = onscreen::textOf(view);
+                note(std::string("she drags the list ") + (dy > 0 ? "up" : "down") + " to bring " +
+                     (shows.empty() ? named(*view) : "\"" + shows + "\"") + " into sight");
+            }
+            if (!dragList(scroll, dy)) return false;
+            if (onscreen::windowRect(*view).minY() == at.minY()) {
+                if (middleShows) break;
+                fault(named(*view) + " never came into sight: " + named(*scroll) + " moves no further");
+                return false;
+            }
+        }
     }
+    return true;
 }
-}  // namespace
 
 void DeviceRun::swipe(const std::shared_ptr<ui::View>& view, double dx) {
-    bringIntoSight(*view);
+    if (!bringIntoSight(view)) return;
     fingerAt(view, centreOnScreen(*view), dx);
 }
 
@@ -439,8 +466,16 @@ bool latestLogOnFromNewPhone(const BackendDouble& backend) {
 }  // namespace
 
 bool DeviceRun::answerAlertSaying(const std::string& says, const std::string& button) {
-    if (!waitOnPhone("the alert \"" + says + "\"", [&] { return alertSays(lastScreen_, says); })) return false;
-    note("the app says: " + says);
+    if (says.empty()) {
+        if (!waitOnPhone("an alert or a menu in front",
+                         [&] { return screenShows(lastScreen_, R"((^|\n)(alert|action sheet)[ :])"); }))
+            return false;
+        const std::string told = alertTold(lastScreen_);
+        note(told.empty() ? "the app shows a menu" : "the app says: " + told);
+    } else {
+        if (!waitOnPhone("the alert \"" + says + "\"", [&] { return alertSays(lastScreen_, says); })) return false;
+        note("the app says: " + says);
+    }
     return tapShown("^alert button \"" + literally(button) + "\"$", button);
 }
 
@@ -647,7 +682,34 @@ void DeviceRun::deliverPush(const platform::Value& userInfo, const std::string& 
     driver_->remotePush(userInfo, true);
 }
 
-bool DeviceRun::injectPush(const std::filesystem::path& file) {
+namespace {
+
+// What the phone's notification of a push says: its alert, or the alert's body.
+std::string pushAlertText(const platform::Value& userInfo) {
+    const platform::Value* aps = userInfo.find("aps");
+    const platform::Value* alert = aps ? aps->find("alert") : nullptr;
+    if (alert && alert->asText()) return *alert->asText();
+    const platform::Value* body = alert ? alert->find("body") : nullptr;
+    return body && body->asText() ? *body->asText() : "";
+}
+
+// The banner reading `text` as she sees it: its text drawn whole at the top
+// of the screen, in front of everything (a finger at its middle lands on it
+// or on the bar that holds it, not on the screen beneath).
+std::shared_ptr<ui::Label> bannerReading(const std::string& text) {
+    auto label = text.empty() ? nullptr : onscreen::labelReading(text);
+    const auto window = ui::Application::shared()->keyWindow();
+    if (!label || !window) return nullptr;
+    const ui::Rect at = onscreen::windowRect(*label);
+    if (at.minY() < 0 || at.maxY() > window->bounds().size.height / 2) return nullptr;
+    const auto target = ui::Application::shared()->hitTest({at.midX(), at.midY()});
+    if (target.alert || !target.view || target.view == window) return nullptr;
+    return target.view == label || label->isDescendantOfView(*target.view) ? label : nullptr;
+}
+
+}  // namespace
+
+bool DeviceRun::injectPush(const std::filesystem::path& file, bool bannerExpected) {
     std::ifstream in(file, std::ios::binary);
     const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto read = platform::Json::read(body);
@@ -655,17 +717,23 @@ bool DeviceRun::injectPush(const std::filesystem::path& file) {
         note("cannot read the push in " + file.string());
         return false;
     }
+    const std::string text = pushAlertText(*read.value);
     deliverPush(*read.value, file.filename().string());
-    auto banner = AGPushNoteView::sharedPushView();
-    if (banner->pendingPushArr().empty()) {
+    // The app has handled the push once its main loop has nothing left to do
+    // at once; a banner then reads the push's text at the top of the screen.
+    platform::MainLoop::main().runUntilIdle();
+    printIfChanged();
+    if (!bannerReading(text) && !bannerExpected) {
         note("no banner for this push (a merchant push, or the app is not active with a user logged on)");
-        printIfChanged();
         return true;
     }
-    auto shown = [banner] { return banner->frame().origin.y == AGPushNoteView::kShownY; };
-    if (!waitFor("the banner \"" + banner->messageLabel()->text() + "\"", shown)) return false;
-    auto closed = [banner] { return banner->pendingPushArr().empty() && banner->frame().origin.y < 0; };
-    return waitFor("the banner closed itself", closed);
+    std::shared_ptr<ui::Label> banner;
+    if (!waitFor("the banner \"" + text + "\" at the top of the screen", [&] {
+            banner = bannerReading(text);
+            return banner != nullptr;
+        }))
+        return false;
+    return waitFor("the banner gone from the screen", [&] { return !onscreen::shown(*banner); });
 }
 
 bool DeviceRun::pushBanner() {
@@ -676,7 +744,7 @@ bool DeviceRun::pushBanner() {
     if (!options_.pushFile.empty()) return true;  // the run injects the given push
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kesto-device-push.json";
     std::ofstream(file) << R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})";
-    const bool ok = injectPush(file);
+    const bool ok = injectPush(file, true);
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     return ok;

@@ -36,6 +36,7 @@ struct TouchTarget;
 class View;
 class Alert;
 class BarButtonItem;
+class ScrollView;
 class SegmentedControl;
 class TextField;
 class TableView;
@@ -123,8 +124,12 @@ private:
     // A finger on a view that is not meant to take it (a button not yet
     // enabled): the touch goes wherever the hit test sends it, unreported.
     void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);
-    // A finger put down at the middle of `view` and lifted `dx` points to the
-    // side (0: a tap).
+    // Her finger dragging each list or scroll view that holds `view` until
+    // it shows there; false, and a fault of the run,
+    // when it never comes into sight.
+    bool bringIntoSight(const std::shared_ptr<platform::ui::View>& view);
+    // A finger put down at the middle of `view`, once she has brought it into
+    // sight, and lifted `dx` points to the side (0: a tap).
     void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
     // A finger meant for `view` put down at `at` (window coordinates) and
     // lifted `dx` points to the side.
@@ -161,9 +166,11 @@ private:
     // The phone lies untouched for `seconds` of its (virtual) clock.
     void letPhoneLieIdle(double seconds);
     bool pushBanner();
-    // Delivers the push of `file` (a remote push with a fetch handler) and prints
-    // the banner it shows, until the banner has closed itself.
-    bool injectPush(const std::filesystem::path& file);
+    // Delivers the push of `file` (a remote push with a fetch handler) and
+    // waits for the banner that reads its text to show at the top of the
+    // screen and to go again; with `bannerExpected`, a push that shows no
+    // banner fails.
+    bool injectPush(const std::filesystem::path& file, bool bannerExpected = false);
     // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
     void deliverPush(const platform::Value& userInfo, const std::string& name);
     // PaymentCardsJourney.cpp
@@ -252,13 +259,8 @@ private:
     // A fresh install up to the SMS-code screen, the identity check passed.
     bool registerUpToSmsCode();
     bool typeSmsCode(const std::string& code);
-    // Waits for an alert, checks its title or message is the text of
-    // `expectedKey` (any alert for ""), and taps `button`. An alert that
-    // comes only after the phone has waited `phoneWaits` seconds of its own
-    // is waited for that much longer.
-    bool answerAlert(const std::string& expectedKey, int button, double phoneWaits = 0);
-    // Once an alert in front says `says` (its title or message), she taps
-    // its button titled `button`.
+    // Once an alert in front says `says` (its title or message; with "" any
+    // alert or menu in front), she taps its button titled `button`.
     bool answerAlertSaying(const std::string& says, const std::string& button);
     // Ends the app and starts it again as the phone would: a new process over
     // the same install folder, the double still running; not launched.
@@ -337,7 +339,7 @@ private:
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();
     // Her finger on the list, dragging its content up by `dy` points.
-    bool dragList(const std::shared_ptr<platform::ui::TableView>& table, double dy);
+    bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // She scrolls the list in front down until a row reads `text`.
     bool scrollListTo(const std::string& text);
     bool deleteOpenGroup(const std::string& name);

@@ -34,33 +34,14 @@ namespace {
 // What the screen draws now, as its text tells it.
 std::string drawnNow() { return ui::TextDump::ofApplication(); }
 
-// The right button of the bar in front as drawn ("Save", "Save (disabled)"):
-// the bar button drawn in the right half of the screen; "" when none is.
-std::string rightBarButtonDrawn() {
-    std::string right;
-    const auto window = onscreen::screen();
-    if (!window) return right;
-    for (const auto& control : onscreen::drawn<ui::Control>(window)) {
-        const std::string line = control->dumpLine();
-        if (line.starts_with("bar button \"") && onscreen::windowRect(*control).midX() > window->bounds().midX())
-            right = line.substr(std::string("bar button ").size());
-    }
-    if (right.size() >= 2 && right.front() == '"') right = right.substr(1, right.find('"', 1) - 1) + right.substr(right.find('"', 1) + 1);
-    return right;
-}
-
 // Whether the top screen's bar offers its right button (Save, Done, Create)
-// to her finger.
+// to her finger: drawn, and not greyed out.
 bool rightButtonOffered() {
-    const std::string right = rightBarButtonDrawn();
-    return !right.empty() && !right.ends_with(" (disabled)");
+    const auto button = onscreen::barButton(true);
+    return button && button->isEnabled();
 }
 
-std::string rightButtonTitle() {
-    std::string right = rightBarButtonDrawn();
-    if (right.ends_with(" (disabled)")) right.resize(right.size() - std::string(" (disabled)").size());
-    return right;
-}
+std::string rightButtonTitle() { return onscreen::barCaption(true); }
 
 // Whether the bank was asked at a path ending in `path` since its records were last cleared.
 bool asked(const BackendDouble& backend, const std::string& path) {
@@ -214,7 +195,7 @@ bool DeviceRun::expenseSplit() {
     backend_->clearRecords();
     if (!tapBarSide(true, "the bank's check of the group burden fails once; she taps " + rightButtonTitle()))
         return false;
-    if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
+    if (!answerAlertSaying(appText("SERVER_PROCESSING_ERROR"), appText("OK_BUTTON_TEXT"))) return false;
     platform::MainLoop::main().runUntilIdle();
     if (!alertTold(drawnNow()).empty()) {
         note("a second alert followed");
@@ -242,7 +223,7 @@ bool DeviceRun::expenseSplit() {
     });
     backend_->clearRecords();
     if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
-    if (!answerAlert("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID", 0)) return false;
+    if (!answerAlertSaying(appText("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID"), appText("OK_BUTTON_TEXT"))) return false;
     if (!addedExpenses(*backend_).empty()) {
         note("the app sent the expense all the same");
         return false;
@@ -351,7 +332,7 @@ bool DeviceRun::groupCreate() {
     if (pictureButtons.empty()) return false;
     note("she taps the group picture");
     tap(pictureButtons.front());
-    if (!answerAlert("", 1)) return false;
+    if (!answerAlertSaying("", appText("CHOOSE_PHOTO"))) return false;
     const auto placeholderShown = [] {
         auto rows = onscreen::rowsOf(onscreen::frontList());
         if (rows.empty()) return true;
@@ -437,7 +418,7 @@ bool DeviceRun::groupCreate() {
     down.refuse = true;
     backend_->setFault("/p2pMobileWebService/SplitBillGroup/editGroup", down);
     if (!tapBarSide(true, "the bank fails the first try; she taps " + rightButtonTitle())) return false;
-    if (!answerAlert("SERVER_PROCESSING_ERROR", 0)) return false;
+    if (!answerAlertSaying(appText("SERVER_PROCESSING_ERROR"), appText("OK_BUTTON_TEXT"))) return false;
     note("the settings stay as she left them: " + onscreen::rowsTold(onscreen::frontList()) + "; she taps " +
          rightButtonTitle() + " again");
     if (!onscreen::fieldHolding(name) || onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;

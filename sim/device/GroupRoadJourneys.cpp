@@ -209,7 +209,7 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
         }))
         return false;
     if (!tapDrawnButton(deleteGroup, "she taps " + deleteGroup)) return false;
-    if (!answerAlert("DELETE_GROUP_TEXT", 1)) return false;
+    if (!answerAlertSaying(appText("DELETE_GROUP_TEXT"), appText("DELETE_GROUP_ALERT_OK_TEXT"))) return false;
     if (!waitFor("the groups tab without \"" + name + "\"", [name] {
             auto list = frontList();
             return onscreen::selectedTab() == "Groups" && loadingOverlayGone() && list &&

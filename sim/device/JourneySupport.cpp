@@ -68,7 +68,7 @@ bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {
     return true;
 }
 
-bool DeviceRun::dragList(const std::shared_ptr<ui::TableView>& table, double dy) {
+bool DeviceRun::dragList(const std::shared_ptr<ui::ScrollView>& table, double dy) {
     // Her finger comes down on the middle of the list where it shows and
     // moves the content with it: up by `dy` points (down when negative). A
     // finger stays on the list: a long way takes several strokes of at most

@@ -306,7 +306,7 @@ bool DeviceRun::people() {
         return false;
     note("the drawer shows " + accept + " and " + reject + "; she taps " + reject);
     tap(drawerOffers(asker, reject));
-    if (!answerAlert("REJECT_PAYMENT_REQUEST_TITLE", 0)) return false;
+    if (!answerAlertSaying(appText("REJECT_PAYMENT_REQUEST_TITLE"), appText("YES_TEXT"))) return false;
     std::string status;
     if (!waitOnVirtualClock("the request rejected at the bank and the row closed", [&] {
             backend_->withWorld([&](World& world) {

@@ -12,9 +12,9 @@
 //     forgets her and the app starts on the walkthrough, also after a restart;
 //   - profile-delete-refused: the bank does not confirm the deletion: the
 //     phone is wiped all the same and she is told the bank still holds it;
-//   - settings: from the settings button she changes her passcode, switches
-//     fingerprint log-on off, reads an information page and meets one that
-//     cannot be loaded.
+//   - settings: from the settings button she switches fingerprint log-on on,
+//     changes her passcode, switches fingerprint log-on off, reads an
+//     information page and meets one that cannot be loaded.
 // Her profile at its edges is played in ProfileEdgeJourneys.cpp.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -22,12 +22,7 @@
 
 #include "profile/watch/CoredataConstant.h"
 
-#include "onboarding/TouchIdUnlock.h"
 
-#include "backend/application/TouchId.h"
-#include "backend/road/Response.h"
-#include "foundation/Utils/DataKey.h"
-#include "foundation/Utils/KeychainItems.h"
 #include "shell/ShellBridges.h"
 
 #include "platform/Base64.h"
@@ -249,20 +244,17 @@ bool DeviceRun::profileDelete(bool refused) {
 
 bool DeviceRun::settingsJourney() {
     FingerprintSensor sensor;
+    (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
-    // Fingerprint log-on is on from an earlier day.
-    {
-        std::shared_ptr<Response> answer;
-        TouchIdUnlock::authenticateTouchIdWithPIN("1357", [&](const std::shared_ptr<Response>& r) { answer = r; });
-        if (!waitFor("fingerprint log-on on from an earlier day", [&] { return answer != nullptr; })) return false;
-        auto reply = answer->isSuccess() ? std::dynamic_pointer_cast<TouchId>(answer->result()) : nullptr;
-        if (!reply || !reply->touchIdToken() ||
-            !Utils::setTouchIdTokenInKeychain(Utils::decryptData(reply->touchIdToken())))
-            return false;
-        note("fingerprint log-on is on from an earlier day");
-    }
-    if (!openSettings()) return false;
+    // Fingerprint log-on on, switched on as she does it: the settings'
+    // switch, her finger on the sensor and her passcode once more.
+    if (!openSettings() ||
+        !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
+        return false;
+    if (!typePinWhenAsked(appText("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); }))
+        return false;
     auto settingsAgain = [this](const std::string& what) {
         return waitFor(what, [this] {
             return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") &&

@@ -69,24 +69,6 @@ double configuredMinutes(BackendDouble& backend, const char* key) {
 
 }  // namespace
 
-bool DeviceRun::answerAlert(const std::string& expectedTitleKey, int button, double phoneWaits) {
-    platform::MainLoop::main().runUntil([] { return frontAlert() != nullptr; }, phoneWaits + options_.patience);
-    auto alert = frontAlert();
-    if (!alert) {
-        note("no alert was shown");
-        return false;
-    }
-    printIfChanged();
-    const bool expected = expectedTitleKey.empty() || alert->title() == bridge::localized(expectedTitleKey) ||
-                          alert->message() == bridge::localized(expectedTitleKey);
-    note("the app says: " + alert->title() + (alert->title().empty() ? "" : " / ") + alert->message() +
-         "; the customer taps " + alert->buttonTitleAtIndex(button).value_or("?"));
-    pressAlertButton(alert, button);
-    printIfChanged();
-    if (!expected) note("expected the alert " + expectedTitleKey);
-    return expected;
-}
-
 bool DeviceRun::registerUpToSmsCode() {
     driver_->launch();
     if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
@@ -197,7 +179,7 @@ bool DeviceRun::smsFrozen() {
         const bool last = attempt == limit;
         // The freeze starts with the bank's last answer: from here on the
         // phone's clock moves only as the journey moves it.
-        if (!answerAlert(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005", 0)) return false;
+        if (!answerAlertSaying(appText(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005"), appText("OK_BUTTON_TEXT"))) return false;
     }
     // Frozen: a cover over the whole screen takes every finger, and the code
     // field has no keyboard.

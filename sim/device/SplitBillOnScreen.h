@@ -231,23 +231,31 @@ inline std::string screenTitle() {
     return title;
 }
 
-// The caption of the rightmost (or leftmost) captioned button the navigation
-// bar in front draws; "" when it draws none.
-inline std::string barCaption(bool right) {
+// The outermost captioned button the navigation bar in front draws in its
+// right (or left) half; null when it draws none there.
+inline std::shared_ptr<ui::BarItemButton> barButton(bool right) {
     auto bars = drawn<ui::NavigationBar>(screen());
-    if (bars.empty()) return "";
-    std::string caption;
+    if (bars.empty()) return nullptr;
+    const double middle = windowRect(*bars.back()).midX();
+    std::shared_ptr<ui::BarItemButton> found;
     double at = 0;
     for (const auto& button : drawn<ui::BarItemButton>(bars.back())) {
         auto item = button->item();
-        if (!item || item->title().empty()) continue;
         const double x = windowRect(*button).midX();
-        if (caption.empty() || (right ? x > at : x < at)) {
-            caption = item->title();
+        if (!item || item->title().empty() || (x > middle) != right) continue;
+        if (!found || (right ? x > at : x < at)) {
+            found = button;
             at = x;
         }
     }
-    return caption;
+    return found;
+}
+
+// The caption of that button; "" when the bar draws none there.
+inline std::string barCaption(bool right) {
+    const auto button = barButton(right);
+    const auto item = button ? button->item() : nullptr;
+    return item ? item->title() : "";
 }
 
 // The drawn tab titled `title`.

@@ -197,7 +197,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     };
     if (goneAfterAdditions) {
         note("the watch takes the additions and then goes out of reach");
-        if (!answerAlert("CONFIGURE_IWATCH_MESSAGE", 0)) return false;
+        if (!answerAlertSaying(appText("CONFIGURE_IWATCH_MESSAGE"), appText("OK_BUTTON_TEXT"))) return false;
         noteWatchReceived();
         note("the favourites show: " + listShown());
         // The watch has the additions and was never told of the removal.
@@ -208,7 +208,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     }
     if (removal != "Success") {
         note("the watch takes the additions and refuses the removal");
-        if (!answerAlert("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT", 0)) return false;
+        if (!answerAlertSaying(appText("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
         noteWatchReceived();
         printIfChanged();
         note("the favourites show: " + listShown() + "; the sync button " +
@@ -216,7 +216,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         // The refused removal waits: the sync button stays on for it.
         return loadingOverlayGone() && addedAtWatch() && removedAtWatch() && screen->btnSync()->isEnabled();
     }
-    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const auto kinds = watch_->receivedKinds();
     const std::vector<std::string> syncs(kinds.end() - 2, kinds.end());
@@ -255,7 +255,7 @@ bool DeviceRun::watchTemplates() {
         printIfChanged();
         // The second "On my way" is one she has: the app says so.
         if (text == "On my way" && onscreen::rowsOf(screen->tblSendMesage()).size() == 3 && input->text() == text &&
-            !answerAlert("", 0))
+            !answerAlertSaying("Message already present", appText("OK_BUTTON_TEXT")))
             return false;
     }
     note("the quick messages show: " + listShown());
@@ -263,7 +263,7 @@ bool DeviceRun::watchTemplates() {
     printIfChanged();
     note("she taps the sync button");
     tapSync(*screen);
-    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const std::string shown = listShown();
     note("the quick messages show: " + shown);
@@ -291,11 +291,11 @@ bool DeviceRun::watchMaximum() {
     printIfChanged();
     const bool accepted = field->text() == "999";
     if (!typeOnKeyboard("9")) return false;
-    if (!answerAlert("MAXIMUM_AMOUNT_INFO_TEXT", 0)) return false;
+    if (!answerAlertSaying(appText("MAXIMUM_AMOUNT_INFO_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     note("the field holds " + field->text());
     note("she taps the sync button");
     tapSync(*screen);
-    if (!answerAlert("AMOUNT_TOO_HIGH_TEXT", 0)) return false;
+    if (!answerAlertSaying(appText("AMOUNT_TOO_HIGH_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const bool nothingSent = watch_->received().empty() ||
                              watch_->receivedKinds().back() != "FaveriteSendRequestLimit";
@@ -306,7 +306,7 @@ bool DeviceRun::watchMaximum() {
     if (!typeOnKeyboard("300")) return false;
     note("she taps the sync button");
     tapSync(*screen);
-    if (!answerAlert("SYNCH_DATA_SUCCESSFULY_TEXT", 0)) return false;
+    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     // What the watch was told last: the maximum she synced.
     std::string told = "(nothing)";
