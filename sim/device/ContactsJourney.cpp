@@ -110,13 +110,12 @@ std::shared_ptr<ui::TextField> searchField() {
 bool DeviceRun::openContactPicker() {
     seedAddressBook();
     if (!logOnForPayments()) return false;
-    auto home = homeTabBar();
-    if (!home) {
+    if (!homeTabBarDrawn(lastScreen_)) {
         note("no tab screen is shown");
         return false;
     }
     // The first time, the phone asks whether the app may read her contacts; she allows it.
-    if (!openPlusMenu(home->navigationItem().rightBarButtonItem())) return false;
+    if (!openPlusMenu()) return false;
     const std::string send = appText("SEND_MONEY_TEXT");
     if (!tapDrawnRow(send, "she taps \"" + send + "\"")) return false;
     return waitFor("the contact picker with her contacts", [&] {
@@ -264,8 +263,7 @@ bool DeviceRun::businessSearch() {
 bool DeviceRun::plusMenu() {
     seedAddressBook();
     if (!logOnForPayments()) return false;
-    auto home = homeTabBar();
-    if (!home) return false;
+    if (!homeTabBarDrawn(lastScreen_)) return false;
     const auto menuShows = [this](const std::vector<std::string>& keys) {
         for (const auto& key : keys)
             if (!rowShowing(appText(key.c_str()))) {
@@ -307,7 +305,7 @@ bool DeviceRun::plusMenu() {
     // `number` must start with `recorded`.
     const auto fromThePlusMenu = [&](const char* rowKey, const char* titleKey, const std::string& person,
                                      const std::string& amount, const std::string& number, const std::string& recorded) {
-        if (!openPlusMenu(home->navigationItem().rightBarButtonItem()) ||
+        if (!openPlusMenu() ||
             !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
             return false;
         if (!tapDrawnRow(appText(rowKey), "she taps \"" + appText(rowKey) + "\"")) return false;
@@ -333,22 +331,23 @@ bool DeviceRun::plusMenu() {
     // then opens it once more and starts a payment to Live, and thinks better
     // of it: Cancel takes her home.
     // Her finger goes to the "+" the conversation's bar draws.
-    auto conversation = screenInFront<MessageViewController>();
-    if (!conversation || !openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
+    if (!onTop(lastScreen_, "MessageViewController") || !openPlusMenu() ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
     note("she taps the plus button again");
-    if (!tapBarButton(conversation->navigationItem().rightBarButtonItem())) return false;
+    const auto plus = plusDrawn();
+    if (!plus) return false;
+    tap(plus);
     // Closed: no row of it drawn, and Home and "+" take her finger again.
     if (!waitFor("the conversation with Live Brekke, its menu closed", [&] {
             auto home = onscreen::buttonSaying(homeTitle);
             return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
                    onscreen::labelReading("Live Brekke") && !rowShowing(appText("SEND_MONEY_TEXT")) && home &&
                    takesAFingerNow(home) &&
-                   takesAFingerNow(conversation->navigationItem().rightBarButtonItem()->view());
+                   takesAFingerNow(plus);
         }))
         return false;
-    if (!openPlusMenu(conversation->navigationItem().rightBarButtonItem()) ||
+    if (!openPlusMenu() ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
     if (!tapDrawnRow(appText("SEND_MONEY_TEXT"), "she taps \"" + appText("SEND_MONEY_TEXT") + "\"")) return false;

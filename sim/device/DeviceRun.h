@@ -139,9 +139,9 @@ private:
     // A finger on a bar button where its bar shows it; false (and told on the
     // error stream) when the item is not on screen.
     bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
-    // A finger on a "+" button (`plus`) and the menu it drops, drawn and at
-    // rest; false when no menu came (JourneySupport.cpp).
-    bool openPlusMenu(const std::shared_ptr<platform::ui::BarButtonItem>& plus);
+    // A finger on the "+" button drawn in front and the menu it drops, drawn
+    // and at rest; false when no menu came (JourneySupport.cpp).
+    bool openPlusMenu();
     // Her deleting the drawn row of `table` that shows `text`, told as
     // `what`: she swipes the row to the left (in editing mode she taps the
     // red control at its left) and taps the Delete button drawn at its right
@@ -418,8 +418,9 @@ private:
     bool openWatchScreen(const std::string& identifier, const std::string& what);
     // Prints what reached the watch since the last call.
     void noteWatchReceived();
-    // Taps the sync button of a watch settings screen's bar.
-    void tapSync(platform::ui::ViewController& screen);
+    // Her finger on the sync button the watch settings screen's bar draws;
+    // false when none is drawn.
+    bool tapSync();
     // Favourites: the watch answers the removal half with `removal`; `goneAfterAdditions`
     // makes it unreachable once it confirmed the additions.
     bool watchFavourites(const std::string& removal, bool goneAfterAdditions);

@@ -11,6 +11,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -51,15 +52,28 @@ bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told)
     return true;
 }
 
-bool DeviceRun::openPlusMenu(const std::shared_ptr<ui::BarButtonItem>& plus) {
+std::shared_ptr<ui::View> plusDrawn() {
+    // The "+" picture may sit inside the bar's own button, the one the
+    // screens hold while their menu moves: that button is what she taps.
+    std::shared_ptr<ui::View> plus = onscreen::buttonDrawnAs("plussbutton");
+    if (auto holder = plus ? std::dynamic_pointer_cast<ui::Button>(plus->superview()) : nullptr) plus = holder;
+    return plus;
+}
+
+bool DeviceRun::openPlusMenu() {
+    const auto plus = plusDrawn();
+    if (!plus) {
+        note("no plus button is drawn");
+        return false;
+    }
     note("she taps the plus button");
-    if (!tapBarButton(plus)) return false;
+    tap(plus);
     const std::string send = platform::Resources::main().text("SEND_MONEY_TEXT");
     // The menu has slid into place when its rows and the "+" take her finger
     // again (the screens hold their buttons while the menu moves).
     if (!settle("the plus menu", [&] {
             auto row = onscreen::rowShowing(onscreen::frontList(), send);
-            return row && takesAFingerNow(row) && takesAFingerNow(plus->view());
+            return row && takesAFingerNow(row) && takesAFingerNow(plus);
         }))
         return false;
     // The phone's answers (her contacts allowed) are in before her next finger comes down.

@@ -222,6 +222,9 @@ inline std::string lineUnderDots(const std::string& screen) {
 // a row). A button a screen holds while something moves takes none.
 bool takesAFingerNow(const std::shared_ptr<platform::ui::View>& view);
 
+// The "+" button drawn in front (a bar's), null when none is drawn.
+std::shared_ptr<platform::ui::View> plusDrawn();
+
 // How many calls the bank answered for an endpoint key (or a path ending in it).
 inline size_t callsTo(const BackendDouble& backend, const std::string& key) {
     size_t count = 0;

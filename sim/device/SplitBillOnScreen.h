@@ -173,6 +173,15 @@ inline std::shared_ptr<ui::Button> buttonSaying(const std::string& title) {
     return found;
 }
 
+// The frontmost drawn button showing the picture `image` (a sync button,
+// a "+"); null when none is drawn.
+inline std::shared_ptr<ui::Button> buttonDrawnAs(const std::string& image) {
+    std::shared_ptr<ui::Button> found;
+    for (const auto& button : drawn<ui::Button>(screen()))
+        if (button->dumpLine().starts_with("button image \"" + image + "\"")) found = button;
+    return found;
+}
+
 // The pivots drawn in front.
 inline std::shared_ptr<ui::SegmentedControl> frontSegments() {
     auto all = drawn<ui::SegmentedControl>(screen());

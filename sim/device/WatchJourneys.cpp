@@ -8,22 +8,11 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
-#include "profile/QEL_Setting_ViewController.h"
 
-#include "profile/watch/AddMessageTemplateViewController.h"
 #include "profile/watch/CoredataConstant.h"
-#include "profile/watch/FovoriteContactsViewController.h"
-#include "profile/watch/SetMaximumPriceViewController.h"
 #include "profile/watch/WatchScreens.h"
 
 #include "model/P2pUser.h"
-#include "onboarding/PasscodeNewViewController.h"
-#include "p2p/ContactListViewController.h"
-#include "shell/AppDelegate.h"
-#include "shell/HomeTabBarController.h"
-#include "shell/ShellUtilities.h"
-#include "shell/widgets/SZTextView.h"
-#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "platform/Resources.h"
 #include "platform/WatchSession.h"
@@ -42,10 +31,17 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<ContactListViewController> pickerOver(const std::shared_ptr<ui::ViewController>& screen) {
-    auto presented = screen ? std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController())
-                            : nullptr;
-    return presented ? std::dynamic_pointer_cast<ContactListViewController>(presented->topViewController()) : nullptr;
+// Whether the sync button is drawn and takes a tap (not greyed out).
+bool syncOffered() {
+    const auto sync = onscreen::buttonDrawnAs("sync");
+    return sync && sync->isEnabled();
+}
+
+// The first field drawn on the screen in front that takes a finger.
+std::shared_ptr<ui::TextField> frontField() {
+    const auto screen = topmostScreen();
+    const auto fields = screen ? onscreen::fieldsOf(screen->view()) : std::vector<std::shared_ptr<ui::TextField>>{};
+    return fields.empty() ? nullptr : fields.front();
 }
 
 }  // namespace
@@ -101,9 +97,15 @@ std::vector<std::string> lastSyncAtWatch(const platform::ScriptedWatchSession& w
 
 }  // namespace
 
-void DeviceRun::tapSync(ui::ViewController& screen) {
-    auto item = screen.navigationItem().rightBarButtonItem();
-    if (item && item->customView()) tap(item->customView());
+bool DeviceRun::tapSync() {
+    const auto sync = onscreen::buttonDrawnAs("sync");
+    if (!sync) {
+        note("no sync button is drawn");
+        return false;
+    }
+    note("she taps the sync button");
+    tap(sync);
+    return true;
 }
 
 void DeviceRun::pairWatch() {
@@ -130,10 +132,7 @@ bool DeviceRun::openWatchScreen(const std::string& identifier, const std::string
     while (row < 3 && rows[row] != identifier) ++row;
     if (row == 3 || !openSettings()) return false;
     if (!tapListRow(platform::Resources::main().text(labels[row]), what)) return false;
-    return waitFor(what, [identifier] {
-        auto screen = topmostScreen();
-        return screen && screen->storyboardIdentifier() == identifier && screen->isViewLoaded() && loadingOverlayGone();
-    });
+    return waitFor(what, [&] { return onTop(lastScreen_, identifier) && screenAtRest(lastScreen_); });
 }
 
 bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditions) {
@@ -152,40 +151,42 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     }
     note("from an earlier visit Live Brekke is her favourite, on the phone and on the watch");
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
-    auto screen = topScreenOfKind<FovoriteContactsViewController>();
-    if (!screen) return false;
 
     for (const std::string name : {"Ola Hansen", "Per Berg"}) {
         const std::string first = name.substr(0, name.find(' '));
         note("she taps + and picks " + name + " from her contacts");
-        tap(screen->btnAdd());
-        if (!waitFor("the contact picker", [screen] {
-                auto picker = pickerOver(screen);
-                return picker && !picker->contactTable()->isHidden() && loadingOverlayGone();
+        const auto plus = onscreen::buttonDrawnAs("plussbutton");
+        if (!plus) {
+            note("no + is drawn");
+            return false;
+        }
+        tap(plus);
+        if (!waitFor("the contact picker", [this] {
+                return onTop(lastScreen_, "ContactListViewController") && screenAtRest(lastScreen_) &&
+                       !onscreen::rowsOf(onscreen::frontList()).empty();
             }))
             return false;
-        auto picker = pickerOver(screen);
         note("she types \"" + first + "\"");
-        if (!typeIntoDrawnField(picker->textFieldSearch(), first)) return false;
+        if (!typeIntoDrawnField(frontField(), first)) return false;
         if (!waitFor(name + " in the picker", [&] {
-                return onscreen::rowShowing(picker->contactTable(), name) && loadingOverlayGone();
+                return onTop(lastScreen_, "ContactListViewController") && screenAtRest(lastScreen_) &&
+                       onscreen::rowShowing(onscreen::frontList(), name);
             }))
             return false;
         if (!tapDrawnRow(name, "she picks " + name)) return false;
         if (!waitFor(name + " in the favourites, not synced yet", [&] {
-                return screen->presentedViewController() == nullptr && loadingOverlayGone() &&
+                return onTop(lastScreen_, "FovoriteContactsViewController") && screenAtRest(lastScreen_) &&
                        onscreen::rowShowing(onscreen::frontList(), name);
             }))
             return false;
     }
-    if (!deleteDrawnRow(screen->listOfcontact(), "Live Brekke", "Live Brekke's row")) return false;
+    if (!deleteDrawnRow(onscreen::frontList(), "Live Brekke", "Live Brekke's row")) return false;
     printIfChanged();
-    if (!screen->btnSync()->isEnabled()) {
+    if (!syncOffered()) {
         note("the sync button is not enabled with changes waiting");
         return false;
     }
-    note("she taps the sync button");
-    tap(screen->btnSync());
+    if (!tapSync()) return false;
 
     const std::vector<std::string> added{"Ola Hansen", "Per Berg"};
     const auto addedAtWatch = [&] {
@@ -212,9 +213,9 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         noteWatchReceived();
         printIfChanged();
         note("the favourites show: " + listShown() + "; the sync button " +
-             (screen->btnSync()->isEnabled() ? "still takes a tap" : "is off"));
+             (syncOffered() ? "still takes a tap" : "is off"));
         // The refused removal waits: the sync button stays on for it.
-        return loadingOverlayGone() && addedAtWatch() && removedAtWatch() && screen->btnSync()->isEnabled();
+        return loadingOverlayGone() && addedAtWatch() && removedAtWatch() && syncOffered();
     }
     if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
@@ -229,10 +230,9 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!restartApp()) return false;
     if (!logOnForPayments()) return false;
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
-    screen = topScreenOfKind<FovoriteContactsViewController>();
     const std::string listed = listShown();
     note("after the restart the favourites show: " + listed);
-    return listed == "Ola Hansen | 48123456; Per Berg | 92345678" && !screen->btnSync()->isEnabled();
+    return listed == "Ola Hansen | 48123456; Per Berg | 92345678" && onscreen::buttonDrawnAs("sync") && !syncOffered();
 }
 
 bool DeviceRun::watchTemplates() {
@@ -241,28 +241,30 @@ bool DeviceRun::watchTemplates() {
     CoredataConstant::sharedDBManager()->saveMessageList({"Thanks for dinner!"});
     note("from an earlier visit her watch has the quick message \"Thanks for dinner!\"");
     if (!openWatchScreen(kAddMessageTemplateViewController, "the quick messages")) return false;
-    auto screen = topScreenOfKind<AddMessageTemplateViewController>();
-    if (!screen) return false;
-    auto input = screen->textViwMessage();
+    const std::string add = appText("IWATCH_ADD_BUTTON_TEXT");
+    auto input = onscreen::frontTextBox();
+    if (!input || !onscreen::buttonSaying(add)) {
+        note("no message box and " + add + " button are drawn");
+        return false;
+    }
     for (const std::string text : {"On my way", "   ", "Running late", "On my way"}) {
-        note("she types \"" + text + "\" and taps " + screen->btnSendMessage()->currentTitle());
+        note("she types \"" + text + "\" and taps " + add);
         tap(input);
         // What she typed before goes with the delete key.
         while (!input->text().empty())
             if (!pressDeleteKey()) return false;
         if (!typeOnKeyboard(text)) return false;
-        tap(screen->btnSendMessage());
+        tap(onscreen::buttonSaying(add));
         printIfChanged();
         // The second "On my way" is one she has: the app says so.
-        if (text == "On my way" && onscreen::rowsOf(screen->tblSendMesage()).size() == 3 && input->text() == text &&
+        if (text == "On my way" && onscreen::rowsOf(onscreen::frontList()).size() == 3 && input->text() == text &&
             !answerAlertSaying("Message already present", appText("OK_BUTTON_TEXT")))
             return false;
     }
     note("the quick messages show: " + listShown());
-    if (!deleteDrawnRow(screen->tblSendMesage(), "Thanks for dinner!", "\"Thanks for dinner!\"")) return false;
+    if (!deleteDrawnRow(onscreen::frontList(), "Thanks for dinner!", "\"Thanks for dinner!\"")) return false;
     printIfChanged();
-    note("she taps the sync button");
-    tapSync(*screen);
+    if (!tapSync()) return false;
     if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const std::string shown = listShown();
@@ -283,9 +285,7 @@ bool DeviceRun::watchMaximum() {
     note("she may send up to 500 kr and receive up to 300 kr");
     if (!logOnForPayments()) return false;
     if (!openWatchScreen(kSetMaximumPriceViewController, "the maximum amount")) return false;
-    auto screen = topScreenOfKind<SetMaximumPriceViewController>();
-    if (!screen) return false;
-    auto field = screen->txtFiledPrice();
+    auto field = frontField();
     note("she types 9, 9, 9 and once more 9");
     if (!typeIntoDrawnField(field, "999")) return false;
     printIfChanged();
@@ -293,8 +293,7 @@ bool DeviceRun::watchMaximum() {
     if (!typeOnKeyboard("9")) return false;
     if (!answerAlertSaying(appText("MAXIMUM_AMOUNT_INFO_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     note("the field holds " + field->text());
-    note("she taps the sync button");
-    tapSync(*screen);
+    if (!tapSync()) return false;
     if (!answerAlertSaying(appText("AMOUNT_TOO_HIGH_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const bool nothingSent = watch_->received().empty() ||
@@ -304,8 +303,7 @@ bool DeviceRun::watchMaximum() {
     while (!field->text().empty())
         if (!pressDeleteKey()) return false;
     if (!typeOnKeyboard("300")) return false;
-    note("she taps the sync button");
-    tapSync(*screen);
+    if (!tapSync()) return false;
     if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     // What the watch was told last: the maximum she synced.
@@ -324,14 +322,13 @@ bool DeviceRun::watchLogin() {
     const size_t beforeLogOn = watch_->received().size();
     note("the watch asks her to log on while the app is open");
     watch_->sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
-    if (!waitFor("the PIN screen in log-on mode", [] {
-            auto pin = topScreenOfKind<PasscodeNewViewController>();
-            return pin && !AppDelegate::shared()->isUserLogin() && loadingOverlayGone();
+    if (!waitFor("the PIN screen in log-on mode", [this] {
+            return pinKeyboardUp(lastScreen_, appText("ENTER_EXISTING_PIN_TITLE"));
         }))
         return false;
     note("she logs on again with her PIN");
     typePasscode("1357", "her PIN");
-    if (!waitFor("the home tab bar", [] { return topScreenOfKind<HomeTabBarController>() != nullptr && loadingOverlayGone(); }))
+    if (!waitFor("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
         return false;
     // The log-on's messages reach the watch in no fixed order (the timeout setting can come last), so wait
     // for what the watch needs: the key press of the log-on and, after it, the session key.
