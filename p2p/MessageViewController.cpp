@@ -24,6 +24,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "shell/AppDelegate.h"
+#include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
 #include "shell/ViewUtilities.h"
 
@@ -47,6 +48,10 @@ bool isBlank(const std::string& text) {
 }  // namespace
 
 MessageViewController::~MessageViewController() {
+    // She left the conversation before its messages came: their answer no
+    // longer reaches the screen, so the loader it put up goes with it, or it
+    // would stay over the screen she went back to.
+    if (historyLoaderUp_) Utils::showActivityIndicator(false, bridge::localized("Loading..."));
     if (blTransactionHistory_) {
         blTransactionHistory_->removeAll();
         blTransactionHistory_->callBack.reset();
@@ -155,6 +160,7 @@ void MessageViewController::viewDidAppear(bool animated) {
     BaseViewViewController::viewDidAppear(animated);
     if (!isFromTransactionInfo_) {
         showLoader();
+        historyLoaderUp_ = true;
         checkMemoryForBL();
         blTransactionHistory_->setIntEndIndex(PeopleTransactionHistoryBL::kWindow);
         blTransactionHistory_->setIntStartIndex(0);
@@ -223,11 +229,17 @@ void MessageViewController::checkMemoryForBL() {
 
 void MessageViewController::getTransactionHistory() {
     checkMemoryForBL();
-    if (blTransactionHistory_->arrAllTransactionHistory().empty()) showLoader();
+    if (blTransactionHistory_->arrAllTransactionHistory().empty()) {
+        showLoader();
+        historyLoaderUp_ = true;
+    }
     std::weak_ptr<MessageViewController> weak = self();
     blTransactionHistory_->callPaginationForTransactionHistory(
         *objSelectedUserBo_, [weak](const Answer& answer, int32_t code, int32_t tag) {
-            if (auto screen = weak.lock()) screen->checkWebservicewithResponce(answer, code, tag);
+            if (auto screen = weak.lock()) {
+                screen->historyLoaderUp_ = false;
+                screen->checkWebservicewithResponce(answer, code, tag);
+            }
         });
 }
 

@@ -151,6 +151,8 @@ private:
     BubblePerson bubblePerson() const;
 
     std::shared_ptr<P2pUser> objSelectedUserBo_;
+    // The loader shows for the messages asked for and not yet answered.
+    bool historyLoaderUp_ = false;
     bool isSelectPopOver_ = false;
     bool hideKeyBoard_ = false;
     bool isMessageLoadFirstTime_ = false;

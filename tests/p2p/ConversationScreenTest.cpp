@@ -107,6 +107,37 @@ TEST_F(ConversationScreenTest, LoadsTheNewestWindowIntoDaySections) {
     EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr) << "the loader is gone";
 }
 
+TEST_F(ConversationScreenTest, TheLoaderGoesWhenSheLeavesBeforeTheMessagesArrive) {
+    // She leaves the conversation while its messages are on their way (on
+    // her first visit, or back from a payment, when it reloads them): the
+    // screen is gone when the answer comes, and its loader must not stay
+    // over the screen she went back to.
+    for (const bool comingBack : {false, true}) {
+        SCOPED_TRACE(comingBack ? "back from a payment" : "first visit");
+        const size_t askedBefore = requestsTo("chatV02/getMessagesByUserV02").size();
+        if (comingBack) {
+            open(kari());
+            conversation->bubbleAt(1, 0)->btnAccept()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+            run();
+            ASSERT_NE(conversation->presentedViewController(), nullptr);
+            conversation->dismissViewControllerAnimated(false);
+        } else {
+            conversation = ui::Storyboard::storyboardWithName(kMainStoryboard)
+                               ->instantiate<MessageViewController>(kMessageViewController);
+            conversation->setObjSelectedUserBo(kari());
+            root->pushViewController(conversation, false);
+        }
+        ASSERT_NE(Utils::loadingOverlayViews().dimming, nullptr) << "the loader shows while the messages are asked for";
+        root->popViewControllerAnimated(false);
+        std::weak_ptr<MessageViewController> gone = conversation;
+        conversation.reset();
+        ASSERT_TRUE(gone.expired());
+        run();
+        EXPECT_EQ(requestsTo("chatV02/getMessagesByUserV02").size(), askedBefore + (comingBack ? 2 : 1));
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr) << "the loader is gone";
+    }
+}
+
 TEST_F(ConversationScreenTest, SentMessageShowsTheSentTextAndKeepsWhatWasTypedMeanwhile) {
     open(kari());
     type("Hei");
