@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -74,6 +75,12 @@ void AGPushNoteView::resetForTests() {
     banner.reset();
 }
 
+void AGPushNoteView::draw(ui::Canvas& canvas) const {
+    // The view's own background stays clear; the bar is drawn over it, in
+    // its tint where it has one.
+    if (barTintColor_) canvas.fillRect({{0, 0}, bounds().size}, *barTintColor_);
+}
+
 void AGPushNoteView::setUpUI() {
     ui::Rect frame = this->frame();
     frame.size.height = kBannerHeight;
@@ -107,6 +114,8 @@ void AGPushNoteView::setUpUI() {
     barStyle_ = 1;
     barTintColor_ = ui::Color::rgb(0, 55, 55, 1);
 
+    // A black-style bar draws its texts white.
+    messageLabel_->setTextColor(ui::Color::whiteColor());
     messageLabel_->setAdjustsFontSizeToFitWidth(true);
     messageLabel_->setUserInteractionEnabled(true);
     messageLabel_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {

@@ -58,6 +58,8 @@ public:
     static void setDelegateForPushNote(std::weak_ptr<AGPushNoteViewDelegate> delegate);
 
     // ---- instance
+    // The bar behind the message, as a bar draws itself: its tint, opaque.
+    void draw(platform::ui::Canvas& canvas) const override;
     void setUpUI();
     // A tap on the message: the tap action with the message, then close; without
     // a tap action nothing.

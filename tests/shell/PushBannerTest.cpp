@@ -8,6 +8,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewRenderer.h"
 
 #include <cfloat>
 
@@ -41,6 +42,22 @@ TEST_F(PushBannerTest, BannerIsLaidOutAboveEverythingInTheMainWindow) {
     ASSERT_TRUE(close);
     EXPECT_EQ(close->frame().size, (ui::Size{30, 30}));
     EXPECT_EQ(AGPushNoteView::sharedPushView(), view);  // one for the process
+}
+
+TEST_F(PushBannerTest, TheMessageIsDrawnWhiteOnTheBarsTint) {
+    // What shows at the top of the screen is the bar in its tint with the
+    // message on it, not the text alone over the screen beneath.
+    AGPushNoteView::showWithNotificationMessage("Anna asked you for 50 kr");
+    const auto picture = ui::renderView(*banner(), 1);
+    ASSERT_TRUE(picture);
+    const auto& rgba = picture->pixels();
+    const int width = picture->pixelWidth();
+    auto pixel = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+        return std::vector<uint8_t>(rgba.begin() + at, rgba.begin() + at + 3);
+    };
+    EXPECT_EQ(pixel(2, 2), (std::vector<uint8_t>{0, 55, 55})) << "the bar's tint behind the message";
+    EXPECT_EQ(banner()->messageLabel()->textColor(), ui::Color::whiteColor());
 }
 
 TEST_F(PushBannerTest, MessageSlidesDownStaysFiveSecondsAndSlidesUp) {
