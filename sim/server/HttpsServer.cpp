@@ -6,6 +6,8 @@
 #include "platform/TextCompare.h"
 #include "platform/VirtualClock.h"
 
+#include <algorithm>
+
 namespace kesto::sim {
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
@@ -53,6 +55,10 @@ bool HttpsServer::start() {
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_timeout(1);
     auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
+        {
+            std::lock_guard lock(mutex_);
+            inProgress_.push_back(&in);
+        }
         RecordedRequest request;
         request.method = in.method;
         request.path = in.path;
@@ -76,6 +82,9 @@ bool HttpsServer::start() {
     server_->Post(R"(.*)", dispatch);
     server_->Put(R"(.*)", dispatch);
     server_->Delete(R"(.*)", dispatch);
+    // httplib calls its logger once the answer has been written out (or the
+    // writing failed), with the request the handler was given.
+    server_->set_logger([this](const httplib::Request& in, const httplib::Response&) { answered(&in); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         server_.reset();
@@ -101,6 +110,16 @@ void HttpsServer::stop() {
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    std::lock_guard lock(mutex_);
+    inProgress_.clear();
+    clockHolds_.clear();
+}
+
+void HttpsServer::answered(const void* request) {
+    std::lock_guard lock(mutex_);
+    // Requests no handler took (a method not served) were never counted.
+    const auto found = std::find(inProgress_.begin(), inProgress_.end(), request);
+    if (found != inProgress_.end()) inProgress_.erase(found);
 }
 
 std::string HttpsServer::baseUrl(const std::string& host) const {
@@ -140,6 +159,13 @@ void HttpsServer::countDelaysOn(std::shared_ptr<platform::VirtualClock> clock) {
 int HttpsServer::answersHeldBack() const {
     std::lock_guard lock(mutex_);
     return heldBack_;
+}
+
+int HttpsServer::requestsInProgress() const {
+    std::lock_guard lock(mutex_);
+    const auto waiting = std::count_if(clockHolds_.begin(), clockHolds_.end(),
+                                       [](const ClockHold& hold) { return hold.clock->loopTime() < hold.until; });
+    return static_cast<int>(inProgress_.size()) - static_cast<int>(waiting);
 }
 
 std::vector<RecordedRequest> HttpsServer::requests() const {
@@ -198,8 +224,13 @@ void HttpsServer::waitOut(std::chrono::milliseconds delay) {
     });
     std::unique_lock lock(mutex_);
     ++heldBack_;
+    clockHolds_.push_back({clock, until});
     stopping_.wait(lock, [&] { return stopRequested_ || clock->loopTime() >= until; });
     --heldBack_;
+    const auto hold = std::find_if(clockHolds_.begin(), clockHolds_.end(), [&](const ClockHold& held) {
+        return held.clock == clock && held.until == until;
+    });
+    if (hold != clockHolds_.end()) clockHolds_.erase(hold);
 }
 
 }  // namespace kesto::sim

@@ -11,6 +11,11 @@
 // machine, and nothing sleeps. The request itself is handled at once; only
 // its answer waits.
 //
+// A run that moves such a clock asks first whether a request is still in
+// progress here (taken, its answer not yet written out) other than those
+// whose answers wait for the clock: a move past a request's time-out while
+// its answer is on its way would end it as timed out on the phone.
+//
 // The server owns its listening thread; stop() (or the destructor) ends
 // pending delays at once and joins it. Scripting and reading the record are
 // safe from any thread.
@@ -91,6 +96,10 @@ public:
     void countDelaysOn(std::shared_ptr<platform::VirtualClock> clock);
     // Answers handled and now waiting out their delay.
     int answersHeldBack() const;
+    // Requests taken whose answers have not been written out yet, apart from
+    // those held back until the virtual clock the delays count on has moved
+    // past their delay (an answer whose moment has come counts again).
+    int requestsInProgress() const;
     // The most recent requests, oldest first.
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
@@ -102,12 +111,24 @@ private:
     static int selectCertificate(struct ssl_st* ssl, void* self);
     // Holds the answer back for `delay`, or until the server stops.
     void waitOut(std::chrono::milliseconds delay);
+    // Called once the answer to `request` was written out (or failed to be).
+    void answered(const void* request);
+    // An answer held back on a virtual clock until a moment of it.
+    struct ClockHold {
+        std::shared_ptr<platform::VirtualClock> clock;
+        double until;
+    };
 
     mutable std::mutex mutex_;
     // Wakes delays: the server stops, or the clock they count on moved.
     std::condition_variable stopping_;
     std::shared_ptr<platform::VirtualClock> delayClock_;
     int heldBack_ = 0;
+    // The requests taken and not yet answered (httplib's request objects,
+    // which live until their answer was written), and those of them whose
+    // answers wait for a virtual clock.
+    std::vector<const void*> inProgress_;
+    std::vector<ClockHold> clockHolds_;
     bool stopRequested_ = false;
     ServerIdentity identity_;
     int handshakes_ = 0;

@@ -12,7 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/CurlTransport.h"
@@ -598,6 +601,117 @@ TEST_F(CurlTransportTest, AClockMovedFasterThanRealTimeCannotEndARequestWhoseSer
     ASSERT_TRUE(runFor(10, [&] { return delegate->done(); }));
     EXPECT_FALSE(delegate->error.has_value()) << delegate->error->code;
     EXPECT_EQ(delegate->body, "kept");
+}
+
+// A run on the phone's clock moves it only once the bank's double has no
+// request in progress but those whose answers wait for the clock: a move past
+// a request's time-out while its answer is on its way ends it as timed out.
+class ClockMoveTest : public CurlTransportTest {
+protected:
+    void SetUp() override {
+        CurlTransportTest::SetUp();
+        platform::MainLoop::resetMain(clock);
+        server->countDelaysOn(clock);
+        auto config = configForServer();
+        config.timeoutClock = clock;
+        transport = std::make_unique<CurlTransport>(config);
+        // "/slow" is answered once the test lets it go (or after ten seconds
+        // of real time, so that nothing hangs).
+        server->setHandler([this](const kesto::sim::RecordedRequest& taken) -> std::optional<ScriptedReply> {
+            if (taken.path != "/slow") return std::nullopt;
+            std::unique_lock lock(slowMutex);
+            slowGo.wait_for(lock, std::chrono::seconds(10), [this] { return slowLetGo; });
+            return ScriptedReply{200, "slow", "text/plain", {}, std::chrono::milliseconds(0)};
+        });
+    }
+    void TearDown() override {
+        letSlowGo();
+        CurlTransportTest::TearDown();
+    }
+    void letSlowGo() {
+        {
+            std::lock_guard lock(slowMutex);
+            slowLetGo = true;
+        }
+        slowGo.notify_all();
+    }
+    std::shared_ptr<RecordingUrlDelegate> send(const std::string& path, double timeoutSeconds) {
+        auto delegate = std::make_shared<RecordingUrlDelegate>();
+        auto made = request(path);
+        made.timeoutSeconds = timeoutSeconds;
+        tasks.push_back(transport->start(made, delegate));
+        return delegate;
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    std::mutex slowMutex;
+    std::condition_variable slowGo;
+    bool slowLetGo = false;
+    std::vector<std::shared_ptr<platform::UrlTask>> tasks;
+};
+
+TEST_F(ClockMoveTest, ARequestIsInProgressUntilItsAnswerIsWrittenOutUnlessItWaitsForTheClock) {
+    EXPECT_EQ(server->requestsInProgress(), 0);
+
+    // Being handled.
+    auto slow = send("/slow", 30);
+    ASSERT_TRUE(runFor(10, [&] { return server->requests().size() == 1; }));
+    EXPECT_EQ(server->requestsInProgress(), 1) << "handled, not answered";
+
+    // Held back until the clock has moved five seconds on: not in progress,
+    // the other one still is.
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(5000)});
+    auto late = send("/late", 30);
+    ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1; }));
+    EXPECT_EQ(server->requestsInProgress(), 1) << "only the one being handled";
+
+    letSlowGo();
+    ASSERT_TRUE(runFor(10, [&] { return slow->done(); }));
+    EXPECT_EQ(slow->body, "slow");
+    EXPECT_EQ(server->requestsInProgress(), 0) << "answered, and the other waits for the clock";
+
+    platform::MainLoop::main().advance(5);
+    ASSERT_TRUE(runFor(10, [&] { return late->done(); }));
+    EXPECT_EQ(late->body, "late");
+    EXPECT_TRUE(runFor(10, [&] { return server->requestsInProgress() == 0; }));
+
+    // A delay in real time is no wait for the clock: a move cannot end it.
+    server->countDelaysOn(nullptr);
+    server->setReply("/real", {200, "real", "text/plain", {}, std::chrono::milliseconds(300)});
+    auto real = send("/real", 30);
+    ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1; }));
+    EXPECT_EQ(server->requestsInProgress(), 1);
+    ASSERT_TRUE(runFor(10, [&] { return real->done(); }));
+    EXPECT_TRUE(runFor(10, [&] { return server->requestsInProgress() == 0; }));
+}
+
+TEST_F(ClockMoveTest, AMoveOnceNoRequestIsInProgressEndsNoneAsTimedOut) {
+    // The fault the wait keeps away: a move past the phone's ten seconds
+    // while the double still works on the request ends it as timed out.
+    auto slow = send("/slow", 10);
+    ASSERT_TRUE(runFor(10, [&] { return server->requestsInProgress() == 1; }));
+    platform::MainLoop::main().advance(11);
+    ASSERT_TRUE(runFor(10, [&] { return slow->done(); }));
+    ASSERT_TRUE(slow->error.has_value());
+    EXPECT_EQ(slow->error->code, platform::UrlErrorCode::timedOut);
+    letSlowGo();
+
+    // The double answers five seconds of the clock late, the phone waits
+    // ten. The clock moves to the answer's moment, then, once nothing is in
+    // progress, by the phone's whole wait: the answer is out before it, every
+    // time, however soon the thread holding it wakes after the first move.
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(5000)});
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto late = send("/late", 10);
+        ASSERT_TRUE(runFor(10, [&] { return server->answersHeldBack() == 1 && server->requestsInProgress() == 0; }));
+        platform::MainLoop::main().advance(5);
+        ASSERT_TRUE(runFor(10, [&] { return server->requestsInProgress() == 0; }));
+        platform::MainLoop::main().advance(10);
+        ASSERT_TRUE(runFor(10, [&] { return late->done(); }));
+        EXPECT_FALSE(late->error.has_value()) << late->error->code;
+        EXPECT_EQ(late->body, "late");
+    }
 }
 
 }  // namespace
