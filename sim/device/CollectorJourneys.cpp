@@ -77,7 +77,7 @@ bool DeviceRun::collectorOutage() {
             if (clock->loopTime() - from > phoneSeconds) return false;
             loop.runUntil(done, 0.02);
             if (done()) break;
-            loop.advance(1.0);
+            movePhoneClock(1.0);
             printIfChanged();
         }
         return true;

@@ -42,6 +42,7 @@
 #include "platform/PropertyList.h"
 #include "platform/SynchronousUrlLoading.h"
 #include "platform/VirtualClock.h"
+#include "sim/server/CountingTransport.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
@@ -198,7 +199,9 @@ bool DeviceRun::connectApp() {
     config.resolve = {std::string(TestPki::restHost) + ":" + std::to_string(server_->port()) + ":127.0.0.1"};
     // Her requests' time-outs count on the clock the double's late answers count on.
     config.timeoutClock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
-    ConnectionUtility::setTransport(std::make_shared<platform::CurlTransport>(config));
+    // Counted, so that the run moves the phone's clock only once no request is under way.
+    bankTransport_ = std::make_shared<CountingTransport>(std::make_shared<platform::CurlTransport>(config));
+    ConnectionUtility::setTransport(bankTransport_);
     Utils::setRestServicePort(server_->port());
     // The analytics library posts from its own thread and waits for the answer
     // there. The collector double answers in real time, so the posts' time-outs
@@ -616,6 +619,27 @@ bool DeviceRun::networkOff() {
     return waitFor("the walkthrough after the network came back", [this] { return walkthroughDrawn(lastScreen_); });
 }
 
+bool DeviceRun::bankCallsAtRest() const {
+    const int underWay = bankTransport_ ? bankTransport_->underWay() : 0;
+    return server_->requestsInProgress() == 0 && underWay <= server_->answersHeldBack();
+}
+
+void DeviceRun::movePhoneClock(double seconds) {
+    auto& loop = platform::MainLoop::main();
+    if (environment_->clock() && !bankCallsAtRest()) {
+        // The loop runs meanwhile (the trust check of a connection and the
+        // answers' delivery happen on it); on a virtual clock only posts wake
+        // it, and the double's count changes without one, so it runs in short
+        // slices of real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
+        while (!bankCallsAtRest() && std::chrono::steady_clock::now() < deadline) {
+            loop.runUntil([this] { return bankCallsAtRest(); }, 0.01);
+        }
+        if (!bankCallsAtRest()) fault("the phone's clock had to move while a call to the bank was still under way");
+    }
+    loop.advance(seconds);
+}
+
 void DeviceRun::letPhoneLieIdle(double seconds) {
     // The phone's clock moves a second at a time, each second after a moment
     // of real time in which a call still under way may have its answer.
@@ -623,7 +647,7 @@ void DeviceRun::letPhoneLieIdle(double seconds) {
     for (double passed = 0; passed < seconds;) {
         const double step = std::min(1.0, seconds - passed);
         loop.runUntil([] { return false; }, 0.02);
-        loop.advance(step);
+        movePhoneClock(step);
         passed += step;
     }
     printIfChanged();

@@ -51,6 +51,7 @@ class AppEnvironment;
 namespace kesto::sim {
 
 class JourneyPictures;
+class CountingTransport;
 
 struct DeviceOptions {
     // The journey played (its name in the table of journeys).
@@ -165,6 +166,13 @@ private:
     bool idleTimeout();
     // The phone lies untouched for `seconds` of its (virtual) clock.
     void letPhoneLieIdle(double seconds);
+    // Moves the phone's virtual clock on by `seconds`, once no call to the
+    // bank is under way but those whose answers the double holds back for the
+    // clock to move (it waits, the main loop running, with the default
+    // patience): a move past a call's time-out while its answer is on its way
+    // would end the call as timed out, however soon the answer would come.
+    void movePhoneClock(double seconds);
+    bool bankCallsAtRest() const;
     bool pushBanner();
     // Delivers the push of `file` (a remote push with a fetch handler) and
     // waits for the banner that reads its text to show at the top of the
@@ -510,6 +518,8 @@ private:
     std::filesystem::path ownedFolder_;
     std::shared_ptr<BackendDouble> backend_;
     std::unique_ptr<HttpsServer> server_;
+    // The app's transport to the bank, counting the calls under way.
+    std::shared_ptr<CountingTransport> bankTransport_;
     std::unique_ptr<CollectorDouble> collector_;
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     // The bank answers the payment only after the phone's time-out.

@@ -132,7 +132,7 @@ bool DeviceRun::inApp(InAppCase which) {
             }))
             return false;
         note("she leaves the phone on the PIN screen for five minutes");
-        platform::MainLoop::main().advance(301);
+        movePhoneClock(301);
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::locked) {
         backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->locked = true; });
@@ -149,7 +149,7 @@ bool DeviceRun::inApp(InAppCase which) {
         auto waitWhileTimePasses = [&](const std::string& what, const std::function<bool()>& shown) {
             if (which != InAppCase::timeoutAfterPay) return waitFor(what, shown);
             for (int turn = 0; turn < 2400 && !shown(); ++turn) {
-                loop.advance(0.05);
+                movePhoneClock(0.05);
                 loop.runUntil(shown, 0.05);
                 printIfChanged();
             }
@@ -213,7 +213,7 @@ bool DeviceRun::inApp(InAppCase which) {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
             if (which == InAppCase::timeoutAfterPay) {
                 note("she reads the pay screen for 20 seconds");
-                loop.advance(20);
+                movePhoneClock(20);
             }
             const std::string pay = appText("PAY_BUTTON_TEXT");
             if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
@@ -224,7 +224,7 @@ bool DeviceRun::inApp(InAppCase which) {
                                          [this] { return server_->answersHeldBack() > 0; }))
                     return false;
                 note("the hotel's time limit of a minute passes while the bank works on her payment");
-                loop.advance(50);
+                movePhoneClock(50);
             }
             if (which == InAppCase::unknown) {
                 const std::string proceed = appText("TAP_TO_PROCEED_TEXT");

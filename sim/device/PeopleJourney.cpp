@@ -106,7 +106,7 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
         // Real time for the network, the same time again for the phone's clock.
         loop.runUntil(nullptr, kTick);
         printIfChanged();
-        loop.advance(kTick);
+        movePhoneClock(kTick);
     }
     printIfChanged();
     note(done ? "shown: " + what : "not shown in time: " + what);
@@ -263,14 +263,14 @@ bool DeviceRun::people() {
     // From here the phone's clock moves only as the journey says: the pause
     // is the phone's own timer. (A call sent too early might still be on its
     // way at 1.4 s; the bank cannot have one the phone did not send.)
-    loop.advance(1.4);
+    movePhoneClock(1.4);
     loop.runUntilIdle();
     if (searchCalls(*backend_) != searchesBefore) {
         note("the bank was asked before the pause was over");
         return false;
     }
     note("1.4 s later the app has not asked the bank yet");
-    loop.advance(0.1);
+    movePhoneClock(0.1);
     if (!waitFor("the app asking the bank for people named \"" + searched + "\" 1.5 s after her last key",
                  [&] { return searchCalls(*backend_) == searchesBefore + 1; }))
         return false;

@@ -195,14 +195,14 @@ bool DeviceRun::smsFrozen() {
     const double freeze = configuredMinutes(*backend_, "otpFreezeTime");
     note("the screen is covered: nothing can be typed or tapped for " + std::to_string(int(freeze)) + " seconds");
     auto& loop = platform::MainLoop::main();
-    loop.advance(freeze - 1);
+    movePhoneClock(freeze - 1);
     loop.runUntilIdle();
     if (!frozen()) {
         note("the freeze ended early");
         return false;
     }
     note("one second before the end the screen is still frozen");
-    loop.advance(1);
+    movePhoneClock(1);
     loop.runUntilIdle();
     if (!waitFor("the code field with the keyboard again",
                  [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController") && reachable(R"(^bar button "Cancel"$)"); }))

@@ -215,7 +215,7 @@ bool DeviceRun::waitOutThePhonesMinute(const std::function<bool()>& told) {
                      [&] { return server_->answersHeldBack() > 0; }))
         return false;
     note("the bank has not answered; the phone waits its full minute");
-    platform::MainLoop::main().advance(kPhoneWaitsForTheBank);
+    movePhoneClock(kPhoneWaitsForTheBank);
     return waitFor("what the app says after its minute", told);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/RecordingUrlDelegate.h"
+#include "sim/server/CountingTransport.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/TestPki.h"
 
@@ -711,6 +712,39 @@ TEST_F(ClockMoveTest, AMoveOnceNoRequestIsInProgressEndsNoneAsTimedOut) {
         ASSERT_TRUE(runFor(10, [&] { return late->done(); }));
         EXPECT_FALSE(late->error.has_value()) << late->error->code;
         EXPECT_EQ(late->body, "late");
+    }
+}
+
+TEST_F(ClockMoveTest, ACountedCallIsUnderWayFromItsStartToItsEnd) {
+    // The double holds every answer back five seconds of the clock.
+    server->setReply("/late", {200, "late", "text/plain", {}, std::chrono::milliseconds(5000)});
+    auto counting = std::make_shared<kesto::sim::CountingTransport>(std::move(transport));
+    struct Case {
+        const char* end;
+        double timeoutSeconds;
+        std::function<void(platform::UrlTask&)> ending;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {"answered", 10, [](platform::UrlTask&) { platform::MainLoop::main().advance(5); }, true},
+        {"timed out", 2, [](platform::UrlTask&) { platform::MainLoop::main().advance(2); }, false},
+        {"cancelled", 10, [](platform::UrlTask& task) { task.cancel(); }, false},
+        {"the network ended", 10, [&](platform::UrlTask&) { counting->invalidateAndCancel(); }, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.end);
+        auto delegate = std::make_shared<RecordingUrlDelegate>();
+        auto made = request("/late");
+        made.timeoutSeconds = one.timeoutSeconds;
+        const size_t before = server->requests().size();
+        auto task = counting->start(made, delegate);
+        EXPECT_EQ(counting->underWay(), 1) << "from its start";
+        ASSERT_TRUE(runFor(10, [&] { return server->requests().size() == before + 1; }));
+        EXPECT_EQ(counting->underWay(), 1) << "while the double holds its answer";
+        one.ending(*task);
+        EXPECT_TRUE(runFor(10, [&] { return counting->underWay() == 0; }));
+        EXPECT_EQ(delegate->finished, one.answered) << "the app's delegate is told as without the count";
+        EXPECT_EQ(delegate->body, one.answered ? "late" : "");
     }
 }
 
