@@ -332,7 +332,7 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
         } else {
             note("the phone's clock moves on " + std::to_string(std::lround(seconds)) + " seconds at once");
             clockAhead_ += seconds;
-            platform::MainLoop::main().advance(seconds);
+            movePhoneClock(seconds);
             platform::MainLoop::main().runUntilIdle();
         }
     } else {
