@@ -14,6 +14,7 @@
 #include <cmath>
 #include <stdlib.h>
 
+#include "sim/server/CountingTransport.h"
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
@@ -42,7 +43,6 @@
 #include "platform/PropertyList.h"
 #include "platform/SynchronousUrlLoading.h"
 #include "platform/VirtualClock.h"
-#include "sim/server/CountingTransport.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
