@@ -342,7 +342,8 @@ private:
     bool tapTab(const std::string& title, const std::string& why);
     bool tapDrawnRow(const std::string& text, const std::string& why);
     bool tapDrawnButton(const std::string& title, const std::string& why);
-    // The right or left button of the top screen's bar.
+    // Her finger on the outermost button the bar in front draws on its right
+    // (or left) half.
     bool tapBarSide(bool right, const std::string& why);
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();

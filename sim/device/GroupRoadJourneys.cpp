@@ -79,16 +79,14 @@ bool DeviceRun::tapDrawnButton(const std::string& title, const std::string& why)
 }
 
 bool DeviceRun::tapBarSide(bool right, const std::string& why) {
-    auto screen = topmostScreen();
-    auto item = !screen ? nullptr
-                : right ? screen->navigationItem().rightBarButtonItem()
-                        : screen->navigationItem().leftBarButtonItem();
-    if (!item) {
-        note(std::string("the bar has no ") + (right ? "right" : "left") + " button");
+    const auto control = onscreen::barSideControl(right);
+    if (!control) {
+        note(std::string("the bar draws no ") + (right ? "right" : "left") + " button");
         return false;
     }
     if (!why.empty()) note(why);
-    return tapBarButton(item);
+    tap(control);
+    return true;
 }
 
 bool DeviceRun::typeIntoDrawnField(const std::shared_ptr<ui::View>& field, const std::string& text) {

@@ -14,6 +14,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -254,6 +255,29 @@ inline std::shared_ptr<ui::BarItemButton> barButton(bool right) {
         if (!item || item->title().empty() || (x > middle) != right) continue;
         if (!found || (right ? x > at : x < at)) {
             found = button;
+            at = x;
+        }
+    }
+    return found;
+}
+
+// The outermost control the navigation bar in front draws in its right (or
+// left) half: a bar button or a screen's own button (a control within
+// another, as a picture inside the bar's button, counts as the one that
+// holds it); null when it draws none there.
+inline std::shared_ptr<ui::Control> barSideControl(bool right) {
+    auto bars = drawn<ui::NavigationBar>(screen());
+    if (bars.empty()) return nullptr;
+    const double middle = windowRect(*bars.back()).midX();
+    std::shared_ptr<ui::Control> found;
+    double at = 0;
+    for (const auto& control : drawn<ui::Control>(bars.back())) {
+        if (dynamic_cast<const ui::Control*>(control->superview().get())) continue;
+        const ui::Rect r = windowRect(*control);
+        const double x = right ? r.maxX() : r.minX();
+        if ((r.midX() > middle) != right) continue;
+        if (!found || (right ? x > at : x < at)) {
+            found = control;
             at = x;
         }
     }
