@@ -59,7 +59,7 @@ bool DeviceRun::cardList() {
     // The tab bar loads her profile and then her limits; the list is opened
     // once both have answered.
     auto loaded = [this] {
-        return homeTabBarInFront() && callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 &&
+        return homeTabBarInFront(lastScreen_) && callsTo(*backend_, "GET_PROFILE_URL_KEY") > 0 &&
                callsTo(*backend_, "fetchLimits") > 0;
     };
     if (!waitFor("her profile with both cards and her limits loaded by the tab bar", loaded)) return false;

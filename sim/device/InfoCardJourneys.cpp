@@ -111,7 +111,11 @@ bool DeviceRun::infoCardOlder() {
         }))
         return false;
     answerNewPhoneQuestion();
-    auto tab = rootStackTop<HomeTabBarController>();
+    if (!waitFor("the people tab in front, nothing asking over it", [&] {
+            return onTop(lastScreen_, "HomeTabBarController > PeopleViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    auto tab = homeTabBar();
     auto opener = tab ? std::dynamic_pointer_cast<BaseTabViewController>(tab->selectedViewController()) : nullptr;
     if (!opener) return false;
     note("no screen of the app starts the older info card: a test opener calls the tab screen's loadInfoCardView");

@@ -2,8 +2,8 @@
 // Helpers several device journeys share: the app's root navigation
 // stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, the phone's fingerprint sensor as a run
-// scripts it, and the alerts in front (what the screen draws is read with
-// SplitBillOnScreen.h). Main thread only.
+// scripts it, and readings of the screen's text (what the screen draws is
+// also read with SplitBillOnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -54,20 +54,6 @@ inline std::shared_ptr<platform::ui::ViewController> topmostScreen() {
     return top;
 }
 
-// The screen in front of everything, when it is of kind `Screen`.
-template <class Screen>
-std::shared_ptr<Screen> screenInFront() {
-    return std::dynamic_pointer_cast<Screen>(topmostScreen());
-}
-
-// The screen on top of the root navigation stack (what is presented over it
-// aside), when it is of kind `Screen`.
-template <class Screen>
-std::shared_ptr<Screen> rootStackTop() {
-    auto nav = appRootNavigation();
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
 // The first screen of kind `Screen` on top of the root navigation stack or of
 // a navigation stack presented over it (the settings, a picker), nearest the
 // root first.
@@ -106,20 +92,6 @@ inline std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
         if (presented) return std::dynamic_pointer_cast<BankIDValidationViewController>(presented->topViewController());
     }
     return nullptr;
-}
-
-// The alert or action sheet in front of everything, when one is up.
-inline std::shared_ptr<platform::ui::Alert> frontAlert() { return platform::ui::AlertCenter::shared().frontmost(); }
-
-// The alert in front when it is an alert view (not a sheet), else null.
-inline std::shared_ptr<platform::ui::AlertView> frontAlertView() {
-    return std::dynamic_pointer_cast<platform::ui::AlertView>(frontAlert());
-}
-
-// The alert view in front when it carries `tag`, else null.
-inline std::shared_ptr<platform::ui::AlertView> alertTagged(int tag) {
-    auto alert = frontAlertView();
-    return alert && alert->tag() == tag ? alert : nullptr;
 }
 
 // The regular expression that finds `shown` as it stands.
@@ -194,6 +166,13 @@ inline bool screenAtRest(const std::string& screen) {
 inline bool homeTabBarDrawn(const std::string& screen) {
     return screenShows(screen, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
            screenShows(screen, R"(\n\s*tab "[^"]+" \(selected\))") && !screenShows(screen, R"(label "Loading\.\.\.")");
+}
+
+// The screen's text shows the home tab bar in front of everything: its tab's
+// screen ends the line of screens, nothing pushed or presented over it, and
+// nothing loading (an alert may ask over it).
+inline bool homeTabBarInFront(const std::string& screen) {
+    return homeTabBarDrawn(screen) && onTop(screen, R"(HomeTabBarController > \w+)");
 }
 
 // The screen's text shows a PIN screen in front (the passcode screen or the
@@ -294,9 +273,6 @@ inline std::string describeP2pItem(const P2pItem& item) {
 
 // The loading overlay is gone: the app has no call under way that holds the screen.
 inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
-
-// The home tab bar in front of everything, nothing loading over it.
-inline bool homeTabBarInFront() { return screenInFront<HomeTabBarController>() != nullptr && loadingOverlayGone(); }
 
 // The app's text for `key` in her language, as the screens show it.
 inline std::string appText(const char* key) { return platform::Resources::main().text(key); }

@@ -139,7 +139,7 @@ bool DeviceRun::paymentCards() {
     // bank's cards since the `listsBefore`-th list request.
     auto listShows = [&](std::size_t count, std::size_t listsBefore) {
         return [&, count, listsBefore] {
-            return onscreen::labelReading(title) && loadingOverlayGone() && !frontAlert() &&
+            return onscreen::labelReading(title) && screenAtRest(lastScreen_) &&
                    callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE") > listsBefore && cardRows().size() == count;
         };
     };
