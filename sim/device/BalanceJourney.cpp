@@ -72,7 +72,7 @@ bool DeviceRun::balanceAndLimits() {
     const std::string title = appText("BALANCE_VIEW_CONTROLLER_TITLE");
     const std::string raise = appText("REQUEST_MAX_TRANSFER_LIMIT_TEXT");
     auto balanceShown = [&] {
-        return onscreen::labelReading(title) && loadingOverlayGone() && statusRows().size() == 2;
+        return onscreen::labelReading(title) && !onscreen::loaderDrawn() && statusRows().size() == 2;
     };
     if (!waitFor("Balance and limits with this year's figures", balanceShown)) return false;
     const std::string sent = rowSays(0);

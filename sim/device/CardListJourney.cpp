@@ -71,7 +71,7 @@ bool DeviceRun::cardList() {
     // The rows she sees: one per card and the add-card row.
     auto listShows = [&](std::size_t count) {
         return [&, count] {
-            return loadingOverlayGone() && drawnCardRows().size() == count &&
+            return !onscreen::loaderDrawn() && drawnCardRows().size() == count &&
                    onscreen::rowsShowing(onscreen::frontList(), addCard) == 1 &&
                    onscreen::rowsOf(onscreen::frontList()).size() == count + 1;
         };
@@ -109,7 +109,7 @@ bool DeviceRun::cardList() {
     if (!tapDrawnRow(first, "she taps her card " + first)) return false;
     const std::string replace = appText("REPLACE_CARD_TEXT");
     if (!waitFor("the card's settings with the row \"" + replace + "\"", [&] {
-            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && loadingOverlayGone() &&
+            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
                    onscreen::rowShowing(onscreen::frontList(), replace) && onscreen::rowShowing(onscreen::frontList(), first);
         }))
         return false;
@@ -131,7 +131,7 @@ bool DeviceRun::cardList() {
     // draw the card the bank now holds.
     const std::string replacement = rowNumberAtTheBank(*backend_, defaultId);
     if (!waitFor("her card's settings with the card the bank now holds", [&] {
-            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && loadingOverlayGone() &&
+            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
                    onscreen::rowShowing(onscreen::frontList(), replacement) && !onscreen::rowShowing(onscreen::frontList(), first);
         }))
         return false;

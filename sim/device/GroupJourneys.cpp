@@ -62,7 +62,7 @@ bool DeviceRun::openGroupsTab(const std::string& why) {
     if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
     if (!tapTab("Groups", "Kari taps the Groups tab " + why)) return false;
     if (!waitFor("her groups", [] {
-            return onscreen::selectedTab() == "Groups" && loadingOverlayGone() &&
+            return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() &&
                    !onscreen::rowsOf(onscreen::frontList()).empty();
         }))
         return false;
@@ -81,7 +81,7 @@ bool DeviceRun::openGroup(const std::string& name) {
         // The members, then the chat, then the settlement lines, one after the other.
         bool asked = false;
         for (const auto& record : backend_->records()) asked |= record.path.ends_with("fetchSettlementExpense");
-        return asked && loadingOverlayGone() && onscreen::labelReading(name) && onscreen::frontSegments();
+        return asked && !onscreen::loaderDrawn() && onscreen::labelReading(name) && onscreen::frontSegments();
     });
 }
 
@@ -98,7 +98,7 @@ bool DeviceRun::openOwnExpenses() {
     note("the members: " + onscreen::rowsTold(onscreen::frontList()));
     if (!tapDrawnRow(you, "she opens her own expenses")) return false;
     return waitFor("her expenses", [] {
-        return loadingOverlayGone() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
+        return !onscreen::loaderDrawn() && onscreen::labelReading(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
     });
 }
 
@@ -113,7 +113,7 @@ bool DeviceRun::openCreateGroup() {
     note("the menu shows: " + onscreen::rowsTold(onscreen::frontList()));
     if (!tapDrawnRow(splitBill, "she taps " + splitBill)) return false;
     return waitFor("the new group's screen", [] {
-        return loadingOverlayGone() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
+        return !onscreen::loaderDrawn() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
                !onscreen::fieldsOf(onscreen::frontList()).empty();
     });
 }
@@ -167,7 +167,7 @@ bool DeviceRun::groups() {
         return false;
     // The next page is in once her scroll through the list passes more groups.
     if (!waitFor("the next page of groups", [this, &names] {
-            return loadingOverlayGone() && readDrawnList(names) && names.size() > 10;
+            return !onscreen::loaderDrawn() && readDrawnList(names) && names.size() > 10;
         }))
         return false;
     note("she scrolls through the list again: " + std::to_string(names.size()) + " groups, to \"" + names.back() + "\"");
@@ -197,14 +197,14 @@ bool DeviceRun::groups() {
     if (!openOwnExpenses()) return false;
     const std::string food = "Matinnkjøp";
     if (!waitFor("her expenses with her total", [food] {
-            return loadingOverlayGone() && onscreen::rowShowing(onscreen::frontList(), food);
+            return !onscreen::loaderDrawn() && onscreen::rowShowing(onscreen::frontList(), food);
         }))
         return false;
     note("her expenses: " + onscreen::rowsTold(onscreen::frontList()));
     if (!tapDrawnRow(food, "she opens \"" + food + "\"")) return false;
     const std::string deleteRow = localized("DELETE_EXPENSE_TEXT");
     if (!waitFor("the expense with its delete row", [deleteRow, food] {
-            return loadingOverlayGone() && onscreen::fieldHolding(food) &&
+            return !onscreen::loaderDrawn() && onscreen::fieldHolding(food) &&
                    onscreen::rowShowing(onscreen::frontList(), deleteRow);
         }))
         return false;
@@ -212,7 +212,7 @@ bool DeviceRun::groups() {
     if (!answerAlertSaying(appText("DELETE_EXPENSE_CONFIRMATION_HEADING_TEXT"), appText("DELETE_BUTTON_TEXT"))) return false;
     if (!waitFor("her expenses without it", [food] {
             auto list = onscreen::frontList();
-            return loadingOverlayGone() && !onscreen::fieldHolding(food) && onscreen::rowShowing(list, "Bensin") &&
+            return !onscreen::loaderDrawn() && !onscreen::fieldHolding(food) && onscreen::rowShowing(list, "Bensin") &&
                    !onscreen::rowShowing(list, food);
         }))
         return false;
@@ -255,7 +255,7 @@ bool DeviceRun::groupEarlySettle() {
     if (!answerAlertSaying(appText("ALERT_TITLE_TEXT"), appText("YES_TEXT"))) return false;
     const std::string requestMoney = localized("REQUEST_MONEY_TEXT");
     if (!waitFor("the request on the amount screen", [requestMoney] {
-            return loadingOverlayGone() && onscreen::screenTitle() == requestMoney;
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
     const std::string shown = onscreen::textOf(topmostScreen()->view());
@@ -278,7 +278,7 @@ bool DeviceRun::groupChatRemoved() {
     if (!sendChatMessage("Er alle klare?")) return false;
     if (!answerAlertSaying(appText("DELETE_FROM_THIS_GROUP"), appText("OK_BUTTON_TEXT"))) return false;
     return waitFor("the groups tab again", [] {
-        return onscreen::selectedTab() == "Groups" && loadingOverlayGone() &&
+        return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() &&
                !onscreen::rowsOf(onscreen::frontList()).empty();
     });
 }
@@ -320,7 +320,7 @@ bool DeviceRun::groupSettle() {
     if (!waitFor("her done mark at the bank", [this] {
             bool started = false;
             backend_->withWorld([&](World& world) { started = world.splitBill.group(150)->settlementStarted(); });
-            return started && loadingOverlayGone();
+            return started && !onscreen::loaderDrawn();
         }))
         return false;
     note("every member is done: settlement has started; she goes back to the group");
@@ -329,7 +329,7 @@ bool DeviceRun::groupSettle() {
     if (!waitFor("the group screen again, reloaded", [this] {
             bool asked = false;
             for (const auto& record : backend_->records()) asked |= record.path.ends_with("fetchSettlementExpense");
-            return asked && loadingOverlayGone() && onscreen::frontSegments() && onscreen::labelReading("Båttur");
+            return asked && !onscreen::loaderDrawn() && onscreen::frontSegments() && onscreen::labelReading("Båttur");
         }))
         return false;
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
@@ -348,7 +348,7 @@ bool DeviceRun::groupSettle() {
     if (!tapDrawnButton(send, "she taps " + send)) return false;
     const std::string sendMoney = localized("SEND_MONEY_TEXT");
     if (!waitFor("the payment on the amount screen", [sendMoney] {
-            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
     const std::string shown = onscreen::textOf(topmostScreen()->view());
@@ -357,7 +357,7 @@ bool DeviceRun::groupSettle() {
     if (shown.find("131") == std::string::npos || shown.find("072,01") == std::string::npos) return false;
     if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
-    if (!waitFor("the preview", [pay] { return loadingOverlayGone() && onscreen::buttonSaying(pay); })) return false;
+    if (!waitFor("the preview", [pay] { return !onscreen::loaderDrawn() && onscreen::buttonSaying(pay); })) return false;
     note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
     // The issuer's page is drawn over the preview: a web page, its address the issuer's.
@@ -379,7 +379,7 @@ bool DeviceRun::groupSettle() {
                 auto found = world.splitBill.settlementRecords.find("15001");
                 settled = found != world.splitBill.settlementRecords.end() && found->second.status == "3";
             });
-            return settled && loadingOverlayGone() && onscreen::screenTitle() == localized("TRANSACTION_HISTORY_TITLE_TEXT") &&
+            return settled && !onscreen::loaderDrawn() && onscreen::screenTitle() == localized("TRANSACTION_HISTORY_TITLE_TEXT") &&
                    onscreen::labelReading("Ola Hansen");
         }))
         return false;
@@ -388,7 +388,7 @@ bool DeviceRun::groupSettle() {
         return false;
     const std::string settled = localized("SETTLED_TEXT");
     if (!waitFor("the line marked " + settled + " on the group's screen", [settled] {
-            return loadingOverlayGone() && onscreen::screenTitle() == "Båttur" &&
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == "Båttur" &&
                    onscreen::rowShowing(onscreen::frontList(), settled);
         }))
         return false;

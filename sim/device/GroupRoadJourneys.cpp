@@ -160,14 +160,14 @@ bool DeviceRun::groupPageTwo() {
     note("she pulls the list past its end");
     const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
     if (!dragList(table, most - table->contentOffset().y + 35)) return false;
-    if (!settle("the second page of groups", [] { return loadingOverlayGone() && frontList(); })) return false;
+    if (!settle("the second page of groups", [] { return !onscreen::loaderDrawn() && frontList(); })) return false;
     note("she scrolls down to the fifteenth group");
     if (!waitFor("\"Gruppe 15\" in the list", [this] { return scrollListTo("Gruppe 15"); })) return false;
     note("the list shows: " + onscreen::rowsTold(frontList()));
     backend_->clearRecords();
     if (!tapDrawnRow("Gruppe 15", "she taps \"Gruppe 15\"")) return false;
     if (!waitFor("the group's name over its chat", [] {
-            return loadingOverlayGone() && labelReading("Hei fra gruppe 15") && labelReading("Gruppe 15");
+            return !onscreen::loaderDrawn() && labelReading("Hei fra gruppe 15") && labelReading("Gruppe 15");
         }))
         return false;
     note("the group screen reads \"Gruppe 15\" and its chat \"Hei fra gruppe 15\"");
@@ -198,7 +198,7 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
     if (!tapDrawnButton("group settings", "she taps the group's picture for its settings")) return false;
     const std::string deleteGroup = localized("DELETE_GROUP_TEXT");
     if (!waitFor("the group settings", [name] {
-            return loadingOverlayGone() && onscreen::fieldHolding(name) && rowShowing(frontList(), localized("YOU_TEXT"));
+            return !onscreen::loaderDrawn() && onscreen::fieldHolding(name) && rowShowing(frontList(), localized("YOU_TEXT"));
         }))
         return false;
     // The button is the settings' last row: her finger scrolls it into sight.
@@ -210,7 +210,7 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
     if (!answerAlertSaying(appText("DELETE_GROUP_TEXT"), appText("DELETE_GROUP_ALERT_OK_TEXT"))) return false;
     if (!waitFor("the groups tab without \"" + name + "\"", [name] {
             auto list = frontList();
-            return onscreen::selectedTab() == "Groups" && loadingOverlayGone() && list &&
+            return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() && list &&
                    rowShowing(list, "Hyttetur Hemsedal") && !rowShowing(list, name);
         }))
         return false;
@@ -243,7 +243,7 @@ bool DeviceRun::groupDelete() {
     if (!pickGroupMember("Ola")) return false;
     if (!tapBarSide(true, "she taps " + localized("CREATE_BTN_GROUP"))) return false;
     if (!waitFor("the new group's screen with its chat", [] {
-            return labelReading("Dugnad") && onscreen::buttonSaying("group settings") && loadingOverlayGone() &&
+            return labelReading("Dugnad") && onscreen::buttonSaying("group settings") && !onscreen::loaderDrawn() &&
                    frontSegments();
         }))
         return false;
@@ -276,12 +276,12 @@ bool DeviceRun::expenseEdit() {
     if (!openGroupsTab("")) return false;
     if (!openGroup("Sykkeltur")) return false;
     if (!openOwnExpenses()) return false;
-    if (!waitFor("her expenses", [] { return rowShowing(frontList(), "Leiebil") && loadingOverlayGone(); }))
+    if (!waitFor("her expenses", [] { return rowShowing(frontList(), "Leiebil") && !onscreen::loaderDrawn(); }))
         return false;
     if (!tapDrawnRow("Leiebil", "she opens \"Leiebil\"")) return false;
     const std::string equally = localized("SPLIT_TYPE_TEXT") + " " + localized("EQUALLY_SMALL_TEXT");
     if (!waitFor("the stored expense with its split", [equally] {
-            return loadingOverlayGone() && onscreen::fieldHolding("Leiebil") && onscreen::buttonSaying(equally);
+            return !onscreen::loaderDrawn() && onscreen::fieldHolding("Leiebil") && onscreen::buttonSaying(equally);
         }))
         return false;
     auto amount = onscreen::fieldsOf(frontList()).front();
@@ -312,7 +312,7 @@ bool DeviceRun::expenseEdit() {
     backend_->clearRecords();
     if (!tapBarSide(true, "she saves the expense")) return false;
     if (!waitFor("her expenses again", [] {
-            return rowShowing(frontList(), "Leiebil") && loadingOverlayGone() && !onscreen::fieldHolding("Leiebil");
+            return rowShowing(frontList(), "Leiebil") && !onscreen::loaderDrawn() && !onscreen::fieldHolding("Leiebil");
         }))
         return false;
     note("her expenses: " + onscreen::rowsTold(frontList()));
@@ -376,7 +376,7 @@ bool DeviceRun::settleRejected() {
     if (!tapDrawnButton(send, "she taps " + send)) return false;
     const std::string sendMoney = localized("SEND_MONEY_TEXT");
     if (!waitFor("the amount screen", [sendMoney] {
-            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
     const std::string amountShown = onscreen::textOf(topmostScreen()->view());
@@ -384,20 +384,20 @@ bool DeviceRun::settleRejected() {
     if (amountShown.find("250") == std::string::npos) return false;
     if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
-    if (!waitFor("the preview", [pay] { return loadingOverlayGone() && onscreen::buttonSaying(pay); })) return false;
+    if (!waitFor("the preview", [pay] { return !onscreen::loaderDrawn() && onscreen::buttonSaying(pay); })) return false;
     note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
     if (!waitFor("the payment at the bank", [this] {
             bool settled = false;
             backend_->withWorld([&](World& world) { settled = world.splitBill.settlementRecords["18001"].status == "3"; });
-            return settled && loadingOverlayGone();
+            return settled && !onscreen::loaderDrawn();
         }))
         return false;
     note("the bank has the line paid; she goes back to the group");
     if (!tapBarSide(false, "")) return false;
     const std::string settled = localized("SETTLED_TEXT");
     if (!waitFor("the line marked " + settled + " on the group's screen", [settled] {
-            return loadingOverlayGone() && onscreen::screenTitle() == "Konsert" && rowShowing(frontList(), settled);
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == "Konsert" && rowShowing(frontList(), settled);
         }))
         return false;
     note("the settlement reads: " + onscreen::rowsTold(frontList()));
@@ -420,7 +420,7 @@ bool DeviceRun::chatOverlap() {
     });
     if (!openGroupsTab("")) return false;
     if (!openGroup("Koret")) return false;
-    if (!waitFor("the group's newest messages", [] { return labelReading("Melding 60") && loadingOverlayGone(); }))
+    if (!waitFor("the group's newest messages", [] { return labelReading("Melding 60") && !onscreen::loaderDrawn(); }))
         return false;
     // The bank is slow with the older page.
     BackendDouble::Fault slow;
@@ -446,7 +446,7 @@ bool DeviceRun::chatOverlap() {
                 const auto* group = world.splitBill.group(195);
                 stored = group && !group->chat.empty() && group->chat.back().text == "Kommer alle?";
             });
-            if (!stored || !loadingOverlayGone()) return false;
+            if (!stored || !!onscreen::loaderDrawn()) return false;
             if (labelReading("Kommer alle?")) return true;
             // An older page coming in moves the chat's bottom out of sight.
             auto chat = frontList();
@@ -456,7 +456,7 @@ bool DeviceRun::chatOverlap() {
         }))
         return false;
     if (!waitFor("the oldest message at the chat's top", [this] {
-            if (!loadingOverlayGone()) return false;
+            if (!!onscreen::loaderDrawn()) return false;
             // She looks at the top of the chat, where the older page comes.
             auto chat = frontList();
             if (chat && chat->contentOffset().y > 0 && !dragList(chat, -chat->contentOffset().y)) return false;

@@ -20,7 +20,6 @@
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
-#include "shell/LoadingOverlay.h"
 
 #include "platform/LocalAuthentication.h"
 #include "platform/Resources.h"
@@ -270,9 +269,6 @@ inline std::string describeP2pItem(const P2pItem& item) {
     return std::string(kind) + (item.type == "100" ? "" : " of " + item.amount + " kr") + ", \"" + item.message +
            "\"" + (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
 }
-
-// The loading overlay is gone: the app has no call under way that holds the screen.
-inline bool loadingOverlayGone() { return Utils::loadingOverlayViews().dimming == nullptr; }
 
 // The app's text for `key` in her language, as the screens show it.
 inline std::string appText(const char* key) { return platform::Resources::main().text(key); }

@@ -55,7 +55,7 @@ bool DeviceRun::loyalty() {
     // The list drawn at rest: her programmes under their headings, no member
     // ID screen over it, every logo drawn or known missing.
     auto listed = [&] {
-        return onscreen::labelReading(title) && loadingOverlayGone() && !onscreen::rowsOf(onscreen::frontList()).empty() &&
+        return onscreen::labelReading(title) && !onscreen::loaderDrawn() && !onscreen::rowsOf(onscreen::frontList()).empty() &&
                logosSettled();
     };
     if (!waitFor("her loyalty memberships and the programmes she can join", listed)) return false;

@@ -244,7 +244,7 @@ bool DeviceRun::cardReplaced(const std::string& what, const std::string& before)
     std::string after;
     auto replaced = [&] {
         backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kCardCustomer); });
-        return drawnTerminalPage(*backend_) == nullptr && after != before && loadingOverlayGone();
+        return drawnTerminalPage(*backend_) == nullptr && after != before && !onscreen::loaderDrawn();
     };
     if (!waitFor(what, replaced)) return false;
     note("the app reported the replacement with " +

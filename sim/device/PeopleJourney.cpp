@@ -127,7 +127,7 @@ bool DeviceRun::people() {
     };
     if (!waitOnVirtualClock("the people tab with her latest conversations", [&] {
             const auto first = namesSent(latestAnswer(*backend_, "0"));
-            return loadingOverlayGone() && onscreen::selectedTab() == "People" && !first.empty() &&
+            return !onscreen::loaderDrawn() && onscreen::selectedTab() == "People" && !first.empty() &&
                    onscreen::rowShowing(onscreen::frontList(), first.front());
         }))
         return false;
@@ -179,7 +179,7 @@ bool DeviceRun::people() {
     if (!scrollListTo(tapped) || !tapDrawnRow(tapped, "she taps " + tapped)) return false;
     const std::string history = appText("TRANSACTION_HISTORY_TITLE_TEXT");
     if (!waitOnVirtualClock("the conversation with " + tapped, [&] {
-            return loadingOverlayGone() && onscreen::screenTitle() == history && onscreen::labelReading(tapped);
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == history && onscreen::labelReading(tapped);
         }))
         return false;
     // Meanwhile Anne Larsen writes to her: the list the bank sends when she
@@ -208,7 +208,7 @@ bool DeviceRun::people() {
     std::vector<std::string> firstTen;
     std::string unread;
     if (!waitOnVirtualClock("the bank's first ten again, " + writer + " first", [&] {
-            if (pageCalls(*backend_, "0") <= firstPagesBefore || !loadingOverlayGone() ||
+            if (pageCalls(*backend_, "0") <= firstPagesBefore || !!onscreen::loaderDrawn() ||
                 onscreen::selectedTab() != "People")
                 return false;
             const auto answer = latestAnswer(*backend_, "0");
@@ -312,7 +312,7 @@ bool DeviceRun::people() {
             backend_->withWorld([&](World& world) {
                 if (auto found = world.p2p.findItem("7101"); found.second) status = found.second->status;
             });
-            return status == "7" && loadingOverlayGone() && onscreen::rowShowing(onscreen::frontList(), asker) &&
+            return status == "7" && !onscreen::loaderDrawn() && onscreen::rowShowing(onscreen::frontList(), asker) &&
                    !drawerOffers(asker, reject);
         }))
         return false;
@@ -334,7 +334,7 @@ bool DeviceRun::people() {
     tap(drawerOffers(payee, send));
     const std::string sendMoney = appText("SEND_MONEY_TEXT");
     if (!waitOnVirtualClock("the amount entry for " + payee, [&] {
-            return loadingOverlayGone() && onscreen::screenTitle() == sendMoney && onscreen::labelReading(payee);
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::labelReading(payee);
         }))
         return false;
     auto fields = onscreen::fieldsOf(topmostScreen()->view());
@@ -346,7 +346,7 @@ bool DeviceRun::people() {
     const std::string preview = appText("PREVIEW_SCREEN_TITLE"), pay = appText("KESTO_IT_BUTTON_TEXT");
     if (!waitOnVirtualClock("the preview", [&] {
             auto button = onscreen::buttonSaying(pay);
-            return loadingOverlayGone() && onscreen::screenTitle() == preview && button && takesAFingerNow(button);
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == preview && button && takesAFingerNow(button);
         }))
         return false;
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
@@ -357,7 +357,7 @@ bool DeviceRun::people() {
                     conversation && !conversation->items.empty())
                     last = conversation->items.back().type + "/" + conversation->items.back().amount;
             });
-            return last == "200/100" && loadingOverlayGone() && onscreen::screenTitle() == history &&
+            return last == "200/100" && !onscreen::loaderDrawn() && onscreen::screenTitle() == history &&
                    onscreen::labelReading(payee);
         })) {
         note(last == "200/100" ? "the bank recorded her payment, the screen did not follow"

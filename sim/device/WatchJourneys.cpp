@@ -203,7 +203,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         note("the favourites show: " + listShown());
         // The watch has the additions and was never told of the removal.
         const std::string shown = listShown();
-        return loadingOverlayGone() && addedAtWatch() && watch_->receivedKinds().back() == "SyncFavoriteContacts" &&
+        return !onscreen::loaderDrawn() && addedAtWatch() && watch_->receivedKinds().back() == "SyncFavoriteContacts" &&
                shown.find("Ola Hansen | 48123456") != std::string::npos &&
                shown.find("Per Berg | 92345678") != std::string::npos;
     }
@@ -215,7 +215,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         note("the favourites show: " + listShown() + "; the sync button " +
              (syncOffered() ? "still takes a tap" : "is off"));
         // The refused removal waits: the sync button stays on for it.
-        return loadingOverlayGone() && addedAtWatch() && removedAtWatch() && syncOffered();
+        return !onscreen::loaderDrawn() && addedAtWatch() && removedAtWatch() && syncOffered();
     }
     if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
