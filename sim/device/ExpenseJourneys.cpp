@@ -96,7 +96,7 @@ bool DeviceRun::addExpenseFromGroup(const std::string& amount, const std::string
         }))
         return false;
     auto fields = onscreen::fieldsOf(onscreen::frontList());
-    note("the screen reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"; she types " + amount +
+    note("the screen reads \"" + onscreen::textOf(onscreen::screen()) + "\"; she types " + amount +
          " kr and \"" + description + "\"");
     if (!typeIntoDrawnField(fields[0], amount) || !typeIntoDrawnField(fields[1], description)) return false;
     printIfChanged();
@@ -118,7 +118,7 @@ bool DeviceRun::splitOnSplitScreen(int mode, const std::vector<std::string>& val
             return onscreen::frontSegments() && onscreen::rowsOf(onscreen::frontList()).size() == 3;
         }))
         return false;
-    note("the split screen reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"; she chooses " +
+    note("the split screen reads \"" + onscreen::textOf(onscreen::screen()) + "\"; she chooses " +
          onscreen::frontSegments()->titleForSegmentAtIndex(mode));
     tapSegment(onscreen::frontSegments(), mode);
     printIfChanged();
@@ -131,7 +131,7 @@ bool DeviceRun::splitOnSplitScreen(int mode, const std::vector<std::string>& val
         if (!typeIntoDrawnField(fields[row], values[row])) return false;
     printIfChanged();
     note("she types " + std::to_string(values.size()) + " values; the screen reads \"" +
-         onscreen::textOf(topmostScreen()->view()) + "\"");
+         onscreen::textOf(onscreen::screen()) + "\"");
     if (!rightButtonOffered()) {
         note("Done is not offered");
         return false;

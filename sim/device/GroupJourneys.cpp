@@ -258,7 +258,7 @@ bool DeviceRun::groupEarlySettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
-    const std::string shown = onscreen::textOf(topmostScreen()->view());
+    const std::string shown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + shown + "\"");
     bool allDone = false;
     backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
@@ -351,14 +351,14 @@ bool DeviceRun::groupSettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
-    const std::string shown = onscreen::textOf(topmostScreen()->view());
+    const std::string shown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + shown + "\"");
     // The amount exactly, to the øre, in the phone's grouping.
     if (shown.find("131") == std::string::npos || shown.find("072,01") == std::string::npos) return false;
     if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
     if (!waitFor("the preview", [pay] { return !onscreen::loaderDrawn() && onscreen::buttonSaying(pay); })) return false;
-    note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
+    note("the preview reads \"" + onscreen::textOf(onscreen::screen()) + "\"");
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
     // The issuer's page is drawn over the preview: a web page, its address the issuer's.
     std::shared_ptr<ui::WebView> issuerPage;

@@ -379,13 +379,13 @@ bool DeviceRun::settleRejected() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
-    const std::string amountShown = onscreen::textOf(topmostScreen()->view());
+    const std::string amountShown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + amountShown + "\"");
     if (amountShown.find("250") == std::string::npos) return false;
     if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
     const std::string pay = localized("KESTO_IT_BUTTON_TEXT");
     if (!waitFor("the preview", [pay] { return !onscreen::loaderDrawn() && onscreen::buttonSaying(pay); })) return false;
-    note("the preview reads \"" + onscreen::textOf(topmostScreen()->view()) + "\"");
+    note("the preview reads \"" + onscreen::textOf(onscreen::screen()) + "\"");
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
     if (!waitFor("the payment at the bank", [this] {
             bool settled = false;
