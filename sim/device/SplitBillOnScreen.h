@@ -241,24 +241,34 @@ inline std::string screenTitle() {
     return title;
 }
 
-// The outermost captioned button the navigation bar in front draws in its
-// right (or left) half; null when it draws none there.
-inline std::shared_ptr<ui::BarItemButton> barButton(bool right) {
+// The outermost view of `Kind` that the navigation bar in front draws in its
+// right (or left) half and `accept` takes; null when there is none.
+template <class Kind, class Accept>
+std::shared_ptr<Kind> outermostOnBarSide(bool right, Accept accept) {
     auto bars = drawn<ui::NavigationBar>(screen());
     if (bars.empty()) return nullptr;
     const double middle = windowRect(*bars.back()).midX();
-    std::shared_ptr<ui::BarItemButton> found;
+    std::shared_ptr<Kind> found;
     double at = 0;
-    for (const auto& button : drawn<ui::BarItemButton>(bars.back())) {
-        auto item = button->item();
-        const double x = windowRect(*button).midX();
-        if (!item || item->title().empty() || (x > middle) != right) continue;
+    for (const auto& view : drawn<Kind>(bars.back())) {
+        const ui::Rect r = windowRect(*view);
+        const double x = right ? r.maxX() : r.minX();
+        if ((r.midX() > middle) != right || !accept(*view)) continue;
         if (!found || (right ? x > at : x < at)) {
-            found = button;
+            found = view;
             at = x;
         }
     }
     return found;
+}
+
+// The outermost captioned button the navigation bar in front draws in its
+// right (or left) half; null when it draws none there.
+inline std::shared_ptr<ui::BarItemButton> barButton(bool right) {
+    return outermostOnBarSide<ui::BarItemButton>(right, [](const ui::BarItemButton& button) {
+        const auto item = button.item();
+        return item && !item->title().empty();
+    });
 }
 
 // The outermost control the navigation bar in front draws in its right (or
@@ -266,22 +276,8 @@ inline std::shared_ptr<ui::BarItemButton> barButton(bool right) {
 // another, as a picture inside the bar's button, counts as the one that
 // holds it); null when it draws none there.
 inline std::shared_ptr<ui::Control> barSideControl(bool right) {
-    auto bars = drawn<ui::NavigationBar>(screen());
-    if (bars.empty()) return nullptr;
-    const double middle = windowRect(*bars.back()).midX();
-    std::shared_ptr<ui::Control> found;
-    double at = 0;
-    for (const auto& control : drawn<ui::Control>(bars.back())) {
-        if (dynamic_cast<const ui::Control*>(control->superview().get())) continue;
-        const ui::Rect r = windowRect(*control);
-        const double x = right ? r.maxX() : r.minX();
-        if ((r.midX() > middle) != right) continue;
-        if (!found || (right ? x > at : x < at)) {
-            found = control;
-            at = x;
-        }
-    }
-    return found;
+    return outermostOnBarSide<ui::Control>(
+        right, [](const ui::Control& control) { return !dynamic_cast<const ui::Control*>(control.superview().get()); });
 }
 
 // The caption of that button; "" when the bar draws none there.
