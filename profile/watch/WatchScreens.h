@@ -1,7 +1,9 @@
 #pragma once
 // The storyboard identifiers of the three watch settings screens, which the
 // settings screen opens, and what they share: the visible screen test of their
-// reload, the information alert and the leave-anyway question's tag.
+// reload, the information alert, the leave-anyway question's tag, and for the
+// favourites and the message texts the two halves of a sync and the list
+// shown in place of its empty line (their list editing is WatchListEdit).
 #include <functional>
 #include <memory>
 #include <optional>
