@@ -33,6 +33,17 @@ const Color kMenuTitle = Color::rgb(50, 94, 93);
 const Color kWhite = Color::whiteColor();
 const Color kBlack = Color::black();
 
+// Where the splash picture's wordmark stands: its middle, as a share of the
+// picture's height.
+constexpr double kSplashWordmarkMiddle = 0.28;
+// The walkthrough pages: the see-through navigation bar lies over the top of
+// a page, and the caption band begins this far down (as shares of the page's
+// height): 100 points of the 320-point square above its bottom on 480-point
+// screens, 118 of the 427 points on taller ones, less 5, rounded down.
+constexpr double kWalkthroughPageTop = 0.2;
+constexpr double kBandTopTall = 0.70;
+constexpr double kBandTopSquare = 0.66;
+
 // The icon font (Font Awesome 4.7, from Debian's fonts-font-awesome).
 constexpr const char* kIconFont = "FontAwesome";
 // The app's typeface for the wordmark.
@@ -171,27 +182,34 @@ ui::ImageDrawingPtr launchScreen() {
             canvas.strokeEllipse(Rect{{-0.35 * w, -0.1 * h}, {0.9 * w, 0.9 * w}}, 2, kWhite.withAlpha(0.12));
             canvas.strokeEllipse(Rect{{0.45 * w, 0.62 * h}, {0.8 * w, 0.8 * w}}, 2, kWhite.withAlpha(0.12));
             canvas.fillEllipse(Rect{{0.72 * w, 0.12 * h}, {0.12 * w, 0.12 * w}}, kOrange.withAlpha(0.9));
-            wordmarkIn(canvas, Rect{{0.2 * w, box.midY() - 0.09 * w}, {0.6 * w, 0.18 * w}}, kWhite);
+            // The wordmark stands in the upper third: the middle of the
+            // screen is where "Loading..." and its spinner come at start-up.
+            wordmarkIn(canvas, Rect{{0.2 * w, kSplashWordmarkMiddle * h - 0.09 * w}, {0.6 * w, 0.18 * w}}, kWhite);
         },
         kTeal);
 }
 
 // A walkthrough page: a phone on the app's pale teal with what the page is
-// about on its screen, and a coin beside it.
-ui::ImageDrawingPtr walkthroughPage(std::optional<char32_t> glyph, std::string coin) {
+// about on its screen, and a coin beside it. The walkthrough lays its caption
+// band over the lower part of the page, from `bandTop` (a share of the
+// height) down; the phone, its home button and the coin stand above it,
+// below the see-through navigation bar at the top.
+ui::ImageDrawingPtr walkthroughPage(std::optional<char32_t> glyph, std::string coin, double bandTop) {
     return drawing(
-        [glyph, coin = std::move(coin)](Canvas& canvas, Rect box, const Color& ink) {
+        [glyph, coin = std::move(coin), bandTop](Canvas& canvas, Rect box, const Color& ink) {
             canvas.fillRect(box, kPaleTeal);
             const double w = box.size.width, h = box.size.height;
-            canvas.fillEllipse(centredSquare(box, 0.8 * std::min(w, h)), kWhite.withAlpha(0.6));
-            const double phoneHeight = 0.62 * h, phoneWidth = phoneHeight * 0.52;
-            const Rect phone{{box.midX() - phoneWidth / 2, box.midY() - phoneHeight / 2}, {phoneWidth, phoneHeight}};
+            const Rect above{{0, kWalkthroughPageTop * h}, {w, (bandTop - kWalkthroughPageTop) * h - 8}};
+            canvas.fillEllipse(centredSquare(above, std::min(0.8 * w, above.size.height)), kWhite.withAlpha(0.6));
+            const double phoneHeight = 0.86 * above.size.height, phoneWidth = phoneHeight * 0.52;
+            const Rect phone{{above.midX() - phoneWidth / 2, above.midY() - phoneHeight / 2}, {phoneWidth, phoneHeight}};
             canvas.fillRoundedRect(phone, phoneWidth * 0.14, kWhite);
             canvas.strokeRoundedRect(phone, phoneWidth * 0.14, 3, ink);
             const Rect screen{{phone.origin.x + 0.08 * phoneWidth, phone.origin.y + 0.12 * phoneHeight},
                               {0.84 * phoneWidth, 0.72 * phoneHeight}};
             canvas.fillRoundedRect(screen, 3, ink);
-            canvas.fillEllipse(Rect{{phone.midX() - 4, phone.maxY() - 0.09 * phoneHeight}, {8, 8}}, ink);
+            const double button = std::min(8.0, 0.06 * phoneHeight);
+            canvas.fillEllipse(Rect{{phone.midX() - button / 2, phone.maxY() - 0.09 * phoneHeight}, {button, button}}, ink);
             if (glyph) glyphIn(canvas, *glyph, screen, 0.5, kWhite);
             else wordmarkIn(canvas, inset(Rect{{screen.origin.x, screen.midY() - 14}, {screen.size.width, 28}}, 4), kWhite);
             if (!coin.empty()) {
@@ -474,14 +492,14 @@ std::vector<Entry> makeTable() {
         {"kestoFriendsActive", {60, 60}, badge(kUsers, kTeal, kWhite, 0.5)},
         {"kestoFriendsInactive", {60, 60}, badge(kUsers, kLightGrey, kWhite, 0.5)},
         // The walkthrough's pages, for tall and for 480-point screens.
-        {"img1.jpg", {320, 427}, walkthroughPage(std::nullopt, "")},
-        {"iPhone4_img1.jpg", {320, 320}, walkthroughPage(std::nullopt, "")},
-        {"tutorial_pay.jpg", {320, 427}, walkthroughPage(kPaperPlane, "kr")},
-        {"iPhone4_tutorial_pay.jpg", {320, 320}, walkthroughPage(kPaperPlane, "kr")},
-        {"tutorial_request.jpg", {320, 427}, walkthroughPage(kHandPointer, "kr")},
-        {"iPhone4_tutorial_request.jpg", {320, 320}, walkthroughPage(kHandPointer, "kr")},
-        {"tutorial_split.jpg", {320, 427}, walkthroughPage(kPieChart, "")},
-        {"iPhone4_tutorial_split.jpg", {320, 320}, walkthroughPage(kPieChart, "")},
+        {"img1.jpg", {320, 427}, walkthroughPage(std::nullopt, "", kBandTopTall)},
+        {"iPhone4_img1.jpg", {320, 320}, walkthroughPage(std::nullopt, "", kBandTopSquare)},
+        {"tutorial_pay.jpg", {320, 427}, walkthroughPage(kPaperPlane, "kr", kBandTopTall)},
+        {"iPhone4_tutorial_pay.jpg", {320, 320}, walkthroughPage(kPaperPlane, "kr", kBandTopSquare)},
+        {"tutorial_request.jpg", {320, 427}, walkthroughPage(kHandPointer, "kr", kBandTopTall)},
+        {"iPhone4_tutorial_request.jpg", {320, 320}, walkthroughPage(kHandPointer, "kr", kBandTopSquare)},
+        {"tutorial_split.jpg", {320, 427}, walkthroughPage(kPieChart, "", kBandTopTall)},
+        {"iPhone4_tutorial_split.jpg", {320, 320}, walkthroughPage(kPieChart, "", kBandTopSquare)},
     };
     // The loader's animation frames.
     for (int frame = 1; frame <= 25; ++frame) table.push_back({"morph_shape_" + std::to_string(frame), {30, 30}, loaderFrame(frame)});

@@ -188,14 +188,16 @@ void PasscodeNewViewController::updatePasscodeScreen() {
 
 // ---- entry -------------------------------------------------------------------
 
-bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange,
+bool PasscodeNewViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
                                                               const std::string& replacement) {
     // While an attempt is under way its passcode is fixed: a delete and a
     // digit would otherwise make a second, different attempt.
     if (isWebServiceCalling_ || !entry_ || !entry_->change(replacement)) return false;
-    // The hidden field holds only the digits being typed, never earlier entries.
-    field.setText(controls_.passcodeView->mutablePasscode());
-    return false;
+    // An accepted key is answered YES: the field applies it itself, so it
+    // holds the digits of the entry (no copy is written into it, which the
+    // field would then add the key to a second time). The entry empties the
+    // field with it after every attempt, so earlier entries never pile up.
+    return true;
 }
 
 void PasscodeNewViewController::backspaceButtonClicked() { entry_->deleteLast(); }

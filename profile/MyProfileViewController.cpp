@@ -49,6 +49,7 @@ constexpr const char* kHeaderIdentifier = "TableViewSectionHeaderViewIdentifier1
 constexpr const char* kDefaultImage = "kesto_myprofile_default_image";
 // The profile photo's picture type in the picture cache.
 constexpr int kProfilePhotoImageType = 8;
+constexpr double kFooterSmallestScale = 0.75;
 
 std::string textOf(const Text& text) { return text.value_or(""); }
 
@@ -157,6 +158,11 @@ void MyProfileViewController::designHeader() {
     auto footer = createLable({0, 0, windowWidth(), 30}, localized("DELETE_PROFILE_INFO_LABEL"),
                               ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Center,
                               ui::Color::rgb(109, 109, 114));
+    // The whole sentence in the footer's 30 points: two lines, a little
+    // smaller where the phone is too narrow for them.
+    footer->setNumberOfLines(2);
+    footer->setAdjustsFontSizeToFitWidth(true);
+    footer->setMinimumScaleFactor(kFooterSmallestScale);
     auto hairline = std::make_shared<ui::View>(ui::Rect{0, 0, windowWidth(), 1 / ui::Screen::scale()});
     hairline->setBackgroundColor(ui::Color::rgb(178, 179, 183));
     footer->addSubview(hairline);
@@ -382,8 +388,11 @@ void MyProfileViewController::updateUserInfo() {
                                        [weak](const std::shared_ptr<AsyncImageView>&, const Text& path) {
                                            auto self = weak.lock();
                                            if (!self) return;
-                                           if (path && !path->empty())
-                                               CustomerProfile::customerProfileShareInsatnce()->setProfileImage(*path);
+                                           // The file of her photo as it is now, or none when it
+                                           // could not be downloaded: a file kept from the photo
+                                           // it replaced is not hers any more.
+                                           CustomerProfile::customerProfileShareInsatnce()->setProfileImage(
+                                               path.value_or(""));
                                            self->updateProfileImage();
                                        });
 }

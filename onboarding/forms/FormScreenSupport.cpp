@@ -14,6 +14,11 @@ std::shared_ptr<ui::Label> makeMessageLine(const std::shared_ptr<ui::View>& scre
     auto line = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {screen->frame().size.width, kMessageLineHeight}});
     line->setTextColor(ui::Color::rgb(224, 0, 118));
     line->setTextAlignment(ui::TextAlignment::Center);
+    // A message longer than the phone is wide keeps all its words: it shrinks
+    // a little on one line, or takes a second line in the same 30 points.
+    line->setNumberOfLines(2);
+    line->setAdjustsFontSizeToFitWidth(true);
+    line->setMinimumScaleFactor(kMessageLineSmallestScale);
     if (background) line->setBackgroundColor(*background);
     line->setHidden(true);
     screen->addSubview(line);
@@ -37,6 +42,8 @@ std::shared_ptr<ui::TableViewCell> makeFormRow(const std::string& reuseIdentifie
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
     cell->setFrame(ui::Rect{{0, 0}, {width, kRowHeight}});
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // The row's normal colours from the start, the ones an edit restores.
+    cell->setBackgroundColor(ui::Color::whiteColor());
     ui::Rect placed = inputFrame.value_or(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
     auto label = std::make_shared<ui::Label>();
     label->setText(title);

@@ -25,10 +25,13 @@ namespace forms {
 inline constexpr double kRowHeight = 45;
 inline constexpr double kHeaderHeight = 45;
 inline constexpr double kMessageLineHeight = 30;
+// How far the message line's text may shrink to be read whole.
+inline constexpr double kMessageLineSmallestScale = 0.6;
 // The keyboard's height on the phone the forms are laid out for.
 inline constexpr double kKeyboardHeight = 216;
 
-// The message line, added to `screen` and hidden.
+// The message line, added to `screen` and hidden. Its text is never cut: it
+// shrinks or takes two lines within the line's height.
 std::shared_ptr<platform::ui::Label> makeMessageLine(const std::shared_ptr<platform::ui::View>& screen,
                                                      std::optional<platform::ui::Color> background);
 // Moves the line to just above the keyboard of `screen`.
@@ -37,10 +40,11 @@ void moveAboveKeyboard(platform::ui::Label& line, const platform::ui::View& scre
 void showMessage(platform::ui::Label& line, const std::string& text);
 
 // A form row: the title label at the left and `input` at the right, both
-// direct subviews of the cell. The input stands in the right half (from
-// width / 2 - 20 to 10 points before the end) unless the screen gives its
-// frame; the title takes the room left of it, and a title longer than that
-// room moves the input's start right so the title is never cut.
+// direct subviews of the cell, on the white that ErrorCell gives back. The
+// input stands in the right half (from width / 2 - 20 to 10 points before
+// the end) unless the screen gives its frame; the title takes the room left
+// of it, and a title longer than that room moves the input's start right so
+// the title is never cut.
 std::shared_ptr<platform::ui::TableViewCell> makeFormRow(
     const std::string& reuseIdentifier, const std::string& title,
     const std::shared_ptr<platform::ui::View>& input, double width,

@@ -28,6 +28,13 @@ public:
     const std::shared_ptr<UITextFieldDiabledCP>& txtInputFields() const { return txtInputFields_; }
     const std::shared_ptr<platform::ui::Label>& lblterm() const { return lblterm_; }
     const std::shared_ptr<platform::ui::ImageView>& imgViewCard() const { return imgViewCard_; }
+    // Shows `image` (a card brand; none clears it) in the image view, and
+    // keeps the field's text clear of it: the field reaches under the image,
+    // so while one is shown the text stops a few points before it.
+    void setCardImage(platform::ui::ImagePtr image);
+
+    // The gap between the end of the field's text and the card image.
+    static constexpr double kGapBeforeCardImage = 4;
 
 private:
     std::shared_ptr<UITextFieldDiabledCP> txtInputFields_;

@@ -1,5 +1,8 @@
 #include "onboarding/recovery/ForGotPinViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/RequestTokenRule.h"
@@ -30,12 +33,10 @@
 #include "platform/TextCompare.h"
 #include "platform/Value.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Window.h"
 
 namespace kesto {
 
@@ -47,8 +48,10 @@ namespace {
 constexpr double kRowHeight = 45;
 constexpr double kCardHeaderHeight = 50;
 constexpr double kBankIdHeaderHeight = 55;
-// The logo's distance from the right edge of the window.
-constexpr double kLogoInset = 45;
+// The card heading's type: the heading has 50 points for the whole text,
+// however many lines the card's brand and ending make it.
+constexpr double kCardHeadingFontSize = 13;
+constexpr double kCardHeadingSmallestScale = 0.6;
 
 ui::Color brandColor() { return ui::Color::rgb(0, 114, 114); }
 
@@ -154,6 +157,10 @@ std::shared_ptr<ui::View> ForGotPinViewController::viewForHeaderInSection(ui::Ta
     auto label = std::make_shared<ui::Label>(ui::Rect{{15, 0}, {table.frame().size.width - 30, height}});
     label->setText(headerText(section));
     label->setNumberOfLines(0);
+    label->setFont(ui::Font::named("FedraSansStd-Medium", kCardHeadingFontSize));
+    label->setTextColor(ui::Color::rgb(109, 109, 114));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(kCardHeadingSmallestScale);
     label->setTextAlignment(section == cardSection ? ui::TextAlignment::Left : ui::TextAlignment::Center);
     auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {table.frame().size.width, height}});
     header->addSubview(label);
@@ -181,17 +188,27 @@ std::shared_ptr<TextFieldCustomCell> ForGotPinViewController::makeCardRow() {
     field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedAs<ForGotPinViewController>()));
     field->setText(strAccountNumber_);
 
-    // The small brand logo, Visa or Mastercard in any letter case; none for others.
-    const ui::ImagePtr logo = objCard_->getCardSmallTypeImage(objCard_->strCardType);
-    auto picture = row->imgViewCard();
-    picture->setImage(logo);
-    if (logo) {
-        auto window = AppDelegate::shared()->window();
-        const double right = window ? window->frame().size.width : width;
-        const ui::Size size = logo->size();
-        picture->setFrame({{right - kLogoInset - size.width, (kRowHeight - size.height) / 2}, size});
-    }
+    // The small brand logo, Visa or Mastercard in any letter case; none for
+    // others. It keeps the row's place for it (45 points from the right
+    // edge, centred in the row), and the digits she types stop before it.
+    row->setCardImage(objCard_->getCardSmallTypeImage(objCard_->strCardType));
+    fitCardNumber(*field);
     return row;
+}
+
+void ForGotPinViewController::fitCardNumber(ui::TextField& field) {
+    // The room the field draws its text in: after the title, before the logo.
+    field.layoutIfNeeded();
+    const double left = field.leftView() ? field.leftView()->frame().maxX() : 0;
+    const double right = field.rightView() ? field.rightView()->frame().minX() : field.bounds().width();
+    const double room = right - left;
+    // The widest the row shows: the placeholder, or a whole entry of wide digits.
+    const std::string whole = "8888 88** **** 8888";
+    const ui::Font font = field.font();
+    const double widest = std::max(ui::TextMeasure::singleLine(whole, font).width,
+                                   ui::TextMeasure::singleLine(field.placeholder(), font).width);
+    if (widest <= room || widest <= 0) return;
+    field.setFont(font.withSize(std::floor(font.pointSize * room / widest * 10) / 10));
 }
 
 std::shared_ptr<ui::TableViewCell> ForGotPinViewController::makeBankIdRow() {

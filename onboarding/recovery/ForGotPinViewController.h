@@ -123,6 +123,10 @@ private:
     void returnToAccountOwner();
     std::shared_ptr<TextFieldCustomCell> makeCardRow();
     std::shared_ptr<platform::ui::TableViewCell> makeBankIdRow();
+    // The card field's type, made smaller where the whole card number (typed
+    // or as the placeholder) would not fit between the row's title and the
+    // logo on a narrow phone.
+    static void fitCardNumber(platform::ui::TextField& field);
     // The mobile number the bank knows the customer by, enciphered.
     static Text encipheredMobileNumber();
 

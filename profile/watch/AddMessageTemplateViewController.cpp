@@ -115,29 +115,18 @@ void AddMessageTemplateViewController::designUI() {
 
 // ---------------------------------------------------------------- list
 
-bool AddMessageTemplateViewController::changesWaiting() const {
-    return !arrRemoveObject_.empty() ||
-           std::any_of(arrMessages_.begin(), arrMessages_.end(), [](const Entry& e) { return !e.stored; });
-}
-
 void AddMessageTemplateViewController::retriveTemplateMessage() {
-    arrMessages_.clear();
-    if (auto rows = CoredataConstant::sharedDBManager()->retriveMessageTemplates())
-        for (auto& row : *rows) arrMessages_.push_back({row, {}});
+    list_.load(CoredataConstant::sharedDBManager()->retriveMessageTemplates());
     showAndHideTableView();
 }
 
 void AddMessageTemplateViewController::showAndHideTableView() {
     enableAndDisableSyncButton();
-    if (!tblSendMesage_) return;
-    const bool empty = arrMessages_.empty();
-    tblSendMesage_->setHidden(empty);
-    lblNoMessage_->setHidden(!empty);
-    if (!empty) tblSendMesage_->reloadData();
+    if (lblNoMessage_) WatchScreens::showList(tblSendMesage_.get(), *lblNoMessage_, list_.isEmpty());
 }
 
 void AddMessageTemplateViewController::enableAndDisableSyncButton() {
-    if (changesWaiting()) {
+    if (list_.changesWaiting()) {
         enableNextButton();
     } else {
         disableNextButton();
@@ -149,31 +138,22 @@ void AddMessageTemplateViewController::btnMessageClick() {
     std::string withoutSpaces = text;
     std::erase(withoutSpaces, ' ');
     if (withoutSpaces.empty()) return;
-    if (static_cast<int>(arrMessages_.size()) >= WatchScreens::kMaximumEntries) {
+    if (list_.isFull()) {
         WatchScreens::informationAlert(localized("SORRY_TEXT !"),
                                        localized("MAXIMUM_LIMIT_ADD_MESSAGE_ALERT_TEXT"));
         return;
     }
-    for (const auto& entry : arrMessages_) {
-        if (entry.text() == text) {
-            WatchScreens::informationAlert("Alert", "Message already present");
-            return;
-        }
-    }
-    // A stored text removed since the last sync comes back (the same text,
-    // ignoring letter case only).
-    auto removed = std::find_if(arrRemoveObject_.begin(), arrRemoveObject_.end(), [&](const auto& row) {
-        return platform::TextCompare::caseInsensitiveCompare(row->message, text) == 0;
-    });
-    if (removed != arrRemoveObject_.end()) {
-        arrMessages_.push_back({*removed, {}});
-        arrRemoveObject_.erase(removed);
-        showAndHideTableView();
+    if (list_.contains([&](const Entry& entry) { return entry.text() == text; })) {
+        WatchScreens::informationAlert("Alert", "Message already present");
         return;
     }
-    arrMessages_.push_back({nullptr, text});
+    // A stored text removed since the last sync comes back (the same text,
+    // ignoring letter case only); the input keeps what she typed then.
+    const bool cameBack = list_.add({nullptr, text}, [&](const std::shared_ptr<MessageTemplate>& row) {
+        return platform::TextCompare::caseInsensitiveCompare(row->message, text) == 0;
+    });
     showAndHideTableView();
-    textViwMessage_->setText("");
+    if (!cameBack) textViwMessage_->setText("");
 }
 
 bool AddMessageTemplateViewController::textViewShouldBeginEditing(ui::TextView& textView) {
@@ -196,10 +176,7 @@ bool AddMessageTemplateViewController::shouldChangeTextInRange(ui::TextView& tex
 
 void AddMessageTemplateViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle,
                                                           ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(arrMessages_.size())) return;
-    auto entry = arrMessages_[static_cast<size_t>(indexPath.row)];
-    if (entry.stored) arrRemoveObject_.push_back(entry.stored);
-    arrMessages_.erase(arrMessages_.begin() + indexPath.row);
+    list_.remove(indexPath.row);
     showAndHideTableView();
 }
 
@@ -212,29 +189,18 @@ void AddMessageTemplateViewController::didSelectRowAtIndexPath(ui::TableView& ta
 void AddMessageTemplateViewController::rightButtonClick() {
     hideKeyBoard();
     std::vector<std::string> added;
-    for (const auto& entry : arrMessages_)
-        if (!entry.stored) added.push_back(entry.added);
-    if (added.empty() && arrRemoveObject_.empty()) return;
-    if (!WatchSessionLink::shared()->isWatchKitSessionAvailable()) {
-        WatchSessionLink::showConfigureWatchAlert();
-        return;
-    }
-    showLoader();
-    if (added.empty()) {
-        deleteMessage();
-        return;
-    }
-    Value::Elements list;
-    for (const auto& text : added) list.push_back(Value::object({{"FaveriteMessage", text}}));
+    for (const auto& entry : list_.added()) added.push_back(entry.added);
     auto self = sharedAs<AddMessageTemplateViewController>();
-    WatchScreens::sendHalf(
-        self,
-        Value::object({{"dataType", "SyncFavoriteMessage"}, {"SyncFavoriteAllMessage", Value::array(std::move(list))}}),
-        [self, added] {
-            self->saveMessageToDataBase(added);
-            self->deleteMessage();
-        },
-        [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; });
+    std::optional<WatchScreens::SyncHalf> additions;
+    if (!added.empty()) {
+        Value::Elements list;
+        for (const auto& text : added) list.push_back(Value::object({{"FaveriteMessage", text}}));
+        additions = WatchScreens::SyncHalf{
+            Value::object({{"dataType", "SyncFavoriteMessage"}, {"SyncFavoriteAllMessage", Value::array(std::move(list))}}),
+            [self, added] { self->saveMessageToDataBase(added); },
+            [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; }};
+    }
+    WatchScreens::syncChanges(self, std::move(additions), [self] { return self->deleteMessage(); });
 }
 
 void AddMessageTemplateViewController::saveMessageToDataBase(const std::vector<std::string>& texts) {
@@ -242,31 +208,29 @@ void AddMessageTemplateViewController::saveMessageToDataBase(const std::vector<s
     retriveTemplateMessage();
 }
 
-void AddMessageTemplateViewController::deleteMessage() {
-    if (arrRemoveObject_.empty()) return WatchScreens::syncFinished(*this);
+std::optional<WatchScreens::SyncHalf> AddMessageTemplateViewController::deleteMessage() {
+    if (list_.removals().empty()) return std::nullopt;
     Value::Elements list;
-    for (const auto& row : arrRemoveObject_) list.push_back(Value::object({{"FaveriteMessageDelete", row->message}}));
+    for (const auto& row : list_.removals()) list.push_back(Value::object({{"FaveriteMessageDelete", row->message}}));
     auto self = sharedAs<AddMessageTemplateViewController>();
-    WatchScreens::sendHalf(self,
-                           Value::object({{"dataType", "SyncFavoriteMessageDelete"},
-                                          {"SyncFavoriteMessageDeleteList", Value::array(std::move(list))}}),
-                           [self] { self->deleteFavoriteMessageList(); },
-                           [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; });
+    return WatchScreens::SyncHalf{Value::object({{"dataType", "SyncFavoriteMessageDelete"},
+                                                 {"SyncFavoriteMessageDeleteList", Value::array(std::move(list))}}),
+                                  [self] { self->deleteFavoriteMessageList(); },
+                                  [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; }};
 }
 
 void AddMessageTemplateViewController::deleteFavoriteMessageList() {
-    CoredataConstant::sharedDBManager()->deleteMessageList(arrRemoveObject_);
-    arrRemoveObject_.clear();
+    CoredataConstant::sharedDBManager()->deleteMessageList(list_.removals());
+    list_.dropRemovals();
     retriveTemplateMessage();
-    WatchScreens::syncFinished(*this);
 }
 
 // ---------------------------------------------------------------- leaving and the link's notices
 
 void AddMessageTemplateViewController::BackButtonClickForHome() {
-    if (!arrMessages_.empty()) {
+    if (!list_.isEmpty()) {
         hideKeyBoard();
-        if (changesWaiting()) {
+        if (list_.changesWaiting()) {
             showAlert(localized("ALERT_TITLE_TEXT"), localized("MESSAGE_DISCARD_ALERT_TEXT"),
                       localized("CANCEL_BUTTON_TEXT"), localized("OK"), WatchScreens::kLeaveAlertTag);
             return;
@@ -290,15 +254,14 @@ void AddMessageTemplateViewController::leave() {
 }
 
 void AddMessageTemplateViewController::removeAllContactAfterLoginIwatch() {
-    arrMessages_.clear();
-    arrRemoveObject_.clear();
+    list_.clear();
     observers_.clear();
 }
 
 void AddMessageTemplateViewController::reloadiWatchMessageConfigurationData() {
     if (WatchScreens::visibleScreen().get() != this) return;
     // The removals waiting belonged to the store that was cleared.
-    arrRemoveObject_.clear();
+    list_.dropRemovals();
     retriveTemplateMessage();
 }
 
@@ -335,7 +298,7 @@ void AddMessageTemplateViewController::layoutForKeyboard(double keyboardHeight) 
 // ---------------------------------------------------------------- table
 
 int AddMessageTemplateViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(arrMessages_.size());
+    return static_cast<int>(list_.entries().size());
 }
 
 std::shared_ptr<ui::TableViewCell> AddMessageTemplateViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -345,8 +308,8 @@ std::shared_ptr<ui::TableViewCell> AddMessageTemplateViewController::cellForRowA
     cell->textLabel()->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     cell->textLabel()->setNumberOfLines(0);
     cell->setSeparatorInset({0, 0, 0, 0});
-    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(arrMessages_.size()))
-        cell->textLabel()->setText(arrMessages_[static_cast<size_t>(indexPath.row)].text());
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(list_.entries().size()))
+        cell->textLabel()->setText(list_.entries()[static_cast<size_t>(indexPath.row)].text());
     return cell;
 }
 

@@ -11,6 +11,8 @@
 // thread only.
 
 #include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchListEdit.h"
+#include "profile/watch/WatchScreens.h"
 #include "shell/BaseViewViewController.h"
 
 #include "platform/NotificationCenter.h"
@@ -58,7 +60,8 @@ public:
     // The sync button.
     void rightButtonClick() override;
     void saveMessageToDataBase(const std::vector<std::string>& texts);
-    void deleteMessage();
+    // The removals' half of a sync (none when nothing was removed).
+    std::optional<WatchScreens::SyncHalf> deleteMessage();
     void deleteFavoriteMessageList();
     void BackButtonClickForHome() override;
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
@@ -83,21 +86,19 @@ public:
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
     // ---- for the journeys and tests
-    const std::vector<Entry>& arrMessages() const { return arrMessages_; }
-    const std::vector<std::shared_ptr<MessageTemplate>>& arrRemoveObject() const { return arrRemoveObject_; }
+    const std::vector<Entry>& arrMessages() const { return list_.entries(); }
+    const std::vector<std::shared_ptr<MessageTemplate>>& arrRemoveObject() const { return list_.removals(); }
     const std::shared_ptr<SZTextView>& textViwMessage() const { return textViwMessage_; }
     const std::shared_ptr<platform::ui::Button>& btnSendMessage() const { return btnSendMessage_; }
     const std::shared_ptr<platform::ui::TableView>& tblSendMesage() const { return tblSendMesage_; }
     const std::shared_ptr<platform::ui::Label>& lblNoMessage() const { return lblNoMessage_; }
 
 private:
-    bool changesWaiting() const;
     void leave();
     void keyboardWillChangeFrame(const platform::Notification& note);
     void layoutForKeyboard(double keyboardHeight);
 
-    std::vector<Entry> arrMessages_;
-    std::vector<std::shared_ptr<MessageTemplate>> arrRemoveObject_;
+    WatchListEdit<Entry> list_;
     std::shared_ptr<platform::ui::TableView> tblSendMesage_;
     std::shared_ptr<platform::ui::View> viewSendMesage_;
     std::shared_ptr<SZTextView> textViwMessage_;

@@ -144,33 +144,22 @@ void FovoriteContactsViewController::viewDidLoad() {
 
 // ---------------------------------------------------------------- list
 
-bool FovoriteContactsViewController::changesWaiting() const {
-    return !arrRemoveObject_.empty() ||
-           std::any_of(arrFavoriteContact_.begin(), arrFavoriteContact_.end(), [](const Entry& e) { return e.person; });
-}
-
 void FovoriteContactsViewController::retriveAllFavoriteContactsContacts() {
-    arrFavoriteContact_.clear();
-    if (auto rows = CoredataConstant::sharedDBManager()->retriveFavoriteContacts())
-        for (auto& row : *rows) arrFavoriteContact_.push_back({row, nullptr});
+    list_.load(CoredataConstant::sharedDBManager()->retriveFavoriteContacts());
     showAndHideTableView();
 }
 
 void FovoriteContactsViewController::showAndHideTableView() {
     enableAndDisableSyncButton();
-    if (!listOfcontact_) return;
-    const bool empty = arrFavoriteContact_.empty();
-    listOfcontact_->setHidden(empty);
-    lblNocontact_->setHidden(!empty);
-    if (!empty) listOfcontact_->reloadData();
+    if (lblNocontact_) WatchScreens::showList(listOfcontact_.get(), *lblNocontact_, list_.isEmpty());
 }
 
 void FovoriteContactsViewController::enableAndDisableSyncButton() {
-    if (btnSync_) btnSync_->setEnabled(changesWaiting());
+    if (btnSync_) btnSync_->setEnabled(list_.changesWaiting());
 }
 
 void FovoriteContactsViewController::rightButtonClick() {
-    if (static_cast<int>(arrFavoriteContact_.size()) >= WatchScreens::kMaximumEntries) {
+    if (list_.isFull()) {
         WatchScreens::informationAlert(localized("SORRY_TEXT !"), localized("MAXIMUM_LIMIT_CONTACTS_ALERT_TEXT"));
         return;
     }
@@ -183,31 +172,20 @@ void FovoriteContactsViewController::rightButtonClick() {
 
 void FovoriteContactsViewController::addParticipant(const std::shared_ptr<P2pUser>& person) {
     const std::string number = person->strMobileNumber.value_or("");
-    for (const auto& entry : arrFavoriteContact_) {
-        if (entry.phoneNumber() == number) {
-            WatchScreens::informationAlert("Alert", localized("Contact is already present"));
-            return;
-        }
+    if (list_.contains([&](const Entry& entry) { return entry.phoneNumber() == number; })) {
+        WatchScreens::informationAlert("Alert", localized("Contact is already present"));
+        return;
     }
     // A stored favourite removed since the last sync comes back instead of a
     // new addition (the same number exactly).
-    auto removed = std::find_if(arrRemoveObject_.begin(), arrRemoveObject_.end(),
-                                [&](const auto& row) { return row->phoneNumber == number; });
-    if (removed != arrRemoveObject_.end()) {
-        arrFavoriteContact_.push_back({*removed, nullptr});
-        arrRemoveObject_.erase(removed);
-    } else {
-        arrFavoriteContact_.push_back({nullptr, person});
-    }
+    list_.add({nullptr, person},
+              [&](const std::shared_ptr<FavoriteContact>& row) { return row->phoneNumber == number; });
     showAndHideTableView();
 }
 
 void FovoriteContactsViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle,
                                                         ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(arrFavoriteContact_.size())) return;
-    auto entry = arrFavoriteContact_[static_cast<size_t>(indexPath.row)];
-    if (entry.stored) arrRemoveObject_.push_back(entry.stored);
-    arrFavoriteContact_.erase(arrFavoriteContact_.begin() + indexPath.row);
+    list_.remove(indexPath.row);
     showAndHideTableView();
 }
 
@@ -255,35 +233,25 @@ std::string FovoriteContactsViewController::contactImageOf(const P2pUser& person
 
 void FovoriteContactsViewController::syncAllContacts() {
     std::vector<std::shared_ptr<P2pUser>> added;
-    for (const auto& entry : arrFavoriteContact_)
-        if (entry.person) added.push_back(entry.person);
-    if (added.empty() && arrRemoveObject_.empty()) return;
-    if (!WatchSessionLink::shared()->isWatchKitSessionAvailable()) {
-        WatchSessionLink::showConfigureWatchAlert();
-        return;
-    }
-    showLoader();
-    if (added.empty()) {
-        removeContactFromDatabase();
-        return;
-    }
-    Value::Elements list;
-    for (const auto& person : added) {
-        list.push_back(Value::object({{"firstName", person->strUserName.value_or("")},
-                                      {"phoneNumber", person->strMobileNumber.value_or("")},
-                                      {"contactImage", contactImageOf(*person)},
-                                      {"isP2PRegistered", person->strRegisterInP2P.value_or("N")}}));
-    }
+    for (const auto& entry : list_.added()) added.push_back(entry.person);
     auto self = sharedAs<FovoriteContactsViewController>();
-    WatchScreens::sendHalf(
-        self, Value::object({{"dataType", "SyncFavoriteContacts"}, {"AllContactList", Value::array(std::move(list))}}),
-        [self, added] {
-            self->saveContactDataBase(added);
-            self->removeContactFromDatabase();
-        },
-        [](const std::string& status) {
-            return status == "7009" ? "PAYLOAD_IS_TOO_LARGE" : "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT";
-        });
+    std::optional<WatchScreens::SyncHalf> additions;
+    if (!added.empty()) {
+        Value::Elements list;
+        for (const auto& person : added) {
+            list.push_back(Value::object({{"firstName", person->strUserName.value_or("")},
+                                          {"phoneNumber", person->strMobileNumber.value_or("")},
+                                          {"contactImage", contactImageOf(*person)},
+                                          {"isP2PRegistered", person->strRegisterInP2P.value_or("N")}}));
+        }
+        additions = WatchScreens::SyncHalf{
+            Value::object({{"dataType", "SyncFavoriteContacts"}, {"AllContactList", Value::array(std::move(list))}}),
+            [self, added] { self->saveContactDataBase(added); },
+            [](const std::string& status) {
+                return status == "7009" ? "PAYLOAD_IS_TOO_LARGE" : "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT";
+            }};
+    }
+    WatchScreens::syncChanges(self, std::move(additions), [self] { return self->removeContactFromDatabase(); });
 }
 
 void FovoriteContactsViewController::saveContactDataBase(const std::vector<std::shared_ptr<P2pUser>>& persons) {
@@ -291,29 +259,27 @@ void FovoriteContactsViewController::saveContactDataBase(const std::vector<std::
     retriveAllFavoriteContactsContacts();
 }
 
-void FovoriteContactsViewController::removeContactFromDatabase() {
-    if (arrRemoveObject_.empty()) return WatchScreens::syncFinished(*this);
+std::optional<WatchScreens::SyncHalf> FovoriteContactsViewController::removeContactFromDatabase() {
+    if (list_.removals().empty()) return std::nullopt;
     Value::Elements list;
-    for (const auto& row : arrRemoveObject_) list.push_back(Value::object({{"phoneNumber", row->phoneNumber}}));
+    for (const auto& row : list_.removals()) list.push_back(Value::object({{"phoneNumber", row->phoneNumber}}));
     auto self = sharedAs<FovoriteContactsViewController>();
-    WatchScreens::sendHalf(self,
-                           Value::object({{"dataType", "SyncFavoriteContactsDelete"},
-                                          {"SyncFavoriteAllContactDelete", Value::array(std::move(list))}}),
-                           [self] { self->deleteContactList(); },
-                           [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; });
+    return WatchScreens::SyncHalf{Value::object({{"dataType", "SyncFavoriteContactsDelete"},
+                                                 {"SyncFavoriteAllContactDelete", Value::array(std::move(list))}}),
+                                  [self] { self->deleteContactList(); },
+                                  [](const std::string&) { return "UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"; }};
 }
 
 void FovoriteContactsViewController::deleteContactList() {
-    CoredataConstant::sharedDBManager()->deleteContactList(arrRemoveObject_);
-    arrRemoveObject_.clear();
+    CoredataConstant::sharedDBManager()->deleteContactList(list_.removals());
+    list_.dropRemovals();
     retriveAllFavoriteContactsContacts();
-    WatchScreens::syncFinished(*this);
 }
 
 // ---------------------------------------------------------------- leaving and the link's notices
 
 void FovoriteContactsViewController::BackButtonClickForHome() {
-    if (!arrFavoriteContact_.empty() && changesWaiting()) {
+    if (!list_.isEmpty() && list_.changesWaiting()) {
         showAlert(localized("Alert"), localized("MODIFIED_CONTACTS_EXIT_ALERT_TEXT"), localized("CANCEL_BUTTON_TEXT"),
                   localized("OK"), WatchScreens::kLeaveAlertTag);
         return;
@@ -336,13 +302,11 @@ void FovoriteContactsViewController::leave() {
 
 void FovoriteContactsViewController::viewRemoveobserver() {
     observers_.clear();
-    arrFavoriteContact_.clear();
-    arrRemoveObject_.clear();
+    list_.clear();
 }
 
 void FovoriteContactsViewController::removeAllContactAfterLoginIwatch() {
-    arrFavoriteContact_.clear();
-    arrRemoveObject_.clear();
+    list_.clear();
     if (listOfcontact_) {
         listOfcontact_->setDataSource({});
         listOfcontact_->setDelegate({});
@@ -356,14 +320,14 @@ void FovoriteContactsViewController::removeAllContactAfterLoginIwatch() {
 void FovoriteContactsViewController::reloadiWatchContactConfigurationData() {
     if (WatchScreens::visibleScreen().get() != this) return;
     // The removals waiting belonged to the store that was cleared.
-    arrRemoveObject_.clear();
+    list_.dropRemovals();
     retriveAllFavoriteContactsContacts();
 }
 
 // ---------------------------------------------------------------- table
 
 int FovoriteContactsViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(arrFavoriteContact_.size());
+    return static_cast<int>(list_.entries().size());
 }
 
 std::shared_ptr<ui::TableViewCell> FovoriteContactsViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -371,8 +335,8 @@ std::shared_ptr<ui::TableViewCell> FovoriteContactsViewController::cellForRowAtI
     auto cell = std::dynamic_pointer_cast<FavoriteContactTableViewCell>(
         table.dequeueReusableCellWithIdentifier(kFavouriteCellIdentifier));
     if (!cell) cell = std::make_shared<FavoriteContactTableViewCell>(kFavouriteCellIdentifier, windowWidth(), 50);
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(arrFavoriteContact_.size())) return cell;
-    const Entry& entry = arrFavoriteContact_[static_cast<size_t>(indexPath.row)];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(list_.entries().size())) return cell;
+    const Entry& entry = list_.entries()[static_cast<size_t>(indexPath.row)];
     const std::string name = entry.name();
     cell->lblName()->setText(name.empty() ? localized("NO_NAME_TEXT") : name);
     cell->lblContactNumber()->setText(entry.phoneNumber());

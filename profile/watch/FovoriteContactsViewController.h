@@ -11,6 +11,8 @@
 // watch answered. Main thread only.
 
 #include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchListEdit.h"
+#include "profile/watch/WatchScreens.h"
 #include "shell/BaseViewViewController.h"
 
 #include "platform/NotificationCenter.h"
@@ -73,7 +75,8 @@ public:
     void addParticipant(const std::shared_ptr<P2pUser>& person);
     void syncAllContacts();
     void saveContactDataBase(const std::vector<std::shared_ptr<P2pUser>>& persons);
-    void removeContactFromDatabase();
+    // The removals' half of a sync (none when nothing was removed).
+    std::optional<WatchScreens::SyncHalf> removeContactFromDatabase();
     void deleteContactList();
     void BackButtonClickForHome() override;
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
@@ -100,19 +103,17 @@ public:
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
     // ---- for the journeys and tests
-    const std::vector<Entry>& arrFavoriteContact() const { return arrFavoriteContact_; }
-    const std::vector<std::shared_ptr<FavoriteContact>>& arrRemoveObject() const { return arrRemoveObject_; }
+    const std::vector<Entry>& arrFavoriteContact() const { return list_.entries(); }
+    const std::vector<std::shared_ptr<FavoriteContact>>& arrRemoveObject() const { return list_.removals(); }
     const std::shared_ptr<platform::ui::Button>& btnSync() const { return btnSync_; }
     const std::shared_ptr<platform::ui::Button>& btnAdd() const { return btnAdd_; }
     const std::shared_ptr<platform::ui::TableView>& listOfcontact() const { return listOfcontact_; }
     const std::shared_ptr<platform::ui::Label>& lblNocontact() const { return lblNocontact_; }
 
 private:
-    bool changesWaiting() const;
     void leave();
 
-    std::vector<Entry> arrFavoriteContact_;
-    std::vector<std::shared_ptr<FavoriteContact>> arrRemoveObject_;
+    WatchListEdit<Entry> list_;
     std::shared_ptr<platform::ui::Button> btnSync_;
     std::shared_ptr<platform::ui::Button> btnAdd_;
     std::shared_ptr<platform::ui::Label> lblNocontact_;

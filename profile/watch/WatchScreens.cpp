@@ -6,7 +6,9 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/ShellBridges.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 namespace kesto::WatchScreens {
@@ -52,6 +54,47 @@ void sendHalf(const std::shared_ptr<BaseViewViewController>& screen, const platf
 void syncFinished(BaseViewViewController& screen) {
     screen.hideLoader();
     informationAlert(bridge::localized("SUCCESS_TEXT"), bridge::localized("SYNCH_DATA_SUCCESSFULY_TEXT"));
+}
+
+namespace {
+
+// The removals' half, then the end of the sync.
+void syncRemovals(const std::shared_ptr<BaseViewViewController>& screen, std::optional<SyncHalf> removals) {
+    if (!removals) return syncFinished(*screen);
+    sendHalf(
+        screen, removals->message,
+        [screen, confirmed = std::move(removals->confirmed)] {
+            confirmed();
+            syncFinished(*screen);
+        },
+        std::move(removals->failureKey));
+}
+
+}  // namespace
+
+void syncChanges(const std::shared_ptr<BaseViewViewController>& screen, std::optional<SyncHalf> additions,
+                 std::function<std::optional<SyncHalf>()> removals) {
+    if (!additions && !removals()) return;
+    if (!WatchSessionLink::shared()->isWatchKitSessionAvailable()) {
+        WatchSessionLink::showConfigureWatchAlert();
+        return;
+    }
+    screen->showLoader();
+    if (!additions) return syncRemovals(screen, removals());
+    sendHalf(
+        screen, additions->message,
+        [screen, confirmed = std::move(additions->confirmed), removals = std::move(removals)] {
+            confirmed();
+            syncRemovals(screen, removals());
+        },
+        std::move(additions->failureKey));
+}
+
+void showList(platform::ui::TableView* list, platform::ui::Label& emptyLine, bool empty) {
+    if (!list) return;
+    list->setHidden(empty);
+    emptyLine.setHidden(!empty);
+    if (!empty) list->reloadData();
 }
 
 }  // namespace kesto::WatchScreens

@@ -1,14 +1,19 @@
 #pragma once
 // The storyboard identifiers of the three watch settings screens, which the
 // settings screen opens, and what they share: the visible screen test of their
-// reload, the information alert and the leave-anyway question's tag.
+// reload, the information alert, the leave-anyway question's tag, and for the
+// favourites and the message texts the two halves of a sync and the list
+// shown in place of its empty line (their list editing is WatchListEdit).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Value.h"
 
 namespace platform::ui {
+class Label;
+class TableView;
 class ViewController;
 }
 namespace kesto {
@@ -43,6 +48,23 @@ void sendHalf(const std::shared_ptr<BaseViewViewController>& screen, const platf
               std::function<void()> confirmed, std::function<std::string(const std::string& status)> failureKey);
 // The end of a sync: the loader down and the success alert.
 void syncFinished(BaseViewViewController& screen);
+
+// One half of a sync: the message for the watch, what the screen does once
+// the watch confirmed it (writes it to the store), and the failure text.
+struct SyncHalf {
+    platform::Value message;
+    std::function<void()> confirmed;
+    std::function<std::string(const std::string& status)> failureKey;
+};
+// The sync button of the favourites and message screens: nothing when
+// nothing waits; the link's alert when no watch is paired; otherwise, under
+// the loader, the additions (when any), then once they are confirmed the
+// removals as `removals` gives them then (when any), then the success alert.
+void syncChanges(const std::shared_ptr<BaseViewViewController>& screen, std::optional<SyncHalf> additions,
+                 std::function<std::optional<SyncHalf>()> removals);
+
+// Shows the list, or in its place the line that says it is empty.
+void showList(platform::ui::TableView* list, platform::ui::Label& emptyLine, bool empty);
 // The "Status" of a watch reply ("" when none).
 std::string statusOf(const platform::Value& reply);
 

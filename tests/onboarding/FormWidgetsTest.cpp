@@ -1,6 +1,8 @@
 // The onboarding forms' row colours and the labelled text-field row.
 #include <gtest/gtest.h>
 
+#include "DrawnText.h"
+
 #include "onboarding/forms/ErrorCell.h"
 #include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/forms/TextFieldCustomCell.h"
@@ -56,6 +58,42 @@ TEST(FormRowTest, TheTitleIsNeverCutAndTheInputKeepsItsRightEnd) {
         EXPECT_LE(label->frame().maxX(), input->frame().minX());
         EXPECT_EQ(input->frame().maxX(), 310);
         EXPECT_GE(input->frame().minX(), 140) << "a short title leaves the input where it stands";
+    }
+}
+
+// Every message the forms show on their message line reads whole on the
+// narrowest phone, within the line's 30 points; the line is the screen's
+// width, red, centred and hidden until a message comes.
+TEST(MessageLineTest, EveryFormMessageIsShownWhole) {
+    auto screen = std::make_shared<ui::View>(ui::Rect{{0, 0}, {320, 480}});
+    auto line = forms::makeMessageLine(screen, std::nullopt);
+    EXPECT_TRUE(line->isHidden());
+    EXPECT_EQ(line->frame(), (ui::Rect{{0, 480 - forms::kKeyboardHeight - 30}, {320, 30}}));
+    EXPECT_EQ(line->textColor(), ui::Color::rgb(224, 0, 118));
+    for (const char* key :
+         {"ERROR_NATIONAL_IDENTITY_SSN_NUMBER", "ERROR_EMPTY_NATIONAL_IDENTITY_NUMBER", "ERROR_NATIONAL_IDENTITY_11_DIGIT",
+          "ERROR_EMPTY_MOBILE_NUMBER", "ERROR_MOBILE_NUMBER_8_DIGIT", "ERROR_MOBILE_NUMBER_VALID", "ERROR_FIRST_NAME",
+          "ERROR_LAST_NAME", "ERROR_FIRST_NAME_LENGTH_EXCEEDED", "ERROR_LAST_NAME_LENGTH_EXCEEDED", "ACCOUNT_NOT_VALID",
+          "ERROR_VALID_EMAILID", "Please enter valid name"}) {
+        const std::string message = text(key);
+        SCOPED_TRACE(message);
+        forms::showMessage(*line, message);
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_TRUE(drawnWhole(*line));
+    }
+}
+
+// A form row stands on white from the start, as after an error is cleared:
+// editing one row does not make it the only white one.
+TEST(FormRowTest, RowsStartOnTheWhiteAnEditGivesBack) {
+    auto plain = forms::makeFormRow("cell", "Title", std::make_shared<ui::TextField>(), 320);
+    auto labelled = TextFieldCustomCell::make(ui::TableViewCellStyle::Default, "row", 320, 45);
+    for (const std::shared_ptr<ui::TableViewCell>& row : {plain, std::static_pointer_cast<ui::TableViewCell>(labelled)}) {
+        ASSERT_TRUE(row->backgroundColor());
+        EXPECT_EQ(*row->backgroundColor(), ui::Color::whiteColor());
+        ErrorCell::errorCellView(row);
+        ErrorCell::removeErrorView(row);
+        EXPECT_EQ(*row->backgroundColor(), ui::Color::whiteColor());
     }
 }
 

@@ -104,6 +104,14 @@ TEST_F(PasscodeEntryTest, EntryMechanicsInEveryMode) {
              t.field()->deleteBackward();
          },
          "13", "passcode \u25CF \u25CF _ _"},
+        {"each accepted key is answered yes and lands once",
+         [](PasscodeEntryTest& t) {
+             EXPECT_TRUE(t.field()->insertText("2"));
+             EXPECT_TRUE(t.field()->insertText("4"));
+             EXPECT_TRUE(t.field()->insertText("6"));
+             EXPECT_TRUE(t.field()->deleteBackward());
+         },
+         "24", "passcode \u25CF \u25CF _ _"},
         {"delete on an empty entry changes nothing", [](PasscodeEntryTest& t) { t.field()->deleteBackward(); }, "",
          "passcode _ _ _ _"},
         {"paste is refused",
@@ -125,6 +133,8 @@ TEST_F(PasscodeEntryTest, EntryMechanicsInEveryMode) {
             EXPECT_EQ(field()->keyboardType(), ui::KeyboardType::NumberPad);
             c.keys(*this);
             EXPECT_EQ(entry(), c.entry);
+            // The hidden field holds the entry's digits, each once.
+            EXPECT_EQ(field()->text(), c.entry);
             EXPECT_EQ(screen->passcodeView()->dumpLine(), c.dots);
             EXPECT_EQ(screen->selectScreen(), mode);  // nothing judged before four digits and 0.1 s
         }

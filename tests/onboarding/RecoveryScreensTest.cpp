@@ -4,11 +4,13 @@
 // back-end double.
 #include <gtest/gtest.h>
 
+#include "DrawnText.h"
 #include "RegistrationFixture.h"
 
 #include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/recovery/ForGotPinViewController.h"
+#include "onboarding/forms/TextFieldCustomCell.h"
 #include "onboarding/recovery/ReactivateViewContoller.h"
 #include "onboarding/registration/VeriFyMobileNumberViewController.h"
 
@@ -29,6 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace kesto::testing {
@@ -211,7 +214,7 @@ public:
 
 class PayoutAccountRoadTest : public ForgotPinTest {
 protected:
-    void openFromPayoutAccount() {
+    void openFromPayoutAccount(const std::string& cardType = "VISA") {
         // A screen under the profile's identifier: the road returns to it by
         // that identifier (the profile screen itself reloads on the change).
         profileScreen = std::make_shared<ui::ViewController>();
@@ -223,7 +226,7 @@ protected:
         screen->setForgotScreen(ForGotPinViewController::changePayoutAccount);
         auto card = std::make_shared<CardInfoBO>();
         card->strCardNumber = std::string("4925000000001234");
-        card->strCardType = std::string("VISA");
+        card->strCardType = cardType;
         card->strCardId = std::string(kCardId);
         screen->setObjCard(card);
         screen->setObjMyProfileAccountScreen(opener);
@@ -233,6 +236,59 @@ protected:
     std::shared_ptr<ui::ViewController> profileScreen;
     std::shared_ptr<PayoutOpener> opener;
 };
+
+// The identity screen as she sees it, on the road of a forgotten passcode
+// (the bank's Visa card) and on the payout-account road (a Mastercard from
+// the opener): the heading names the card's brand and ending whole in its
+// 50 points, and the digits she types stop before the brand's logo, which
+// keeps its 27 x 15 points at the field's end.
+TEST_F(PayoutAccountRoadTest, TheHeadingIsWholeAndTheTypedDigitsStopBeforeTheLogo) {
+    // The logos at the sizes the app draws them.
+    ui::ImageRegistry::shared().add("logo_visa_small", {36, 12});
+    ui::ImageRegistry::shared().add("logo_mastercard_small", {30, 18});
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* brand;
+    };
+    const Case cases[] = {
+        {"forgotten passcode", [&] { openRoad(ForGotPinViewController::forgottenPasscode); }, "VISA"},
+        {"payout account", [&] { openFromPayoutAccount("MASTERCARD"); }, "MASTERCARD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        screen->view()->layoutIfNeeded();
+        const std::string heading = screen->headerText(ForGotPinViewController::cardSection);
+        ASSERT_NE(heading.find(c.brand), std::string::npos);
+        ASSERT_NE(heading.find(".1234"), std::string::npos) << "the heading names the ending";
+        auto label = ui::testing::findByText<ui::Label>(heading, screen->view());
+        ASSERT_NE(label, nullptr) << "the heading is not drawn";
+        EXPECT_EQ(label->frame().height(), 50);
+        EXPECT_TRUE(drawnWhole(*label));
+
+        typeCard(kCardDigits);
+        auto row = std::dynamic_pointer_cast<TextFieldCustomCell>(
+            screen->tblForgotlist()->cellForRowAtIndexPath({ForGotPinViewController::cardSection, 0}));
+        ASSERT_NE(row, nullptr);
+        auto field = row->txtInputFields();
+        auto logo = row->imgViewCard();
+        ASSERT_NE(logo->image(), nullptr);
+        EXPECT_EQ(logo->frame(), (ui::Rect{{field->frame().width() - 25, 15}, {27, 15}}));
+        ASSERT_NE(field->window(), nullptr) << "the card row is not on screen";
+        // The box the field draws its text in: after the title, before the right view.
+        const double textLeft = field->showsLeftView() ? field->leftView()->frame().maxX() : 0;
+        const double textRight = field->showsRightView() ? field->rightView()->frame().minX() : field->bounds().width();
+        EXPECT_LE(field->convertToWindow({textRight, 0}).x, logo->convertToWindow({0, 0}).x)
+            << "the typed digits run under the logo";
+        EXPECT_LE(ui::TextMeasure::singleLine(field->text(), field->font()).width, textRight - textLeft)
+            << "\"" << field->text() << "\" is cut";
+        // A tap where the logo lies still starts her typing in the field.
+        EXPECT_EQ(field->window()->hitTest(logo->convertToWindow({13, 7})), field);
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
 
 TEST_F(PayoutAccountRoadTest, CardDigitsChangeTheAccountAndReturnToTheProfile) {
     openFromPayoutAccount();

@@ -5,6 +5,8 @@
 // opened without an opener and from a deletion the bank refused.
 #include "tests/profile/LoggedOnProfileFixture.h"
 
+#include "tests/onboarding/DrawnText.h"
+
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
 #include "profile/QEL_Setting_ViewController.h"
@@ -13,6 +15,7 @@
 #include "profile/watch/WatchSessionLink.h"
 
 #include "foundation/Utils/KeychainItems.h"
+#include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
 #include "onboarding/DemoViewController.h"
 #include "onboarding/OnboardingScreens.h"
@@ -21,12 +24,15 @@
 #include "shell/ShellBridges.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
+#include "platform/ImageCodec.h"
 #include "platform/LocalAuthentication.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/testing/UiTestKit.h"
 #include "sim/server/BackendDouble.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -338,6 +344,55 @@ TEST_F(ProfileScreensTest, AnInvoiceChoiceTheBankRefusesTurnsTheSwitchBackAndSay
     EXPECT_TRUE(ui::testing::answerAlert(0));
     settle();
     EXPECT_EQ(profile->invoiceRowSwitch()->isOn(), before);
+}
+
+// ---------------------------------------------------------------- photo and footer
+
+// She replaces her photo with one the phone then cannot download: the
+// profile shows the default picture, and the photo menu is the one for the
+// default picture (take or choose a photo), not the one for her own.
+TEST_F(ProfileScreensTest, APhotoThatCannotBeDownloadedShowsTheDefaultPictureAndItsMenu) {
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    settle();
+    const std::vector<uint8_t> grey(60 * 60 * 4, 200);
+    const auto jpeg = platform::ImageCodec::encodeJpeg(60, 60, grey, 1.0);
+    ASSERT_TRUE(jpeg);
+    profile->updateUserPhoto(*jpeg);
+    settle();
+    ASSERT_EQ(profile->photoMarker(), MyProfileViewController::kOwnPhotoMarker) << "her first photo is shown";
+
+    sim::BackendDouble::Fault unreachable;
+    unreachable.dropConnection = true;
+    backend->setFault("/p2pMobileWebService/SplitBillGroup/fetchRequestedImage", unreachable);
+    profile->updateUserPhoto(*jpeg);
+    settle();
+    EXPECT_EQ(profile->photoMarker(), MyProfileViewController::kDefaultPhotoMarker);
+    ASSERT_NE(profile->imgUser()->image(), nullptr);
+    EXPECT_EQ(profile->imgUser()->image()->name(), "kesto_myprofile_default_image");
+
+    profile->selectProfileImg();
+    const auto menu = ui::testing::frontmostAlert();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->kind, "action sheet");
+    ASSERT_GE(menu->buttons.size(), 2u);
+    EXPECT_EQ(menu->buttons[0], localized("TAKE_PHOTO"));
+    EXPECT_EQ(menu->buttons[1], localized("CHOOSE_PHOTO"));
+    EXPECT_TRUE(ui::testing::answerAlert(localized("CANCEL_BUTTON_TEXT")));
+}
+
+// The footer under the delete row says whole what a deletion does.
+TEST_F(ProfileScreensTest, TheDeleteRowsFooterIsReadWhole) {
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    settle();
+    auto table = ui::testing::findFirst<ui::TableView>(profile->view());
+    ASSERT_NE(table, nullptr);
+    auto footer = std::dynamic_pointer_cast<ui::Label>(table->tableFooterView());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text(), localized("DELETE_PROFILE_INFO_LABEL"));
+    EXPECT_EQ(footer->frame().height(), 30);
+    EXPECT_TRUE(drawnWhole(*footer));
 }
 
 // ---------------------------------------------------------------- end of a session
