@@ -9,6 +9,7 @@
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -187,6 +188,40 @@ TEST_F(ExpenseScreensTest, TypingStopsAtTheTotalAndAtSixCharacters) {
     type(*split, 2, "12345");
     EXPECT_TRUE(split->fieldOfRow(2)->insertText("6"));
     EXPECT_FALSE(split->fieldOfRow(2)->insertText("7")) << "a seventh character";
+}
+
+TEST_F(ExpenseScreensTest, TheAmountBarStandsOnTheKeyboardAndTheRowsScrollFromUnderIt) {
+    auto split = openSplit("300");
+    choose(*split, 1);
+    auto bar = split->viewDetailAmount();
+    const auto barInWindow = [&] {
+        const ui::Point origin = bar->convertToWindow({0, 0});
+        return ui::Rect{origin.x, origin.y, bar->frame().width(), bar->frame().height()};
+    };
+    const ui::Rect atRest = barInWindow();
+    const ui::Rect keyboard = ui::Keyboard::frameOfHeight(236);
+    ASSERT_GT(atRest.maxY(), keyboard.y()) << "the bar starts where a keyboard would cover it";
+
+    ASSERT_TRUE(split->fieldOfRow(2)->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    EXPECT_NEAR(barInWindow().maxY(), keyboard.y(), 1e-9);
+    EXPECT_EQ(barInWindow().height(), 50);
+    EXPECT_EQ(barInWindow().width(), split->view()->frame().width());
+    EXPECT_EQ(split->splitEquallyTableView()->contentInset().bottom, 236 + 90);
+    // She can still read what is left while she types.
+    type(*split, 2, "100");
+    EXPECT_NE(split->amountInfoLabel()->text().find("200"), std::string::npos) << split->amountInfoLabel()->text();
+
+    // The keyboard goes: the bar back at the bottom, the rows keep their room.
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
+    EXPECT_EQ(split->splitEquallyTableView()->contentInset().bottom, 236 + 90);
+
+    // Choosing the equal split puts the bar back at the bottom as well.
+    ui::Keyboard::show(keyboard);
+    choose(*split, 0);
+    EXPECT_EQ(barInWindow(), atRest);
+    ui::Keyboard::hide();
 }
 
 TEST_F(ExpenseScreensTest, OnlyTheAdministratorChoosesThePayerAndNeverOneWhoIsDone) {

@@ -11,6 +11,7 @@
 #include "tests/support/TestTexts.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -472,6 +473,46 @@ TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
         screen->dismissViewControllerAnimated(false);
         run();
     }
+}
+
+TEST_F(GroupScreenCallsTest, TheChatBarStandsOnTheKeyboardOnlyWhileSheTypes) {
+    namespace ui = platform::ui;
+    auto screen = openGroupScreen();
+    auto panel = screen->chatMesageSlite();
+    auto bar = panel->viewMessage();
+    const auto barInWindow = [&] {
+        const ui::Point origin = bar->convertToWindow({0, 0});
+        return ui::Rect{origin.x, origin.y, bar->frame().width(), bar->frame().height()};
+    };
+    const ui::Rect atRest = barInWindow();
+    const ui::Rect panelAtRest = panel->frame();
+    const ui::Rect keyboard = ui::Keyboard::frameOfHeight(236);
+    ASSERT_GT(atRest.maxY(), keyboard.y()) << "the bar starts where a keyboard would cover it";
+
+    // A keyboard of another field leaves the chat where it is.
+    ui::Keyboard::show(keyboard);
+    EXPECT_EQ(barInWindow(), atRest);
+    ui::Keyboard::hide();
+
+    // She starts typing: the whole bar stands on the keyboard, the list above it.
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    EXPECT_NEAR(barInWindow().maxY(), keyboard.y(), 1e-9);
+    EXPECT_GE(barInWindow().y(), screen->segmentContol()->convertToWindow({0, 0}).y);
+    const ui::Point listTop = panel->tblChatMesage()->convertToWindow({0, 0});
+    EXPECT_NEAR(listTop.y + panel->tblChatMesage()->frame().height(), barInWindow().y(), 1e-9);
+
+    // The keyboard goes down: the chat goes back under the pivots.
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
+    EXPECT_EQ(panel->frame(), panelAtRest);
+
+    // A tap on the list puts the keyboard away the same way.
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    panel->tapGestureClcik();
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
 }
 
 TEST_F(GroupScreenCallsTest, OnlyASendTheBankAcceptedShowsHerMessage) {
