@@ -96,7 +96,8 @@ void SplitBillMessageViewController::designAllUI() {
     placeNameGear();
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
-    for (const auto& over : {imgUserGroup_->frame(), lblGroupName_->frame()}) {
+    // Over the picture, and over the name's whole line with its gear.
+    for (const auto& over : {imgUserGroup_->frame(), ui::Rect{0, lblGroupName_->frame().y(), width, 30}}) {
         auto button = std::make_shared<ui::Button>(over);
         button->setExclusiveTouch(true);
         button->setAccessibilityLabel("group settings");
