@@ -273,9 +273,48 @@ bool DeviceRun::expenseSplit() {
     bool stored = false;
     backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 5; });
     note(stored ? "the bank has the five expenses" : "the bank does not have the five expenses");
-    return stored && rowsOf(bodies.front()) == "1601: 30.00, 1602: 30.00, 1603: 30.00" &&
-           bodies.front().find("distributionMode")->describe() == "200" &&
-           bodies.front().find("burden")->describe() == "-1";
+    if (!stored || rowsOf(bodies.front()) != "1601: 30.00, 1602: 30.00, 1603: 30.00" ||
+        bodies.front().find("distributionMode")->describe() != "200" ||
+        bodies.front().find("burden")->describe() != "-1")
+        return false;
+
+    // ---- 101 kr equally, nothing changing in between: the two leftover øre
+    // go to the members the fetched burden list puts first, those who have
+    // absorbed the fewest (Kari has absorbed two øre, Ola and Ingrid one each).
+    if (!backToGroup("Påsketur")) return false;
+    note("meanwhile Ola saves 10 kr for the three of them; its leftover øre fell to Kari, first of three alike");
+    backend_->withWorld([](World& world) {
+        auto* group = world.splitBill.group(kTripGroup);
+        GroupExpense fuel;
+        fuel.expenseId = world.splitBill.nextExpenseId++;
+        fuel.name = "Bensin";
+        fuel.amount = platform::Decimal::fromString("10.00");
+        fuel.payerParticipantId = kOla;
+        fuel.distributionMode = "100";
+        fuel.burden = std::to_string(kKari) + "#0.01";
+        fuel.shares = {{kKari, platform::Decimal::fromString("3.34")},
+                       {kOla, platform::Decimal::fromString("3.33")},
+                       {kIngrid, platform::Decimal::fromString("3.33")}};
+        group->expenses.push_back(fuel);
+        group->burden[kKari] += platform::Decimal::fromString("0.01");
+    });
+    if (!addExpenseFromGroup("101", "Buss")) return false;
+    backend_->clearRecords();
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!waitFor("her expenses after saving the bus", [] { return expensesListing("Buss"); })) return false;
+    bodies = addedExpenses(*backend_);
+    if (bodies.size() != 1) return false;
+    note("the app sent rows " + rowsOf(bodies.front()) + ", burden " + bodies.front().find("burden")->describe());
+    std::string burdenKept;
+    backend_->withWorld([&](World& world) {
+        for (const auto& [member, amount] : world.splitBill.group(kTripGroup)->burden)
+            burdenKept += (burdenKept.empty() ? "" : ", ") + std::to_string(member) + ": " + amount.toString();
+    });
+    note("the bank's group burden is now " + burdenKept);
+    // Ola and Ingrid, first in the burden order the bank gave, take an øre each.
+    return rowsOf(bodies.front()) == "1601: 33.66, 1602: 33.67, 1603: 33.67" &&
+           bodies.front().find("burden")->describe() == "1602#0.01$1603#0.01" &&
+           bodies.front().find("distributionMode")->describe() == "100";
 }
 
 bool DeviceRun::pickGroupMember(const std::string& name) {
