@@ -357,6 +357,38 @@ TEST_F(ExpenseEntryCallsTest, ABurdenCheckThatFailsSendsNothingAndKeepsTheBurden
     EXPECT_EQ(sentTo("SplitBillExpense/addExpense"), 1u);
 }
 
+TEST_F(ExpenseEntryCallsTest, AnEqualSplitSavedBeforeTheBurdenListArrivedFollowsTheListConfirmed) {
+    // The group still holds the list of an earlier visit; since then Kari
+    // (1) has absorbed two øre and Ola (2) and Ingrid (3) one each.
+    auto group = openGroup(ids({"1", "2", "3"}), {{"3", "0"}, {"1", "0.01"}, {"2", "0.01"}});
+    FakeReply now = FakeReply::body(200, R"({"errorCode":"9000","splitBillGroupBurdenViewDTOLst":[)"
+                                         R"({"participantID":"1","groupID":"G1","amount":"0.02"},)"
+                                         R"({"participantID":"2","groupID":"G1","amount":"0.01"},)"
+                                         R"({"participantID":"3","groupID":"G1","amount":"0.01"}]})");
+    // The entry's own fetch and the check at Save both answer late, in that order.
+    now.held = true;
+    answer("SplitBillExpense/fetchGroupBurden", now);
+    auto entry = std::make_shared<kesto::ExpensesViewController>();
+    entry->setExpenseType(0);
+    entry->setSelectScreenDetail(0);
+    entry->setObjSeletedGroupParticipant(group->getLoginUser());
+    root->presentViewController(ui::NavigationController::withRoot(entry), false);
+    run();
+    for (char c : std::string("101")) entry->amountField()->insertText(std::string(1, c));
+    entry->descriptionField()->becomeFirstResponder();
+    entry->descriptionField()->insertText("Buss");
+    entry->nextButtonClick();
+    run();
+    fake->releaseHeld();
+    run();
+    ASSERT_EQ(sentTo("SplitBillExpense/addExpense"), 1u);
+    std::string body;
+    for (const auto& request : fake->requests())
+        if (request.url.ends_with("SplitBillExpense/addExpense")) body.assign(request.body.begin(), request.body.end());
+    // Ola and Ingrid, first in the order confirmed, take the two leftover øre.
+    EXPECT_NE(body.find(R"("burden":"2#0.01$3#0.01")"), std::string::npos) << body;
+}
+
 }  // namespace
 
 namespace {
