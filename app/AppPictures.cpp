@@ -341,6 +341,25 @@ ui::ImageDrawingPtr pictureRing() {
         kBlack);
 }
 
+// The empty expenses page: a receipt with its lines and a coin on it, in grey.
+ui::ImageDrawingPtr emptyExpenses() {
+    return drawing(
+        [](Canvas& canvas, Rect box, const Color& ink) {
+            const double w = box.size.width, h = box.size.height;
+            const Rect paper{{box.origin.x + 0.1 * w, box.origin.y + 0.04 * h}, {0.8 * w, 0.84 * h}};
+            canvas.strokeRoundedRect(paper, 0.06 * w, 2, ink);
+            for (int line = 0; line < 4; ++line)
+                canvas.fillRect(Rect{{paper.origin.x + 0.14 * w, paper.origin.y + (0.16 + 0.12 * line) * h}, {0.52 * w, 3}},
+                                ink);
+            const double d = 0.42 * w;
+            const Rect coin{{paper.maxX() - 0.7 * d, box.maxY() - d}, {d, d}};
+            canvas.fillEllipse(coin, kWhite);
+            canvas.strokeEllipse(inset(coin, 1), 2, ink);
+            canvas.drawSymbol("kr", ui::Font::named(kWordmarkFont, d * 0.38), ink, coin);
+        },
+        Color::rgb(191, 191, 193));
+}
+
 struct Entry {
     std::string name;
     ui::Size size;
@@ -484,6 +503,15 @@ std::vector<Entry> makeTable() {
         {"radio_unselected", {22, 22}, icon(kCircleOutline, kLightGrey, 0.85)},
         {"expences_orange", {30, 30}, icon(kMoney, kOrange, 0.75)},
         {"expense_green", {30, 30}, icon(kMoney, kTeal, 0.75)},
+        // Split bill: the group's settings gear (white, on the teal circle the
+        // screen puts under it), the settlement row's send and request icons
+        // in white on their buttons, the payer list's marks, the empty expenses page.
+        {"splitt_bill_settings", {16, 16}, icon(kCog, kWhite, 0.95)},
+        {"send", {22, 22}, icon(kArrowUp, kWhite, 0.85)},
+        {"requestbtn", {22, 22}, icon(kArrowDown, kWhite, 0.85)},
+        {"unchecked", {40, 40}, icon(kCircleOutline, kLightGrey, 0.7)},
+        {"checked_orange", {40, 40}, icon(kCheckCircle, kOrange, 0.7)},
+        {"cin_expense_empty", {99, 135}, emptyExpenses()},
         // The three ways to pay a business, chosen and not.
         {"tapToPayActive", {60, 60}, badge(kHandPointer, kTeal, kWhite, 0.5)},
         {"tapToPayInactive", {60, 60}, badge(kHandPointer, kLightGrey, kWhite, 0.5)},

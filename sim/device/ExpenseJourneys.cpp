@@ -75,6 +75,28 @@ std::vector<platform::Value> addedExpenses(const BackendDouble& backend) {
     return bodies;
 }
 
+// Another member saves an equal expense of the trip at the bank while she
+// is busy: its one leftover øre fell to `absorbedBy`, whose group burden grows.
+void savedMeanwhile(BackendDouble& backend, const std::string& name, const std::string& amount, int64_t payer,
+                    int64_t absorbedBy, const std::string& share) {
+    backend.withWorld([&](World& world) {
+        auto* group = world.splitBill.group(kTripGroup);
+        GroupExpense expense;
+        expense.expenseId = world.splitBill.nextExpenseId++;
+        expense.name = name;
+        expense.amount = platform::Decimal::fromString(amount);
+        expense.payerParticipantId = payer;
+        expense.distributionMode = "100";
+        expense.burden = std::to_string(absorbedBy) + "#0.01";
+        const platform::Decimal plain = platform::Decimal::fromString(share);
+        const platform::Decimal ore = platform::Decimal::fromString("0.01");
+        for (int64_t member : {kKari, kOla, kIngrid})
+            expense.shares.push_back({member, member == absorbedBy ? plain + ore : plain});
+        group->expenses.push_back(expense);
+        group->burden[absorbedBy] += ore;
+    });
+}
+
 std::string rowsOf(const platform::Value& body) {
     std::string rows;
     if (const auto* list = body.find("splitBillExpenseUserMappingViewDTOLst"))
@@ -206,21 +228,7 @@ bool DeviceRun::expenseSplit() {
          (onscreen::loaderDrawn() ? "still up" : "gone"));
     if (!addedExpenses(*backend_).empty() || !rightButtonOffered() || onscreen::loaderDrawn()) return false;
     note("meanwhile Ola saves 100 kr for the three of them; its leftover øre fell to Kari");
-    backend_->withWorld([](World& world) {
-        auto* group = world.splitBill.group(kTripGroup);
-        GroupExpense lunch;
-        lunch.expenseId = world.splitBill.nextExpenseId++;
-        lunch.name = "Lunsj";
-        lunch.amount = platform::Decimal::fromString("100.00");
-        lunch.payerParticipantId = kOla;
-        lunch.distributionMode = "100";
-        lunch.burden = std::to_string(kKari) + "#0.01";
-        lunch.shares = {{kKari, platform::Decimal::fromString("33.34")},
-                        {kOla, platform::Decimal::fromString("33.33")},
-                        {kIngrid, platform::Decimal::fromString("33.33")}};
-        group->expenses.push_back(lunch);
-        group->burden[kKari] += platform::Decimal::fromString("0.01");
-    });
+    savedMeanwhile(*backend_, "Lunsj", "100.00", kOla, kKari, "33.33");
     backend_->clearRecords();
     if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
     if (!answerAlertSaying(appText("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID"), appText("OK_BUTTON_TEXT"))) return false;
@@ -246,21 +254,7 @@ bool DeviceRun::expenseSplit() {
     if (!addExpenseFromGroup("90", "Ved")) return false;
     if (!splitOnSplitScreen(1, {"30", "30", "30"})) return false;
     note("meanwhile Ingrid saves 10 kr for the three of them; its leftover øre fell to Ingrid");
-    backend_->withWorld([](World& world) {
-        auto* group = world.splitBill.group(kTripGroup);
-        GroupExpense coffee;
-        coffee.expenseId = world.splitBill.nextExpenseId++;
-        coffee.name = "Kaffe";
-        coffee.amount = platform::Decimal::fromString("10.00");
-        coffee.payerParticipantId = kIngrid;
-        coffee.distributionMode = "100";
-        coffee.burden = std::to_string(kIngrid) + "#0.01";
-        coffee.shares = {{kKari, platform::Decimal::fromString("3.33")},
-                         {kOla, platform::Decimal::fromString("3.33")},
-                         {kIngrid, platform::Decimal::fromString("3.34")}};
-        group->expenses.push_back(coffee);
-        group->burden[kIngrid] += platform::Decimal::fromString("0.01");
-    });
+    savedMeanwhile(*backend_, "Kaffe", "10.00", kIngrid, kIngrid, "3.33");
     backend_->clearRecords();
     if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
     if (!waitFor("her expenses after saving the split by amount", [] { return expensesListing("Ved"); }))
@@ -273,9 +267,34 @@ bool DeviceRun::expenseSplit() {
     bool stored = false;
     backend_->withWorld([&](World& world) { stored = world.splitBill.group(kTripGroup)->expenses.size() == 5; });
     note(stored ? "the bank has the five expenses" : "the bank does not have the five expenses");
-    return stored && rowsOf(bodies.front()) == "1601: 30.00, 1602: 30.00, 1603: 30.00" &&
-           bodies.front().find("distributionMode")->describe() == "200" &&
-           bodies.front().find("burden")->describe() == "-1";
+    if (!stored || rowsOf(bodies.front()) != "1601: 30.00, 1602: 30.00, 1603: 30.00" ||
+        bodies.front().find("distributionMode")->describe() != "200" ||
+        bodies.front().find("burden")->describe() != "-1")
+        return false;
+
+    // ---- 101 kr equally, nothing changing in between: the two leftover øre
+    // go to the members the fetched burden list puts first, those who have
+    // absorbed the fewest (Kari has absorbed two øre, Ola and Ingrid one each).
+    if (!backToGroup("Påsketur")) return false;
+    note("meanwhile Ola saves 10 kr for the three of them; its leftover øre fell to Kari, first of three alike");
+    savedMeanwhile(*backend_, "Bensin", "10.00", kOla, kKari, "3.33");
+    if (!addExpenseFromGroup("101", "Buss")) return false;
+    backend_->clearRecords();
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!waitFor("her expenses after saving the bus", [] { return expensesListing("Buss"); })) return false;
+    bodies = addedExpenses(*backend_);
+    if (bodies.size() != 1) return false;
+    note("the app sent rows " + rowsOf(bodies.front()) + ", burden " + bodies.front().find("burden")->describe());
+    std::string burdenKept;
+    backend_->withWorld([&](World& world) {
+        for (const auto& [member, amount] : world.splitBill.group(kTripGroup)->burden)
+            burdenKept += (burdenKept.empty() ? "" : ", ") + std::to_string(member) + ": " + amount.toString();
+    });
+    note("the bank's group burden is now " + burdenKept);
+    // Ola and Ingrid, first in the burden order the bank gave, take an øre each.
+    return rowsOf(bodies.front()) == "1601: 33.66, 1602: 33.67, 1603: 33.67" &&
+           bodies.front().find("burden")->describe() == "1602#0.01$1603#0.01" &&
+           bodies.front().find("distributionMode")->describe() == "100";
 }
 
 bool DeviceRun::pickGroupMember(const std::string& name) {

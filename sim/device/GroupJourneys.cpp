@@ -393,7 +393,13 @@ bool DeviceRun::groupSettle() {
         }))
         return false;
     note("the group's settlement reads \"" + onscreen::rowsTold(onscreen::frontList()) + "\"");
-    return true;
+    // One line for the boat, settled, and nothing left that invites her to pay.
+    const auto list = onscreen::frontList();
+    const size_t boatLines = onscreen::rowsShowing(list, "072,01");
+    const size_t payableLines = onscreen::rowsShowing(list, payable) + onscreen::rowsShowing(list, localized("NOT_SETTLED_STATUS_TEXT"));
+    note("lines for 131 072,01 kr: " + std::to_string(boatLines) + ", settled: " +
+         std::to_string(onscreen::rowsShowing(list, settled)) + ", payable: " + std::to_string(payableLines));
+    return boatLines == 1 && onscreen::rowsShowing(list, settled) == 1 && payableLines == 0;
 }
 
 }  // namespace kesto::sim

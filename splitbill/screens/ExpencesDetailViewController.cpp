@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 #include "splitbill/GroupBO.h"
@@ -97,16 +98,27 @@ void ExpencesDetailViewController::viewDidLoad() {
     tblExpencesList_->setDataSource(sharedAs<ui::TableViewDataSource>());
     tblExpencesList_->setDelegate(sharedAs<ui::TableViewDelegate>());
     root->addSubview(tblExpencesList_);
-    viewNoExpenses_ = std::make_shared<ui::View>(ui::Rect{0, 80, width, std::max(0.0, height - 144)});
-    noExpensesLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 145, width, 15});
-    noExpensesLabel1_ = std::make_shared<ui::Label>(ui::Rect{0, 169, width, 15});
+    // The empty page: the picture and its two lines, centred in the room the
+    // list leaves.
+    const double panelHeight = std::max(0.0, ui::Screen::mainBounds().height() - tblExpencesList_->frame().y() - 144);
+    viewNoExpenses_ = std::make_shared<ui::View>(ui::Rect{0, 80, width, panelHeight});
+    auto container = std::make_shared<ui::View>(ui::Rect{0, (panelHeight - 188) / 2 - 7, width, 188});
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{width / 2 - 44.5, 0, 99, 135});
+    picture->setImage(ui::Image::named("cin_expense_empty"));
+    container->addSubview(picture);
+    noExpensesLabel_ = std::make_shared<ui::Label>(ui::Rect{0, picture->frame().maxY() + 10, width, 15});
+    noExpensesLabel_->setFont(book(13));
+    noExpensesLabel1_ = std::make_shared<ui::Label>(ui::Rect{0, noExpensesLabel_->frame().maxY() + 9, width, 15});
+    noExpensesLabel1_->setFont(book(15));
     for (const auto& label : {noExpensesLabel_, noExpensesLabel1_}) {
         label->setTextColor(ui::Color::rgb(191, 191, 193));
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setNumberOfLines(0);
         label->setAdjustsFontSizeToFitWidth(true);
-        viewNoExpenses_->addSubview(label);
+        label->setText("No Expense");
+        container->addSubview(label);
     }
+    viewNoExpenses_->addSubview(container);
     viewNoExpenses_->setHidden(true);
     viewNoExpenses_->setUserInteractionEnabled(false);
     root->addSubview(viewNoExpenses_);
@@ -306,7 +318,7 @@ std::optional<std::string> ExpencesDetailViewController::titleForHeaderInSection
     return member_->arrExpenses[static_cast<size_t>(index)].title;
 }
 
-std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (showsSwitchSection() && path.section == 0) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "tableCellIndifier23");
         cell->textLabel()->setText(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
@@ -318,21 +330,56 @@ std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtInd
         return cell;
     }
     auto expense = expenseAt(path);
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "tableCellIndifier");
+    auto cell = std::make_shared<ExpencesDetailTableCell>(table.frame().width(), 45);
     cell->setAccessoryType(ui::TableViewCellAccessory::DisclosureIndicator);
     if (!expense) return cell;
-    cell->textLabel()->setText(expense->strExpenseName);
-    cell->textLabel()->setFont(book(17));
-    cell->detailTextLabel()->setText(expense->strTotalAmountByOther);
-    cell->detailTextLabel()->setFont(book(12));
-    auto price = std::make_shared<ui::Label>(ui::Rect{cell->frame().width() - 140, 0, 100, 45});
-    price->setText("Kr " + Utils::convertCurrencyToLocale(SplitBillReading::decimal(expense->strExpencesAmount)));
-    price->setFont(book(18));
-    price->setTextColor(ui::Color::rgb(12, 96, 95));
-    price->setTextAlignment(ui::TextAlignment::Right);
-    price->setAdjustsFontSizeToFitWidth(true);
-    cell->contentView()->addSubview(price);
+    cell->lblExpencesName->setText(expense->strExpenseName);
+    cell->lblTotalPrice->setText(expense->strTotalAmountByOther);
+    cell->lblPrice->setText("Kr " +
+                            Utils::convertCurrencyToLocale(SplitBillReading::decimal(expense->strExpencesAmount)));
     return cell;
+}
+
+std::shared_ptr<ui::View> ExpencesDetailViewController::viewForHeaderInSection(ui::TableView& table, int section) {
+    const double width = ui::Screen::mainBounds().width();
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, 35});
+    header->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 10, width - 15, 25});
+    label->setBackgroundColor(ui::Color::clear());
+    label->setTextColor(ui::Color::rgb(109, 109, 114));
+    label->setFont(medium(13));
+    label->setText(titleForHeaderInSection(table, section).value_or(""));
+    header->addSubview(label);
+    for (double y : {0.0, 34.5}) {
+        auto rule = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
+        rule->setBackgroundColor(ui::Color::rgb(179, 178, 183));
+        header->addSubview(rule);
+    }
+    return header;
+}
+
+ExpencesDetailTableCell::ExpencesDetailTableCell(double width, double height)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, "tableCellIndifier") {
+    setSeparatorInset({});
+    setLayoutMargins({});
+    auto content = contentView();
+    imgFile = std::make_shared<ui::ImageView>(ui::Rect{15, (height - 17) / 2, 13, 17});
+    imgFile->setImage(ui::Image::named("expense_green"));
+    content->addSubview(imgFile);
+    auto label = [&](ui::Rect frame, ui::Color colour, double size) {
+        auto made = std::make_shared<ui::Label>(frame);
+        made->setBackgroundColor(ui::Color::clear());
+        made->setTextColor(colour);
+        made->setFont(book(size));
+        made->setTextAlignment(ui::TextAlignment::Left);
+        content->addSubview(made);
+        return made;
+    };
+    lblExpencesName = label({41, 5, width - 181, height / 2}, ui::Color::black(), 17);
+    lblTotalPrice = label({41, height / 2 + 5, width - 181, height / 2 - 10}, ui::Color::rgb(109, 109, 114), 12);
+    lblPrice = label({width - 140, 0, 100, height}, ui::Color::rgb(12, 96, 95), 18);
+    lblPrice->setTextAlignment(ui::TextAlignment::Right);
+    lblPrice->setAdjustsFontSizeToFitWidth(true);
 }
 
 void ExpencesDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -18,6 +19,18 @@
 #include "splitbill/GroupParticipantBO.h"
 
 namespace kesto {
+
+// One expense on the member's page: the receipt icon, the expense's name and
+// under it who else takes part, the member's share at the right.
+class ExpencesDetailTableCell : public platform::ui::TableViewCell {
+public:
+    ExpencesDetailTableCell(double width, double height);
+
+    std::shared_ptr<platform::ui::ImageView> imgFile;
+    std::shared_ptr<platform::ui::Label> lblExpencesName;
+    std::shared_ptr<platform::ui::Label> lblPrice;
+    std::shared_ptr<platform::ui::Label> lblTotalPrice;
+};
 
 class ExpencesDetailViewController : public BaseViewViewController,
                                      public platform::ui::TableViewDataSource,
@@ -62,6 +75,8 @@ public:
         return 45;
     }
     std::optional<std::string> titleForHeaderInSection(platform::ui::TableView&, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::ui::TableView&, int) override { return 35; }
+    std::shared_ptr<platform::ui::View> viewForHeaderInSection(platform::ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath path) override;
     bool canEditRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
     void commitEditingStyle(platform::ui::TableView&, platform::ui::TableViewCellEditingStyle,
@@ -71,6 +86,7 @@ public:
     const std::shared_ptr<platform::ui::TableView>& tblExpencesList() const { return tblExpencesList_; }
     const std::shared_ptr<platform::ui::Label>& lblTotalPrice() const { return lblTotalPrice_; }
     const std::shared_ptr<platform::ui::Switch>& switchDone() const { return switchDone_; }
+    const std::shared_ptr<platform::ui::View>& viewNoExpenses() const { return viewNoExpenses_; }
     bool isSettlementDone() const { return isSettlementDone_; }
     // "1234,50": the member's total with two decimals, without grouping.
     static std::string totalText(const platform::Decimal& amount);

@@ -532,6 +532,10 @@ void ExpensesViewController::integrityChecked(const Answer& answer, int32_t code
     if (expenseType_ == 1 && fetched)
         fetched = std::make_shared<GroupBurdenList>(expensesBO_->adjustGroupBUrdenListForEditExpenseWith(*fetched));
     if (checkEqualsWithBurdenArray(fetched, group->arrBurdenOnGroup)) {
+        // The burden list may have arrived after the split was made (a Save
+        // while the entry's first fetch was still out): the leftover øre
+        // follow the order just confirmed, not an older one.
+        if (expenseType_ != 1) spiltEquallyAmount(expensesBO_->strTotalAmount, true);
         sendExpense();
         return;
     }

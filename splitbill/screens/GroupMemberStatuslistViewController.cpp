@@ -71,6 +71,7 @@ std::shared_ptr<ui::TableViewCell> GroupMemberStatuslistViewController::cellForR
     const std::string key = member->strImageId.value_or("");
     showPicture(*cell->userImage, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     cell->lblUserName->setText(member->strGroupUserDisplayName.value_or(""));
+    cell->lblUserName->setFont(medium(11 * ratio()));
     cell->btnStatus->setSelected(member->isSeleted);
     return cell;
 }

@@ -1,6 +1,7 @@
 #include "splitbill/screens/SettlementTableViewCell.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/SplitBillReading.h"
 #include "splitbill/screens/SplitBillLook.h"
@@ -13,12 +14,27 @@ using namespace SplitBillLook;
 
 namespace {
 
-std::shared_ptr<ui::Button> backButton(ui::Rect frame, ui::Color colour, const std::string& title) {
+// A button behind the front face: its white title, 20 high, over its icon,
+// the pair centred in the button.
+std::shared_ptr<ui::Button> backButton(ui::Rect frame, ui::Color colour, const std::string& title,
+                                       const std::string& icon) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setBackgroundColor(colour);
     button->setExclusiveTouch(true);
     button->setTitle(title, ui::ControlStateNormal);
     button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(light(14));
+    button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
+    auto picture = ui::Image::named(icon);
+    const ui::Size size = picture ? picture->size() : ui::Size{};
+    const double pairTop = (frame.height() - (20 + size.height)) / 2;
+    // The title is drawn centred in the button's height: moved up by half the icon.
+    button->setTitleEdgeInsets({-size.height / 2, 0, size.height / 2, 0});
+    auto image = std::make_shared<ui::ImageView>(
+        ui::Rect{(frame.width() - size.width) / 2, pairTop + 20, size.width, size.height});
+    image->setImage(picture);
+    image->setUserInteractionEnabled(false);
+    button->addSubview(image);
     return button;
 }
 
@@ -53,8 +69,9 @@ std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double wi
     cell->setSeparatorInset({});
     cell->setLayoutMargins({});
     cell->viewBackView = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
-    cell->btnSend = backButton({0, 0, 70, height}, ui::Color::rgb(0, 114, 114), localized("SEND_TEXT"));
-    cell->btnRequest = backButton({width - 70, 0, 70, height}, ui::Color::rgb(232, 106, 10), localized("REQUEST_TEXT"));
+    cell->btnSend = backButton({0, 0, 70, height}, ui::Color::rgb(0, 114, 114), localized("SEND_TEXT"), "send");
+    cell->btnRequest = backButton({width - 70, 0, 70, height}, ui::Color::rgb(232, 106, 10), localized("REQUEST_TEXT"),
+                                 "requestbtn");
     cell->viewBackView->addSubview(cell->btnSend);
     cell->viewBackView->addSubview(cell->btnRequest);
     cell->contentView()->addSubview(cell->viewBackView);

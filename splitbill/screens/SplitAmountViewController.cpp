@@ -4,7 +4,9 @@
 #include "foundation/ValidationClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Unicode.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/AppDelegate.h"
@@ -155,6 +157,15 @@ void SplitAmountViewController::viewDidLoad() {
     navigationItem().rightBarButtonItem()->setTarget(self, &SplitAmountViewController::nextButtonClick);
     showTitleoftheNavigationBarTitle(localized("HOW_TO_SPLIT_TITLE"), true, true);
     disableNextButton();
+    std::weak_ptr<SplitAmountViewController> weak = self;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    keyboardObservers_.push_back(center.observe(
+        ui::kKeyboardWillShowNotification, platform::whileAlive(weak, &SplitAmountViewController::keyboardShown)));
+    keyboardObservers_.push_back(center.observe(
+        ui::kKeyboardWillHideNotification,
+        [weak](const platform::Notification& note) {
+            if (auto screen = weak.lock()) screen->hideKeyBoard(note);
+        }));
     designAllUI();
 }
 
@@ -231,6 +242,7 @@ void SplitAmountViewController::MySegmentControlAction(int segment) {
         showRemaining();
     } else {
         view()->endEditing(true);
+        barToBottom();
         if (intDistributionMode_ == ExpensesBO::kEqually && splitAmountSelectScreen_ == 1) {
             // The stored shares are shown once; later visits share afresh.
             splitAmountSelectScreen_ = 2;
@@ -372,7 +384,7 @@ void SplitAmountViewController::nextButtonClick() {
     view()->endEditing(true);
     updateValue();
     platform::NotificationCenter::defaultCenter().post(kIsValueModifiedNotification);
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    goAway();
 }
 
 void SplitAmountViewController::BackButtonClickForHome() {
@@ -380,7 +392,39 @@ void SplitAmountViewController::BackButtonClickForHome() {
     expense_->intDisbutionValue = intDistributionMode_;
     expense_->arrExpensesDistribution = nonEditedExpenseDistributionArray_;
     expense_->spiltEqually(total(), false);
+    goAway();
+}
+
+void SplitAmountViewController::goAway() {
+    keyboardObservers_.clear();
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void SplitAmountViewController::keyboardShown(const platform::Notification& note) {
+    const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);
+    if (!end || !viewDetailAmount_) return;
+    auto root = view();
+    const double keyboardTop = root->convertFromWindow({0, end->y()}).y;
+    viewDetailAmount_->setFrame({0, std::min(keyboardTop, root->frame().height()) - 50, root->frame().width(), 50});
+    double duration = 0.25;
+    if (note.userInfo)
+        if (const Value* given = note.userInfo->find(ui::kKeyboardAnimationDurationUserInfoKey))
+            duration = given->doubleValue();
+    auto table = table_;
+    const double inset = end->height() + 90;
+    ui::View::animateWithDuration(duration, [table, inset] {
+        auto insets = table->contentInset();
+        insets.bottom = inset;
+        table->setContentInset(insets);
+    });
+}
+
+void SplitAmountViewController::hideKeyBoard(const platform::Notification&) { barToBottom(); }
+
+void SplitAmountViewController::barToBottom() {
+    if (!viewDetailAmount_) return;
+    auto root = view();
+    viewDetailAmount_->setFrame({0, root->frame().height() - 50, root->frame().width(), 50});
 }
 
 std::shared_ptr<ui::TextField> SplitAmountViewController::fieldOfRow(int row) {

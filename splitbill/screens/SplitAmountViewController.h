@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Decimal.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -49,6 +50,10 @@ public:
 
     void viewDidLoad() override;
     void hideKeyBoard() override {}
+    // The amount bar stands on the keyboard while it is up, and the rows can
+    // scroll out from under it.
+    void keyboardShown(const platform::Notification& note);
+    void hideKeyBoard(const platform::Notification& note);
     void BackButtonClickForHome() override;
 
     void MySegmentControlAction(int segment);
@@ -80,6 +85,8 @@ public:
 private:
     void saveNonEditedExpenseDistributionArray();
     void designAllUI();
+    void barToBottom();
+    void goAway();
     void setAmountInfoLabelColor(const platform::Decimal& remaining);
     void showRemaining();
     std::string total() const;
@@ -95,6 +102,7 @@ private:
     std::shared_ptr<platform::ui::View> viewDetailAmount_;
     std::shared_ptr<platform::ui::SegmentedControl> segment_;
     std::weak_ptr<platform::ui::TextField> txtTemp_;
+    std::vector<platform::NotificationCenter::Subscription> keyboardObservers_;
 };
 
 }  // namespace kesto

@@ -8,14 +8,18 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
+#include "shell/ViewUtilities.h"
 #include "splitbill/GroupBO.h"
 #include "splitbill/SplitBillNotifications.h"
 #include "splitbill/SplitBillReading.h"
@@ -76,9 +80,24 @@ void SplitBillMessageViewController::designAllUI() {
     lblGroupName_->setTextAlignment(ui::TextAlignment::Center);
     lblGroupName_->setText(current() ? current()->strGroupName.value_or("") : "");
     root->addSubview(lblGroupName_);
+    // Gears on the picture and before the name: both open the group's settings.
+    auto gearRing = std::make_shared<ui::View>(
+        ui::Rect{imgUserGroup_->frame().maxX() - 19, imgUserGroup_->frame().maxY() - 19, 20, 20});
+    gearRing->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    gearRing->layer().cornerRadius = 10;
+    auto pictureGear = std::make_shared<ui::ImageView>(ui::Rect{2, 2, 16, 16});
+    pictureGear->setImage(ui::Image::named("splitt_bill_settings"));
+    gearRing->addSubview(pictureGear);
+    root->addSubview(gearRing);
+    nameGear_ = std::make_shared<ui::ImageView>(ui::Rect{0, lblGroupName_->frame().y() + 6, 16, 16});
+    nameGear_->setImage(ui::Image::named("splitt_bill_settings"));
+    nameGear_->setTag(kNameGearTag);
+    root->addSubview(nameGear_);
+    placeNameGear();
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
-    for (const auto& over : {imgUserGroup_->frame(), lblGroupName_->frame()}) {
+    // Over the picture, and over the name's whole line with its gear.
+    for (const auto& over : {imgUserGroup_->frame(), ui::Rect{0, lblGroupName_->frame().y(), width, 30}}) {
         auto button = std::make_shared<ui::Button>(over);
         button->setExclusiveTouch(true);
         button->setAccessibilityLabel("group settings");
@@ -103,6 +122,9 @@ void SplitBillMessageViewController::designAllUI() {
         },
         ui::ControlEventValueChanged);
     root->addSubview(segmentContol_);
+    auto underPivots = std::make_shared<ui::View>(ui::Rect{0, segmentContol_->frame().maxY() + 7, width, 1});
+    underPivots->setBackgroundColor(ui::Color::rgb(179, 178, 183));
+    root->addSubview(underPivots);
     yAxis_ = segmentContol_->frame().maxY() + yDifference_ + 8;
     const ui::Rect panel{0, yAxis_ - yDifference_, width, height - (yAxis_ - yDifference_)};
 
@@ -125,6 +147,21 @@ void SplitBillMessageViewController::designAllUI() {
     selectSplitOption(0);
 }
 
+void SplitBillMessageViewController::placeNameGear() {
+    const double width = view()->frame().width();
+    const double labelTop = lblGroupName_->frame().y();
+    lblGroupName_->setFrame({10, labelTop, width - 20, 30});
+    const double nameWidth =
+        Utils::getSizeOftheString(lblGroupName_->text(), book(11 * ratio()), {width - 20, 30}).width;
+    const double gearX = 10 + (width - 20 - nameWidth) / 2 - 20;
+    if (gearX <= 28) {
+        lblGroupName_->setFrame({38, labelTop, width - 40, 30});
+        nameGear_->setFrame({20, labelTop + 6, 16, 16});
+    } else {
+        nameGear_->setFrame({gearX, labelTop + 6, 16, 16});
+    }
+}
+
 void SplitBillMessageViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
     showLoader();
@@ -135,6 +172,11 @@ void SplitBillMessageViewController::viewWillAppear(bool animated) {
     lblTitle_->setTextColor(ui::Color::whiteColor());
     lblTitle_->setTextAlignment(ui::TextAlignment::Center);
     navigationItem().setTitleView(lblTitle_);
+    std::weak_ptr<SplitBillMessageViewController> weak =
+        std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
+    keyboardObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardWillChangeFrameNotification,
+        platform::whileAlive(weak, &SplitBillMessageViewController::keyboardWillforSpiltbill));
     isGetSettlementlist_ = true;
     objSeleteSettlement_.reset();
 }
@@ -148,6 +190,7 @@ void SplitBillMessageViewController::viewWillDisappear(bool animated) {
     BaseViewViewController::viewWillDisappear(animated);
     if (lblTitle_) lblTitle_->setHidden(true);
     hideLoader();
+    keyboardObserver_.reset();
 }
 
 void SplitBillMessageViewController::selectSplitOption(int index) {
@@ -166,6 +209,7 @@ void SplitBillMessageViewController::checkWebserviceforUPdate() {
     auto group = current();
     if (!group) return;
     lblGroupName_->setText(group->strGroupName.value_or(""));
+    placeNameGear();
     if (lblTitle_) lblTitle_->setText(group->strGroupName.value_or(""));
     group->intStartIndex = 0;
     group->intEndIndex = GroupBO::kChatPage;
@@ -325,7 +369,29 @@ void SplitBillMessageViewController::tableSeletedtableCell(const std::shared_ptr
 
 void SplitBillMessageViewController::hideKeyBoard(bool hide) {
     hideKeyBoard_ = hide;
-    if (hide && chatMesageSlite_) chatMesageSlite_->gobackOriginalFrame();
+    if (!hide || !chatMesageSlite_) return;
+    const double width = view()->frame().width();
+    chatMesageSlite_->setFrame(
+        {0, yAxis_ - yDifference_, width, std::max(0.0, view()->frame().height() - (yAxis_ - yDifference_))});
+    chatMesageSlite_->gobackOriginalFrame();
+}
+
+void SplitBillMessageViewController::keyboardWillforSpiltbill(const platform::Notification& note) {
+    // Keyboards of other fields (none on this screen today) leave the chat alone.
+    if (hideKeyBoard_ || !chatMesageSlite_) return;
+    const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);
+    if (!end) return;
+    // A keyboard going down ends below the screen: the chat goes back under
+    // the pivots instead of keeping room for a keyboard that is gone.
+    if (end->y() >= ui::Screen::mainBounds().height()) {
+        hideKeyBoard(true);
+        return;
+    }
+    heightkeyBoard_ = end->height();
+    auto panel = chatMesageSlite_;
+    const ui::Rect whole{0, 0, view()->frame().width(), view()->frame().height()};
+    ui::View::animateWithDuration(0.1, [panel, whole] { panel->setFrame(whole); });
+    chatMesageSlite_->changeSpiltbillchatView(heightkeyBoard_);
 }
 
 void SplitBillMessageViewController::sendMessage(const std::shared_ptr<GroupChatBO>& message) {

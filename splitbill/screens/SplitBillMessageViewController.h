@@ -13,6 +13,7 @@
 
 #include "model/AsyncImageView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "shell/BaseViewViewController.h"
@@ -31,6 +32,8 @@ public:
     static constexpr int kEarlySettlementAlertTag = 23456;
     static constexpr int kLineChangedAlertTag = 89;
     static constexpr int32_t kNotInGroupCode = 8008;
+    // The gear before the group's name.
+    static constexpr int kNameGearTag = 1234;
 
     ~SplitBillMessageViewController() override;
 
@@ -62,6 +65,8 @@ public:
     // The screen's own keyboard hiding stays callable beside the panels' one.
     using BaseViewViewController::hideKeyBoard;
     void hideKeyBoard(bool hide) override;
+    // While she types in the chat, the chat panel follows the keyboard's frame.
+    void keyboardWillforSpiltbill(const platform::Notification& note);
     void callWebservicefroMessageHistory() override;
     void sendMessage(const std::shared_ptr<GroupChatBO>& message) override;
     void tableSeletedtableCell(const std::shared_ptr<GroupParticipantBO>& member) override;
@@ -75,12 +80,15 @@ public:
 
 private:
     void designAllUI();
+    // The gear just before the centred name; a name too long for it moves right.
+    void placeNameGear();
     void showPlusButton(bool shown);
     void answerTo(int32_t tag);
 
     std::shared_ptr<SettlementSpliteView> settlementSpliteView_;
     std::shared_ptr<ChatMesageView> chatMesageSlite_;
     std::shared_ptr<ExpencesSpilteView> expencesSlite_;
+    double heightkeyBoard_ = 0;
     bool hideKeyBoard_ = true;
     std::shared_ptr<platform::ui::SegmentedControl> segmentContol_;
     bool isGetSettlementlist_ = false;
@@ -88,10 +96,12 @@ private:
     double yDifference_ = 25;
     std::shared_ptr<AsyncImageView> imgUserGroup_;
     std::shared_ptr<platform::ui::Label> lblGroupName_;
+    std::shared_ptr<platform::ui::ImageView> nameGear_;
     std::shared_ptr<SplitSettlementBO> objSeleteSettlement_;
     std::shared_ptr<platform::ui::Label> lblTitle_;
     int groupDetailScreenNavigation_ = 1;
     std::vector<platform::NotificationCenter::Subscription> groupObservers_;
+    platform::NotificationCenter::Subscription keyboardObserver_;
 };
 
 }  // namespace kesto

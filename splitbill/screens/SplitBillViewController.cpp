@@ -549,6 +549,46 @@ std::optional<std::string> SplitBillViewController::titleForHeaderInSection(ui::
     return title;
 }
 
+namespace {
+// A header or footer strip with thin lines along its edges, and its title if any.
+std::shared_ptr<ui::View> strip(double width, double height, const std::optional<std::string>& title) {
+    auto view = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
+    view->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    if (title) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{15, height - 25, width - 30, 20});
+        label->setFont(medium(12));
+        label->setTextColor(ui::Color::rgb(146, 146, 146));
+        label->setText(*title);
+        view->addSubview(label);
+    }
+    for (double y : {0.0, height - 0.5}) {
+        auto rule = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
+        rule->setBackgroundColor(ui::Color::rgb(179, 178, 183));
+        view->addSubview(rule);
+    }
+    return view;
+}
+}  // namespace
+
+std::optional<double> SplitBillViewController::heightForHeaderInSection(ui::TableView&, int section) {
+    if (section == 0) return 15.58 * ratio();
+    return section == 3 ? 30 : 40;
+}
+
+std::shared_ptr<ui::View> SplitBillViewController::viewForHeaderInSection(ui::TableView& table, int section) {
+    return strip(table.frame().width(), heightForHeaderInSection(table, section).value_or(0),
+                 titleForHeaderInSection(table, section));
+}
+
+std::optional<double> SplitBillViewController::heightForFooterInSection(ui::TableView&, int section) {
+    return section == 3 ? 30 : 0;
+}
+
+std::shared_ptr<ui::View> SplitBillViewController::viewForFooterInSection(ui::TableView& table, int section) {
+    if (section != 3) return nullptr;
+    return strip(table.frame().width(), 30, std::nullopt);
+}
+
 std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                    ui::IndexPath path) {
     const double width = table.frame().width();
@@ -577,7 +617,14 @@ std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPat
         button->setBackgroundColor(ui::Color::whiteColor());
         button->setTitle(localized("DELETE_GROUP_TEXT"), ui::ControlStateNormal);
         button->setTitleColor(ui::Color::rgb(210, 40, 32), ui::ControlStateNormal);
+        button->titleLabel()->setFont(book(16));
         button->setExclusiveTouch(true);
+        for (double y : {0.0, 43.5}) {
+            auto rule = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
+            rule->setBackgroundColor(ui::Color::rgb(205, 205, 205));
+            rule->setUserInteractionEnabled(false);
+            button->addSubview(rule);
+        }
         std::weak_ptr<SplitBillViewController> weak = sharedAs<SplitBillViewController>();
         button->addTarget(
             [weak](ui::Control&) {

@@ -82,6 +82,10 @@ public:
                                                                        platform::ui::IndexPath path) override;
     std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
     std::optional<std::string> titleForHeaderInSection(platform::ui::TableView&, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::ui::TableView&, int section) override;
+    std::shared_ptr<platform::ui::View> viewForHeaderInSection(platform::ui::TableView& table, int section) override;
+    std::optional<double> heightForFooterInSection(platform::ui::TableView&, int section) override;
+    std::shared_ptr<platform::ui::View> viewForFooterInSection(platform::ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath path) override;
 
     const GroupParticipantList& arrListOfParticipant() const { return arrListOfParticipant_; }

@@ -138,16 +138,24 @@ GroupStausPayMentListTableViewCell::GroupStausPayMentListTableViewCell(double wi
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "tableCellIndifier") {
     const double r = ratio();
     auto content = contentView();
+    setSeparatorInset({});
+    setLayoutMargins({});
     userImage = std::make_shared<AsyncImageView>(ui::Rect{15, (height - 50 * r) / 2, 50 * r, 50 * r});
     userImage->layer().cornerRadius = 25 * r;
     userImage->setClipsToBounds(true);
+    userImage->setBackgroundColor(ui::Color::rgb(219, 219, 219));
     content->addSubview(userImage);
-    lblUserName = std::make_shared<ui::Label>(ui::Rect{50 * r + 35, 0, width - (50 * r + 95), height});
-    lblUserName->setFont(medium(11 * r));
+    lblUserName = std::make_shared<ui::Label>(ui::Rect{50 * r + 25, 0, std::max(0.0, width - 70 - (50 * r + 25)), height});
+    lblUserName->setFont(medium(20));
+    lblUserName->setTextColor(ui::Color::rgb(88, 89, 91));
+    lblUserName->setTextAlignment(ui::TextAlignment::Left);
+    lblUserName->setNumberOfLines(0);
+    lblUserName->setText(localized("YOU_TEXT"));
     content->addSubview(lblUserName);
-    btnStatus = std::make_shared<ui::Button>(ui::Rect{width - 45, (height - 30) / 2, 30, 30});
-    btnStatus->setImage(ui::Image::named("radio_unselected"), ui::ControlStateNormal);
-    btnStatus->setImage(ui::Image::named("radio_selected"), ui::ControlStateSelected);
+    btnStatus = std::make_shared<ui::Button>(ui::Rect{width - 50, (height - 40) / 2, 40, 40});
+    btnStatus->setImage(ui::Image::named("unchecked"), ui::ControlStateNormal);
+    btnStatus->setImage(ui::Image::named("checked_orange"), ui::ControlStateSelected);
+    // The list chooses the payer: the mark itself takes no touch.
     btnStatus->setUserInteractionEnabled(false);
     content->addSubview(btnStatus);
     setBackgroundColor(ui::Color::whiteColor());

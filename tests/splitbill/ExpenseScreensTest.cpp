@@ -9,6 +9,7 @@
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -189,6 +190,40 @@ TEST_F(ExpenseScreensTest, TypingStopsAtTheTotalAndAtSixCharacters) {
     EXPECT_FALSE(split->fieldOfRow(2)->insertText("7")) << "a seventh character";
 }
 
+TEST_F(ExpenseScreensTest, TheAmountBarStandsOnTheKeyboardAndTheRowsScrollFromUnderIt) {
+    auto split = openSplit("300");
+    choose(*split, 1);
+    auto bar = split->viewDetailAmount();
+    const auto barInWindow = [&] {
+        const ui::Point origin = bar->convertToWindow({0, 0});
+        return ui::Rect{origin.x, origin.y, bar->frame().width(), bar->frame().height()};
+    };
+    const ui::Rect atRest = barInWindow();
+    const ui::Rect keyboard = ui::Keyboard::frameOfHeight(236);
+    ASSERT_GT(atRest.maxY(), keyboard.y()) << "the bar starts where a keyboard would cover it";
+
+    ASSERT_TRUE(split->fieldOfRow(2)->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    EXPECT_NEAR(barInWindow().maxY(), keyboard.y(), 1e-9);
+    EXPECT_EQ(barInWindow().height(), 50);
+    EXPECT_EQ(barInWindow().width(), split->view()->frame().width());
+    EXPECT_EQ(split->splitEquallyTableView()->contentInset().bottom, 236 + 90);
+    // She can still read what is left while she types.
+    type(*split, 2, "100");
+    EXPECT_NE(split->amountInfoLabel()->text().find("200"), std::string::npos) << split->amountInfoLabel()->text();
+
+    // The keyboard goes: the bar back at the bottom, the rows keep their room.
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
+    EXPECT_EQ(split->splitEquallyTableView()->contentInset().bottom, 236 + 90);
+
+    // Choosing the equal split puts the bar back at the bottom as well.
+    ui::Keyboard::show(keyboard);
+    choose(*split, 0);
+    EXPECT_EQ(barInWindow(), atRest);
+    ui::Keyboard::hide();
+}
+
 TEST_F(ExpenseScreensTest, OnlyTheAdministratorChoosesThePayerAndNeverOneWhoIsDone) {
     struct Case {
         const char* name;
@@ -320,6 +355,38 @@ TEST_F(ExpenseEntryCallsTest, ABurdenCheckThatFailsSendsNothingAndKeepsTheBurden
     entry->nextButtonClick();
     run();
     EXPECT_EQ(sentTo("SplitBillExpense/addExpense"), 1u);
+}
+
+TEST_F(ExpenseEntryCallsTest, AnEqualSplitSavedBeforeTheBurdenListArrivedFollowsTheListConfirmed) {
+    // The group still holds the list of an earlier visit; since then Kari
+    // (1) has absorbed two øre and Ola (2) and Ingrid (3) one each.
+    auto group = openGroup(ids({"1", "2", "3"}), {{"3", "0"}, {"1", "0.01"}, {"2", "0.01"}});
+    FakeReply now = FakeReply::body(200, R"({"errorCode":"9000","splitBillGroupBurdenViewDTOLst":[)"
+                                         R"({"participantID":"1","groupID":"G1","amount":"0.02"},)"
+                                         R"({"participantID":"2","groupID":"G1","amount":"0.01"},)"
+                                         R"({"participantID":"3","groupID":"G1","amount":"0.01"}]})");
+    // The entry's own fetch and the check at Save both answer late, in that order.
+    now.held = true;
+    answer("SplitBillExpense/fetchGroupBurden", now);
+    auto entry = std::make_shared<kesto::ExpensesViewController>();
+    entry->setExpenseType(0);
+    entry->setSelectScreenDetail(0);
+    entry->setObjSeletedGroupParticipant(group->getLoginUser());
+    root->presentViewController(ui::NavigationController::withRoot(entry), false);
+    run();
+    for (char c : std::string("101")) entry->amountField()->insertText(std::string(1, c));
+    entry->descriptionField()->becomeFirstResponder();
+    entry->descriptionField()->insertText("Buss");
+    entry->nextButtonClick();
+    run();
+    fake->releaseHeld();
+    run();
+    ASSERT_EQ(sentTo("SplitBillExpense/addExpense"), 1u);
+    std::string body;
+    for (const auto& request : fake->requests())
+        if (request.url.ends_with("SplitBillExpense/addExpense")) body.assign(request.body.begin(), request.body.end());
+    // Ola and Ingrid, first in the order confirmed, take the two leftover øre.
+    EXPECT_NE(body.find(R"("burden":"2#0.01$3#0.01")"), std::string::npos) << body;
 }
 
 }  // namespace

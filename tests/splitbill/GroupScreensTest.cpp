@@ -11,6 +11,7 @@
 #include "tests/support/TestTexts.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -21,6 +22,10 @@
 #include "splitbill/screens/ExpencesDetailViewController.h"
 #include "splitbill/screens/GroupTableViewCell.h"
 #include "splitbill/screens/SettlementTableViewCell.h"
+#include "splitbill/screens/SplitBillLook.h"
+#include "splitbill/screens/SplitEntryRows.h"
+#include "platform/ui/ImageView.h"
+#include <functional>
 #include "foundation/TFLEncodeDecode.h"
 #include "model/AsyncImageLoader.h"
 #include "platform/ImageCodec.h"
@@ -472,6 +477,265 @@ TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
         screen->dismissViewControllerAnimated(false);
         run();
     }
+}
+
+TEST_F(GroupScreenCallsTest, TheChatBarStandsOnTheKeyboardOnlyWhileSheTypes) {
+    namespace ui = platform::ui;
+    auto screen = openGroupScreen();
+    auto panel = screen->chatMesageSlite();
+    auto bar = panel->viewMessage();
+    const auto barInWindow = [&] {
+        const ui::Point origin = bar->convertToWindow({0, 0});
+        return ui::Rect{origin.x, origin.y, bar->frame().width(), bar->frame().height()};
+    };
+    const ui::Rect atRest = barInWindow();
+    const ui::Rect panelAtRest = panel->frame();
+    const ui::Rect keyboard = ui::Keyboard::frameOfHeight(236);
+    ASSERT_GT(atRest.maxY(), keyboard.y()) << "the bar starts where a keyboard would cover it";
+
+    // A keyboard of another field leaves the chat where it is.
+    ui::Keyboard::show(keyboard);
+    EXPECT_EQ(barInWindow(), atRest);
+    ui::Keyboard::hide();
+
+    // She starts typing: the whole bar stands on the keyboard, the list above it.
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    EXPECT_NEAR(barInWindow().maxY(), keyboard.y(), 1e-9);
+    EXPECT_GE(barInWindow().y(), screen->segmentContol()->convertToWindow({0, 0}).y);
+    const ui::Point listTop = panel->tblChatMesage()->convertToWindow({0, 0});
+    EXPECT_NEAR(listTop.y + panel->tblChatMesage()->frame().height(), barInWindow().y(), 1e-9);
+
+    // The keyboard goes down: the chat goes back under the pivots.
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
+    EXPECT_EQ(panel->frame(), panelAtRest);
+
+    // A tap on the list puts the keyboard away the same way.
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(keyboard);
+    panel->tapGestureClcik();
+    ui::Keyboard::hide();
+    EXPECT_EQ(barInWindow(), atRest);
+}
+
+// Every view drawn under `root`, depth first.
+std::vector<std::shared_ptr<platform::ui::View>> drawnUnder(const std::shared_ptr<platform::ui::View>& root) {
+    std::vector<std::shared_ptr<platform::ui::View>> all;
+    std::function<void(const std::shared_ptr<platform::ui::View>&)> walk = [&](const auto& view) {
+        if (view->isHidden()) return;
+        all.push_back(view);
+        for (const auto& sub : view->subviews()) walk(sub);
+    };
+    walk(root);
+    return all;
+}
+
+std::vector<std::shared_ptr<platform::ui::ImageView>> picturesNamed(const std::shared_ptr<platform::ui::View>& root,
+                                                                    const std::string& name) {
+    std::vector<std::shared_ptr<platform::ui::ImageView>> found;
+    for (const auto& view : drawnUnder(root))
+        if (auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view))
+            if (image->image() && image->image()->name() == name) found.push_back(image);
+    return found;
+}
+
+platform::ui::Rect inWindow(const platform::ui::View& view) {
+    const auto origin = view.convertToWindow({0, 0});
+    return {origin.x, origin.y, view.frame().width(), view.frame().height()};
+}
+
+TEST_F(GroupScreenCallsTest, TheHeaderShowsAGearOnThePictureAndBeforeTheNameAndALineUnderThePivots) {
+    namespace ui = platform::ui;
+    struct Case {
+        const char* name;
+        std::string groupName;
+        bool longName;
+    } cases[] = {
+        {"a short name: the gear just before it", "Hytta", false},
+        {"a name too long for the gear before it: name and gear move right",
+         "Hyttetur til Lofoten med hele gjengen i påsken og sommeren", true},
+    };
+    kesto::AppMain::registerImages();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = openGroup(ids({"1", "2", "3"}));
+        group->strGroupName = c.groupName;
+        answerMembers();
+        auto screen = std::make_shared<SplitBillMessageViewController>();
+        screen->setGroupDetailScreenNavigation(1);
+        root->pushViewController(screen, false);
+        run();
+        auto gears = picturesNamed(screen->view(), "splitt_bill_settings");
+        ASSERT_EQ(gears.size(), 2u);
+        std::shared_ptr<ui::ImageView> onPicture, beforeName;
+        for (const auto& gear : gears) (gear->tag() == SplitBillMessageViewController::kNameGearTag ? beforeName : onPicture) = gear;
+        ASSERT_TRUE(onPicture && beforeName);
+
+        // The picture's gear: 16 × 16 centred in a 20 × 20 teal circle over the picture's lower right.
+        std::shared_ptr<ui::View> picture;
+        for (const auto& view : drawnUnder(screen->view()))
+            if (std::dynamic_pointer_cast<kesto::AsyncImageView>(view)) picture = view;
+        ASSERT_TRUE(picture);
+        auto ring = onPicture->superview();
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(ring->frame().size, (ui::Size{20, 20}));
+        EXPECT_EQ(ring->layer().cornerRadius, 10);
+        EXPECT_EQ(ring->backgroundColor(), std::optional<ui::Color>(ui::Color::rgb(0, 114, 114)));
+        EXPECT_EQ(onPicture->frame(), (ui::Rect{2, 2, 16, 16}));
+        const ui::Rect pictureBox = inWindow(*picture), ringBox = inWindow(*ring);
+        EXPECT_EQ(ringBox.maxX(), pictureBox.maxX() + 1) << "19 points in from the picture's right edge";
+        EXPECT_GT(ringBox.midY(), pictureBox.midY());
+        EXPECT_LT(ringBox.y(), pictureBox.maxY());
+
+        // The name's gear: 16 × 16, 6 below the name's top, ending before the name's text.
+        std::shared_ptr<ui::Label> name;
+        for (const auto& view : drawnUnder(screen->view()))
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == c.groupName) name = label;
+        ASSERT_TRUE(name);
+        const ui::Rect nameBox = inWindow(*name), gearBox = inWindow(*beforeName);
+        EXPECT_EQ(gearBox.size, (ui::Size{16, 16}));
+        EXPECT_EQ(gearBox.y(), nameBox.y() + 6);
+        if (c.longName) {
+            EXPECT_EQ(beforeName->frame().x(), 20);
+            EXPECT_EQ(name->frame().x(), 38);
+            EXPECT_EQ(name->frame().width(), screen->view()->frame().width() - 40);
+        } else {
+            const double text = kesto::Utils::getSizeOftheString(name->text(), name->font(), name->frame().size).width;
+            EXPECT_LE(gearBox.maxX(), nameBox.midX() - text / 2);
+            EXPECT_GT(gearBox.x(), 28);
+        }
+        // Both gears lie under the buttons that open the group's settings.
+        for (const auto& box : {ringBox, gearBox}) {
+            auto hit = screen->view()->window()->hitTest({box.midX(), box.midY()});
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->accessibilityLabel(), std::optional<std::string>("group settings"));
+        }
+
+        // A one-point line across the width under the pivots.
+        const ui::Rect pivots = inWindow(*screen->segmentContol());
+        bool line = false;
+        for (const auto& view : drawnUnder(screen->view())) {
+            const ui::Rect box = inWindow(*view);
+            line = line || (view->backgroundColor() == std::optional<ui::Color>(ui::Color::rgb(179, 178, 183)) &&
+                            box.height() == 1 && box.width() == screen->view()->frame().width() &&
+                            box.y() >= pivots.maxY() && box.y() < pivots.maxY() + 10);
+        }
+        EXPECT_TRUE(line);
+        root->popToRootViewControllerAnimated(false);
+        run();
+    }
+}
+
+TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmptyPage) {
+    namespace ui = platform::ui;
+    kesto::AppMain::registerImages();
+    auto screen = openGroupScreen();
+    auto group = GroupBO::groupShardInstance();
+    auto ola = group->getParticpantByParticipantId("2");
+    ASSERT_TRUE(ola);
+    answer("SplitBillExpense/fetchAllExpensesByParticipant", "\"splitBillParticipantId\":\"2\"",
+           FakeReply::body(200, R"({"errorCode":"9000","totalAmount":"350","splitBillExpenseCustomViewDTOLst":[)"
+                                R"({"expenseId":"9","expenseName":"Middag","expenseAmount":"600","amount":"200","expenseOwner":"2","distributionMode":"100"},)"
+                                R"({"expenseId":"10","expenseName":"Ferje","expenseAmount":"450","amount":"150","expenseOwner":"1","distributionMode":"100"}]})"));
+    answer("SplitBillExpense/fetchAllExpensesByParticipant", "\"splitBillParticipantId\":\"3\"",
+           FakeReply::body(200, R"({"errorCode":"9000","totalAmount":"0","splitBillExpenseCustomViewDTOLst":[]})"));
+    screen->tableSeletedtableCell(ola);
+    run();
+    auto page = std::dynamic_pointer_cast<kesto::ExpencesDetailViewController>(root->topViewController());
+    ASSERT_TRUE(page);
+    auto table = page->tblExpencesList();
+    table->layoutIfNeeded();
+
+    // Rows: the green receipt, the name in black, the grey second line, the share in teal.
+    const auto rows = picturesNamed(table, "expense_green");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& icon : rows) EXPECT_EQ(icon->frame(), (ui::Rect{15, 14, 13, 17}));
+    // She is the administrator: her done switch comes first, then Ola's expenses.
+    auto row = std::dynamic_pointer_cast<kesto::ExpencesDetailTableCell>(table->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->lblExpencesName->text(), "Middag");
+    EXPECT_EQ(row->lblExpencesName->font(), ui::Font::named("FedraSansAltPro-Book", 17));
+    EXPECT_EQ(row->lblExpencesName->frame().x(), 41);
+    EXPECT_FALSE(row->lblTotalPrice->text().empty());
+    EXPECT_EQ(row->lblTotalPrice->font(), ui::Font::named("FedraSansAltPro-Book", 12));
+    EXPECT_EQ(row->lblTotalPrice->textColor(), ui::Color::rgb(109, 109, 114));
+    EXPECT_GE(inWindow(*row->lblTotalPrice).y(), inWindow(*row->lblExpencesName).y() + 20) << "a second line";
+    EXPECT_EQ(row->lblPrice->textColor(), ui::Color::rgb(12, 96, 95));
+    EXPECT_NE(row->lblPrice->text().find("200"), std::string::npos);
+
+    // Section headers: their titles in small grey medium type between two rules, on the page's grey.
+    int headers = 0;
+    for (const auto& view : drawnUnder(table)) {
+        auto label = std::dynamic_pointer_cast<ui::Label>(view);
+        if (!label || label->text() != group->getParticpantByParticipantId("2")->arrExpenses.front().title) continue;
+        ++headers;
+        EXPECT_EQ(label->font(), ui::Font::named("FedraSansStd-Medium", 13));
+        EXPECT_EQ(label->textColor(), ui::Color::rgb(109, 109, 114));
+        auto header = label->superview();
+        EXPECT_EQ(header->frame().height(), 35);
+        EXPECT_EQ(header->backgroundColor(), std::optional<ui::Color>(ui::Color::rgb(249, 249, 249)));
+        int rules = 0;
+        for (const auto& sub : header->subviews())
+            rules += sub->frame().height() == 0.5 && sub->backgroundColor() == std::optional<ui::Color>(ui::Color::rgb(179, 178, 183));
+        EXPECT_EQ(rules, 2);
+    }
+    EXPECT_EQ(headers, 1);
+
+    // Ingrid's page has no expense: the empty page's picture and its line.
+    root->popViewControllerAnimated(false);
+    run();
+    screen->tableSeletedtableCell(group->getParticpantByParticipantId("3"));
+    run();
+    page = std::dynamic_pointer_cast<kesto::ExpencesDetailViewController>(root->topViewController());
+    ASSERT_TRUE(page);
+    const auto empty = picturesNamed(page->view(), "cin_expense_empty");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty.front()->frame().size, (ui::Size{99, 135}));
+    bool message = false;
+    for (const auto& view : drawnUnder(page->viewNoExpenses()))
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view);
+            label && label->text() == kesto::testing::text("NO_EXPENSES_EMPTY_SCREEN_MESSAGE")) {
+            message = true;
+            EXPECT_EQ(label->font(), ui::Font::named("FedraSansAltPro-Book", 13));
+            EXPECT_EQ(label->textColor(), ui::Color::rgb(191, 191, 193));
+            EXPECT_GE(inWindow(*label).y(), inWindow(*empty.front()).maxY());
+        }
+    EXPECT_TRUE(message);
+}
+
+TEST_F(GroupScreensTest, ASettlementRowsButtonsShowTheirIconsUnderTheirTitlesAndThePayerRowItsMark) {
+    namespace ui = platform::ui;
+    kesto::AppMain::registerImages();
+    auto row = kesto::SettlementTableViewCell::make(320, 95, [](auto&, auto) {});
+    struct Case {
+        std::shared_ptr<ui::Button> button;
+        const char* icon;
+        const char* title;
+    } cases[] = {{row->btnSend, "send", "SEND_TEXT"}, {row->btnRequest, "requestbtn", "REQUEST_TEXT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        EXPECT_EQ(c.button->currentTitle(), kesto::testing::text(c.title));
+        EXPECT_EQ(c.button->titleLabel()->font(), ui::Font::named("FedraSansStd-Light", 14));
+        const auto icons = picturesNamed(c.button, c.icon);
+        ASSERT_EQ(icons.size(), 1u);
+        const ui::Rect icon = icons.front()->frame();
+        EXPECT_NEAR(icon.midX(), 35, 1e-9);
+        // The 20-point title over the icon, the pair centred in the 95-point button.
+        EXPECT_NEAR(icon.y() - 20 + (20 + icon.height()) / 2, 95.0 / 2, 1e-9);
+        EXPECT_FALSE(icons.front()->userInteractionEnabled()) << "a tap on the icon is a tap on the button";
+    }
+
+    kesto::GroupStausPayMentListTableViewCell payer(320, 72);
+    EXPECT_EQ(payer.btnStatus->frame(), (ui::Rect{270, 16, 40, 40}));
+    ASSERT_TRUE(payer.btnStatus->currentImage());
+    EXPECT_EQ(payer.btnStatus->currentImage()->name(), "unchecked");
+    payer.btnStatus->setSelected(true);
+    EXPECT_EQ(payer.btnStatus->currentImage()->name(), "checked_orange");
+    EXPECT_EQ(payer.userImage->backgroundColor(), std::optional<ui::Color>(ui::Color::rgb(219, 219, 219)));
+    const double r = kesto::SplitBillLook::ratio();
+    EXPECT_EQ(payer.lblUserName->frame().x(), 50 * r + 25);
+    EXPECT_EQ(payer.lblUserName->frame().maxX(), 320 - 70);
 }
 
 TEST_F(GroupScreenCallsTest, OnlyASendTheBankAcceptedShowsHerMessage) {

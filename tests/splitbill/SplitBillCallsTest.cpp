@@ -495,6 +495,33 @@ TEST_F(SplitBillWithoutAnswerTest, TheLeftoverOreAreSentWithTheMembersNumber) {
     EXPECT_NE(body.find(R"("splitBillParticipantId":1001)"), std::string::npos) << body;
 }
 
+TEST_F(SplitBillWithoutAnswerTest, ASecondSettlementFetchReplacesTheLinesOfTheFirst) {
+    const auto reply = [](const std::vector<std::pair<const char*, const char*>>& lines) {
+        std::string body = R"({"errorCode":"9000","splitBillExpenseSettlementDTOList":[)";
+        for (size_t i = 0; i < lines.size(); ++i)
+            body += std::string(i ? "," : "") + R"({"amount":")" + lines[i].second +
+                    R"(","splitBillParticipantFrom":"1001","splitBillParticipantTo":"1002","splitBillGroupId":"101",)"
+                    R"("expenseSettlementId":")" + lines[i].first + R"(","status":"0"})";
+        return platform::testing::FakeReply::body(200, body + "]}");
+    };
+    const auto lines = [&] {
+        std::vector<std::string> shown;
+        for (const auto& line : *group->arrSettlement) shown.push_back(line->strSettlementid + " " + line->strAmount);
+        return shown;
+    };
+    fake->setDefaultReply(reply({{"7", "131072.01"}, {"8", "40"}}));
+    EXPECT_EQ(run([&](auto b) { group->callWebserviceAllSettleMentList(b); }).code, 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"8 40", "7 131072.01"}));
+    // Paid since: the bank now reports one line, and only that line shows.
+    fake->setDefaultReply(reply({{"7", "131072.01"}}));
+    EXPECT_EQ(run([&](auto b) { group->callWebserviceAllSettleMentList(b); }).code, 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"7 131072.01"}));
+    // Nothing left to settle: no line at all.
+    fake->setDefaultReply(reply({}));
+    EXPECT_EQ(run([&](auto b) { group->callWebserviceAllSettleMentList(b); }).code, 0);
+    EXPECT_EQ(lines(), std::vector<std::string>{});
+}
+
 // A call that never answers: the app ends while it is out (the transport
 // lets go of its requests), or a screen cancels it. Either way the business
 // object and its request object must go with the call, and no block hears of
