@@ -609,9 +609,13 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         const std::string link = localized("HOME_URL_TEXT");
         const double linkWidth =
             std::min(ui::TextMeasure::singleLine(link, font("FedraSansAltPro-Book", 11)).width, footerWidth) + 4;
-        viewOtherAmountInfo_->addSubview(Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
-                                                            font("FedraSansAltPro-Book", 11), ui::TextAlignment::Center,
-                                                            ui::Color::black()));
+        auto linkBox = Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
+                                          font("FedraSansAltPro-Book", 11), ui::TextAlignment::Center, ui::Color::black());
+        // The link's underline: black, 0.5 high, its top 3 above the box's bottom.
+        auto underline = std::make_shared<ui::View>(ui::Rect{0, 20 - 3, linkWidth, 0.5});
+        underline->setBackgroundColor(ui::Color::black());
+        linkBox->addSubview(underline);
+        viewOtherAmountInfo_->addSubview(linkBox);
         footer += 20;
     }
     footerButton->setFrame(ui::Rect{10, inner + 10, cardWidth - 20, footer + 5 - (inner + 10)});

@@ -1,5 +1,6 @@
 #include "merchant/purchases/P2PDuePaymentTableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -189,9 +190,23 @@ void P2PDuePaymentTableViewCell::updateTableCellvalue(const std::shared_ptr<P2BT
     if (!item) return;
     paymentNameLabel_->setText(item->merchant->saleUnitName);
     paymentAmountLabel_->setText(item->transaction->amount.empty() ? "" : "Kr " + item->transaction->amount);
+    fitNameUpToTheAmount();
     resetCellWithCellForTransaction(*item);
     updateCalenderViewForTransactionBMO(*item);
     transactionTimeStampLabel_->setText(transactionDateTimeFromTimeStamp(item->transaction->transactionTimeStamp));
+}
+
+void P2PDuePaymentTableViewCell::fitNameUpToTheAmount() {
+    // The name takes the room up to where the amount's text starts (8 points
+    // apart) and shrinks to fit it, so a long merchant name is not cut.
+    const auto amount = paymentAmountLabel_->frame();
+    const double amountText =
+        std::min(amount.width(), ui::TextMeasure::singleLine(paymentAmountLabel_->text(), paymentAmountLabel_->font()).width);
+    const auto name = paymentNameLabel_->frame();
+    const double width = std::max(0.0, amount.maxX() - amountText - 8 - name.x());
+    paymentNameLabel_->setFrame(ui::Rect{name.x(), name.y(), width, name.height()});
+    paymentNameLabel_->setAdjustsFontSizeToFitWidth(true);
+    paymentNameLabel_->setMinimumScaleFactor(0.6);
 }
 
 void P2PDuePaymentTableViewCell::resetCellWithCellForTransaction(const P2BTransactionBMO& item) {

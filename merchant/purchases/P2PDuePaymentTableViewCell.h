@@ -106,6 +106,8 @@ public:
     }
 
 private:
+    // Widens the name to the amount's text and lets it shrink to fit.
+    void fitNameUpToTheAmount();
     void build();
     void makeButtonImageAndTextCenterAllign(platform::ui::Button& button, const DueDrawerButton& look);
     void placeMainView();

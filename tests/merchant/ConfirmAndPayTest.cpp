@@ -614,6 +614,27 @@ TEST(PaymentReceiptRules, FeeMoneyRowAndDueDates) {
     }
 }
 
+// The receipt's link to the merchant's web site is underlined: a black line
+// 0.5 high across the link's box, its top 3 above the box's bottom.
+TEST(PaymentReceiptRules, TheWebSiteLinkIsUnderlined) {
+    kesto::AppEnvironment environment;
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->transaction->kestoTransactionStatus = 3;
+    bmo->merchant->merchantWebsite = "https://fjellkaffe.kesto.test";
+    auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+    view->designTransactionDetail(bmo, false);
+    const auto link = ui::testing::findByText<ui::Label>(text("HOME_URL_TEXT"), view);
+    ASSERT_TRUE(link);
+    std::shared_ptr<ui::View> underline;
+    for (const auto& part : link->subviews())
+        if (part->frame().height() == 0.5 && part->backgroundColor() && ui::testing::sameColour(*part->backgroundColor(), ui::Color::black()))
+            underline = part;
+    ASSERT_TRUE(underline) << "no underline";
+    EXPECT_EQ(underline->frame().width(), link->frame().width());
+    EXPECT_EQ(underline->frame().y(), link->frame().height() - 3);
+    EXPECT_FALSE(underline->isHidden());
+}
+
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     kesto::AppEnvironment environment;
     auto bmo = std::make_shared<P2BTransactionBMO>();
