@@ -106,7 +106,8 @@ public:
     }
 
 private:
-    // Widens the name to the amount's text and lets it shrink to fit.
+    static constexpr double kNameFontSize = 16;
+    // Widens the name to the amount's text and shrinks it to fit there.
     void fitNameUpToTheAmount();
     void build();
     void makeButtonImageAndTextCenterAllign(platform::ui::Button& button, const DueDrawerButton& look);

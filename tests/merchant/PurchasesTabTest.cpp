@@ -344,9 +344,11 @@ TEST_F(PurchasesTabTest, ADueRowsMerchantNameIsDrawnWholeBesideItsAmount) {
             cell->updateTableCellvalue(shown, {0, 0});
             const auto& label = cell->paymentNameLabel();
             const auto& money = cell->paymentAmountLabel();
-            const auto font = ui::TextMeasure::shrunkToFit(label->text(), label->font(), label->frame().size, 1,
-                                                          label->adjustsFontSizeToFitWidth() ? label->minimumScaleFactor() : 1);
-            EXPECT_LE(ui::TextMeasure::singleLine(label->text(), font).width, label->frame().width() + 0.5) << "cut";
+            const auto font = label->adjustsFontSizeToFitWidth()
+                                  ? ui::TextMeasure::shrunkToFit(label->text(), label->font(), label->frame().size, 1,
+                                                                 label->minimumScaleFactor())
+                                  : label->font();
+            EXPECT_LE(ui::TextMeasure::singleLine(label->text(), font).width, label->frame().width()) << "cut";
             const double amountStarts =
                 money->frame().maxX() - ui::TextMeasure::singleLine(money->text(), money->font()).width;
             EXPECT_LE(label->frame().maxX(), amountStarts) << "the name runs into the amount";
