@@ -459,6 +459,8 @@ std::vector<Entry> makeTable() {
         {"Unsecure", {18, 18}, icon(kUnlock, kOrange, 0.9)},
         {"InAppPaymentProgressSuccess", {60, 60}, icon(kCheckCircle, kTeal, 0.9)},
         {"InAppPaymentProgressFailed", {60, 60}, icon(kTimesCircle, kRed, 0.9)},
+        // A payment whose answer was lost: neither the tick nor the cross.
+        {"InAppPaymentProgressUnknown", {60, 60}, icon(kQuestionCircle, kOrange, 0.9)},
         // The receipt.
         {"imgbottomreceipt", {290, 100}, receiptBottom()},
         {"imgbottomreceiptsmall", {290, 60}, receiptBottom()},

@@ -11,6 +11,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextCompare.h"
 #include "platform/WeakCallback.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -231,6 +233,7 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
 }
 
 void P2bProcessPaymentViewController::askForBankIdAgain() {
+    transactionInProcess_->isAtBank = false;
     designNavigationBar();
     showBankIdAlert();
 }
@@ -299,6 +302,8 @@ void P2bProcessPaymentViewController::startPayment() {
         timeOutObserver_.reset();
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank();
     }
+    // A push she answers from its notification meanwhile does not replace it.
+    transactionInProcess_->isAtBank = kind.step != Step::none;
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
     switch (kind.step) {
@@ -374,7 +379,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
             open3DSecurePage();
             return;
         }
-        paymentStatus_ = kPaid;
+        paymentStatus_ = PaymentOutcome::paid;
         paymentSucessStatus("");
         return;
     }
@@ -384,6 +389,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
+            s->transactionInProcess_->isAtBank = false;
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             return;
         }
@@ -395,21 +401,21 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         if (answer == Answer::inAppProcess && !UnknownPaymentOutcome::isUnknown(infoOf(response))) {
             // The merchant app's payment is refused with the bank's own words, a client error too.
             s->intErrorCode_ = intResponseCode(response);
-            s->paymentStatus_ = kRefused;
+            s->paymentStatus_ = PaymentOutcome::refused;
             s->paymentSucessStatus(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "");
             return;
         }
-        s->failed(response, isClientError(response) ? kClientError : kRefused);
+        s->failed(response, isClientError(response) ? PaymentOutcome::clientError : PaymentOutcome::refused);
     });
 }
 
-void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& response, int status) {
+void P2bProcessPaymentViewController::failed(const std::shared_ptr<Response>& response, PaymentOutcome outcome) {
     intErrorCode_ = intResponseCode(response);
     const auto info = infoOf(response);
-    outcomeUnknown_ = UnknownPaymentOutcome::isUnknown(info);
     // A payment the bank may have made is never shown as failed.
-    paymentStatus_ = outcomeUnknown_ ? kClientError : status;
-    paymentSucessStatus(outcomeUnknown_ ? UnknownPaymentOutcome::message() : ErrorHandler::instance().getErrorMessage(info));
+    paymentStatus_ = UnknownPaymentOutcome::isUnknown(info) ? PaymentOutcome::unknown : outcome;
+    paymentSucessStatus(paymentStatus_ == PaymentOutcome::unknown ? UnknownPaymentOutcome::message()
+                                                                  : ErrorHandler::instance().getErrorMessage(info));
 }
 
 // ---------------------------------------------------------------- reject, cancel, remove, back
@@ -429,12 +435,12 @@ void P2bProcessPaymentViewController::reject() {
             auto s = weak.lock();
             if (!s) return;
             if (response && response->isSuccess()) {
-                s->paymentStatus_ = kRejected;
+                s->paymentStatus_ = PaymentOutcome::rejected;
                 s->paymentSucessStatus("");
                 return;
             }
             s->intErrorCode_ = intResponseCode(response);
-            s->paymentStatus_ = isClientError(response) ? kClientError : kRejectFailed;
+            s->paymentStatus_ = isClientError(response) ? PaymentOutcome::clientError : PaymentOutcome::rejectFailed;
             s->paymentSucessStatus(ErrorHandler::instance().getErrorMessage(infoOf(response)));
         });
 }
@@ -547,6 +553,9 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
 
 void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
     if (viewInapp_) viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
+    // The outcome is told; a merchant app's payment stays at the bank until
+    // its app is answered, which drops it.
+    if (rules().lands != Lands::merchantApp) transactionInProcess_->isAtBank = false;
     if (rules().lands == Lands::merchantApp) {
         countDownCompleted();
         return;
@@ -568,10 +577,12 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
 void P2bProcessPaymentViewController::countDownCompleted() {
     if (countDownTimer_) countDownTimer_->invalidate();
     countDownTimer_.reset();
-    if (paymentStatus_ != kClientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
+    // Her purchases are read again unless the request never left the phone:
+    // after an unknown outcome she is told to look at them.
+    if (paymentStatus_ != PaymentOutcome::clientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
     switch (rules().lands) {
         case Lands::merchantApp:
-            if (paymentStatus_ != kPaid) return;  // the tap decides
+            if (paymentStatus_ != PaymentOutcome::paid) return;  // the tap decides
             if (auto inApp = InAppPaymentAnswer::shared()) {
                 inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
                 inApp->paymentCompletedWithSuccess(true, "", InAppStatus::text(InAppStatus::paid));
@@ -579,10 +590,10 @@ void P2bProcessPaymentViewController::countDownCompleted() {
             leaveMerchantAppPayment();
             return;
         case Lands::list:
-            if (paymentStatus_ == kPaid || paymentStatus_ == kRejected) moveToDetailPage();
+            if (paymentStatus_ == PaymentOutcome::paid || paymentStatus_ == PaymentOutcome::rejected) moveToDetailPage();
             return;  // after a failure the tap decides
         case Lands::leaves:
-            if (paymentStatus_ == kPaid)
+            if (paymentStatus_ == PaymentOutcome::paid)
                 moveToDetailPage();
             else
                 dismissViewController(true);
@@ -600,7 +611,7 @@ void P2bProcessPaymentViewController::leaveMerchantAppPayment() {
 }
 
 void P2bProcessPaymentViewController::moveToDetailPage() {
-    if (paymentStatus_ != kPaid && paymentStatus_ != kRejected) return;
+    if (paymentStatus_ != PaymentOutcome::paid && paymentStatus_ != PaymentOutcome::rejected) return;
     transactionInProcess_->isPaymentProcessStatus = false;
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kP2bPaymentDetailViewController);
     if (auto detail = std::dynamic_pointer_cast<MerchantDetailPage>(page)) {
@@ -673,7 +684,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->paymentCompletedWithSuccess(
                     false, "",
-                    InAppStatus::text(outcomeUnknown_          ? InAppStatus::timeLimit
+                    InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
                                       : intErrorCode_ == 7000 ? InAppStatus::fraudStop
                                                               : InAppStatus::failed));
             leaveMerchantAppPayment();
@@ -700,7 +711,20 @@ void P2bProcessPaymentViewController::dismissViewController(bool animated) {
 
 void P2bProcessPaymentViewController::timeOutFunctionCall() {
     AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+    // Whatever the screen put up goes with it: its question (BankID, cancel)
+    // would stay over the home tab and lead nowhere, and its loader.
+    takeDownOwnAlerts();
+    hideLoader();
     dismissViewController(true);
+}
+
+void P2bProcessPaymentViewController::takeDownOwnAlerts() {
+    const auto visible = ui::AlertCenter::shared().visible();
+    for (const auto& shown : visible) {
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(shown);
+        if (alert && alert->delegate().get() == static_cast<ui::AlertViewDelegate*>(this))
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
 }
 
 void P2bProcessPaymentViewController::releaseReceiptView() {
@@ -709,11 +733,6 @@ void P2bProcessPaymentViewController::releaseReceiptView() {
     viewInapp_->stopPaymentProcessAnimation();
     viewInapp_->removeFromSuperview();
     viewInapp_.reset();
-}
-
-void P2bProcessPaymentViewController::stopObserving() {
-    timeOutObserver_.reset();
-    newDeviceObserver_.reset();
 }
 
 }  // namespace kesto

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "cards/D3SecureVerifyViewController.h"
+#include "merchant/PaymentOutcome.h"
 #include "merchant/PaymentReceptInfoView.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
 #include "platform/NotificationCenter.h"
@@ -43,14 +44,6 @@ public:
     static constexpr int kRejectAlertTag = 100125;
     static constexpr int kBankIdAlertTag = 1000324;
     static constexpr int kRemoveAlertTag = 100126;
-    // Outcomes (paymentStatus). The screen starts at kNothingFailedYet, the
-    // same code as paid: an in-app payment's success keeps it.
-    static constexpr int kNothingFailedYet = 0;
-    static constexpr int kPaid = 0;
-    static constexpr int kRefused = 1;
-    static constexpr int kRejected = 3;
-    static constexpr int kRejectFailed = 4;
-    static constexpr int kClientError = 5;
 
     ~P2bProcessPaymentViewController() override;
 
@@ -86,7 +79,7 @@ public:
     void timeOutFunctionCall();
 
     // ---- state (for tests and the device)
-    int paymentStatus() const { return paymentStatus_; }
+    PaymentOutcome paymentStatus() const { return paymentStatus_; }
     int intErrorCode() const { return intErrorCode_; }
     bool isBankIdRequired() const { return isBankIdRequired_; }
     bool safeCheck() const { return safeCheck_; }
@@ -133,16 +126,17 @@ private:
     // After the merchant app was answered: home when the payment resumed
     // after the log-on, else the purchase history.
     void leaveMerchantAppPayment();
-    // Outcome `status` after a failed reply: the reply's code is kept, and
+    // Outcome `outcome` after a failed reply: the reply's code is kept, and
     // an answer that never came back readable is reported as unknown.
-    void failed(const std::shared_ptr<Response>& response, int status);
+    void failed(const std::shared_ptr<Response>& response, PaymentOutcome outcome);
     void countDownCompleted();
     void moveToDetailPage();
     void moveToPurchaseHistory();
     void goHome();
     void dismissViewController(bool animated);
     void releaseReceiptView();
-    void stopObserving();
+    // Dismisses the alerts this screen shows.
+    void takeDownOwnAlerts();
 
     std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
     std::shared_ptr<ExternalMerchantPayment> pending_;
@@ -151,7 +145,7 @@ private:
     bool isFromSearchAndPayPopup_ = false;
     std::shared_ptr<platform::ui::Button> btnPay_;
     std::shared_ptr<PaymentReceptInfoView> viewInapp_;
-    int paymentStatus_ = kNothingFailedYet;
+    PaymentOutcome paymentStatus_ = PaymentOutcome::notFailedYet;
     bool isBankIdRequired_ = false;
     std::shared_ptr<platform::Timer> countDownTimer_;
     int countDownSeconds_ = 0;
@@ -159,8 +153,6 @@ private:
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapAnywhere_;
     bool safeCheck_ = false;
     int intErrorCode_ = 0;
-    // The last payment's answer never came back readable: it may have gone through.
-    bool outcomeUnknown_ = false;
     // The 3-D Secure page reports once per page.
     bool awaiting3DSecureReport_ = false;
     // Only while a payment another app asked for is open.

@@ -298,10 +298,8 @@ double PaymentReceptInfoView::designTransactionInfoView() {
     double y = designAmount(0, ui::Color::black(), panel);
     if (payment.merchant->enumTypeOfMerchant != MerchantType::saleUnitType4) {
         if (payLayoutShowsFee(payment.surchrgeFee)) {
-            lblTransactionFee_ = Utils::createLable(
-                ui::Rect{10, y, width, 18},
-                platform::format("(%@ kr %@)", localized("INITIAL_TRANSACTION_FEE_TEXT"), payment.surchrgeFee),
-                font("Helvetica", 12), ui::TextAlignment::Center, ui::Color::black());
+            lblTransactionFee_ = Utils::createLable(ui::Rect{10, y, width, 18}, feeLine(payment.surchrgeFee),
+                                                    font("Helvetica", 12), ui::TextAlignment::Center, ui::Color::black());
             panel->addSubview(lblTransactionFee_);
             y += 28;
         }
@@ -366,7 +364,7 @@ double PaymentReceptInfoView::designProgressView() {
     paymentStatusLabel_ = Utils::createLable(ui::Rect{0, indicator + 5, width, 20}, "", font("FedraSansStd-Light", 16),
                                              ui::TextAlignment::Center, ui::Color::black());
     panel->addSubview(paymentStatusLabel_);
-    lblErrorWhilemakePayment_ = Utils::createLable(ui::Rect{0, indicator + 30, width, 30}, "",
+    lblErrorWhilemakePayment_ = Utils::createLable(ui::Rect{0, indicator + 30, width, kOutcomeMessageHeight}, "",
                                                    font("FedraSansStd-Light", 12), ui::TextAlignment::Center,
                                                    ui::Color::black());
     lblErrorWhilemakePayment_->setNumberOfLines(0);
@@ -374,7 +372,8 @@ double PaymentReceptInfoView::designProgressView() {
     countDownLabel_ = Utils::createLable(ui::Rect{0, indicator + 70, width, 20}, "", font("FedraSansStd-Light", 12),
                                          ui::TextAlignment::Center, kGrey);
     panel->addSubview(countDownLabel_);
-    return indicator + 105;
+    progressHeight_ = indicator + 105;
+    return progressHeight_;
 }
 
 void PaymentReceptInfoView::showStartPayment(const std::string& status) {
@@ -384,6 +383,7 @@ void PaymentReceptInfoView::showStartPayment(const std::string& status) {
     // A new attempt starts clean: no picture or message of an earlier result.
     paymentProgressImageView_->setHidden(true);
     lblErrorWhilemakePayment_->setText("");
+    fitOutcomeMessage();
     const auto card = imgViewbackGround_->frame();
     const double height = viewProgressView_->frame().y() + 10 + viewProgressView_->frame().height();
     imgViewbackGround_->setFrame(ui::Rect{card.x(), card.y(), card.width(), height});
@@ -411,40 +411,66 @@ void PaymentReceptInfoView::stopPaymentProcessAnimation() {
     paymentProgressView_->setHidden(true);
 }
 
-void PaymentReceptInfoView::paymentCompletedWithStatus(bool /*shown*/, const std::string& message, int paymentStatus) {
+void PaymentReceptInfoView::paymentCompletedWithStatus(bool /*shown*/, const std::string& message,
+                                                       PaymentOutcome outcome) {
     if (!viewProgressView_) return;
     stopPaymentProcessAnimation();
-    bool failed = true;
-    switch (paymentStatus) {
-        case 0:
+    const char* picture = "InAppPaymentProgressFailed";
+    switch (outcome) {
+        case PaymentOutcome::notFailedYet:
+        case PaymentOutcome::paid:
             paymentStatusLabel_->setText(localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT"));
             paymentStatusLabel_->setTextColor(kSuccess);
-            paymentProgressImageView_->setImage(ui::Image::named("InAppPaymentProgressSuccess"));
-            failed = false;
+            picture = "InAppPaymentProgressSuccess";
             break;
-        case 3:
+        case PaymentOutcome::rejected:
             paymentStatusLabel_->setText(localized("PAYMENT_REQUEST_REJECTED_TEXT"));
             paymentStatusLabel_->setTextColor(kAlert);
             lblErrorWhilemakePayment_->setTextColor(kAlert);
-            paymentProgressImageView_->setImage(ui::Image::named("InAppPaymentProgressFailed"));
-            failed = false;
             break;
-        case 5:
+        case PaymentOutcome::clientError:
             paymentStatusLabel_->setText("");
             lblErrorWhilemakePayment_->setText(message);
             lblErrorWhilemakePayment_->setTextColor(kAlert);
-            paymentProgressImageView_->setImage(ui::Image::named("InAppPaymentProgressFailed"));
             break;
-        default:
+        case PaymentOutcome::unknown:
+            // Neither the tick nor the cross: the bank may have paid.
+            paymentStatusLabel_->setText("");
+            lblErrorWhilemakePayment_->setText(message);
+            lblErrorWhilemakePayment_->setTextColor(kGrey);
+            picture = "InAppPaymentProgressUnknown";
+            break;
+        case PaymentOutcome::refused:
+        case PaymentOutcome::rejectFailed:
             paymentStatusLabel_->setText(localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT"));
             paymentStatusLabel_->setTextColor(kAlert);
             lblErrorWhilemakePayment_->setText(message);
             lblErrorWhilemakePayment_->setTextColor(kAlert);
-            paymentProgressImageView_->setImage(ui::Image::named("InAppPaymentProgressFailed"));
             break;
     }
+    paymentProgressImageView_->setImage(ui::Image::named(picture));
     paymentProgressImageView_->setHidden(false);
-    if (failed) tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+    fitOutcomeMessage();
+    if (isFailure(outcome)) tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+}
+
+void PaymentReceptInfoView::fitOutcomeMessage() {
+    const auto message = lblErrorWhilemakePayment_->frame();
+    const double height =
+        std::max(kOutcomeMessageHeight,
+                 std::ceil(Utils::getSizeOftheString(lblErrorWhilemakePayment_->text(), lblErrorWhilemakePayment_->font(),
+                                                     ui::Size{message.width(), 10000})
+                               .height));
+    lblErrorWhilemakePayment_->setFrame(ui::Rect{message.x(), message.y(), message.width(), height});
+    const double below = height - kOutcomeMessageHeight;
+    const auto count = countDownLabel_->frame();
+    countDownLabel_->setFrame(ui::Rect{count.x(), message.y() + height + 10, count.width(), count.height()});
+    const auto panel = viewProgressView_->frame();
+    viewProgressView_->setFrame(ui::Rect{panel.x(), panel.y(), panel.width(), progressHeight_ + below});
+    const auto card = imgViewbackGround_->frame();
+    const double cardHeight = viewProgressView_->frame().y() + 10 + viewProgressView_->frame().height();
+    imgViewbackGround_->setFrame(ui::Rect{card.x(), card.y(), card.width(), cardHeight});
+    scrView_->setContentSize(ui::Size{frame().width(), card.y() + cardHeight + 10});
 }
 
 // ---------------------------------------------------------------- receipt layouts
@@ -583,9 +609,13 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         const std::string link = localized("HOME_URL_TEXT");
         const double linkWidth =
             std::min(ui::TextMeasure::singleLine(link, font("FedraSansAltPro-Book", 11)).width, footerWidth) + 4;
-        viewOtherAmountInfo_->addSubview(Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
-                                                            font("FedraSansAltPro-Book", 11), ui::TextAlignment::Center,
-                                                            ui::Color::black()));
+        auto linkBox = Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
+                                          font("FedraSansAltPro-Book", 11), ui::TextAlignment::Center, ui::Color::black());
+        // The link's underline: black, 0.5 high, its top 3 above the box's bottom.
+        auto underline = std::make_shared<ui::View>(ui::Rect{0, 20 - 3, linkWidth, 0.5});
+        underline->setBackgroundColor(ui::Color::black());
+        linkBox->addSubview(underline);
+        viewOtherAmountInfo_->addSubview(linkBox);
         footer += 20;
     }
     footerButton->setFrame(ui::Rect{10, inner + 10, cardWidth - 20, footer + 5 - (inner + 10)});

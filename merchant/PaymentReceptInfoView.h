@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "merchant/PaymentOutcome.h"
 #include "merchant/PaymentProgressView.h"
 #include "model/merchant/P2BTransactionBMO.h"
 #include "platform/ui/Button.h"
@@ -52,6 +53,8 @@ public:
     static constexpr int kLogArrowTag = 123431;
     static constexpr double kRowHeight = 51;
     static constexpr double kLogLineHeight = 30;
+    // The outcome message's least height: two lines; a longer message takes more.
+    static constexpr double kOutcomeMessageHeight = 30;
 
     // The three result kinds the pay layout tells apart.
     enum class Result { paid, rejected, failed };
@@ -68,9 +71,12 @@ public:
     void showStartPayment(const std::string& status);
     // Back to the details panel.
     void showRecept();
-    // The result by the screen's payment status (0 paid, 3 rejected, 5 a
-    // failure shown by its message only, any other a failure).
-    void paymentCompletedWithStatus(bool shown, const std::string& message, int paymentStatus);
+    // The outcome: paid (the tick), rejected, a failure (the cross, its
+    // headline and message), a request that never left the phone (the cross
+    // and its message), or unknown (a picture of its own and the message: it
+    // may have gone through). The message is drawn whole, on as many lines as
+    // it takes.
+    void paymentCompletedWithStatus(bool shown, const std::string& message, PaymentOutcome outcome);
     // Stops the dots of an attempt that ends without a result (a BankID
     // check, a logout, the service-down screen).
     void stopPaymentProcessAnimation();
@@ -136,6 +142,9 @@ private:
     std::shared_ptr<platform::ui::View> designInvoiceRow(double y, const std::shared_ptr<platform::ui::View>& into,
                                                         bool line);
     void startScroller();
+    // The message under the outcome as high as its text, and the panel and
+    // card below it moved to make room.
+    void fitOutcomeMessage();
     void layOutLowerSection();
     void tell(void (PaymentReceptInfoView_delegate::*callback)());
 
@@ -158,6 +167,8 @@ private:
     std::vector<std::shared_ptr<platform::ui::View>> rows_;
     double heightOfCell_ = 0;
     double detailsHeight_ = 0;
+    // The progress panel's height with the message at its least height.
+    double progressHeight_ = 0;
     bool invoiceSecureURLLoadingInAction_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/road/SessionEndingCodes.h"
+#include "model/merchant/MerchantNavigation.h"
 
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -386,7 +387,7 @@ void AppDelegateExtension::dismissPreviousPayment() {
         }
         if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) {
             auto payment = pay->transactionInProcess();
-            if (payment && payment->enumAplicationNavigation() == 5) {
+            if (payment && payment->enumAplicationNavigation() == MerchantNavigation::resumedAfterLogOn) {
                 screen->dismissViewControllerAnimated(false);
             } else {
                 pay->dismissViewController();
@@ -411,7 +412,8 @@ void AppDelegateExtension::startProcessPayment() {
         // again: that screen presents the payment instead.
         presenter = visible ? visible : presented;
     }
-    const int navigation = isScreenFromPasscodeScreen_ ? 5 : 8;
+    const int navigation =
+        isScreenFromPasscodeScreen_ ? MerchantNavigation::resumedAfterLogOn : MerchantNavigation::outsidePayment;
     std::shared_ptr<ui::ViewController> screen;
     if (auto p2p = app()->objExternalPaymentP2p()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kInitiatePaymentViewController);

@@ -27,6 +27,26 @@ bool merchantPayScreenUp() {
     return request && request->isPaymentProcessStatus();
 }
 
+// She has paid the waiting merchant request and the bank has it: its outcome
+// is still to be told.
+bool merchantPaymentAtBank() {
+    auto request = AppDelegate::shared()->objExternalPaymentRequest();
+    return request && request->isAtBank();
+}
+
+// A notification button she pressed: handed on, unless a payment is at the
+// bank. That payment is not replaced (its outcome is told and a merchant app
+// answered once, with the bank's outcome); the push waits as a local
+// notification, as one arriving during a payment does.
+void handOnMerchantAction(const Value& aps, const std::string& identifier, const std::string& action) {
+    auto handler = ShellServices::shared().merchantPushHandler;
+    if (!handler) return;
+    if (merchantPaymentAtBank())
+        handler->setLocalNotificationForEcomP2bNotification(aps);
+    else
+        handler->receiveEcomP2bNotification(aps, identifier, action);
+}
+
 void handOnMerchantPush(const Value& aps, const std::string& identifier, const std::string& action) {
     if (auto handler = ShellServices::shared().merchantPushHandler)
         handler->receiveEcomP2bNotification(aps, identifier, action);
@@ -88,7 +108,7 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
                                              const Value& remoteUserInfo, std::function<void()> completionHandler) {
     if (const auto push = readRemotePush(remoteUserInfo)) {
         if (isMerchantPushAction(push->action)) {
-            handOnMerchantPush(push->aps, identifier, push->action);
+            handOnMerchantAction(push->aps, identifier, push->action);
         } else if (pushIdText(push->aps, "requestId")) {
             if (auto handler = ShellServices::shared().p2pPushHandler)
                 handler->receiveP2PNotification(push->aps, identifier);
@@ -103,7 +123,7 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
                                              const ui::LocalNotification& notification,
                                              std::function<void()> completionHandler) {
     if (const auto push = readPushDictionary(notification.userInfo); push && isMerchantPushAction(push->action))
-        handOnMerchantPush(push->aps, identifier, push->action);
+        handOnMerchantAction(push->aps, identifier, push->action);
     if (completionHandler) completionHandler();
 }
 

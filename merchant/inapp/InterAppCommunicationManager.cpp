@@ -44,8 +44,15 @@ int InterAppCommunicationManager::statusForValidationCode(int code) { return InA
 // ---------------------------------------------------------------- state
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
+    // The request at the bank keeps its own; the next URL's waits with it.
+    if (atBankUnanswered()) {
+        incomingIdentifier_ = identifier;
+        return;
+    }
     request().appIdentifierString = identifier;
 }
+
+bool InterAppCommunicationManager::atBankUnanswered() const { return atBank_ && !answered_ && pendingPayment(); }
 
 int InterAppCommunicationManager::inAppTransactionTimeout() const { return request().inAppTransactionTimeout; }
 
@@ -71,6 +78,12 @@ std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment(
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+    // The request at the bank finishes first: its app gets the bank's
+    // outcome and she sees it; the newer one (the last, if several) waits.
+    if (atBankUnanswered()) {
+        held_ = HeldRequest{url, incomingIdentifier_};
+        return;
+    }
     // A new request, to be answered once.
     answered_ = false;
     atBank_ = false;
@@ -306,6 +319,28 @@ void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool succe
     if (!answer.empty())
         if (auto app = ui::Application::shared()) app->openURL(answer);
     AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+    if (held_) {
+        // The pay screen shows the outcome and leaves it first; a second later
+        // the waiting request opens in its place.
+        std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
+        platform::MainLoop::main().scheduleTimer(kHeldRequestDelay, false, [weak] {
+            if (auto self = weak.lock()) self->openHeldRequest();
+        });
+    }
+}
+
+void InterAppCommunicationManager::openHeldRequest() {
+    if (!held_) return;
+    const HeldRequest next = *held_;
+    held_.reset();
+    request().appIdentifierString = next.appIdentifier;
+    handleOpenUrl(next.url);
+    // Opened while she is logged on, it is registered and shown now, as a
+    // request the app resumes on its return; otherwise the log-on resumes it.
+    if (pendingPayment() && AppDelegate::shared()->isUserLogin()) {
+        shell()->startInAppTransactionTimer();
+        getTransactionDetailForPayment(false);
+    }
 }
 
 void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag) {

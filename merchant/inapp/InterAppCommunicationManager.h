@@ -13,10 +13,13 @@
 // and each request is answered once: what would answer it again (a refused
 // payment's later tap, a time limit after the answer) sends nothing. Once the
 // customer has tapped Pay, the time limit no longer ends the payment: the
-// answer follows the bank's outcome.
+// answer follows the bank's outcome; and a second merchant app's request
+// that arrives meanwhile waits until that answer is sent (she sees the first
+// outcome), then opens.
 //
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/road/Response.h"
@@ -36,6 +39,9 @@ class InterAppCommunicationManager : public InterAppCoordinator,
                                      public std::enable_shared_from_this<InterAppCommunicationManager> {
 public:
     static constexpr int kAnswerAlertTag = 100121;
+    // Seconds between the answer to a request at the bank and the opening of
+    // the request that waited for it.
+    static constexpr double kHeldRequestDelay = 1.0;
 
     // ---- InterAppCoordinator
     void handleOpenUrl(const std::string& url) override;
@@ -85,12 +91,25 @@ private:
     void handleServerErrorCode(int code, int tag);
     void showAlertWithMessage(const std::string& message, int tag);
     void answerFailure(int status);
+    // She tapped Pay for the current request and its app is not answered yet.
+    bool atBankUnanswered() const;
+    // The request that waited for the one at the bank: read and resumed now.
+    void openHeldRequest();
 
     int intErrorTag_ = 0;
     // The current request has had its answer.
     bool answered_ = false;
     // She tapped Pay for the current request.
     bool atBank_ = false;
+    // A merchant app's request (its URL and source application) that came
+    // while the current one was at the bank.
+    struct HeldRequest {
+        std::string url;
+        std::string appIdentifier;
+    };
+    std::optional<HeldRequest> held_;
+    // The source application of the URL being handed on while one is at the bank.
+    std::string incomingIdentifier_;
 };
 
 }  // namespace kesto

@@ -34,6 +34,11 @@ void MerchantPullToRefresh::setupRefreshControl(ui::ScrollView& list, double win
     refreshLoadingView_->setHidden(true);
 }
 
+bool MerchantPullToRefresh::nextPageWanted(const ui::ScrollView& list, ui::Point targetContentOffset) {
+    const bool nearEnd = list.contentSize().height - kPagingSlack < targetContentOffset.y + list.frame().height();
+    return nearEnd && list.contentOffset().y >= 0;
+}
+
 double MerchantPullToRefresh::pullDistance(const ui::ScrollView& list) { return std::max(0.0, -list.contentOffset().y); }
 
 bool MerchantPullToRefresh::pulledPastRest(const ui::ScrollView& list) {
@@ -81,8 +86,10 @@ bool MerchantPullToRefresh::releasedStartsRefresh(ui::ScrollView& list) {
     sizeBand(list, kRefreshingHeight);
     // The list comes to rest with the band in sight, not at its top.
     holdBand(list, kRefreshingHeight);
+    // "Updating..." and the turning shape stand whole inside the band: the
+    // band clips what rises above its top, just under the Due/Purchases switch.
     auto frame = refreshView_->frame();
-    frame.origin.y = kRefreshingHeight - frame.height() - 10;
+    frame.origin.y = std::max(0.0, kRefreshingHeight - frame.height());
     refreshView_->setFrame(frame);
     return true;
 }

@@ -25,6 +25,14 @@ public:
     // Builds the band into `list`, `windowWidth` wide.
     void setupRefreshControl(platform::ui::ScrollView& list, double windowWidth);
 
+    // How near its end a list let go asks for its next page.
+    static constexpr double kPagingSlack = 70;
+
+    // Both lists' paging rule: the list will come to rest within the slack
+    // of its end and is not pulled down past its top (a pull on a list
+    // shorter than the screen is a refresh, not a next page). Each screen
+    // adds what only it needs (one request at a time, no page while refreshing).
+    static bool nextPageWanted(const platform::ui::ScrollView& list, platform::ui::Point targetContentOffset);
     // How far the list is pulled down past its top (0 when not).
     static double pullDistance(const platform::ui::ScrollView& list);
     // Pulled down past where it rests: its top, or the band while refreshing.

@@ -1,5 +1,6 @@
 #include "merchant/purchases/P2PDuePaymentTableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,7 +85,7 @@ void P2PDuePaymentTableViewCell::build() {
                                                secondaryColor(), ui::Font::named("Helvetica", 9));
     mainView_->addSubview(paymentStatusLabel_);
     paymentNameLabel_ = CreatAlableWithFrame({75, height / 2 - 22, width - 175, 22}, "", ui::TextAlignment::Left,
-                                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 16));
+                                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", kNameFontSize));
     mainView_->addSubview(paymentNameLabel_);
     transactionTimeStampLabel_ = CreatAlableWithFrame({75, height / 2 + 2, width - 175, 18}, "", ui::TextAlignment::Left,
                                                       secondaryColor(), ui::Font::named("FedraSansAltPro-Book", 12));
@@ -189,9 +190,29 @@ void P2PDuePaymentTableViewCell::updateTableCellvalue(const std::shared_ptr<P2BT
     if (!item) return;
     paymentNameLabel_->setText(item->merchant->saleUnitName);
     paymentAmountLabel_->setText(item->transaction->amount.empty() ? "" : "Kr " + item->transaction->amount);
+    fitNameUpToTheAmount();
     resetCellWithCellForTransaction(*item);
     updateCalenderViewForTransactionBMO(*item);
     transactionTimeStampLabel_->setText(transactionDateTimeFromTimeStamp(item->transaction->transactionTimeStamp));
+}
+
+void P2PDuePaymentTableViewCell::fitNameUpToTheAmount() {
+    // The name takes the room up to where the amount's text starts (8 points
+    // apart) and shrinks to fit it, so a long merchant name is not cut.
+    const auto amount = paymentAmountLabel_->frame();
+    const double amountText =
+        std::min(amount.width(), ui::TextMeasure::singleLine(paymentAmountLabel_->text(), paymentAmountLabel_->font()).width);
+    const auto name = paymentNameLabel_->frame();
+    const double width = std::max(0.0, amount.maxX() - amountText - 8 - name.x());
+    paymentNameLabel_->setFrame(ui::Rect{name.x(), name.y(), width, name.height()});
+    // The size is chosen here, to whole tenths of a point and a little under
+    // the exact fit, so that the drawn text never comes out a hair too wide.
+    const ui::Font full = ui::Font::named("FedraSansStd-Medium", kNameFontSize);
+    const double textWidth = ui::TextMeasure::singleLine(paymentNameLabel_->text(), full).width;
+    double size = kNameFontSize;
+    if (textWidth > width && textWidth > 0)
+        size = std::max(kNameFontSize * 0.6, std::floor(kNameFontSize * width / textWidth * 0.98 * 10) / 10);
+    paymentNameLabel_->setFont(full.withSize(size));
 }
 
 void P2PDuePaymentTableViewCell::resetCellWithCellForTransaction(const P2BTransactionBMO& item) {

@@ -106,6 +106,9 @@ public:
     }
 
 private:
+    static constexpr double kNameFontSize = 16;
+    // Widens the name to the amount's text and shrinks it to fit there.
+    void fitNameUpToTheAmount();
     void build();
     void makeButtonImageAndTextCenterAllign(platform::ui::Button& button, const DueDrawerButton& look);
     void placeMainView();

@@ -295,9 +295,8 @@ void P2PDuePaymentViewController::scrollViewDidEndDragging(ui::ScrollView& scrol
 
 void P2PDuePaymentViewController::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point,
                                                             ui::Point& targetContentOffset) {
-    const bool nearEnd =
-        scrollView.contentSize().height - kPagingSlack < targetContentOffset.y + scrollView.frame().height();
-    if (nearEnd && !pull_.isRefreshing() && isWebServiceCallFinished_ && scrollView.contentOffset().y >= 0) {
+    if (MerchantPullToRefresh::nextPageWanted(scrollView, targetContentOffset) && !pull_.isRefreshing() &&
+        isWebServiceCallFinished_) {
         isWebServiceCallFinished_ = false;
         loadNextsetOfDataInPaymentTable();
     }

@@ -37,7 +37,6 @@ class P2PDuePaymentViewController : public BaseTabViewController,
                                     public paymentTableCellDelegate {
 public:
     static constexpr double kRowHeight = 71.96;
-    static constexpr double kPagingSlack = 70;
     static constexpr double kNoticeHeight = 40;
 
     // The action of the drawer button `tag` on a row of merchant `type` in `status`.

@@ -183,8 +183,7 @@ void PurchaseViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView
 }
 
 void PurchaseViewController::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point, ui::Point& targetContentOffset) {
-    const bool nearEnd = scrollView.contentSize().height - kPagingSlack < targetContentOffset.y + scrollView.frame().height();
-    if (nearEnd && isWebServiceCallFinished_ && scrollView.contentOffset().y >= 0) {
+    if (MerchantPullToRefresh::nextPageWanted(scrollView, targetContentOffset) && isWebServiceCallFinished_) {
         isWebServiceCallFinished_ = false;
         loadPurchaseView();
     }

@@ -30,7 +30,6 @@ class PurchaseViewController : public BaseTabViewController,
                                public platform::ui::GestureRecognizerDelegate {
 public:
     static constexpr double kRowHeight = 71.96;
-    static constexpr double kPagingSlack = 70;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -23,19 +23,10 @@
 #include "backend/road/ResponseCompletion.h"
 #include "backend/road/TransactionDataAccess.h"
 #include "backend/road/iSerializableProtocol.h"
+#include "model/merchant/MerchantNavigation.h"
 #include "model/merchant/P2BTransactionInfo.h"
 
 namespace kesto {
-
-// Where the customer returns after a merchant payment.
-namespace MerchantNavigation {
-inline constexpr int close = 0;
-inline constexpr int closeAndDismiss = 1;  // picked in the contact picker or business search
-inline constexpr int back = 2;             // opened from the purchases tab
-inline constexpr int backToTabBar = 4;     // a failed due payment returns to the tab bar
-inline constexpr int resumedAfterLogOn = 5;
-inline constexpr int outsidePayment = 8;
-}  // namespace MerchantNavigation
 
 // How the confirm-and-pay screen acts when it opens.
 namespace NotificationIdentifier {
@@ -58,6 +49,9 @@ public:
     bool isPaymentProcess = false;
     bool isValidateMerchant = false;
     bool isPaymentProcessStatus = false;
+    // Pay was tapped and the bank has the payment; cleared when she is asked
+    // for BankID again or a logout takes over.
+    bool isAtBank = false;
     std::string surchrgeFee;  // "5,00"
     std::string netsTransactionId;
     // Read from the reply ("false" gives NO, any other text YES); no flow

@@ -396,7 +396,7 @@ private:
     // A payment another app asks for by URL.
     enum class InAppCase {
         noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush,
-        timeoutAfterPay, unknown, bankIdRefused
+        timeoutAfterPay, unknown, bankIdRefused, pushDuringPay, secondLink, timeoutBankId
     };
     bool inApp(InAppCase which);
     // The answers the hotel's app received and what the bank recorded, against what `which` expects.
@@ -483,6 +483,17 @@ private:
     bool pinByTouch();
     bool tillPaymentByTouch(bool badAmount);
     bool sendMoneyByTouch();
+    // From her log-on to the café's confirm-and-pay screen, by touch.
+    bool toTheCafesConfirmScreen();
+    // The merchant payment's outcome drawn as unknown: its own picture (not
+    // the failure's cross, not the tick), its whole message, no failure headline.
+    bool outcomeDrawnUnknown();
+    // The purchases tab's list of merchants she has paid shows `merchant`.
+    bool purchaseListed(const std::string& merchant);
+    // The bank pays; its answer is lost (the connection drops after a till
+    // payment, a 500 after an invoice's).
+    bool payTillAnswerLost();
+    bool payInvoiceAnswerLost();
 
     // BrowserMode.cpp
     struct Browser;

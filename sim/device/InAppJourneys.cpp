@@ -10,10 +10,12 @@
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/PushPayload.h"
 #include "sim/server/World.h"
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LocalNotification.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -90,6 +92,20 @@ bool DeviceRun::inApp(InAppCase which) {
         slow.once = true;
         backend_->setFault(kProcessPath, slow);
     }
+    if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
+        // The bank takes three seconds over her payment.
+        BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(3000);
+        slow.once = true;
+        backend_->setFault(kProcessPath, slow);
+    }
+    if (which == InAppCase::timeoutBankId) {
+        // The hotel's payments may take a minute; the bank asks for BankID first.
+        auto configuration = backend_->configuration();
+        configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
+        backend_->setConfiguration(configuration);
+        fault(kRegisterPath, "9136");
+    }
     if (which == InAppCase::unknown) {
         // The bank pays, then the connection breaks before its answer arrives.
         BackendDouble::Fault lost;
@@ -97,7 +113,8 @@ bool DeviceRun::inApp(InAppCase which) {
         lost.once = true;
         backend_->setFault(kProcessPath, lost);
     }
-    const bool asksForBankId = which == InAppCase::bankId || which == InAppCase::bankIdRefused;
+    const bool asksForBankId =
+        which == InAppCase::bankId || which == InAppCase::bankIdRefused || which == InAppCase::timeoutBankId;
 
     const std::string url = paymentUrl(which == InAppCase::invalid ? "99" : "15000");
     note("the hotel's app opens " + url);
@@ -118,6 +135,138 @@ bool DeviceRun::inApp(InAppCase which) {
     auto pinScreenShown = [&] {
         return onTop(lastScreen_, "PasscodeNewViewController") && screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") &&
                screenAtRest(lastScreen_);
+    };
+
+    // The bank has her payment and a count of what it paid for `order`.
+    auto paidAtBank = [&](const std::string& order) {
+        int paid = 0;
+        backend_->withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                paid += payment.orderId == order && payment.status == PaymentStatus::paid ? 1 : 0;
+        });
+        return paid;
+    };
+    auto homeTabAtRest = [&] {
+        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
+               !onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+    };
+    // While the bank works on her payment an invoice push arrives and is
+    // kept as a notification; she presses its Accept. Her payment is not
+    // replaced: the hotel's app gets the bank's outcome once; then the
+    // notification she is shown again opens the invoice, paid at once.
+    auto acceptWhileAtTheBank = [&] {
+        auto& application = *ui::Application::shared();
+        const size_t before = application.scheduledLocalNotifications().size();
+        note("a push arrives: \"Your invoice from Oslo Energi is ready\"");
+        driver_->remotePush(platform::Value::object({{"aps", platform::Value::object({{"action", "INVOICE"},
+                                                                                     {"alert", "Your invoice from Oslo Energi is ready"},
+                                                                                     {"transactionId", "TX-3001"},
+                                                                                     {"kestoInvoiceId", "INV-3001"}})}}),
+                            true);
+        printIfChanged();
+        if (application.scheduledLocalNotifications().size() != before + 1) {
+            note("the phone was given no notification to show");
+            return false;
+        }
+        // She presses the notification's button from outside the app, which then opens.
+        auto pressAccept = [&](const ui::LocalNotification& notification) {
+            driver_->resignActive();
+            driver_->enterBackground();
+            driver_->localAction(kAcceptAction, notification);
+            driver_->enterForeground();
+            driver_->becomeActive();
+            printIfChanged();
+        };
+        const auto shown = application.scheduledLocalNotifications().back();
+        note("the phone shows the notification \"" + shown.alertBody + "\"; she presses " + appText("ACCEPT_TEXT"));
+        pressAccept(shown);
+        const bool kept = application.scheduledLocalNotifications().size() == before + 2;
+        const bool stays = onTop(lastScreen_, "P2bProcessPaymentViewController") && answers().empty();
+        note(std::string(kept ? "the invoice waits as a notification again" : "the invoice is not kept") +
+             (stays ? "; her payment stays on the screen, the hotel's app not answered yet"
+                    : "; her payment left the screen or the hotel's app was answered"));
+        if (!kept || !stays) return false;
+        if (!waitFor("the answer to the hotel's app", answered)) return false;
+        if (!waitFor("the home tab bar, nothing of the payment left", homeTabAtRest)) return false;
+        for (const auto& answer : answers()) note("the hotel's app receives " + answer);
+        const auto got = answers();
+        if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidAtBank("A1") != 1) return false;
+        note("the bank recorded her payment to the hotel; she presses " + appText("ACCEPT_TEXT") +
+             " on the invoice's notification");
+        const std::string invoiceBefore = [&] {
+            std::string status;
+            backend_->withWorld([&](World& world) {
+                for (const auto& payment : world.merchant.payments)
+                    if (payment.kestoInvoiceId == "INV-3001") status = std::to_string(payment.status);
+            });
+            return status;
+        }();
+        pressAccept(application.scheduledLocalNotifications().back());
+        if (!outcomeReceiptAndBack("the invoice paid")) return false;
+        int invoicePaid = 0;
+        backend_->withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                invoicePaid += payment.kestoInvoiceId == "INV-3001" && payment.status == PaymentStatus::paid ? 1 : 0;
+        });
+        note("the bank has the invoice as paid: " + std::string(invoicePaid == 1 ? "yes" : "no") + " (it was " +
+             invoiceBefore + ")");
+        return invoicePaid == 1 && answers().size() == 1;
+    };
+    // While the bank works on order A1 she leaves the app; the hotel's app
+    // opens it again with order B2. A1 finishes first: its app gets the bank's
+    // outcome; then B2's pay screen opens, and she cancels it.
+    auto secondLinkWhileAtTheBank = [&] {
+        std::string second = paymentUrl("15000");
+        second.replace(second.find("orderID=A1"), 10, "orderID=B2");
+        note("she leaves the app while the bank works; the hotel's app opens " + second);
+        driver_->resignActive();
+        driver_->enterBackground();
+        driver_->openURL(second, std::string(kHotelApp));
+        driver_->enterForeground();
+        driver_->becomeActive();
+        printIfChanged();
+        if (!waitFor("the answer for A1", answered)) return false;
+        const auto first = answers();
+        for (const auto& answer : first) note("the hotel's app receives " + answer);
+        if (first.size() != 1 || first[0].rfind("?status=100&transactionId=", 0) != 0 ||
+            first[0].find("orderID=A1") == std::string::npos) {
+            note("A1's app was not told the bank's outcome");
+            return false;
+        }
+        const std::string orderB2 = "B2";
+        if (!waitFor("B2's pay screen", [&] {
+                return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_) &&
+                       screenShows(lastScreen_, R"(label "[^"\n]*: B2")");
+            }))
+            return false;
+        const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+        if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+        const std::string yes = appText("YES_TEXT");
+        if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, appText("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
+            return false;
+        if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
+        if (!waitFor("the answer for B2", [&] { return answers().size() == 2; })) return false;
+        const auto got = answers();
+        note("the hotel's app receives " + got[1]);
+        note("the bank recorded " + std::to_string(paidAtBank("A1")) + " payment for A1 and " +
+             std::to_string(paidAtBank("B2")) + " for B2");
+        return got[1].rfind("?status=202", 0) == 0 && got[1].find("orderID=B2") != std::string::npos &&
+               paidAtBank("A1") == 1 && paidAtBank("B2") == 0;
+    };
+    // The pay screen asks for BankID; she leaves the question for a minute,
+    // the hotel's time limit passes: the hotel's app is told 401 and nothing
+    // of the pay screen, its question neither, stays over the home tab.
+    auto timeLimitTakesTheQuestion = [&] {
+        note("the app asks " + alertTold(lastScreen_) + "; she leaves the phone for a minute");
+        movePhoneClock(61);
+        if (!waitFor("the answer to the hotel's app", answered)) return false;
+        if (!waitOnPhone("the home tab bar with nothing over it", [&] {
+                return homeTabAtRest() && alertTold(lastScreen_).empty();
+            }))
+            return false;
+        const auto got = answers();
+        note("the hotel's app receives " + (got.empty() ? std::string("nothing") : got[0]));
+        return got.size() == 1 && got[0].rfind("?status=401", 0) == 0 && paidAtBank("A1") == 0;
     };
 
     if (which == InAppCase::noProfile) {
@@ -147,7 +296,7 @@ bool DeviceRun::inApp(InAppCase which) {
         // the registration) run as on the phone.
         auto& loop = platform::MainLoop::main();
         auto waitWhileTimePasses = [&](const std::string& what, const std::function<bool()>& shown) {
-            if (which != InAppCase::timeoutAfterPay) return waitFor(what, shown);
+            if (which != InAppCase::timeoutAfterPay && which != InAppCase::timeoutBankId) return waitFor(what, shown);
             for (int turn = 0; turn < 2400 && !shown(); ++turn) {
                 movePhoneClock(0.05);
                 loop.runUntil(shown, 0.05);
@@ -172,6 +321,7 @@ bool DeviceRun::inApp(InAppCase which) {
         if (asksForBankId) {
             const std::string limit = appText("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
             if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
+            if (which == InAppCase::timeoutBankId) return timeLimitTakesTheQuestion();
             // The bank will refuse the payment's registration after BankID.
             if (which == InAppCase::bankIdRefused) fault(kRegisterPath, "6003");
             note("the app asks " + alertTold(lastScreen_));
@@ -211,6 +361,14 @@ bool DeviceRun::inApp(InAppCase which) {
             if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
         } else {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
+            if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
+                const std::string pay = appText("PAY_BUTTON_TEXT");
+                if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+                const std::string paying = appText("IN_APP_PAYMENT_PROCESSING_TEXT");
+                if (!waitFor("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; }))
+                    return false;
+                return which == InAppCase::pushDuringPay ? acceptWhileAtTheBank() : secondLinkWhileAtTheBank();
+            }
             if (which == InAppCase::timeoutAfterPay) {
                 note("she reads the pay screen for 20 seconds");
                 movePhoneClock(20);

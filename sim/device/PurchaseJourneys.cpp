@@ -350,4 +350,56 @@ bool DeviceRun::invoicePushDuringPayment() {
     return notification.category == kCategoryInvoiceRequestPayment && stays;
 }
 
+bool DeviceRun::purchaseListed(const std::string& merchant) {
+    if (!tapTab("Purchases", "she taps the Purchases tab")) return false;
+    if (!waitFor("the purchases tab", [&] { return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_); }))
+        return false;
+    const std::string purchasesTitle = appText("PURCHASES_SEGMENT_TEXT");
+    const auto [pivots, segment] = onscreen::segmentTitled(purchasesTitle);
+    if (!pivots) {
+        note("no drawn segment reads \"" + purchasesTitle + "\"");
+        return false;
+    }
+    note("she taps " + purchasesTitle);
+    tapSegment(pivots, segment);
+    if (!waitFor("the merchants she has paid, " + merchant + " among them", [&] {
+            return screenAtRest(lastScreen_) && onscreen::rowShowing(onscreen::frontList(), merchant);
+        }))
+        return false;
+    note("her purchases show: " + rowTold(merchant));
+    return true;
+}
+
+bool DeviceRun::payInvoiceAnswerLost() {
+    if (!openPurchasesTab()) return false;
+    const std::string amount = "Kr 842,50";
+    if (!tapDrawnRow(amount, "she taps the row \"" + rowTold(amount) + "\"")) return false;
+    const std::string pay = appText("PAY_NOW_BUTTON_TEXT");
+    if (!waitFor("the invoice on the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    BackendDouble::Fault lost;
+    lost.status = 500;
+    lost.once = true;
+    backend_->setFault("/p2bMobileWebService/v1/payment/invoice/approve", lost);
+    note("the bank will pay the invoice, then answer 500");
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+    if (!outcomeDrawnUnknown()) return false;
+    const std::string proceed = appText("TAP_TO_PROCEED_TEXT");
+    if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
+    // Her tap leads to her purchases with Oslo Energi, where the invoice paid stands.
+    if (!waitFor("her purchases with Oslo Energi, the invoice among them", [&] {
+            const auto shown = onscreen::drawn<ui::CollectionView>(onscreen::screen());
+            return onTop(lastScreen_, "P2bPurchaseHistoryViewController") && screenAtRest(lastScreen_) &&
+                   !shown.empty() && onscreen::textOf(shown.back()).find("842") != std::string::npos;
+        }))
+        return false;
+    note("the history reads: " + oneLine(onscreen::textOf(onscreen::drawn<ui::CollectionView>(onscreen::screen()).back())));
+    const size_t asked = callsTo(*backend_, kInvoicePaid);
+    note("the bank was asked to pay the invoice " + std::to_string(asked) + " time" + (asked == 1 ? "" : "s") +
+         " and has it as " + statusAtBank(*backend_, "INV-3001") + " (paid)");
+    return asked == 1 && statusAtBank(*backend_, "INV-3001") == "3";
+}
+
 }  // namespace kesto::sim

@@ -11,6 +11,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "app/AppEnvironment.h"
 
@@ -18,7 +19,9 @@
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -199,18 +202,7 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
         fault.rawBody = kNoCodeReply;
         backend_->setFault(kProcessPath, fault);
     }
-    seedAddressBook();
-    if (!logOnByTouch()) return false;
-    if (!tapShown(R"(image "plussbutton")", "the plus button")) return false;
-    if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
-    if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
-    if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
-    if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
-    if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
-        return false;
-    if (!typeOnKeyboard("150", "150")) return false;
-    if (!screenMatches("the fee", R"(label "Fee kr)")) return false;
-    if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
+    if (!toTheCafesConfirmScreen()) return false;
 
     if (badAmount) {
         if (!screenMatches("the answer to the registration",
@@ -227,6 +219,7 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!screenMatches("the outcome", literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    if (!outcomeDrawnUnknown()) return false;
     const bool saysFailed = lastScreen_.find(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
                             lastScreen_.find("try again") != std::string::npos;
     size_t paid = 0;
@@ -275,6 +268,71 @@ bool DeviceRun::sendMoneyByTouch() {
     note(std::string(saysTryAgain ? "the app told her to try again" : "the app did not tell her to try again") +
          "; the bank has " + std::to_string(paid) + " new payment" + (paid == 1 ? "" : "s") + " to Anne Larsen");
     return !saysTryAgain && paid == 1;
+}
+
+bool DeviceRun::payTillAnswerLost() {
+    backend_->withWorld([](World& world) { world.merchant.tillSecureAddress.clear(); });
+    BackendDouble::Fault lost;
+    lost.dropConnection = true;
+    lost.once = true;
+    backend_->setFault(kProcessPath, lost);
+    note("the bank will make the payment, then the connection ends before its answer");
+    if (!toTheCafesConfirmScreen()) return false;
+    if (!tapShown(R"(button "Pay")", "Pay")) return false;
+    if (!outcomeDrawnUnknown()) return false;
+    const size_t asked = requestsTo(*backend_, kProcessPath);
+    // The screen goes by itself; she looks at her purchases, as it told her to.
+    if (!waitFor("the tab bar again", [&] {
+            return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    if (!purchaseListed("Fjellkaffe")) return false;
+    note("the bank was asked to pay " + std::to_string(asked) + " time" + (asked == 1 ? "" : "s"));
+    return asked == 1;
+}
+
+bool DeviceRun::toTheCafesConfirmScreen() {
+    seedAddressBook();
+    if (!logOnByTouch()) return false;
+    if (!tapShown(R"(image "plussbutton")", "the plus button")) return false;
+    if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
+    if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
+    if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
+    if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
+    if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
+        return false;
+    if (!typeOnKeyboard("150", "150")) return false;
+    if (!screenMatches("the fee", R"(label "Fee kr)")) return false;
+    if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
+    return true;
+}
+
+bool DeviceRun::outcomeDrawnUnknown() {
+    // The outcome stands once the dots have stopped and a picture is drawn.
+    std::vector<std::string> pictures;
+    std::shared_ptr<ui::Label> message;
+    const std::string unknown = appText("PAYMENT_OUTCOME_UNKNOWN");
+    const bool shown = waitFor("the outcome drawn", [&] {
+        pictures.clear();
+        for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
+            if (image->image() && image->image()->name().starts_with("InAppPaymentProgress"))
+                pictures.push_back(image->image()->name());
+        message = onscreen::labelReading(unknown);
+        return !pictures.empty() && message;
+    });
+    if (!shown) return false;
+    const auto frame = message->frame();
+    const double needed =
+        ui::TextMeasure::boundingSize(message->text(), message->font(), ui::Size{frame.width(), 100000}).height;
+    const bool whole = needed <= frame.height() + 0.5;
+    const bool failureHeadline = onscreen::labelReading(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != nullptr;
+    std::string drawnPictures;
+    for (const auto& name : pictures) drawnPictures += (drawnPictures.empty() ? "" : ", ") + name;
+    note("the outcome is drawn with the picture " + drawnPictures + "; its message " +
+         (whole ? "is drawn whole" : "is cut to " + std::to_string(static_cast<int>(frame.height())) + " points") +
+         (failureHeadline ? "; a failure headline is drawn" : ""));
+    return whole && !failureHeadline && pictures == std::vector<std::string>{"InAppPaymentProgressUnknown"};
 }
 
 }  // namespace kesto::sim

@@ -190,6 +190,14 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "the bank makes her payment at a till but answers without a reply code; the app says the outcome is "
          "unknown (never failed, never try again) and the bank has one payment; she acts only by touch",
          [](Run& run) { return run.tillPaymentByTouch(false); }},
+        {"pay-till-answer-lost",
+         "the bank makes her payment at the café's till, then the connection ends before its answer: the outcome "
+         "is drawn as unknown (no failure cross, its whole message) and she finds the payment in her purchases",
+         [](Run& run) { return run.payTillAnswerLost(); }},
+        {"pay-invoice-answer-lost",
+         "the bank pays the invoice she opened from the due list, then answers 500: the outcome is drawn as "
+         "unknown and her tap leads to her purchases with the merchant, where the invoice stands paid",
+         [](Run& run) { return run.payInvoiceAnswerLost(); }},
         {"send-money-no-code",
          "the bank makes her payment to a person but answers without a reply code; the app says the outcome is "
          "unknown and the bank has one payment; she acts only by touch",
@@ -230,6 +238,19 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "a hotel's app asks for a payment by URL; the bank refuses the payment after her BankID check and nothing "
          "more can be paid",
          [](Run& run) { return run.inApp(InAppCase::bankIdRefused); }},
+        {"inapp-push-during-pay",
+         "a hotel's app asks for a payment by URL; while the bank works on it, she presses Accept on an invoice's "
+         "notification: the hotel's app is told the bank's outcome once, then the notification opens the invoice, "
+         "paid",
+         [](Run& run) { return run.inApp(InAppCase::pushDuringPay); }},
+        {"inapp-second-link",
+         "a hotel's app asks for a payment by URL; while the bank works on order A1 the app opens again for order "
+         "B2: A1's app is told the bank's outcome, then B2's pay screen opens and she cancels it",
+         [](Run& run) { return run.inApp(InAppCase::secondLink); }},
+        {"inapp-timeout-bankid",
+         "a hotel's app asks for a payment by URL; the pay screen asks for BankID and the time limit passes: the "
+         "hotel's app is told, and nothing of the pay screen stays over the home tab (simulated time)",
+         [](Run& run) { return run.inApp(InAppCase::timeoutBankId); }, true},
         {"purchases",
          "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
          "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "

@@ -7,6 +7,7 @@
 // check-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "shell/AppDelegateExtension.h"
 #include "platform/Resources.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
@@ -126,7 +128,8 @@ protected:
 };
 
 TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
-    enum class Lands { detail, left, waitsForTap, bankId, answered };
+    // stays: Pay has no payment step for the kind; the screen stays with its dots.
+    enum class Lands { detail, left, waitsForTap, bankId, answered, stays };
     struct Case {
         const char* name;
         int kind;
@@ -135,7 +138,7 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         std::optional<kesto::sim::BackendDouble::Fault> fault;
         const char* faultPath;
         std::vector<std::string> paths;
-        int outcome;
+        kesto::PaymentOutcome outcome;
         std::string told;
         Lands lands;
         // A merchant app's payment: how its answer begins once she is done
@@ -181,50 +184,75 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         fault.once = true;
         return fault;
     };
+    using Out = kesto::PaymentOutcome;
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
     const std::string refused6003 = text("ERROR_CODE_6003");
     std::vector<Case> cases = {
-        {"request paid at once", 7, 1, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/approve"}, 0, "", Lands::detail},
-        {"request rejected at once", 7, 2, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/reject"}, 3, "", Lands::detail},
-        {"request refused", 7, 0, "TX-1003", "", code("6003"), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"}, 1,
+        {"request paid at once", 7, 1, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/approve"}, Out::paid, "", Lands::detail},
+        {"request rejected at once", 7, 2, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/reject"}, Out::rejected, "", Lands::detail},
+        {"request refused", 7, 0, "TX-1003", "", code("6003"), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"}, Out::refused,
          refused6003, Lands::waitsForTap},
         {"request: server error", 7, 0, "TX-1003", "", status(500), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"},
-         5, unknown, Lands::waitsForTap},
+         Out::unknown, unknown, Lands::waitsForTap},
         {"request: reply cut off", 7, 0, "TX-1003", "", garbled(), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"},
-         5, unknown, Lands::waitsForTap},
+         Out::unknown, unknown, Lands::waitsForTap},
         {"request: limit needs BankID", 7, 0, "TX-1003", "", code("9136"), "v1/payment/p2b/approve",
-         {"v1/payment/p2b/approve"}, 0, "", Lands::bankId},
-        {"invoice paid by Pay now", 6, 0, "", "INV-3001", std::nullopt, "", {"v1/payment/invoice/approve"}, 0, "",
+         {"v1/payment/p2b/approve"}, Out::paid, "", Lands::bankId},
+        {"invoice paid by Pay now", 6, 0, "", "INV-3001", std::nullopt, "", {"v1/payment/invoice/approve"}, Out::paid, "",
          Lands::detail},
-        {"till without 3-D Secure", 1, 0, "", "", std::nullopt, "", {"v1/payment/process"}, 0, "", Lands::detail},
-        {"till refused", 1, 0, "", "", code("6003"), "v1/payment/process", {"v1/payment/process"}, 1, refused6003,
+        {"till without 3-D Secure", 1, 0, "", "", std::nullopt, "", {"v1/payment/process"}, Out::paid, "", Lands::detail},
+        {"till refused", 1, 0, "", "", code("6003"), "v1/payment/process", {"v1/payment/process"}, Out::refused, refused6003,
          Lands::left},
-        {"till: server error", 1, 0, "", "", status(502), "v1/payment/process", {"v1/payment/process"}, 5, unknown,
+        {"till: server error", 1, 0, "", "", status(502), "v1/payment/process", {"v1/payment/process"}, Out::unknown, unknown,
          Lands::left},
-        {"merchant app paid", 3, 0, "", "", std::nullopt, "", {"v1/payment/inapp/process"}, 0, "", Lands::answered,
+        {"merchant app paid", 3, 0, "", "", std::nullopt, "", {"v1/payment/inapp/process"}, Out::paid, "", Lands::answered,
          "?status=100&transactionId=KT"},
         {"merchant app: the limit passes while the bank pays", 3, 0, "", "", slow(), "v1/payment/inapp/process",
-         {"v1/payment/inapp/process"}, 0, "", Lands::answered, "?status=100&transactionId=KT", true},
+         {"v1/payment/inapp/process"}, Out::paid, "", Lands::answered, "?status=100&transactionId=KT", true},
         {"merchant app refused", 3, 0, "", "", code("6003"), "v1/payment/inapp/process", {"v1/payment/inapp/process"},
-         1, "", Lands::waitsForTap, "?status=403&errorMessage="},
+         Out::refused, "", Lands::waitsForTap, "?status=403&errorMessage="},
         {"merchant app: fraud stop", 3, 0, "", "", code("7000"), "v1/payment/inapp/process",
-         {"v1/payment/inapp/process"}, 1, "", Lands::waitsForTap, "?status=451&errorMessage="},
+         {"v1/payment/inapp/process"}, Out::refused, "", Lands::waitsForTap, "?status=451&errorMessage="},
         {"merchant app: connection lost after the bank paid", 3, 0, "", "", dropped(), "v1/payment/inapp/process",
-         {"v1/payment/inapp/process"}, 5, unknown, Lands::waitsForTap, "?status=401&errorMessage=" + unknown},
+         {"v1/payment/inapp/process"}, Out::unknown, unknown, Lands::waitsForTap, "?status=401&errorMessage=" + unknown},
         {"merchant app: limit needs BankID", 3, 0, "", "", code("9136"), "v1/payment/inapp/process",
-         {"v1/payment/inapp/process"}, 0, "", Lands::bankId},
+         {"v1/payment/inapp/process"}, Out::paid, "", Lands::bankId},
         // A reply without a code cannot say what the bank did: unknown, never "failed", on every road.
         {"till: no reply code", 1, 0, "", "", noCode(R"({"error":"upstream timeout"})"), "v1/payment/process",
-         {"v1/payment/process"}, 5, unknown, Lands::left},
+         {"v1/payment/process"}, Out::unknown, unknown, Lands::left},
         {"request: a list for a reply", 7, 0, "TX-1003", "", noCode("[1,2,3]"), "v1/payment/p2b/approve",
-         {"v1/payment/p2b/approve"}, 5, unknown, Lands::waitsForTap},
+         {"v1/payment/p2b/approve"}, Out::unknown, unknown, Lands::waitsForTap},
         {"invoice: reply information without a code", 6, 0, "", "INV-3001", noCode(R"({"responseInfo":{},"result":{}})"),
-         "v1/payment/invoice/approve", {"v1/payment/invoice/approve"}, 5, unknown, Lands::waitsForTap},
+         "v1/payment/invoice/approve", {"v1/payment/invoice/approve"}, Out::unknown, unknown, Lands::waitsForTap},
+        // A web shop's order follows the request's rules: a push pays or rejects it at once, Pay approves it.
+        {"web shop paid at once", 4, 1, "TX-2002", "", std::nullopt, "", {"v1/payment/ecomm/approve"}, Out::paid, "",
+         Lands::detail},
+        {"web shop rejected at once", 4, 2, "TX-2002", "", std::nullopt, "", {"v1/payment/ecomm/reject"}, Out::rejected, "",
+         Lands::detail},
+        {"web shop paid by Pay", 4, 0, "TX-2002", "", std::nullopt, "", {"v1/payment/ecomm/approve"}, Out::paid, "",
+         Lands::detail},
+        {"web shop: server error", 4, 0, "TX-2002", "", status(500), "v1/payment/ecomm/approve", {"v1/payment/ecomm/approve"},
+         Out::unknown, unknown, Lands::waitsForTap},
+        // An invoice a push opened with its Accept button pays as the screen opens.
+        {"invoice opened from a push's Accept", 6, 1, "", "INV-3001", std::nullopt, "", {"v1/payment/invoice/approve"},
+         Out::paid, "", Lands::detail},
+        // Kinds without a payment step: Pay sends nothing, a push's buttons do nothing.
+        {"sale unit of type 4: Pay sends nothing", 2, 0, "TX-1003", "", std::nullopt, "", {}, Out::notFailedYet, "",
+         Lands::stays},
+        {"reserved kind 5: a push's Accept pays nothing", 5, 1, "TX-1003", "", std::nullopt, "", {}, Out::notFailedYet, "",
+         Lands::stays},
+        {"unknown kind: Pay sends nothing", 0, 0, "TX-1003", "", std::nullopt, "", {}, Out::notFailedYet, "",
+         Lands::stays},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // The web shop's order without the card issuer's page, so that approve pays it.
+        backend->withWorld([](kesto::sim::World& world) {
+            for (auto& p : world.merchant.payments)
+                if (p.kestoTransactionId == "TX-2002") p.needs3DSecure = false;
+        });
         auto bmo = c.kind == 1 ? registeredTill() : c.kind == 3 ? registeredInApp() : payment(c.kind, c.transactionId, c.invoiceId);
         bmo->notificationIdentifier = c.identifier;
         if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
@@ -249,6 +277,12 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         const auto sent = merchantPaths();
         EXPECT_TRUE(sent.size() >= c.paths.size() && std::equal(c.paths.begin(), c.paths.end(), sent.begin()))
             << ::testing::PrintToString(sent);
+        if (c.lands == Lands::stays) {
+            EXPECT_TRUE(sent.empty()) << "the bank is asked nothing";
+            EXPECT_EQ(screen->paymentStatus(), c.outcome);
+            EXPECT_EQ(flow->topViewController(), screen);
+            continue;
+        }
         if (c.lands == Lands::bankId) {
             const auto alert = ui::testing::frontmostAlert();
             ASSERT_TRUE(alert);
@@ -297,6 +331,123 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
     }
 }
 
+// Whether `view` is drawn: it and everything above it shown, in a window.
+bool drawnNow(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    return view.window() != nullptr;
+}
+
+ui::Rect inWindow(const ui::View& view) {
+    const auto b = view.bounds();
+    const auto at = view.convertToWindow({b.origin.x, b.origin.y});
+    return ui::Rect{at.x, at.y, b.size.width, b.size.height};
+}
+
+// Whether `label` draws its whole text: its lines fit its height, and no view
+// above it that clips cuts it off.
+bool drawnWhole(const ui::Label& label) {
+    const auto frame = label.frame();
+    const int lines = label.numberOfLines();
+    const auto needed = ui::TextMeasure::boundingSize(label.text(), label.font(), ui::Size{frame.width(), 100000});
+    if (needed.height > frame.height() + 0.5) return false;
+    if (lines > 0 && needed.height > lines * ui::TextMeasure::lineHeight(label.font()) + 0.5) return false;
+    const ui::Rect own = inWindow(label);
+    for (auto v = label.superview(); v; v = v->superview()) {
+        if (!v->clipsToBounds()) continue;
+        const ui::Rect outer = inWindow(*v);
+        if (own.minY() < outer.minY() - 0.5 || own.maxY() > outer.maxY() + 0.5) return false;
+    }
+    return true;
+}
+
+// The names of the pictures drawn under `root`.
+std::vector<std::string> picturesDrawn(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::string> names;
+    for (const auto& image : ui::testing::findAll<ui::ImageView>(root))
+        if (drawnNow(*image) && image->image()) names.push_back(image->image()->name());
+    return names;
+}
+
+// The bank pays, and its answer is lost on the way back. Whatever the road,
+// the screen draws the unknown outcome as she sees it: neither the failure's
+// cross nor the tick but a picture of its own, the whole message on as many
+// lines as it takes, and the bank asked to pay once.
+TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoad) {
+    struct Road {
+        const char* name;
+        int kind;
+        const char* path;
+    };
+    const Road roads[] = {{"till", 1, "v1/payment/process"},
+                          {"invoice", 6, "v1/payment/invoice/approve"},
+                          {"in-app", 3, "v1/payment/inapp/process"}};
+    auto lost = [](auto&& change) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        change(fault);
+        return fault;
+    };
+    const std::pair<const char*, kesto::sim::BackendDouble::Fault> losses[] = {
+        {"no reply code", lost([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
+        {"reply cut off", lost([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
+        {"500 after paying", lost([](auto& f) { f.status = 500; })},
+        {"connection dropped", lost([](auto& f) { f.dropConnection = true; })},
+    };
+    const std::string unknown = kesto::UnknownPaymentOutcome::message();
+    for (const auto& road : roads) {
+        for (const auto& [lossName, fault] : losses) {
+            SCOPED_TRACE(std::string(road.name) + ", " + lossName);
+            TearDown();
+            SetUp();
+            auto bmo = road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+            backend->setFault(std::string("/p2bMobileWebService/") + road.path, fault);
+            auto screen = open(bmo);
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+            for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.01);
+            EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::unknown);
+            const auto pictures = picturesDrawn(screen->view());
+            EXPECT_NE(std::find(pictures.begin(), pictures.end(), "InAppPaymentProgressUnknown"), pictures.end())
+                << ::testing::PrintToString(pictures);
+            for (const char* wrong : {"InAppPaymentProgressFailed", "InAppPaymentProgressSuccess"})
+                EXPECT_EQ(std::find(pictures.begin(), pictures.end(), wrong), pictures.end()) << wrong << " is drawn";
+            std::shared_ptr<ui::Label> message;
+            for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
+                if (label->text() == unknown && drawnNow(*label)) message = label;
+            ASSERT_TRUE(message) << "the message is drawn";
+            EXPECT_TRUE(drawnWhole(*message)) << "the message is cut: " << message->frame().height() << " points high";
+            for (const auto& label : ui::testing::findAll<ui::Label>(screen->view())) {
+                if (drawnNow(*label)) {
+                    EXPECT_NE(label->text(), text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) << "a failure headline is drawn";
+                }
+            }
+            EXPECT_EQ(recordsFor(road.path).size(), 1u) << "the bank is asked to pay once";
+        }
+    }
+}
+
+// The fee the bank gives the payment is drawn on the confirm screen before
+// she pays, in kroner and øre, a fee below a krone too.
+TEST_F(ConfirmAndPayTest, TheConfirmScreenDrawsTheBanksFee) {
+    for (const char* fee : {"2.50", "0.50"}) {
+        SCOPED_TRACE(fee);
+        TearDown();
+        SetUp();
+        backend->withWorld([&](kesto::sim::World& world) { world.merchant.tillSurchargeFee = fee; });
+        auto screen = open(registeredTill());
+        std::string shown = fee;
+        std::replace(shown.begin(), shown.end(), '.', ',');
+        const std::string line = "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr " + shown + ")";
+        std::shared_ptr<ui::Label> drawnFee;
+        for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
+            if (drawnNow(*label) && label->text().find(text("INITIAL_TRANSACTION_FEE_TEXT")) != std::string::npos)
+                drawnFee = label;
+        ASSERT_TRUE(drawnFee) << "no fee line is drawn";
+        EXPECT_EQ(drawnFee->text(), line);
+        EXPECT_TRUE(drawnWhole(*drawnFee));
+    }
+}
+
 TEST_F(ConfirmAndPayTest, APaymentWhoseAmountCannotBeReadIsNeverPaid) {
     for (int kind : {6, 7}) {
         SCOPED_TRACE(kind);
@@ -327,7 +478,7 @@ TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates
     const auto records = recordsFor("v1/payment/process");
     ASSERT_EQ(records.size(), 1u) << "a second report sends nothing";
     EXPECT_EQ(records[0].json->find("authenticatedVia3dSecure")->describe(), "false");
-    EXPECT_EQ(screen->paymentStatus(), P2bProcessPaymentViewController::kRefused) << "the double refuses without 3-D Secure";
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::refused) << "the double refuses without 3-D Secure";
 }
 
 // The Pay button is drawn so that she sees it: a face unlike the screen
@@ -461,6 +612,27 @@ TEST(PaymentReceiptRules, FeeMoneyRowAndDueDates) {
         EXPECT_EQ(line.text, d.shown) << d.dueIn;
         EXPECT_EQ(line.pill.has_value(), d.pill) << d.dueIn;
     }
+}
+
+// The receipt's link to the merchant's web site is underlined: a black line
+// 0.5 high across the link's box, its top 3 above the box's bottom.
+TEST(PaymentReceiptRules, TheWebSiteLinkIsUnderlined) {
+    kesto::AppEnvironment environment;
+    auto bmo = std::make_shared<P2BTransactionBMO>();
+    bmo->transaction->kestoTransactionStatus = 3;
+    bmo->merchant->merchantWebsite = "https://fjellkaffe.kesto.test";
+    auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+    view->designTransactionDetail(bmo, false);
+    const auto link = ui::testing::findByText<ui::Label>(text("HOME_URL_TEXT"), view);
+    ASSERT_TRUE(link);
+    std::shared_ptr<ui::View> underline;
+    for (const auto& part : link->subviews())
+        if (part->frame().height() == 0.5 && part->backgroundColor() && ui::testing::sameColour(*part->backgroundColor(), ui::Color::black()))
+            underline = part;
+    ASSERT_TRUE(underline) << "no underline";
+    EXPECT_EQ(underline->frame().width(), link->frame().width());
+    EXPECT_EQ(underline->frame().y(), link->frame().height() - 3);
+    EXPECT_FALSE(underline->isHidden());
 }
 
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {

@@ -10,6 +10,7 @@
 
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
+#include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
@@ -18,6 +19,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
+#include "sim/server/World.h"
+#include "platform/ui/LifecycleDriver.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/support/AppOverDoubleFixture.h"
 
 namespace {
@@ -148,6 +153,145 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
         if (got.size() != 1u) continue;
         EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
     }
+}
+
+// ---------------------------------------------------------------- a payment at the bank
+
+class InAppAtTheBankTest : public InAppCoordinatorTest {
+public:
+    platform::ui::LifecycleDriver& phone() { return *driver; }
+    static constexpr const char* kProcess = "/p2bMobileWebService/v1/payment/inapp/process";
+
+    // She logs on, the payment is registered and its pay screen shown.
+    std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreenAfterLogOn() {
+        open();
+        coordinator()->validateMerchantId();
+        settle();
+        logOn();
+        coordinator()->getUserDetailsResponceWithStatusInapp(0);
+        settle();
+        return payScreen();
+    }
+    static std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreen() {
+        for (auto screen = std::static_pointer_cast<ui::ViewController>(nav()); screen;
+             screen = screen->presentedViewController())
+            if (auto flow = std::dynamic_pointer_cast<ui::NavigationController>(screen))
+                if (auto pay = std::dynamic_pointer_cast<kesto::P2bProcessPaymentViewController>(flow->topViewController()))
+                    return pay;
+        return nullptr;
+    }
+    // The bank takes `seconds` over the payment, then pays.
+    void bankTakes(double seconds) {
+        kesto::sim::BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        slow.once = true;
+        backend->setFault(kProcess, slow);
+    }
+    // How many of the hotel's orders `order` the bank has as paid.
+    int paidAtBank(const std::string& order) {
+        int paid = 0;
+        backend->withWorld([&](kesto::sim::World& world) {
+            for (const auto& payment : world.merchant.payments)
+                paid += payment.orderId == order && payment.status == kesto::sim::PaymentStatus::paid ? 1 : 0;
+        });
+        return paid;
+    }
+};
+
+// She taps Pay; while the bank works, she presses Accept on a notification
+// (a remote push's, or a local one the app made of a push). The payment at
+// the bank is not replaced: the hotel's app gets one answer, the bank's
+// outcome; she sees it; the push waits as a local notification.
+TEST_F(InAppAtTheBankTest, ANotificationsAcceptLeavesThePaymentAtTheBankToItsOutcome) {
+    const auto invoice = platform::Value::object(
+        {{"action", "INVOICE"}, {"transactionId", "TX-3001"}, {"kestoInvoiceId", "INV-3001"}, {"alert", "Your invoice"}});
+    const std::function<void(InAppAtTheBankTest&)> accepts[] = {
+        [&](auto& t) { EXPECT_TRUE(t.phone().pushAction("ACCEPT_ACTION", platform::Value::object({{"aps", invoice}}))); },
+        [&](auto& t) {
+            ui::LocalNotification local;
+            local.category = "INVOICE_REQUEST_PAYMENT";
+            local.userInfo = invoice;
+            EXPECT_TRUE(t.phone().localAction("ACCEPT_ACTION", local));
+        },
+    };
+    for (const auto& accept : accepts) {
+        TearDown();
+        SetUp();
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        bankTakes(4);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(1);
+        const size_t scheduled = ui::Application::shared()->scheduledLocalNotifications().size();
+        accept(*this);
+        step(0.5);
+        EXPECT_TRUE(answers().empty()) << "nothing answers the hotel's app before the bank: "
+                                       << ::testing::PrintToString(answers());
+        EXPECT_EQ(payScreen(), screen) << "her payment stays on the screen";
+        EXPECT_EQ(ui::Application::shared()->scheduledLocalNotifications().size(), scheduled + 1)
+            << "the push waits as a local notification";
+        for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+        EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees the bank's outcome";
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
+        EXPECT_EQ(paidAtBank("A1"), 1);
+    }
+}
+
+// She taps Pay for order A1; a link for order B2 comes while the bank works.
+// A1 finishes first (its app gets the bank's outcome, she sees it), then
+// B2 opens on its own pay screen.
+TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
+    auto first = payScreenAfterLogOn();
+    ASSERT_TRUE(first);
+    bankTakes(4);
+    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+    step(1);
+    std::string second = kUrl;
+    second.replace(second.find("orderID=A1"), 10, "orderID=B2");
+    kesto::AppDelegate::shared()->openURL(second, "test.kesto.bryggen");
+    step(0.5);
+    EXPECT_EQ(payScreen(), first) << "A1 stays on the screen while the bank has it";
+    ASSERT_TRUE(coordinator()->pendingPayment());
+    EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "A1");
+    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees A1's outcome";
+    step(0.1);
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_NE(got[0].find("?status=100&transactionId="), std::string::npos) << got[0];
+    EXPECT_NE(got[0].find("orderID=A1"), std::string::npos) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 1);
+    // Then B2: registered and on its own pay screen.
+    settle();
+    settle();
+    auto next = payScreen();
+    ASSERT_TRUE(next) << "B2's pay screen opens";
+    EXPECT_NE(next, first);
+    EXPECT_EQ(next->payment()->transaction->orderId, "B2");
+    EXPECT_EQ(answers().size(), 1u) << "B2 is not answered before she acts";
+}
+
+// The hotel's time limit passes while the pay screen asks for BankID: the
+// screen goes, and its question with it.
+TEST_F(InAppAtTheBankTest, TheTimeLimitTakesThePayScreensQuestionWithIt) {
+    refuse("v1/payment/inapp/register", "9136");
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    const auto question = ui::testing::frontmostAlert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->tag, kesto::P2bProcessPaymentViewController::kBankIdAlertTag);
+    kesto::AppDelegate::shared()->setInAppTransactionTimeout(30);
+    kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
+    step(31);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].rfind("?status=401", 0), 0u) << got[0];
+    EXPECT_EQ(payScreen(), nullptr) << "the pay screen goes";
+    EXPECT_FALSE(ui::testing::frontmostAlert()) << "its question stays: " << ui::testing::frontmostAlert()->message;
 }
 
 TEST_F(InAppCoordinatorTest, WithoutASourceApplicationTheCallsLeaveTheIdentifierOut) {

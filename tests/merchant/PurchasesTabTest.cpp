@@ -331,6 +331,31 @@ TEST_F(PurchasesTabTest, TheBadgeTextFitsItsLabelCentredOnTheCalendar) {
     }
 }
 
+// A merchant's name takes the room up to the amount's text and shrinks to
+// fit it there: drawn whole, never into the amount.
+TEST_F(PurchasesTabTest, ADueRowsMerchantNameIsDrawnWholeBesideItsAmount) {
+    auto cell = P2PDuePaymentTableViewCell::make(320, 85);
+    for (const char* name : {"Oslo Energi", "Fjellsport Nettbutikk", "Kaffebrenneriet Torget", "Bryggen Hotell og Restaurant"}) {
+        for (const char* amount : {"120,00", "2499,00", "131072,01"}) {
+            SCOPED_TRACE(std::string(name) + " " + amount);
+            auto shown = item(MerchantType::webShop, 5);
+            shown->merchant->saleUnitName = name;
+            shown->transaction->amount = amount;
+            cell->updateTableCellvalue(shown, {0, 0});
+            const auto& label = cell->paymentNameLabel();
+            const auto& money = cell->paymentAmountLabel();
+            const auto font = label->adjustsFontSizeToFitWidth()
+                                  ? ui::TextMeasure::shrunkToFit(label->text(), label->font(), label->frame().size, 1,
+                                                                 label->minimumScaleFactor())
+                                  : label->font();
+            EXPECT_LE(ui::TextMeasure::singleLine(label->text(), font).width, label->frame().width()) << "cut";
+            const double amountStarts =
+                money->frame().maxX() - ui::TextMeasure::singleLine(money->text(), money->font()).width;
+            EXPECT_LE(label->frame().maxX(), amountStarts) << "the name runs into the amount";
+        }
+    }
+}
+
 TEST_F(PurchasesTabTest, RowTimeStampIsTheTimeTodayAndTheDateOtherwise) {
     const double now = platform::Clock::current()->now();
     const auto today = Utils::relativeDateStringForDate(now, "dd.MM.yyyy - HH:mm").value_or("");
@@ -407,6 +432,20 @@ TEST_F(PurchasesTabTest, ThePullBandStaysInSightUntilTheRefreshEnds) {
         EXPECT_LE(drawn.maxY(), shown.maxY());
         EXPECT_EQ(band.lblRefreshtext()->text(), text("UPDATE_TEXT"));
         EXPECT_TRUE(band.imgRefesh()->isAnimating());
+        // Its text and shape stand whole inside the band, below the switch.
+        const auto inWindow = [](const ui::View& view) {
+            const auto at = view.convertToWindow({0, 0});
+            return ui::Rect{at.x, at.y, view.bounds().size.width, view.bounds().size.height};
+        };
+        const ui::Rect bandShown = inWindow(*band.refreshLoadingView());
+        const ui::Rect switchShown = inWindow(*tab->purchaseSectionSelectorSegmentController());
+        for (const ui::View* part : {static_cast<const ui::View*>(band.lblRefreshtext().get()),
+                                     static_cast<const ui::View*>(band.imgRefesh().get())}) {
+            const ui::Rect r = inWindow(*part);
+            EXPECT_GE(r.minY(), bandShown.minY()) << "cut off at the band's top";
+            EXPECT_LE(r.maxY(), bandShown.maxY()) << "cut off at the band's bottom";
+            EXPECT_GE(r.minY(), switchShown.maxY()) << "under the switch";
+        }
 
         settle();
         EXPECT_FALSE(band.isRefreshing());

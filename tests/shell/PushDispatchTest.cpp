@@ -227,6 +227,26 @@ TEST_F(PushDispatchTest, RemoteActionGoesToTheHandlerOfItsAction) {
     }
 }
 
+// While the waiting merchant payment is at the bank, a merchant push's
+// button (remote or local) does not replace it: the push waits as a local
+// notification. A person-to-person push's button is handed on as ever.
+TEST_F(PushDispatchTest, AMerchantActionWaitsWhileAPaymentIsAtTheBank) {
+    ui::LocalNotification local;
+    local.category = "INVOICE_REQUEST_PAYMENT";
+    local.userInfo = json(R"({"action":"INVOICE","kestoInvoiceId":"I-4"})");
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    request->paymentProcessStatus = true;
+    request->atBank = true;
+    app->setObjExternalPaymentRequest(request);
+    EXPECT_TRUE(driver->pushAction("ACCEPT_ACTION", json(R"({"aps":{"action":"ECOMM","transactionId":"T-3"}})")));
+    EXPECT_TRUE(driver->localAction("ACCEPT_ACTION", local));
+    EXPECT_TRUE(driver->pushAction("ACCEPT_ACTION", json(R"({"aps":{"requestId":"R-7","alert":"x"}})")));
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
+                                                        "merchantPush.setLocalNotification",
+                                                        "p2p.receive ACCEPT_ACTION R-7"}));
+    EXPECT_EQ(app->objExternalPaymentRequest(), request) << "the payment at the bank stays";
+}
+
 TEST_F(PushDispatchTest, LocalActionsAndLocalNotificationsReachOnlyTheMerchantHandler) {
     auto local = [](const std::string& category, const std::string& userInfo) {
         ui::LocalNotification n;
