@@ -2,9 +2,12 @@
 """Launch time of the simulated device against the network's own cost.
 
 Each of RUNS pairs measures, one right after the other on the same machine:
-  device: kesto-device --scenario fresh-install, from its start to the line
-          that reports the walkthrough shown (the first screen after the
-          session opened; four HTTPS requests to its in-process double);
+  device: kesto-device --scenario fresh-install, from its start to the first
+          printed screen that draws the walkthrough (the first screen after
+          the session opened; four HTTPS requests to its in-process double).
+          Not the journey's later line that the walkthrough is shown: that
+          waits for its pages from the tutorial feed, which the double sends
+          after a delay of its own;
   curl:   four bare HTTPS round trips with curl, a fresh process and
           connection each, to the same double run on its own
           (kesto_bench_double), verified against the double's root authority.
@@ -26,17 +29,23 @@ double = os.path.join(build, "bench/kesto_bench_double")
 host = "rest.kesto.test"
 
 
+# The line of a printed screen that names the walkthrough on top.
+WALKTHROUGH = "screens: NavigationController > DemoViewController"
+
+
 def time_device():
     start = time.perf_counter()
     proc = subprocess.Popen([device, "--scenario", "fresh-install"], stdout=subprocess.PIPE, text=True)
-    shown = None
+    drawn = None
     for line in proc.stdout:
-        # The first screen only: later lines also name the walkthrough.
-        if shown is None and "shown: the walkthrough" in line:
-            shown = time.perf_counter() - start
-    if proc.wait() != 0 or shown is None:
-        sys.exit("kesto-device did not show the walkthrough")
-    return shown
+        # The device prints each screen as it is drawn ("--- screen N" and its
+        # text); the first that is the walkthrough marks the time. Later
+        # screens show it again.
+        if drawn is None and line.rstrip("\n") == WALKTHROUGH:
+            drawn = time.perf_counter() - start
+    if proc.wait() != 0 or drawn is None:
+        sys.exit("kesto-device did not draw the walkthrough")
+    return drawn
 
 
 def time_curl(port, root):
@@ -62,6 +71,6 @@ with tempfile.TemporaryDirectory() as folder:
 
 d, c = statistics.median(devices), statistics.median(curls)
 print(f"runs: {runs}")
-print(f"device start to walkthrough: median {d * 1000:.1f} ms (min {min(devices) * 1000:.1f}, max {max(devices) * 1000:.1f})")
-print(f"four curl round trips:       median {c * 1000:.1f} ms (min {min(curls) * 1000:.1f}, max {max(curls) * 1000:.1f})")
+print(f"device start to walkthrough drawn: median {d * 1000:.1f} ms (min {min(devices) * 1000:.1f}, max {max(devices) * 1000:.1f})")
+print(f"four curl round trips:              median {c * 1000:.1f} ms (min {min(curls) * 1000:.1f}, max {max(curls) * 1000:.1f})")
 print(f"ratio device / curl: {d / c:.2f}")

@@ -57,6 +57,7 @@ void PaymentSourceCardViewController::viewDidLoad() {
     tblCardList_->setDataSource(sharedAs<PaymentSourceCardViewController>());
     tblCardList_->setDelegate(sharedAs<PaymentSourceCardViewController>());
     tblCardList_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    tblCardList_->setSeparatorStyle(ui::TableViewCellSeparatorStyleNone);  // the rows draw their own lines
     root->addSubview(tblCardList_);
 }
 

@@ -127,7 +127,7 @@ void MessageViewController::designScreen() {
     // Bubbles.
     tblSendMesage_ = std::make_shared<ui::TableView>(ui::Rect{0, kHeaderHeight, width, height - kHeaderHeight - barHeight});
     tblSendMesage_->setBackgroundColor(ui::Color::whiteColor());
-    tblSendMesage_->setSeparatorStyle(0);
+    tblSendMesage_->setSeparatorStyle(ui::TableViewCellSeparatorStyleNone);
     tblSendMesage_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
     tblSendMesage_->setDataSource(sharedAs<ui::TableViewDataSource>());
     tblSendMesage_->setDelegate(sharedAs<ui::TableViewDelegate>());

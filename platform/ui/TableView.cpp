@@ -239,6 +239,7 @@ void TableView::layoutVisibleRows() {
                                    std::to_string(row.indexPath.section) + "." + std::to_string(row.indexPath.row));
         }
         cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());
+        cell->lastInSection_ = row.indexPath.row == sections_[static_cast<std::size_t>(row.indexPath.section)].rows - 1;
         cell->contentView()->setFrame(Rect{0, 0, row.frame.width(), row.frame.height()});
         cell->setFrame(row.frame);
         cell->setSelected(selected_ == row.indexPath);

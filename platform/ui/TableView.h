@@ -29,6 +29,14 @@ struct IndexPath {
 };
 
 enum class TableViewStyle { Plain, Grouped };
+// How a table draws the line between its rows (the platform's numbers, which
+// the screens pass as they are): none, or one thin line (the etched line of
+// older systems is drawn as the single line).
+enum TableViewCellSeparatorStyle : int {
+    TableViewCellSeparatorStyleNone = 0,
+    TableViewCellSeparatorStyleSingleLine = 1,
+    TableViewCellSeparatorStyleSingleLineEtched = 2,
+};
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 
@@ -95,6 +103,10 @@ public:
     void setTableHeaderView(std::shared_ptr<View> v);
     const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> v);
+    // The rows' separator lines: colour (unset: the platform's light grey,
+    // defaultSeparatorColor), style (TableViewCellSeparatorStyle) and the
+    // inset a row's line takes unless its cell sets its own.
+    static Color defaultSeparatorColor() { return Color::rgb(200, 199, 204); }
     std::optional<Color> separatorColor() const { return separatorColor_; }
     void setSeparatorColor(std::optional<Color> c) {
         separatorColor_ = c;
@@ -210,7 +222,7 @@ private:
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::optional<Color> separatorColor_;
-    int separatorStyle_ = 1;
+    int separatorStyle_ = TableViewCellSeparatorStyleSingleLine;
     EdgeInsets separatorInset_{0, 15, 0, 0};
     bool allowsSelection_ = true;
     bool editing_ = false;

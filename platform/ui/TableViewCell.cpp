@@ -77,6 +77,12 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
     if (accessoryView_) addSubview(accessoryView_);
 }
 
+EdgeInsets TableViewCell::separatorInset() const {
+    if (separatorInset_) return *separatorInset_;
+    if (const auto table = table_.lock()) return table->separatorInset();
+    return EdgeInsets{0, 15, 0, 0};
+}
+
 void TableViewCell::setFrame(Rect frame) {
     View::setFrame(frame);
     // The table puts the content view back to the row's full width when it

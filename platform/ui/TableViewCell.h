@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ImageView.h"
@@ -25,6 +26,12 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 class TableViewCell : public View {
 public:
     void draw(Canvas& canvas) const override;
+    // The separator line along the row's bottom edge, over the row's content
+    // as on the phone, in the table's separator style and colour from the
+    // separator inset's left to its right. None outside a table, where the
+    // table's style is none, and under the last row of a section: the line
+    // parts rows, and a screen that wants one under its last row draws it.
+    void drawOver(Canvas& canvas) const override;
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = "");
 
     TableViewCellStyle style() const { return style_; }
@@ -58,7 +65,9 @@ public:
         selectedBackgroundView_ = std::move(v);
         setNeedsDisplay();
     }
-    EdgeInsets separatorInset() const { return separatorInset_; }
+    // Where the row's separator line starts and ends: the inset set on the
+    // cell, else its table's, else the platform's 15 points from the left.
+    EdgeInsets separatorInset() const;
     void setSeparatorInset(EdgeInsets i) {
         separatorInset_ = i;
         setNeedsDisplay();
@@ -125,12 +134,14 @@ private:
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
-    EdgeInsets separatorInset_{0, 15, 0, 0};
+    std::optional<EdgeInsets> separatorInset_;
     EdgeInsets layoutMargins_{8, 8, 8, 8};
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
     std::weak_ptr<TableView> table_;
+    // Whether the table placed the cell as the last row of its section.
+    bool lastInSection_ = false;
     std::shared_ptr<Button> deleteButton_;
     std::shared_ptr<Control> editingControl_;
 };

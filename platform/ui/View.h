@@ -1,9 +1,13 @@
 #pragma once
-// The headless view: a node of the view tree holding exactly the state the
-// screens set and read (frame, colours, tag, visibility, layer styling,
-// subviews), with no drawing. A view owns its subviews (shared) and points to
-// its superview and to the controller whose root view it is weakly. Views are
-// always made with std::make_shared. Everything runs on the main thread.
+// The headless view: a node of the view tree holding the state the screens
+// set and read (frame, transform, colours, tag, visibility, layer styling,
+// subviews). A view says what it draws of its own (`draw`, and `drawOver` for
+// what lies over its subviews) on a Canvas it is handed; the renderer
+// (ViewRenderer.h) walks the tree and paints backgrounds, corners, borders,
+// alpha and transforms around those calls, so a view never draws by itself.
+// A view owns its subviews (shared) and points to its superview and to the
+// controller whose root view it is weakly. Views are always made with
+// std::make_shared. Everything runs on the main thread.
 //
 // Class operations of the platform's view live here too: the animation block
 // (`animateWithDuration`), which applies its changes at once and runs the
@@ -135,6 +139,9 @@ public:
     void setBounds(Rect bounds);
     Point center() const { return {frame_.midX(), frame_.midY()}; }
     void setCenter(Point c);
+    // The affine transform about the view's centre: the renderer draws the
+    // view (and everything in it) turned, scaled or moved by it; the frame
+    // stays the untransformed one, and hit testing goes by the frame.
     const Transform& transform() const { return transform_; }
     void setTransform(Transform t) {
         if (t == transform_) return;
@@ -246,6 +253,10 @@ public:
     // Draws the view's content (not its background, corners or border, which
     // the renderer paints, nor its subviews) in its own coordinates.
     virtual void draw(Canvas&) const {}
+    // Draws what lies over the view's subviews (a table row's separator line),
+    // before its border and, as the border, with the origin at the view's top
+    // left corner whatever its bounds origin.
+    virtual void drawOver(Canvas&) const {}
     int displayRequests() const { return displayRequests_; }
 
     // Gestures.

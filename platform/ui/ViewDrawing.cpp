@@ -18,6 +18,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
@@ -407,6 +408,19 @@ void TableViewCell::draw(Canvas& canvas) const {
             break;
         case TableViewCellAccessory::None: break;
     }
+}
+
+void TableViewCell::drawOver(Canvas& canvas) const {
+    const auto table = table_.lock();
+    if (!table || lastInSection_ || table->separatorStyle() == TableViewCellSeparatorStyleNone) return;
+    const Size size = bounds().size;
+    const EdgeInsets inset = separatorInset();
+    // One pixel of the screen, as the phone's hairline.
+    const double thickness = 1.0 / std::max(1.0, Screen::scale());
+    const double width = size.width - inset.left - inset.right;
+    if (width <= 0 || size.height < thickness) return;
+    canvas.fillRect(Rect{inset.left, size.height - thickness, width, thickness},
+                    table->separatorColor().value_or(TableView::defaultSeparatorColor()));
 }
 
 }  // namespace platform::ui

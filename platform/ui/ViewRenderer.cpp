@@ -234,11 +234,13 @@ public:
         if (rect.size.width <= 0 || rect.size.height <= 0) return;
         if (image.pixels().empty()) {
             if (const auto& drawing = image.drawing()) {
-                // Drawn at the pixels the rectangle covers on this surface.
-                double w = rect.size.width, h = rect.size.height;
-                cairo_user_to_device_distance(cr_, &w, &h);
-                const int pixelWidth = static_cast<int>(std::lround(std::abs(w)));
-                const int pixelHeight = static_cast<int>(std::lround(std::abs(h)));
+                // Drawn at the pixels the rectangle covers on this surface:
+                // each side's length there, also when a transform turns it.
+                double wx = rect.size.width, wy = 0, hx = 0, hy = rect.size.height;
+                cairo_user_to_device_distance(cr_, &wx, &wy);
+                cairo_user_to_device_distance(cr_, &hx, &hy);
+                const int pixelWidth = static_cast<int>(std::lround(std::hypot(wx, wy)));
+                const int pixelHeight = static_cast<int>(std::lround(std::hypot(hx, hy)));
                 if (auto picture = drawing->picture(rect.size, pixelWidth, pixelHeight, tint)) {
                     if (cairo_surface_t* surface = PaintedPictures::forThisThread().surfaceFor(picture))
                         paintSurface(surface, rect, picture->pixelWidth(), picture->pixelHeight(), alpha);
@@ -416,11 +418,23 @@ void paint(cairo_t* cr, CairoCanvas& canvas, const View& view) {
         if (!view.isSubviewOnScreen(*child)) continue;
         const Rect frame = child->frame();
         cairo_save(cr);
-        cairo_translate(cr, frame.origin.x, frame.origin.y);
+        const Transform& t = child->transform();
+        if (t.isIdentity()) {
+            cairo_translate(cr, frame.origin.x, frame.origin.y);
+        } else {
+            // The transform turns the view about its centre (the frame is the
+            // untransformed one).
+            cairo_translate(cr, frame.midX(), frame.midY());
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+            cairo_transform(cr, &m);
+            cairo_translate(cr, -frame.size.width / 2, -frame.size.height / 2);
+        }
         paint(cr, canvas, *child);
         cairo_restore(cr);
     }
     cairo_restore(cr);
+    view.drawOver(canvas);
     if (layer.borderWidth > 0 && layer.borderColor)
         canvas.strokeRoundedRect(own, layer.cornerRadius, layer.borderWidth, *layer.borderColor);
     if (faded) {

@@ -2,8 +2,10 @@
 // Renders a view tree into pixels, the way a layer is rendered into an image
 // context: each shown view paints its background (with its corner radius),
 // draws its content (View::draw: text, pictures, controls), its subviews
-// front-most last, and its border on top; alpha fades a view with everything
-// in it, and a view that clips to its bounds clips its subviews. Drawing is
+// front-most last, each turned by its transform about its centre, what it
+// draws over them (View::drawOver: a row's separator) and its border on top;
+// alpha fades a view with everything in it, and a view that clips to its
+// bounds clips its subviews. Drawing is
 // cairo's, text Pango's with the fonts of the measurement.
 
 #include "platform/ui/Image.h"

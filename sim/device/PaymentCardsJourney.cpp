@@ -114,7 +114,7 @@ bool DeviceRun::paymentCards() {
     backend_->withWorld([](World& world) {
         auto& cards = world.profile.profileOf(kCardCustomer)->cards;
         std::erase_if(cards, [](const PaymentCard& card) { return !card.isDefault; });
-        cards.front().isExpired = true;
+        cards.front().expire(todayOnThePhone());
     });
     // On an earlier visit to her cards she asked to be told when a card expires.
     platform::UserDefaults::standard()->setBool(true, BaseTabViewController::kCardExpiryState);

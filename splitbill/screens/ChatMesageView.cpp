@@ -46,7 +46,7 @@ void ChatMesageView::designSelfView() {
     const double height = frame().height();
     tblChatMesage_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, width, height - kBarHeight});
     tblChatMesage_->setBackgroundColor(ui::Color::whiteColor());
-    tblChatMesage_->setSeparatorStyle(0);
+    tblChatMesage_->setSeparatorStyle(ui::TableViewCellSeparatorStyleNone);
     tblChatMesage_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
     tblChatMesage_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     tblChatMesage_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));

@@ -21,6 +21,7 @@ constexpr double kDefaultCellWidth = 320;
 void memberPictureAndName(ui::TableViewCell& cell, std::shared_ptr<AsyncImageView>& picture,
                           std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& line) {
     const double r = ratio();
+    cell.setSeparatorInset({});
     auto content = cell.contentView();
     picture = std::make_shared<AsyncImageView>(ui::Rect{15, 5.39 * r, 50 * r, 50 * r});
     picture->layer().cornerRadius = 25 * r;
@@ -89,6 +90,7 @@ TableCellAddExpences::TableCellAddExpences(const std::string& identifier, double
         line->setBackgroundColor(ui::Color::rgb(205, 205, 205));
         contentView()->addSubview(line);
     }
+    setSeparatorInset({});
 }
 
 ExpencesEquallyTableViewCell::ExpencesEquallyTableViewCell(const std::string& identifier)

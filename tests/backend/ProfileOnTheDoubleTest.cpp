@@ -4,12 +4,15 @@
 // what the double refuses, and changes that show in the next fetch.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "backend/profile/GetBankNameForAccountNumberParser.h"
 #include "backend/profile/InitializePSPParser.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "model/GetAllPaymentSourceParser.h"
 #include "model/GetCardInfoParser.h"
 #include "DoubleAccountAreasSupport.h"
+#include "sim/server/World.h"
 #include "tests/support/TestTexts.h"
 
 namespace {
@@ -272,6 +275,36 @@ TEST_F(ProfileOnTheDoubleTest, ChangesShowInTheNextProfileFetch) {
     ASSERT_TRUE(bankName);
     EXPECT_EQ(bankName->bankName(), t("Kesto Sparebank"));
     EXPECT_TRUE(bankName->isAccountExist());
+}
+
+// The bank reports a card expired once its expiry month is over on the
+// phone's today (or when it marks it so): the list, the profile's default
+// card status, and a refused default; the fixture's own cards are valid.
+TEST_F(ProfileOnTheDoubleTest, ACardWhoseExpiryMonthIsOverIsReportedExpired) {
+    const auto expiredOf = [this] {
+        std::map<std::string, bool> expired;
+        for (const auto& card : cards()) expired[card->strCardId.value_or("")] = card->isCardExpired;
+        return expired;
+    };
+    EXPECT_EQ(expiredOf(), (std::map<std::string, bool>{{"7101", false}, {"7102", false}}));
+    const auto statusOfDefault = [this] {
+        const auto profile = run([](auto& s, auto d) { s.getUserDetail(d); });
+        return profile.reply.find("paymentCardInfo")->find("paymentCardStatus")->describe();
+    };
+    EXPECT_EQ(statusOfDefault(), "100");
+
+    env.backend->withWorld([](kesto::sim::World& world) {
+        const int64_t today = kesto::sim::todayOnThePhone();
+        auto* profile = world.profile.profileOf("98765432");
+        // 7102 ran out last month by its date alone; the default 7101 lapses.
+        auto& other = *profile->card("7102");
+        other.expire(today);
+        other.isExpired = false;
+        profile->card("7101")->expire(today);
+    });
+    EXPECT_EQ(expiredOf(), (std::map<std::string, bool>{{"7101", true}, {"7102", true}}));
+    EXPECT_EQ(statusOfDefault(), "200");
+    EXPECT_EQ(run([&](auto& s, auto d) { s.makePaymentCardDefaultForTokenId(token, t("7102"), d); }).code(), "1024");
 }
 
 TEST_F(ProfileOnTheDoubleTest, TheDoubleRefusesWhatItCannotRead) {

@@ -516,7 +516,12 @@ TEST_F(PeopleTabTest, ThePlusMenuDrawsItsRowsOnItsOwnPanelOverTheDimmedTab) {
 
     auto list = menu->tblPopOver();
     const ui::Rect rows{list->convertToWindow({0, 0}), list->frame().size};
-    EXPECT_EQ(count(rows, neutralInk), 0) << "the header's name shows through the rows";
+    // Each row above its separator line (black at half strength, as the menu
+    // sets it): the line is the menu's own.
+    for (const auto& cell : list->visibleCells()) {
+        const ui::Rect row{cell->convertToWindow({0, 0}), {cell->frame().width(), cell->frame().height() - 1}};
+        EXPECT_EQ(count(row, neutralInk), 0) << "the header's name shows through the rows";
+    }
     for (int row = 0; row < list->numberOfRowsInSection(0); ++row) {
         SCOPED_TRACE(row);
         auto cell = std::dynamic_pointer_cast<PopoverTableViewCell>(list->cellForRowAtIndexPath({0, row}));

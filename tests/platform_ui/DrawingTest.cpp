@@ -8,6 +8,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDrawing.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -21,6 +23,9 @@
 #include "platform/ui/testing/UiTestKit.h"
 
 #include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -603,6 +608,58 @@ TEST(DrawingTest, ABlurPanelSmearsWhatLiesBehindIt) {
     EXPECT_GT(onTheBar.r, 200) << "no black shows through";
     EXPECT_LT(beside.r, far.r) << "the bar's shade reaches beside it";
     EXPECT_LT(onTheBar.r, beside.r);
+}
+
+// A view's transform turns it, and everything in it, about its centre: a
+// bar (with a dot at its right end, a picture in a subview of its own) stands
+// as its transform puts it, as the plus turns into a cross while its menu is
+// open.
+TEST(DrawingTest, AViewIsDrawnTurnedByItsTransformAboutItsCentre) {
+    UiTestEnvironment env;
+    auto view = std::make_shared<View>(Rect{0, 0, 100, 100});
+    view->setBackgroundColor(Color::whiteColor());
+    // 60 x 10 centred on (50, 50); the dot covers its last 10 points.
+    auto bar = std::make_shared<View>(Rect{20, 45, 60, 10});
+    bar->setBackgroundColor(Color::rgb(0, 0, 255));
+    // The dot is a picture of the app's kind, drawn by its drawing at the
+    // pixels it covers (also when turned).
+    auto dot = std::make_shared<ImageView>(Rect{50, 0, 10, 10});
+    dot->setImage(std::make_shared<Image>("dot", Size{10, 10}, 1)
+                      ->withDrawing(std::make_shared<ImageDrawing>(
+                          [](Canvas& canvas, Rect box, const Color& ink) { canvas.fillRect(box, ink); },
+                          Color::rgb(255, 0, 0))));
+    bar->addSubview(dot);
+    view->addSubview(bar);
+    const Color blueInk = Color::rgb(0, 0, 255), redInk = Color::rgb(255, 0, 0), paper = Color::whiteColor();
+    const double quarter = std::numbers::pi / 2, eighth = std::numbers::pi / 4;
+    const struct {
+        const char* name;
+        Transform transform;
+        std::vector<std::pair<Point, Color>> expected;
+    } cases[] = {
+        {"upright", Transform::identity(),
+         {{{35, 50}, blueInk}, {{75, 50}, redInk}, {{50, 30}, paper}, {{50, 70}, paper}}},
+        {"a quarter turn: the right end goes down",
+         Transform::rotation(quarter),
+         {{{50, 35}, blueInk}, {{50, 75}, redInk}, {{30, 50}, paper}, {{75, 50}, paper}}},
+        {"an eighth turn: a diagonal", Transform::rotation(eighth),
+         {{{40, 40}, blueInk}, {{67, 67}, redInk}, {{70, 50}, paper}, {{35, 50}, paper}}},
+        {"half as wide", Transform::scale(0.5, 1),
+         {{{40, 50}, blueInk}, {{63, 50}, redInk}, {{25, 50}, paper}, {{75, 50}, paper}}},
+        {"moved down", Transform::translation(0, 30),
+         {{{35, 80}, blueInk}, {{75, 80}, redInk}, {{35, 50}, paper}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setTransform(c.transform);
+        const auto picture = renderView(*view, 2);
+        ASSERT_TRUE(picture);
+        for (const auto& [point, colour] : c.expected) {
+            EXPECT_TRUE(testing::sameColour(testing::colourAt(*picture, point), colour, 20))
+                << "at " << describe(point);
+        }
+        EXPECT_EQ(bar->frame(), (Rect{20, 45, 60, 10})) << "the frame stays the untransformed one";
+    }
 }
 
 }  // namespace

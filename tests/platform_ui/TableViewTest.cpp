@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -452,6 +454,72 @@ TEST(TableViewTest, ARowInEditingModeShowsNoAccessory) {
     EXPECT_LT(ink(), 0.1);
     cell->setEditing(false);
     EXPECT_GT(ink(), 0.5);
+}
+
+// A row's separator line: one screen pixel along its bottom edge, over the
+// row's own (opaque) content, from the inset's left to its right, in the
+// table's style and colour; a cell's own inset wins over the table's; the
+// last row of the section has none.
+TEST(TableViewTest, RowsDrawTheirSeparatorInTheTablesStyleColourAndInset) {
+    UiTestEnvironment env;
+    struct Case {
+        const char* name;
+        std::function<void(TableView&)> setUp;
+        std::optional<EdgeInsets> cellInset;
+        // The line's colour, or nullopt for no line at all.
+        std::optional<Color> line;
+        double left, right;
+    };
+    const Color grey = TableView::defaultSeparatorColor(), red = Color::rgb(255, 0, 0);
+    const Case cases[] = {
+        {"the platform's own: light grey, 15 points in", [](TableView&) {}, std::nullopt, grey, 15, 0},
+        {"the table's colour", [&](TableView& t) { t.setSeparatorColor(red); }, std::nullopt, red, 15, 0},
+        {"the table's inset", [](TableView& t) { t.setSeparatorInset({0, 0, 0, 0}); }, std::nullopt, grey, 0, 0},
+        {"the cell's inset over the table's", [](TableView& t) { t.setSeparatorInset({0, 0, 0, 0}); },
+         EdgeInsets{0, 60, 0, 20}, grey, 60, 20},
+        {"the etched style draws the single line",
+         [](TableView& t) { t.setSeparatorStyle(TableViewCellSeparatorStyleSingleLineEtched); }, std::nullopt, grey, 15, 0},
+        {"style none", [](TableView& t) { t.setSeparatorStyle(TableViewCellSeparatorStyleNone); }, std::nullopt,
+         std::nullopt, 0, 0},
+        {"a clear colour", [](TableView& t) { t.setSeparatorColor(Color::clear()); }, std::nullopt, std::nullopt, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<ListScreen>();
+        screen->rows = {"Kari", "Ola", "Per"};
+        testing::show(screen);
+        auto& table = *screen->table;
+        table.setBackgroundColor(Color::whiteColor());
+        c.setUp(table);
+        for (auto& cell : table.visibleCells()) {
+            // Opaque content: the line lies over it.
+            cell->contentView()->setBackgroundColor(Color::whiteColor());
+            if (c.cellInset) cell->setSeparatorInset(*c.cellInset);
+        }
+        const auto picture = renderView(table, 2);
+        ASSERT_TRUE(picture);
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(::testing::Message() << "under row " << row);
+            const double y = 44.0 * row - 0.25;  // the pixel row just above the next row
+            const auto at = [&](double x) { return testing::colourAt(*picture, {x, y}); };
+            const Color paper = Color::whiteColor();
+            // The line parts rows: none under the section's last row.
+            if (!c.line || row == 3) {
+                for (double x : {5.0, 100.0, 318.0}) EXPECT_TRUE(testing::sameColour(at(x), paper)) << x;
+                continue;
+            }
+            EXPECT_TRUE(testing::sameColour(at(c.left + 2), *c.line)) << "just inside the start";
+            EXPECT_TRUE(testing::sameColour(at(318 - c.right), *c.line)) << "just inside the end";
+            if (c.left > 0) {
+                EXPECT_TRUE(testing::sameColour(at(c.left - 2), paper)) << "before the inset";
+            }
+            if (c.right > 0) {
+                EXPECT_TRUE(testing::sameColour(at(322 - c.right), paper)) << "after the inset";
+            }
+            // Only a hairline: half a point above it is the row's content.
+            EXPECT_TRUE(testing::sameColour(testing::colourAt(*picture, {100, y - 0.5}), paper));
+        }
+    }
 }
 
 TEST(TableViewTest, AListWhoseDataSourceCommitsNoEditsOffersNoDelete) {

@@ -53,6 +53,9 @@ std::string maskedForTheApp(const std::string& number) {
     return std::string(number.size() - 4, 'X') + number.substr(number.size() - 4);
 }
 
+// Whether the bank holds the card as expired on the phone's today.
+bool expiredToday(const PaymentCard& card) { return card.expiredOn(todayOnThePhone()); }
+
 Value cardFields(const PaymentCard& card, const std::vector<uint8_t>& dataKey) {
     return Value::object({{"paymentCardNumber", FieldCipher::encipherText(dataKey, maskedForTheApp(card.number))},
                           {"paymentCardType", card.type},
@@ -64,7 +67,7 @@ Value cardFields(const PaymentCard& card, const std::vector<uint8_t>& dataKey) {
 Value listedCard(const PaymentCard& card, const std::vector<uint8_t>& dataKey) {
     Value fields = cardFields(card, dataKey);
     fields.set("paymentCardCVV", card.cvv);
-    fields.set("isExpired", flagText(card.isExpired));
+    fields.set("isExpired", flagText(expiredToday(card)));
     fields.set("isDeleted", "false");
     fields.set("isActive", flagText(card.isActive));
     fields.set("isDefault", flagText(card.isDefault));
@@ -153,7 +156,7 @@ Value profileReply(const World& world, const ProfileDetails& profile, const std:
         reply.set("defaultPaymentSourceDetails", listedCard(*card, dataKey));
         Value info = cardFields(*card, dataKey);
         info.set("paymentCardCVV", card->cvv);
-        info.set("paymentCardStatus", card->isExpired ? "200" : "100");
+        info.set("paymentCardStatus", expiredToday(*card) ? "200" : "100");
         reply.set("paymentCardInfo", std::move(info));
     } else {
         reply.set("defaultPaymentSourceDetails", "");
@@ -526,7 +529,7 @@ Value makeCardDefault(EndpointCall& call) {
     const std::string cardId = call.text("paymentCardDetailID").value_or("");
     const PaymentCard* card = who->profile->card(cardId);
     if (!card) return call.fail("1024", "no such card");
-    if (card->isExpired) return call.fail("1024", "an expired card cannot be the default card");
+    if (expiredToday(*card)) return call.fail("1024", "an expired card cannot be the default card");
     makeDefault(*who->profile, cardId);
     return EndpointCall::success();
 }
@@ -545,7 +548,7 @@ Value deleteCard(EndpointCall& call) {
     // The profile keeps a default card while it has one that can be.
     if (wasDefault)
         for (auto& other : profile.cards)
-            if (!other.isExpired) {
+            if (!expiredToday(other)) {
                 other.isDefault = true;
                 break;
             }

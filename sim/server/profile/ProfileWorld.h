@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Value.h"
@@ -27,8 +28,17 @@ struct PaymentCard {
     std::string expiryYear;
     std::string cvv;
     bool isDefault = false;
+    // Marked expired by the bank (see expiredOn for how it is reported).
     bool isExpired = false;
     bool isActive = true;
+
+    // Whether the bank reports the card expired on `today` (whole days since
+    // 1970, as todayOnThePhone counts them): marked so, or its expiry month
+    // ("MM", "yyyy") ended before that day. A card runs to the end of its
+    // expiry month.
+    bool expiredOn(int64_t today) const;
+    // The card lapses: marked expired, its expiry the month before `today`'s.
+    void expire(int64_t today);
 };
 
 struct ProfileDetails {
@@ -106,7 +116,16 @@ struct ProfileWorld {
 std::optional<std::string> terminalPageRedirect(ProfileWorld& world, const std::string& address,
                                                 const std::string& redirectURL);
 
-// Seeds `world` from the fixture's "profile" section.
+// An expiry month written as of one day moved on by `days` whole days, as
+// the fixture's other dates move with the phone's today: the first of the
+// month moved, and its month and year taken. A month or year that is not a
+// number stays as it is.
+std::pair<std::string, std::string> expiryMovedByDays(const std::string& month, const std::string& year,
+                                                      int64_t days);
+
+// Seeds `world` from the fixture's "profile" section; a section written as of
+// one day ("asOf") has its cards' expiry months moved on with the phone's
+// today, so a card that expires in two years always does.
 void seedProfileWorld(ProfileWorld& world, const FixtureReader& section);
 
 }  // namespace kesto::sim
