@@ -123,5 +123,18 @@ TEST_F(PreviewScreenTest, ARequestShowsTheWholeNoteOnWhereTheMoneyGoes) {
     EXPECT_TRUE(screen->lblTransactionFee()->isHidden());
 }
 
+// The amount screen before the preview: the card line shows by its arrow that
+// it opens the cards, and the amount is typed at 25 points.
+TEST_F(PreviewScreenTest, TheAmountScreensCardLineHasItsArrowAndTheAmountItsSize) {
+    openAmountScreen(person(1));
+    ASSERT_NE(amount->imgArrow(), nullptr);
+    EXPECT_FALSE(amount->imgArrow()->isHidden());
+    ASSERT_NE(amount->imgArrow()->image(), nullptr);
+    EXPECT_EQ(amount->imgArrow()->superview(), amount->baseViewForAccountLabel());
+    EXPECT_GT(amount->imgArrow()->frame().minX(), amount->baseViewForAccountLabel()->frame().width() / 2)
+        << "at the line's right end";
+    EXPECT_EQ(amount->txtFiledPrice()->font().pointSize, 25);
+}
+
 }  // namespace
 }  // namespace kesto::testing
