@@ -424,6 +424,8 @@ std::vector<Entry> makeTable() {
         // The conversation: bubbles, their tails and arrows, accept and reject.
         {"chat_combined", {263, 70}, panel(kWhite, 12, Color::rgb(220, 220, 220))},
         {"chat_combined_send", {263, 70}, panel(kTeal, 12)},
+        // The preview's outgoing bubble, light on the preview's teal ground.
+        {"background_chat_cell_right", {263, 70}, panel(kWhite, 12)},
         {"chat_send", {8, 13}, icon(kChevronRight, kLightGrey, 1)},
         {"chat_receive", {8, 13}, icon(kChevronLeft, kLightGrey, 1)},
         {"chat_chevron", {8, 13}, icon(kChevronRight, kLightGrey, 1)},
@@ -477,7 +479,8 @@ std::vector<Entry> makeTable() {
         {"icondelete", {24, 24}, icon(kTrash, kGrey, 0.8)},
         {"CardTypeImage_VISA.png", {30, 20}, icon(kCreditCard, kGrey, 0.9)},
         {"CVC_Image.png", {30, 20}, cardBack()},
-        {"icnEditCard", {24, 24}, icon(kPencil, kTeal, 0.8)},
+        // On the card settings' teal bar, as the bar's other buttons.
+        {"icnEditCard", {24, 24}, icon(kPencil, kWhite, 0.8)},
         // The info and invoice action cards.
         {"InfoCard_ActivePageIndicatorImage", {10, 10}, dot(true)},
         {"InfoCard_InActivePageIndicatorImage", {10, 10}, dot(false)},

@@ -1,4 +1,5 @@
-// A long conversation grows by one message: the table of 1,000 bubbles is
+// A long conversation grows by one message: the table of 1,000 (and of
+// 16,000) bubbles is
 // reloaded (every row's height asked, as the conversation does after a send)
 // with the heights measured once per message, against the least that reload
 // can cost: measuring the one new bubble plus a plain reload of the same
@@ -24,8 +25,6 @@ namespace {
 
 namespace ui = platform::ui;
 using kesto::MessageCustomTableViewCell;
-
-constexpr int kMessages = 1000;
 
 std::vector<std::string> conversation(int count, unsigned seed) {
     const std::vector<std::string> words = {"takk", "for", "maten", "i", "går", "kino", "på", "fredag", "?", "jeg",
@@ -91,6 +90,7 @@ struct Screen {
 // message is a message of its own with a text of its own, so it is measured,
 // and it is taken away again with the clock stopped.
 void conversationReloadAfterOneMessage(benchmark::State& state) {
+    const int kMessages = static_cast<int>(state.range(0));
     auto messages = items(conversation(kMessages, 68));
     Screen screen;
     screen.bubbles->messages = messages;
@@ -112,6 +112,7 @@ void conversationReloadAfterOneMessage(benchmark::State& state) {
 
 // Measuring one bubble, as the new message needs.
 void measureOneBubble(benchmark::State& state) {
+    const int kMessages = static_cast<int>(state.range(0));
     const auto texts = conversation(kMessages + 1, 68);
     for (auto _ : state) {
         auto heights = MessageCustomTableViewCell::measuringMessages();
@@ -119,8 +120,9 @@ void measureOneBubble(benchmark::State& state) {
     }
 }
 
-// The same table of 1,001 rows reloaded with every height already known.
+// The same table of one row more reloaded with every height already known.
 void plainReload(benchmark::State& state) {
+    const int kMessages = static_cast<int>(state.range(0));
     const auto messages = items(conversation(kMessages + 1, 68));
     Screen screen;
     screen.bubbles->messages = messages;
@@ -135,24 +137,28 @@ void plainReload(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(conversationReloadAfterOneMessage)->Unit(benchmark::kMillisecond);
-BENCHMARK(measureOneBubble)->Unit(benchmark::kMillisecond);
-BENCHMARK(plainReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(conversationReloadAfterOneMessage)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(measureOneBubble)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainReload)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kesto::bench::RatioReporter reporter(kesto::bench::RatioReporter::Measure::CpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.time("conversationReloadAfterOneMessage"), one = reporter.time("measureOneBubble"),
-               plain = reporter.time("plainReload");
-    const auto oursMedian = reporter.median("conversationReloadAfterOneMessage"),
-               oneMedian = reporter.median("measureOneBubble"), plainMedian = reporter.median("plainReload");
-    if (ours && one && plain && oursMedian && oneMedian && plainMedian)
-        std::printf("a conversation of %d messages reloaded after one more (ms), against measuring one bubble plus a "
-                    "plain reload: fastest %.3f against %.3f + %.3f, ratio %.2f; median %.3f against %.3f + %.3f, "
-                    "ratio %.2f\n",
-                    kMessages, *ours, *one, *plain, *ours / (*one + *plain), *oursMedian, *oneMedian, *plainMedian,
-                    *oursMedian / (*oneMedian + *plainMedian));
+    for (const char* count : {"1000", "16000"}) {
+        const auto name = [count](const char* bench) { return std::string(bench) + "/" + count; };
+        const auto ours = reporter.time(name("conversationReloadAfterOneMessage")),
+                   one = reporter.time(name("measureOneBubble")), plain = reporter.time(name("plainReload"));
+        const auto oursMedian = reporter.median(name("conversationReloadAfterOneMessage")),
+                   oneMedian = reporter.median(name("measureOneBubble")),
+                   plainMedian = reporter.median(name("plainReload"));
+        if (ours && one && plain && oursMedian && oneMedian && plainMedian)
+            std::printf("a conversation of %s messages reloaded after one more (ms), against measuring one bubble "
+                        "plus a plain reload: fastest %.3f against %.3f + %.3f, ratio %.2f; median %.3f against "
+                        "%.3f + %.3f, ratio %.2f\n",
+                        count, *ours, *one, *plain, *ours / (*one + *plain), *oursMedian, *oneMedian, *plainMedian,
+                        *oursMedian / (*oneMedian + *plainMedian));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,14 @@
 // Growth of the containers under the app: each case runs at N = 1k, 4k and
 // 16k, and the summary prints the CPU time ratio per fourfold N (4 to 5 is
 // linear, 16 quadratic). JSON reading of one object of 16k keys is also set
-// against nlohmann's own parser on the same text.
+// against nlohmann's own parser on the same text. The people tab's paging
+// (N people arriving ten at a time, each later page shown after the ones
+// before) is held to the same growth.
 #include "BenchReport.h"
 
 #include "backend/road/SBJsonParser.h"
+#include "model/P2pUser.h"
+#include "p2p/people/PeopleListBL.h"
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -101,8 +105,29 @@ void observerRemoval(benchmark::State& state) {
     }
 }
 
+// N people paged in as the people tab does: a first page of ten, then later
+// pages of ten, each person shown in place of a shown entry with the same
+// number or after the shown people.
+void peoplePaging(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    constexpr int64_t page = kesto::PeopleListBL::kPageSize;
+    std::vector<kesto::PeopleListBL::People> pages;
+    for (int64_t i = 0; i < n; ++i) {
+        if (i % page == 0) pages.emplace_back();
+        auto person = std::make_shared<kesto::P2pUser>();
+        person->strUserName = "Person " + std::to_string(i);
+        person->strMobileNumber = std::to_string(40000000 + i);
+        pages.back().push_back(std::move(person));
+    }
+    for (auto _ : state) {
+        auto list = std::make_shared<kesto::PeopleListBL>();
+        for (size_t i = 0; i < pages.size(); ++i) list->takePage(pages[i], i == 0);
+        benchmark::DoNotOptimize(list->arrAllRecentTransaction().data());
+    }
+}
+
 const std::vector<const char*> kGrowthCases = {"objectBuilding", "jsonReading", "systemParserReading", "timerFiring",
-                                               "timerInvalidation", "observerRemoval"};
+                                               "timerInvalidation", "observerRemoval", "peoplePaging"};
 
 }  // namespace
 
@@ -113,6 +138,7 @@ BENCHMARK(nlohmannReading)->Arg(16384)->Unit(benchmark::kMicrosecond);
 BENCHMARK(timerFiring)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 BENCHMARK(timerInvalidation)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 BENCHMARK(observerRemoval)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(peoplePaging)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -213,6 +213,9 @@ void PaymentSourceViewController::setToolbar() {
     deleteItem->setTintColor(canDelete ? ui::Color::rgb(255, 128, 0) : ui::Color::gray());
     middle->setEnabled(isMoreCards_ ? isCardSelected_ : true);
     replaceItem->setEnabled(isCardSelected_);
+    // The bar's teal tint: the middle button and Replace take it (Delete keeps its orange).
+    middle->setTintColor(kSourceTeal);
+    replaceItem->setTintColor(kSourceTeal);
 
     toolbarButtons_ = {deleteItem, std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace),
                        middle, std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace),
@@ -220,6 +223,7 @@ void PaymentSourceViewController::setToolbar() {
     setToolbarItems(toolbarButtons_);
     if (auto nav = navigationController()) {
         nav->toolbar()->setBarTintColor(ui::Color::clear());
+        nav->toolbar()->setTintColor(kSourceTeal);
         nav->toolbar()->setItems(toolbarButtons_);
     }
 }

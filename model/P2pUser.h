@@ -42,6 +42,36 @@ namespace kesto {
 
 class P2pUser;
 
+// The payment kind of a person (paymentType), named once for the screens of
+// person-to-person payments and of split bill that set and read it.
+namespace P2pPaymentType {
+inline constexpr int sendMoney = 1;
+inline constexpr int requestMoney = 2;
+inline constexpr int settlementSend = 3;
+inline constexpr int settlementRequest = 4;
+inline constexpr int payRequest = 5;  // pay a money request the person sent
+}  // namespace P2pPaymentType
+
+// Kinds that pay (the fee and the card show) and kinds that ask for money.
+inline bool isPayingKind(int paymentType) {
+    return paymentType == P2pPaymentType::sendMoney || paymentType == P2pPaymentType::settlementSend ||
+           paymentType == P2pPaymentType::payRequest;
+}
+inline bool isRequestingKind(int paymentType) {
+    return paymentType == P2pPaymentType::requestMoney || paymentType == P2pPaymentType::settlementRequest;
+}
+
+// Where a person's payment flow started (enumAplicationNavigation), which
+// decides where the customer lands once it is done.
+namespace P2pNavigation {
+inline constexpr int contactPicker = 1;
+inline constexpr int conversation = 2;  // a conversation opened from a list
+inline constexpr int peopleTab = 3;
+inline constexpr int resumedAfterLogOn = 5;
+inline constexpr int settlement = 6;    // a split-bill settlement line
+inline constexpr int outsidePayment = 8;  // a payment started from a push action
+}  // namespace P2pNavigation
+
 // The delegate of a person. It declares nothing itself: each callback is one
 // of the interfaces below, so whether a delegate answers a callback is known.
 class P2pUser_Delegate {

@@ -525,10 +525,11 @@ void ContactListViewController::navigateToRespectiveViewController(const std::sh
 void ContactListViewController::sendAndRequestRespectiveViewController(int type, const std::shared_ptr<P2pUser>& person) {
     const auto profile = CustomerProfile::customerProfileShareInsatnce();
     const bool ownNumber = profile && profile->mobileNumber() == person->strMobileNumber;
-    if (type == 2 && person->strRegisterInP2P.value_or("") == "N") return requestToUnregisterdUserAlert();
+    if (type == P2pPaymentType::requestMoney && person->strRegisterInP2P.value_or("") == "N")
+        return requestToUnregisterdUserAlert();
     if (ownNumber) {
         hideLoader();
-        if (type == 2)
+        if (type == P2pPaymentType::requestMoney)
             AppDelegate::shared()->customAlert(localized("ERROR"), localized("CANNOT_REQUEST_FROM_OWN_ACCOUNT_TEXT"),
                                                localized("OK_BUTTON_TEXT"));
         else
@@ -540,8 +541,9 @@ void ContactListViewController::sendAndRequestRespectiveViewController(int type,
 
 void ContactListViewController::navigateTorespectiveViewController(const std::shared_ptr<P2pUser>& person,
                                                                     int requestType) {
-    person->enumAplicationNavigation = 1;
-    person->paymentType = requestType == 2 ? 2 : 1;
+    person->enumAplicationNavigation = P2pNavigation::contactPicker;
+    person->paymentType =
+        requestType == P2pPaymentType::requestMoney ? P2pPaymentType::requestMoney : P2pPaymentType::sendMoney;
     auto amount = ui::Storyboard::storyboardWithName(kMainStoryboard)
                       ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
     amount->setObjSeletedUser(person);

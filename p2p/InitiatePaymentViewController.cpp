@@ -122,6 +122,7 @@ void InitiatePaymentViewController::designScreen() {
     lblMobileNumber_ = line(104, 18);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
+    txtFiledPrice_->setFont(ui::Font::named("FedraSansStd-Light", 25));
     txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
                               ui::ControlEventEditingChanged);
@@ -142,6 +143,11 @@ void InitiatePaymentViewController::designScreen() {
                                         ui::ControlEventTouchUpInside);
     cardimageView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 4}, {0, 0}});
     baseViewForAccountLabel_->addSubview(cardimageView_);
+    // The arrow at the line's right end shows that the line opens the cards
+    // (or the payout account).
+    imgArrow_ = std::make_shared<ui::ImageView>(ui::Rect{{290 - 8 - 4, (28 - 13) / 2.0}, {8, 13}});
+    imgArrow_->setImage(ui::Image::named("arrow"));
+    baseViewForAccountLabel_->addSubview(imgArrow_);
     accountCardInfo_ = line(280, 20);
     accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : {std::static_pointer_cast<ui::View>(lblName_), std::static_pointer_cast<ui::View>(lblMobileNumber_),
@@ -358,6 +364,7 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
     if (isSettlement() && !isMakeRequestBehalfOfother_) {
         accountCardInfo_->setHidden(true);
         baseViewForAccountLabel_->setHidden(true);
+        imgArrow_->setHidden(true);
     }
 }
 

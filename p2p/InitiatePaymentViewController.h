@@ -125,6 +125,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& lblSurchargefee() const { return lblSurchargefee_; }
     const std::shared_ptr<platform::ui::Label>& accountCardInfo() const { return accountCardInfo_; }
     const std::shared_ptr<platform::ui::ImageView>& cardimageView() const { return cardimageView_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgArrow() const { return imgArrow_; }
     const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
     const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
@@ -163,6 +164,7 @@ private:
     bool isBankIdAuthenticated_ = false;
 
     std::shared_ptr<AsyncImageView> imgUser_;
+    std::shared_ptr<platform::ui::ImageView> imgArrow_;
     std::shared_ptr<platform::ui::Label> lblName_;
     std::shared_ptr<platform::ui::Label> lblMobileNumber_;
     std::shared_ptr<UITextFieldDiabledCP> txtFiledPrice_;

@@ -109,7 +109,12 @@ void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double 
     const bool sent = bubble::isSent(item);
     const ui::Color ink = sent ? ui::Color::whiteColor() : kDarkGrey;
     const double left = sent ? tableWidth - 277 : 10;
-    imgBackground_->setImage(ui::Image::named(sent ? "chat_combined_send" : "chat_combined"));
+    // Stretched below the head strip, so the strip keeps its shape however
+    // high the message makes the bubble.
+    if (auto bubble = ui::Image::named(sent ? "chat_combined_send" : "chat_combined"))
+        imgBackground_->setImage(bubble->resizable({34, 0, 0, 0}));
+    else
+        imgBackground_->setImage(nullptr);
     imgBackground_->setFrame(ui::Rect{{left, kBubbleTop}, {kBubbleWidth, height}});
     imgtail_->setImage(ui::Image::named(sent ? "chat_chevron" : "icngreychevron"));
     imgArrow_->setFrame(ui::Rect{});
@@ -128,14 +133,16 @@ void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double 
 
     status_ = bubble::status(item, person, customer);
     const std::string type = item.strType.value_or("");
-    if ((type == "200" || type == "300") && status_.shown()) {
+    // Payments and requests always have their status line, empty where
+    // their status tells nothing.
+    if (type == "200" || type == "300") {
         lblLocation_->setHidden(false);
         imgLocation_->setHidden(false);
         lblLocation_->setText(status_.text);
         if (status_.color) lblLocation_->setTextColor(*status_.color);
         const double width = ui::TextMeasure::singleLine(status_.text, lblLocation_->font()).width;
         const double centre = left + kBubbleWidth / 2 + 10;
-        const double top = kBubbleTop + height + 10;
+        const double top = height + 10;
         lblLocation_->setFrame(ui::Rect{{centre - width / 2, top}, {width, 20}});
         imgLocation_->setImage(ui::Image::named(status_.icon));
         imgLocation_->setFrame(ui::Rect{{centre - width / 2 - 5 - 18, top + 1}, {18, 18}});

@@ -2,6 +2,7 @@
 
 #include "p2p/MessageViewController.h"
 #include "p2p/PersonPicture.h"
+#include "p2p/PreviewTableViewCell.h"
 
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/Utils/Amounts.h"
@@ -12,10 +13,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/OnboardingServices.h"
 #include "shell/ShellBridges.h"
+#include "shell/ViewUtilities.h"
 
 namespace kesto {
 
@@ -23,10 +28,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::string amountText(const Text& amount) {
-    const auto number = platform::Decimal::fromString(amount.value_or(""));
-    return number.isNaN() ? "" : Utils::convertCurrencyToLocale(number);
-}
+const ui::Color kPreviewGround = ui::Color::rgb(0, 114, 114);
+
 
 }  // namespace
 
@@ -46,41 +49,56 @@ void PreviewViewController::viewDidLoad() {
 
 void PreviewViewController::designUI() {
     auto root = view();
-    root->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    const double width = root->frame().size.width;
+    const ui::Color white = ui::Color::whiteColor();
+    root->setBackgroundColor(kPreviewGround);
     showTitleoftheNavigationBarTitle(bridge::localized("PREVIEW_SCREEN_TITLE"), false, false);
     customBackButton(bridge::localized("EDIT_BUTTON_TEXT"));
-    auto label = [&root](double y) {
-        auto l = std::make_shared<ui::Label>(ui::Rect{{15, y}, {290, 20}});
-        root->addSubview(l);
-        return l;
-    };
-    const auto& item = *objUserBo_->objP2pTransactionHistory;
     const std::string name = objUserBo_->strUserName.value_or("");
-    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{135, 20}, {50, 50}});
+    imgUser_ = std::make_shared<ui::ImageView>(ui::Rect{{(width - 50) / 2, 20}, {50, 50}});
     imgUser_->setClipsToBounds(true);
     imgUser_->layer().cornerRadius = 25;
     imgUser_->layer().borderWidth = 1.5;
+    imgUser_->layer().borderColor = white;
     root->addSubview(imgUser_);
     showPersonPicture(imgUser_, objUserBo_, "kesto_myprofile");
-    lblUsername_ = label(80);
-    lblUsername_->setText(platform::format("%@: %@", bridge::localized("TO_TEXT"),
-                                           name.empty() ? objUserBo_->strMobileNumber.value_or("") : name));
-    const int type = objUserBo_->paymentType;
-    const bool pays = type == 1 || type == 3 || type == 5;
-    const bool asks = type == 2 || type == 4;
-    bubbleHeader_ = label(120);
-    bubbleHeader_->setText(pays   ? platform::format(bridge::localized("READY_TO_SEND %@ kr"), amountText(item.strTransactionAmount))
-                           : asks ? platform::format(bridge::localized("READY_TO_REQUEST %@ kr"), amountText(item.strTransactionAmount))
-                                  : "");
-    bubbleMessage_ = label(142);
-    bubbleMessage_->setText(item.strMessage.value_or(""));
-    bubbleTime_ = label(164);
-    const std::string time = item.strdateTime.value_or("");
-    bubbleTime_->setText(time.empty() ? "00:00 AM" : time);
-    lblTransactionFee_ = label(200);
-    lblPaymentInfo_ = label(222);
-    btnMakePayment_ = std::make_shared<ui::Button>(ui::Rect{{15, 260}, {290, 45}});
+    lblUsername_ = Utils::createLable(ui::Rect{{15, 78}, {width - 30, 24}},
+                                      platform::format("%@: %@", bridge::localized("TO_TEXT"),
+                                                       name.empty() ? objUserBo_->strMobileNumber.value_or("") : name),
+                                      ui::Font::named("FedraSansStd-Medium", 18), ui::TextAlignment::Center, white);
+    root->addSubview(lblUsername_);
+
+    // The bubble: a one-row table as high as its row.
+    const double rowHeight = PreviewTableViewCell::rowHeight(*objUserBo_, ui::Screen::mainBounds().size.width);
+    tblPreview_ = std::make_shared<ui::TableView>(ui::Rect{{0, 112}, {width, rowHeight}});
+    tblPreview_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    tblPreview_->setBackgroundColor(ui::Color::clear());
+    tblPreview_->setSeparatorStyle(0);
+    tblPreview_->setScrollEnabled(false);
+    tblPreview_->setDataSource(sharedAs<ui::TableViewDataSource>());
+    tblPreview_->setDelegate(sharedAs<ui::TableViewDelegate>());
+    root->addSubview(tblPreview_);
+
+    const double below = 112 + rowHeight;
+    const ui::Font lineFont = ui::Font::named("FedraSansAltPro-Book", 12);
+    lblTransactionFee_ = Utils::createLable(ui::Rect{{15, below}, {width - 30, 18}}, "", lineFont,
+                                            ui::TextAlignment::Center, white);
+    root->addSubview(lblTransactionFee_);
+    // The card line: the default card's small brand logo before its type and
+    // number; for a request, the note on where the money goes (two lines).
+    lblPaymentInfo_ = Utils::createLable(ui::Rect{{15, below + 22}, {width - 30, 32}}, "", lineFont,
+                                         ui::TextAlignment::Center, white);
+    lblPaymentInfo_->setNumberOfLines(2);
+    root->addSubview(lblPaymentInfo_);
+    imgCard_ = std::make_shared<ui::ImageView>(ui::Rect{});
+    imgCard_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    root->addSubview(imgCard_);
+
+    btnMakePayment_ = std::make_shared<ui::Button>(ui::Rect{{15, below + 70}, {width - 30, 45}});
     btnMakePayment_->layer().cornerRadius = 3;
+    btnMakePayment_->setBackgroundColor(white);
+    btnMakePayment_->setTitleColor(kPreviewGround, ui::ControlStateNormal);
+    btnMakePayment_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 18));
     root->addSubview(btnMakePayment_);
     std::weak_ptr<PreviewViewController> weak = self();
     btnMakePayment_->addTarget(
@@ -88,20 +106,53 @@ void PreviewViewController::designUI() {
             if (auto screen = weak.lock()) screen->makePayment();
         },
         ui::ControlEventTouchUpInside);
-    if (pays) {
+    const int type = objUserBo_->paymentType;
+    if (isPayingKind(type)) {
         btnMakePayment_->setTitle(bridge::localized("KESTO_IT_BUTTON_TEXT"), ui::ControlStateNormal);
         lblTransactionFee_->setText(platform::format("%@ kr %@", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"),
-                                                     amountText(item.strTransactionFee)));
+                                                     previewAmountText(objUserBo_->objP2pTransactionHistory->strTransactionFee)));
         auto profile = CustomerProfile::customerProfileShareInsatnce();
-        lblPaymentInfo_->setText(profile ? profile->strCardType().value_or("") + " " + profile->strCardNumber().value_or("")
+        lblPaymentInfo_->setText(profile ? platform::format("%@ %@", profile->strCardType().value_or(""),
+                                                            profile->strCardNumber().value_or(""))
                                          : "");
-    } else if (asks) {
+        lblPaymentInfo_->setNumberOfLines(1);
+        lblPaymentInfo_->setFrame(ui::Rect{{15, below + 22}, {width - 30, 18}});
+        imgCard_->setImage(profile ? profile->getCardType() : nullptr);
+        placeCardImage();
+    } else if (isRequestingKind(type)) {
         btnMakePayment_->setTitle(bridge::localized("REQUEST_BUTTON_TEXT"), ui::ControlStateNormal);
         lblPaymentInfo_->setText(bridge::localized("MONEY_SENT_INFORMATION"));
-        lblPaymentInfo_->setTextAlignment(ui::TextAlignment::Center);
         lblTransactionFee_->setHidden(true);
-        if (objUserBo_->enumAplicationNavigation == 6 && !isMakeRequestBehalfOfother_) lblPaymentInfo_->setHidden(true);
+        imgCard_->setHidden(true);
+        if (objUserBo_->enumAplicationNavigation == P2pNavigation::settlement && !isMakeRequestBehalfOfother_)
+            lblPaymentInfo_->setHidden(true);
     }
+}
+
+void PreviewViewController::placeCardImage() {
+    // The logo stands just before the centred card text, on its middle.
+    const auto logo = imgCard_->image();
+    if (!logo) return imgCard_->setHidden(true);
+    const ui::Rect line = lblPaymentInfo_->frame();
+    const double textWidth = ui::TextMeasure::singleLine(lblPaymentInfo_->text(), lblPaymentInfo_->font()).width;
+    const ui::Size size = logo->size();
+    const double left = line.origin.x + (line.size.width - textWidth) / 2 - 6 - size.width;
+    imgCard_->setFrame(ui::Rect{{left, line.origin.y + (line.size.height - size.height) / 2}, size});
+}
+
+int PreviewViewController::numberOfRowsInSection(ui::TableView&, int) { return 1; }
+
+std::optional<double> PreviewViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+    return PreviewTableViewCell::rowHeight(*objUserBo_, ui::Screen::mainBounds().size.width);
+}
+
+std::shared_ptr<ui::TableViewCell> PreviewViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<PreviewTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(PreviewTableViewCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<PreviewTableViewCell>();
+    cell->setTransactionInfo(*objUserBo_, table.frame().size.width,
+                             heightForRowAtIndexPath(table, indexPath).value_or(0));
+    return cell;
 }
 
 void PreviewViewController::BackButtonClickForHome() {
@@ -156,7 +207,7 @@ void PreviewViewController::webServiceError(int32_t code, int32_t, const std::st
 }
 
 void PreviewViewController::checkSettlementForNavigation() {
-    if (objUserBo_->enumAplicationNavigation == 6) {
+    if (objUserBo_->enumAplicationNavigation == P2pNavigation::settlement) {
         if (isMakeRequestBehalfOfother_) return navigateToTransactionHistory();
         if (auto nav = navigationController()) nav->dismissViewControllerAnimated(true);
         return;

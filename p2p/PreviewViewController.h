@@ -18,11 +18,13 @@
 #include "model/P2pUser.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/PersonToPersonServices.h"
+#include "platform/ui/TableView.h"
 
 namespace platform::ui {
 class Button;
 class ImageView;
 class Label;
+class TableView;
 }  // namespace platform::ui
 
 namespace kesto {
@@ -35,7 +37,9 @@ class PreviewViewController : public BaseViewViewController,
                               public d3SecurevalidationDelegate,
                               public P2pUserCallback::SucessfulPaymentProcess,
                               public P2pUserCallback::Is3dSecureAutheticateRequired,
-                              public P2pUserCallback::WebServiceError {
+                              public P2pUserCallback::WebServiceError,
+                              public platform::ui::TableViewDataSource,
+                              public platform::ui::TableViewDelegate {
 public:
     void setObjUserBo(std::shared_ptr<P2pUser> person) { objUserBo_ = std::move(person); }
     const std::shared_ptr<P2pUser>& objUserBo() const { return objUserBo_; }
@@ -52,15 +56,23 @@ public:
     void dismissViewController() override { dismissViewController(false); }
     void dismissViewController(bool animated);
 
+    // The one-row table of the outgoing bubble.
+    int numberOfRowsInSection(platform::ui::TableView&, int section) override;
+    std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
+    std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(platform::ui::TableView&,
+                                                                       platform::ui::IndexPath indexPath) override;
+
     const std::shared_ptr<platform::ui::Button>& btnMakePayment() const { return btnMakePayment_; }
     const std::shared_ptr<platform::ui::Label>& lblTransactionFee() const { return lblTransactionFee_; }
     const std::shared_ptr<platform::ui::Label>& lblPaymentInfo() const { return lblPaymentInfo_; }
-    const std::shared_ptr<platform::ui::Label>& bubbleHeader() const { return bubbleHeader_; }
+    const std::shared_ptr<platform::ui::TableView>& tblPreview() const { return tblPreview_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgCard() const { return imgCard_; }
     const std::shared_ptr<platform::ui::ImageView>& imgUser() const { return imgUser_; }
 
 private:
     std::shared_ptr<PreviewViewController> self();
     void designUI();
+    void placeCardImage();
     void becomeCallback();
     void checkSettlementForNavigation();
     void navigateToTransactionHistory();
@@ -72,9 +84,8 @@ private:
     std::shared_ptr<platform::ui::Label> lblUsername_;
     std::shared_ptr<platform::ui::ImageView> imgUser_;
     std::shared_ptr<platform::ui::Button> btnMakePayment_;
-    std::shared_ptr<platform::ui::Label> bubbleHeader_;
-    std::shared_ptr<platform::ui::Label> bubbleMessage_;
-    std::shared_ptr<platform::ui::Label> bubbleTime_;
+    std::shared_ptr<platform::ui::TableView> tblPreview_;
+    std::shared_ptr<platform::ui::ImageView> imgCard_;
     std::shared_ptr<platform::ui::Label> lblPaymentInfo_;
     std::shared_ptr<platform::ui::Label> lblTransactionFee_;
 };

@@ -97,6 +97,10 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
     }
 }
 
+namespace {
+constexpr double kNameGap = 12;
+}  // namespace
+
 void PaymentCardListTableCell::updateCard(const std::shared_ptr<CardInfoBO>& card) {
     if (!card) return;
     // Masked like the payment-source rows, whatever its length.
@@ -106,9 +110,12 @@ void PaymentCardListTableCell::updateCard(const std::shared_ptr<CardInfoBO>& car
     auto logo = card->getCardTypeImage(card->strCardType);
     imgCardType_->setImage(logo);
     if (logo) imgCardType_->setFrame({{13, 13}, logo->size()});
-    const double nameX = imgCardType_->frame().maxX() + 7;
+    // The name stands clear of the logo and level with its middle, so the
+    // brand's picture and its name read as two things side by side.
+    const double nameX = imgCardType_->frame().maxX() + kNameGap;
     const auto nameFrame = lblCardName_->frame();
-    lblCardName_->setFrame({{nameX, nameFrame.origin.y}, {imgCardBg_->frame().size.width - nameX - 10, nameFrame.size.height}});
+    const double nameY = imgCardType_->frame().midY() - nameFrame.size.height / 2;
+    lblCardName_->setFrame({{nameX, nameY}, {imgCardBg_->frame().size.width - nameX - 10, nameFrame.size.height}});
     txtCardName_->setFrame(lblCardName_->frame());
     lblCardName_->setText(card->strCardType.value_or(""));
     txtCardName_->setText(card->strCardType.value_or(""));

@@ -118,11 +118,15 @@ void PeopleListBL::locallySearchPeople(const std::string& text) {
     for (std::size_t i = 0; i < arrSearchP2pTransaction_.size(); ++i)
         if (matchesLocalSearch(loadedKeys_[i])) hits.push_back(arrSearchP2pTransaction_[i]);
     arrAllRecentTransaction_ = std::move(hits);
+    forgetShownIndex();
     if (auto target = callBackPeople.lock()) target->peopleSearchReload();
 }
 
 void PeopleListBL::keepFirstPeople(std::size_t count) {
-    if (arrAllRecentTransaction_.size() > count) arrAllRecentTransaction_.resize(count);
+    if (arrAllRecentTransaction_.size() > count) {
+        arrAllRecentTransaction_.resize(count);
+        forgetShownIndex();
+    }
     if (arrSearchP2pTransaction_.size() > count) {
         arrSearchP2pTransaction_.resize(count);
         loadedKeys_.resize(count);
@@ -139,6 +143,7 @@ void PeopleListBL::addLatestTransaction(const People& people) {
         arrSearchP2pTransaction_.clear();
         loadedKeys_.clear();
         arrAllRecentTransaction_.clear();
+        forgetShownIndex();
     }
     for (const auto& person : people) appendLoaded(person);
     arrAllRecentTransaction_.insert(arrAllRecentTransaction_.end(), people.begin(), people.end());
@@ -164,7 +169,17 @@ void PeopleListBL::webserviceResponceParse(const std::optional<Value>& reply, in
 void PeopleListBL::parsePage(const Value& reply) {
     intTotalUnreadCount_ = countIn(reply, "totalUnreadCount");
     totalMessageCount_ = countIn(reply, "total");
-    const bool firstPage = runningPageIsFirst_;
+    const Value* users = reply.find("users");
+    std::optional<People> people;
+    if (users && users->isArray()) {
+        people.emplace();
+        people->reserve(users->elements().size());
+        for (const auto& entry : users->elements()) people->push_back(personFrom(entry));
+    }
+    takePage(people, runningPageIsFirst_);
+}
+
+void PeopleListBL::takePage(const std::optional<People>& people, bool firstPage) {
     const bool searching = !localSearchName_.empty() || !localSearchNumber_.empty();
     // The bank's hits of her search: shown, but not among the loaded people.
     People hits;
@@ -182,13 +197,12 @@ void PeopleListBL::parsePage(const Value& reply) {
         arrSearchP2pTransaction_.clear();
         loadedKeys_.clear();
         arrAllRecentTransaction_.clear();
+        forgetShownIndex();
     }
     auto target = callBackPeople.lock();
     auto* pages = dynamic_cast<PeopleListBLCallback::ReloadLatestTransaction*>(target.get());
-    const Value* users = reply.find("users");
-    if (users && users->isArray()) {
-        for (const auto& entry : users->elements()) {
-            auto person = personFrom(entry);
+    if (people) {
+        for (const auto& person : *people) {
             appendLoaded(person);
             // A page that lands while the customer searches, the first one
             // too, shows only the people the search text matches, once each
@@ -203,20 +217,32 @@ void PeopleListBL::parsePage(const Value& reply) {
     // the people it brings.
     for (const auto& hit : hits)
         if (shownWithNumberOf(*hit) == arrAllRecentTransaction_.end()) arrAllRecentTransaction_.push_back(hit);
-    if (users && users->isArray()) {
+    if (people) {
         if (!pages) return;
         moveWindowAfterLoaded();
     }
     if (pages) pages->reloadLatestTransaction(firstPage);
 }
 
+void PeopleListBL::forgetShownIndex() {
+    shownByNumber_.clear();
+    shownIndexed_ = 0;
+}
+
 PeopleListBL::People::iterator PeopleListBL::shownWithNumberOf(const P2pUser& person) {
-    const std::string number = person.strMobileNumber.value_or("");
-    return std::find_if(arrAllRecentTransaction_.begin(), arrAllRecentTransaction_.end(),
-                        [&](const std::shared_ptr<P2pUser>& shown) {
-                            return platform::TextCompare::like(shown->strMobileNumber.value_or(""), number,
-                                                               {true, false});
-                        });
+    // The index catches up with the people appended since it was last read,
+    // so a page costs what it brings, not what is shown already. The first
+    // entry of a number stays the one found. Numbers are digits and a "+":
+    // no pattern signs, so equal folded numbers are the match.
+    for (; shownIndexed_ < arrAllRecentTransaction_.size(); ++shownIndexed_)
+        shownByNumber_.emplace(
+            platform::TextCompare::folded(arrAllRecentTransaction_[shownIndexed_]->strMobileNumber.value_or(""),
+                                          {true, false}),
+            shownIndexed_);
+    const auto found =
+        shownByNumber_.find(platform::TextCompare::folded(person.strMobileNumber.value_or(""), {true, false}));
+    return found == shownByNumber_.end() ? arrAllRecentTransaction_.end()
+                                         : arrAllRecentTransaction_.begin() + static_cast<std::ptrdiff_t>(found->second);
 }
 
 void PeopleListBL::showPerson(const std::shared_ptr<P2pUser>& person) {

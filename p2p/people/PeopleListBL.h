@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/p2p/MessageServiceAcess.h"
@@ -104,6 +105,11 @@ public:
     // when the window starts at 0) and moves the window after the loaded ones.
     void addLatestTransaction(const People& people);
     void checkMemoryForPeopleSevice();
+    // A page the bank sent, its people read (nullopt: the reply listed none):
+    // shown as a page answer is, the first page starting the list again.
+    // Appending a later page costs what the page holds, however many people
+    // are shown already.
+    void takePage(const std::optional<People>& people, bool firstPage);
 
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;
     void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
@@ -119,6 +125,8 @@ private:
     void showPerson(const std::shared_ptr<P2pUser>& person);
     // The shown entry with the person's mobile number, or the end.
     People::iterator shownWithNumberOf(const P2pUser& person);
+    // The shown list was replaced or cut: the number index starts again.
+    void forgetShownIndex();
     // A loaded person's name and number as the filter compares them, folded
     // once when the person is loaded rather than on every keystroke.
     struct SearchKey {
@@ -139,6 +147,10 @@ private:
     // name and for the number; both "" without a filter.
     std::string localSearchName_;
     std::string localSearchNumber_;
+    // The first shown entry of each mobile number (folded), for the first
+    // shownIndexed_ shown entries; replacing an entry keeps its number.
+    std::unordered_map<std::string, std::size_t> shownByNumber_;
+    std::size_t shownIndexed_ = 0;
     int intStartIndex_ = 0;
     int intEndIndex_ = kPageSize;
     int intTotalUnreadCount_ = 0;

@@ -506,19 +506,19 @@ void PeopleViewController::startPaymentFromDrawer(const ui::Button& sender, int 
 }
 
 void PeopleViewController::sendMoneyTouser(ui::Button& sender) {
-    startPaymentFromDrawer(sender, TransactionListCustomCell::kSendTagOffset, 1);
+    startPaymentFromDrawer(sender, TransactionListCustomCell::kSendTagOffset, P2pPaymentType::sendMoney);
 }
 
 void PeopleViewController::requestMoney(ui::Button& sender) {
     auto person = personForButton(sender, TransactionListCustomCell::kRequestTagOffset);
     if (!person) return;
     if (!person->checkUserStatus()) return checkCellOpen();
-    person->paymentType = 2;
+    person->paymentType = P2pPaymentType::requestMoney;
     intiateProcessPayment(person);
 }
 
 void PeopleViewController::acceptMoneyRequest(ui::Button& sender) {
-    startPaymentFromDrawer(sender, TransactionListCustomCell::kAcceptTagOffset, 5);
+    startPaymentFromDrawer(sender, TransactionListCustomCell::kAcceptTagOffset, P2pPaymentType::payRequest);
 }
 
 void PeopleViewController::rejectMoneyRequest(ui::Button& sender) {
@@ -557,9 +557,9 @@ void PeopleViewController::intiateProcessPayment(const std::shared_ptr<P2pUser>&
                                            bridge::localized("OK_BUTTON_TEXT"));
         return;
     }
-    if (person->paymentType == 1 || person->paymentType == 3 || person->paymentType == 5)
+    if (isPayingKind(person->paymentType))
         trackWebTrendEventsWithEventDescription("Homescreen", "Start payment", 11);
-    person->enumAplicationNavigation = 3;
+    person->enumAplicationNavigation = P2pNavigation::peopleTab;
     auto amount = ui::Storyboard::storyboardWithName(kMainStoryboard)
                       ->instantiate<InitiatePaymentViewController>(kInitiatePaymentViewController);
     if (!amount) return;
@@ -579,7 +579,7 @@ void PeopleViewController::intiateProcessPayment(const std::shared_ptr<P2pUser>&
 
 void PeopleViewController::navigateTransactionHistory(const std::shared_ptr<P2pUser>& person) {
     checkCellOpen();
-    person->enumAplicationNavigation = 2;
+    person->enumAplicationNavigation = P2pNavigation::conversation;
     person->intUnreadCount = 0;
     auto conversation = ui::Storyboard::storyboardWithName(kMainStoryboard)
                             ->instantiateViewControllerWithIdentifier(kMessageViewController);

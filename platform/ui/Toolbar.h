@@ -1,7 +1,7 @@
 #pragma once
 // A toolbar: a bar of bar button items (flexible spaces among them) with its
 // style and tint. Each item gets a view in the bar, so its touches go through
-// the bar like any other.
+// the bar like any other; flexible spaces share the width the items leave.
 
 #include <memory>
 #include <optional>
@@ -15,6 +15,8 @@ namespace platform::ui {
 class Toolbar : public View {
 public:
     void draw(Canvas& canvas) const override;
+    // Places the items: flexible spaces share the room the others leave.
+    void layoutSubviews() override;
     using View::View;
 
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }

@@ -11,6 +11,7 @@
 #include "sim/device/SplitBillOnScreen.h"
 
 #include "p2p/MessageViewController.h"
+#include "platform/Format.h"
 #include "shell/BaseTabViewController.h"
 #include "shell/HomeTabBarController.h"
 
@@ -358,11 +359,23 @@ bool DeviceRun::plusMenu() {
         return false;
     if (!tapBarSide(false, "she taps " + appText("CANCEL_BUTTON_TEXT"))) return false;
 
-    // Home: the people tab lists Live first, with the request she just made.
-    return waitFor("the people tab with Live Brekke first", [&] {
-        return onTop(lastScreen_, kPeopleTab) && screenAtRest(lastScreen_) && rowShowing("Live Brekke") &&
-               onscreen::rowsTold(onscreen::frontList()).starts_with("Live Brekke");
-    });
+    // Home: the people tab lists Live first with the request she just made
+    // today, and Ola's row the payment she made him today, as the rows draw them.
+    const std::string today = appText("TODAY_TEXT");
+    const std::string liveReads = platform::format(appText("%@: You request kr %@"), today, "40,00");
+    const std::string olaReads = platform::format(appText("%@: You sent kr %@"), today, "100,00");
+    const auto rowReads = [](const std::string& person, const std::string& line) {
+        const auto row = onscreen::rowShowing(onscreen::frontList(), person);
+        return row && onscreen::textOf(row).find(line) != std::string::npos;
+    };
+    if (!waitFor("the people tab with Live Brekke first, reading \"" + liveReads + "\"", [&] {
+            return onTop(lastScreen_, kPeopleTab) && screenAtRest(lastScreen_) &&
+                   onscreen::rowsTold(onscreen::frontList()).starts_with("Live Brekke") &&
+                   rowReads("Live Brekke", liveReads);
+        }))
+        return false;
+    if (!scrollPeopleTo("Ola Hansen")) return false;
+    return waitFor("Ola Hansen's row reading \"" + olaReads + "\"", [&] { return rowReads("Ola Hansen", olaReads); });
 }
 
 }  // namespace kesto::sim

@@ -100,6 +100,15 @@ TEST_F(CardListWithEditTest, ListsTheProfileCardsWithTheAddRowLastAndNumbersMask
     EXPECT_FALSE(cardRow(screen, 0)->hasSeparator());
     EXPECT_TRUE(cardRow(screen, 1)->hasSeparator());
     EXPECT_EQ(cardRow(screen, 0)->lblCardNumber()->text(), "XXXX XXXX XXXX XX34");
+    // Each brand's logo and its name side by side: the name clear of the
+    // logo, level with its middle.
+    for (int row : {0, 1}) {
+        const auto card = cardRow(screen, row);
+        ASSERT_NE(card->imgCardType()->image(), nullptr) << row;
+        const auto logo = card->imgCardType()->frame(), name = card->lblCardName()->frame();
+        EXPECT_GE(name.minX(), logo.maxX() + 10) << row;
+        EXPECT_DOUBLE_EQ(name.midY(), logo.midY()) << row;
+    }
     EXPECT_EQ(screen->navigationItem().title(), bridge::localized("YOUR_PAYMENT_CARD"));
     EXPECT_TRUE(bodiesFor("psp/initializePSP").empty());
 }

@@ -149,6 +149,33 @@ TEST_F(PaymentSourceTest, ToolbarOffersFollowSelectionAndCardCount) {
     EXPECT_EQ(toolbar(screen), expect("DELETE_BUTTON_TEXT off", "ADD_TEXT on", "REPLACE_TEXT on"));
 }
 
+// The toolbar as its bar draws it: Delete at the left, the middle button in
+// the middle and Replace at the right (the flexible spaces between them take
+// the rest), the middle button and Replace in the bar's teal.
+TEST_F(PaymentSourceTest, TheToolbarSpreadsItsButtonsAndTintsThemTeal) {
+    auto screen = open(3);
+    ASSERT_TRUE(tap(screen->navigationItem().rightBarButtonItem()));
+    auto nav = screen->navigationController();
+    ASSERT_NE(nav, nullptr);
+    const auto bar = nav->toolbar();
+    const double width = bar->frame().width();
+    ASSERT_GT(width, 200);
+    const auto& items = screen->toolbarButtons();
+    const auto left = items.at(0)->view(), middle = items.at(2)->view(), right = items.at(4)->view();
+    ASSERT_TRUE(left && middle && right);
+    for (const auto& view : {left, middle, right}) EXPECT_EQ(view->superview(), bar);
+    EXPECT_LT(left->frame().minX(), 20);
+    EXPECT_NEAR(middle->frame().midX(), width / 2, 30) << "the middle button stands in the middle";
+    EXPECT_GT(right->frame().maxX(), width - 20) << "Replace stands at the right edge";
+    EXPECT_LE(right->frame().maxX(), width);
+    EXPECT_LT(left->frame().maxX(), middle->frame().minX());
+    EXPECT_LT(middle->frame().maxX(), right->frame().minX());
+    const auto teal = ui::Color::rgb(0, 114, 114);
+    EXPECT_EQ(items.at(2)->tintColor(), teal);
+    EXPECT_EQ(items.at(4)->tintColor(), teal);
+    EXPECT_EQ(bar->tintColor(), teal);
+}
+
 TEST_F(PaymentSourceTest, TwoCardsSelectionEnablesDeleteAndDefaultAndAReloadEndsIt) {
     auto screen = open(3);
     ASSERT_TRUE(tap(screen->navigationItem().rightBarButtonItem()));

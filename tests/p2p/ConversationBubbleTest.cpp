@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -116,9 +117,13 @@ TEST(ConversationBubbleTest, StatusLineTable) {
         EXPECT_EQ(cell.status().icon, c.icon);
         EXPECT_EQ(cell.status().text, c.text);
         EXPECT_EQ(cell.status().color, colour(c.ink));
-        EXPECT_EQ(cell.lblLocation()->isHidden(), std::string(c.icon).empty());
-        if (!std::string(c.icon).empty()) {
-            EXPECT_EQ(cell.lblLocation()->text(), c.text);
+        // Payments and requests have their status line, empty when the
+        // status tells nothing; no icon where there is none.
+        const bool paymentOrRequest = std::string(c.type) == "200" || std::string(c.type) == "300";
+        EXPECT_EQ(cell.lblLocation()->isHidden(), !paymentOrRequest);
+        EXPECT_EQ(cell.lblLocation()->text(), c.text);
+        if (std::string(c.icon).empty()) {
+            EXPECT_EQ(cell.imgLocation()->image(), nullptr);
         }
         EXPECT_EQ(cell.btnAccept()->isHidden(), !c.buttons);
         EXPECT_EQ(cell.btnReject()->isHidden(), !c.buttons);
@@ -178,6 +183,22 @@ TEST(ConversationBubbleTest, Heights) {
     cell.fill(*waiting, MessageCustomTableViewCell::messageHeight(*waiting), {}, {}, 320, 0, 0);
     EXPECT_EQ(cell.imgBackground()->frame().height(),
               ConversationBubble::bubbleHeight(MessageCustomTableViewCell::messageHeight(*waiting)) + 40);
+    // The status line's top is the bubble's height plus 10 from the row's top
+    // (the bubble itself starts 2 points down), the icon level with it.
+    const double bubble = cell.imgBackground()->frame().height();
+    EXPECT_EQ(cell.lblLocation()->frame().y(), bubble + 10);
+    EXPECT_EQ(cell.imgLocation()->frame().y(), bubble + 10 + 1);
+    // The bubble's picture stretches below its 34-point head strip.
+    platform::ui::ImageRegistry::shared().add("chat_combined", {263, 70});
+    platform::ui::ImageRegistry::shared().add("chat_combined_send", {263, 70});
+    for (const char* category : {"Received", "Sent"}) {
+        const auto one = item(category, "200", "3");
+        cell.fill(*one, MessageCustomTableViewCell::messageHeight(*one), {}, {}, 320, 0, 0);
+        ASSERT_NE(cell.imgBackground()->image(), nullptr) << category;
+        ASSERT_TRUE(cell.imgBackground()->image()->capInsets()) << category;
+        EXPECT_EQ(cell.imgBackground()->image()->capInsets()->top, 34) << category;
+    }
+    platform::ui::ImageRegistry::reset();
 }
 
 TEST(ConversationBubbleTest, OnlyPaymentsCarryTheDetailControlTaggedByRowAndSection) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/testing/UiTestKit.h"
 
 namespace kesto::testing {
 
@@ -74,6 +75,15 @@ std::shared_ptr<InitiatePaymentViewController> SendMoneyFixture::openAmountScree
 void SendMoneyFixture::typeAmount(const std::string& text) {
     for (char key : text) amount->txtFiledPrice()->insertText(std::string(1, key));
     run();
+}
+
+std::vector<std::shared_ptr<PreviewTableViewCell>> SendMoneyFixture::previewBubbles() const {
+    auto screen = preview();
+    if (!screen) return {};
+    std::vector<std::shared_ptr<PreviewTableViewCell>> shown;
+    for (const auto& cell : ui::testing::findAll<PreviewTableViewCell>(screen->view()))
+        if (!cell->isHidden() && cell->window()) shown.push_back(cell);
+    return shown;
 }
 
 std::shared_ptr<ui::ViewController> SendMoneyFixture::topOfFlow() const {

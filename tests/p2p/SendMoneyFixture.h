@@ -13,6 +13,7 @@
 #include "model/CustomerProfile.h"
 #include "model/P2pUser.h"
 #include "p2p/InitiatePaymentViewController.h"
+#include "p2p/PreviewTableViewCell.h"
 #include "p2p/PreviewViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -49,6 +50,9 @@ protected:
     std::shared_ptr<PreviewViewController> preview() const {
         return std::dynamic_pointer_cast<PreviewViewController>(topOfFlow());
     }
+    // The preview's bubble as its window draws it: the cells under the
+    // preview's view (a one-row table gives one).
+    std::vector<std::shared_ptr<PreviewTableViewCell>> previewBubbles() const;
     // The double's requests to `path` (under the person-to-person base).
     std::vector<sim::RequestRecord> requestsTo(const std::string& path) const;
     // The message of the alert on top, "" when none.

@@ -132,7 +132,8 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
     EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "100");
     ASSERT_NE(preview(), nullptr);
     EXPECT_NE(preview()->imgUser()->image(), nullptr) << "the person's picture or its placeholder";
-    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(text("READY_TO_SEND %@ kr"), "100,00"));
+    ASSERT_EQ(previewBubbles().size(), 1u);
+    EXPECT_EQ(previewBubbles()[0]->transactionHeaderlable()->text(), platform::format(text("READY_TO_SEND %@ kr"), "100,00"));
     EXPECT_EQ(preview()->lblTransactionFee()->text(), text("INITIAL_TRANSACTION_FEE_TEXT") + " kr 2,50");
 
     preview()->makePayment();
@@ -247,7 +248,9 @@ TEST_F(SendMoneyFlowTest, ALockedAmountOfThousandsIsPaidAsTheOpenerGaveIt) {
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(bodyText(registered[0], "transactionAmount"), "1200.50");
     ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(preview()->bubbleHeader()->text(), platform::format(text("READY_TO_SEND %@ kr"), amount->txtFiledPrice()->text()));
+    ASSERT_EQ(previewBubbles().size(), 1u);
+    EXPECT_EQ(previewBubbles()[0]->transactionHeaderlable()->text(),
+              platform::format(text("READY_TO_SEND %@ kr"), amount->txtFiledPrice()->text()));
 }
 
 TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
