@@ -154,19 +154,6 @@ bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& wha
     return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
 }
 
-bool DeviceRun::pressDeleteKey() {
-    const auto responder = ui::View::currentFirstResponder();
-    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->deleteBackward();
-    else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->deleteBackward();
-    else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->deleteBackward();
-    else {
-        note("nothing is being edited: no keyboard to press delete on");
-        return false;
-    }
-    printIfChanged();
-    return true;
-}
-
 bool DeviceRun::screenMatches(const std::string& what, const std::string& pattern) {
     const std::regex wanted(pattern);
     return waitOnPhone(what, [&] { return std::regex_search(lastScreen_, wanted); });
