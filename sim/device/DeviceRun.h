@@ -348,6 +348,8 @@ private:
     bool tapBarSide(bool right, const std::string& why);
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();
+    // Puts the keyboard away when it covers the group chat's Send.
+    bool reachChatSend();
     // Her finger on the list, dragging its content up by `dy` points.
     bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // She scrolls the list in front down until a row reads `text`.

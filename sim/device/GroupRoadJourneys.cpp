@@ -424,7 +424,7 @@ bool DeviceRun::chatOverlap() {
     if (!box) return false;
     note("while they load she types \"Kommer alle?\" and taps " + localized("SEND_TEXT"));
     tap(box);
-    if (!typeOnKeyboard("Kommer alle?")) return false;
+    if (!typeOnKeyboard("Kommer alle?") || !reachChatSend()) return false;
     if (!tapDrawnButton(localized("SEND_TEXT"), "")) return false;
     bool stored = false;
     // The bank having her message is not the phone having its answer: the

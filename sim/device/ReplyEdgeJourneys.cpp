@@ -192,6 +192,8 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
     if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
+    // The answers are listed under the keyboard: her return key puts it away.
+    if (!pressReturnKey()) return false;
     if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
     if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
         return false;
