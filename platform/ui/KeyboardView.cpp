@@ -107,8 +107,20 @@ void KeyView::draw(Canvas& canvas) const {
     canvas.fillRoundedRect(box, 5, function ? kFunctionKeyColor : Color::whiteColor());
     const bool word = caption_.size() > 3 && kind_ != Kind::Character;
     const Font font = Font::systemFont(word ? 15 : 22);
-    if (kind_ == Kind::Shift || kind_ == Kind::Delete) {
-        canvas.drawSymbol(caption_, font, Color::black(), box);
+    const Point c{box.midX(), box.midY()};
+    const Color ink = Color::black();
+    auto path = [&](const std::vector<Point>& points) {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) canvas.strokeLine(points[i], points[i + 1], 1.5, ink);
+    };
+    // The kit's typefaces have no arrows: the shift and delete marks are drawn.
+    if (kind_ == Kind::Shift) {
+        path({{c.x - 4, c.y + 9}, {c.x - 4, c.y}, {c.x - 10, c.y}, {c.x, c.y - 10}, {c.x + 10, c.y}, {c.x + 4, c.y},
+              {c.x + 4, c.y + 9}, {c.x - 4, c.y + 9}});
+    } else if (kind_ == Kind::Delete) {
+        path({{c.x - 13, c.y}, {c.x - 6, c.y - 8}, {c.x + 12, c.y - 8}, {c.x + 12, c.y + 8}, {c.x - 6, c.y + 8},
+              {c.x - 13, c.y}});
+        path({{c.x - 1, c.y - 4}, {c.x + 7, c.y + 4}});
+        path({{c.x - 1, c.y + 4}, {c.x + 7, c.y - 4}});
     } else {
         canvas.drawText(caption_, font, Color::black(), box, TextBox{TextAlignment::Center, 1, LineBreakMode::TruncateTail, true});
     }
