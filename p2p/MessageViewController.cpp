@@ -196,10 +196,12 @@ void MessageViewController::changekeyBoardforMessage(const platform::Notificatio
     const double keyboard = end && ui::Keyboard::isVisible() ? end->height() : 0;
     auto bar = viewSendMessage_;
     const double height = view()->frame().height();
+    std::weak_ptr<MessageViewController> weak = self();
     ui::View::animateWithDuration(0.3, 0, ui::AnimationOptionCurveLinear,
-                                  [bar, keyboard, height] {
+                                  [bar, keyboard, height, weak] {
                                       auto frame = bar->frame();
                                       bar->setFrame(ui::Rect{frame.x(), height - keyboard - frame.height(), frame.width(), frame.height()});
+                                      if (auto self = weak.lock()) self->standTableOnInputBar();
                                   },
                                   nullptr);
     reloadScrollToBottomPositon(true);
@@ -419,6 +421,16 @@ void MessageViewController::updateFrameOfMessage(const ui::TextView* textView) {
     auto frame = viewSendMessage_->frame();
     const double bottom = frame.y() + frame.height();
     viewSendMessage_->setFrame(ui::Rect{frame.x(), bottom - height, frame.width(), height});
+    standTableOnInputBar();
+}
+
+void MessageViewController::standTableOnInputBar() {
+    // The bubbles end where the input bar begins, wherever the keyboard and
+    // the message's lines put the bar: the bar never slides under the list.
+    if (!tblSendMesage_ || !viewSendMessage_) return;
+    auto table = tblSendMesage_->frame();
+    tblSendMesage_->setFrame(
+        ui::Rect{table.x(), table.y(), table.width(), std::max(0.0, viewSendMessage_->frame().y() - table.y())});
 }
 
 void MessageViewController::hideKeyBoard() {
@@ -430,6 +442,7 @@ void MessageViewController::hideKeyBoard() {
     if (viewSendMessage_) {
         auto frame = viewSendMessage_->frame();
         viewSendMessage_->setFrame(ui::Rect{frame.x(), view()->frame().height() - frame.height(), frame.width(), frame.height()});
+        standTableOnInputBar();
     }
 }
 

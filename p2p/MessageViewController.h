@@ -94,6 +94,8 @@ public:
     bool textViewShouldBeginEditing(platform::ui::TextView& textView) override;
     void textViewDidEndEditing(platform::ui::TextView& textView) override;
     void updateFrameOfMessage(const platform::ui::TextView* textView);
+    // The list's bottom on the input bar's top.
+    void standTableOnInputBar();
     void hideKeyBoard() override;
 
     // ---- person answers

@@ -6,6 +6,7 @@
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -142,6 +143,11 @@ TouchTarget Application::hitTest(Point point) const {
     if (auto alert = AlertCenter::shared().frontmost()) {
         target.alert = alert;
         target.alertButton = alertButtonAt(layOutAlertBox(contentOf(*alert), window->bounds().size), point);
+        return target;
+    }
+    // The keyboard lies over the window: a finger on its panel lands on a key.
+    if (auto keyboard = Keyboard::view(); keyboard && Keyboard::frame().contains(point)) {
+        target.view = keyboard->hitTest(point);
         return target;
     }
     const Rect b = window->bounds();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/NotificationCenter.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/Screen.h"
 
 namespace platform::ui::Keyboard {
@@ -11,6 +12,12 @@ namespace {
 struct State {
     bool visible = false;
     Rect frame;
+    // The input whose keys are shown; its type and return key.
+    const View* input = nullptr;
+    KeyboardType type = KeyboardType::Default;
+    int returnKeyType = ReturnKeyDefault;
+    int handOvers = 0;
+    std::shared_ptr<KeyboardView> view;
 };
 State& state() {
     static State s;
@@ -32,17 +39,56 @@ void postAll(const char* willChange, const char* will, const char* didChange, co
 Rect offScreen(Rect f) { return Rect{f.x(), Screen::mainBounds().height(), f.width(), f.height()}; }
 }  // namespace
 
+double heightForScreen(double screenHeight) {
+    if (screenHeight <= 568) return 236;
+    if (screenHeight <= 667) return 246;
+    return 256;
+}
+
+Rect standardFrame() { return frameOfHeight(heightForScreen(Screen::mainBounds().height())); }
+
+void inputBegan(const View& responder, KeyboardType type, int returnKeyType) {
+    auto& s = state();
+    s.input = &responder;
+    s.type = type;
+    s.returnKeyType = returnKeyType;
+    if (s.view) s.view->setInput(type, returnKeyType);
+    show(standardFrame());
+}
+
+void inputEnded(const View& responder) {
+    auto& s = state();
+    if (s.input == &responder) s.input = nullptr;
+    if (s.handOvers > 0) return;
+    hide();
+}
+
+FocusHandOver::FocusHandOver() { ++state().handOvers; }
+FocusHandOver::~FocusHandOver() { --state().handOvers; }
+
 void show(Rect frame, double duration) {
-    const Rect begin = state().visible ? state().frame : offScreen(frame);
-    state() = {true, frame};
+    auto& s = state();
+    const Rect begin = s.visible ? s.frame : offScreen(frame);
+    s.visible = true;
+    s.frame = frame;
+    if (!s.view) {
+        s.view = std::make_shared<KeyboardView>(Screen::mainBounds());
+        s.view->setInput(s.type, s.returnKeyType);
+    }
+    s.view->setPanelFrame(frame);
     postAll(kKeyboardWillChangeFrameNotification, kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification,
             kKeyboardDidShowNotification, begin, frame, duration);
 }
 
 void hide(double duration) {
-    if (!state().visible) return;
-    const Rect begin = state().frame;
-    state() = {};
+    auto& s = state();
+    if (!s.visible) return;
+    const Rect begin = s.frame;
+    s.visible = false;
+    s.frame = {};
+    s.view.reset();
+    s.type = KeyboardType::Default;
+    s.returnKeyType = ReturnKeyDefault;
     postAll(kKeyboardWillChangeFrameNotification, kKeyboardWillHideNotification, kKeyboardDidChangeFrameNotification,
             kKeyboardDidHideNotification, begin, offScreen(begin), duration);
 }
@@ -56,6 +102,17 @@ Rect frameOfHeight(double height) {
 }
 
 void reset() { state() = {}; }
+
+std::shared_ptr<View> view() {
+    const auto& s = state();
+    return s.visible ? s.view : nullptr;
+}
+
+std::string dumpLine() {
+    const auto& s = state();
+    if (!s.visible || !s.view) return "";
+    return "keyboard " + s.view->describe();
+}
 
 Value frameValue(Rect f) {
     return Value::object({{"x", f.x()}, {"y", f.y()}, {"width", f.width()}, {"height", f.height()}});

@@ -1,16 +1,31 @@
 #pragma once
-// The software keyboard as the app sees it: notifications when it shows and
-// hides, carrying its begin and end frames. There is no keyboard here, so the
-// test kit and the device simulator say when it shows (with the frame) and
-// when it hides. Frames travel in the user info as objects with "x", "y",
-// "width" and "height"; frameFromUserInfo reads them back.
+// The phone's software keyboard. It comes up on its own when an editable
+// text field, text view or search bar becomes first responder and goes when
+// that input resigns; moving the focus from one input to another keeps it up
+// (its show notifications are posted again, with the keys of the new input).
+// The app hears what a phone tells it: will-change-frame, will-show (or
+// will-hide), did-change-frame, did-show (or did-hide), each carrying the
+// begin and end frames and the animation duration. Frames travel in the user
+// info as objects with "x", "y", "width" and "height"; frameFromUserInfo
+// reads them back.
+//
+// The keyboard is drawn: a panel of labelled keys over the bottom of the
+// window, above every screen and under the alerts. A finger on a key (the
+// application's hit test finds keys before the window's views) types into the
+// first responder, as the phone's keyboard does: through the input's
+// delegate. This namespace is the one place that knows whether the keyboard
+// is up and where it is. It lives on the main loop.
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/Value.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform::ui {
+
+class View;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -22,11 +37,55 @@ inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBe
 inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 
+// Which keys an input asks for.
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress, DecimalPad };
+
+// The caption of the return key an input asks for (a text field's
+// returnKeyType, the phone's numbering).
+enum ReturnKeyType {
+    ReturnKeyDefault = 0,
+    ReturnKeyGo = 1,
+    ReturnKeyGoogle = 2,
+    ReturnKeyJoin = 3,
+    ReturnKeyNext = 4,
+    ReturnKeyRoute = 5,
+    ReturnKeySearch = 6,
+    ReturnKeySend = 7,
+    ReturnKeyYahoo = 8,
+    ReturnKeyDone = 9,
+    ReturnKeyEmergencyCall = 10,
+};
+
 namespace Keyboard {
 
+// The keyboard's height on a screen `screenHeight` points high, as the
+// phone's screen classes have it: 236 up to 568 points, 246 up to 667, 256
+// above.
+double heightForScreen(double screenHeight);
+// The keyboard of the main screen: its height at the bottom of the screen.
+Rect standardFrame();
+
+// The input `responder` took the focus: the keyboard shows its keys and
+// comes up (or, when it is up already, stays and posts its show
+// notifications again).
+void inputBegan(const View& responder, KeyboardType type, int returnKeyType);
+// The input `responder` let the focus go: the keyboard goes, unless the
+// focus is passing to another input at this moment.
+void inputEnded(const View& responder);
+// While one lives, an input letting the focus go leaves the keyboard up: the
+// focus is passing to another input, which takes the keyboard over.
+class FocusHandOver {
+public:
+    FocusHandOver();
+    ~FocusHandOver();
+    FocusHandOver(const FocusHandOver&) = delete;
+    FocusHandOver& operator=(const FocusHandOver&) = delete;
+};
+
 // Shows the keyboard at `frame` (screen coordinates): will-change-frame,
-// will-show, did-change-frame, did-show. The begin frame is the same frame
-// below the screen.
+// will-show, did-change-frame, did-show. The begin frame is the frame shown
+// before, or the same frame below the screen when it was down.
 void show(Rect frame, double duration = 0.25);
 // Hides it: will-change-frame, will-hide, did-change-frame, did-hide.
 void hide(double duration = 0.25);
@@ -36,6 +95,15 @@ Rect frame();
 // A keyboard of `height` at the bottom of the main screen.
 Rect frameOfHeight(double height);
 void reset();
+
+// The drawn keyboard: a view as large as the screen whose only visible part
+// is the keyboard's panel of keys at frame(); null while it is down. The
+// renderer draws it over the key window, the hit test looks in it first
+// (inside frame()).
+std::shared_ptr<View> view();
+// The keyboard as the text dump lists it: `keyboard letters, return key
+// "Next"`; empty while it is down.
+std::string dumpLine();
 
 Value frameValue(Rect frame);
 std::optional<Rect> frameFromUserInfo(const Value* userInfo, const char* key);

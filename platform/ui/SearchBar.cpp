@@ -1,6 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
 #include "platform/Unicode.h"
+#include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
 
@@ -10,6 +11,7 @@ bool SearchBar::becomeFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->searchBarShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     if (auto d = delegate_.lock()) d->searchBarTextDidBeginEditing(*this);
+    if (isFirstResponder()) Keyboard::inputBegan(*this, KeyboardType::Default, ReturnKeySearch);
     return true;
 }
 
@@ -18,6 +20,7 @@ bool SearchBar::resignFirstResponder() {
     auto keep = shared_from_this();
     View::resignFirstResponder();
     if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
+    Keyboard::inputEnded(*this);
     return true;
 }
 

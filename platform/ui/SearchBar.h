@@ -49,6 +49,7 @@ public:
     void setDelegate(std::weak_ptr<SearchBarDelegate> d) { delegate_ = std::move(d); }
 
     bool canBecomeFirstResponder() const override { return true; }
+    bool bringsKeyboard() const override { return true; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool insertText(const std::string& text);

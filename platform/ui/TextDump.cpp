@@ -3,6 +3,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -105,6 +106,7 @@ std::string ofApplication() {
     auto window = app->keyWindow();
     std::string out = "screens: " + describeChain(window) + "\n";
     if (window) out.append(ofView(window));
+    if (const std::string keyboard = Keyboard::dumpLine(); !keyboard.empty()) out.append(keyboard).append("\n");
     for (const auto& alert : AlertCenter::shared().visible()) out.append(alert->describe()).append("\n");
     return out;
 }

@@ -78,6 +78,7 @@ bool TextField::becomeFirstResponder() {
     placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
+    if (isFirstResponder()) Keyboard::inputBegan(*this, keyboardType_, returnKeyType_);
     return true;
 }
 
@@ -89,6 +90,7 @@ bool TextField::resignFirstResponder() {
     placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
+    Keyboard::inputEnded(*this);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Utf16.h"
 
 namespace platform::ui {
@@ -31,8 +32,6 @@ public:
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
-                          EmailAddress, DecimalPad };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 class TextField : public Control {
@@ -112,6 +111,7 @@ public:
     bool isEditing() const { return isFirstResponder(); }
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool bringsKeyboard() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 

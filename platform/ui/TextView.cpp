@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Unicode.h"
+#include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
 
@@ -12,6 +13,7 @@ bool TextView::becomeFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
+    if (isFirstResponder()) Keyboard::inputBegan(*this, KeyboardType::Default, ReturnKeyDefault);
     return true;
 }
 
@@ -21,6 +23,7 @@ bool TextView::resignFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
     View::resignFirstResponder();
     if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+    Keyboard::inputEnded(*this);
     return true;
 }
 

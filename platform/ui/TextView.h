@@ -83,6 +83,7 @@ public:
     void setDelegate(std::weak_ptr<TextViewDelegate> d) { delegate_ = std::move(d); }
 
     bool canBecomeFirstResponder() const override { return editable_; }
+    bool bringsKeyboard() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool insertText(const std::string& text);

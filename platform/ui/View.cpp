@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "platform/MainLoop.h"
 #include "platform/ThreadCheck.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TypeName.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -361,7 +363,12 @@ bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
     auto current = currentFirstResponder();
     if (current.get() == this) return true;
-    if (current && !current->resignFirstResponder()) return false;
+    if (current) {
+        // The focus passing from one input to another keeps the keyboard up.
+        std::optional<Keyboard::FocusHandOver> handOver;
+        if (bringsKeyboard()) handOver.emplace();
+        if (!current->resignFirstResponder()) return false;
+    }
     firstResponderSlot() = weak_from_this();
     // A field being edited shows its caret.
     setNeedsDisplay();
@@ -386,6 +393,7 @@ bool View::endEditing(bool force) {
     const bool resigned = current->resignFirstResponder();
     if (!resigned && force) {
         firstResponderSlot().reset();
+        Keyboard::inputEnded(*current);
         return true;
     }
     return resigned;

@@ -274,6 +274,8 @@ public:
 
     // First responder (text input). Only one view is first responder.
     virtual bool canBecomeFirstResponder() const { return false; }
+    // Whether the view, as first responder, is typed into on the keyboard.
+    virtual bool bringsKeyboard() const { return false; }
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextSystem.h"
@@ -569,6 +570,7 @@ ImagePtr renderApplication(double scale) {
     const Size size = window->bounds().size;
     return drawFrame(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
         paint(cr, canvas, *window);
+        if (auto keyboard = Keyboard::view()) paint(cr, canvas, *keyboard);
         for (const auto& alert : AlertCenter::shared().visible()) {
             canvas.fillRect(Rect{{0, 0}, size}, Color::white(0, 0.4));
             drawAlertBox(canvas, contentOf(*alert), size);

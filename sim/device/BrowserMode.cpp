@@ -31,6 +31,7 @@
 #include "platform/MainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
@@ -82,17 +83,6 @@ const char* keyboardName(ui::KeyboardType type) {
         case ui::KeyboardType::EmailAddress: return "email";
         case ui::KeyboardType::URL: return "url";
         default: return "text";
-    }
-}
-
-// Whether the keyboard of `type` has the key `key` (one character).
-bool padHasKey(ui::KeyboardType type, const std::string& key) {
-    const bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
-    switch (type) {
-        case ui::KeyboardType::NumberPad: return digit;
-        case ui::KeyboardType::DecimalPad: return digit || key == "," || key == ".";
-        case ui::KeyboardType::PhonePad: return digit || key == "+" || key == "*" || key == "#";
-        default: return true;
     }
 }
 
@@ -396,19 +386,19 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
 std::string DeviceRun::browserType(const std::string& text) {
     const auto responder = ui::View::currentFirstResponder();
     auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
-    const auto keyboard = field ? field->keyboardType() : ui::KeyboardType::Default;
     const bool secret = field && field->isSecureTextEntry();
+    if (!ui::Keyboard::view()) return "no keyboard is up: tap a field first";
+    const std::string keyboard = ui::Keyboard::dumpLine();
+    // Her own keys are taps on the same keys of the phone's keyboard.
     std::string typed;
     std::string missing;
     for (const auto& key : keyPresses(text)) {
-        if (!padHasKey(keyboard, key)) {
+        auto drawn = keyFor(key);
+        if (!drawn) {
             missing += key;
             continue;
         }
-        if (field) field->insertText(key);
-        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
-        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->insertText(key);
-        else return "nothing is being edited: tap a field first";
+        if (!tapKey(drawn)) break;
         typed += key;
     }
     if (!typed.empty()) {
@@ -429,37 +419,20 @@ std::string DeviceRun::browserType(const std::string& text) {
         note(browser.typingLine);
         browser.typingInto = responder;
     }
-    if (!missing.empty()) return std::string("the ") + keyboardName(keyboard) + " has no key for \"" + missing + "\"";
+    if (!missing.empty()) return "the " + keyboard + " has no key for \"" + missing + "\"";
     return "";
 }
 
 std::string DeviceRun::browserKey(const std::string& key) {
-    const auto responder = ui::View::currentFirstResponder();
-    auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
+    // Her own delete and return keys are taps on the phone keyboard's.
+    if (!ui::Keyboard::view()) return "no keyboard is up";
     if (key == "Backspace") {
-        if (field) field->deleteBackward();
-        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->deleteBackward();
-        else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->deleteBackward();
-        else return "nothing is being edited";
         note("she deletes a character");
-        return "";
+        return pressDeleteKey() ? "" : "the keyboard has no delete key";
     }
     if (key == "Enter") {
-        if (field) {
-            const auto pad = field->keyboardType();
-            if (pad == ui::KeyboardType::NumberPad || pad == ui::KeyboardType::DecimalPad ||
-                pad == ui::KeyboardType::PhonePad)
-                return std::string("the ") + keyboardName(pad) + " has no return key";
-            note("she taps the return key");
-            field->returnKey();
-        } else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) {
-            note("she taps Search");
-            bar->searchButtonClicked();
-        } else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) {
-            view->insertText("\n");
-        } else {
-            return "nothing is being edited";
-        }
+        if (!returnKeyDrawn()) return "the " + ui::Keyboard::dumpLine() + " has no return key";
+        pressReturnKey();
         return "";
     }
     return "unknown key " + key;

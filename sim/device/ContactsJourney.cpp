@@ -226,6 +226,8 @@ bool DeviceRun::businessSearch() {
     if (!openContactPicker()) return false;
     note("she types \"piz\"");
     if (!typeIntoDrawnField(searchField(), "piz")) return false;
+    // She reads the list whole: her return key puts the keyboard away.
+    if (!pressReturnKey()) return false;
     if (!waitFor("the first page of businesses", [&] { return !pizzeriasDrawn().empty() && screenAtRest(lastScreen_); }))
         return false;
     if (!waitFor("the logo of every business on screen", logosShown)) return false;

@@ -114,14 +114,16 @@ bool DeviceRun::conversation() {
     if (!typeOnKeyboard("Takk for maten!", "\"Takk for maten!\"")) return false;
     const std::string send = platform::Resources::main().text("SEND_TEXT");
     if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
-    // Sent: the newest bubble reads it and the box is empty again.
+    // Sent: the newest bubble reads it and the box is empty again. The list
+    // stands above the keyboard now, too short to show the day's heading
+    // over her newest bubble.
     auto messageShown = [&] {
         auto newest = newestBubble();
-        return conversationAtRest() && newest &&
+        return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) && newest &&
                onscreen::textOf(newest).find("Takk for maten!") != std::string::npos &&
                screenShows(lastScreen_, R"(\n\s*text box( \(editing\))?\n)");
     };
-    if (!waitFor("her message at the bottom under \"" + today + "\"", messageShown)) return false;
+    if (!waitFor("her message at the bottom of the conversation", messageShown)) return false;
     std::string saved;
     backend_->withWorld([&](World& world) {
         const auto* conversation = world.p2p.findConversation("48123456");

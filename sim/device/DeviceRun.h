@@ -34,6 +34,7 @@ class Value;
 namespace platform::ui {
 struct TouchTarget;
 class View;
+class KeyView;
 class Alert;
 class BarButtonItem;
 class ScrollView;
@@ -347,6 +348,8 @@ private:
     bool tapBarSide(bool right, const std::string& why);
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
     bool pressReturnKey();
+    // Puts the keyboard away when it covers the group chat's Send.
+    bool reachChatSend();
     // Her finger on the list, dragging its content up by `dy` points.
     bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // She scrolls the list in front down until a row reads `text`.
@@ -475,6 +478,13 @@ private:
     bool typeOnKeyboard(const std::string& keys, const std::string& told = "");
     // The keyboard's delete key, once.
     bool pressDeleteKey();
+    // Her finger on a key the keyboard draws; false (a fault) when it missed.
+    bool tapKey(const std::shared_ptr<platform::ui::KeyView>& key);
+    // The key that types `character` (one key press), once she has turned
+    // the keyboard to the keys that hold it; null when it has none.
+    std::shared_ptr<platform::ui::KeyView> keyFor(const std::string& character);
+    // The return key drawn; null when the keyboard draws none (the pads).
+    std::shared_ptr<platform::ui::KeyView> returnKeyDrawn();
     // Waits until the screen (its text dump) matches `pattern`.
     bool screenMatches(const std::string& what, const std::string& pattern);
     // A returning customer's launch and her PIN typed (pinByTouch).

@@ -9,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
@@ -226,6 +227,21 @@ bool DeviceRun::groups() {
     return gone;
 }
 
+bool DeviceRun::reachChatSend() {
+    // Where the keyboard covers Send, she puts it away as the group screen
+    // lets her: a finger on the conversation above it.
+    if (takesAFingerNow(onscreen::buttonSaying(localized("SEND_TEXT"))) || !ui::Keyboard::isVisible()) return true;
+    const auto list = onscreen::frontList();
+    const ui::Rect shown = list ? intersection(onscreen::windowRect(*list), onscreen::openArea()) : ui::Rect{};
+    if (shown.size.height <= 0) {
+        note("the keyboard covers Send and nothing above it puts it away");
+        return false;
+    }
+    note("she taps the conversation to put the keyboard away");
+    ui::Application::shared()->tapAt({shown.midX(), shown.midY()});
+    return settle("the keyboard put away", [] { return !ui::Keyboard::isVisible(); });
+}
+
 bool DeviceRun::sendChatMessage(const std::string& text) {
     auto box = onscreen::frontTextBox();
     if (!box) {
@@ -234,7 +250,7 @@ bool DeviceRun::sendChatMessage(const std::string& text) {
     }
     note("she types \"" + text + "\" and taps " + localized("SEND_TEXT"));
     tap(box);
-    return typeOnKeyboard(text) && tapDrawnButton(localized("SEND_TEXT"), "");
+    return typeOnKeyboard(text) && reachChatSend() && tapDrawnButton(localized("SEND_TEXT"), "");
 }
 
 bool DeviceRun::groupEarlySettle() {

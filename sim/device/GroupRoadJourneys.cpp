@@ -102,17 +102,6 @@ bool DeviceRun::typeIntoDrawnField(const std::shared_ptr<ui::View>& field, const
     return typeOnKeyboard(text);
 }
 
-bool DeviceRun::pressReturnKey() {
-    auto field = std::dynamic_pointer_cast<ui::TextField>(ui::View::currentFirstResponder());
-    if (!field) {
-        fault("the return key pressed while no field is being edited");
-        return false;
-    }
-    note("she taps the return key");
-    field->returnKey();
-    return true;
-}
-
 bool DeviceRun::scrollListTo(const std::string& text) {
     // She scrolls down half a screen at a time until the row shows; at the
     // end of the list she goes back to its top and looks once more.
@@ -435,7 +424,7 @@ bool DeviceRun::chatOverlap() {
     if (!box) return false;
     note("while they load she types \"Kommer alle?\" and taps " + localized("SEND_TEXT"));
     tap(box);
-    if (!typeOnKeyboard("Kommer alle?")) return false;
+    if (!typeOnKeyboard("Kommer alle?") || !reachChatSend()) return false;
     if (!tapDrawnButton(localized("SEND_TEXT"), "")) return false;
     bool stored = false;
     // The bank having her message is not the phone having its answer: the

@@ -2,7 +2,10 @@
 // menus as she opens them (a finger on the button, then the menu's rows drawn
 // and the menu at rest before her next finger), her finger scrolling a list,
 // and her swipe deleting a drawn row.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -37,19 +42,103 @@ bool takesAFingerNow(const std::shared_ptr<ui::View>& view) {
     return dynamic_cast<ui::TableViewCell*>(view.get()) != nullptr;
 }
 
+namespace {
+
+// The key the keyboard draws with `caption`, or of `kind` when given.
+std::shared_ptr<ui::KeyView> keyDrawn(const std::string& caption,
+                                      std::optional<ui::KeyView::Kind> kind = std::nullopt) {
+    auto keyboard = std::dynamic_pointer_cast<ui::KeyboardView>(ui::Keyboard::view());
+    if (!keyboard) return nullptr;
+    for (const auto& key : keyboard->keys())
+        if (kind ? key->kind() == *kind : key->caption() == caption) return key;
+    return nullptr;
+}
+
+// Whether `key` is a letter of some alphabet: one that has a capital.
+bool isLetter(const std::string& key) {
+    if (key.size() > 1) return true;
+    return std::isalpha(static_cast<unsigned char>(key[0])) != 0;
+}
+
+// What the keys drawn read, the keyboard's plane as she sees it.
+std::string keysDrawn() {
+    std::string all;
+    if (auto keyboard = std::dynamic_pointer_cast<ui::KeyboardView>(ui::Keyboard::view()))
+        for (const auto& key : keyboard->keys()) all += key->caption() + " ";
+    return all;
+}
+
+}  // namespace
+
+bool DeviceRun::tapKey(const std::shared_ptr<ui::KeyView>& key) {
+    const ui::Point at = key->convertToWindow({key->bounds().midX(), key->bounds().midY()});
+    return !reportMiss(*key, ui::Application::shared()->tapAt(at), at);
+}
+
+std::shared_ptr<ui::KeyView> DeviceRun::keyFor(const std::string& character) {
+    // Where the key is not drawn she turns to the capitals, the digits or
+    // the symbols until it is, each change of keys tried once from each set.
+    const std::string caption = character == " " ? "space" : character;
+    const std::vector<std::string> changes = isLetter(character)
+                                                 ? std::vector<std::string>{"ABC", "\u21E7", "123", "#+="}
+                                                 : std::vector<std::string>{"123", "#+=", "ABC", "\u21E7"};
+    std::vector<std::string> tried;
+    auto key = keyDrawn(caption);
+    while (!key && tried.size() < 8) {
+        const std::string shown = keysDrawn();
+        std::shared_ptr<ui::KeyView> change;
+        for (const auto& c : changes) {
+            const std::string attempt = shown + "| " + c;
+            if (std::find(tried.begin(), tried.end(), attempt) != tried.end()) continue;
+            if ((change = keyDrawn(c))) {
+                tried.push_back(attempt);
+                break;
+            }
+        }
+        if (!change || !tapKey(change)) break;
+        key = keyDrawn(caption);
+    }
+    return key;
+}
+
 bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told) {
-    const auto responder = ui::View::currentFirstResponder();
-    for (const auto& key : keyPresses(keys)) {
-        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->insertText(key);
-        else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->insertText(key);
-        else if (auto box = std::dynamic_pointer_cast<ui::TextView>(responder)) box->insertText(key);
-        else {
-            fault("nothing is being edited: no keyboard to type " + (told.empty() ? std::string("on") : told + " on"));
+    if (!ui::Keyboard::view()) {
+        fault("no keyboard is drawn to type " + (told.empty() ? std::string("on") : told + " on"));
+        return false;
+    }
+    for (const auto& character : keyPresses(keys)) {
+        auto key = keyFor(character);
+        if (!key) {
+            fault("the keyboard has no key " + character + " to type " + (told.empty() ? keys : told));
             return false;
         }
+        if (!tapKey(key)) return false;
     }
     if (!told.empty()) note("she types " + told);
     return true;
+}
+
+bool DeviceRun::pressDeleteKey() {
+    auto key = keyDrawn("\u232B");
+    if (!key) {
+        note("no keyboard is drawn to press delete on");
+        return false;
+    }
+    if (!tapKey(key)) return false;
+    printIfChanged();
+    return true;
+}
+
+std::shared_ptr<ui::KeyView> DeviceRun::returnKeyDrawn() { return keyDrawn("", ui::KeyView::Kind::Return); }
+
+bool DeviceRun::pressReturnKey() {
+    auto key = returnKeyDrawn();
+    if (!key) {
+        fault("the return key pressed while the keyboard draws none");
+        return false;
+    }
+    note("she taps the return key (\"" + key->caption() + "\")");
+    return tapKey(key);
 }
 
 std::shared_ptr<ui::View> plusDrawn() {
@@ -88,7 +177,7 @@ bool DeviceRun::dragList(const std::shared_ptr<ui::ScrollView>& table, double dy
     // finger stays on the list: a long way takes several strokes of at most
     // half the list's height, the shortest first, so the last one holds
     // whatever is pulled past an end.
-    const ui::Rect shown = intersection(onscreen::windowRect(*table), ui::Application::shared()->keyWindow()->bounds());
+    const ui::Rect shown = intersection(onscreen::windowRect(*table), onscreen::openArea());
     const ui::Point at{shown.midX(), shown.midY()};
     const double most = std::max(20.0, shown.size.height / 2 - 10);
     const int strokes = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / most)));

@@ -257,11 +257,6 @@ inline std::vector<std::string> keyPresses(const std::string& text) {
     return keys;
 }
 
-// Each character of `text` as one key press.
-inline void typeInto(platform::ui::TextField& field, const std::string& text) {
-    for (const auto& key : keyPresses(text)) field.insertText(key);
-}
-
 // An item of a conversation as the bank keeps it: "a payment of 100 kr,
 // "Middag", fee 2.50 kr".
 inline std::string describeP2pItem(const P2pItem& item) {

@@ -157,19 +157,6 @@ bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& wha
     return application->drag(target.view, target.view->convertFromWindow(*at), {dx, 0}, {dx < 0 ? -800.0 : 800.0, 0});
 }
 
-bool DeviceRun::pressDeleteKey() {
-    const auto responder = ui::View::currentFirstResponder();
-    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) field->deleteBackward();
-    else if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(responder)) bar->deleteBackward();
-    else if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) view->deleteBackward();
-    else {
-        note("nothing is being edited: no keyboard to press delete on");
-        return false;
-    }
-    printIfChanged();
-    return true;
-}
-
 bool DeviceRun::screenMatches(const std::string& what, const std::string& pattern) {
     const std::regex wanted(pattern);
     return waitOnPhone(what, [&] { return std::regex_search(lastScreen_, wanted); });
@@ -299,6 +286,8 @@ bool DeviceRun::toTheCafesConfirmScreen() {
     if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
     if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
+    // The answers are listed under the keyboard: her return key puts it away.
+    if (!pressReturnKey()) return false;
     if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
     if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
         return false;

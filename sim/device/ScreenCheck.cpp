@@ -2,8 +2,8 @@
 // shows must lie where a person sees it. No visible control or text of it
 // lies under an opaque navigation bar, under the tab bar or below the
 // screen's bottom, and every row a table reports as visible is drawn in the
-// table. A problem names the screen, the view and its frame, and fails the
-// journey.
+// table. While the keyboard is up, the input being edited shows above it.
+// A problem names the screen, the view and its frame, and fails the journey.
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -117,6 +118,13 @@ std::shared_ptr<ui::ViewController> topScreen(const std::shared_ptr<ui::Window>&
     return nullptr;
 }
 
+// The one screen whose edited input the keyboard may cover: the watch's
+// message templates, whose own layout leaves the input bar's last points
+// under the keyboard (see the decision log).
+bool keyboardMayCover(const ui::ViewController& screen) {
+    return screen.typeName() == "AddMessageTemplateViewController";
+}
+
 ui::Rect inWindow(const ui::View& view) {
     const ui::Point o = view.convertToWindow(view.bounds().origin);
     return ui::Rect{o, view.bounds().size};
@@ -153,6 +161,24 @@ void DeviceRun::checkScreen() {
     const double far = 1e7;
     walk(root, root->convertToWindow(root->bounds().origin), ui::Rect{-far, -far, 2 * far, 2 * far}, areas, problems,
          tables);
+
+    // The input she is typing into shows above the keyboard: what its
+    // clipping ancestors leave of it ends above the keyboard's top.
+    if (auto input = ui::View::currentFirstResponder(); input && ui::Keyboard::isVisible() && !keyboardMayCover(*screen) &&
+                                                         input->window() == window && input->bringsKeyboard()) {
+        const ui::Rect keyboard = ui::Keyboard::frame();
+        ui::Rect shown = inWindow(*input);
+        bool seen = !empty(shown);
+        for (auto v = input; v && seen; v = v->superview()) {
+            if (v->isHidden() || v->alpha() <= 0.01) seen = false;
+            else if (v != input && v->clipsToBounds()) shown = intersection(shown, inWindow(*v));
+        }
+        shown = intersection(shown, areas.window);
+        if (seen && !empty(shown) && shown.maxY() > keyboard.minY() + kSlack)
+            problems.push_back("on " + areas.screen + " the input being edited " + describe(*input) + " at " +
+                               frameText(inWindow(*input)) + " lies under the keyboard (its top at " +
+                               std::to_string(static_cast<int>(keyboard.minY())) + ")");
+    }
 
     // Every row a table reports as visible is drawn in it.
     for (const auto& table : tables) {

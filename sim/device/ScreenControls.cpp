@@ -2,6 +2,8 @@
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/Window.h"
 
 namespace kesto::sim {
@@ -70,6 +72,21 @@ platform::Value controlsOnScreen(bool partly) {
     auto window = ui::Application::shared()->keyWindow();
     if (!window) return controls;
     listControls(window, controls, partly);
+    // The keys the keyboard draws over the window, where a finger reaches them.
+    if (auto keyboard = std::dynamic_pointer_cast<ui::KeyboardView>(ui::Keyboard::view())) {
+        for (const auto& key : keyboard->keys()) {
+            const ui::Rect b = key->bounds();
+            const ui::Point topLeft = key->convertToWindow(b.origin);
+            const auto target = ui::Application::shared()->hitTest(key->convertToWindow({b.midX(), b.midY()}));
+            if (target.view != key) continue;
+            controls.push(platform::Value::object({{"what", key->dumpLine()},
+                                                   {"texts", platform::Value::array()},
+                                                   {"x", topLeft.x},
+                                                   {"y", topLeft.y},
+                                                   {"width", b.size.width},
+                                                   {"height", b.size.height}}));
+        }
+    }
     if (auto alert = ui::AlertCenter::shared().frontmost()) {
         const auto layout = ui::layOutAlertBox(ui::contentOf(*alert), window->bounds().size);
         for (std::size_t i = 0; i < layout.buttons.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -36,6 +37,17 @@ inline ui::Rect windowRect(const ui::View& view) {
     const auto b = view.bounds();
     const auto at = view.convertToWindow({b.origin.x, b.origin.y});
     return ui::Rect{at.x, at.y, b.size.width, b.size.height};
+}
+
+// The part of the key window she sees the screen in: above the keyboard
+// while it is up.
+inline ui::Rect openArea() {
+    auto window = ui::Application::shared()->keyWindow();
+    if (!window) return {};
+    ui::Rect area = window->bounds();
+    if (ui::Keyboard::isVisible())
+        area.size.height = std::max(0.0, std::min(area.size.height, ui::Keyboard::frame().minY() - area.origin.y));
+    return area;
 }
 
 // Whether a view drawn after `view` in the same parent, opaque and whole,

@@ -361,14 +361,15 @@ class Page:
             self.browser.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "text": key})
             self.browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": key})
 
-    def click_keypad(self, keys):
-        """Presses the keys of the number pad the page shows under the phone."""
+    def click_keys(self, keys):
+        """Clicks the keys the phone's keyboard draws on the screen, one by one."""
         for key in keys:
-            found = self.browser.evaluate(
-                "(() => { for (const b of document.querySelectorAll('#keypad button'))"
-                " if (b.textContent === %s) { b.click(); return true; } return false; })()" % json.dumps(key))
-            if not found:
-                raise Failure("the page's keypad has no key %s" % key)
+            state = self.state()
+            control = self.control(state, r'^key "%s"$' % re.escape(key))
+            if not control:
+                raise Failure("the drawn keyboard has no key %s: %s" % (
+                    key, [c["what"] for c in state.get("controls", []) if c["what"].startswith("key ")]))
+            self.click_at(control, 0.5, control["what"])
 
     def press(self, action):
         self.browser.evaluate("document.querySelector('button[data-do=%s]').click()" % action)
@@ -418,7 +419,7 @@ def log_on(page):
     people tab (a question after the log-on answered Cancel)."""
     page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s)
               and (s.get("editing") or {}).get("keyboard") == "number-pad")
-    page.click_keypad("1357")
+    page.click_keys("1357")
     state = page.wait("the home tab bar", lambda s: "HomeTabBarController" in s.get("chain", "")
                       and (page.control(s, r'alert button "Cancel"') or page.control(s, r"Anne Larsen")))
     if page.control(state, r'alert button "Cancel"'):
@@ -495,10 +496,10 @@ def register(page, device):
     page.click(state, r'^bar button "Next"$')
     page.wait("the new PIN", lambda s: "Choose a four-digit PIN" in s.get("dump", "")
               and (s.get("editing") or {}).get("keyboard") == "number-pad")
-    page.click_keypad("2580")
+    page.click_keys("2580")
     page.wait("the new PIN again", lambda s: "Enter the PIN again" in s.get("dump", "")
               and (s.get("editing") or {}).get("keyboard") == "number-pad")
-    page.click_keypad("2580")
+    page.click_keys("2580")
     state = page.wait("the terms of service", lambda s: on_top("TermsAndConditionViewController")(s) and settled(s)
                       and page.control(s, r'^field placeholder "name@example.no"'))
     for nth in (0, 1):
@@ -609,7 +610,7 @@ def merchant(page, device):
     page.browser.evaluate("document.getElementById('openUrl').click()")
     page.wait("the hotel's payment URL opened",
               lambda s: any("opens kesto://inapp?" in line for line in s.get("narration", [])))
-    page.click_keypad("1357")
+    page.click_keys("1357")
     state = page.wait("the confirm-and-pay screen",
                       lambda s: on_top("P2bProcessPaymentViewController")(s)
                       and (page.control(s, r'alert button "Cancel"') or page.control(s, r'button "Pay"')))
