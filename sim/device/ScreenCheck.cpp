@@ -177,6 +177,7 @@ void DeviceRun::checkScreen() {
         screenProblems_.push_back(key);
         fault("screen check: " + problem);
     }
+    checkDrawnText(areas.screen);
 }
 
 }  // namespace kesto::sim

@@ -1,0 +1,167 @@
+#include "platform/ui/DrawingRecord.h"
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// Opaque enough to hide what lies under it.
+constexpr double kOpaqueEnough = 0.99;
+
+// What a view's drawing lands on: where its coordinates start in the
+// window, what its ancestors leave and how faded it is.
+struct RecordPlace {
+    Point offset;
+    Rect clip;
+    Rect steadyClip;
+    const View* clipper = nullptr;
+    double alpha = 1;
+};
+
+// A canvas that notes each text, picture and opaque fill of the view
+// drawing on it instead of painting it.
+class RecordingCanvas : public Canvas {
+public:
+    explicit RecordingCanvas(std::vector<DrawnPiece>& pieces) : pieces_(pieces) {}
+
+    void drawFor(const View* view, const RecordPlace& place) {
+        view_ = view;
+        place_ = place;
+    }
+
+    void fillRect(Rect rect, const Color& color) override { fill(rect, color); }
+    void fillRoundedRect(Rect rect, double, const Color& color) override { fill(rect, color); }
+    void strokeRoundedRect(Rect, double, double, const Color&) override {}
+    void fillEllipse(Rect, const Color&) override {}
+    void strokeEllipse(Rect, double, const Color&) override {}
+    void strokeArc(Point, double, double, double, double, const Color&) override {}
+    void strokeLine(Point, Point, double, const Color&) override {}
+    void drawText(const std::string& text, const Font& font, const Color& color, Rect box,
+                  const TextBox& style) override {
+        if (text.empty() || color.alpha <= 0) return;
+        DrawnPiece piece = placed(DrawnPiece::Kind::Text, box);
+        piece.text = text;
+        piece.font = font;
+        piece.style = style;
+        pieces_.push_back(std::move(piece));
+    }
+    void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
+                  const TextBox& style) override {
+        if (text.text().empty() || text.attributes().foregroundColor.value_or(color).alpha <= 0) return;
+        DrawnPiece piece = placed(DrawnPiece::Kind::Text, box);
+        piece.text = text.text();
+        piece.attributed = text;
+        piece.font = font;
+        piece.style = style;
+        pieces_.push_back(std::move(piece));
+    }
+    // A symbol sits by its ink in its box; it is a mark, not a text one reads.
+    void drawSymbol(const std::string&, const Font&, const Color&, Rect) override {}
+    void drawImage(const Image&, Rect rect, const std::optional<Color>&, double alpha) override {
+        if (rect.size.width <= 0 || rect.size.height <= 0 || alpha <= 0) return;
+        pieces_.push_back(placed(DrawnPiece::Kind::Picture, rect));
+    }
+
+    // A view's background, painted before its content.
+    void background(const View* view, const RecordPlace& place, Rect own, const Color& color) {
+        drawFor(view, place);
+        fill(own, color);
+    }
+
+private:
+    void fill(Rect rect, const Color& color) {
+        if (color.alpha * place_.alpha < kOpaqueEnough || rect.size.width <= 0 || rect.size.height <= 0) return;
+        pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, rect));
+    }
+
+    DrawnPiece placed(DrawnPiece::Kind kind, Rect rect) const {
+        DrawnPiece piece;
+        piece.kind = kind;
+        piece.view = view_;
+        piece.rect = Rect{{rect.origin.x + place_.offset.x, rect.origin.y + place_.offset.y}, rect.size};
+        piece.clip = place_.clip;
+        piece.steadyClip = place_.steadyClip;
+        piece.clipper = place_.clipper;
+        return piece;
+    }
+
+    std::vector<DrawnPiece>& pieces_;
+    const View* view_ = nullptr;
+    RecordPlace place_;
+};
+
+// As the renderer paints: `origin` is the view's top left in the window.
+void recordView(RecordingCanvas& canvas, const View& view, Point origin, RecordPlace place) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
+    const Rect bounds = view.bounds();
+    const Rect own{origin, bounds.size};
+    place.alpha *= view.alpha();
+    place.offset = origin;
+    if (const auto& color = view.backgroundColor())
+        canvas.background(&view, place, Rect{{0, 0}, bounds.size}, *color);
+    if (view.layer().masksToBounds) {
+        place.clip = intersectionOf(place.clip, own);
+        if (!dynamic_cast<const ScrollView*>(&view)) {
+            const Rect steady = intersectionOf(place.steadyClip, own);
+            if (steady != place.steadyClip) place.clipper = &view;
+            place.steadyClip = steady;
+        }
+    }
+    place.offset = Point{origin.x - bounds.origin.x, origin.y - bounds.origin.y};
+    canvas.drawFor(&view, place);
+    view.draw(canvas);
+    for (const auto& child : view.subviews()) {
+        if (!view.isSubviewOnScreen(*child)) continue;
+        const Rect frame = child->frame();
+        recordView(canvas, *child, Point{place.offset.x + frame.origin.x, place.offset.y + frame.origin.y}, place);
+    }
+}
+
+RecordPlace everywhereClip() {
+    const double far = 1e7;
+    const Rect all{-far, -far, 2 * far, 2 * far};
+    return RecordPlace{{0, 0}, all, all, nullptr, 1};
+}
+
+}  // namespace
+
+Rect intersectionOf(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return Rect{{x0, y0}, {0, 0}};
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<DrawnPiece> recordDrawing(const View& view) {
+    Layout::layOutPending(&view);
+    std::vector<DrawnPiece> pieces;
+    RecordingCanvas canvas(pieces);
+    recordView(canvas, view, view.convertToWindow(view.bounds().origin), everywhereClip());
+    return pieces;
+}
+
+std::vector<DrawnPiece> recordApplication() {
+    Layout::layOutPending();
+    auto window = Application::shared()->keyWindow();
+    if (!window) return {};
+    std::vector<DrawnPiece> pieces;
+    RecordingCanvas canvas(pieces);
+    recordView(canvas, *window, Point{0, 0}, everywhereClip());
+    const Size size = window->bounds().size;
+    for (const auto& alert : AlertCenter::shared().visible()) {
+        canvas.drawFor(nullptr, everywhereClip());
+        drawAlertBox(canvas, contentOf(*alert), size);
+    }
+    return pieces;
+}
+
+}  // namespace platform::ui
