@@ -24,7 +24,11 @@ struct RecordPlace {
     Rect clip;
     Rect steadyClip;
     const View* clipper = nullptr;
+    Rect clipperRect;
     double alpha = 1;
+    // The view drawing, where it stands, and the views it lies in.
+    Rect viewRect;
+    std::vector<const View*> ancestors;
 };
 
 // A canvas that notes each text, picture and opaque fill of the view
@@ -91,6 +95,9 @@ private:
         piece.clip = place_.clip;
         piece.steadyClip = place_.steadyClip;
         piece.clipper = place_.clipper;
+        piece.clipperRect = place_.clipperRect;
+        piece.viewRect = place_.viewRect;
+        piece.ancestors = place_.ancestors;
         return piece;
     }
 
@@ -106,19 +113,24 @@ void recordView(RecordingCanvas& canvas, const View& view, Point origin, RecordP
     const Rect own{origin, bounds.size};
     place.alpha *= view.alpha();
     place.offset = origin;
+    place.viewRect = own;
     if (const auto& color = view.backgroundColor())
         canvas.background(&view, place, Rect{{0, 0}, bounds.size}, *color);
     if (view.layer().masksToBounds) {
         place.clip = intersectionOf(place.clip, own);
         if (!dynamic_cast<const ScrollView*>(&view)) {
             const Rect steady = intersectionOf(place.steadyClip, own);
-            if (steady != place.steadyClip) place.clipper = &view;
+            if (steady != place.steadyClip) {
+                place.clipper = &view;
+                place.clipperRect = own;
+            }
             place.steadyClip = steady;
         }
     }
     place.offset = Point{origin.x - bounds.origin.x, origin.y - bounds.origin.y};
     canvas.drawFor(&view, place);
     view.draw(canvas);
+    place.ancestors.push_back(&view);
     for (const auto& child : view.subviews()) {
         if (!view.isSubviewOnScreen(*child)) continue;
         const Rect frame = child->frame();
@@ -129,7 +141,10 @@ void recordView(RecordingCanvas& canvas, const View& view, Point origin, RecordP
 RecordPlace everywhereClip() {
     const double far = 1e7;
     const Rect all{-far, -far, 2 * far, 2 * far};
-    return RecordPlace{{0, 0}, all, all, nullptr, 1};
+    RecordPlace place;
+    place.clip = all;
+    place.steadyClip = all;
+    return place;
 }
 
 }  // namespace

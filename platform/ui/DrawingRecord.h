@@ -29,6 +29,10 @@ struct DrawnPiece {
     Kind kind = Kind::Text;
     // The view whose drawing it is: its content, or its background for a fill.
     const View* view = nullptr;
+    // The view's own rectangle where the walk drew it, and the views it lies
+    // in as drawn, the outermost first.
+    Rect viewRect;
+    std::vector<const View*> ancestors;
     // A text's box, a picture's rectangle, a fill's area.
     Rect rect;
     // What the view's clipping ancestors (and the view itself, for its
@@ -36,9 +40,10 @@ struct DrawnPiece {
     Rect clip;
     // The same but for scroll views, whose content is meant to pass their
     // edges as it scrolls; `clipper` is the view whose edge is the tightest
-    // of these (null when none clips).
+    // of these (null when none clips), at `clipperRect`.
     Rect steadyClip;
     const View* clipper = nullptr;
+    Rect clipperRect;
     // A text's text (the attributed text's characters too), its styled form
     // when it is drawn styled, its font and how it sits in the box.
     std::string text;

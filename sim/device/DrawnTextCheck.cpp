@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Resources.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -39,26 +40,22 @@ std::string pointsText(double points) {
     return text;
 }
 
-std::string viewText(const ui::View* view) {
+std::string viewText(const ui::View* view, const ui::Rect& where) {
     if (!view) return "the alert";
-    return view->typeName() + " at " + boxText(ui::Rect{view->convertToWindow(view->bounds().origin), view->bounds().size});
+    return view->typeName() + " at " + boxText(where);
 }
+
+std::string viewText(const ui::DrawnPiece& piece) { return viewText(piece.view, piece.viewRect); }
 
 bool within(const ui::Rect& inner, const ui::Rect& outer, double slackX, double slackY) {
     return inner.minX() >= outer.minX() - slackX && inner.maxX() <= outer.maxX() + slackX &&
            inner.minY() >= outer.minY() - slackY && inner.maxY() <= outer.maxY() + slackY;
 }
 
-bool inListRow(const ui::View* view) {
-    for (const ui::View* v = view; v; v = v->superview().get())
-        if (dynamic_cast<const ui::TableViewCell*>(v)) return true;
-    return false;
-}
-
-bool inScrollView(const ui::View* view) {
-    for (const ui::View* v = view ? view->superview().get() : nullptr; v; v = v->superview().get())
-        if (dynamic_cast<const ui::ScrollView*>(v)) return true;
-    return false;
+template <class Kind>
+bool inA(const ui::DrawnPiece& piece) {
+    return std::any_of(piece.ancestors.begin(), piece.ancestors.end(),
+                       [](const ui::View* v) { return dynamic_cast<const Kind*>(v) != nullptr; });
 }
 
 bool truncates(ui::LineBreakMode mode) {
@@ -150,16 +147,16 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
         letters[i] = ui::intersectionOf(
             shows, ui::Rect{laid.lines.minX(), laid.lines.minY() + leading, laid.lines.size.width,
                             std::max(0.0, laid.lines.size.height - 2 * leading)});
-        if (inListRow(piece.view) && !isAppText(piece.text)) continue;
-        const std::string what = viewText(piece.view) + " draws " + ui::quoteForDump(piece.text) + " cut: ";
+        if ((dynamic_cast<const ui::TableViewCell*>(piece.view) || inA<ui::TableViewCell>(piece)) && !isAppText(piece.text)) continue;
+        const std::string what = viewText(piece) + " draws " + ui::quoteForDump(piece.text) + " cut: ";
         if (!laid.cut.empty())
             problems.push_back(what + laid.cut);
         else if (!within(laid.lines, piece.steadyClip, kDrawingSlack, leading))
-            problems.push_back(what + "it runs past the edge of " + viewText(piece.clipper));
+            problems.push_back(what + "it runs past the edge of " + viewText(piece.clipper, piece.clipperRect));
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (letters[i].isEmpty()) continue;
-        const bool scrolls = inScrollView(pieces[i].view);
+        const bool scrolls = inA<ui::ScrollView>(pieces[i]);
         std::vector<const ui::View*> told;
         // What is drawn after the text lies in front of it.
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
@@ -179,8 +176,9 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
                     by = "a picture of ";
                     break;
                 case ui::DrawnPiece::Kind::OpaqueFill:
-                    // Content scrolls under bars and headers.
-                    if (scrolls) continue;
+                    // Content scrolls under bars and headers; an alert's box
+                    // stands over the dimmed screen.
+                    if (scrolls || !other.view || dynamic_cast<const ui::AlertBoxView*>(other.view)) continue;
                     over = ui::intersectionOf(other.rect, other.clip);
                     by = "";
                     break;
@@ -190,8 +188,8 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
                 hiddenBetween(pieces, i, j, both))
                 continue;
             told.push_back(other.view);
-            problems.push_back(viewText(pieces[i].view) + " draws " + ui::quoteForDump(pieces[i].text) +
-                               " partly covered by " + by + viewText(other.view));
+            problems.push_back(viewText(pieces[i]) + " draws " + ui::quoteForDump(pieces[i].text) +
+                               " partly covered by " + by + viewText(other));
         }
     }
     return problems;
