@@ -5,10 +5,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextPlacement.h"
+#include "platform/ui/VisualEffectView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+
+#include <pango/pangocairo.h>
 
 namespace platform::ui {
 
@@ -52,27 +56,29 @@ public:
     void drawText(const std::string& text, const Font& font, const Color& color, Rect box,
                   const TextBox& style) override {
         if (text.empty() || color.alpha <= 0) return;
-        DrawnPiece piece = placed(DrawnPiece::Kind::Text, box);
-        piece.text = text;
-        piece.font = font;
-        piece.style = style;
-        pieces_.push_back(std::move(piece));
+        std::lock_guard guard(TextSystem::lock());
+        noteText(TextSystem::layout(text, font), text, font, box, style);
     }
     void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
                   const TextBox& style) override {
         if (text.text().empty() || text.attributes().foregroundColor.value_or(color).alpha <= 0) return;
-        DrawnPiece piece = placed(DrawnPiece::Kind::Text, box);
-        piece.text = text.text();
-        piece.attributed = text;
-        piece.font = font;
-        piece.style = style;
-        pieces_.push_back(std::move(piece));
+        std::lock_guard guard(TextSystem::lock());
+        noteText(TextSystem::layout(text, font), text.text(), font, box, styleFor(text, style));
     }
     // A symbol sits by its ink in its box; it is a mark, not a text one reads.
     void drawSymbol(const std::string&, const Font&, const Color&, Rect) override {}
-    void drawImage(const Image&, Rect rect, const std::optional<Color>&, double alpha) override {
+    void drawImage(const Image& image, Rect rect, const std::optional<Color>&, double alpha) override {
         if (rect.size.width <= 0 || rect.size.height <= 0 || alpha <= 0) return;
         pieces_.push_back(placed(DrawnPiece::Kind::Picture, rect));
+        // A photo without a see-through pixel hides what lies under it.
+        if (alpha * place_.alpha >= kOpaqueEnough && opaque(image))
+            pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, rect));
+    }
+
+    // What `view` makes unreadable, however faded it is.
+    void hide(const View* view, const RecordPlace& place, Rect own) {
+        drawFor(view, place);
+        pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, own));
     }
 
     // A view's background, painted before its content.
@@ -82,6 +88,31 @@ public:
     }
 
 private:
+    void noteText(PangoLayout* layout, const std::string& text, const Font& font, Rect box, const TextBox& style) {
+        if (!layout) return;
+        const Point at = placeLayout(layout, box, style);
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        DrawnPiece piece = placed(DrawnPiece::Kind::Text, box);
+        piece.text = text;
+        piece.font = font;
+        piece.style = style;
+        const auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+        piece.ink = Rect{place_.offset.x + at.x + points(ink.x), place_.offset.y + at.y + points(ink.y), points(ink.width),
+                         points(ink.height)};
+        piece.ellipsized = pango_layout_is_ellipsized(layout);
+        g_object_unref(layout);
+        pieces_.push_back(std::move(piece));
+    }
+
+    static bool opaque(const Image& image) {
+        const auto& rgba = image.pixels();
+        if (rgba.empty()) return false;
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            if (rgba[i] != 255) return false;
+        return true;
+    }
+
     void fill(Rect rect, const Color& color) {
         if (color.alpha * place_.alpha < kOpaqueEnough || rect.size.width <= 0 || rect.size.height <= 0) return;
         pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, rect));
@@ -116,6 +147,8 @@ void recordView(RecordingCanvas& canvas, const View& view, Point origin, RecordP
     place.viewRect = own;
     if (const auto& color = view.backgroundColor())
         canvas.background(&view, place, Rect{{0, 0}, bounds.size}, *color);
+    // A blur panel blurs what lies under it past reading.
+    if (dynamic_cast<const VisualEffectView*>(&view)) canvas.hide(&view, place, Rect{{0, 0}, bounds.size});
     if (view.layer().masksToBounds) {
         place.clip = intersectionOf(place.clip, own);
         if (!dynamic_cast<const ScrollView*>(&view)) {

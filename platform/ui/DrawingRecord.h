@@ -44,12 +44,15 @@ struct DrawnPiece {
     Rect steadyClip;
     const View* clipper = nullptr;
     Rect clipperRect;
-    // A text's text (the attributed text's characters too), its styled form
-    // when it is drawn styled, its font and how it sits in the box.
+    // A text's text (the attributed text's characters too), its font (the
+    // styled text's own where its runs have one) and how it sits in the box.
     std::string text;
-    std::optional<AttributedString> attributed;
     Font font;
     TextBox style;
+    // What the text's letters ink as laid into the box (before the box cuts
+    // them), and whether the drawing left some of the text out for an "…".
+    Rect ink;
+    bool ellipsized = false;
 };
 
 // The pieces `view` and everything in it draw, at the view's place in its

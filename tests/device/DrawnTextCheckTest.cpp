@@ -1,6 +1,6 @@
 // The drawn-text check on small screens built for it: a text cut on one line
-// or over its lines, cut by a view that clips it, another view's text,
-// picture or opaque view over it, and what is not checked (a text wholly
+// or over its lines, cut by a view that clips it, another view's text or
+// picture over it, and what is not checked (a text wholly
 // hidden, a list row's data, a scrolled list's edge). Each fault is shown
 // beside the same screen without it, so the check is seen to tell the two
 // apart.
@@ -78,10 +78,12 @@ TEST(DrawnTextCheckTest, ALabelsTextCutOnItsOneLineOrOverItsLinesIsTold) {
         {"one line that fits", "Visit the web site", {20, 100, wide + 2, 21}, 1, nullptr},
         {"one line a few points too wide", "Visit the web site", {20, 100, wide - 4, 21}, 1, "its line needs"},
         {"wrapped into the lines its box holds", kLong, {20, 100, 200, 4 * line}, 0, nullptr},
-        {"wrapped into more lines than its box holds", kLong, {20, 100, 200, 2 * line}, 0, "its lines need"},
-        {"wrapped into more lines than it may have", kLong, {20, 100, 200, 4 * line}, 2, "more than its 2 lines"},
-        {"one line in a box a third too low", "Visit the web site", {20, 100, wide + 2, line * 2 / 3}, 1,
-         "its lines need"},
+        {"wrapped into more lines than its box holds", kLong, {20, 100, 200, 2 * line}, 0,
+         "its lines do not all fit its box (20.0, 100.0"},
+        {"wrapped into more lines than it may have", kLong, {20, 100, 200, 4 * line}, 2, "do not all fit"},
+        {"one line in a box half its height", "Pay a friend", {20, 100, wide + 2, line / 2}, 1,
+         "run past its box (20.0, 100.0"},
+        {"one line in a box a little lower than its line", "Pay a friend", {20, 100, wide + 2, line - 2}, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +141,7 @@ TEST(DrawnTextCheckTest, ATextHalfUnderAnotherViewsTextOrPictureIsToldAndOneBesi
     }
 }
 
-TEST(DrawnTextCheckTest, ATextWhollyUnderAnOpaqueViewIsNotCheckedOnePartlyUnderItIsCovered) {
+TEST(DrawnTextCheckTest, WhatAnOpaqueViewOrPhotoHidesIsNotChecked) {
     const auto cover = [](CheckedScreen& s, ui::Rect frame, double alpha) {
         auto v = std::make_shared<ui::View>(frame);
         v->setBackgroundColor(ui::Color::white(0.2, alpha));
@@ -161,14 +163,42 @@ TEST(DrawnTextCheckTest, ATextWhollyUnderAnOpaqueViewIsNotCheckedOnePartlyUnderI
         ASSERT_EQ(problems.size(), 1u) << joined(problems);
         EXPECT_NE(problems[0].find("its line needs"), std::string::npos) << problems[0];
     }
-    {
-        // Half under an opaque panel: the half that shows is cut off by it.
+    for (const bool opaque : {true, false}) {
+        // A panel over the right half of a text, with its own text there: an
+        // opaque panel hides what the two would share, a clear one does not.
+        SCOPED_TRACE(opaque ? "an opaque panel" : "a clear panel");
         CheckedScreen s;
         s.label("Visit the web site", {20, 100, 200, 21});
-        cover(s, {60, 0, 260, 568}, 1);
+        auto panel = std::make_shared<ui::View>(ui::Rect{70, 90, 250, 40});
+        if (opaque) panel->setBackgroundColor(ui::Color::white(0.9));
+        s.screen->view()->addSubview(panel);
+        s.label("Due", {0, 10, 60, 21}, 1, panel);
         const auto problems = s.problems();
+        if (opaque) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+            continue;
+        }
         ASSERT_EQ(problems.size(), 1u) << joined(problems);
-        EXPECT_NE(problems[0].find("\"Visit the web site\" partly covered by View at (60.0, 0.0"), std::string::npos)
+        EXPECT_NE(problems[0].find("partly covered by the text \"Due\" of Label at (70.0, 100.0"), std::string::npos)
+            << problems[0];
+    }
+    for (const bool photo : {true, false}) {
+        // A photo without a see-through pixel hides the label under it; a
+        // drawing that lets it show through lies over it.
+        SCOPED_TRACE(photo ? "a photo" : "a see-through picture");
+        CheckedScreen s;
+        s.label("Visit the web site", {20, 100, 200, 21});
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 90, 320, 40});
+        picture->setImage(ui::Image::withPixels(32, 4, std::vector<uint8_t>(32 * 4 * 4, photo ? 255 : 0)));
+        s.screen->view()->addSubview(picture);
+        const auto problems = s.problems();
+        if (photo) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_NE(problems[0].find("\"Visit the web site\" partly covered by a picture of ImageView at (0.0, 90.0"),
+                  std::string::npos)
             << problems[0];
     }
 }
