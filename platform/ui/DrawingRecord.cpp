@@ -4,6 +4,7 @@
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDrawing.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextPlacement.h"
 #include "platform/ui/VisualEffectView.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <pango/pangocairo.h>
 
@@ -67,12 +69,11 @@ public:
     }
     // A symbol sits by its ink in its box; it is a mark, not a text one reads.
     void drawSymbol(const std::string&, const Font&, const Color&, Rect) override {}
-    void drawImage(const Image& image, Rect rect, const std::optional<Color>&, double alpha) override {
+    void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint, double alpha) override {
         if (rect.size.width <= 0 || rect.size.height <= 0 || alpha <= 0) return;
-        pieces_.push_back(placed(DrawnPiece::Kind::Picture, rect));
-        // A photo without a see-through pixel hides what lies under it.
-        if (alpha * place_.alpha >= kOpaqueEnough && opaque(image))
-            pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, rect));
+        DrawnPiece piece = placed(DrawnPiece::Kind::Picture, rect);
+        if (alpha * place_.alpha >= kOpaqueEnough) piece.pixels = pixelsOf(image, rect, tint);
+        pieces_.push_back(std::move(piece));
     }
 
     // What `view` makes unreadable, however faded it is.
@@ -105,12 +106,14 @@ private:
         pieces_.push_back(std::move(piece));
     }
 
-    static bool opaque(const Image& image) {
-        const auto& rgba = image.pixels();
-        if (rgba.empty()) return false;
-        for (std::size_t i = 3; i < rgba.size(); i += 4)
-            if (rgba[i] != 255) return false;
-        return true;
+    // A drawing of the app's is drawn at the size it covers, a point a pixel.
+    static ImagePtr pixelsOf(const Image& image, Rect rect, const std::optional<Color>& tint) {
+        if (!image.pixels().empty()) return Image::withPixels(image.pixelWidth(), image.pixelHeight(), image.pixels());
+        const auto& drawing = image.drawing();
+        if (!drawing) return nullptr;
+        auto picture = drawing->picture(rect.size, static_cast<int>(std::lround(rect.size.width)),
+                                        static_cast<int>(std::lround(rect.size.height)), tint);
+        return picture && !picture->pixels().empty() ? picture : nullptr;
     }
 
     void fill(Rect rect, const Color& color) {
@@ -180,7 +183,30 @@ RecordPlace everywhereClip() {
     return place;
 }
 
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
 }  // namespace
+
+bool hidesWholly(const DrawnPiece& picture, const Rect& area) {
+    const auto& image = picture.pixels;
+    const Rect& r = picture.rect;
+    if (!image || !within(area, r)) return false;
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    const auto& rgba = image->pixels();
+    // The pixels the area falls on, edges included.
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - r.minX()) / r.size.width * w)), 0, w - 1); };
+    const auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - r.minY()) / r.size.height * h)), 0, h - 1); };
+    const int left = column(area.minX()), right = column(std::nextafter(area.maxX(), area.minX()));
+    const int top = row(area.minY()), bottom = row(std::nextafter(area.maxY(), area.minY()));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3] != 255)
+                return false;
+    return true;
+}
 
 Rect intersectionOf(const Rect& a, const Rect& b) {
     const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());

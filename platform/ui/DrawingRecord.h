@@ -11,6 +11,7 @@
 // A check reads it to tell what a person can read: a text cut by its box or
 // by a clipping ancestor, a text another view's text or picture lies over.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 
 namespace platform::ui {
 
+class Image;
 class View;
 
 struct DrawnPiece {
@@ -53,6 +55,9 @@ struct DrawnPiece {
     // them), and whether the drawing left some of the text out for an "…".
     Rect ink;
     bool ellipsized = false;
+    // A picture's pixels as drawn over `rect` (a drawing of the app's drawn at
+    // that size), when it is drawn unfaded; null otherwise.
+    std::shared_ptr<const Image> pixels;
 };
 
 // The pieces `view` and everything in it draw, at the view's place in its
@@ -63,6 +68,10 @@ std::vector<DrawnPiece> recordDrawing(const View& view);
 // The key window's pieces and, in front of them, the alerts and action
 // sheets shown over it (their pieces without a view); none without a key window.
 std::vector<DrawnPiece> recordApplication();
+
+// Whether `picture`'s pixels over `area` (window coordinates) are all
+// opaque: what lies there under the picture does not show.
+bool hidesWholly(const DrawnPiece& picture, const Rect& area);
 
 // The overlap of two rectangles; empty (zero size) when they do not meet.
 Rect intersectionOf(const Rect& a, const Rect& b);

@@ -1,5 +1,6 @@
 #include "sim/device/DrawnTextCheck.h"
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,13 +26,6 @@ namespace {
 // Half a point either way is drawing, not a cut.
 constexpr double kDrawingSlack = 0.5;
 
-std::string boxText(const ui::Rect& r) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
-                  r.size.height);
-    return text;
-}
-
 std::string pointsText(double points) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", points);
@@ -40,7 +34,7 @@ std::string pointsText(double points) {
 
 std::string viewText(const ui::View* view, const ui::Rect& where) {
     if (!view) return "the alert";
-    return view->typeName() + " at " + boxText(where);
+    return view->typeName() + " at " + frameText(where);
 }
 
 std::string viewText(const ui::DrawnPiece& piece) { return viewText(piece.view, piece.viewRect); }
@@ -62,22 +56,24 @@ std::string cutOf(const ui::DrawnPiece& text) {
     if (text.ellipsized && text.style.numberOfLines == 1)
         return "its line needs " + pointsText(ui::TextMeasure::singleLine(text.text, text.font).width) +
                " points in a box " + pointsText(box.size.width) + " wide";
-    if (text.ellipsized) return "its lines do not all fit its box " + boxText(box) + " and the last ends in \u2026";
+    if (text.ellipsized) return "its lines do not all fit its box " + frameText(box) + " and the last ends in \u2026";
     if (!within(text.ink, box, kDrawingSlack, kDrawingSlack))
-        return "its letters " + boxText(text.ink) + " run past its box " + boxText(box);
+        return "its letters " + frameText(text.ink) + " run past its box " + frameText(box);
     if (!within(ui::intersectionOf(text.ink, box), text.steadyClip, kDrawingSlack, kDrawingSlack))
         return "it runs past the edge of " + viewText(text.clipper, text.clipperRect);
     return "";
 }
 
-// Whether `area` lies wholly under one opaque fill drawn after piece `after`
-// and before piece `before`.
+// Whether `area` lies wholly under one opaque fill, or under the opaque
+// pixels of one picture, drawn after piece `after` and before piece `before`.
 bool hiddenBetween(const std::vector<ui::DrawnPiece>& pieces, std::size_t after, std::size_t before,
                    const ui::Rect& area) {
     for (std::size_t k = after + 1; k < before && k < pieces.size(); ++k) {
-        const auto& fill = pieces[k];
-        if (fill.kind != ui::DrawnPiece::Kind::OpaqueFill) continue;
-        if (within(area, ui::intersectionOf(fill.rect, fill.clip), 0, 0)) return true;
+        const auto& piece = pieces[k];
+        const ui::Rect shows = ui::intersectionOf(piece.rect, piece.clip);
+        if (piece.kind == ui::DrawnPiece::Kind::OpaqueFill && within(area, shows, 0, 0)) return true;
+        if (piece.kind == ui::DrawnPiece::Kind::Picture && within(area, shows, 0, 0) && ui::hidesWholly(piece, area))
+            return true;
     }
     return false;
 }
