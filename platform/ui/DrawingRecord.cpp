@@ -23,6 +23,11 @@ namespace {
 // Opaque enough to hide what lies under it.
 constexpr double kOpaqueEnough = 0.99;
 
+bool liesWithin(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
 // What a view's drawing lands on: where its coordinates start in the
 // window, what its ancestors leave and how faded it is.
 struct RecordPlace {
@@ -41,7 +46,10 @@ struct RecordPlace {
 // drawing on it instead of painting it.
 class RecordingCanvas : public Canvas {
 public:
-    explicit RecordingCanvas(std::vector<DrawnPiece>& pieces) : pieces_(pieces) {}
+    RecordingCanvas(std::vector<DrawnPiece>& pieces, Rect screen) : pieces_(pieces), screen_(screen) {}
+
+    // What the whole screen is, in window coordinates.
+    const Rect& screen() const { return screen_; }
 
     void drawFor(const View* view, const RecordPlace& place) {
         view_ = view;
@@ -72,7 +80,15 @@ public:
     void drawImage(const Image& image, Rect rect, const std::optional<Color>& tint, double alpha) override {
         if (rect.size.width <= 0 || rect.size.height <= 0 || alpha <= 0) return;
         DrawnPiece piece = placed(DrawnPiece::Kind::Picture, rect);
-        if (alpha * place_.alpha >= kOpaqueEnough) piece.pixels = pixelsOf(image, rect, tint);
+        if (alpha * place_.alpha >= kOpaqueEnough) {
+            if (!image.pixels().empty()) {
+                piece.pixels = &image;
+            } else if (const auto& drawing = image.drawing()) {
+                piece.drawnPicture = drawing->picture(rect.size, static_cast<int>(std::lround(rect.size.width)),
+                                                      static_cast<int>(std::lround(rect.size.height)), tint);
+                if (piece.drawnPicture && !piece.drawnPicture->pixels().empty()) piece.pixels = piece.drawnPicture.get();
+            }
+        }
         pieces_.push_back(std::move(piece));
     }
 
@@ -106,16 +122,6 @@ private:
         pieces_.push_back(std::move(piece));
     }
 
-    // A drawing of the app's is drawn at the size it covers, a point a pixel.
-    static ImagePtr pixelsOf(const Image& image, Rect rect, const std::optional<Color>& tint) {
-        if (!image.pixels().empty()) return Image::withPixels(image.pixelWidth(), image.pixelHeight(), image.pixels());
-        const auto& drawing = image.drawing();
-        if (!drawing) return nullptr;
-        auto picture = drawing->picture(rect.size, static_cast<int>(std::lround(rect.size.width)),
-                                        static_cast<int>(std::lround(rect.size.height)), tint);
-        return picture && !picture->pixels().empty() ? picture : nullptr;
-    }
-
     void fill(Rect rect, const Color& color) {
         if (color.alpha * place_.alpha < kOpaqueEnough || rect.size.width <= 0 || rect.size.height <= 0) return;
         pieces_.push_back(placed(DrawnPiece::Kind::OpaqueFill, rect));
@@ -136,6 +142,7 @@ private:
     }
 
     std::vector<DrawnPiece>& pieces_;
+    Rect screen_;
     const View* view_ = nullptr;
     RecordPlace place_;
 };
@@ -148,8 +155,12 @@ void recordView(RecordingCanvas& canvas, const View& view, Point origin, RecordP
     place.alpha *= view.alpha();
     place.offset = origin;
     place.viewRect = own;
-    if (const auto& color = view.backgroundColor())
+    if (const auto& color = view.backgroundColor()) {
         canvas.background(&view, place, Rect{{0, 0}, bounds.size}, *color);
+        // A see-through colour over the whole screen dims it while something
+        // loads or asks: what lies under it is not there to be read.
+        if (color->alpha > 0 && liesWithin(canvas.screen(), own)) canvas.hide(&view, place, Rect{{0, 0}, bounds.size});
+    }
     // A blur panel blurs what lies under it past reading.
     if (dynamic_cast<const VisualEffectView*>(&view)) canvas.hide(&view, place, Rect{{0, 0}, bounds.size});
     if (view.layer().masksToBounds) {
@@ -183,17 +194,13 @@ RecordPlace everywhereClip() {
     return place;
 }
 
-bool within(const Rect& inner, const Rect& outer) {
-    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-           inner.maxY() <= outer.maxY();
-}
 
 }  // namespace
 
 bool hidesWholly(const DrawnPiece& picture, const Rect& area) {
-    const auto& image = picture.pixels;
+    const Image* image = picture.pixels;
     const Rect& r = picture.rect;
-    if (!image || !within(area, r)) return false;
+    if (!image || !liesWithin(area, r)) return false;
     const int w = image->pixelWidth(), h = image->pixelHeight();
     const auto& rgba = image->pixels();
     // The pixels the area falls on, edges included.
@@ -218,8 +225,9 @@ Rect intersectionOf(const Rect& a, const Rect& b) {
 std::vector<DrawnPiece> recordDrawing(const View& view) {
     Layout::layOutPending(&view);
     std::vector<DrawnPiece> pieces;
-    RecordingCanvas canvas(pieces);
-    recordView(canvas, view, view.convertToWindow(view.bounds().origin), everywhereClip());
+    const Point origin = view.convertToWindow(view.bounds().origin);
+    RecordingCanvas canvas(pieces, Rect{origin, view.bounds().size});
+    recordView(canvas, view, origin, everywhereClip());
     return pieces;
 }
 
@@ -228,11 +236,12 @@ std::vector<DrawnPiece> recordApplication() {
     auto window = Application::shared()->keyWindow();
     if (!window) return {};
     std::vector<DrawnPiece> pieces;
-    RecordingCanvas canvas(pieces);
-    recordView(canvas, *window, Point{0, 0}, everywhereClip());
     const Size size = window->bounds().size;
+    RecordingCanvas canvas(pieces, Rect{{0, 0}, size});
+    recordView(canvas, *window, Point{0, 0}, everywhereClip());
     for (const auto& alert : AlertCenter::shared().visible()) {
-        canvas.drawFor(nullptr, everywhereClip());
+        // The screen dimmed under the alert, as the renderer dims it.
+        canvas.hide(nullptr, everywhereClip(), Rect{{0, 0}, size});
         drawAlertBox(canvas, contentOf(*alert), size);
     }
     return pieces;

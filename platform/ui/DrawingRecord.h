@@ -55,9 +55,11 @@ struct DrawnPiece {
     // them), and whether the drawing left some of the text out for an "…".
     Rect ink;
     bool ellipsized = false;
-    // A picture's pixels as drawn over `rect` (a drawing of the app's drawn at
-    // that size), when it is drawn unfaded; null otherwise.
-    std::shared_ptr<const Image> pixels;
+    // A picture's pixels as drawn over `rect`, when it is drawn unfaded; null
+    // otherwise. A photo's are its own (valid while the views drawn are); a
+    // drawing of the app's is drawn at that size and kept here.
+    const Image* pixels = nullptr;
+    std::shared_ptr<const Image> drawnPicture;
 };
 
 // The pieces `view` and everything in it draw, at the view's place in its

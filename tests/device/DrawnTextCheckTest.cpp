@@ -163,6 +163,15 @@ TEST(DrawnTextCheckTest, WhatAnOpaqueViewOrPhotoHidesIsNotChecked) {
         ASSERT_EQ(problems.size(), 1u) << joined(problems);
         EXPECT_NE(problems[0].find("its line needs"), std::string::npos) << problems[0];
     }
+    {
+        // A see-through dim over the whole screen (the loader's, an alert's):
+        // what waits under it is not read.
+        CheckedScreen s;
+        s.label(kLong, {20, 100, 150, 21});
+        cover(s, {0, 0, 320, 568}, 0.5);
+        s.label("Loading...", {20, 104, 100, 21});
+        EXPECT_TRUE(s.problems().empty()) << joined(s.problems());
+    }
     for (const bool opaque : {true, false}) {
         // A panel over the right half of a text, with its own text there: an
         // opaque panel hides what the two would share, a clear one does not.
