@@ -1,7 +1,9 @@
 #pragma once
 // What a view tree draws, piece by piece, in window coordinates: each text
 // with the box, font and style it is laid into, each picture with its
-// rectangle and each opaque fill, with the view that drew it. The views'
+// rectangle and each opaque fill (and what hides like one: a blur panel, a
+// see-through colour over the whole screen, which dims it), with the view
+// that drew it. The views'
 // own drawing (View::draw) is played on a canvas that records instead of
 // painting, and the tree is walked as the renderer walks it (hidden and
 // transparent views skipped, a view's background before its content, its

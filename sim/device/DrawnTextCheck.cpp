@@ -101,6 +101,22 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (letters[i].isEmpty()) continue;
         std::vector<const ui::View*> told;
+        // A picture behind a text is its ground when it lies under all its
+        // letters; one under some of them runs into it.
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& other = pieces[j];
+            if (other.kind != ui::DrawnPiece::Kind::Picture || other.view == pieces[i].view ||
+                std::find(told.begin(), told.end(), other.view) != told.end())
+                continue;
+            const ui::Rect shows = ui::intersectionOf(other.rect, other.clip);
+            const ui::Rect both = ui::intersectionOf(letters[i], shows);
+            if (both.size.width <= kDrawingSlack || both.size.height <= kDrawingSlack ||
+                within(letters[i], shows, kDrawingSlack, kDrawingSlack) || hiddenBetween(pieces, j, i, both))
+                continue;
+            told.push_back(other.view);
+            problems.push_back(viewText(pieces[i]) + " draws " + ui::quoteForDump(pieces[i].text) +
+                               " running into a picture of " + viewText(other));
+        }
         // What is drawn after the text lies in front of it.
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
             const auto& other = pieces[j];

@@ -12,11 +12,13 @@
 // Half a point either way is drawing, not a cut.
 // A text is covered when another view's text, or another view's picture
 // drawn in front of it, lies over its letters where no opaque fill drawn in
-// between hides them. Each covering view is told once a text.
+// between hides them. Another view's picture drawn behind a text is its
+// ground when it lies under all its letters, and runs into the text when it
+// lies under only some of them. Each view is told once a text.
 // Not checked: a text whose letters show nowhere on the screen or in what
 // clips them, or lie wholly under one opaque fill drawn in front of them (a
-// view's opaque background, a photo without see-through pixels, a blur
-// panel); a text view's text (it scrolls); and for the cut only, a text in a
+// view's opaque background, a blur panel, a dim over the whole screen) or
+// under opaque pixels of one picture drawn in front; a text view's text (it scrolls); and for the cut only, a text in a
 // list row that is not, whole, one of the app's own texts (`isAppText`): a
 // row's names, messages and amounts are her or the bank's data, and a row
 // may end them with "…".

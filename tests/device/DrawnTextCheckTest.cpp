@@ -131,13 +131,26 @@ TEST(DrawnTextCheckTest, ATextHalfUnderAnotherViewsTextOrPictureIsToldAndOneBesi
             << problems[0];
     }
     {
-        // The same picture behind the text is its ground.
+        // A picture behind all of the text is its ground.
         CheckedScreen s;
         auto bubble = std::make_shared<ui::ImageView>(ui::Rect{10, 95, 240, 31});
         bubble->setImage(ui::Image::withSize({240, 31}));
         s.screen->view()->addSubview(bubble);
         s.label("4925 0000 0000 0004", {20, 100, 200, 21});
         EXPECT_TRUE(s.problems().empty()) << joined(s.problems());
+    }
+    {
+        // A logo behind part of it runs into it, as a card's brand into its name.
+        CheckedScreen s;
+        auto logo = std::make_shared<ui::ImageView>(ui::Rect{10, 100, 40, 21});
+        logo->setImage(ui::Image::withSize({40, 21}));
+        s.screen->view()->addSubview(logo);
+        s.label("MASTERCARD", {30, 100, 200, 21});
+        const auto problems = s.problems();
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_NE(problems[0].find("\"MASTERCARD\" running into a picture of ImageView at (10.0, 100.0"),
+                  std::string::npos)
+            << problems[0];
     }
 }
 
