@@ -274,6 +274,12 @@ std::string Resources::text(std::string_view key, std::string_view table) const 
     return std::string(key);
 }
 
+bool Resources::isTextOfTable(std::string_view text, std::string_view table) const {
+    std::lock_guard lock(mutex_);
+    const Table& texts = tableLocked(table);
+    return std::any_of(texts.begin(), texts.end(), [&](const auto& entry) { return entry.second == text; });
+}
+
 std::vector<std::string> Resources::problems() const {
     std::lock_guard lock(mutex_);
     return problems_;

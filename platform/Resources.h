@@ -76,6 +76,8 @@ public:
 
     // The text for `key` in the table, or the key itself when missing.
     std::string text(std::string_view key, std::string_view table = "Localizable") const;
+    // Whether `text` is, whole, the text of some key of the table.
+    bool isTextOfTable(std::string_view text, std::string_view table = "Localizable") const;
 
     // Problems met while reading the folder's files, for logs and tests.
     std::vector<std::string> problems() const;

@@ -123,6 +123,8 @@ private:
     // The screen check: what the top screen shows lies where a person sees
     // it (ScreenCheck.cpp); each problem is a fault.
     void checkScreen();
+    // The drawn-text check of the screen told as `screen` (DrawnTextCheck.cpp).
+    void checkDrawnText(const std::string& screen);
     // A finger on a view that is not meant to take it (a button not yet
     // enabled): the touch goes wherever the hit test sends it, unreported.
     void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);

@@ -218,6 +218,14 @@ inline platform::ui::Rect intersection(const platform::ui::Rect& a, const platfo
     return platform::ui::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// A rectangle as the screen checks tell it: "(x, y, width x height)".
+inline std::string frameText(const platform::ui::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height);
+    return text;
+}
+
 // Her address book (people with numbers in every form) and her position in
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();

@@ -33,13 +33,6 @@ namespace {
 // Half a point either way is drawing, not placement.
 constexpr double kSlack = 0.5;
 
-std::string frameText(const ui::Rect& r) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
-                  r.size.height);
-    return text;
-}
-
 bool empty(const ui::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
 // A button that draws nothing: no title, no picture, no colour of its own.
@@ -203,6 +196,7 @@ void DeviceRun::checkScreen() {
         screenProblems_.push_back(key);
         fault("screen check: " + problem);
     }
+    checkDrawnText(areas.screen);
 }
 
 }  // namespace kesto::sim
