@@ -674,7 +674,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
                 inApp->paymentCompletedWithSuccess(
                     false, "",
                     InAppStatus::text(outcomeUnknown_          ? InAppStatus::timeLimit
-                                      : intErrorCode_ == 7000 ? InAppStatus::fraudStop
+                                      : intErrorCode_ == ReplyCode::fraudStop ? InAppStatus::fraudStop
                                                               : InAppStatus::failed));
             leaveMerchantAppPayment();
             return;

@@ -55,7 +55,7 @@ protected:
     // which the table keeps silent, show the server-error alert, so the
     // customer is not left at the launch image without a word.
     static std::vector<std::string> shown(int code) {
-        if (code == SessionChain::kUnusableReply)
+        if (code == ReplyCode::unreadableReply)
             return {"customAlert " + text("ERROR_TEXT") + "|" + text("SERVER_PROCESSING_ERROR") + "|" + text("OK_BUTTON_TEXT")};
         return kesto::testing::SessionTestEnvironment::shown(code);
     }
