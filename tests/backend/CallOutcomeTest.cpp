@@ -19,6 +19,7 @@
 namespace {
 
 using kesto::CallOutcome;
+namespace ReplyCode = kesto::ReplyCode;
 using kesto::ConnectionUtility;
 using kesto::LoaderToken;
 using Kind = kesto::CallOutcome::Kind;
