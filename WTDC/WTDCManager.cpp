@@ -94,7 +94,7 @@ void WTDCManager::init() {
     // 6.
     if (config_->useUncaughtExceptionHandler()) setUncaughtExceptionHandlerActive(true);
     // 8, 9. The network and the connection type of every event.
-    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observeOnAnyThread(
         kWTNetworkReachabilityChangedNotification,
         [this](const platform::Notification& notification) { networkStatusChanged(notification); }));
     currentNetwork_ = WTReachability::reachabilityForInternetConnection();

@@ -156,7 +156,7 @@ void CardDetailsViewController::finishAdd(const CallOutcome& outcome) {
         return;
     }
     const int32_t code = MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }
@@ -171,9 +171,9 @@ void CardDetailsViewController::finishReplace(const CallOutcome& outcome) {
     if (outcome.isReportedByRoad()) return;
     // The status is not examined; a call without an answer reads as 8787,
     // which the error table leaves silent.
-    const int32_t code = outcome.isTransportLevelFailure() ? CallOutcome::kUnreadableReply
+    const int32_t code = outcome.isTransportLevelFailure() ? ReplyCode::unreadableReply
                                                            : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }
@@ -190,7 +190,7 @@ void CardDetailsViewController::finishRegistration(const CallOutcome& outcome) {
     }
     UpdateCreditCardParser parser;
     const int32_t code = parser.parseJSONResponse(outcome.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }

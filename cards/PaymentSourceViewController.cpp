@@ -300,9 +300,9 @@ void PaymentSourceViewController::deleteChosenCard() {
         objCard_ ? objCard_->strCardId : Text{}, [self](const CallOutcome& outcome) {
             if (outcome.isReportedByRoad()) return;
             const int32_t code = outcome.isTransportLevelFailure()
-                                     ? CallOutcome::kUnreadableReply
+                                     ? ReplyCode::unreadableReply
                                      : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-            if (code != CallOutcome::kSuccess) {
+            if (code != ReplyCode::success) {
                 Utils::showErrorMessage(code);
                 return;
             }
@@ -326,9 +326,9 @@ void PaymentSourceViewController::makeChosenCardDefault() {
         Utils::getTokenID(), objCard_ ? objCard_->strCardId : Text{}, [self](const CallOutcome& outcome) {
             if (outcome.isReportedByRoad()) return;
             const int32_t code = outcome.isTransportLevelFailure()
-                                     ? CallOutcome::kUnreadableReply
+                                     ? ReplyCode::unreadableReply
                                      : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-            if (code != CallOutcome::kSuccess) {
+            if (code != ReplyCode::success) {
                 Utils::showErrorMessage(code);
                 return;
             }
@@ -371,7 +371,7 @@ void PaymentSourceViewController::callInitializePsp(bool replacing) {
             }
             InitializePSPParser parser;
             parser.parseJSONResponse(outcome.body());
-            if (parser.statusCode() != CallOutcome::kSuccess) {
+            if (parser.statusCode() != ReplyCode::success) {
                 Utils::showErrorMessage(parser.statusCode());
                 return;
             }
@@ -414,12 +414,12 @@ void PaymentSourceViewController::callGetAllPaymentSourceService() {
         Utils::getTokenID(), [self](const CallOutcome& outcome) {
             if (outcome.isReportedByRoad()) return;
             GetAllPaymentSourceParser parser;
-            int32_t code = CallOutcome::kUnreadableReply;
+            int32_t code = ReplyCode::unreadableReply;
             if (!outcome.isTransportLevelFailure()) {
                 parser.parseJSONResponse(outcome.body());
                 code = parser.statusCode();
             }
-            if (code != CallOutcome::kSuccess) {
+            if (code != ReplyCode::success) {
                 Utils::showErrorMessage(code);
                 return;
             }
@@ -443,12 +443,12 @@ void PaymentSourceViewController::setCardExpirySwitchViewState(ui::Switch& sende
     std::make_shared<ProfileServiceAccess>()->updateCardExpirationForTokenId(
         Utils::getTokenID(), wanted, [self, wanted](const CallOutcome& outcome) {
             GetAllPaymentSourceParser parser;
-            int32_t code = CallOutcome::kUnreadableReply;
+            int32_t code = ReplyCode::unreadableReply;
             if (!outcome.isTransportLevelFailure()) {
                 parser.parseJSONResponse(outcome.body());
                 code = parser.statusCode();
             }
-            if (code != CallOutcome::kSuccess) {
+            if (code != ReplyCode::success) {
                 // The switch shows only a setting that is in effect.
                 self->restoreStoredExpirySwitch();
                 if (!outcome.isReportedByRoad()) Utils::showErrorMessage(code);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Text body = kesto::fuzz::text(data, size);
     const auto json = platform::Json::read(*body);
     const bool isObject = json.ok() && json.value->isObject();
-    std::set<int32_t> allowed = {kesto::BaseParser::kUnreadableReply};
+    std::set<int32_t> allowed = {kesto::ReplyCode::unreadableReply};
     for (const Reading reading : {Reading::direct, Reading::asText, Reading::nullSafe})
         allowed.insert(kesto::CodeReplyParser(reading).parseJSONResponse(body));
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(code == parse(body), "reading is repeatable", name);
         check(allowed.count(code) == 1, "the code is a reading of errorCode or 8787", name);
         if (!json.ok()) check(code == 0, "a body that is not JSON gives 0", name);
-        if (json.ok() && !isObject) check(code == kesto::BaseParser::kUnreadableReply, "a non-object gives 8787", name);
+        if (json.ok() && !isObject) check(code == kesto::ReplyCode::unreadableReply, "a non-object gives 8787", name);
     }
 
     // The bank name's code is kept as text.
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The key-agreement values: the reply's own texts, or nil.
     kesto::OpenChannelForDHA channel;
-    if (isObject && channel.parseJSONResponse(body) != kesto::BaseParser::kUnreadableReply) {
+    if (isObject && channel.parseJSONResponse(body) != kesto::ReplyCode::unreadableReply) {
         for (const auto& [key, read] : {std::pair{"modulo", channel.primeNumber()},
                                         std::pair{"primitiveRootModulo", channel.generator()},
                                         std::pair{"publicKey", channel.keySharedByServer()}}) {

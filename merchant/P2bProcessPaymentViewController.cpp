@@ -685,7 +685,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
                 inApp->paymentCompletedWithSuccess(
                     false, "",
                     InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
-                                      : intErrorCode_ == 7000 ? InAppStatus::fraudStop
+                                      : intErrorCode_ == ReplyCode::fraudStop ? InAppStatus::fraudStop
                                                               : InAppStatus::failed));
             leaveMerchantAppPayment();
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/ConnectionUtility.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/Utils/JsonTemplate.h"
@@ -208,7 +209,7 @@ Text AsyncImageConnection::pictureTextOfReply(const Bytes& data, int type) {
     if (type == 2) {
         try {
             auto info = reply.get("responseInfo");
-            if (platform::intValue(info ? info->get("responseCode") : std::nullopt) != 9000) return std::nullopt;
+            if (platform::intValue(info ? info->get("responseCode") : std::nullopt) != ReplyCode::success) return std::nullopt;
         } catch (const platform::UnrecognisedSelector&) {
             return std::nullopt;  // a code of a kind that has no number
         }

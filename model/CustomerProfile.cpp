@@ -370,7 +370,7 @@ void CustomerProfile::answerUserDetails(const CallOutcome& outcome) {
     // body is no reply to be read, so it never leads to a logout or a second
     // answer, whether or not an outside payment waits.
     if (outcome.kind() == CallOutcome::Kind::offline) {
-        callBlock({}, CallOutcome::kNoNetwork, ServiceTag::userDetails);
+        callBlock({}, ReplyCode::noNetwork, ServiceTag::userDetails);
         return;
     }
     // No HTTP answer (a time-out, a broken connection, a refused certificate,
@@ -393,7 +393,7 @@ void CustomerProfile::parserObjectForCustomerProfile(const Text& body) {
     const Value noReply = Value::object();
     const Value& object = reply ? *reply : noReply;
     statusCode_ = intOf(valueFor(&object, "errorCode"));
-    if (statusCode_ != CallOutcome::kSuccess) {
+    if (statusCode_ != ReplyCode::success) {
         routeRefusedUserDetails(statusCode_);
         return;
     }
@@ -506,7 +506,7 @@ void CustomerProfile::routeRefusedUserDetails(int32_t code) {
     // which the block would take for success: it hears the unreadable-reply
     // code instead.
     if (auto host = SessionHost::shared(); host && host->externalPaymentRequestMerchantType() == MerchantType::inApp) {
-        callBlock({}, code == 0 ? CallOutcome::kUnreadableReply : code, ServiceTag::userDetails);
+        callBlock({}, code == 0 ? ReplyCode::unreadableReply : code, ServiceTag::userDetails);
         return;
     }
     // No block is called from here on, so the loading overlay the caller put

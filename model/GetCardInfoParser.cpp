@@ -13,9 +13,9 @@ int32_t GetCardInfoParser::parseJSONResponse(const Text& body) {
         F::readId(*objCardDetail_, reply);
         return read;
     });
-    if (code == kUnreadableReply) {
+    if (code == ReplyCode::unreadableReply) {
         // This parser also keeps the failure and drops the half-read card.
-        statusCode_ = kUnreadableReply;
+        statusCode_ = ReplyCode::unreadableReply;
         objCardDetail_.reset();
     }
     return code;

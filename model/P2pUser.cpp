@@ -364,7 +364,7 @@ void P2pUser::webserviceResponceParse(const std::optional<Value>& reply, int32_t
             const Value* fee = answer.find("surchargeFee");
             const bool noFee = fee && fee->isText() && fee->asText()->empty();
             if (fee && !noFee && !Utils::amountForDisplay(objP2pTransactionHistory->strTransactionFee)) {
-                report(CallOutcome::kUnreadableReply, serviceTag);
+                report(ReplyCode::unreadableReply, serviceTag);
                 break;
             }
             tell<P2pUserCallback::SucessfulRegisterP2pPayment>(

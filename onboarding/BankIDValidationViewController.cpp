@@ -166,7 +166,7 @@ void BankIDValidationViewController::confirmationAnswered(const CallOutcome& ans
         return;  // the page stays; the customer can only cancel
     }
     const int32_t code = ValidateBankIDParser().parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }

@@ -65,7 +65,7 @@ void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answe
     isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
-    if (code == CallOutcome::kSuccess) {
+    if (code == ReplyCode::success) {
         existingPIN_ = controls_.passcodeView->mutablePasscode();
         if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
         selectScreen_ = 5;
@@ -88,7 +88,7 @@ void PasscodeNewViewController::verifiedPasscodeAnswered(const CallOutcome& answ
     isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         showError(Utils::getErrorMessage(code).value_or(""));
         clearEntry();
         return;
@@ -116,7 +116,7 @@ void PasscodeNewViewController::updatePasscodeAnswered(const CallOutcome& answer
     isWebServiceCalling_ = false;
     if (!answer.reachesCaller() || !repliedElseAlert(answer)) return;
     const int32_t code = UpdatePINParser().parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         clearEntry();
         return;
@@ -170,7 +170,7 @@ void PasscodeNewViewController::reactivationAnswered(const CallOutcome& answer, 
         return;
     }
     const int32_t code = ReactiveProfileParser().parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }

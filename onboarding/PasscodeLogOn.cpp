@@ -5,6 +5,7 @@
 #include "onboarding/LogOnAdoption.h"
 #include "onboarding/RequestTokenRule.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/merchant/InAppStatus.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -49,8 +50,8 @@ namespace {
 constexpr int32_t kProfileRemoved = 4002;
 constexpr int32_t kPasscodeLocked = 4042;
 constexpr int32_t kProfileInactive = 4046;
-constexpr int32_t kBankIdRequired = 1026;
-constexpr int32_t kMerchantAppCode = 7000;
+constexpr int32_t kBankIdRequired = ReplyCode::bankIdRequired;
+constexpr int32_t kMerchantAppCode = ReplyCode::fraudStop;
 constexpr int32_t kTermsChanged = 9139;
 constexpr int kTermsPageWithAcceptButton = 2;
 
@@ -158,13 +159,13 @@ void PasscodeNewViewController::logOnAnswered(const CallOutcome& answer, const B
     // The profile is fetched again after the log-on.
     CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
     const int32_t code = parser.statusCode();
-    if (code == CallOutcome::kSuccess && !parser.authorisedTokenID()) {
+    if (code == ReplyCode::success && !parser.authorisedTokenID()) {
         // A log-on answered without a session token gives nothing to go on
         // with: the failure it is, the session-expired path an empty token
         // takes, never a tab bar that asks for nothing and says nothing.
         clearEntry();
         AppDelegate::shared()->logoutAppDueToOtherDevice(false);
-    } else if (code == CallOutcome::kSuccess) {
+    } else if (code == ReplyCode::success) {
         logOnSucceeded(parser, nextKey);
     } else if (code == kTermsChanged) {
         tempPassString_ = attemptPasscode_;

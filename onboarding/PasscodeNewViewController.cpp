@@ -344,7 +344,7 @@ void PasscodeNewViewController::addPasscodeAnswered(const CallOutcome& answer) {
     if (!repliedElseAlert(answer)) return;
     UpdatePINParser parser;
     const int32_t code = parser.parseJSONResponse(answer.body());
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         clearEntry();
         return;

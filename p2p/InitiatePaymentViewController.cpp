@@ -9,6 +9,7 @@
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
 #include "shell/MerchantServices.h"
 #include "platform/Format.h"
@@ -415,7 +416,7 @@ void InitiatePaymentViewController::paymentSourceUpdated() {
         // The card line follows the reloaded profile before the limits are
         // asked for, so the screen never shows one card and charges another.
         screen->checkWebservicewithResponce(answer, code, tag);
-        if (code == 0 || code == 9000) screen->getUserLimitsDetail();
+        if (code == 0 || code == ReplyCode::success) screen->getUserLimitsDetail();
     });
 }
 
@@ -514,7 +515,7 @@ void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
 }
 
 void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
-    if (code == CallOutcome::kUnreadableReply) {
+    if (code == ReplyCode::unreadableReply) {
         // A reply that cannot be read (a fee that is no amount among them)
         // stops the payment here with the server-error alert.
         hideLoader();

@@ -4,6 +4,7 @@
 #include "p2p/PersonPicture.h"
 #include "p2p/PreviewTableViewCell.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "foundation/Utils/Amounts.h"
 #include "model/CustomerProfile.h"
@@ -199,7 +200,7 @@ void PreviewViewController::webServiceError(int32_t code, int32_t, const std::st
     // server error, lost connection, unreadable reply) is never presented as
     // one to try again: the customer is told its outcome is unknown.
     showPaymentFailure(*objUserBo_, code);
-    if (code == 123456789) {
+    if (code == ReplyCode::noNetwork) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;
     }

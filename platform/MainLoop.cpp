@@ -18,8 +18,8 @@ namespace platform {
 namespace {
 
 struct SharedLoop {
-    std::mutex mutex;
-    std::shared_ptr<MainLoop> loop;
+    Mutex mutex;
+    std::shared_ptr<MainLoop> loop KESTO_GUARDED_BY(mutex);
 };
 
 SharedLoop& sharedLoop() {
@@ -39,7 +39,7 @@ void checkMainThread(const char* where) {
     std::shared_ptr<MainLoop> loop;
     {
         auto& s = sharedLoop();
-        std::lock_guard lock(s.mutex);
+        MutexLock lock(s.mutex);
         loop = s.loop;
     }
     // Before the first loop is made there is no main thread to keep to.
@@ -59,7 +59,7 @@ MainLoop& MainLoop::main() { return *mainShared(); }
 
 std::shared_ptr<MainLoop> MainLoop::mainShared() {
     auto& s = sharedLoop();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.loop) s.loop = std::make_shared<MainLoop>();
     return s.loop;
 }
@@ -69,7 +69,7 @@ void MainLoop::resetMain(std::shared_ptr<Clock> clock) {
     std::shared_ptr<MainLoop> old;
     {
         auto& s = sharedLoop();
-        std::lock_guard lock(s.mutex);
+        MutexLock lock(s.mutex);
         old = std::exchange(s.loop, std::move(fresh));
     }
     // Other threads may still hold the old loop; closing it releases their waits.
@@ -80,7 +80,7 @@ bool MainLoop::isMainThread() {
     std::shared_ptr<MainLoop> loop;
     {
         auto& s = sharedLoop();
-        std::lock_guard lock(s.mutex);
+        MutexLock lock(s.mutex);
         loop = s.loop;
     }
     return loop && loop->isLoopThread();
@@ -93,7 +93,7 @@ void MainLoop::bindToCurrentThread() { thread_.store(std::this_thread::get_id())
 void MainLoop::post(Task task) {
     if (!task) return;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         if (closed_) return;
         tasks_.push_back(std::move(task));
     }
@@ -117,10 +117,11 @@ std::shared_ptr<Timer> MainLoop::scheduleTimer(double interval, bool repeats, Ta
 }
 
 std::shared_ptr<Timer> MainLoop::addTimer(double interval, bool repeats, Timer::Callback callback, Task task) {
+    KESTO_LOOP_THREAD_ONLY(isLoopThread());
     if (!(interval > minimumInterval)) interval = minimumInterval;  // also catches NaN
     std::shared_ptr<Timer> timer;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         timer = std::make_shared<Timer>(Timer::Key{}, clock_->loopTime() + interval, interval, repeats,
                                         nextSequence_++, std::move(callback), std::move(task));
         if (closed_) {
@@ -138,7 +139,7 @@ bool MainLoop::invokeAndWait(Task task) {
     if (!task) return true;
     if (isLoopThread()) {
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (closed_) return false;
         }
         task();
@@ -147,7 +148,7 @@ bool MainLoop::invokeAndWait(Task task) {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         if (closed_) return false;
         // The task holds the only reference to the promise: if it is dropped unrun
         // (the loop closed), the promise goes with it and the wait below ends.
@@ -170,7 +171,7 @@ size_t MainLoop::drainTasks() {
     for (;;) {
         Task task;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (tasks_.empty()) return count;
             task = std::move(tasks_.front());
             tasks_.pop_front();
@@ -187,7 +188,7 @@ void MainLoop::scheduleLocked(double fireDate, const std::shared_ptr<Timer>& tim
 void MainLoop::sweepLocked(std::vector<std::shared_ptr<Timer>>& released) {
     std::vector<std::weak_ptr<Timer>> reported;
     {
-        std::lock_guard lock(inbox_->mutex);
+        MutexLock lock(inbox_->mutex);
         reported.swap(inbox_->invalidated);
     }
     for (auto& weak : reported) {
@@ -205,7 +206,7 @@ std::shared_ptr<Timer> MainLoop::nextDueTimer(double limit) {
     std::vector<std::shared_ptr<Timer>> released;
     std::shared_ptr<Timer> best;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         sweepLocked(released);
         // A timer whose callback is running is not due again until it returns,
         // also when that callback drains the loop itself: such entries (as
@@ -243,7 +244,7 @@ size_t MainLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
         }
         // A new entry at the next fire date, in the original scheduling order;
         // the old one is dead from here on.
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         timer->fireDate_.store(next);
         if (!closed_) scheduleLocked(next, timer);
     }
@@ -278,7 +279,7 @@ size_t MainLoop::runUntilIdle() {
         count += drainTasks();
         auto timer = nextDueTimer(clock_->loopTime());
         if (!timer) {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (tasks_.empty()) return count;
             continue;
         }
@@ -314,7 +315,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds
     for (;;) {
         runUntilIdle();
         if (done && done()) return true;
-        std::unique_lock lock(mutex_);
+        MutexLock lock(mutex_);
         if (stopRequested_) {
             stopRequested_ = false;
             lock.unlock();
@@ -338,7 +339,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double maxWallSeconds
                 if (at < wakeAt) wakeAt = at;
             }
         }
-        wake_.wait_until(lock, wakeAt);
+        lock.waitUntil(wake_, wakeAt);
     }
 }
 
@@ -348,19 +349,19 @@ void MainLoop::run() {
 
 void MainLoop::stop() {
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         stopRequested_ = true;
     }
     wake_.notify_all();
 }
 
 size_t MainLoop::pendingTaskCount() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return tasks_.size();
 }
 
 size_t MainLoop::activeTimerCount() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     size_t count = 0;
     timers_.forEach([&count](const Scheduled& entry) { count += entry.dead() ? 0 : 1; });
     return count;
@@ -378,7 +379,7 @@ std::optional<double> MainLoop::earliestValidLocked() const {
 }
 
 std::optional<double> MainLoop::nextFireDate() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return earliestValidLocked();
 }
 
@@ -386,7 +387,7 @@ void MainLoop::close() {
     std::deque<Task> tasks;
     std::vector<Scheduled> timers;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         closed_ = true;
         tasks.swap(tasks_);
         timers = timers_.takeAll();

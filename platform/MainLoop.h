@@ -18,6 +18,7 @@
 // The shared instance is main(); resetMain() replaces it between tests. Objects on
 // other threads keep the loop alive through mainShared().
 
+#include "platform/ThreadSafety.h"
 #include "platform/Timer.h"
 #include "platform/TimerSchedule.h"
 
@@ -107,34 +108,35 @@ public:
 
 private:
     // A timer that runs `callback`, or `task` when it has no callback.
-    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback, Task task);
-    size_t drainTasks();
-    std::shared_ptr<Timer> nextDueTimer(double limit);
+    std::shared_ptr<Timer> addTimer(double interval, bool repeats, Timer::Callback callback, Task task)
+        KESTO_EXCLUDES(mutex_);
+    size_t drainTasks() KESTO_EXCLUDES(mutex_);
+    std::shared_ptr<Timer> nextDueTimer(double limit) KESTO_EXCLUDES(mutex_);
     // Under the lock: collects the timers invalidated since the last turn (their
     // callbacks are released by the caller, outside the lock), compacts the
     // schedule when most of it is dead, and pops dead entries off its top.
-    void sweepLocked(std::vector<std::shared_ptr<Timer>>& released);
-    std::optional<double> earliestValidLocked() const;
-    size_t fireTimer(const std::shared_ptr<Timer>& timer);
+    void sweepLocked(std::vector<std::shared_ptr<Timer>>& released) KESTO_REQUIRES(mutex_);
+    std::optional<double> earliestValidLocked() const KESTO_REQUIRES(mutex_);
+    size_t fireTimer(const std::shared_ptr<Timer>& timer) KESTO_EXCLUDES(mutex_);
     // Drops all pending work and refuses new work (the loop was replaced).
-    void close();
+    void close() KESTO_EXCLUDES(mutex_);
 
     std::shared_ptr<Clock> clock_;
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> tasks_;
+    std::deque<Task> tasks_ KESTO_GUARDED_BY(mutex_);
     // The schedule. An entry is dead once its timer is invalidated or was moved
     // to a later fire date (a repeating timer gets a new entry); dead entries
     // leave when they come first, or all at once when they make up most of it.
     using Scheduled = TimerSchedule::Entry;
-    void scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer);
-    TimerSchedule timers_;
-    size_t invalidatedSinceCompaction_ = 0;
+    void scheduleLocked(double fireDate, const std::shared_ptr<Timer>& timer) KESTO_REQUIRES(mutex_);
+    TimerSchedule timers_ KESTO_GUARDED_BY(mutex_);
+    size_t invalidatedSinceCompaction_ KESTO_GUARDED_BY(mutex_) = 0;
     std::shared_ptr<TimerInbox> inbox_ = std::make_shared<TimerInbox>();
-    uint64_t nextSequence_ = 0;
+    uint64_t nextSequence_ KESTO_GUARDED_BY(mutex_) = 0;
     std::atomic<std::thread::id> thread_;
-    bool stopRequested_ = false;
-    bool closed_ = false;
+    bool stopRequested_ KESTO_GUARDED_BY(mutex_) = false;
+    bool closed_ KESTO_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

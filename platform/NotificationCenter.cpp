@@ -1,7 +1,10 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/ThreadCheck.h"
+
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -17,6 +20,7 @@ struct NotificationCenter::Observer {
     uint32_t index = 0;               // its own slot
     uint32_t generation = 0;          // changes each time the slot is freed
     bool registered = false;          // under the lock
+    bool anyThread = false;           // observeOnAnyThread()
     uint32_t deliveries = 0;          // posts under way that hold it (under the lock)
     std::atomic<bool> active{false};  // cleared on removal, also mid-post
     const void* owner = nullptr;
@@ -32,14 +36,17 @@ struct NotificationCenter::Observer {
 // a lock a subscription holds while it removes its registration, so that the
 // centre cannot go away in between.
 struct NotificationCenter::Lifeline {
-    std::mutex mutex;
-    NotificationCenter* center = nullptr;
+    Mutex mutex;
+    NotificationCenter* center KESTO_GUARDED_BY(mutex) = nullptr;
 };
 
-NotificationCenter::NotificationCenter() : lifeline_(std::make_shared<Lifeline>()) { lifeline_->center = this; }
+NotificationCenter::NotificationCenter() : lifeline_(std::make_shared<Lifeline>()) {
+    MutexLock lock(lifeline_->mutex);
+    lifeline_->center = this;
+}
 
 NotificationCenter::~NotificationCenter() {
-    std::lock_guard lock(lifeline_->mutex);
+    MutexLock lock(lifeline_->mutex);
     lifeline_->center = nullptr;
 }
 
@@ -67,7 +74,7 @@ void NotificationCenter::Subscription::reset() {
     // The handler goes after both locks are let go: destroying what it holds
     // may end other subscriptions.
     std::vector<Handler> released;
-    std::lock_guard lock(lifeline->mutex);
+    MutexLock lock(lifeline->mutex);
     if (lifeline->center) lifeline->center->release(token, released);
 }
 
@@ -104,7 +111,13 @@ void NotificationCenter::unlink(Chain& chain, uint32_t index, Links Observer::*l
 
 NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std::string name,
                                                           const void* sender, Handler handler) {
-    std::lock_guard lock(mutex_);
+    KESTO_MAIN_THREAD_ONLY();
+    return add(owner, std::move(name), sender, std::move(handler), false);
+}
+
+NotificationCenter::Token NotificationCenter::add(const void* owner, std::string name, const void* sender,
+                                                  Handler handler, bool anyThread) {
+    MutexLock lock(mutex_);
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -117,6 +130,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const void* owner, std
     Observer& o = slot(index);
     o.index = index;
     o.registered = true;
+    o.anyThread = anyThread;
     o.active = true;
     o.owner = owner;
     o.sender = sender;
@@ -157,12 +171,16 @@ NotificationCenter::Subscription NotificationCenter::observe(std::string name, c
     return {lifeline_, addObserver(lifeline_.get(), std::move(name), sender, std::move(handler))};
 }
 
+NotificationCenter::Subscription NotificationCenter::observeOnAnyThread(std::string name, Handler handler) {
+    return {lifeline_, add(lifeline_.get(), std::move(name), nullptr, std::move(handler), true)};
+}
+
 NotificationCenter::Subscription NotificationCenter::observe(std::string name, Handler handler) {
     return observe(std::move(name), nullptr, std::move(handler));
 }
 
 void NotificationCenter::release(Token token, std::vector<Handler>& released) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (const uint32_t index = slotOf(token); index != kNone) unregister(index, released);
 }
 
@@ -172,8 +190,9 @@ void NotificationCenter::removeObserver(Token token) {
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
+    KESTO_MAIN_THREAD_ONLY();
     std::vector<Handler> released;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto owned = byOwner_.find(owner);
     if (owned == byOwner_.end()) return;
     // The owner's chain goes away with its last registration: walk it ahead.
@@ -185,8 +204,9 @@ void NotificationCenter::removeObserver(const void* owner) {
 }
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name, const void* sender) {
+    KESTO_MAIN_THREAD_ONLY();
     std::vector<Handler> released;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto owned = byOwner_.find(owner);
     if (owned == byOwner_.end()) return;
     for (uint32_t index = owned->second.head; index != kNone;) {
@@ -199,7 +219,7 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
 
 void NotificationCenter::endPost(const std::vector<Observer*>& targets) {
     std::vector<Handler> released;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (Observer* o : targets) {
         if (--o->deliveries == 0 && !o->registered) freeSlot(o->index, released);
     }
@@ -214,8 +234,9 @@ void NotificationCenter::post(const std::string& name, const void* sender, std::
                               UserObjects userObjects) {
     Notification note{name, sender, std::move(userInfo), std::move(userObjects)};
     std::vector<Observer*> targets;
+    bool reachesTheMainThreads = false;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         log_.push_back(note);
         if (log_.size() > kPostLogLimit) log_.pop_front();
         if (const auto named = byName_.find(name); named != byName_.end()) {
@@ -224,6 +245,7 @@ void NotificationCenter::post(const std::string& name, const void* sender, std::
                 if (o.sender == nullptr || o.sender == sender) {
                     ++o.deliveries;
                     targets.push_back(&o);
+                    reachesTheMainThreads = reachesTheMainThreads || !o.anyThread;
                 }
             }
         }
@@ -235,29 +257,32 @@ void NotificationCenter::post(const std::string& name, const void* sender, std::
         const std::vector<Observer*>& targets;
         ~End() { center.endPost(targets); }
     } end{*this, targets};
+    // A main thread's observer reached from another thread: the post should
+    // have hopped to the main loop first.
+    if (reachesTheMainThreads) KESTO_MAIN_THREAD_ONLY();
     for (Observer* o : targets) {
         if (o->active && o->handler) o->handler(note);
     }
 }
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto named = byName_.find(name);
     return named == byName_.end() ? 0 : named->second.count;
 }
 
 size_t NotificationCenter::observerCount() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return registrations_;
 }
 
 std::vector<Notification> NotificationCenter::posts() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return {log_.begin(), log_.end()};
 }
 
 std::vector<std::string> NotificationCenter::postedNames() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<std::string> names;
     names.reserve(log_.size());
     for (const auto& n : log_) names.push_back(n.name);
@@ -265,15 +290,15 @@ std::vector<std::string> NotificationCenter::postedNames() const {
 }
 
 void NotificationCenter::clearPosts() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     log_.clear();
 }
 
 namespace {
 
 struct DefaultCenter {
-    std::mutex mutex;
-    std::shared_ptr<NotificationCenter> center;
+    Mutex mutex;
+    std::shared_ptr<NotificationCenter> center KESTO_GUARDED_BY(mutex);
 };
 
 DefaultCenter& defaultState() {
@@ -285,7 +310,7 @@ DefaultCenter& defaultState() {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     auto& s = defaultState();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.center) s.center = std::make_shared<NotificationCenter>();
     return *s.center;
 }
@@ -294,7 +319,7 @@ void NotificationCenter::resetDefaultCenter() {
     std::shared_ptr<NotificationCenter> old;
     {
         auto& s = defaultState();
-        std::lock_guard lock(s.mutex);
+        MutexLock lock(s.mutex);
         old = std::exchange(s.center, std::make_shared<NotificationCenter>());
     }
 }

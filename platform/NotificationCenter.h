@@ -10,6 +10,12 @@
 // with addObserver() is removed by its owner (by owner or token) before the owner
 // goes away. Every post is logged for tests (name, sender, user info). The
 // default centre is shared and resettable between tests.
+//
+// Threads: an observer is the main thread's unless it was registered with
+// observeOnAnyThread(); a post that would reach a main thread's observer from
+// another thread stops a sanitizer build (KESTO_MAIN_THREAD_ONLY), as do
+// registering an observer and removing an owner's observers off the main
+// thread. A subscription may still end on any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +27,8 @@
 #include <utility>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/ThreadSafety.h"
 
 namespace platform {
 
@@ -90,6 +98,10 @@ public:
     // for as long as the answered subscription lives.
     Subscription observe(std::string name, const void* sender, Handler handler);
     Subscription observe(std::string name, Handler handler);
+    // For a handler that keeps to its own locks and may run on whatever
+    // thread posts (the analytics library's, reached from its network and
+    // send threads); it may also be registered on any thread.
+    Subscription observeOnAnyThread(std::string name, Handler handler);
     // Removes one registration; unknown tokens are ignored.
     void removeObserver(Token token);
     // Removes every registration of `owner`.
@@ -140,30 +152,33 @@ private:
     using NameEntry = std::pair<const std::string, Chain>;
     using OwnerEntry = std::pair<const void* const, Chain>;
 
-    Observer& slot(uint32_t index) const;
+    Token add(const void* owner, std::string name, const void* sender, Handler handler, bool anyThread)
+        KESTO_EXCLUDES(mutex_);
+    Observer& slot(uint32_t index) const KESTO_REQUIRES(mutex_);
     // The slot of a registered token, or kNone.
-    uint32_t slotOf(Token token) const;
-    void link(Chain& chain, uint32_t index, Links Observer::*links);
-    void unlink(Chain& chain, uint32_t index, Links Observer::*links);
+    uint32_t slotOf(Token token) const KESTO_REQUIRES(mutex_);
+    void link(Chain& chain, uint32_t index, Links Observer::*links) KESTO_REQUIRES(mutex_);
+    void unlink(Chain& chain, uint32_t index, Links Observer::*links) KESTO_REQUIRES(mutex_);
     // Drops one registration from its chains (under the lock). Its slot is freed
     // and its handler handed to `released`, to be destroyed outside the lock;
     // a slot that posts under way are delivering to waits until the last of
     // them is done with it, since its handler may be running.
-    void unregister(uint32_t index, std::vector<Handler>& released);
-    void freeSlot(uint32_t index, std::vector<Handler>& released);
+    void unregister(uint32_t index, std::vector<Handler>& released) KESTO_REQUIRES(mutex_);
+    void freeSlot(uint32_t index, std::vector<Handler>& released) KESTO_REQUIRES(mutex_);
     // Ends a post: lets go of its targets, freeing those removed meanwhile.
-    void endPost(const std::vector<Observer*>& targets);
+    void endPost(const std::vector<Observer*>& targets) KESTO_EXCLUDES(mutex_);
     // Drops one registration and hands its handler to `released`.
-    void release(Token token, std::vector<Handler>& released);
+    void release(Token token, std::vector<Handler>& released) KESTO_EXCLUDES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Observer[]>> chunks_;
-    uint32_t slotCount_ = 0;           // slots handed out so far
-    std::vector<uint32_t> freeSlots_;
-    size_t registrations_ = 0;
-    std::unordered_map<std::string, Chain> byName_;
-    std::unordered_map<const void*, Chain> byOwner_;
-    std::deque<Notification> log_;
+    // Also guards the fields of each Observer that say "under the lock".
+    mutable Mutex mutex_;
+    std::vector<std::unique_ptr<Observer[]>> chunks_ KESTO_GUARDED_BY(mutex_);
+    uint32_t slotCount_ KESTO_GUARDED_BY(mutex_) = 0;  // slots handed out so far
+    std::vector<uint32_t> freeSlots_ KESTO_GUARDED_BY(mutex_);
+    size_t registrations_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::unordered_map<std::string, Chain> byName_ KESTO_GUARDED_BY(mutex_);
+    std::unordered_map<const void*, Chain> byOwner_ KESTO_GUARDED_BY(mutex_);
+    std::deque<Notification> log_ KESTO_GUARDED_BY(mutex_);
     // Shared with the subscriptions, which reach the centre through it while it
     // lives; it also stands as the owner of every subscribed registration, so
     // that no removal by an app object's owner pointer touches them.

@@ -80,7 +80,15 @@ public:
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
+    // Lets go of the lock before the scope ends.
+    void unlock() KESTO_RELEASE() { lock_.unlock(); }
+
     void wait(std::condition_variable& condition) { condition.wait(lock_); }
+    // False when `deadline` passed without a notification.
+    template <class Clock, class Duration>
+    bool waitUntil(std::condition_variable& condition, std::chrono::time_point<Clock, Duration> deadline) {
+        return condition.wait_until(lock_, deadline) == std::cv_status::no_timeout;
+    }
     // False when `wait` passed without a notification.
     template <class Rep, class Period>
     bool waitFor(std::condition_variable& condition, std::chrono::duration<Rep, Period> wait) {

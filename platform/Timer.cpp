@@ -14,7 +14,7 @@ Timer::Timer(Key, double fireDate, double interval, bool repeats, uint64_t seque
 void Timer::invalidate() {
     if (!valid_.exchange(false)) return;
     if (auto inbox = inbox_.lock()) {
-        std::lock_guard lock(inbox->mutex);
+        MutexLock lock(inbox->mutex);
         inbox->invalidated.push_back(weak_from_this());
     }
 }

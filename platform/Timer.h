@@ -7,6 +7,8 @@
 // per interval until invalidate(). The fire date is in loop time (Clock::loopTime).
 // Read and invalidated on the main thread; isValid() may be asked from any thread.
 
+#include "platform/ThreadSafety.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,8 +24,8 @@ class Timer;
 // Where timers report their invalidation (from any thread), so that the loop
 // drops them and their callbacks at its next turn without sweeping every timer.
 struct TimerInbox {
-    std::mutex mutex;
-    std::vector<std::weak_ptr<Timer>> invalidated;
+    Mutex mutex;
+    std::vector<std::weak_ptr<Timer>> invalidated KESTO_GUARDED_BY(mutex);
 };
 
 class Timer : public std::enable_shared_from_this<Timer> {

@@ -17,6 +17,18 @@
 
 namespace platform {
 
+namespace detail {
+// Calls `f` with the owner alone. A template of the arguments it leaves out,
+// so a compiler that checks a lambda's body as soon as `whileAlive` is
+// instantiated (clang does) checks this call only where the arguments
+// choose it.
+template <typename F, typename Owner, typename... Dropped>
+void invokeWithOwnerAlone(F& f, Owner& owner, const Dropped&...) {
+    static_assert(std::is_invocable_v<F&, Owner&>, "whileAlive: f takes the owner, then the arguments or none");
+    std::invoke(f, owner);
+}
+}  // namespace detail
+
 template <typename Owner, typename F>
 auto whileAlive(std::weak_ptr<Owner> owner, F f) {
     return [owner = std::move(owner), f = std::move(f)](auto&&... args) {
@@ -25,8 +37,7 @@ auto whileAlive(std::weak_ptr<Owner> owner, F f) {
         if constexpr (std::is_invocable_v<F&, Owner&, decltype(args)...>) {
             std::invoke(f, *self, std::forward<decltype(args)>(args)...);
         } else {
-            static_assert(std::is_invocable_v<F&, Owner&>, "whileAlive: f takes the owner, then the arguments or none");
-            std::invoke(f, *self);
+            detail::invokeWithOwnerAlone(f, *self, args...);
         }
     };
 }

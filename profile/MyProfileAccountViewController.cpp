@@ -262,7 +262,7 @@ void MyProfileAccountViewController::bankNameAnswered(const CallOutcome& answer)
     GetBankNameForAccountNumberParser parser;
     auto found = parser.parseJSONResponse(answer.body());
     bankNameObject_ = found ? found : std::make_shared<BankNameBO>();
-    if (transportFailure || parser.statusCode() != CallOutcome::kSuccess) {
+    if (transportFailure || parser.statusCode() != ReplyCode::success) {
         disableNextButton();
         if (!transportFailure) Utils::showErrorMessage(parser.statusCode());
         return;

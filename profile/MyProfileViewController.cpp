@@ -10,6 +10,7 @@
 #include "onboarding/OnboardingNotifications.h"
 #include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
 #include "backend/road/ResponseInfo.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -420,7 +421,7 @@ void MyProfileViewController::invoiceStatusSwithchValueChange(ui::Switch& sender
     auto self = sharedAs<MyProfileViewController>();
     bmo->updateReceiveInvoiceStatus(sender.isOn(), [self](const std::shared_ptr<ResponseInfo>& info) {
         self->hideLoader();
-        if (info && info->responseCode() && *info->responseCode() == "9000") {
+        if (info && info->responseCode() && *info->responseCode() == ReplyCode::successText) {
             self->callUserDetail();
             return;
         }

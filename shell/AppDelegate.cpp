@@ -12,6 +12,7 @@
 #include "backend/road/Reachability.h"
 #include "backend/Utils/ErrorMessages.h"
 
+#include "foundation/Utils/KeychainItems.h"
 #include "foundation/HmacSha512.h"
 
 #include "platform/WeakCallback.h"
@@ -39,7 +40,6 @@ std::shared_ptr<AppDelegate>& sharedSlot() {
 
 const char* const kLaunchedFirstTimeKey = "Application Launched First Time";
 const char* const kSwitchKey = "switchKey";
-const char* const kNoNumberPlaceholder = "123456789";
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
         // First use on this device: any number left in the keychain by an earlier
         // install must read as no number.
         clearStoredData();
-        bridge::setMobileNumberInKeychain(kNoNumberPlaceholder);
+        bridge::setMobileNumberInKeychain(Utils::kNoMobileNumberPlaceholder);
         if (window()) window()->setRootViewController(makeWalkthroughRoot());
         return;
     }
@@ -132,11 +132,12 @@ void AppDelegate::applicationFirstLaunchActivity() {
     auto profile = ShellServices::shared().customerProfile;
     if (profile) {
         profile->setStrUserMobileNumber(number);
-        if (profile->strUserMobileNumber() == kNoNumberPlaceholder || profile->strUserMobileNumber().empty()) {
+        if (profile->strUserMobileNumber() == Utils::kNoMobileNumberPlaceholder ||
+            profile->strUserMobileNumber().empty()) {
             profile->setStrUserMobileNumber("");
         }
         number = profile->strUserMobileNumber();
-    } else if (number == kNoNumberPlaceholder) {
+    } else if (number == Utils::kNoMobileNumberPlaceholder) {
         number.clear();
     }
 

@@ -27,6 +27,7 @@
 #include "shell/SessionServices.h"
 
 #include "backend/road/AppDelegateServices.h"
+#include "backend/road/ReplyCodes.h"
 #include "backend/session/SessionHost.h"
 
 #include "foundation/Types.h"
@@ -72,7 +73,7 @@ public:
     // Alert tags the application delegate answers.
     static constexpr int kForcedUpdateAlertTag = 100101;
     static constexpr int kOtherDeviceAlertTag = 100104;
-    static constexpr int kBankIdFor1026AlertTag = 1026;
+    static constexpr int kBankIdFor1026AlertTag = ReplyCode::bankIdRequired;
     // Our own choice, apart from every other tag answered here.
     static constexpr int kNewDeviceAlertTag = 100105;
     // The launch image and the task-switcher cover carry this view tag.

@@ -1,8 +1,10 @@
 #include "shell/BaseViewViewController.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/road/UnknownPaymentOutcome.h"
+#include "model/merchant/P2BTransactionBMO.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/Clock.h"
@@ -223,14 +225,14 @@ void BaseViewViewController::cancelButtonClickToRoot() {
 void BaseViewViewController::dismissTransactionProcess(int code, bool animated) {
     auto dismiss = [this, animated] { dismissViewControllerAnimated(animated, [] {}); };
     switch (code) {
-        case 1:
+        case MerchantNavigation::closeAndDismiss:
             dismiss();
             post(kDismissviewValueNotification);
             break;
-        case 2:
+        case MerchantNavigation::back:
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
             break;
-        case 4: {
+        case MerchantNavigation::backToTabBar: {
             if (auto nav = navigationController()) {
                 for (const auto& screen : nav->viewControllers()) {
                     if (!dynamic_cast<HomeTabBarScreen*>(screen.get())) continue;
@@ -242,12 +244,12 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
             post(kGotoHomeNotification);
             break;
         }
-        case 5:
+        case MerchantNavigation::resumedAfterLogOn:
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
             dismiss();
             post(kGotoHomeNotification);
             break;
-        default:  // 3, 6, 7, 8 and any other
+        default:  // close, outsidePayment and the people tab's own values
             dismiss();
             break;
     }
@@ -341,7 +343,7 @@ void BaseViewViewController::deleteIncompleteProfile() {
             return;
         }
         const int32_t code = BaseBO::errorCodeFromWebservice(reply.value);
-        if (code != CallOutcome::kSuccess) {
+        if (code != ReplyCode::success) {
             self->showErrorForCode(code);
             return;
         }
@@ -382,15 +384,15 @@ void BaseViewViewController::showServerErrorMessage() {
 // ---------------------------------------------------------------- service answers
 
 void BaseViewViewController::checkWebservicewithResponce(const Answer& answer, int32_t code, int32_t tag) {
-    if (code == 0 || code == CallOutcome::kSuccess) {
+    if (code == 0 || code == ReplyCode::success) {
         webserviceResponce(answer, tag);
         return;
     }
     hideLoader();
     sendAndRequestMoneyError(code, tag);
-    if (code == CallOutcome::kTransportFailure)
+    if (code == ReplyCode::transportFailure)
         showServerErrorMessage();
-    else if (code == CallOutcome::kNoNetwork)
+    else if (code == ReplyCode::noNetwork)
         showInternetConnectionError();
     else
         showErrorForCode(code);
@@ -401,8 +403,8 @@ void BaseViewViewController::sendAndRequestMoneyError(int32_t code, int32_t tag)
 }
 
 void BaseViewViewController::showErrorForCode(int32_t code) {
-    if (code == CallOutcome::kCertificateRefused) return;
-    if (code == CallOutcome::kUnreadableReply) {
+    if (code == ReplyCode::certificateRefused) return;
+    if (code == ReplyCode::unreadableReply) {
         showServerErrorMessage();
         return;
     }
@@ -411,12 +413,12 @@ void BaseViewViewController::showErrorForCode(int32_t code) {
 
 void BaseViewViewController::webServiceError(int32_t code, int32_t, const std::string& message) {
     hideLoader();
-    if (code == 1003 || code == 1031) {
-        AppDelegate::shared()->logoutAppDueToOtherDevice(code == 1031);
+    if (code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere) {
+        AppDelegate::shared()->logoutAppDueToOtherDevice(code == ReplyCode::loggedOnElsewhere);
         removeMemory();
         return;
     }
-    if (code == 4060) {
+    if (code == ReplyCode::serviceDown) {
         AppDelegate::shared()->logoutAppDueToServerDown();
         removeMemory();
         return;

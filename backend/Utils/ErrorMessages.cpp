@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "foundation/Utils/SessionValues.h"
@@ -33,25 +34,25 @@ bool isServerStatus(int32_t code) {
 
 std::optional<std::string> errorMessageKey(int32_t code) {
     switch (code) {
-        case 1029:
+        case ReplyCode::bankIdFailed:
             return "BANK_ID_AUTHENTICATION_FAILED";
-        case 4000:
+        case ReplyCode::pinNotValid:
             return "PIN_NOT_VALID";
-        case 4007:
+        case ReplyCode::nameNotValid:
             return "NAME_ERROR_MESSAGE_CODE";
-        case 10001:
+        case ReplyCode::loyaltyAlreadyAdded:
             return "LOYALTY_IS_ALREADY_ADDED";
-        case 123456789:
+        case ReplyCode::noNetwork:
             return "NETWORK_NOT_AVAILABLE";
-        case -1012:
+        case ReplyCode::certificateRefused:
             return "CERTIFICATE_ERROR_TEXT";
-        case -1001:
+        case ReplyCode::timedOut:
             return "TRANSACTION_REQUEST_TIMEOUT_TEXT";
-        case 1003:
-        case 1031:
-        case 4060:
+        case ReplyCode::sessionExpired:
+        case ReplyCode::loggedOnElsewhere:
+        case ReplyCode::serviceDown:
             return std::string();
-        case 1026:
+        case ReplyCode::bankIdRequired:
             return std::nullopt;
         default:
             break;
@@ -70,7 +71,7 @@ void showBankIdAlertFor1026() {
         alert.message = localized("ERROR_CODE_1026");
         alert.cancelButton = localized("CANCEL_BUTTON_TEXT");
         alert.otherButtons = {localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE")};
-        alert.tag = 1026;
+        alert.tag = ReplyCode::bankIdRequired;
         app->showAlert(alert);
     }
     setIsBankIDAuthenticated(true);
@@ -86,8 +87,8 @@ std::optional<std::string> getErrorMessage(int32_t code) {
 }
 
 void showErrorMessage(int32_t code) {
-    if (code == 8787) return;  // an unreadable reply is silent
-    if (code == 4060) {
+    if (code == ReplyCode::unreadableReply) return;  // an unreadable reply is silent
+    if (code == ReplyCode::serviceDown) {
         SessionEndingCodes::perform(SessionEndingCodes::Action::serviceDown);
         return;
     }

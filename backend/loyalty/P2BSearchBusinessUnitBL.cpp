@@ -87,7 +87,7 @@ void P2BSearchBusinessUnitBL::checkErrorMessageForWebservice(const CallOutcome& 
     }
     const Value* info = reply->find("responseInfo");
     const int32_t code = errorCodeFromWebservice(info ? std::optional<Value>(*info) : std::nullopt);
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         errorInSearchWebservice();
         manageErrorIncaseoflazyLoading(code);
         return;

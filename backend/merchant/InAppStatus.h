@@ -4,6 +4,8 @@
 // app names them and never writes their numbers.
 #include <string>
 
+#include "backend/road/ReplyCodes.h"
+
 namespace kesto::InAppStatus {
 
 inline constexpr int paid = 100;
@@ -26,8 +28,8 @@ inline std::string text(int status) { return std::to_string(status); }
 // read for a merchant app): 8107 and 8108 refuse the merchant, 7000 and
 // 8105 are a fraud stop, anything else is another failure.
 constexpr int forRefusalCode(int code) {
-    if (code == 8107 || code == 8108) return merchantRefused;
-    if (code == 7000 || code == 8105) return fraudStop;
+    if (code == ReplyCode::merchantRefused || code == ReplyCode::merchantRefusedOther) return merchantRefused;
+    if (code == ReplyCode::fraudStop || code == ReplyCode::fraudStopOther) return fraudStop;
     return other;
 }
 

@@ -11,7 +11,7 @@ std::shared_ptr<BankNameBO> GetBankNameForAccountNumberParser::parseJSONResponse
         objBankName_->setIsAccountExist(intNullSafe(field(reply, "checkBankAccountExists")) == 1);
     });
     if (read) return objBankName_;
-    statusCode_ = kUnreadableReply;
+    statusCode_ = ReplyCode::unreadableReply;
     return nullptr;
 }
 

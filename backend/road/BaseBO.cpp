@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "backend/session/SessionHost.h"
 #include "foundation/Utils/Amounts.h"
@@ -29,7 +30,7 @@ int32_t readCode(const std::optional<Value>& value) {
     const auto converted = BaseBO::strConvertNulltoString(value);
     if (!converted) return 0;
     if (converted->isText() || converted->isNumber() || converted->isFlag()) return converted->intValue();
-    return CallOutcome::kUnreadableReply;
+    return ReplyCode::unreadableReply;
 }
 
 // Whether a reply's code is there to be read: a reply without one (the key
@@ -64,10 +65,10 @@ void BaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t 
     if (outcome.kind() == CallOutcome::Kind::offline) {
         if (tag == ServiceTag::fetchAllGroupChat) {
             hideIndicator();
-            if (auto block = blockWebserviceCallback_) block({}, CallOutcome::kNoNetwork, tag);
+            if (auto block = blockWebserviceCallback_) block({}, ReplyCode::noNetwork, tag);
             webserviceResponceParse(std::nullopt, tag);
         } else {
-            report(CallOutcome::kNoNetwork, tag);
+            report(ReplyCode::noNetwork, tag);
         }
         return;
     }
@@ -93,15 +94,15 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
     const Value* envelope = reply ? reply->find("responseInfo") : nullptr;
     // An envelope that is no dictionary carries no code either.
     if (!envelope || !envelope->isObject()) {
-        report(CallOutcome::kUnreadableReply, tag);
+        report(ReplyCode::unreadableReply, tag);
         return;
     }
     if (!carriesCode(envelope->get("responseCode"))) {
-        report(CallOutcome::kUnreadableReply, tag);
+        report(ReplyCode::unreadableReply, tag);
         return;
     }
     const int32_t code = readCode(envelope->get("responseCode"));
-    if (code == CallOutcome::kSuccess) {
+    if (code == ReplyCode::success) {
         webserviceResponceParse(reply, tag);
         return;
     }
@@ -121,13 +122,13 @@ void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) 
         if (groupMessagePage) {
             failGroupMessagePage();
         } else {
-            report(CallOutcome::kUnreadableReply, tag);
+            report(ReplyCode::unreadableReply, tag);
         }
         return;
     }
     const int32_t code =
-        carriesCode(reply->get("errorCode")) ? readCode(reply->get("errorCode")) : CallOutcome::kUnreadableReply;
-    if (code == CallOutcome::kSuccess) {
+        carriesCode(reply->get("errorCode")) ? readCode(reply->get("errorCode")) : ReplyCode::unreadableReply;
+    if (code == ReplyCode::success) {
         webserviceResponceParse(reply, tag);
     } else if (groupMessagePage) {
         failGroupMessagePage();
@@ -147,7 +148,7 @@ std::function<void(const CallOutcome& outcome)> BaseBO::completionFor(int32_t ta
 }
 
 void BaseBO::report(int32_t code, int32_t tag) {
-    if (code == CallOutcome::kUnreadableReply) lastOutcomeUnknown_ = true;
+    if (code == ReplyCode::unreadableReply) lastOutcomeUnknown_ = true;
     // A copy: the block may replace itself.
     if (auto block = blockWebserviceCallback_) {
         block({}, code, tag);
@@ -159,11 +160,11 @@ void BaseBO::report(int32_t code, int32_t tag) {
 void BaseBO::webserviceResponceParse(const std::optional<Value>&, int32_t) {}
 
 int32_t BaseBO::errorCodeFromWebservice(const std::optional<Value>& dictionary) {
-    if (!dictionary || !dictionary->isObject()) return kNoCodeInReply;
+    if (!dictionary || !dictionary->isObject()) return ReplyCode::noCodeInReply;
     for (const char* key : {"responseCode", "errorCode"}) {
         if (const Value* value = dictionary->find(key)) return readCode(*value);
     }
-    return kNoCodeInReply;
+    return ReplyCode::noCodeInReply;
 }
 
 void BaseBO::manageErrorIncaseoflazyLoading(int32_t code) {
@@ -183,15 +184,7 @@ std::optional<double> BaseBO::convertStringToDate(const Text& text, const std::s
     return Utils::dateFromString(text, format);
 }
 
-std::optional<double> BaseBO::dateFromString(const Text& text, const std::string& format) {
-    return Utils::dateFromString(text, format);
-}
-
 Text BaseBO::convertDateToSting(double date, const std::string& format) {
-    return Utils::relativeDateStringForDate(date, format);
-}
-
-Text BaseBO::relativeDateStringForDate(double date, const std::string& format) {
     return Utils::relativeDateStringForDate(date, format);
 }
 

@@ -119,9 +119,6 @@ public:
     // (object, code, service tag).
     using WebserviceCallback = std::function<void(const WebserviceObject& object, int32_t code, int32_t tag)>;
 
-    // The code of a reply dictionary that carries none (errorCodeFromWebservice).
-    static constexpr int32_t kNoCodeInReply = 5000;
-
     BaseBO() = default;
     virtual ~BaseBO() = default;
     BaseBO(const BaseBO&) = delete;
@@ -170,9 +167,7 @@ public:
     // Dates as seconds since 1970, read and written in the en_US locale and
     // the device's time zone; nil when the text does not match the format.
     static std::optional<double> convertStringToDate(const Text& text, const std::string& format);
-    static std::optional<double> dateFromString(const Text& text, const std::string& format);
     static Text convertDateToSting(double date, const std::string& format);
-    static Text relativeDateStringForDate(double date, const std::string& format);
 
     // The first member (a shared or plain pointer to an object with the Text
     // field strParticipantId / strMobileNumber) whose field matches the given

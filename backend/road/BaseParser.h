@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "backend/road/ReplyCodes.h"
 #include "foundation/Types.h"
 #include "platform/Value.h"
 
@@ -25,9 +26,6 @@ namespace kesto {
 
 class BaseParser {
 public:
-    // The result of a read that raised.
-    static constexpr int32_t kUnreadableReply = 8787;
-
     virtual ~BaseParser() = default;
 
     // The empty text for a JSON null and for the text "<null>"; any other
@@ -55,13 +53,13 @@ protected:
     static int32_t readCodeForm(const Text& body, ReadFields&& readFields) {
         int32_t code = 0;
         const bool read = readReply(body, [&](const Reply& reply) { code = readFields(reply); });
-        return read ? code : kUnreadableReply;
+        return read ? code : ReplyCode::unreadableReply;
     }
     // Status form: `readFields` stores the code in `statusCode` itself;
     // 8787 is stored there when reading raised.
     template <class ReadFields>
     static void readStatusForm(const Text& body, int32_t& statusCode, ReadFields&& readFields) {
-        if (!readReply(body, std::forward<ReadFields>(readFields))) statusCode = kUnreadableReply;
+        if (!readReply(body, std::forward<ReadFields>(readFields))) statusCode = ReplyCode::unreadableReply;
     }
 
     // The parsed body: nullopt for an empty body or one that is not JSON;

@@ -33,7 +33,7 @@ CallOutcome CallOutcome::fromTransport(const std::optional<platform::UrlResponse
         case platform::UrlErrorCode::dataLengthExceedsMaximum:
             // Cut off past the transport's limit: a reply that cannot be read.
             outcome.kind_ = Kind::unreadableReply;
-            outcome.replyCode_ = kUnreadableReply;
+            outcome.replyCode_ = ReplyCode::unreadableReply;
             outcome.body_ = std::nullopt;
             break;
         case platform::UrlErrorCode::userCancelledAuthentication: {
@@ -53,8 +53,8 @@ CallOutcome CallOutcome::judged(int32_t code) const {
     if (kind_ != Kind::replied) return *this;
     CallOutcome outcome = *this;
     outcome.replyCode_ = code;
-    outcome.kind_ = code == kSuccess            ? Kind::success
-                    : code == kUnreadableReply ? Kind::unreadableReply
+    outcome.kind_ = code == ReplyCode::success            ? Kind::success
+                    : code == ReplyCode::unreadableReply ? Kind::unreadableReply
                                                 : Kind::serviceCode;
     return outcome;
 }
@@ -120,11 +120,11 @@ int32_t CallOutcome::code() const {
         case Kind::unreadableReply:
             return kind_ == Kind::replied ? 0 : replyCode_;
         case Kind::offline:
-            return kNoNetwork;
+            return ReplyCode::noNetwork;
         case Kind::timedOut:
-            return kTimedOut;
+            return ReplyCode::timedOut;
         case Kind::certificateRefused:
-            return kCertificateRefused;
+            return ReplyCode::certificateRefused;
         case Kind::cancelled:
             return platform::UrlErrorCode::cancelled;
         case Kind::transportFailure:
@@ -134,18 +134,18 @@ int32_t CallOutcome::code() const {
     // The status of a failed answer; a failure without one (or with a 200
     // answer cut short) never reads as a status the screens take for success.
     if (response_ && response_->statusCode != 200) return response_->statusCode;
-    return kTransportFailure;
+    return ReplyCode::transportFailure;
 }
 
 int32_t CallOutcome::merchantCode() const {
     switch (kind_) {
         case Kind::offline:
-            return kNoNetwork;
+            return ReplyCode::noNetwork;
         case Kind::transportFailure:
         case Kind::timedOut:
         case Kind::certificateRefused:
         case Kind::localFailure:
-            return kTransportFailure;
+            return ReplyCode::transportFailure;
         default:
             return code();
     }
@@ -161,9 +161,9 @@ std::string CallOutcome::clientErrorCodeForStatus(int status) {
     switch (status) {
         case kHostNotReachable:
             return "CE_1234";
-        case kTimedOut:
+        case ReplyCode::timedOut:
             return "CE_1001";
-        case kCertificateRefused:
+        case ReplyCode::certificateRefused:
             return kCertificateRefusedClientCode;
         case platform::UrlErrorCode::dataLengthExceedsMaximum:
             return "CE_999";  // a reply too long to read is one that cannot be read

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/road/ReplyCodes.h"
 #include "foundation/Types.h"
 #include "platform/UrlLoading.h"
 
@@ -34,13 +35,7 @@ public:
         cancelled,           // the caller or the transport cancelled the call
     };
 
-    // The reply check's codes.
-    static constexpr int32_t kSuccess = 9000;
-    static constexpr int32_t kNoNetwork = 123456789;
-    static constexpr int32_t kUnreadableReply = 8787;
-    static constexpr int32_t kTransportFailure = 12345678;
-    static constexpr int32_t kTimedOut = platform::UrlErrorCode::timedOut;
-    static constexpr int32_t kCertificateRefused = platform::UrlErrorCode::userCancelledAuthentication;
+    // The reply check's codes are in ReplyCodes.h.
     // The newer road's status for an unreachable network.
     static constexpr int kHostNotReachable = 1234;
     // The error code of a call that was never sent because its body could not

@@ -120,7 +120,7 @@ void ConnectionUtility::deliver(const CallOutcome& outcome) {
     KESTO_MAIN_THREAD_ONLY();
     // A rejected certificate is shown here, once; the caller still hears of
     // it so that what waits on the call can come down.
-    if (outcome.isReportedByRoad()) Utils::showErrorMessage(CallOutcome::kCertificateRefused);
+    if (outcome.isReportedByRoad()) Utils::showErrorMessage(ReplyCode::certificateRefused);
     if (!outcome.reachesCaller() || !onCompletion_) return;
     auto block = onCompletion_;  // the block may replace or drop the runner's own copy
     block(outcome);

@@ -1,4 +1,5 @@
 #include "backend/road/ResponseInfo.h"
+#include "backend/road/ReplyCodes.h"
 
 namespace kesto {
 
@@ -32,7 +33,7 @@ Value ResponseInfo::readObject(const std::optional<Value>& params) const {
     return dictionary;
 }
 
-bool ResponseInfo::isSuccess() const { return responseCode_ == "9000"; }
+bool ResponseInfo::isSuccess() const { return responseCode_ == ReplyCode::successText; }
 
 bool ResponseInfo::isClientError() const { return clientErrorCode_ && !clientErrorCode_->empty(); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/AppDelegateServices.h"
 #include "platform/TextCompare.h"
@@ -10,13 +11,13 @@ namespace kesto::SessionEndingCodes {
 
 Action actionFor(int32_t code) {
     switch (code) {
-        case 1003:
+        case ReplyCode::sessionExpired:
             return Action::logoutSessionExpired;
-        case 1031:
+        case ReplyCode::loggedOnElsewhere:
             return Action::logoutOtherDevice;
-        case 4060:
+        case ReplyCode::serviceDown:
             return Action::serviceDown;
-        case 1026:
+        case ReplyCode::bankIdRequired:
             return Action::bankIdAuthentication;
         default:
             return Action::none;
@@ -24,7 +25,8 @@ Action actionFor(int32_t code) {
 }
 
 Action actionFor(std::string_view responseCode) {
-    for (int32_t code : {1031, 1003, 4060, 1026}) {
+    for (int32_t code : {ReplyCode::loggedOnElsewhere, ReplyCode::sessionExpired, ReplyCode::serviceDown,
+                         ReplyCode::bankIdRequired}) {
         if (platform::TextCompare::caseInsensitiveCompare(responseCode, std::to_string(code)) == 0)
             return actionFor(code);
     }

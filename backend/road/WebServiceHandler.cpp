@@ -144,7 +144,7 @@ std::pair<int, Text> WebServiceHandler::answerFromTransport(const std::optional<
     // A challenge cancelled after the pin check had passed is no refused
     // certificate (none was shown to the customer): it reaches her as any
     // other failure would ("CE_1000"), never as silence.
-    if (outcome.kind() == CallOutcome::Kind::transportFailure && status == CallOutcome::kCertificateRefused)
+    if (outcome.kind() == CallOutcome::Kind::transportFailure && status == ReplyCode::certificateRefused)
         return {platform::UrlErrorCode::unknown, std::nullopt};
     if (error) return {status, std::nullopt};
     return {status, outcome.body()};

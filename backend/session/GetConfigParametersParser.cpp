@@ -28,7 +28,7 @@ int32_t GetConfigParametersParser::parseJSONResponse(const Text& body) {
         const std::string receiptTime = describeNullSafe(field(reply, "receiptValidationTime"));
         if (host) host->setStrReceiptValidationTime(receiptTime);
     });
-    return didRaise_ ? kUnreadableReply : statusCode_;
+    return didRaise_ ? ReplyCode::unreadableReply : statusCode_;
 }
 
 }  // namespace kesto

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/AppDelegateServices.h"
 #include "backend/session/FinalizeChannelForDHA.h"
 #include "backend/session/GetConfigParametersParser.h"
@@ -29,7 +30,6 @@ using platform::Value;
 
 namespace {
 
-constexpr int32_t kSuccess = 9000;
 static_assert(SessionChain::kMaximumLength == 8192, "kMaximumDigits is the digit count of 2^8192");
 
 std::string localized(std::string_view key) { return platform::Resources::main().text(key); }
@@ -89,7 +89,7 @@ bool SessionChain::isMerchantAppWaiting() {
 
 void SessionChain::offlineFailure() const {
     if (isMerchantAppWaiting()) {
-        SessionHost::shared()->checkErrorForInapp(kNoNetwork, localized("NETWORK_NOT_AVAILABLE"));
+        SessionHost::shared()->checkErrorForInapp(ReplyCode::noNetwork, localized("NETWORK_NOT_AVAILABLE"));
     } else if (auto app = AppDelegateServices::shared()) {
         app->customAlert(localized("ERROR_TEXT"), localized("NETWORK_NOT_AVAILABLE"), localized("OK_BUTTON_TEXT"));
     }
@@ -111,7 +111,7 @@ void SessionChain::transportFailure(const CallOutcome& outcome) const {
 void SessionChain::serviceCodeFailure(int32_t code) const {
     if (isMerchantAppWaiting()) {
         SessionHost::shared()->checkErrorForInapp(code, "");
-    } else if (code == kUnusableReply) {
+    } else if (code == ReplyCode::unreadableReply) {
         // The error table keeps an unreadable reply silent, but here nothing
         // else would tell the customer why the app stays at its launch image.
         serverErrorAlert();
@@ -197,7 +197,7 @@ std::optional<std::string> SessionChain::agreeChannelKey(int32_t length, const T
                             isInsideGroup(g, p) && isInsideGroup(b, p) &&
                             isOddProbablePrime(p, *Utils::getDHAPrimeNumber());
         if (!usable) {
-            serviceCodeFailure(kUnusableReply);
+            serviceCodeFailure(ReplyCode::unreadableReply);
             return std::nullopt;
         }
         const auto x = BigInteger::bigintWithRandomNumberOfSize((length + 1) / 8, true);
@@ -222,7 +222,7 @@ std::optional<std::string> SessionChain::agreeChannelKey(int32_t length, const T
         pendingChannelKey_ = std::move(channelKey);
         return TFLEncodeDecode::encodeByBase64(*salt);
     } catch (const std::exception&) {
-        serviceCodeFailure(kUnusableReply);
+        serviceCodeFailure(ReplyCode::unreadableReply);
         return std::nullopt;
     }
 }
@@ -322,7 +322,7 @@ void SessionChain::tokenAnswered(bool configure, bool indicator, Completion bloc
         }
         return;
     }
-    if (parser.statusCode() != kSuccess) {
+    if (parser.statusCode() != ReplyCode::success) {
         hideLoader();
         serviceCodeFailure(parser.statusCode());
         return;
@@ -373,10 +373,10 @@ void SessionChain::configAnswered(const CallOutcome& answer) {
     }
     GetConfigParametersParser parser;
     (void)parser.parseJSONResponse(answer.body());
-    if (parser.statusCode() != kSuccess || parser.didRaise()) {
+    if (parser.statusCode() != ReplyCode::success || parser.didRaise()) {
         // A reply whose code was good but which could not be read to the end
         // is not a configuration: it fails like an unreadable reply.
-        serviceCodeFailure(parser.statusCode() == kSuccess ? kUnusableReply : parser.statusCode());
+        serviceCodeFailure(parser.statusCode() == ReplyCode::success ? ReplyCode::unreadableReply : parser.statusCode());
         return;
     }
     Utils::setContactURL(parser.contactURL());

@@ -39,11 +39,6 @@ public:
     // outside them fail the step instead of sizing a huge or tiny exponent.
     static constexpr int32_t kMinimumLength = 512;
     static constexpr int32_t kMaximumLength = 8192;
-    // The code a step fails with when the server's key-agreement values are
-    // unusable (as for a reply that cannot be read).
-    static constexpr int32_t kUnusableReply = 8787;
-    // Local result codes used in the failure rules.
-    static constexpr int32_t kNoNetwork = 123456789;
     static constexpr int kForcedUpdateAlertTag = 100101;
 
     // Step 1, with the loader.

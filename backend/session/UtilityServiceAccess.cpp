@@ -148,8 +148,8 @@ bool UtilityServiceAccess::logOutP2PForTokenID(const Text& tokenId, Completion c
 }
 
 bool UtilityServiceAccess::getBankOrBankidMobileUrl(bool bankIdMobile, Completion completionBlock) {
+    // The keychain answers "" for its no-number placeholder too.
     std::string number = Utils::getMobileNumberFromKeychain();
-    if (number == "123456789") number = Utils::getMobileNumber();
     if (number.empty()) number = Utils::getMobileNumber();
     const Text encrypted = Utils::encryptData(number);
     return runGated(Utils::getP2PBaseURL() + "utility/getBankIdURL",

@@ -6,12 +6,47 @@
 #include "platform/DateFormatter.h"
 #include "platform/Resources.h"
 
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
 namespace kesto::Utils {
 
 namespace {
 
-platform::DateFormatter serverFormatter(const std::string& format) {
-    return platform::DateFormatter(format, "en_US", platform::Clock::localTimeZoneId());
+// Formatters and calendars are kept per thread (a formatter is for one thread
+// at a time) and made again only for a format, zone or locale not seen
+// before: building ICU's formatter and calendar was most of a call's time,
+// paid for every due item and row. The few formats the app uses stay well
+// inside kKept; past it the cache starts over.
+constexpr std::size_t kKept = 32;
+
+template <typename Made>
+Made& kept(std::map<std::pair<std::string, std::string>, Made>& cache, const std::string& first,
+           const std::string& second, const std::function<Made()>& make) {
+    auto key = std::make_pair(first, second);
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    if (cache.size() >= kKept) cache.clear();
+    return cache.emplace(std::move(key), make()).first->second;
+}
+
+const platform::DateFormatter& serverFormatter(const std::string& format) {
+    thread_local std::map<std::pair<std::string, std::string>, platform::DateFormatter> formatters;
+    const std::string zone = platform::Clock::localTimeZoneId();
+    return kept<platform::DateFormatter>(formatters, format, zone, [&] {
+        return platform::DateFormatter(format, "en_US", zone);
+    });
+}
+
+const std::optional<platform::Calendar>& localCalendar() {
+    thread_local std::map<std::pair<std::string, std::string>, std::optional<platform::Calendar>> calendars;
+    const std::string zone = platform::Clock::localTimeZoneId();
+    const std::string locale = currentLocaleIdentifier();
+    return kept<std::optional<platform::Calendar>>(calendars, zone, locale, [&] {
+        return platform::Calendar::make(zone, locale);
+    });
 }
 
 // The time as the output format shows it, read back: what the format leaves
@@ -35,10 +70,10 @@ std::string relativeDateStringForDate(const Text& dateText, const std::string& i
                                       const std::string& outputFormat) {
     const auto read = dateFromString(dateText, inputFormat);
     if (!read) return "";
-    const platform::DateFormatter output = serverFormatter(outputFormat);
+    const platform::DateFormatter& output = serverFormatter(outputFormat);
     const auto given = throughFormat(output, *read);
     const auto reference = throughFormat(output, platform::Clock::current()->now());
-    const auto calendar = platform::Calendar::make(platform::Clock::localTimeZoneId(), currentLocaleIdentifier());
+    const auto& calendar = localCalendar();
     if (!given || !reference || !calendar) return "";
 
     const auto d = calendar->difference(*given, *reference, {.years = true, .months = true, .weeks = true, .days = true});

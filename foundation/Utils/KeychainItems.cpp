@@ -16,7 +16,6 @@ constexpr char kNotificationItem[] = "NOTIFICATION_TOKEN";
 constexpr char kTouchIdItem[] = "TOUCHID_TOKEN_KEY";
 constexpr char kDeviceIdItem[] = "DEVICE_ID";
 constexpr char kMobileSuffix[] = "+QEL_MOBILE_NUMBER";
-constexpr char kNoNumber[] = "123456789";
 
 using Attribute = KeychainItemWrapper::Attribute;
 
@@ -46,7 +45,7 @@ bool setMobileNumberInKeychain(const Text& number) {
     const std::string account = number.value_or("(null)") + kMobileSuffix;
     if (!writeAccount(kMobileItem, account)) return false;
     if (const auto sink = mobileNumberSink().lock()) {
-        const bool none = !number || number->empty() || *number == kNoNumber;
+        const bool none = !number || number->empty() || *number == kNoMobileNumberPlaceholder;
         sink->setStrUserMobileNumber(none ? std::string() : *number);
     }
     return true;
@@ -55,7 +54,7 @@ bool setMobileNumberInKeychain(const Text& number) {
 std::string getMobileNumberFromKeychain() {
     const std::string account = readAccount(kMobileItem);
     const std::string number = account.substr(0, account.find(kMobileSuffix));
-    if (readsAsNothing(number) || number == kNoNumber) return "";
+    if (readsAsNothing(number) || number == kNoMobileNumberPlaceholder) return "";
     return number;
 }
 

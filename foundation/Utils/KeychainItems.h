@@ -28,6 +28,9 @@ std::string deviceVendorIdentifier();
 
 namespace Utils {
 
+// What the keychain holds for "no mobile number".
+inline constexpr char kNoMobileNumberPlaceholder[] = "123456789";
+
 // Writes the number ("(null)" for nil) followed by "+QEL_MOBILE_NUMBER", then
 // hands the number to the registered mobile-number sink ("" for the
 // placeholder "123456789" or an empty number). The sink is told only when the

@@ -1,5 +1,6 @@
 #include "merchant/inapp/InterAppCommunicationManager.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/ServiceValueConverter.h"
@@ -156,12 +157,12 @@ void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int cod
         getTransactionDetailForPayment(true);
         return;
     }
-    if (code == 123456789) {
+    if (code == ReplyCode::noNetwork) {
         intErrorTag_ = InAppStatus::other;
         showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag);
         return;
     }
-    intErrorTag_ = code == 7000 ? InAppStatus::fraudStop : InAppStatus::other;
+    intErrorTag_ = code == ReplyCode::fraudStop ? InAppStatus::fraudStop : InAppStatus::other;
     handleServerErrorCode(code, kAnswerAlertTag);
 }
 
@@ -189,13 +190,13 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isPaymentProcessStatus = true;
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
     payment->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
-        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? 9000 : intResponseCode(response));
+        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? ReplyCode::success : intResponseCode(response));
     });
 }
 
 void InterAppCommunicationManager::registerPayment(const std::string& message, int code) {
     shell()->hideLoader();
-    if (code == 9000) {
+    if (code == ReplyCode::success) {
         platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
         return;
     }
@@ -235,7 +236,7 @@ void InterAppCommunicationManager::transactionRegisterError(const std::string& m
 
 void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
     shell()->hideLoader();
-    if (code == 4060) {
+    if (code == ReplyCode::serviceDown) {
         // The merchant app is answered before the service-down screen, so it never waits for ever.
         answerFailure(InAppStatus::other);
         AppDelegate::shared()->logoutAppDueToServerDown();
@@ -248,7 +249,8 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
     intErrorTag_ = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
-    const bool logsOut = code == 1003 || code == 1031 || code == 4060;
+    const bool logsOut =
+        code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere || code == ReplyCode::serviceDown;
     if (!message.empty()) {
         showAlertWithMessage(message, kAnswerAlertTag);
     } else if (!logsOut) {
@@ -260,10 +262,10 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
         // merchant app is answered now rather than left waiting for ever.
         answerFailure(intErrorTag_);
     }
-    if (code == 1003 || code == 1031) {
+    if (code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere) {
         shell()->makeExternalPaymentNil();
-        AppDelegate::shared()->logoutAppDueToOtherDevice(code == 1031);
-    } else if (code == 4060) {
+        AppDelegate::shared()->logoutAppDueToOtherDevice(code == ReplyCode::loggedOnElsewhere);
+    } else if (code == ReplyCode::serviceDown) {
         AppDelegate::shared()->logoutAppDueToServerDown();
     }
 }

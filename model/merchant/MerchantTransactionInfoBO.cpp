@@ -43,10 +43,10 @@ void MerchantBaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, 
         else
             webServiceError(code, tag, message);
     };
-    if (outcome.kind() == CallOutcome::Kind::offline) return report(CallOutcome::kNoNetwork, "");
-    if (!outcome.isReplied()) return report(CallOutcome::kTransportFailure, "");
+    if (outcome.kind() == CallOutcome::Kind::offline) return report(ReplyCode::noNetwork, "");
+    if (!outcome.isReplied()) return report(ReplyCode::transportFailure, "");
     const auto reply = SBJsonCategories::JSONValue(outcome.body());
-    if (!reply || !reply->isObject()) return report(CallOutcome::kUnreadableReply, "");
+    if (!reply || !reply->isObject()) return report(ReplyCode::unreadableReply, "");
     std::string code;
     std::string message;
     if (const Value* v = F::present(*reply, "errorCode")) code = F::text(*v);
@@ -57,7 +57,7 @@ void MerchantBaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, 
         if (const Value* v = F::present(*info, "errorMessage")) message = F::text(*v);
     }
     const int32_t value = Value::intValueOfText(code);
-    if (value == CallOutcome::kSuccess) return webserviceResponceParse(*reply, tag);
+    if (value == ReplyCode::success) return webserviceResponceParse(*reply, tag);
     report(value, message);
 }
 

@@ -76,7 +76,7 @@ bool answerEndedWithoutAnyAnswer(const CallOutcome& answer, BaseViewViewControll
 }
 
 bool succeeded(int32_t code) {
-    if (code == CallOutcome::kSuccess) return true;
+    if (code == ReplyCode::success) return true;
     Utils::showErrorMessage(code);
     return false;
 }

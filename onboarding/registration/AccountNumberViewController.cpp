@@ -219,7 +219,7 @@ void AccountNumberViewController::bankNameAnswered(const CallOutcome& answer, co
     GetBankNameForAccountNumberParser parser;
     auto found = parser.parseJSONResponse(answer.body());
     bankNameObject_ = found ? found : std::make_shared<BankNameBO>();
-    if (parser.statusCode() != CallOutcome::kSuccess) {
+    if (parser.statusCode() != ReplyCode::success) {
         disableNextButton();
         Utils::showErrorMessage(parser.statusCode());
         return;

@@ -438,7 +438,7 @@ void CustomerIdentificationViewController::handleValidateSSNAndGenerateOTPWithRe
     if (parser.firstName() && !parser.firstName()->empty()) fields_[firstNameRow]->setText(*parser.firstName());
     if (parser.lastName() && !parser.lastName()->empty()) fields_[lastNameRow]->setText(*parser.lastName());
     const int32_t code = parser.statusCode();
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         Utils::showErrorMessage(code);
         return;
     }

@@ -356,7 +356,7 @@ void TermsAndConditionViewController::logOnAnswered(const CallOutcome& answer, c
     parser.parseJSONResponse(answer.body());
     if (parser.infoCardId() && !parser.infoCardId()->empty()) Utils::setInfoCardId(parser.infoCardId());
     const int32_t code = parser.statusCode();
-    if (code != CallOutcome::kSuccess) {
+    if (code != ReplyCode::success) {
         if (merchantAppWaits() && interApp)
             interApp->checkErrorForInapp(code, localized("SERVER_PROCESSING_ERROR"));
         else

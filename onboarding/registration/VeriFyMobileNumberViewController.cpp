@@ -190,7 +190,7 @@ void VeriFyMobileNumberViewController::handleValidateOTPforTokenIDCompletionBloc
     ValidateOTPParser parser;
     const int32_t code = parser.parseJSONResponse(answer.body());
     auto nav = navigationController();
-    if (code == CallOutcome::kSuccess) {
+    if (code == ReplyCode::success) {
         hideKeyBoard();
         trackWebTrendEventsWithEventDescription("Reg_sms", "Reg_sms_next", 11);
         if (otpValidationScreen_ == kRegistration) {

@@ -63,7 +63,7 @@ void PeopleTransactionHistoryBL::webserviceResponceParse(const std::optional<Val
     const auto end = windowBound(answer, "endIndex");
     if (!start || !end) {
         // Without the window served the next one cannot be placed: unreadable.
-        if (auto done = blockWebserviceCallback()) done({}, CallOutcome::kUnreadableReply, tag);
+        if (auto done = blockWebserviceCallback()) done({}, ReplyCode::unreadableReply, tag);
         return;
     }
     const Value* messages = answer.find("messages");

@@ -436,8 +436,8 @@ void TableView::showEditingControls() {
     const auto shown = visible_;
     for (const auto& [ip, cell] : shown) {
         if (editing_ && offersDelete(ip)) {
-            cell->showEditingControl([weak, ip] {
-                if (auto table = weak.lock()) table->showDelete(ip);
+            cell->showEditingControl([weak, row = ip] {
+                if (auto table = weak.lock()) table->showDelete(row);
             });
         } else {
             cell->hideEditingControl();

@@ -1,5 +1,6 @@
 #include "profile/loyalty/LoyaltyViewController.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "model/AsyncImageView.h"
 #include "shell/AppDelegate.h"
@@ -154,7 +155,7 @@ void LoyaltyViewController::callWebserviceForDeleteLoyalty() {
         // buttons are those of the memberships the bank still holds; not after
         // a code that ended her session (or shows the service-down screen),
         // whose token must not be sent again.
-        if (code != 0 && code != 9000 &&
+        if (code != 0 && code != ReplyCode::success &&
             !SessionEndingCodes::endsSession(SessionEndingCodes::actionFor(code))) {
             self->arrDeleteLoyaltyList_.clear();
             self->iSEDITClick_ = false;

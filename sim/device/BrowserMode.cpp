@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <thread>
@@ -213,8 +214,10 @@ int DeviceRun::browse() {
     if (!setUp()) return 1;
     browser_ = std::make_unique<Browser>(phonePage());
     if (!browser_->server.start(options_.browserPort)) {
-        note("the page cannot listen on 127.0.0.1" +
-             (options_.browserPort ? ":" + std::to_string(options_.browserPort) : std::string()));
+        // An error, so on the error stream, where a shell or a script looks for it.
+        const std::string where =
+            "127.0.0.1" + (options_.browserPort ? ":" + std::to_string(options_.browserPort) : std::string());
+        std::fprintf(stderr, "kesto-device: the page cannot listen on %s (is the port taken?)\n", where.c_str());
         return 1;
     }
     if (options_.returningCustomer) {

@@ -766,7 +766,9 @@ bool DeviceRun::pushBanner() {
     if (!returningUser()) return false;
     note("a push arrives while she is on the tab bar");
     if (!options_.pushFile.empty()) return true;  // the run injects the given push
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kesto-device-push.json";
+    // In the run's own install folder: a fixed name in the shared temporary
+    // folder was shared by two runs at once, and followed a link placed there.
+    const std::filesystem::path file = options_.installFolder / "push.json";
     std::ofstream(file) << R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})";
     const bool ok = injectPush(file, true);
     std::error_code ignored;

@@ -3,13 +3,21 @@
 #include "platform/SecureRandom.h"
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <list>
+#include <optional>
 #include <utility>
 
 namespace kesto::sim {
@@ -66,6 +74,156 @@ private:
     std::list<std::thread> threads_;
     std::size_t idle_ = 0;
     bool stopping_ = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// A connection's socket as the library reads and writes it, with one more
+// limit: a deadline for the whole header of a request. The library's own read
+// time-out starts again with every byte, so a client sending one header byte
+// every half second held a worker for as long as it liked, and 66 of them
+// held every worker.
+class HeaderDeadlineStream final : public httplib::Stream {
+public:
+    HeaderDeadlineStream(int socket, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
+        : socket_(socket), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+
+    // The header of the next request must be in by `deadline`.
+    void headerBy(Clock::time_point deadline) { headerDeadline_ = deadline; }
+    void headerRead() { headerDeadline_.reset(); }
+    // Whether a read ended because the header's deadline passed.
+    bool headerLate() const { return headerLate_; }
+
+    // Waits up to `wait` for the first byte of a request, looking every
+    // `slice` whether `stopping()` says to give up.
+    template <typename Stopping>
+    bool awaitRequest(std::chrono::microseconds wait, std::chrono::milliseconds slice, Stopping stopping) const {
+        if (buffered()) return true;
+        for (const auto until = Clock::now() + wait; !stopping();) {
+            const auto left = until - Clock::now();
+            if (left <= Clock::duration::zero()) return false;
+            const int ready = waitFor(POLLIN, std::min<Clock::duration>(left, slice));
+            if (ready != 0) return ready > 0;
+        }
+        return false;
+    }
+
+    bool is_readable() const override {
+        if (buffered()) return true;
+        auto wait = std::chrono::duration_cast<Clock::duration>(readTimeout_);
+        if (headerDeadline_) {
+            const auto left = *headerDeadline_ - Clock::now();
+            if (left <= wait) {
+                if (left <= Clock::duration::zero() || waitFor(POLLIN, left) <= 0) {
+                    headerLate_ = true;
+                    return false;
+                }
+                return true;
+            }
+        }
+        return waitFor(POLLIN, wait) > 0;
+    }
+
+    bool is_writable() const override { return waitFor(POLLOUT, writeTimeout_) > 0; }
+
+    ssize_t read(char* out, std::size_t size) override {
+        if (!buffered()) {
+            if (!is_readable()) return -1;
+            ssize_t got;
+            do {
+                got = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) return got;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
+        }
+        const std::size_t n = std::min(size, end_ - begin_);
+        std::memcpy(out, buffer_.data() + begin_, n);
+        begin_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* data, std::size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t sent;
+        do {
+            sent = ::send(socket_, data, size, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        address(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        address(::getsockname, ip, port);
+    }
+    int socket() const override { return socket_; }
+
+private:
+    bool buffered() const { return begin_ < end_; }
+
+    // poll(2) for `events`, again after a signal: >0 ready, 0 time out, <0 error.
+    int waitFor(short events, Clock::duration wait) const {
+        const auto until = Clock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            pollfd one{socket_, events, 0};
+            const int ready = ::poll(&one, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+            if (ready >= 0 || errno != EINTR) return ready;
+        }
+    }
+
+    // The page listens on IPv4 loopback alone.
+    void address(int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+        sockaddr_in where{};
+        socklen_t length = sizeof where;
+        char text[INET_ADDRSTRLEN] = {};
+        if (name(socket_, reinterpret_cast<sockaddr*>(&where), &length) != 0 || where.sin_family != AF_INET ||
+            !::inet_ntop(AF_INET, &where.sin_addr, text, sizeof text))
+            return;
+        ip = text;
+        port = ntohs(where.sin_port);
+    }
+
+    int socket_;
+    std::chrono::microseconds readTimeout_;
+    std::chrono::microseconds writeTimeout_;
+    std::optional<Clock::time_point> headerDeadline_;
+    mutable bool headerLate_ = false;
+    std::array<char, 4096> buffer_{};
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+// The library's server serving each connection through a HeaderDeadlineStream:
+// a request whose header is not in kHeaderTime after its first byte ends
+// its connection.
+class PageHttpServer final : public httplib::Server {
+public:
+    static constexpr auto kHeaderTime = std::chrono::seconds(PageServer::kHeaderSeconds);
+
+private:
+    bool process_and_close_socket(socket_t socket) override {
+        using std::chrono::microseconds;
+        using std::chrono::seconds;
+        HeaderDeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+                                    seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+        const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+        bool served = false;
+        // Each request on the connection: a socket that sends nothing for
+        // the keep-alive time is closed, as the library does.
+        for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+            if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), std::chrono::milliseconds(20), stopping)) break;
+            stream.headerBy(Clock::now() + kHeaderTime);
+            bool closed = false;
+            served = process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headerRead(); });
+            if (!served || closed || stream.headerLate()) break;
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return served;
+    }
 };
 
 std::string randomSecret() {
@@ -141,11 +299,12 @@ std::string PageServer::actionRefusal(const std::string& contentType, const std:
 
 bool PageServer::start(int port) {
     if (server_) return true;
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<PageHttpServer>();
     server_->new_task_queue = [] { return new ConnectionWorkers(); };
     server_->set_tcp_nodelay(true);
     // A socket that sends no request for a second is closed, and so is one
-    // that stops sending in the middle of one for two.
+    // that stops sending in the middle of one for two, or whose request's
+    // header is not in two seconds after its first byte (PageHttpServer).
     server_->set_keep_alive_timeout(1);
     server_->set_read_timeout(2, 0);
     server_->set_write_timeout(5, 0);

@@ -18,8 +18,10 @@
 //
 // Each connection is served by a worker of its own (at most kWorkers at
 // once), so a long poll or a socket that sends slowly holds up no other
-// request; a socket that sends nothing is closed after a second, and at most
-// kPolls long polls wait at once (one more is answered at once).
+// request; a socket that sends nothing is closed after a second, one whose
+// request's header is not in kHeaderSeconds after its first byte is closed
+// (however steadily it drips), and at most kPolls long polls wait at once (one
+// more is answered at once).
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +87,7 @@ public:
     static constexpr int kPollSeconds = 10;
     static constexpr int kActionSeconds = 300;
     static constexpr int kPolls = 16;
+    static constexpr int kHeaderSeconds = 2;
     static constexpr std::size_t kRefusalsKept = 20;
     static constexpr std::size_t kWorkers = 64;
     static constexpr const char* kSecretMark = "%KESTO_PAGE_SECRET%";

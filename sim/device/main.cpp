@@ -2,9 +2,12 @@
 // every screen it shows. Exits 0 once the scenario's screens were all shown.
 #include "sim/device/DeviceRun.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -75,11 +78,17 @@ int main(int argc, char** argv) {
         } else if (arg == "--returning") {
             options.returningCustomer = true;
         } else if (arg == "--port" && hasValue) {
-            options.browserPort = std::atoi(argv[++i]);
-            if (options.browserPort < 0 || options.browserPort > 65535) {
-                std::fprintf(stderr, "kesto-device: no such port %s\n", argv[i]);
+            // The whole argument is the number: "abc" or "80x" is refused,
+            // not read as 0 (a free port) or 80.
+            const std::string_view text = argv[++i];
+            int port = -1;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+                std::fprintf(stderr, "kesto-device: --port takes a number from 0 to 65535 (0: a free port), not \"%s\"\n",
+                             argv[i]);
                 return 2;
             }
+            options.browserPort = port;
         } else if (arg == "--pictures" && hasValue) {
             options.picturesFolder = argv[++i];
         } else if (arg == "--push" && hasValue) {

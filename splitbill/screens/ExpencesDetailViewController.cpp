@@ -235,7 +235,7 @@ void ExpencesDetailViewController::callWebserviceForMakeSettleMent(bool on) {
         auto page = weak.lock();
         if (!page) return;
         page->switchDone_->setUserInteractionEnabled(true);
-        if (code == 0 || code == CallOutcome::kSuccess) {
+        if (code == 0 || code == ReplyCode::success) {
             page->member_->isSettled = on;
             page->isSettlementDone_ = GroupBO().showSwitchEnableOrdisable();
             page->tblExpencesList_->reloadData();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/road/ReplyCodes.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "platform/NotificationCenter.h"
@@ -45,7 +46,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool isZeroCode(int32_t code) { return code == 0 || code == 9000; }
+bool isZeroCode(int32_t code) { return code == 0 || code == ReplyCode::success; }
 
 // The amount field takes whole kroner only, and the bank keeps a total with
 // its øre ("100.00"): a whole total is shown as the kroner it is, so the

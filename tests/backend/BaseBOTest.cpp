@@ -423,9 +423,8 @@ TEST_F(BaseBOTest, DatesUseEnglishNamesInTheDeviceZone) {
     const auto date = BaseBO::convertStringToDate(std::string("05-Mar-2024 14:30"), "dd-MMM-yyyy HH:mm");
     ASSERT_TRUE(date.has_value());
     EXPECT_DOUBLE_EQ(*date, 1709645400.0);  // 13:30 UTC
-    EXPECT_EQ(BaseBO::dateFromString(std::string("05-Mar-2024 14:30"), "dd-MMM-yyyy HH:mm"), date);
     EXPECT_EQ(BaseBO::convertDateToSting(*date, "EEEE d MMMM"), Text("Tuesday 5 March"));
-    EXPECT_EQ(BaseBO::relativeDateStringForDate(*date, "HH:mm"), Text("14:30"));
+    EXPECT_EQ(BaseBO::convertDateToSting(*date, "HH:mm"), Text("14:30"));
     EXPECT_EQ(BaseBO::convertStringToDate(std::string("05-mar.-2024 14:30"), "dd-MMM-yyyy HH:mm"),
               std::nullopt);
     EXPECT_EQ(BaseBO::convertStringToDate(std::nullopt, "dd-MMM-yyyy HH:mm"), std::nullopt);

@@ -19,6 +19,7 @@
 namespace {
 
 using kesto::CallOutcome;
+namespace ReplyCode = kesto::ReplyCode;
 using kesto::ConnectionUtility;
 using kesto::LoaderToken;
 using Kind = kesto::CallOutcome::Kind;
@@ -378,12 +379,12 @@ TEST(CallOutcomeUnknown, OnlyAFailureThatMayHaveReachedTheServerLeavesTheOutcome
     const auto tooLong =
         CallOutcome::fromTransport(answer(200), std::nullopt, UrlError{Code::dataLengthExceedsMaximum, ""});
     EXPECT_EQ(tooLong.kind(), Kind::unreadableReply);
-    EXPECT_EQ(tooLong.code(), CallOutcome::kUnreadableReply);
+    EXPECT_EQ(tooLong.code(), ReplyCode::unreadableReply);
     EXPECT_EQ(tooLong.clientErrorCode(), "CE_999");
     const auto replied = CallOutcome::fromTransport(answer(200), std::string("x"), std::nullopt);
-    EXPECT_TRUE(replied.judged(CallOutcome::kUnreadableReply).leavesOutcomeUnknown());
+    EXPECT_TRUE(replied.judged(ReplyCode::unreadableReply).leavesOutcomeUnknown());
     EXPECT_FALSE(replied.judged(4011).leavesOutcomeUnknown()) << "the bank said what it did";
-    EXPECT_FALSE(replied.judged(CallOutcome::kSuccess).leavesOutcomeUnknown());
+    EXPECT_FALSE(replied.judged(ReplyCode::success).leavesOutcomeUnknown());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The browser page's server: loopback only, only its own page's actions
 // (origin, JSON, the page's secret), actions answered by the thread that
 // takes them (the device's main loop), the state's long poll, and no request
-// held up by long polls or sockets that send nothing.
+// held up by long polls, sockets that send nothing or clients that drip a
+// header byte by byte.
 #include "sim/device/PageServer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -238,6 +240,68 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
         auto reply = poll.get();
         EXPECT_TRUE(reply && reply->status == 200);
     }
+}
+
+// Whether the server ended `fd` within `seconds`, whatever it answered first.
+bool endedByServerWithin(int fd, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd one{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&one, 1, static_cast<int>(left.count())) != 1) return false;
+        char bytes[512];
+        const ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
+        if (got <= 0) return true;
+    }
+}
+
+TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarveNoOne) {
+    using Clock = std::chrono::steady_clock;
+    // More dripping clients than the server has workers, each sending one
+    // byte of a long header every half second: each byte came well inside
+    // the read time-out, so before the header had a deadline of its own they
+    // held every worker for as long as they dripped.
+    const std::string header = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                               "\r\nX-Slow: " + std::string(40, 'a') + "\r\n\r\n";
+    std::vector<int> drips;
+    for (std::size_t i = 0; i < PageServer::kWorkers + 2; ++i) {
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        drips.push_back(fd);
+    }
+    const auto started = Clock::now();
+    std::atomic<bool> stop{false};
+    std::thread dripper([&] {
+        for (std::size_t sent = 0; sent < header.size() && !stop; ++sent) {
+            for (int fd : drips) ::send(fd, &header[sent], 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 50 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The page is served once the drippers' deadline has cut them, long
+    // before their headers could end (about half a minute of drip).
+    httplib::Client fresh("127.0.0.1", server.port());
+    fresh.set_connection_timeout(std::chrono::seconds(10));
+    fresh.set_read_timeout(std::chrono::seconds(10));
+    auto page = fresh.Get("/");
+    EXPECT_TRUE(page && page->status == 200);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(PageServer::kHeaderSeconds + 4));
+    // Every dripping client is cut, though it goes on sending.
+    const auto cutBy = started + std::chrono::seconds(PageServer::kHeaderSeconds + 4);
+    for (int fd : drips) {
+        EXPECT_TRUE(endedByServerWithin(
+            fd, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - Clock::now()),
+                         std::chrono::milliseconds(1))));
+    }
+    stop = true;
+    dripper.join();
+    for (int fd : drips) ::close(fd);
+
+    // A whole header sent at once is still answered.
+    httplib::Client again("127.0.0.1", server.port());
+    auto second = again.Get("/");
+    EXPECT_TRUE(second && second->status == 200);
 }
 
 }  // namespace

@@ -290,8 +290,8 @@ TEST(BigInteger, KaratsubaProductsMatchSchoolbookProducts) {
         const Ptr a = value(la), b = value(lb);
         const Ptr product = a->multiply(b);
         // Pieces of 100 digits each: every partial product is below the threshold.
-        const int cut = 16 * 100;
-        auto piece = [cut](const Ptr& v, int k) {
+        constexpr int cut = 16 * 100;
+        auto piece = [](const Ptr& v, int k) {
             return v->shiftRight(k * cut)->sub(v->shiftRight((k + 1) * cut)->shiftLeft(cut));
         };
         Ptr rebuilt = num("0");

@@ -13,6 +13,9 @@ namespace {
 using testing::UiTestEnvironment;
 
 struct Recorder : AlertViewDelegate, ActionSheetDelegate {
+    // The action sheet's dismissal calls stay as the delegate has them.
+    using ActionSheetDelegate::didDismissWithButtonIndex;
+    using ActionSheetDelegate::willDismissWithButtonIndex;
     std::vector<std::string> calls;
     void clickedButtonAtIndex(AlertView& a, int i) override { add("click", a.tag(), i); }
     void willDismissWithButtonIndex(AlertView& a, int i) override { add("willDismiss", a.tag(), i); }

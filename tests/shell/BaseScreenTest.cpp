@@ -36,12 +36,12 @@ TEST_F(BaseScreenTest, ResultDispatchByCodeAndServiceTag) {
     const Case cases[] = {
         {0, "", true},
         {9000, "", true},
-        {CallOutcome::kTransportFailure, "SERVER_PROCESSING_ERROR", false},
-        {CallOutcome::kNoNetwork, "NETWORK_NOT_AVAILABLE", false},
+        {ReplyCode::transportFailure, "SERVER_PROCESSING_ERROR", false},
+        {ReplyCode::noNetwork, "NETWORK_NOT_AVAILABLE", false},
         // An unreadable reply where the screen waits: the server-error alert.
-        {CallOutcome::kUnreadableReply, "SERVER_PROCESSING_ERROR", false},
+        {ReplyCode::unreadableReply, "SERVER_PROCESSING_ERROR", false},
         // A refused certificate was shown by the road already.
-        {CallOutcome::kCertificateRefused, "", false},
+        {ReplyCode::certificateRefused, "", false},
         {500, tableText(500), false},
         {4011, tableText(4011), false},
         // The codes that act instead of only telling.
@@ -102,8 +102,8 @@ TEST_F(BaseScreenTest, ErrorCallbackFromBusinessObjects) {
         {4060, "ignored text", "", true, false, true},
         {500, "The server said no", "The server said no", false, false, false},
         {500, "", tableText(500), false, false, false},
-        {CallOutcome::kUnreadableReply, "", "SERVER_PROCESSING_ERROR", false, false, false},
-        {CallOutcome::kCertificateRefused, "", "", false, false, false},
+        {ReplyCode::unreadableReply, "", "SERVER_PROCESSING_ERROR", false, false, false},
+        {ReplyCode::certificateRefused, "", "", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " message '" + c.message + "'");

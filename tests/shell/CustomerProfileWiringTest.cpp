@@ -94,7 +94,7 @@ TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) 
         {"in-app payment, other code: the error only", MerchantType::inApp,
          FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, false, false, "ERROR_CODE_4002"},
         {"connection lost: an error, no logout", MerchantType::webShop, FakeReply::failure(-1005), "", true,
-         false, false, Utils::errorMessageKey(CallOutcome::kTransportFailure).value_or("")},
+         false, false, Utils::errorMessageKey(ReplyCode::transportFailure).value_or("")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

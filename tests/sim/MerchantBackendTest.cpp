@@ -318,7 +318,9 @@ namespace {
 class ApplicationAreaTest : public MerchantBackendTest {};
 
 TEST_F(ApplicationAreaTest, TheInvoiceChoiceReachesTheProfileTheAppReadsNext) {
-    for (const auto& [choice, opted] : {std::pair{"true", "Y"}, std::pair{"false", "N"}}) {
+    for (const auto& entry : {std::pair{"true", "Y"}, std::pair{"false", "N"}}) {
+        const char* const choice = entry.first;  // named, not bound: the lambdas below capture them
+        const char* const opted = entry.second;
         SCOPED_TRACE(choice);
         backend.withWorld([](World& world) { world.profile.profileOf("98765432")->invoiceOpted = ""; });
         EXPECT_EQ(code(call(std::string(kP2P) + "profile/invoice/" + choice, R"({"tokenID":"T-1"})")), "9000");
