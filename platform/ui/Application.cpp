@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/MainLoop.h"
+#include "platform/ThreadCheck.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Keyboard.h"
@@ -77,6 +78,7 @@ void Application::cancelAllLocalNotifications() {
 }
 
 void Application::sendEvent(const Event& event) {
+    KESTO_MAIN_THREAD_ONLY();
     if (event.type != Event::Type::Touches) return;
     auto keep = shared_from_this();
     // A touch meets the screen as it is laid out, and what it changed is laid

@@ -27,7 +27,13 @@ namespace {
 std::atomic<std::uint64_t> displayChanges{0};
 }  // namespace
 
-void Display::changed() { displayChanges.fetch_add(1, std::memory_order_relaxed); }
+// Every setter of what a view shows comes through here, so a screen touched
+// from another thread stops a sanitizer build at the change it makes. The
+// count itself is read by the browser page's server from its own threads.
+void Display::changed() {
+    KESTO_MAIN_THREAD_ONLY();
+    displayChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::uint64_t Display::changes() { return displayChanges.load(std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 // The main loop's entry points refuse other threads in the sanitizer builds:
-// a screen loaded, a view added or laid out, or a loop's turn run from another
-// thread stops the process, while the same calls on the main thread run.
+// a screen loaded, a view added or laid out, anything a view shows changed, a
+// touch sent or a loop's turn run from another thread stops the process, while
+// the same calls on the main thread run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 
 #include "platform/MainLoop.h"
 #include "platform/ThreadCheck.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -35,6 +38,9 @@ std::vector<EntryPoint> entryPoints() {
         {"a screen's view loaded", [] { std::make_shared<ViewController>()->view(); }},
         {"a view added", [] { std::make_shared<View>()->addSubview(std::make_shared<View>()); }},
         {"a view laid out", [] { std::make_shared<View>()->layoutIfNeeded(); }},
+        {"a label's text changed", [] { std::make_shared<Label>()->setText("Kr 100,00"); }},
+        {"a view's colour changed", [] { std::make_shared<View>()->setBackgroundColor(Color::rgb(0, 114, 114)); }},
+        {"a touch sent", [] { Application::shared()->sendEvent(Event{}); }},
         {"the loop's turn", [] { MainLoop::main().runUntilIdle(); }},
     };
 }
