@@ -68,7 +68,7 @@ public:
     }
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
         const auto row = static_cast<std::size_t>(path.row);
-        return (known.empty() ? MessageCustomTableViewCell::messageHeight(*messages[row], heights) : known[row]) + 40;
+        return (known.empty() ? MessageCustomTableViewCell::messageHeight(messages[row], heights) : known[row]) + 40;
     }
 };
 
@@ -127,7 +127,7 @@ void plainReload(benchmark::State& state) {
     Screen screen;
     screen.bubbles->messages = messages;
     for (const auto& item : messages)
-        screen.bubbles->known.push_back(MessageCustomTableViewCell::messageHeight(*item, screen.bubbles->heights));
+        screen.bubbles->known.push_back(MessageCustomTableViewCell::messageHeight(item, screen.bubbles->heights));
     screen.reload();
     for (auto _ : state) {
         screen.reload();

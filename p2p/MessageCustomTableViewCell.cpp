@@ -69,14 +69,20 @@ Utils::TextHeights MessageCustomTableViewCell::measuringMessages() {
     return Utils::TextHeights(ui::Font::named("FedraSansStd-Light", 17), ui::Size{kMeasureWidth, 10000});
 }
 
+namespace {
+const std::string& messageText(const P2pTransactionHistory& item) {
+    static const std::string none;
+    return item.strMessage ? *item.strMessage : none;
+}
+}  // namespace
+
 double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item) {
-    auto heights = measuringMessages();
-    return messageHeight(item, heights);
+    return measuringMessages().of(messageText(item));
 }
 
-double MessageCustomTableViewCell::messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights) {
-    static const std::string none;
-    return heights.of(&item, item.strMessage ? *item.strMessage : none);
+double MessageCustomTableViewCell::messageHeight(const std::shared_ptr<P2pTransactionHistory>& item,
+                                                 Utils::TextHeights& heights) {
+    return heights.of(item, messageText);
 }
 
 void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double messageHeight,

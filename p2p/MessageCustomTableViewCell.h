@@ -48,8 +48,9 @@ public:
     // The height the item's message takes (FedraSansStd-Light 17 in 240 points).
     static double messageHeight(const P2pTransactionHistory& item);
     // The same, each text measured once by `heights` (made by measuringMessages),
-    // which finds the item again by its identity.
-    static double messageHeight(const P2pTransactionHistory& item, Utils::TextHeights& heights);
+    // which holds the item and finds it again by its identity: a message's
+    // text is not changed once it is shown.
+    static double messageHeight(const std::shared_ptr<P2pTransactionHistory>& item, Utils::TextHeights& heights);
     static Utils::TextHeights measuringMessages();
 
     // Fills the bubble for `item` at (section, row) of a table `tableWidth` wide,

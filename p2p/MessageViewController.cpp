@@ -311,7 +311,7 @@ std::shared_ptr<ui::TableViewCell> MessageViewController::cellForRowAtIndexPath(
         customer.yearlyReceiveAmount = profile->yearlyReceiveAmount();
         customer.receiverbankIDAmountLimit = profile->receiverbankIDAmountLimit();
     }
-    cell->fill(*item, MessageCustomTableViewCell::messageHeight(*item, messageHeights_), bubblePerson(), customer,
+    cell->fill(*item, MessageCustomTableViewCell::messageHeight(item, messageHeights_), bubblePerson(), customer,
                table.frame().width(), indexPath.section, indexPath.row);
     if (fresh) {
         std::weak_ptr<MessageViewController> weak = self();
@@ -334,7 +334,7 @@ std::shared_ptr<ui::TableViewCell> MessageViewController::cellForRowAtIndexPath(
 std::optional<double> MessageViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
     auto item = blTransactionHistory_ ? blTransactionHistory_->itemAt(indexPath.section, indexPath.row) : nullptr;
     if (!item) return 0.0;
-    return ConversationBubble::rowHeight(*item, MessageCustomTableViewCell::messageHeight(*item, messageHeights_));
+    return ConversationBubble::rowHeight(*item, MessageCustomTableViewCell::messageHeight(item, messageHeights_));
 }
 
 std::shared_ptr<ui::View> MessageViewController::viewForHeaderInSection(ui::TableView& table, int section) {

@@ -30,17 +30,30 @@ double TextHeights::of(const void* message, const std::string& text) {
     }
     next_ = at + 1;
     if (at < known_.size() && *known_[at].text == text) return known_[at].height;
+    return remember(message, text, nullptr).height;
+}
+
+double TextHeights::hold(std::shared_ptr<const void> message, const std::string& text) {
+    const void* address = message.get();
+    return remember(address, text, std::move(message)).height;
+}
+
+const TextHeights::Known& TextHeights::remember(const void* message, const std::string& text,
+                                                std::shared_ptr<const void> owner) {
+    const auto it = byMessage_.find(message);
+    const std::size_t at = it != byMessage_.end() ? it->second : known_.size();
     auto found = heights_.find(text);
     if (found == heights_.end())
         found = heights_.emplace(text, getSizeOftheString(text, font_, within_).height).first;
-    const Known entry{message, &found->first, found->second};
+    Known entry{message, &found->first, found->second, std::move(owner)};
+    next_ = at + 1;
     if (at < known_.size()) {
-        known_[at] = entry;
+        known_[at] = std::move(entry);
     } else {
         byMessage_.emplace(message, at);
-        known_.push_back(entry);
+        known_.push_back(std::move(entry));
     }
-    return entry.height;
+    return known_[at];
 }
 
 ui::ImagePtr captureScreen(ui::ScrollView& scrollView) {

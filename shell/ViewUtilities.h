@@ -32,13 +32,21 @@ platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, co
 // Heights of texts in one font and width, each text measured once: a chat
 // asks every row's height on every reload, and a text's height never changes,
 // so a reload after a new message measures that message alone. A message is
-// found again by its identity (the object that holds it) and its text checked
-// against the one measured, without hashing the text: a table asks its rows
-// in order, so the message after the last one asked is looked at first. A
-// message whose text changed, or another message made where an old one was,
-// is found by its text instead (an address left by a message that is gone
-// costs a few bytes until the screen goes). Held by the screen that shows the
-// list, on the main loop.
+// found again by its identity (the object that holds it), without hashing the
+// text: a table asks its rows in order, so the message after the last one
+// asked is looked at first. Held by the screen that shows the list, on the
+// main loop.
+//
+// Two ways to ask. By address, the message's text is checked against the one
+// measured: a message whose text changed, or another message made where an
+// old one was, is found by its text instead (an address left by a message
+// that is gone costs a few bytes until the screen goes). By shared pointer,
+// for messages whose text is not changed once shown: the cache holds the
+// message, so no other can take its address, and a message asked again is
+// answered from the cache's own array without reading the message at all (a
+// long list's messages lie scattered over megabytes; reading each one on
+// every reload cost ten times the reload itself). Such a message stays until
+// the screen goes.
 class TextHeights {
 public:
     TextHeights(platform::ui::Font font, platform::ui::Size within) : font_(std::move(font)), within_(within) {}
@@ -46,6 +54,14 @@ public:
     double of(const std::string& text);
     // The same for the text of the message at `message` (its identity).
     double of(const void* message, const std::string& text);
+    // The same for a message held by `message` whose text is not changed once
+    // shown; `textOf(*message)` gives its text and is called only for a
+    // message not asked before.
+    template <class Message, class TextOf>
+    double of(const std::shared_ptr<Message>& message, TextOf&& textOf) {
+        if (const Known* known = held(message.get())) return known->height;
+        return hold(std::shared_ptr<const void>(message), textOf(*message));
+    }
     // How many texts were measured so far (the others came from the cache).
     std::size_t measured() const { return heights_.size(); }
 
@@ -55,7 +71,26 @@ private:
         // The text as kept by heights_ (its keys stay where they are).
         const std::string* text = nullptr;
         double height = 0;
+        // The message, when asked by shared pointer.
+        std::shared_ptr<const void> owner;
     };
+    // The entry of the held message at `message`, if it was asked before;
+    // the next one in order is looked at first.
+    const Known* held(const void* message) {
+        std::size_t at = next_;
+        if (at >= known_.size() || known_[at].message != message) {
+            const auto it = byMessage_.find(message);
+            if (it == byMessage_.end()) return nullptr;
+            at = it->second;
+        }
+        if (!known_[at].owner) return nullptr;
+        next_ = at + 1;
+        return &known_[at];
+    }
+    double hold(std::shared_ptr<const void> message, const std::string& text);
+    // The entry for `message` at its place (or at the end), `text` measured
+    // or found among the texts measured.
+    const Known& remember(const void* message, const std::string& text, std::shared_ptr<const void> owner);
     platform::ui::Font font_;
     platform::ui::Size within_;
     std::unordered_map<std::string, double> heights_;

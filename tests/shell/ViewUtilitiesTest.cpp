@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,46 @@ TEST(ViewUtilities, MessageHeightsFollowEachMessagesText) {
     messages[1] = shortText;
     EXPECT_EQ(heights.of(&messages[1], messages[1]), fresh(shortText));
     EXPECT_EQ(heights.of(longText), fresh(longText)) << "a text asked for by itself";
+    EXPECT_EQ(heights.measured(), 3u);
+}
+
+// Messages asked by shared pointer are held: asked again, in order or not,
+// their text is not read; a message dropped by the list cannot leave its
+// address to another, and a new message gets the height of its own text.
+TEST(ViewUtilities, HeldMessagesAreAnsweredWithoutReadingThem) {
+    const ui::Font font = ui::Font::named("FedraSansStd-Light", 17);
+    const ui::Size within{240, 10000};
+    auto fresh = [&](const std::string& text) { return kesto::Utils::getSizeOftheString(text, font, within).height; };
+    const std::string shortText = "Ok";
+    const std::string longText = "Takk for middagen i gar, jeg betaler deg tilbake for kinobillettene og pizzaen i morgen";
+    ASSERT_GT(fresh(longText), fresh(shortText) + 10) << "the long text takes more than one line";
+
+    kesto::Utils::TextHeights heights(font, within);
+    int read = 0;
+    auto textOf = [&read](const std::string& message) -> const std::string& {
+        ++read;
+        return message;
+    };
+    std::vector<std::shared_ptr<std::string>> messages;
+    for (const auto& text : {shortText, longText, shortText, longText})
+        messages.push_back(std::make_shared<std::string>(text));
+    for (const auto& message : messages) EXPECT_EQ(heights.of(message, textOf), fresh(*message));
+    EXPECT_EQ(read, 4);
+    EXPECT_EQ(heights.measured(), 2u) << "each text measured once";
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& message : messages) EXPECT_EQ(heights.of(message, textOf), fresh(*message));
+    EXPECT_EQ(heights.of(messages[3], textOf), fresh(longText)) << "out of order";
+    EXPECT_EQ(heights.of(messages[0], textOf), fresh(shortText)) << "out of order";
+    EXPECT_EQ(read, 4) << "a message asked again is not read";
+
+    // The list lets the second message go; it stays held, so the next message
+    // made is another object, measured by its own text.
+    std::weak_ptr<std::string> gone = messages[1];
+    messages.erase(messages.begin() + 1);
+    EXPECT_FALSE(gone.expired()) << "held until the heights go";
+    messages.push_back(std::make_shared<std::string>(shortText + " og kaffen"));
+    for (const auto& message : messages) EXPECT_EQ(heights.of(message, textOf), fresh(*message));
+    EXPECT_EQ(read, 5) << "only the new message is read";
     EXPECT_EQ(heights.measured(), 3u);
 }
 
