@@ -173,6 +173,9 @@ struct DeviceRun::Browser {
     // sent, to tell each as it arrives.
     std::map<std::pair<std::string, std::string>, std::size_t> conversationItems;
     std::size_t smsTold = 0;
+    // The status of each merchant payment at the bank as last told, by its
+    // place in the bank's list, to tell each one paid, rejected or removed.
+    std::vector<int> merchantStatuses;
 };
 
 void DeviceRun::browserNote(const std::string& line) {
@@ -619,6 +622,15 @@ void DeviceRun::noteBankRecords(bool tell) {
         for (std::size_t i = browser_->smsTold; tell && i < sent.size(); ++i)
             lines.push_back("an SMS arrives on " + sent[i].mobileNumber + " with the code " + sent[i].code);
         browser_->smsTold = sent.size();
+        auto& told = browser_->merchantStatuses;
+        const auto& payments = world.merchant.payments;
+        for (std::size_t i = 0; tell && i < payments.size(); ++i) {
+            const bool changed = i >= told.size() || told[i] != payments[i].status;
+            if (changed && merchantOutcomeTold(payments[i].status))
+                lines.push_back("the bank recorded " + describeMerchantPayment(world.merchant, payments[i]));
+        }
+        told.clear();
+        for (const auto& payment : payments) told.push_back(payment.status);
     });
     for (const auto& line : lines) note(line);
 }

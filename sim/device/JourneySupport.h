@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/server/BackendDouble.h"
+#include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
 
 #include "onboarding/BankIDValidationViewController.h"
@@ -271,6 +272,26 @@ inline std::string describeP2pItem(const P2pItem& item) {
     const char* kind = item.type == "200" ? "a payment" : item.type == "300" ? "a money request" : "a message";
     return std::string(kind) + (item.type == "100" ? "" : " of " + item.amount + " kr") + ", \"" + item.message +
            "\"" + (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
+}
+
+// A merchant payment's outcome the narration tells: paid, rejected, removed.
+inline bool merchantOutcomeTold(int status) {
+    return status == PaymentStatus::paid || status == PaymentStatus::rejected || status == PaymentStatus::archived;
+}
+
+// "a payment of 150.00 kr to Hotell Bryggen, paid": the amount from its øre,
+// exactly, and the sale unit's name.
+inline std::string describeMerchantPayment(const MerchantWorld& merchant, const MerchantPayment& payment) {
+    const int64_t ore = payment.amount < 0 ? -payment.amount : payment.amount;
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "%s%lld.%02lld", payment.amount < 0 ? "-" : "",
+                  static_cast<long long>(ore / 100), static_cast<long long>(ore % 100));
+    const SaleUnit* unit = merchant.saleUnitWithId(payment.saleUnitId);
+    const char* outcome = payment.status == PaymentStatus::paid       ? "paid"
+                          : payment.status == PaymentStatus::rejected ? "rejected"
+                                                                      : "removed";
+    return std::string("a payment of ") + amount + " kr to " + (unit ? unit->saleUnitName : payment.saleUnitId) +
+           ", " + outcome;
 }
 
 // The app's text for `key` in her language, as the screens show it.

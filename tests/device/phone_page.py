@@ -624,6 +624,8 @@ def merchant(page, device):
     shown = page.browser.evaluate("document.getElementById('answers').textContent")
     if "status=100" not in shown:
         raise Failure("the merchant panel does not show the answer: %r" % shown)
+    page.wait("the narration telling the hotel's payment at the bank",
+              lambda s: told(s, r"the bank recorded a payment of \d+\.\d\d kr to Hotell Bryggen, paid"))
     page.browser.evaluate("document.getElementById('advanceBy').value = '400'")
     page.browser.evaluate("document.getElementById('advance').click()")
     page.wait("the PIN screen after the idle period", lambda s: on_top("PasscodeNewViewController")(s)
