@@ -345,7 +345,7 @@ bool DeviceRun::bringIntoSight(const std::shared_ptr<ui::View>& view) {
         if (!scroll) continue;
         for (int drags = 0;; ++drags) {
             const ui::Rect at = onscreen::windowRect(*view);
-            const ui::Rect shown = intersection(onscreen::windowRect(*scroll), onscreen::openArea());
+            const ui::Rect shown = onscreen::openPartOf(*scroll);
             if (shown.size.height <= 0) break;
             double dy = 0;
             if (at.minY() < shown.minY()) dy = at.minY() - shown.minY();

@@ -352,6 +352,8 @@ private:
     bool pressReturnKey();
     // Puts the keyboard away when it covers the group chat's Send.
     bool reachChatSend();
+    // Puts the keyboard away on the group screen: a finger on the conversation.
+    bool putChatKeyboardAway();
     // Her finger on the list, dragging its content up by `dy` points.
     bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // She scrolls the list in front down until a row reads `text`.

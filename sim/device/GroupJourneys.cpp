@@ -195,7 +195,8 @@ bool DeviceRun::groups() {
     note(stored ? "the bank has the message in the group's chat" : "the bank has not got the message");
     if (!stored) return false;
 
-    if (!openOwnExpenses()) return false;
+    // While she types, the chat covers the pivots; she puts the keyboard away to reach them.
+    if (!putChatKeyboardAway() || !openOwnExpenses()) return false;
     const std::string food = "Matinnkjøp";
     if (!waitFor("her expenses with her total", [food] {
             return !onscreen::loaderDrawn() && onscreen::rowShowing(onscreen::frontList(), food);
@@ -228,13 +229,19 @@ bool DeviceRun::groups() {
 }
 
 bool DeviceRun::reachChatSend() {
-    // Where the keyboard covers Send, she puts it away as the group screen
-    // lets her: a finger on the conversation above it.
-    if (takesAFingerNow(onscreen::buttonSaying(localized("SEND_TEXT"))) || !ui::Keyboard::isVisible()) return true;
+    // Where the keyboard covers Send, she puts it away first.
+    if (takesAFingerNow(onscreen::buttonSaying(localized("SEND_TEXT")))) return true;
+    return putChatKeyboardAway();
+}
+
+bool DeviceRun::putChatKeyboardAway() {
+    // She puts the keyboard away as the group screen lets her: a finger on
+    // the conversation above it.
+    if (!ui::Keyboard::isVisible()) return true;
     const auto list = onscreen::frontList();
-    const ui::Rect shown = list ? intersection(onscreen::windowRect(*list), onscreen::openArea()) : ui::Rect{};
+    const ui::Rect shown = list ? onscreen::openPartOf(*list) : ui::Rect{};
     if (shown.size.height <= 0) {
-        note("the keyboard covers Send and nothing above it puts it away");
+        note("the keyboard is up and nothing above it puts it away");
         return false;
     }
     note("she taps the conversation to put the keyboard away");

@@ -177,7 +177,7 @@ bool DeviceRun::dragList(const std::shared_ptr<ui::ScrollView>& table, double dy
     // finger stays on the list: a long way takes several strokes of at most
     // half the list's height, the shortest first, so the last one holds
     // whatever is pulled past an end.
-    const ui::Rect shown = intersection(onscreen::windowRect(*table), onscreen::openArea());
+    const ui::Rect shown = onscreen::openPartOf(*table);
     const ui::Point at{shown.midX(), shown.midY()};
     const double most = std::max(20.0, shown.size.height / 2 - 10);
     const int strokes = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / most)));

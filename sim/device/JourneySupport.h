@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/SplitBillOnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
@@ -209,14 +210,6 @@ inline size_t callsTo(const BackendDouble& backend, const std::string& key) {
     size_t count = 0;
     for (const auto& record : backend.records()) count += record.endpointKey == key || record.path.ends_with(key);
     return count;
-}
-
-// The part two rectangles share (empty when they do not meet).
-inline platform::ui::Rect intersection(const platform::ui::Rect& a, const platform::ui::Rect& b) {
-    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    if (x1 <= x0 || y1 <= y0) return {};
-    return platform::ui::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 // A rectangle as the screen checks tell it: "(x, y, width x height)".

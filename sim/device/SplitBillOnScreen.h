@@ -28,6 +28,18 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+namespace kesto::sim {
+
+// The part two rectangles share (empty when they do not meet).
+inline platform::ui::Rect intersection(const platform::ui::Rect& a, const platform::ui::Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return platform::ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace kesto::sim
+
 namespace kesto::sim::onscreen {
 
 namespace ui = platform::ui;
@@ -70,6 +82,32 @@ inline bool covered(const ui::View& view, const ui::Rect& r) {
         }
     }
     return false;
+}
+
+// The part of a list or scroll view she sees and can touch: inside the open
+// area, less the opaque bars drawn over its top or bottom edge across its
+// width (a screen's total bar standing on the keyboard, say).
+inline ui::Rect openPartOf(const ui::View& list) {
+    ui::Rect part = intersection(windowRect(list), openArea());
+    for (const ui::View* v = &list; v->superview() && part.size.height > 0; v = v->superview().get()) {
+        bool after = false;
+        for (const auto& sibling : v->superview()->subviews()) {
+            if (sibling.get() == v) {
+                after = true;
+                continue;
+            }
+            if (!after || sibling->isHidden() || sibling->alpha() < 1) continue;
+            const auto& colour = sibling->backgroundColor();
+            if (!colour || colour->alpha < 1) continue;
+            const ui::Rect o = windowRect(*sibling);
+            if (o.minX() > part.minX() || o.maxX() < part.maxX() || o.maxY() <= part.minY() || o.minY() >= part.maxY())
+                continue;
+            const double top = part.minY(), bottom = part.maxY();
+            if (o.maxY() >= bottom) part = {part.origin.x, top, part.size.width, std::max(0.0, o.minY() - top)};
+            else if (o.minY() <= top) part = {part.origin.x, o.maxY(), part.size.width, bottom - o.maxY()};
+        }
+    }
+    return part;
 }
 
 // Whether some of `view` shows: it and its ancestors are visible, it lies

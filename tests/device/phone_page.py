@@ -587,9 +587,17 @@ def split(page, device):
     page.click_segment(state, "%")
     state = page.wait("a share in per cent for each member",
                       lambda s: page.control(s, r'^segments .*\[\*"%"\]') and page.control(s, r"^field$", members - 1))
-    # Each member's row has its field, in the rows' order.
-    for nth, share in enumerate(("40", "30", "20", "10")):
-        page.click(state, r"^field( |$)", nth)
+    # Each member's row has its field, in the rows' order; she types into the
+    # first empty one, dragging the list up while the total bar standing on
+    # the keyboard covers the next.
+    for share in ("40", "30", "20", "10"):
+        for _ in range(4):
+            if page.control(state, r"^field$"):
+                break
+            page.drag(state, r"^row 0\.", 0, -80)
+            time.sleep(0.5)
+            state = page.state()
+        page.click(state, r"^field$")
         page.type(share)
         state = page.wait("%s %% typed" % share, lambda s: (s.get("editing") or {}).get("text") == share)
     state = page.wait("the shares adding up", lambda s: "TOTAL kr 300,00" in s.get("dump", "")
