@@ -1,5 +1,7 @@
 #include "p2p/ContactListViewController.h"
 
+#include <cmath>
+
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/P2pNotifications.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextMeasure.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
@@ -51,6 +54,7 @@ std::string trimmed(const std::string& text) { return platform::TextCompare::tri
 ContactListTableViewCell::ContactListTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
     mechantUserImage = std::make_shared<AsyncImageView>(ui::Rect{10, 10, 30, 30});
     mechantUserImage->layer().cornerRadius = 15;
+    mechantUserImage->setClipsToBounds(true);
     userMercantNameLable = label({50, 6, 190, 20}, ui::Font::named("FedraSansStd-Medium", 15));
     userMerchantIdentifierlable = label({50, 26, 190, 18}, ui::Font::named("FedraSansAltPro-Book", 12));
     mercantDistanceLable = label({240, 15, 70, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
@@ -107,6 +111,13 @@ NoRecordFoundTableViewCell::NoRecordFoundTableViewCell()
     noRecordFoundLable = label({10, 5, 300, 40}, ui::Font::named("FedraSansAltPro-Book", 14));
     noRecordFoundLable->setNumberOfLines(0);
     loaderAcitvity = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
+    // The spinner turns in the middle of the row, wherever its width ends up.
+    const ui::Size spinner = loaderAcitvity->frame().size;
+    const ui::Size row = frame().size;
+    loaderAcitvity->setFrame(
+        ui::Rect{(row.width - spinner.width) / 2, (row.height - spinner.height) / 2, spinner.width, spinner.height});
+    loaderAcitvity->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                        ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
     locationAcessLinkLable = label({10, 25, 300, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
 }
 
@@ -378,14 +389,23 @@ std::shared_ptr<ui::View> ContactListViewController::viewForHeaderInSection(ui::
     for (const auto& sub : header->contentView()->subviews())
         if (std::dynamic_pointer_cast<ui::Button>(sub)) sub->removeFromSuperview();
     if (!toggle.empty()) {
-        button = std::make_shared<ui::Button>(ui::Rect{table.frame().width() - 7 - 90, 4, 90, 25});
+        button = std::make_shared<ui::Button>(ui::Rect{0, 4, 0, 25});
+        button->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 12));
         button->setTitle(toggle, ui::ControlStateNormal);
         button->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+        headerViewLessAndMore(*button, header->frame().width() > 0 ? header->frame().width() : table.frame().width());
         button->setTag(kToggleTagOffset + section);
         button->addTarget(self(), &ContactListViewController::btnLessAndMoreClick, ui::ControlEventTouchUpInside);
         header->contentView()->addSubview(button);
     }
     return header;
+}
+
+void ContactListViewController::headerViewLessAndMore(ui::Button& button, double headerWidth) {
+    // The toggle is as wide as its title and stands 7 points from the right edge.
+    const double width = std::ceil(ui::TextMeasure::singleLine(button.currentTitle(), button.titleLabel()->font()).width);
+    const auto frame = button.frame();
+    button.setFrame(ui::Rect{headerWidth - 7 - width, frame.y(), width, frame.height()});
 }
 
 void ContactListViewController::btnLessAndMoreClick(ui::Button& sender) {

@@ -128,6 +128,9 @@ public:
     std::shared_ptr<platform::ui::View> viewForHeaderInSection(platform::ui::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
     void btnLessAndMoreClick(platform::ui::Button& sender);
+    // Sizes the show-more-or-less toggle to its title, 7 points from the right
+    // edge of a header `headerWidth` wide.
+    static void headerViewLessAndMore(platform::ui::Button& button, double headerWidth);
     void scrollViewWillBeginDecelerating(platform::ui::ScrollView&) override;
     void scrollViewDidScroll(platform::ui::ScrollView&) override;
 

@@ -119,11 +119,14 @@ void PeopleViewController::viewDidLoad() {
     // The search view with its bar and Cancel button.
     viewSearchPeople_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kSearchViewHeight});
     viewSearchPeople_->setBackgroundColor(barTintColor());
-    userSearchBar_ = std::make_shared<UISearchBarDisabledCP>(ui::Rect{0, 0, width - 80, kSearchViewHeight});
+    // Cancel takes 70 points, room enough for its title; the bar has the rest,
+    // so the placeholder "Search name or mobile number" is drawn whole.
+    constexpr double kCancelWidth = 70;
+    userSearchBar_ = std::make_shared<UISearchBarDisabledCP>(ui::Rect{0, 0, width - kCancelWidth, kSearchViewHeight});
     userSearchBar_->setPlaceholder(bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT"));
     userSearchBar_->setDelegate(sharedAs<ui::SearchBarDelegate>());
     viewSearchPeople_->addSubview(userSearchBar_);
-    btnCancel_ = std::make_shared<ui::Button>(ui::Rect{width - 80, 0, 80, kSearchViewHeight});
+    btnCancel_ = std::make_shared<ui::Button>(ui::Rect{width - kCancelWidth, 0, kCancelWidth, kSearchViewHeight});
     btnCancel_->addTarget(sharedAs<PeopleViewController>(), &PeopleViewController::cancelSearchClick,
                           ui::ControlEventTouchUpInside);
     root->addSubview(viewSearchPeople_);

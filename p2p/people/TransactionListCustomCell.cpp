@@ -1,8 +1,11 @@
 #include "p2p/people/TransactionListCustomCell.h"
 
+#include <cmath>
+
 #include "foundation/Utils/Dates.h"
 #include "platform/Format.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextMeasure.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 
@@ -38,16 +41,16 @@ void TransactionListCustomCell::build() {
     // reject on the right.
     viewBack_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
     contentView()->addSubview(viewBack_);
-    sendMoneybtn_ = drawerButton({0, 0, kDrawerStep, height}, "SEND_TEXT");
+    sendMoneybtn_ = drawerButton({0, 0, kDrawerStep, height}, "SEND_TEXT", "send");
     viewBack_->addSubview(sendMoneybtn_);
-    requestMoneybtn_ = drawerButton({width - kDrawerStep, 0, kDrawerStep, height}, "REQUEST_TEXT");
+    requestMoneybtn_ = drawerButton({width - kDrawerStep, 0, kDrawerStep, height}, "REQUEST_TEXT", "requestbtn");
     viewBack_->addSubview(requestMoneybtn_);
     pendIngTransaction_ =
         std::make_shared<ui::View>(ui::Rect{width - 2 * kDrawerStep, 0, 2 * kDrawerStep, height});
     viewBack_->addSubview(pendIngTransaction_);
-    acceptMoneyRequest_ = drawerButton({0, 0, kDrawerStep, height}, "ACCEPT_TEXT");
+    acceptMoneyRequest_ = drawerButton({0, 0, kDrawerStep, height}, "ACCEPT_TEXT", "icnAcceptCheck");
     pendIngTransaction_->addSubview(acceptMoneyRequest_);
-    rejectMoneyRequest_ = drawerButton({kDrawerStep, 0, kDrawerStep, height}, "REJECT_TEXT");
+    rejectMoneyRequest_ = drawerButton({kDrawerStep, 0, kDrawerStep, height}, "REJECT_TEXT", "icnrejectX");
     pendIngTransaction_->addSubview(rejectMoneyRequest_);
 
     viewFront_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
@@ -80,16 +83,36 @@ void TransactionListCustomCell::build() {
     awakeFromNib();
 }
 
-std::shared_ptr<ui::Button> TransactionListCustomCell::drawerButton(ui::Rect frame, const char* titleKey) {
+std::shared_ptr<ui::Button> TransactionListCustomCell::drawerButton(ui::Rect frame, const char* titleKey,
+                                                                    const char* imageName) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle(bridge::localized(titleKey), ui::ControlStateNormal);
+    button->setImage(ui::Image::named(imageName), ui::ControlStateNormal);
     button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
     button->setBackgroundColor(ui::Color::rgb(0, 153, 153));
     return button;
 }
 
+void TransactionListCustomCell::makeButtonImageAndTextCenterAllign(ui::Button& button) {
+    // A button lays its picture and title side by side; the insets move the
+    // picture up and right and the title down and left so that each stands
+    // centred in the button, the picture above the title. The content is
+    // widened by the picture's width so a title as wide as the button is
+    // not squeezed beside a picture that no longer stands there.
+    constexpr double kGap = 4;
+    const auto image = button.currentImage();
+    const ui::Size picture = image ? image->size() : ui::Size{};
+    const ui::Size title = ui::TextMeasure::singleLine(button.currentTitle(), button.titleLabel()->font());
+    const double titleWidth = std::ceil(title.width);
+    button.setContentEdgeInsets({0, -picture.width / 2, 0, -picture.width / 2});
+    button.setImageEdgeInsets({-(title.height + kGap), 0, 0, -titleWidth});
+    button.setTitleEdgeInsets({picture.height + kGap, -picture.width, 0, 0});
+}
+
 void TransactionListCustomCell::awakeFromNib() {
     centerView_->setConstant(0);
+    for (const auto& button : {sendMoneybtn_, requestMoneybtn_, acceptMoneyRequest_, rejectMoneyRequest_})
+        makeButtonImageAndTextCenterAllign(*button);
     placeFront();
     updateUserImageFrame();
     unreadCountView_->layer().cornerRadius = unreadCountView_->frame().height() / 2;

@@ -56,6 +56,8 @@ public:
     // Slides the front to `offset` points (0 closed, < 0 left, > 0 right).
     void swipeCell(double offset);
     void updateUserImageFrame();
+    // Stands the button's picture centred above its title.
+    static void makeButtonImageAndTextCenterAllign(platform::ui::Button& button);
 
     const std::shared_ptr<platform::ui::LayoutConstraint>& centerView() const { return centerView_; }
     void setCenterView(std::shared_ptr<platform::ui::LayoutConstraint> c) { centerView_ = std::move(c); }
@@ -85,7 +87,8 @@ private:
     // What every fill resets first.
     void resetForFill(platform::ui::IndexPath indexPath);
     void showBadge(long count);
-    std::shared_ptr<platform::ui::Button> drawerButton(platform::ui::Rect frame, const char* titleKey);
+    std::shared_ptr<platform::ui::Button> drawerButton(platform::ui::Rect frame, const char* titleKey,
+                                                       const char* imageName);
     void placeFront();
 
     double width_;

@@ -482,8 +482,8 @@ void SplitBillMessageViewController::makeSettlementToparticularUser() {
     item->strMessage = localized(request ? "SETTLEMENT_REQUEST_MESSAGE_TEXT" : "SETTLEMENT_SEND_MESSAGE_TEXT") + " #" +
                        group->strGroupName.value_or("");
     person->objP2pTransactionHistory = item;
-    person->paymentType = request ? 4 : 3;
-    person->enumAplicationNavigation = 6;
+    person->paymentType = request ? P2pPaymentType::settlementRequest : P2pPaymentType::settlementSend;
+    person->enumAplicationNavigation = P2pNavigation::settlement;
     auto amountScreen = std::dynamic_pointer_cast<InitiatePaymentViewController>(
         ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(
             kInitiatePaymentViewController));

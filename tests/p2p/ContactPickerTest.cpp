@@ -17,6 +17,8 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/Resources.h"
+#include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Storyboard.h"
 
 namespace kesto::testing {
@@ -205,6 +207,48 @@ TEST_F(ContactPickerTest, ShowMoreShowsThreeRowsAndStaysExpandedForLongSearches)
 
     type("e");  // one character: the expanded state ends
     EXPECT_EQ(picker->retriveAllContact()->strShowMoreAndLess, "");
+}
+
+// The section header as drawn: "Show more" in the light 12-point face, the
+// button as wide as its title and 7 points from the header's right edge.
+TEST_F(ContactPickerTest, TheShowMoreButtonIsSizedToItsTitleInItsFontAtTheRightEdge) {
+    open(1);
+    auto table = picker->contactTable();
+    auto toggle = std::dynamic_pointer_cast<ui::Button>(table->viewWithTag(ContactListViewController::kToggleTagOffset));
+    ASSERT_TRUE(toggle);
+    auto header = toggle->superview();
+    ASSERT_TRUE(header);
+    const double width = header->bounds().width();
+    const ui::DrawnPiece* title = nullptr;
+    ui::Rect button;
+    const auto pieces = ui::recordDrawing(*header);
+    for (const auto& piece : pieces)
+        if (piece.view == toggle.get() && piece.kind == ui::DrawnPiece::Kind::Text) {
+            title = &piece;
+            button = piece.viewRect;
+        }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, platform::Resources::main().text("SHOW_MORE_TEXT"));
+    EXPECT_EQ(title->font.name, "FedraSansStd-Light");
+    EXPECT_EQ(title->font.pointSize, 12);
+    EXPECT_FALSE(title->ellipsized);
+    EXPECT_NEAR(toggle->frame().maxX(), width - 7, 0.5) << "7 points from the right edge";
+    EXPECT_LE(button.width(), title->ink.width() + 4) << "the button is as wide as its title";
+    EXPECT_GE(title->ink.x(), button.x() - 0.5);
+    EXPECT_LE(title->ink.maxX(), button.maxX() + 0.5);
+}
+
+// The loading row's spinner turns in the middle of the row, and a row's
+// picture (a business logo too) is clipped to its round corner.
+TEST_F(ContactPickerTest, TheLoadingSpinnerIsCentredAndRowPicturesAreRound) {
+    auto loading = NoRecordFoundTableViewCell::create();
+    loading->setFrame({0, 0, 320, ContactListViewController::kRowHeight});
+    loading->contentView()->setFrame({0, 0, 320, ContactListViewController::kRowHeight});
+    loading->showActivityLoader();
+    EXPECT_NEAR(loading->loaderAcitvity->frame().midX(), 160, 0.5);
+    auto row = ContactListTableViewCell::create();
+    EXPECT_EQ(row->mechantUserImage->layer().cornerRadius, 15);
+    EXPECT_TRUE(row->mechantUserImage->clipsToBounds());
 }
 
 TEST_F(ContactPickerTest, AClearedFieldShowsTheWholeBookAgain) {

@@ -12,6 +12,7 @@
 #include "foundation/Utils/Dates.h"
 #include "platform/Clock.h"
 #include "platform/Resources.h"
+#include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -425,6 +426,43 @@ TEST_F(PeopleTabTest, TheListStaysAboveTheKeyboardUntilTheTabIsLeft) {
     run();
     EXPECT_EQ(tab->tblTransaction()->frame().height(), full);
     kit::hideKeyboard();
+}
+
+// Each drawer button draws its picture centred above its whole title, both
+// within the button, as the drawn row shows them.
+TEST_F(PeopleTabTest, DrawerButtonsDrawTheirPictureCentredAboveTheirTitle) {
+    const auto& shown = tab->objPeoplebl()->arrAllRecentTransaction();
+    auto cell = TransactionListCustomCell::make(320, 72);
+    cell->updateTableCellvalue(shown[1], {0, 2});  // Hanna: a request waiting, so accept and reject show
+    const std::pair<std::shared_ptr<ui::Button>, const char*> buttons[] = {
+        {cell->sendMoneybtn(), "Send"},
+        {cell->requestMoneybtn(), "Request"},
+        {cell->acceptMoneyRequest(), "Accept"},
+        {cell->rejectMoneyRequest(), "Reject"}};
+    for (const auto& [button, title] : buttons) {
+        SCOPED_TRACE(title);
+        button->setHidden(false);
+        const auto pieces = ui::recordDrawing(*button);
+        const ui::DrawnPiece* picture = nullptr;
+        const ui::DrawnPiece* text = nullptr;
+        for (const auto& piece : pieces) {
+            if (piece.view != button.get()) continue;
+            if (piece.kind == ui::DrawnPiece::Kind::Picture) picture = &piece;
+            if (piece.kind == ui::DrawnPiece::Kind::Text) text = &piece;
+        }
+        ASSERT_NE(picture, nullptr) << "no picture drawn";
+        ASSERT_NE(text, nullptr) << "no title drawn";
+        EXPECT_EQ(text->text, title);
+        EXPECT_FALSE(text->ellipsized);
+        const ui::Rect own = pieces.front().viewRect;
+        EXPECT_LE(picture->rect.maxY(), text->ink.y()) << "the picture stands above the title";
+        EXPECT_NEAR(picture->rect.midX(), own.midX(), 0.5) << "the picture is centred";
+        EXPECT_NEAR(text->ink.midX(), own.midX(), 1.5) << "the title is centred";
+        EXPECT_GE(picture->rect.y(), own.y());
+        EXPECT_GE(text->ink.x(), own.x());
+        EXPECT_LE(text->ink.maxX(), own.maxX());
+        EXPECT_LE(text->ink.maxY(), own.maxY());
+    }
 }
 
 TEST_F(PeopleTabTest, AReusedRowForgetsWhatThePreviousPersonLeft) {
