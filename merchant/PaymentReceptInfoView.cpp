@@ -195,8 +195,14 @@ double PaymentReceptInfoView::designReceptBusinessInfo(bool receipt) {
     frameView->addSubview(logo);
     scrView_->addSubview(frameView);
 
-    auto name = Utils::createLable(ui::Rect{10, 52, imgViewbackGround_->frame().width() - 20, 20}, merchant.saleUnitName,
-                                   font("FedraSansStd-Medium", 18), ui::TextAlignment::Center, ui::Color::black());
+    // The name's row is 20 points under the logo, but its 18-point line is
+    // taller: the label is the line's height, centred on the row, so the
+    // letters below the line are not cut off at the row's edge.
+    const ui::Font nameFont = font("FedraSansStd-Medium", 18);
+    const double nameHeight = std::max(20.0, std::ceil(ui::TextMeasure::lineHeight(nameFont)));
+    auto name = Utils::createLable(
+        ui::Rect{10, 52 + (20 - nameHeight) / 2, imgViewbackGround_->frame().width() - 20, nameHeight},
+        merchant.saleUnitName, nameFont, ui::TextAlignment::Center, ui::Color::black());
     name->setTag(kNameTag);
     imgViewbackGround_->addSubview(name);
     std::string serial;

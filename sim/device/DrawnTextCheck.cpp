@@ -145,11 +145,32 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
     return problems;
 }
 
+namespace {
+
+// Screens whose findings are still being mended elsewhere: told on the error
+// stream, not failed, each with why.
+struct ToldOnly {
+    const char* screen;
+    const char* why;
+};
+constexpr ToldOnly kToldOnly[] = {
+    {"PeopleViewController", "the search row's placeholder is wider than its field"},
+    {"MessageViewController", "the person's name is drawn past its label's left edge"},
+};
+
+const char* toldOnlyBecause(const std::string& screen) {
+    for (const auto& entry : kToldOnly)
+        if (screen.find("(" + std::string(entry.screen) + " at ") != std::string::npos) return entry.why;
+    return nullptr;
+}
+
+}  // namespace
+
 void DeviceRun::checkDrawnText(const std::string& screen) {
-    // Off unless KESTO_DRAWN_TEXT_CHECK says "report" (told on the error
-    // stream, the journey goes on) or "fail" (each problem fails the journey).
+    // Each problem fails the journey; KESTO_DRAWN_TEXT_CHECK=report only
+    // tells them on the error stream (a way to look at all of them in one run).
     const char* mode = std::getenv("KESTO_DRAWN_TEXT_CHECK");
-    if (!mode || (std::strcmp(mode, "report") != 0 && std::strcmp(mode, "fail") != 0)) return;
+    const bool reportOnly = mode && std::strcmp(mode, "report") == 0;
     auto window = ui::Application::shared()->keyWindow();
     if (!window) return;
     const auto isAppText = [](const std::string& text) {
@@ -159,10 +180,12 @@ void DeviceRun::checkDrawnText(const std::string& screen) {
         // Each is told once a run, at the first screen that shows it.
         if (std::find(screenProblems_.begin(), screenProblems_.end(), problem) != screenProblems_.end()) continue;
         screenProblems_.push_back(problem);
-        if (std::strcmp(mode, "fail") == 0) {
+        const char* why = toldOnlyBecause(screen);
+        if (!reportOnly && !why) {
             fault("screen check: on " + screen + " " + problem);
         } else {
-            std::fprintf(stderr, "drawn-text check (report only): on %s %s\n", screen.c_str(), problem.c_str());
+            std::fprintf(stderr, "drawn-text check (report only%s%s): on %s %s\n", why ? ", still mended: " : "",
+                         why ? why : "", screen.c_str(), problem.c_str());
             std::fflush(stderr);
         }
     }

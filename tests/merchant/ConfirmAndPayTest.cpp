@@ -21,6 +21,7 @@
 #include "merchant/inapp/InterAppCommunicationManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DrawingRecord.h"
 #include "shell/AppDelegateExtension.h"
 #include "platform/Resources.h"
 #include "platform/ui/TextMeasure.h"
@@ -633,6 +634,37 @@ TEST(PaymentReceiptRules, TheWebSiteLinkIsUnderlined) {
     EXPECT_EQ(underline->frame().width(), link->frame().width());
     EXPECT_EQ(underline->frame().y(), link->frame().height() - 3);
     EXPECT_FALSE(underline->isHidden());
+}
+
+TEST(PaymentReceiptRules, TheMerchantsNameIsDrawnWithItsDescenders) {
+    // Letters below the line ("g", "y", "p") are drawn whole in the name's
+    // 18-point line on both the pay card and the receipt, whose row is 20
+    // points high.
+    kesto::AppEnvironment environment;
+    for (bool receipt : {false, true}) {
+        SCOPED_TRACE(receipt ? "receipt" : "pay card");
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->transaction->kestoTransactionStatus = 3;
+        bmo->transaction->amount = "120,00";
+        bmo->merchant->saleUnitName = "Hotell Bryggen pyg";
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        if (receipt) view->designTransactionDetail(bmo, false);
+        else view->designTransactionView(bmo);
+        bool seen = false;
+        for (const auto& piece : ui::recordDrawing(*view)) {
+            if (piece.kind != ui::DrawnPiece::Kind::Text || piece.text != "Hotell Bryggen pyg") continue;
+            seen = true;
+            EXPECT_EQ(piece.font.pointSize, 18);
+            EXPECT_FALSE(piece.ellipsized);
+            EXPECT_GE(piece.ink.minY(), piece.rect.minY() - 0.5);
+            EXPECT_LE(piece.ink.maxY(), piece.rect.maxY() + 0.5) << "the descenders run below the name's box";
+        }
+        EXPECT_TRUE(seen) << "the name is not drawn";
+        // The line stays centred on the 20-point row under the logo.
+        const auto name = ui::testing::findByText<ui::Label>("Hotell Bryggen pyg", view);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->frame().midY(), 62);
+    }
 }
 
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {

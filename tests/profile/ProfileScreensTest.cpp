@@ -195,6 +195,7 @@ protected:
         auto page = std::make_shared<TermConditonDetailViewController>();
         page->setStrMessage("https://www.kesto.test/terms");
         page->setDetailScreenType(type);
+        page->setTitle(localized("TERMS_OF_SERVICE_SCREEN_TITLE"));
         self = std::shared_ptr<termsConditionDelegate>(this, [](termsConditionDelegate*) {});
         page->setDelegate(self);
         nav()->pushViewController(page, false);
@@ -247,6 +248,12 @@ TEST_F(InformationPageTest, AnAcceptancePageTellsItsDelegateOnceForEachButton) {
         EXPECT_EQ(*look->foregroundColor, platform::ui::Color::whiteColor());
         EXPECT_TRUE(item->isEnabled());
     }
+    // The bar's title is drawn whole between the two buttons.
+    const auto barTitle =
+        platform::ui::testing::findByText<platform::ui::Label>(page->title(), nav()->navigationBar());
+    ASSERT_TRUE(barTitle);
+    EXPECT_FALSE(barTitle->isHidden());
+    EXPECT_TRUE(kesto::testing::drawnWhole(*barTitle));
     page->navigationItem().rightBarButtonItem()->fire();
     settle();
     EXPECT_EQ(answers, std::vector<bool>{true});
