@@ -154,7 +154,6 @@ struct ToldOnly {
     const char* why;
 };
 constexpr ToldOnly kToldOnly[] = {
-    {"PeopleViewController", "the search row's placeholder is wider than its field"},
     {"MessageViewController", "the person's name is drawn past its label's left edge"},
 };
 
