@@ -62,34 +62,12 @@ inline ui::Rect openArea() {
     return area;
 }
 
-// Whether a view drawn after `view` in the same parent, opaque and whole,
-// covers it (a row's face over the buttons it slides off).
-inline bool covered(const ui::View& view, const ui::Rect& r) {
+// Calls `f` with the window frame of each opaque view drawn after `view` or
+// one of its ancestors in the same parent, from the inmost parent out, until
+// `f` answers true; answers whether it did.
+template <typename F>
+bool someOpaqueViewInFront(const ui::View& view, F&& f) {
     for (const ui::View* v = &view; v->superview(); v = v->superview().get()) {
-        const auto& siblings = v->superview()->subviews();
-        bool after = false;
-        for (const auto& sibling : siblings) {
-            if (sibling.get() == v) {
-                after = true;
-                continue;
-            }
-            if (!after || sibling->isHidden() || sibling->alpha() < 1) continue;
-            const auto& colour = sibling->backgroundColor();
-            if (!colour || colour->alpha < 1) continue;
-            const ui::Rect o = windowRect(*sibling);
-            if (o.minX() <= r.minX() && o.minY() <= r.minY() && o.maxX() >= r.maxX() && o.maxY() >= r.maxY())
-                return true;
-        }
-    }
-    return false;
-}
-
-// The part of a list or scroll view she sees and can touch: inside the open
-// area, less the opaque bars drawn over its top or bottom edge across its
-// width (a screen's total bar standing on the keyboard, say).
-inline ui::Rect openPartOf(const ui::View& list) {
-    ui::Rect part = intersection(windowRect(list), openArea());
-    for (const ui::View* v = &list; v->superview() && part.size.height > 0; v = v->superview().get()) {
         bool after = false;
         for (const auto& sibling : v->superview()->subviews()) {
             if (sibling.get() == v) {
@@ -99,14 +77,33 @@ inline ui::Rect openPartOf(const ui::View& list) {
             if (!after || sibling->isHidden() || sibling->alpha() < 1) continue;
             const auto& colour = sibling->backgroundColor();
             if (!colour || colour->alpha < 1) continue;
-            const ui::Rect o = windowRect(*sibling);
-            if (o.minX() > part.minX() || o.maxX() < part.maxX() || o.maxY() <= part.minY() || o.minY() >= part.maxY())
-                continue;
-            const double top = part.minY(), bottom = part.maxY();
-            if (o.maxY() >= bottom) part = {part.origin.x, top, part.size.width, std::max(0.0, o.minY() - top)};
-            else if (o.minY() <= top) part = {part.origin.x, o.maxY(), part.size.width, bottom - o.maxY()};
+            if (f(windowRect(*sibling))) return true;
         }
     }
+    return false;
+}
+
+// Whether a view drawn after `view` in the same parent, opaque and whole,
+// covers it (a row's face over the buttons it slides off).
+inline bool covered(const ui::View& view, const ui::Rect& r) {
+    return someOpaqueViewInFront(view, [&r](const ui::Rect& o) {
+        return o.minX() <= r.minX() && o.minY() <= r.minY() && o.maxX() >= r.maxX() && o.maxY() >= r.maxY();
+    });
+}
+
+// The part of a list or scroll view she sees and can touch: inside the open
+// area, less the opaque bars drawn over its top or bottom edge across its
+// width (a screen's total bar standing on the keyboard, say).
+inline ui::Rect openPartOf(const ui::View& list) {
+    ui::Rect part = intersection(windowRect(list), openArea());
+    someOpaqueViewInFront(list, [&part](const ui::Rect& o) {
+        if (o.minX() > part.minX() || o.maxX() < part.maxX() || o.maxY() <= part.minY() || o.minY() >= part.maxY())
+            return false;
+        const double top = part.minY(), bottom = part.maxY();
+        if (o.maxY() >= bottom) part = {part.origin.x, top, part.size.width, std::max(0.0, o.minY() - top)};
+        else if (o.minY() <= top) part = {part.origin.x, o.maxY(), part.size.width, bottom - o.maxY()};
+        return part.size.height <= 0;
+    });
     return part;
 }
 
