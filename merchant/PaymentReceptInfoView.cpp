@@ -579,12 +579,14 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
                          viewOtherAmountInfo_, true);
         inner += kRowHeight;
     }
-    if (t.checkOutStatus == CheckOutStatus::checkedOut && !t.checkOutTime.empty()) {
+    if (t.checkOutStatus != CheckOutStatus::checkedOut) {
+        checkOutStatus_ = t.checkOutStatus;
+    } else if (!t.checkOutTime.empty()) {
         designReceptTrip(localized("ORDER_CHECKED_OUT_TEXT"), "shoppingcartgrey", t.checkOutTime, kTitleGrey, false, false,
                          inner, viewOtherAmountInfo_, true);
         inner += kRowHeight;
+        if (isCheckOut) checkOutStatus_ = t.checkOutStatus;
     }
-    (void)isCheckOut;
     if (payment->merchant->enumTypeOfMerchant == MerchantType::invoice) {
         designInvoiceRow(inner, viewOtherAmountInfo_, !t.dueIn.empty());
         inner += kRowHeight;

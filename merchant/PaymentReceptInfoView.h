@@ -13,6 +13,7 @@
 // payment; its one request is the secure address of an invoice document.
 //
 // Owned by its screen; the screen is its delegate (weak). Main thread only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,9 @@ public:
     const std::shared_ptr<platform::ui::View>& viewExpandCaptureAmount() const { return viewExpandCaptureAmount_; }
     const std::shared_ptr<platform::ui::Label>& lblTransactionFee() const { return lblTransactionFee_; }
     double heightOfCell() const { return heightOfCell_; }
+    // The transaction's check-out state as the receipt layout last kept it;
+    // nothing acts on it.
+    int32_t checkOutStatus() const { return checkOutStatus_; }
     bool invoiceSecureURLLoadingInAction() const { return invoiceSecureURLLoadingInAction_; }
     // Titles of the rows built, top to bottom.
     std::vector<std::string> rowTitles() const;
@@ -166,6 +170,7 @@ private:
     std::shared_ptr<platform::ui::View> viewOtherAmountInfo_;
     std::vector<std::shared_ptr<platform::ui::View>> rows_;
     double heightOfCell_ = 0;
+    int32_t checkOutStatus_ = 0;
     double detailsHeight_ = 0;
     // The progress panel's height with the message at its least height.
     double progressHeight_ = 0;

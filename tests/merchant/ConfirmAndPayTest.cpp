@@ -667,6 +667,39 @@ TEST(PaymentReceiptRules, TheMerchantsNameIsDrawnWithItsDescenders) {
     }
 }
 
+// The receipt layout keeps a check-out state other than "checked out" as it
+// comes and adds no row for it; a checked-out purchase with its time gets the
+// row, and its state is kept when the page offers check-out.
+TEST(PaymentReceiptRules, TheReceiptKeepsTheCheckOutStateItShows) {
+    kesto::AppEnvironment environment;
+    namespace CheckOut = kesto::CheckOutStatus;
+    struct Case {
+        int status;
+        const char* time;
+        bool isCheckOut;
+        int kept;
+        bool row;
+    } cases[] = {
+        {CheckOut::notCheckedOut, "12.10.2026 - 10:00", true, CheckOut::notCheckedOut, false},
+        {CheckOut::notApplicable, "", false, CheckOut::notApplicable, false},
+        {CheckOut::unknown, "12.10.2026 - 10:00", false, CheckOut::unknown, false},
+        {CheckOut::checkedOut, "12.10.2026 - 10:00", true, CheckOut::checkedOut, true},
+        {CheckOut::checkedOut, "", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->transaction->kestoTransactionStatus = 3;
+        bmo->transaction->checkOutStatus = c.status;
+        bmo->transaction->checkOutTime = c.time;
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        view->designTransactionDetail(bmo, c.isCheckOut);
+        EXPECT_EQ(view->checkOutStatus(), c.kept) << c.status << " " << c.time;
+        const auto titles = view->rowTitles();
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), text("ORDER_CHECKED_OUT_TEXT")), c.row ? 1 : 0)
+            << c.status << " " << c.time;
+    }
+}
+
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     kesto::AppEnvironment environment;
     auto bmo = std::make_shared<P2BTransactionBMO>();
