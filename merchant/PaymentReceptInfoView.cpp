@@ -457,7 +457,7 @@ void PaymentReceptInfoView::paymentCompletedWithStatus(bool /*shown*/, const std
     paymentProgressImageView_->setImage(ui::Image::named(picture));
     paymentProgressImageView_->setHidden(false);
     fitOutcomeMessage();
-    if (isFailure(outcome)) tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+    if (isFailure(outcome)) updateCallerControllerOnUnsuccessfulPayment();
 }
 
 void PaymentReceptInfoView::fitOutcomeMessage() {
@@ -655,6 +655,16 @@ void PaymentReceptInfoView::btnCaptureClick() {
 }
 
 void PaymentReceptInfoView::btnGotoMerchantWebsite() { tell(&PaymentReceptInfoView_delegate::gotoMerchantWebsite); }
+
+void PaymentReceptInfoView::btnCardInfoclickTouchUpInsight() { tell(&PaymentReceptInfoView_delegate::clickCardDetail); }
+
+void PaymentReceptInfoView::btnLocationClick() { tell(&PaymentReceptInfoView_delegate::clikOnLocationButton); }
+
+void PaymentReceptInfoView::btnLoyaltyClick() { tell(&PaymentReceptInfoView_delegate::clickOnLoyaltyProgram); }
+
+void PaymentReceptInfoView::updateCallerControllerOnUnsuccessfulPayment() {
+    tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+}
 
 void PaymentReceptInfoView::designArchivedInvoiceScreenForTransaction(const std::shared_ptr<P2BTransactionBMO>& payment) {
     transactionBMO_ = payment;

@@ -88,6 +88,13 @@ public:
     // Opens or closes the log list.
     void btnCaptureClick();
     void btnGotoMerchantWebsite();
+    // Tell the screen of a tap on the card, the location or the loyalty
+    // programme; no control of the view is bound to them.
+    void btnCardInfoclickTouchUpInsight();
+    void btnLocationClick();
+    void btnLoyaltyClick();
+    // Tells the screen that a result other than paid or rejected is shown.
+    void updateCallerControllerOnUnsuccessfulPayment();
     // Opens the invoice document (one request at a time).
     void loadInvoice();
 
@@ -120,6 +127,8 @@ public:
     const std::shared_ptr<PaymentProgressView>& paymentProgressView() const { return paymentProgressView_; }
     const std::shared_ptr<platform::ui::Label>& paymentStatusLabel() const { return paymentStatusLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblErrorWhilemakePayment() const { return lblErrorWhilemakePayment_; }
+    // Made empty under the message; nothing writes it.
+    const std::shared_ptr<platform::ui::Label>& countDownLabel() const { return countDownLabel_; }
     const std::shared_ptr<platform::ui::ImageView>& paymentProgressImageView() const { return paymentProgressImageView_; }
     const std::shared_ptr<platform::ui::View>& viewTransactionInfoDetail() const { return viewTransactionInfoDetail_; }
     const std::shared_ptr<platform::ui::View>& viewProgressView() const { return viewProgressView_; }

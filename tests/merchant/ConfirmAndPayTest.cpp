@@ -700,6 +700,35 @@ TEST(PaymentReceiptRules, TheReceiptKeepsTheCheckOutStateItShows) {
     }
 }
 
+// Each of the view's actions tells its screen by its own callback, and only
+// while a screen listens.
+TEST(PaymentReceiptRules, EachActionTellsTheScreenItsOwnCallback) {
+    kesto::AppEnvironment environment;
+    struct Heard : kesto::PaymentReceptInfoView_delegate {
+        std::vector<std::string> said;
+        void clickCardDetail() override { said.emplace_back("clickCardDetail"); }
+        void clikOnLocationButton() override { said.emplace_back("clikOnLocationButton"); }
+        void clickOnLoyaltyProgram() override { said.emplace_back("clickOnLoyaltyProgram"); }
+        void gotoMerchantWebsite() override { said.emplace_back("gotoMerchantWebsite"); }
+        void updateViewAfterPaymentFailure() override { said.emplace_back("updateViewAfterPaymentFailure"); }
+    };
+    const std::pair<void (PaymentReceptInfoView::*)(), const char*> cases[] = {
+        {&PaymentReceptInfoView::btnCardInfoclickTouchUpInsight, "clickCardDetail"},
+        {&PaymentReceptInfoView::btnLocationClick, "clikOnLocationButton"},
+        {&PaymentReceptInfoView::btnLoyaltyClick, "clickOnLoyaltyProgram"},
+        {&PaymentReceptInfoView::btnGotoMerchantWebsite, "gotoMerchantWebsite"},
+        {&PaymentReceptInfoView::updateCallerControllerOnUnsuccessfulPayment, "updateViewAfterPaymentFailure"},
+    };
+    for (const auto& [action, callback] : cases) {
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        ((*view).*action)();  // nobody listens yet
+        auto heard = std::make_shared<Heard>();
+        view->setCallBackPaymentFlow(heard);
+        ((*view).*action)();
+        EXPECT_EQ(heard->said, std::vector<std::string>{callback});
+    }
+}
+
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     kesto::AppEnvironment environment;
     auto bmo = std::make_shared<P2BTransactionBMO>();
