@@ -103,9 +103,9 @@ public:
     // What the group calls send of this member.
     GroupParticipantFields requestFields() const;
 
-    // Every text and the picked picture to nil and the expense list emptied;
-    // ids, flags, counts and amounts stay. Nothing calls it: a member goes
-    // with its list.
+    // Every text (the ids among them) and the picked picture to nil, and the
+    // expense list emptied; flags, counts and amounts stay. Nothing calls it:
+    // a member goes with its list.
     void removeAllMemory();
 
 private:
