@@ -12,7 +12,9 @@
 
 #include "merchant/PaymentReceptInfoView.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "platform/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/MerchantServices.h"
 
@@ -47,6 +49,12 @@ public:
     const std::shared_ptr<PaymentReceptInfoView>& viewInappDetail() const { return viewInappDetail_; }
     // The JPEG bytes last offered to the share sheet.
     const std::vector<uint8_t>& capturedScreen() const { return capturedScreen_; }
+
+    // Animation fields the page declares; nothing makes, runs or reads them.
+    std::shared_ptr<platform::ui::View> cloudView;
+    std::shared_ptr<platform::ui::ImageView> imgLineAnimation;
+    std::shared_ptr<platform::Timer> timeranimation;
+    bool invalidAnimation = false;
 
 private:
     std::shared_ptr<P2bPaymentDetailViewController> self();

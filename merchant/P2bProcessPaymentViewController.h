@@ -22,9 +22,11 @@
 #include "cards/D3SecureVerifyViewController.h"
 #include "merchant/PaymentOutcome.h"
 #include "merchant/PaymentReceptInfoView.h"
+#include "model/CardInfoBO.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
+#include "platform/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/MerchantServices.h"
@@ -54,6 +56,9 @@ public:
     void setIsFromSearchAndPayPopup(bool value) override { isFromSearchAndPayPopup_ = value; }
     void setIsFromDuePaymentsTab(bool value) { isFromDuePaymentsTab_ = value; }
     const std::shared_ptr<P2BTransactionBMO>& payment() const { return transactionInProcess_; }
+    // A dictionary the opener may hand over; nothing reads it.
+    void setDicPanhash(platform::Value value) { dicPanhash_ = std::move(value); }
+    const platform::Value& dicPanhash() const { return dicPanhash_; }
     // The shell's pending payment from a push or another app.
     void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) override;
     std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return pending_; }
@@ -88,6 +93,13 @@ public:
     const std::shared_ptr<platform::ui::Label>& failedTransactionProceedLabel() const {
         return failedTransactionProceedLabel_;
     }
+
+    // The card choice the screen's layout once offered; no operation of the
+    // screen makes or uses them.
+    std::shared_ptr<platform::ui::Button> btnCardType;
+    std::shared_ptr<platform::ui::Button> btnSendMoney;
+    std::shared_ptr<platform::ui::View> viewPaymentSourceCard;
+    std::shared_ptr<CardInfoBO> objSelectedCardInfo;
 
 private:
     // What the merchant's kind decides, one row per kind (in the .cpp): the
@@ -139,6 +151,7 @@ private:
     void takeDownOwnAlerts();
 
     std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
+    platform::Value dicPanhash_;  // null until set
     std::shared_ptr<ExternalMerchantPayment> pending_;
     bool isFromTransactionHistory_ = false;
     bool isFromDuePaymentsTab_ = false;

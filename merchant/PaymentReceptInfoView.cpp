@@ -457,7 +457,7 @@ void PaymentReceptInfoView::paymentCompletedWithStatus(bool /*shown*/, const std
     paymentProgressImageView_->setImage(ui::Image::named(picture));
     paymentProgressImageView_->setHidden(false);
     fitOutcomeMessage();
-    if (isFailure(outcome)) tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+    if (isFailure(outcome)) updateCallerControllerOnUnsuccessfulPayment();
 }
 
 void PaymentReceptInfoView::fitOutcomeMessage() {
@@ -579,12 +579,14 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
                          viewOtherAmountInfo_, true);
         inner += kRowHeight;
     }
-    if (t.checkOutStatus == CheckOutStatus::checkedOut && !t.checkOutTime.empty()) {
+    if (t.checkOutStatus != CheckOutStatus::checkedOut) {
+        checkOutStatus_ = t.checkOutStatus;
+    } else if (!t.checkOutTime.empty()) {
         designReceptTrip(localized("ORDER_CHECKED_OUT_TEXT"), "shoppingcartgrey", t.checkOutTime, kTitleGrey, false, false,
                          inner, viewOtherAmountInfo_, true);
         inner += kRowHeight;
+        if (isCheckOut) checkOutStatus_ = t.checkOutStatus;
     }
-    (void)isCheckOut;
     if (payment->merchant->enumTypeOfMerchant == MerchantType::invoice) {
         designInvoiceRow(inner, viewOtherAmountInfo_, !t.dueIn.empty());
         inner += kRowHeight;
@@ -653,6 +655,16 @@ void PaymentReceptInfoView::btnCaptureClick() {
 }
 
 void PaymentReceptInfoView::btnGotoMerchantWebsite() { tell(&PaymentReceptInfoView_delegate::gotoMerchantWebsite); }
+
+void PaymentReceptInfoView::btnCardInfoclickTouchUpInsight() { tell(&PaymentReceptInfoView_delegate::clickCardDetail); }
+
+void PaymentReceptInfoView::btnLocationClick() { tell(&PaymentReceptInfoView_delegate::clikOnLocationButton); }
+
+void PaymentReceptInfoView::btnLoyaltyClick() { tell(&PaymentReceptInfoView_delegate::clickOnLoyaltyProgram); }
+
+void PaymentReceptInfoView::updateCallerControllerOnUnsuccessfulPayment() {
+    tell(&PaymentReceptInfoView_delegate::updateViewAfterPaymentFailure);
+}
 
 void PaymentReceptInfoView::designArchivedInvoiceScreenForTransaction(const std::shared_ptr<P2BTransactionBMO>& payment) {
     transactionBMO_ = payment;

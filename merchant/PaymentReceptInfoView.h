@@ -13,6 +13,7 @@
 // payment; its one request is the secure address of an invoice document.
 //
 // Owned by its screen; the screen is its delegate (weak). Main thread only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,13 @@ public:
     // Opens or closes the log list.
     void btnCaptureClick();
     void btnGotoMerchantWebsite();
+    // Tell the screen of a tap on the card, the location or the loyalty
+    // programme; no control of the view is bound to them.
+    void btnCardInfoclickTouchUpInsight();
+    void btnLocationClick();
+    void btnLoyaltyClick();
+    // Tells the screen that a result other than paid or rejected is shown.
+    void updateCallerControllerOnUnsuccessfulPayment();
     // Opens the invoice document (one request at a time).
     void loadInvoice();
 
@@ -119,12 +127,17 @@ public:
     const std::shared_ptr<PaymentProgressView>& paymentProgressView() const { return paymentProgressView_; }
     const std::shared_ptr<platform::ui::Label>& paymentStatusLabel() const { return paymentStatusLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblErrorWhilemakePayment() const { return lblErrorWhilemakePayment_; }
+    // Made empty under the message; nothing writes it.
+    const std::shared_ptr<platform::ui::Label>& countDownLabel() const { return countDownLabel_; }
     const std::shared_ptr<platform::ui::ImageView>& paymentProgressImageView() const { return paymentProgressImageView_; }
     const std::shared_ptr<platform::ui::View>& viewTransactionInfoDetail() const { return viewTransactionInfoDetail_; }
     const std::shared_ptr<platform::ui::View>& viewProgressView() const { return viewProgressView_; }
     const std::shared_ptr<platform::ui::View>& viewExpandCaptureAmount() const { return viewExpandCaptureAmount_; }
     const std::shared_ptr<platform::ui::Label>& lblTransactionFee() const { return lblTransactionFee_; }
     double heightOfCell() const { return heightOfCell_; }
+    // The transaction's check-out state as the receipt layout last kept it;
+    // nothing acts on it.
+    int32_t checkOutStatus() const { return checkOutStatus_; }
     bool invoiceSecureURLLoadingInAction() const { return invoiceSecureURLLoadingInAction_; }
     // Titles of the rows built, top to bottom.
     std::vector<std::string> rowTitles() const;
@@ -166,6 +179,7 @@ private:
     std::shared_ptr<platform::ui::View> viewOtherAmountInfo_;
     std::vector<std::shared_ptr<platform::ui::View>> rows_;
     double heightOfCell_ = 0;
+    int32_t checkOutStatus_ = 0;
     double detailsHeight_ = 0;
     // The progress panel's height with the message at its least height.
     double progressHeight_ = 0;

@@ -187,4 +187,13 @@ GroupParticipantFields GroupParticipantBO::requestFields() const {
     return {strMobileNumber, strProfileId, strParticipantId, isUnregisterUser, isNewlyparticipant};
 }
 
+void GroupParticipantBO::removeAllMemory() {
+    for (Text* text : {&strGroupUserName, &strMobileNumber, &strParticipantId, &strGroupId, &strProfileId,
+                       &strGroupUserLastName, &strGroupUserFastName, &strImageTimeStamp, &strGroupUserDisplayName,
+                       &strImageId, &strExpencesStatus, &strRegisterInP2P})
+        text->reset();
+    dataImageContact.reset();
+    arrExpenses.clear();
+}
+
 }  // namespace kesto

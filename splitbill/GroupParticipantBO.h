@@ -103,10 +103,38 @@ public:
     // What the group calls send of this member.
     GroupParticipantFields requestFields() const;
 
+    // Every text (the ids among them) and the picked picture to nil, and the
+    // expense list emptied; flags, counts and amounts stay. Nothing calls it:
+    // a member goes with its list.
+    void removeAllMemory();
+
 private:
     RequestSlot<ParticipantServiceAccess> service_;
 };
 
 using GroupParticipantList = std::vector<std::shared_ptr<GroupParticipantBO>>;
+
+// Hears what is added to or removed from a GroupMemberFilter.
+class GroupMemberFilterDelegate {
+public:
+    virtual ~GroupMemberFilterDelegate() = default;
+    virtual void addObjectTogroupMember(const std::shared_ptr<GroupParticipantBO>& /*member*/) {}
+    virtual void removeObjectfromgroupMember(const std::shared_ptr<GroupParticipantBO>& /*member*/) {}
+};
+
+// A member list that keeps nothing: adding and removing only tell its
+// delegate (held weakly). Nothing in the app makes one.
+class GroupMemberFilter {
+public:
+    std::weak_ptr<GroupMemberFilterDelegate> delegate;
+
+    void addObject(const std::shared_ptr<GroupParticipantBO>& member) {
+        if (auto d = delegate.lock()) d->addObjectTogroupMember(member);
+    }
+    void removeObject(const std::shared_ptr<GroupParticipantBO>& member) {
+        if (auto d = delegate.lock()) d->removeObjectfromgroupMember(member);
+    }
+    size_t count() const { return 0; }
+};
 
 }  // namespace kesto

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "model/CustomerProfile.h"
 #include "platform/Unicode.h"
 
 namespace kesto {
@@ -85,6 +86,7 @@ void InAppPaymentProcessManager::readUrl(const std::string& url) {
     if (mark == std::string::npos) return;
     std::string query = url.substr(mark + 1);
     if (const auto fragment = query.find('#'); fragment != std::string::npos) query.resize(fragment);
+    std::vector<QueryItem> items;
     size_t start = 0;
     while (start <= query.size()) {
         const size_t end = std::min(query.find('&', start), query.size());
@@ -102,18 +104,66 @@ void InAppPaymentProcessManager::readUrl(const std::string& url) {
             queryDecodes = false;
             continue;
         }
-        const std::string& value = *decoded;
-        if (name == "version") versionNumberString = value;
-        else if (name == "action") actionString = value == "inAppPayment" ? "sale" : value == "inAppReserve" ? "reserve" : "";
-        else if (name == "appID") appIdString = value;
-        else if (name == "amount") amountString = value;
-        else if (name == "orderID") orderIdString = value;
-        else if (name == "merchantSerialNumber") merchantSerialNumberString = value;
-        else if (name == "fallbackURL") fallbackUrlString = value;
-        else if (name == "message") messageString = value;
-        else if (name == "data") dataString = value;
-        else if (name == "appIdentifier") appIdentifierString = value;
+        items.push_back({*name, equals == std::string::npos ? std::nullopt : decoded});
     }
+    parseUrlComponents(items);
+}
+
+void InAppPaymentProcessManager::setQueryValue(const std::string& name, const std::string& value) {
+    if (name == "version") versionNumberString = value;
+    else if (name == "action") actionString = value == "inAppPayment" ? "sale" : value == "inAppReserve" ? "reserve" : "";
+    else if (name == "appID") appIdString = value;
+    else if (name == "amount") amountString = value;
+    else if (name == "orderID") orderIdString = value;
+    else if (name == "merchantSerialNumber") merchantSerialNumberString = value;
+    else if (name == "fallbackURL") fallbackUrlString = value;
+    else if (name == "message") messageString = value;
+    else if (name == "data") dataString = value;
+    else if (name == "appIdentifier") appIdentifierString = value;
+}
+
+void InAppPaymentProcessManager::parseUrlComponents(const std::vector<QueryItem>& items) {
+    for (const auto& item : items) setQueryValue(item.name, item.value.value_or(""));
+}
+
+void InAppPaymentProcessManager::parseUrlComponentsLowerversion7(const std::vector<std::string>& pieces) {
+    static const char* const kKeys[] = {"version", "action",  "appID", "amount",      "orderID",
+                                        "message", "merchantSerialNumber", "data", "fallbackURL", "appIdentifier"};
+    for (const auto& piece : pieces) {
+        for (const char* key : kKeys) {
+            if (piece.rfind(key, 0) != 0) continue;
+            std::string value;
+            if (const auto equals = piece.find('='); equals != std::string::npos) {
+                const auto next = piece.find('=', equals + 1);
+                value = piece.substr(equals + 1, next == std::string::npos ? std::string::npos : next - equals - 1);
+            }
+            setQueryValue(key, value);
+            break;
+        }
+    }
+}
+
+std::string InAppPaymentProcessManager::encodecomponent(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == ' ' ? std::string("%20") : std::string(1, c);
+    return out;
+}
+
+std::string InAppPaymentProcessManager::decodecomponent(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "%20") == 0) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void InAppPaymentProcessManager::getUserDetails() {
+    CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(onRequestCompletion);
 }
 
 bool InAppPaymentProcessManager::isWhiteSpacePresent(const std::string& text) {

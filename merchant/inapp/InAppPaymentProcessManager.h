@@ -13,13 +13,32 @@
 // One instance for the process (sharedManager); main thread only.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/merchant/InAppStatus.h"
+#include "backend/road/BaseBO.h"
 
 namespace kesto {
 
+// What the application delegate and the passcode screens may be told about a
+// merchant app's payment. Every method is optional and nothing sends them.
+class InAppPaymentProcessManager_Delegate {
+public:
+    virtual ~InAppPaymentProcessManager_Delegate() = default;
+    virtual void errorUserDetail(const std::string& /*errorCode*/) {}
+    virtual void errorInprocessPayment(const std::string& /*errorCode*/) {}
+    virtual void getPaymentrequestidNavigateToReceiptPage() {}
+};
+
 class InAppPaymentProcessManager {
 public:
+    // One item of a URL's query: its name and its value, both decoded; no
+    // value for an item without "=".
+    struct QueryItem {
+        std::string name;
+        std::optional<std::string> value;
+    };
+
     static InAppPaymentProcessManager& sharedManager();
     // A fresh record, and the time limit back to 0.
     static void resetForTests();
@@ -37,6 +56,10 @@ public:
     std::string transactionIdString;
     std::string errorMessageString;
     int inAppTransactionTimeout = 0;  // seconds
+    // The back-end code of the customer's details, for whoever reads it.
+    std::string errorCode;
+    // Receives the customer's details that getUserDetails fetches.
+    BaseBO::WebserviceCallback onRequestCompletion;
     // Every name and value of the last query decoded (a malformed escape or
     // text that is not UTF-8 makes the request invalid).
     bool queryDecodes = true;
@@ -46,6 +69,15 @@ public:
     void clearAllData();
     // Clears the request and reads the URL's query into it.
     void readUrl(const std::string& url);
+    // Fills the request from query items: a known name sets its field (an
+    // item without a value sets it empty), a repeated name keeps the last.
+    void parseUrlComponents(const std::vector<QueryItem>& items);
+    // Fills the request from the pieces of a decoded query split on "&": each
+    // piece takes the first key it begins with (in the order version, action,
+    // appID, amount, orderID, message, merchantSerialNumber, data,
+    // fallbackURL, appIdentifier) and the text between its first "=" and the
+    // next "=" as the value (empty without "=").
+    void parseUrlComponentsLowerversion7(const std::vector<std::string>& pieces);
     // Every check in order; the first failure makes the request invalid.
     bool isInAppDataValid();
     bool isActionSale() const { return actionString == "sale" || actionString == "reserve"; }
@@ -59,8 +91,22 @@ public:
     static std::optional<std::string> decodeURLString(const std::string& text);
     // Every byte but ASCII letters, digits and "-_.~" as %XX.
     static std::string escape(const std::string& text);
+    // The escaping of the fallback URL's answer.
+    static std::string encodeUrlString(const std::string& text) { return escape(text); }
+    // Each " " as "%20", and back.
+    static std::string encodecomponent(const std::string& text);
+    static std::string decodecomponent(const std::string& text);
+    // Fetches the customer's details and hands the outcome to onRequestCompletion.
+    void getUserDetails();
+    // Does nothing: the fee and the transaction id come with the registration.
+    void callWebserviceForTransactionFeeAndTransactionId() {}
     // The time limit from the configured minutes (below 1: 5 minutes).
     void setTimeoutFromMinutes(int minutes) { inAppTransactionTimeout = (minutes < 1 ? 5 : minutes) * 60; }
+
+private:
+    // Sets the field a query key names; "action" is mapped to "sale",
+    // "reserve" or "". Any other name is ignored.
+    void setQueryValue(const std::string& name, const std::string& value);
 };
 
 }  // namespace kesto

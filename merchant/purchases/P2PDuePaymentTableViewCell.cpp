@@ -278,8 +278,14 @@ void P2PDuePaymentTableViewCell::updateCalenderViewForTransactionBMO(const P2BTr
 // ---- drawer
 
 void P2PDuePaymentTableViewCell::animateCellMainViewForArchiveButtonVisibility(bool open) {
-    cellMainViewCentreConstraint_->setConstant(open ? cellRightDrawerWidth_ : 0);
-    ui::View::animateWithDuration(kSlideDuration, [this] { placeMainView(); });
+    slideMainView(open ? cellRightDrawerWidth_ : 0, kSlideDuration);
+}
+
+void P2PDuePaymentTableViewCell::hideArchiveButton() { slideMainView(0, kHideDuration); }
+
+void P2PDuePaymentTableViewCell::slideMainView(double offset, double duration) {
+    cellMainViewCentreConstraint_->setConstant(offset);
+    ui::View::animateWithDuration(duration, [this] { placeMainView(); });
 }
 
 void P2PDuePaymentTableViewCell::showDrawerOpen() {

@@ -65,6 +65,7 @@ class P2PDuePaymentTableViewCell : public BaseTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "invoiceCellIdentifier";
     static constexpr double kSlideDuration = 0.4;
+    static constexpr double kHideDuration = 0.3;
     static constexpr double kButtonWidth = 70;
 
     static std::shared_ptr<P2PDuePaymentTableViewCell> make(double width, double height);
@@ -73,6 +74,10 @@ public:
     void awakeFromNib();
     void updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item, platform::ui::IndexPath indexPath);
     void animateCellMainViewForArchiveButtonVisibility(bool open);
+    // Close the drawer in 0.3 s; the list closes its rows its own way, so
+    // nothing calls them.
+    void hideArchiveButton();
+    void closeRightShutterTohideArchiveButton() { hideArchiveButton(); }
     // The drawer shown open at once: a row drawn again while its drawer is open.
     void showDrawerOpen();
     void resetCellWithCellForTransaction(const P2BTransactionBMO& item);
@@ -112,6 +117,7 @@ private:
     void build();
     void makeButtonImageAndTextCenterAllign(platform::ui::Button& button, const DueDrawerButton& look);
     void placeMainView();
+    void slideMainView(double offset, double duration);
 
     double width_;
     double height_;

@@ -85,6 +85,12 @@ public:
     void navigateProcessPayment();
 
     // ---- e-invoice notice
+    // These do nothing: the bar is set up by the purchases tab, and a payment
+    // is removed through the drawer's buttons and the removal question.
+    void configureNavigationItems() {}
+    void moveToArchiveButtonTapped(platform::ui::Button& /*button*/) {}
+    void archiveButtonTapped(platform::ui::Button& /*button*/) {}
+    void archiveTransaction() {}
     void disableInvoiceMessageButtonTapped();
     void removeDisableInviceButtonTapped();
 

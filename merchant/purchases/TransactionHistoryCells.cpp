@@ -4,6 +4,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasure.h"
+#include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/HeaderViewCustomView.h"
 
@@ -140,6 +141,21 @@ void TransactionHistoryCollectionReusableView::updateHeaderView(const std::strin
     lblheaderInfo_->setFrame(frame);
     imgHeaderInfo_->setFrame(frame);
     lblheaderInfo_->setText(month);
+}
+
+LoaderP2bTableCell::LoaderP2bTableCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                                       double /*width*/, double height)
+    : ui::TableViewCell(style, reuseIdentifier) {
+    const double windowWidth = AppDelegate::shared()->windowWidth(frame().width());
+    auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, windowWidth, height});
+    holder->setBackgroundColor(ui::Color::clear());
+    activityController = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
+    const ui::Size spinner = activityController->frame().size;
+    activityController->setFrame(
+        ui::Rect{(windowWidth - spinner.width) / 2, (height - spinner.height) / 2, spinner.width, spinner.height});
+    activityController->startAnimating();
+    holder->addSubview(activityController);
+    contentView()->addSubview(holder);
 }
 
 }  // namespace kesto

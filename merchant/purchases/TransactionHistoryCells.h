@@ -10,15 +10,20 @@
 // TransactionHistoryCollectionReusableView: the month label centred on a
 // thin line that stops on both sides of the text.
 //
+// LoaderP2bTableCell: a table row showing only a grey spinner, turning in
+// the middle of a clear view as wide as the window; no list makes one.
+//
 // Owned by their grid; reused for other payments and months. Main thread only.
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "model/merchant/P2BTransactionInfo.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace kesto {
 
@@ -68,6 +73,15 @@ private:
     std::shared_ptr<platform::ui::View> imgLine_;
     std::shared_ptr<platform::ui::Label> lblheaderInfo_;
     std::shared_ptr<platform::ui::View> imgHeaderInfo_;
+};
+
+class LoaderP2bTableCell : public platform::ui::TableViewCell {
+public:
+    // `width` is not used: the spinner's view takes the window's width.
+    LoaderP2bTableCell(platform::ui::TableViewCellStyle style, const std::string& reuseIdentifier, double width,
+                       double height);
+
+    std::shared_ptr<platform::ui::ActivityIndicatorView> activityController;
 };
 
 }  // namespace kesto

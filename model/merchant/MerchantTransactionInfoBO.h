@@ -42,6 +42,8 @@ public:
 protected:
     virtual void webserviceResponceParse(const platform::Value& /*reply*/, int32_t /*tag*/) {}
     virtual void webServiceError(int32_t /*code*/, int32_t /*tag*/, const std::string& /*message*/) {}
+    // Does nothing; the older replies are answered through the block.
+    virtual void showErrorCode(int32_t /*code*/) {}
 };
 
 class MerchantTransactionInfoBO : public MerchantBaseBO {

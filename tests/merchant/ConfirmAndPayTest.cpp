@@ -667,6 +667,68 @@ TEST(PaymentReceiptRules, TheMerchantsNameIsDrawnWithItsDescenders) {
     }
 }
 
+// The receipt layout keeps a check-out state other than "checked out" as it
+// comes and adds no row for it; a checked-out purchase with its time gets the
+// row, and its state is kept when the page offers check-out.
+TEST(PaymentReceiptRules, TheReceiptKeepsTheCheckOutStateItShows) {
+    kesto::AppEnvironment environment;
+    namespace CheckOut = kesto::CheckOutStatus;
+    struct Case {
+        int status;
+        const char* time;
+        bool isCheckOut;
+        int kept;
+        bool row;
+    } cases[] = {
+        {CheckOut::notCheckedOut, "12.10.2026 - 10:00", true, CheckOut::notCheckedOut, false},
+        {CheckOut::notApplicable, "", false, CheckOut::notApplicable, false},
+        {CheckOut::unknown, "12.10.2026 - 10:00", false, CheckOut::unknown, false},
+        {CheckOut::checkedOut, "12.10.2026 - 10:00", true, CheckOut::checkedOut, true},
+        {CheckOut::checkedOut, "", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->transaction->kestoTransactionStatus = 3;
+        bmo->transaction->checkOutStatus = c.status;
+        bmo->transaction->checkOutTime = c.time;
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        view->designTransactionDetail(bmo, c.isCheckOut);
+        EXPECT_EQ(view->checkOutStatus(), c.kept) << c.status << " " << c.time;
+        const auto titles = view->rowTitles();
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), text("ORDER_CHECKED_OUT_TEXT")), c.row ? 1 : 0)
+            << c.status << " " << c.time;
+    }
+}
+
+// Each of the view's actions tells its screen by its own callback, and only
+// while a screen listens.
+TEST(PaymentReceiptRules, EachActionTellsTheScreenItsOwnCallback) {
+    kesto::AppEnvironment environment;
+    struct Heard : kesto::PaymentReceptInfoView_delegate {
+        std::vector<std::string> said;
+        void clickCardDetail() override { said.emplace_back("clickCardDetail"); }
+        void clikOnLocationButton() override { said.emplace_back("clikOnLocationButton"); }
+        void clickOnLoyaltyProgram() override { said.emplace_back("clickOnLoyaltyProgram"); }
+        void gotoMerchantWebsite() override { said.emplace_back("gotoMerchantWebsite"); }
+        void updateViewAfterPaymentFailure() override { said.emplace_back("updateViewAfterPaymentFailure"); }
+    };
+    const std::pair<void (PaymentReceptInfoView::*)(), const char*> cases[] = {
+        {&PaymentReceptInfoView::btnCardInfoclickTouchUpInsight, "clickCardDetail"},
+        {&PaymentReceptInfoView::btnLocationClick, "clikOnLocationButton"},
+        {&PaymentReceptInfoView::btnLoyaltyClick, "clickOnLoyaltyProgram"},
+        {&PaymentReceptInfoView::btnGotoMerchantWebsite, "gotoMerchantWebsite"},
+        {&PaymentReceptInfoView::updateCallerControllerOnUnsuccessfulPayment, "updateViewAfterPaymentFailure"},
+    };
+    for (const auto& [action, callback] : cases) {
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        ((*view).*action)();  // nobody listens yet
+        auto heard = std::make_shared<Heard>();
+        view->setCallBackPaymentFlow(heard);
+        ((*view).*action)();
+        EXPECT_EQ(heard->said, std::vector<std::string>{callback});
+    }
+}
+
 TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     kesto::AppEnvironment environment;
     auto bmo = std::make_shared<P2BTransactionBMO>();

@@ -310,3 +310,31 @@ TEST_F(InAppCoordinatorTest, WithoutASourceApplicationTheCallsLeaveTheIdentifier
 }
 
 }  // namespace
+
+namespace {
+
+// The request record's own fetch of the customer's details goes to the bank's
+// profile address and hands the outcome to the record's completion block.
+TEST_F(InAppCoordinatorTest, TheRequestsDetailsFetchAnswersItsBlock) {
+    logOn();
+    settle();
+    backend->clearRecords();
+    auto& request = kesto::InAppPaymentProcessManager::sharedManager();
+    std::vector<std::pair<int32_t, int32_t>> answered;
+    request.onRequestCompletion = [&](const kesto::BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
+        answered.emplace_back(code, tag);
+    };
+    request.getUserDetails();
+    settle();
+    const auto sent = recordsFor("profile/getProfileInfoV02");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent[0].json);
+    const platform::Value* picture = sent[0].json->find("isImageNotRequired");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->describe(), "Y");
+    EXPECT_NE(sent[0].json->find("tokenID"), nullptr);
+    EXPECT_EQ(answered, (std::vector<std::pair<int32_t, int32_t>>{{0, 1538}}));
+    request.onRequestCompletion = nullptr;
+}
+
+}  // namespace

@@ -153,6 +153,95 @@ TEST_F(InAppUrlTest, FallbackUrlAsTheMerchantAppReceivesIt) {
     EXPECT_EQ(request.inAppTransactionTimeout, 180);
 }
 
+// Both query readers fill the same fields by the same names: the query items'
+// one by exact name, the older one by the first key a piece begins with and
+// the text up to a second "=".
+TEST_F(InAppUrlTest, BothQueryReadersFillTheRequest) {
+    using Item = InAppPaymentProcessManager::QueryItem;
+    struct Fields {
+        std::string version, action, appId, amount, orderId, serial, fallback, message, data, appIdentifier;
+    };
+    const auto read = [](const InAppPaymentProcessManager& r) {
+        return Fields{r.versionNumberString, r.actionString, r.appIdString, r.amountString,
+                      r.orderIdString,       r.merchantSerialNumberString, r.fallbackUrlString, r.messageString,
+                      r.dataString,          r.appIdentifierString};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<std::string> pieces;
+        Fields expected;
+    } cases[] = {
+        {"a whole request",
+         {{"version", "1"}, {"action", "inAppPayment"}, {"appID", "app"}, {"amount", "15000"}, {"orderID", "A1"},
+          {"merchantSerialNumber", "400101"}, {"fallbackURL", "shop://done"}, {"message", "Rom 12"}, {"data", "xyz"},
+          {"appIdentifier", "no.shop"}},
+         {"version=1", "action=inAppPayment", "appID=app", "amount=15000", "orderID=A1", "merchantSerialNumber=400101",
+          "fallbackURL=shop://done", "message=Rom 12", "data=xyz", "appIdentifier=no.shop"},
+         {"1", "sale", "app", "15000", "A1", "400101", "shop://done", "Rom 12", "xyz", "no.shop"}},
+        {"reserve, and an action that is no payment",
+         {{"action", "inAppReserve"}, {"appID", "a"}, {"action", "sale"}},
+         {"action=inAppReserve", "appID=a", "action=sale"},
+         {"", "", "a", "", "", "", "", "", "", "from the platform"}},
+        {"no value, unknown names, the last of a repeated key",
+         {{"message", std::nullopt}, {"colour", "red"}, {"orderID", "A1"}, {"orderID", "B2"}, {"data", ""}},
+         {"message", "colour=red", "orderID=A1", "orderID=B2", "data="},
+         {"", "", "", "", "B2", "", "", "", "", "from the platform"}},
+    };
+    for (const auto& c : cases) {
+        for (bool older : {false, true}) {
+            InAppPaymentProcessManager::resetForTests();
+            request.appIdentifierString = "from the platform";
+            if (older)
+                request.parseUrlComponentsLowerversion7(c.pieces);
+            else
+                request.parseUrlComponents(c.items);
+            const Fields got = read(request);
+            const Fields& want = c.expected;
+            const std::string label = std::string(c.name) + (older ? " (older reader)" : "");
+            EXPECT_EQ(got.version, want.version) << label;
+            EXPECT_EQ(got.action, want.action) << label;
+            EXPECT_EQ(got.appId, want.appId) << label;
+            EXPECT_EQ(got.amount, want.amount) << label;
+            EXPECT_EQ(got.orderId, want.orderId) << label;
+            EXPECT_EQ(got.serial, want.serial) << label;
+            EXPECT_EQ(got.fallback, want.fallback) << label;
+            EXPECT_EQ(got.message, want.message) << label;
+            EXPECT_EQ(got.data, want.data) << label;
+            EXPECT_EQ(got.appIdentifier, want.appIdentifier) << label;
+        }
+    }
+
+    // What only the older reader does: a piece is matched by the start of its
+    // name, and its value ends at the next "=".
+    InAppPaymentProcessManager::resetForTests();
+    request.parseUrlComponentsLowerversion7({"amountInOre=250", "orderID=A1=B2", "fallbackURL=shop://done?x=1", "dataX"});
+    EXPECT_EQ(request.amountString, "250");
+    EXPECT_EQ(request.orderIdString, "A1");
+    EXPECT_EQ(request.fallbackUrlString, "shop://done?x");
+    EXPECT_EQ(request.dataString, "");
+}
+
+TEST(InAppTextHelpers, EscapeAndSpaceEncoding) {
+    struct Case {
+        std::string text, url, encoded;
+    } cases[] = {
+        {"", "", ""},
+        {"Rom 12", "Rom%2012", "Rom%2012"},
+        {"?status=100&orderID=A1", "%3Fstatus%3D100%26orderID%3DA1", "?status=100&orderID=A1"},
+        {"a-b_c.d~e", "a-b_c.d~e", "a-b_c.d~e"},
+        {"  two  ", "%20%20two%20%20", "%20%20two%20%20"},
+        {"bl\xC3\xA5", "bl%C3%A5", "bl\xC3\xA5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InAppPaymentProcessManager::encodeUrlString(c.text), c.url) << c.text;
+        EXPECT_EQ(InAppPaymentProcessManager::encodecomponent(c.text), c.encoded) << c.text;
+        EXPECT_EQ(InAppPaymentProcessManager::decodecomponent(c.encoded), c.text) << c.text;
+    }
+    // Only "%20" is taken back; any other escape stays as it is.
+    EXPECT_EQ(InAppPaymentProcessManager::decodecomponent("a%2Fb%20c%2"), "a%2Fb c%2");
+}
+
 }  // namespace
 
 namespace {

@@ -194,6 +194,57 @@ protected:
     }
 };
 
+// The row's own ways of closing its drawer: the list's slide and the quicker
+// close that hides the remove button.
+// The loader row: a grey spinner turning in the middle of a clear view as
+// wide as the window and as high as the row was made, whatever width it was
+// given.
+TEST_F(PurchasesTabTest, TheLoaderRowTurnsItsSpinnerInTheMiddle) {
+    const double window = AppDelegate::shared()->window()->frame().width();
+    ASSERT_GT(window, 0);
+    const std::pair<double, double> sizes[] = {{320, 44}, {100, 60}, {window, 80}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        LoaderP2bTableCell cell(ui::TableViewCellStyle::Default, "loader", width, height);
+        const auto& spinner = cell.activityController;
+        ASSERT_TRUE(spinner);
+        EXPECT_EQ(spinner->style(), ui::ActivityIndicatorViewStyle::Gray);
+        EXPECT_TRUE(spinner->isAnimating());
+        const auto holder = spinner->superview();
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->superview(), cell.contentView());
+        EXPECT_EQ(holder->frame(), (ui::Rect{0, 0, window, height}));
+        EXPECT_TRUE(holder->backgroundColor() && holder->backgroundColor()->alpha == 0);
+        EXPECT_DOUBLE_EQ(spinner->frame().midX(), window / 2);
+        EXPECT_DOUBLE_EQ(spinner->frame().midY(), height / 2);
+    }
+}
+
+TEST_F(PurchasesTabTest, ARowClosesItsDrawerAtItsOwnPace) {
+    struct Case {
+        const char* name;
+        std::function<void(P2PDuePaymentTableViewCell&)> close;
+        double duration;
+    } cases[] = {
+        {"slide closed", [](P2PDuePaymentTableViewCell& c) { c.animateCellMainViewForArchiveButtonVisibility(false); }, 0.4},
+        {"hide the remove button", [](P2PDuePaymentTableViewCell& c) { c.hideArchiveButton(); }, 0.3},
+        {"close the shutter", [](P2PDuePaymentTableViewCell& c) { c.closeRightShutterTohideArchiveButton(); }, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = P2PDuePaymentTableViewCell::make(320, 72);
+        cell->updateTableCellvalue(item(MerchantType::invoice, 21, "-3"), {0, 0});
+        cell->animateCellMainViewForArchiveButtonVisibility(true);
+        ASSERT_NE(cell->mainView()->frame().x(), 0) << "the drawer stands open";
+        ui::View::resetAnimationLog();
+        c.close(*cell);
+        EXPECT_EQ(cell->cellMainViewCentreConstraint()->constant(), 0);
+        EXPECT_EQ(cell->mainView()->frame().x(), 0);
+        ASSERT_EQ(ui::View::animationLog().size(), 1u);
+        EXPECT_DOUBLE_EQ(ui::View::animationLog().back().duration, c.duration);
+    }
+}
+
 TEST_F(PurchasesTabTest, AReusedRowNeverShowsAnEarlierRowsDrawerButtons) {
     auto cell = P2PDuePaymentTableViewCell::make(320, 72);
     cell->updateTableCellvalue(item(MerchantType::webShop, 5), {0, 0});

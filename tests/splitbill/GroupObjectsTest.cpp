@@ -415,3 +415,71 @@ TEST_F(GroupObjectsTest, ACurrentGroupMadeFromAnEntryStaysUntilDroppedAndEmpties
 }
 
 }  // namespace
+
+namespace {
+
+using kesto::GroupParticipantBO;
+
+// A member's memory is let go text by text and with its expenses, while its
+// flags and counts stay; the filter list only tells its delegate.
+TEST(GroupMemberMemory, RemoveAllMemoryDropsTextsDataAndExpenses) {
+    GroupParticipantBO member;
+    using Field = kesto::Text GroupParticipantBO::*;
+    const std::pair<const char*, Field> texts[] = {
+        {"name", &GroupParticipantBO::strGroupUserName},
+        {"mobile", &GroupParticipantBO::strMobileNumber},
+        {"participant id", &GroupParticipantBO::strParticipantId},
+        {"group id", &GroupParticipantBO::strGroupId},
+        {"profile id", &GroupParticipantBO::strProfileId},
+        {"last name", &GroupParticipantBO::strGroupUserLastName},
+        {"first name", &GroupParticipantBO::strGroupUserFastName},
+        {"picture time", &GroupParticipantBO::strImageTimeStamp},
+        {"display name", &GroupParticipantBO::strGroupUserDisplayName},
+        {"picture key", &GroupParticipantBO::strImageId},
+        {"status line", &GroupParticipantBO::strExpencesStatus},
+        {"registered", &GroupParticipantBO::strRegisterInP2P},
+    };
+    for (const auto& [name, field] : texts) member.*field = std::string("set: ") + name;
+    member.dataImageContact = kesto::Bytes{1, 2, 3};
+    member.arrExpenses.push_back({"PAID", {}});
+    member.isAdmin = true;
+    member.isSettled = true;
+    member.intTotalExpencesCount = 4;
+
+    member.removeAllMemory();
+
+    for (const auto& [name, field] : texts) EXPECT_FALSE((member.*field).has_value()) << name;
+    EXPECT_FALSE(member.dataImageContact.has_value());
+    EXPECT_TRUE(member.arrExpenses.empty());
+    EXPECT_TRUE(member.isAdmin);
+    EXPECT_TRUE(member.isSettled);
+    EXPECT_EQ(member.intTotalExpencesCount, 4);
+}
+
+TEST(GroupMemberMemory, TheFilterListTellsItsDelegateAndKeepsNothing) {
+    struct Heard : kesto::GroupMemberFilterDelegate {
+        std::vector<std::string> said;
+        void addObjectTogroupMember(const std::shared_ptr<GroupParticipantBO>& m) override {
+            said.push_back("add " + m->strGroupUserName.value_or(""));
+        }
+        void removeObjectfromgroupMember(const std::shared_ptr<GroupParticipantBO>& m) override {
+            said.push_back("remove " + m->strGroupUserName.value_or(""));
+        }
+    };
+    auto ola = std::make_shared<GroupParticipantBO>();
+    ola->strGroupUserName = std::string("Ola");
+    auto kari = std::make_shared<GroupParticipantBO>();
+    kari->strGroupUserName = std::string("Kari");
+
+    kesto::GroupMemberFilter filter;
+    filter.addObject(ola);  // no delegate yet: nobody hears it
+    auto heard = std::make_shared<Heard>();
+    filter.delegate = heard;
+    filter.addObject(kari);
+    filter.addObject(ola);
+    filter.removeObject(kari);
+    EXPECT_EQ(heard->said, (std::vector<std::string>{"add Kari", "add Ola", "remove Kari"}));
+    EXPECT_EQ(filter.count(), 0u);
+}
+
+}  // namespace
