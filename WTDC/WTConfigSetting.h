@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace kesto {
 
@@ -21,6 +22,20 @@ struct WTConfigSetting {
           validateString(std::move(validateString)),
           validateInt(std::move(validateInt)),
           validateNumber(std::move(validateNumber)) {}
+
+    // Settings checked in one form only: the other two checks accept every value.
+    static WTConfigSetting initWithKey_defaultValue_validateString(std::string key, std::string defaultValue,
+                                                                   StringCheck validateString) {
+        return {std::move(key), std::move(defaultValue), std::move(validateString)};
+    }
+    static WTConfigSetting initWithKey_defaultValue_validateInt(std::string key, std::string defaultValue,
+                                                                IntCheck validateInt) {
+        return {std::move(key), std::move(defaultValue), {}, std::move(validateInt)};
+    }
+    static WTConfigSetting initWithKey_defaultValue_validateNumber(std::string key, std::string defaultValue,
+                                                                   NumberCheck validateNumber) {
+        return {std::move(key), std::move(defaultValue), {}, {}, std::move(validateNumber)};
+    }
 
     bool acceptsString(const std::string& value) const { return !validateString || validateString(value); }
     bool acceptsInt(int32_t value) const { return !validateInt || validateInt(value); }

@@ -72,8 +72,7 @@ void WTDCManager::log(const std::string& text) const {
 
 void WTDCManager::init() {
     // 1. The library's own folder in Documents.
-    const auto sandbox = platform::Sandbox::current();
-    docRootDir_ = sandbox->documents() / "WT";
+    docRootDir_ = applicationDocumentsDirectory() / "WT";
     std::error_code error;
     if (!std::filesystem::is_directory(docRootDir_, error)) {
         std::filesystem::create_directory(docRootDir_, error);

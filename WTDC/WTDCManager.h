@@ -103,6 +103,10 @@ public:
     static std::string deviceName();
     static std::string getEpochTimeInMillisec();
     bool addSkipBackupAttributeToItemAtPath(const std::filesystem::path& path);
+    // The app's Documents and Caches folders (the library's folder and the
+    // event store's).
+    static std::filesystem::path applicationDocumentsDirectory();
+    static std::filesystem::path libraryCachesDirectory();
 
     // ---- event store and collection queue
     // Queues the event's string (the facade's trackEvent).
@@ -124,6 +128,10 @@ public:
                                  bool overrideTarget);
     void removePersistentStore(const std::filesystem::path& path);
     bool collectionThreadRunning() const { return collectionThread_.joinable(); }
+    // The foreground queue's two moves: append at the end; take the first
+    // string (nothing from an empty queue).
+    static void enqueue(std::string item, std::deque<std::string>& queue);
+    static std::optional<std::string> dequeue(std::deque<std::string>& queue);
 
     // ---- the sender
     void startSendThread();
@@ -135,6 +143,9 @@ public:
     void resumeSendThread();
     // Stops the send thread for good (also when it is paused or posting).
     void stopSendThread();
+    // Returns once the send thread has ended (it ends only when stopped); at
+    // once when there is none, or when called on the send thread itself.
+    void waitForSendThreadToFinish();
     void shutdownEventTracking() { stopSendThread(); }
     void setInstanceToBackgroundMode();
     void setInstanceToForegroundMode();
@@ -150,6 +161,9 @@ public:
 
     // ---- visitor and session
     void establishVisitorId();
+    // Takes the visitor id and its method from the preferences, else the id
+    // of an older installation's store record; false when neither has one.
+    bool establishVisitorIdFromPreferences();
     std::optional<std::string> vendorId() const;
     static std::string randomId();
     bool persistVisitorIdWithMethod(const std::string& method);
@@ -187,6 +201,7 @@ private:
     // 2 s for the queue's lock.
     std::vector<std::string> takeQueued(size_t most, bool bounded);
     void persistSessionIfChanged();
+    bool visitorIdFromPreferencesLocked() KESTO_REQUIRES(sessionMutex_);
     void openStore();
     void readClientDefaults();
     void establishSessionId();
@@ -233,6 +248,9 @@ private:
     // ("Voduzuzer Thread Condition"); the pass lock is held for a whole pass and
     // by nothing else. The thread is started under the condition's lock.
     std::thread sendThread_;
+    // Whoever waits for the send thread to end joins it under this lock, so a
+    // stop and another waiter never join it at once.
+    platform::Mutex sendJoinMutex_;
     mutable platform::Mutex sendConditionMutex_;
     std::condition_variable sendThreadCondition_;
     bool paused_ KESTO_GUARDED_BY(sendConditionMutex_) = false;

@@ -32,9 +32,8 @@ bool isValid(const std::shared_ptr<WTEvent>& event) {
 }  // namespace
 
 void WTDCManager::openStore() {
-    const auto sandbox = platform::Sandbox::current();
-    const auto target = sandbox->caches() / kStoreFileName;
-    movePersistentStoreFrom(sandbox->documents() / kStoreFileName, target, false);
+    const auto target = libraryCachesDirectory() / kStoreFileName;
+    movePersistentStoreFrom(applicationDocumentsDirectory() / kStoreFileName, target, false);
     std::weak_ptr<WTConfig> config = config_;
     store_ = WTDCStore::open(target, [config](const std::string& line) {
         if (auto settings = config.lock(); settings && settings->loggingEnabled()) WTLog::line(line);
@@ -97,8 +96,21 @@ void WTDCManager::addEventToCacheAsync(const std::shared_ptr<WTEvent>& event) {
     }
     std::string value = event->description();
     platform::TimedMutexLock lock(queueMutex_);
-    queue_.push_back(std::move(value));
+    enqueue(std::move(value), queue_);
 }
+
+void WTDCManager::enqueue(std::string item, std::deque<std::string>& queue) { queue.push_back(std::move(item)); }
+
+std::optional<std::string> WTDCManager::dequeue(std::deque<std::string>& queue) {
+    if (queue.empty()) return std::nullopt;
+    std::string first = std::move(queue.front());
+    queue.pop_front();
+    return first;
+}
+
+std::filesystem::path WTDCManager::applicationDocumentsDirectory() { return platform::Sandbox::current()->documents(); }
+
+std::filesystem::path WTDCManager::libraryCachesDirectory() { return platform::Sandbox::current()->caches(); }
 
 void WTDCManager::addEventToCache(const std::shared_ptr<WTEvent>& event) {
     if (!store_ || !config_->trackingEnabled()) return;
@@ -133,9 +145,11 @@ std::vector<std::string> WTDCManager::takeQueued(size_t most, bool bounded) {
         return batch;
     }
     platform::TimedMutexLock lock(queueMutex_, std::adopt_lock);
-    const size_t count = std::min(most, queue_.size());
-    batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
-    queue_.erase(queue_.begin(), queue_.begin() + count);
+    while (batch.size() < most) {
+        auto first = dequeue(queue_);
+        if (!first) break;
+        batch.push_back(std::move(*first));
+    }
     return batch;
 }
 

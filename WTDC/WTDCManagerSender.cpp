@@ -192,6 +192,11 @@ void WTDCManager::stopSendThread() {
     }
     sendThreadCondition_.notify_all();
     if (post) post->cancel();
+    waitForSendThreadToFinish();
+}
+
+void WTDCManager::waitForSendThreadToFinish() {
+    platform::MutexLock lock(sendJoinMutex_);
     if (sendThread_.joinable() && sendThread_.get_id() != std::this_thread::get_id()) sendThread_.join();
 }
 

@@ -87,22 +87,30 @@ bool WTDCManager::persistVisitorIdWithMethod(const std::string& method) {
     return saved;
 }
 
+bool WTDCManager::establishVisitorIdFromPreferences() {
+    platform::MutexLock lock(sessionMutex_);
+    return visitorIdFromPreferencesLocked();
+}
+
+bool WTDCManager::visitorIdFromPreferencesLocked() {
+    auto defaults = platform::UserDefaults::standard();
+    visitorId_ = defaults->stringForKey(kVisitorIdKey);
+    persistedIdMethod_ = defaults->stringForKey(kIdMethodKey);
+    if (!isValidVisitorId(visitorId_) && store_) {
+        const auto rows = store_->visitors();
+        if (rows.size() == 1) visitorId_ = rows.front().primaryId ? rows.front().primaryId : rows.front().secondaryId;
+    }
+    if (!isValidVisitorId(visitorId_)) return false;
+    log("Found existing visitor id: " + *visitorId_);
+    return true;
+}
+
 void WTDCManager::establishVisitorId() {
     std::optional<std::string> method;
     {
         platform::MutexLock lock(sessionMutex_);
         if (isValidVisitorId(visitorId_)) return;
-        auto defaults = platform::UserDefaults::standard();
-        visitorId_ = defaults->stringForKey(kVisitorIdKey);
-        persistedIdMethod_ = defaults->stringForKey(kIdMethodKey);
-        if (!isValidVisitorId(visitorId_) && store_) {
-            const auto rows = store_->visitors();
-            if (rows.size() == 1) visitorId_ = rows.front().primaryId ? rows.front().primaryId : rows.front().secondaryId;
-        }
-        if (isValidVisitorId(visitorId_)) {
-            log("Found existing visitor id: " + *visitorId_);
-            return;
-        }
+        if (visitorIdFromPreferencesLocked()) return;
         visitorId_ = vendorId();
         method = "vendor_id";
         if (!isValidVisitorId(visitorId_)) {

@@ -101,6 +101,7 @@ public:
 
     // ---- what tests and the simulated phone look at
     const std::shared_ptr<platform::ui::TableView>& settingTVC() const { return settingTVC_; }
+    void setSettingTVC(std::shared_ptr<platform::ui::TableView> table) { settingTVC_ = std::move(table); }
     const std::vector<Section>& arrSettingValue() const { return arrSettingValue_; }
     bool isTouchIdOn() const { return isTouchIdOn_; }
     bool isTouchIdTokenExists() const { return isTouchIdTokenExists_; }

@@ -57,6 +57,11 @@ std::string withoutSpaces(std::string text) {
     return out;
 }
 
+std::string withoutCommas(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return text;
+}
+
 std::string withoutNoBreakSpaces(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -151,10 +156,7 @@ void ExpensesBO::spiltEqually(const std::string& total, bool onAmountEdit) {
         clientExpenseBurdenList = getEmptyBurdenList();
         return;
     }
-    for (size_t index : active) {
-        arrExpensesDistribution[index].set(key, plainText(share));
-        arrExpensesDistribution[index].set("isActive", "true");
-    }
+    distributeExpenseAmountInParticipantsWithIndividualAmount(plainText(share), onAmountEdit);
     const std::vector<size_t> picks = getParticipantBurdensWith(active, remainderOre);
     if (remainderOre > 0 && !picks.empty()) {
         Decimal sum;
@@ -186,8 +188,30 @@ void ExpensesBO::spiltEqually(const std::string& total, bool onAmountEdit) {
     // row takes the whole remainder and no hundredth is recorded.
     burdenString = "-1";
     clientExpenseBurdenList = getEmptyBurdenList();
+    distributeExpenseWithIndividualAmount(plainText(share), plainText(fromOre(shareOre + remainderOre)), onAmountEdit);
+}
+
+Decimal ExpensesBO::remainingAmount(const std::string& share, const std::string& total, long count) {
+    const Decimal shares = read::decimal(share) * Decimal::fromInteger(count);
+    const Decimal whole = read::decimal(total);
+    return shares == whole ? Decimal() : whole - shares;
+}
+
+void ExpensesBO::distributeExpenseAmountInParticipantsWithIndividualAmount(const std::string& share,
+                                                                          bool onAmountEdit) {
+    const std::string value = withoutCommas(share);
+    for (size_t index : getActiveParticipants()) {
+        arrExpensesDistribution[index].set(onAmountEdit ? "amount" : "equalValue", value);
+        arrExpensesDistribution[index].set("isActive", "true");
+    }
+}
+
+void ExpensesBO::distributeExpenseWithIndividualAmount(const std::string& /*share*/, const std::string& shareAndRest,
+                                                       bool onAmountEdit) {
+    const std::vector<size_t> active = getActiveParticipants();
+    if (active.empty()) return;
     Value& first = arrExpensesDistribution[active.front()];
-    first.set(key, plainText(fromOre(shareOre + remainderOre)));
+    first.set(onAmountEdit ? "amount" : "equalValue", withoutCommas(shareAndRest));
     strBurdenPartcipantIdentifier = textOf(first.find("splitBillParticipantId"));
     for (size_t index : active) arrExpensesDistribution[index].set("isActive", "true");
 }
@@ -338,8 +362,9 @@ Value ExpensesBO::calculateBurdenList() {
     return result;
 }
 
-void ExpensesBO::initializeLocalBurdenArray(bool /*alsoForgetMinimum*/) {
+void ExpensesBO::initializeLocalBurdenArray(bool alsoForgetMinimum) {
     localArrBurdenOnGroup = Value::array();
+    if (alsoForgetMinimum) minimumAmountDict = Value();
     for (size_t i = 0; i < arrBurdenOnGroup.count(); ++i) {
         Value* entry = arrBurdenOnGroup.elementAt(i);
         entry->set("amount", "0.00");
@@ -435,9 +460,11 @@ void ExpensesBO::webServiceCallForGetExpenseDistribution(const std::string& expe
 void ExpensesBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
     auto block = blockWebserviceCallback();
     switch (tag) {
+        case ServiceTag::removeExpense:
+            deleteExpence(reply);
+            [[fallthrough]];
         case ServiceTag::addExpense:
         case ServiceTag::editExpense:
-        case ServiceTag::removeExpense:
             objExpensesServiceAccess_.cancel();
             if (block) block({}, 0, tag);
             break;

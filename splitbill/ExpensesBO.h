@@ -73,6 +73,9 @@ public:
     // The burden change list sent with the next add, edit or remove.
     platform::Value localArrBurdenOnGroup = platform::Value::array();
     platform::Value localClientExpenseBurdenList = platform::Value::array();
+    // Declared for the burden work; only initializeLocalBurdenArray(true)
+    // touches it, to forget it.
+    platform::Value minimumAmountDict;
 
     // ---- distribution (the money rules)
     void getAllexpensesList();
@@ -86,6 +89,16 @@ public:
     // The share of the amount for `count`, rounded down to hundredths, as
     // two-decimal text; "0.00" for a count of 0.
     static std::string addExpenseToParticipantWithAmount(const std::string& amount, long count);
+    // What the shares leave over of the total: total − share × count, exactly
+    // (0 when they make the total; the total itself for a count of 0).
+    static platform::Decimal remainingAmount(const std::string& share, const std::string& total, long count);
+    // Writes the share into the key of every active row, which stays active.
+    void distributeExpenseAmountInParticipantsWithIndividualAmount(const std::string& share, bool onAmountEdit);
+    // The first active row takes the share and rest and names the member who
+    // carries the remainder; every active row is marked active. The share
+    // alone is not used.
+    void distributeExpenseWithIndividualAmount(const std::string& share, const std::string& shareAndRest,
+                                               bool onAmountEdit);
     // Rows (indexes into the distribution) that receive one hundredth each.
     std::vector<size_t> getParticipantBurdensWith(const std::vector<size_t>& activeRows, int64_t remainderInOre) const;
     void parseTokenizedString(const std::string& token);
@@ -114,6 +127,17 @@ public:
     void getExpenseDetails(const platform::Value& entry, const Text& listedParticipantId);
     // The request object of the call still out, or a new one.
     std::shared_ptr<ExpensesServiceAccess> checkMemoryForExpenseWebservice();
+
+    // These do nothing: a removal's answer carries nothing to read, an edit's
+    // answer is not parsed, the expense neither pays nor requests money, its
+    // rows change only through the operations above, and what it holds is
+    // freed with it.
+    void deleteExpence(const std::optional<platform::Value>& reply) { (void)reply; }
+    void parserEditExpense(const std::optional<platform::Value>& reply) { (void)reply; }
+    void makeSendMoneyResponse(const std::optional<platform::Value>& reply) { (void)reply; }
+    void makeRequestMoney(const std::optional<platform::Value>& reply) { (void)reply; }
+    void updateExpenseDistributionList() {}
+    void removeMemory() {}
 
     // The rows the add and edit calls send: copies of the rows whose
     // "isActive" is exactly "true", without "manualValue".

@@ -7,6 +7,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
+#include "splitbill/ExpensesBO.h"
 #include "splitbill/SplitBillReading.h"
 
 namespace kesto {
@@ -454,9 +455,13 @@ void GroupBO::parserGroupBurden(const Value& reply, bool isIntegrityCheck) {
             entries.push_back(reader.getGroupBurden(element));
         }
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a->amount < b->amount; });
-    for (auto& entry : entries) list->push_back(std::move(entry));
+    if (!entries.empty()) target.sortBurdenDictionary(entries, isIntegrityCheck);
+}
+
+void GroupBO::sortBurdenDictionary(const GroupBurdenList& entries, bool isIntegrityCheck) {
+    auto& list = isIntegrityCheck ? arrBurdenOnGroupIntegrityCheck : arrBurdenOnGroup;
+    if (!list) list = std::make_shared<GroupBurdenList>();
+    *list = ExpensesBO::sortGroupBurden(entries);
 }
 
 void GroupBO::retriveChatMessages(const Value& reply) {

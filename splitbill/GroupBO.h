@@ -19,6 +19,7 @@
 // latest call (RequestSlot), so a call that never answers, or is cancelled,
 // or is cut off when the app ends, frees the group with it. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,14 @@ public:
     Text strImageRefreshTimeStamp;
     Text strGroupImageId;
     std::optional<Bytes> imgUploadImage;
+    // Declared with the group, read by no operation.
+    long option = 0;
+    platform::Decimal calculatedAmount;
+    long intMaximumChatCount = 0;
+    bool isAdmin = false;
+    Text strgroupSettleMent;
+    long intTotalGroupMember = 0;
+    long intNumberOfSettlement = 0;
 
     // ---- lists of the current group
     void removeMessageandSettlement();
@@ -93,6 +102,15 @@ public:
     // The fresh copy of a line that had no settlement id; nil for a started line.
     std::shared_ptr<SplitSettlementBO> getSettlementBO(const SplitSettlementBO& line) const;
     bool checkforUpdateGroup(const Text& name) const;
+    // The elements of `list` the predicate accepts, in list order.
+    template <typename Element>
+    static std::vector<Element> filterArray(const std::function<bool(const Element&)>& predicate,
+                                            const std::vector<Element>& list) {
+        std::vector<Element> kept;
+        for (const auto& element : list)
+            if (predicate(element)) kept.push_back(element);
+        return kept;
+    }
     // amount × 100 ÷ total, and percentage × total ÷ 100, to two decimals
     // (half to even); zero for a total of zero.
     static platform::Decimal calculatePercentagewithAmount(const platform::Decimal& amount,
@@ -129,6 +147,9 @@ public:
     void parserUpdateGroup(const platform::Value& reply);
     void parseAllParticipantTogroup(const platform::Value& reply);
     void parserGroupBurden(const platform::Value& reply, bool isIntegrityCheck);
+    // Replaces the burden list the flag names (the check's or the loaded one)
+    // by `entries` ascending by amount; equal amounts keep their order.
+    void sortBurdenDictionary(const GroupBurdenList& entries, bool isIntegrityCheck);
     void retriveChatMessages(const platform::Value& reply);
     void retiveSettlement(const platform::Value& reply);
 

@@ -29,6 +29,8 @@ public:
     static platform::ui::Color grey() { return platform::ui::Color::rgb(194, 185, 186); }
     static platform::ui::Color teal() { return platform::ui::Color::rgb(0, 114, 114); }
 
+    // Declared with the line and never read: iSACTIVE, the two picture texts
+    // and transactionStatus (the settling payment's state is intstatus).
     bool iSACTIVE = false;
     std::string strSettlementid;
     std::string strTransactionRequestId;
@@ -41,6 +43,8 @@ public:
     std::string strParticipantBorrowID;
     std::string strParticipantOweID;
     std::string strgroupId;
+    std::string strParticipantFromImage;
+    std::string strParticipantToImage;
     std::string strAmount;
     std::string strNoImageFromName;
     std::string strNoImageToName;
@@ -49,6 +53,7 @@ public:
     std::string strimgBorrowerUserID;
     std::string strimgOwsUserId;
     int64_t intstatus = 0;
+    int64_t transactionStatus = 0;
     int settleMentStatus = kNothingToDo;
 
     void getSettlementBO(const platform::Value& element, const GroupParticipantList& members);

@@ -32,10 +32,13 @@ constexpr const char* kSchema[] = {
 std::shared_ptr<CoredataConstant> CoredataConstant::sharedDBManager() {
     auto& instance = sharedInstance();
     if (!instance) {
-        auto sandbox = platform::Sandbox::current();
-        instance = std::make_shared<CoredataConstant>(sandbox->documents() / kStoreFileName);
+        instance = std::make_shared<CoredataConstant>(applicationDocumentsDirectory() / kStoreFileName);
     }
     return instance;
+}
+
+std::filesystem::path CoredataConstant::applicationDocumentsDirectory() {
+    return platform::Sandbox::current()->documents();
 }
 
 void CoredataConstant::resetForTests() { sharedInstance().reset(); }

@@ -37,6 +37,8 @@ struct FavoriteContact {
     std::string phoneNumber;
     // The person's photo as PNG, or the single byte "\n" for none.
     std::vector<uint8_t> userImage;
+    // A column of the table that the app never writes or reads.
+    std::string userImageBase64;
     std::string isP2PRegistered;
 };
 
@@ -67,6 +69,8 @@ public:
     // The one instance, made (and its store opened) on the first call.
     static std::shared_ptr<CoredataConstant> sharedDBManager();
     static void resetForTests();
+    // The app's Documents folder, where the store's file lies.
+    static std::filesystem::path applicationDocumentsDirectory();
 
     explicit CoredataConstant(std::filesystem::path file);
 

@@ -11,22 +11,37 @@ using namespace SplitBillLook;
 
 std::shared_ptr<MessageCellTableViewCell> MessageCellTableViewCell::make(double, double) {
     auto cell = std::make_shared<MessageCellTableViewCell>();
-    cell->imageChatbackground = std::make_shared<ui::ImageView>(ui::Rect{12, 2, 263, 76});
-    cell->lblSender = std::make_shared<ui::Label>(ui::Rect{18, 3, 240, 30});
-    cell->lblSender->setFont(book(12));
+    cell->imageChatbackground = createImage({12, 2, 263, 76});
+    cell->lblSender = CreatAlableWithFrame({18, 3, 240, 30}, "", ui::TextAlignment::Natural, ui::Color::black(), book(12));
     cell->lblSender->setNumberOfLines(0);
-    cell->lblMessage = std::make_shared<ui::Label>(ui::Rect{18, 38, 230, 20});
-    cell->lblMessage->setFont(light(14));
+    cell->lblMessage =
+        CreatAlableWithFrame({18, 38, 230, 20}, "", ui::TextAlignment::Natural, ui::Color::black(), light(14));
     cell->lblMessage->setNumberOfLines(0);
-    cell->lblTime = std::make_shared<ui::Label>(ui::Rect{213, 3, 40, 32});
-    cell->lblTime->setFont(book(12));
-    cell->lblTime->setTextAlignment(ui::TextAlignment::Right);
+    cell->lblTime = CreatAlableWithFrame({213, 3, 40, 32}, "", ui::TextAlignment::Right, ui::Color::black(), book(12));
     for (const auto& label : {cell->lblSender, cell->lblMessage, cell->lblTime})
         cell->imageChatbackground->addSubview(label);
     cell->contentView()->addSubview(cell->imageChatbackground);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(ui::Color::clear());
     return cell;
+}
+
+std::shared_ptr<ui::ImageView> MessageCellTableViewCell::createImage(const ui::Rect& frame) {
+    return std::make_shared<ui::ImageView>(frame);
+}
+
+std::shared_ptr<ui::Label> MessageCellTableViewCell::CreatAlableWithFrame(const ui::Rect& frame,
+                                                                          const std::string& title,
+                                                                          ui::TextAlignment alignment,
+                                                                          const ui::Color& textColor,
+                                                                          const ui::Font& font) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setBackgroundColor(ui::Color::clear());
+    label->setText(title);
+    label->setTextAlignment(alignment);
+    label->setTextColor(textColor);
+    label->setFont(font);
+    return label;
 }
 
 double MessageCellTableViewCell::textHeight(const GroupChatBO& message) {

@@ -3,6 +3,7 @@
 // bubble sized to the text, grey on the left for another member's message,
 // white text on the right for the customer's own. Main thread only.
 #include <memory>
+#include <string>
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -18,6 +19,14 @@ public:
     static double textHeight(const GroupChatBO& message);
 
     void changeFrameOfEachCellToFitWithMessage(const GroupChatBO& message, double windowWidth);
+
+    // The bubble and its labels are made with these two.
+    static std::shared_ptr<platform::ui::ImageView> createImage(const platform::ui::Rect& frame);
+    static std::shared_ptr<platform::ui::Label> CreatAlableWithFrame(const platform::ui::Rect& frame,
+                                                                     const std::string& title,
+                                                                     platform::ui::TextAlignment alignment,
+                                                                     const platform::ui::Color& textColor,
+                                                                     const platform::ui::Font& font);
 
     std::shared_ptr<platform::ui::ImageView> imageChatbackground;
     std::shared_ptr<platform::ui::Label> lblSender;

@@ -18,6 +18,9 @@ class SettlementSpliteView_delegate {
 public:
     virtual ~SettlementSpliteView_delegate() = default;
     virtual void meakeSettlementFroUser(const std::shared_ptr<SplitSettlementBO>& line) { (void)line; }
+    // The owner's settlement of every member at once. The view never asks for
+    // it: the owner starts it itself, from its early-settlement question.
+    virtual void makeAsSettlementForAllUserByAdmin() {}
 };
 
 class SettlementSpliteView : public platform::ui::View,
@@ -38,6 +41,8 @@ public:
     void btnSendtMoneyClick(int tag);
     void btnRequestMoneyClick(int tag);
     bool isRegisteredParticipant(const std::string& participantId) const;
+    // Does nothing: the view shows no message of its own about a settlement.
+    void showMessageAlertMessageForSettlement() {}
 
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;
     std::shared_ptr<platform::ui::TableViewCell> cellForRowAtIndexPath(platform::ui::TableView&,

@@ -480,7 +480,8 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
     const char* identifier = byAmount ? kManuallyIdentifier : kPercentageIdentifier;
     auto cell = std::dynamic_pointer_cast<ExpensesManuallyTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = std::make_shared<ExpensesManuallyTableViewCell>(identifier, height, byAmount ? "Kr" : " %");
+        cell = byAmount ? std::make_shared<ExpensesManuallyTableViewCell>(identifier, height, "Kr")
+                        : std::make_shared<ExpensesPercentageTableViewCell>(identifier, height);
         cell->amountTxtField->setDelegate(sharedAs<ui::TextFieldDelegate>());
         cell->amountTxtField->addTarget(
             [weak, byAmount](ui::Control& control) {

@@ -136,6 +136,9 @@ void ExpensesManuallyTableViewCell::layoutSubviews() {
     titleLbl->setFrame({name.minX(), name.minY(), std::max(0.0, x - name.minX()), name.height()});
 }
 
+ExpensesPercentageTableViewCell::ExpensesPercentageTableViewCell(const std::string& identifier, double height)
+    : ExpensesManuallyTableViewCell(identifier, height, " %"), percentLabel(KrLabel) {}
+
 GroupStausPayMentListTableViewCell::GroupStausPayMentListTableViewCell(double width, double height)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "tableCellIndifier") {
     const double r = ratio();

@@ -55,6 +55,15 @@ public:
     std::shared_ptr<platform::ui::TextField> amountTxtField;
 };
 
+// The by-percentage row: the by-amount row's box with " %" after it.
+class ExpensesPercentageTableViewCell : public ExpensesManuallyTableViewCell {
+public:
+    ExpensesPercentageTableViewCell(const std::string& identifier, double height);
+
+    // The " %" after the box (the box's unit label).
+    std::shared_ptr<platform::ui::Label> percentLabel;
+};
+
 class GroupStausPayMentListTableViewCell : public platform::ui::TableViewCell {
 public:
     GroupStausPayMentListTableViewCell(double width, double height);

@@ -1,4 +1,5 @@
 #include "WTDC/WTConfig.h"
+#include "WTDC/WTConfigSetting.h"
 #include "WTDC/WTDC.h"
 #include "WTDC/WTDCManager.h"
 #include "WTDC/testing/AnalyticsInstall.h"
@@ -48,6 +49,36 @@ TEST(WTConfigTest, TheFourChecksAcceptOnlyWhatTheyShould) {
     EXPECT_TRUE(WTConfig::isValidIdMethod("custom_id"));
     EXPECT_FALSE(WTConfig::isValidIdMethod("Vendor_ID"));
     EXPECT_FALSE(WTConfig::isValidIdMethod("device_id"));
+}
+
+TEST(WTConfigTest, EachShorterSettingMakerChecksOnlyTheFormItNames) {
+    // Each check refuses one probe value; the maker sets only the check it names.
+    const auto refuseText = [](const std::string& v) { return v != "refused"; };
+    const auto refuseInt = [](int32_t v) { return v >= 0; };
+    const auto refuseNumber = [](int64_t v) { return v >= 0; };
+    struct Case {
+        const char* name;
+        WTConfigSetting setting;
+        bool text, integer, number;
+    } cases[] = {
+        {"text", WTConfigSetting::initWithKey_defaultValue_validateString("wt_dc_a", "x", refuseText), false, true,
+         true},
+        {"integer", WTConfigSetting::initWithKey_defaultValue_validateInt("wt_dc_b", "1", refuseInt), true, false,
+         true},
+        {"number", WTConfigSetting::initWithKey_defaultValue_validateNumber("wt_dc_c", "2", refuseNumber), true, true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.setting.acceptsString("refused"), c.text);
+        EXPECT_EQ(c.setting.acceptsInt(-1), c.integer);
+        EXPECT_EQ(c.setting.acceptsNumber(-1), c.number);
+        EXPECT_TRUE(c.setting.acceptsString("fine"));
+        EXPECT_TRUE(c.setting.acceptsInt(1));
+        EXPECT_TRUE(c.setting.acceptsNumber(1));
+    }
+    EXPECT_EQ(cases[1].setting.key, "wt_dc_b");
+    EXPECT_EQ(cases[1].setting.defaultValue, "1");
 }
 
 TEST(WTConfigTest, ShippedSettingsAreReadWithTheirDefaultsAndChecks) {

@@ -198,6 +198,21 @@ TEST(WTEventStoreTest, AnOlderInstallationsStoreIsMovedOnceAndAnIncompatibleOneM
     }
 }
 
+TEST(WTEventStoreTest, TheQueueTakesStringsFirstInFirstOutAndTheStoreLiesInCaches) {
+    std::deque<std::string> queue;
+    EXPECT_EQ(WTDCManager::dequeue(queue), std::nullopt);
+    for (const char* value : {"first", "second", "third"}) WTDCManager::enqueue(value, queue);
+    std::vector<std::string> taken;
+    while (auto value = WTDCManager::dequeue(queue)) taken.push_back(*value);
+    EXPECT_EQ(taken, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_TRUE(queue.empty());
+
+    AnalyticsInstall install;
+    EXPECT_EQ(WTDCManager::applicationDocumentsDirectory(), install.documents());
+    EXPECT_EQ(WTDCManager::libraryCachesDirectory(), install.caches());
+    EXPECT_EQ(WTDCManager::libraryCachesDirectory() / "Voduzuzer.sqlite", install.storePath());
+}
+
 TEST(WTEventStoreTest, AThreadsConnectionClosesWhenTheThreadEnds) {
     AnalyticsInstall install;
     auto store = WTDCStore::open(install.storePath(), {});

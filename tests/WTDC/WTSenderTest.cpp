@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -237,6 +239,20 @@ TEST_F(WTSenderTest, PauseThenStopReturnsPromptly) {
     WTDC::shutdownEventTracking();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(manager->sendThreadRunning());
+}
+
+TEST_F(WTSenderTest, WaitingForTheSendThreadLastsUntilItIsStopped) {
+    installApp();
+    auto manager = WTDCManager::sharedInstance();
+    auto waiter = std::async(std::launch::async, [manager] { manager->waitForSendThreadToFinish(); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the sender still runs";
+    WTDC::shutdownEventTracking();
+    EXPECT_EQ(waiter.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(manager->sendThreadRunning());
+    const auto start = Clock::now();
+    manager->waitForSendThreadToFinish();  // none left to wait for
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(WTSenderTest, TheForegroundResumesOnlyWhatTheBackgroundPaused) {

@@ -92,6 +92,38 @@ TEST(WTSessionTest, AFirstStartTakesTheVendorIdAndMarksTheFirstEvent) {
     EXPECT_EQ(defaults->stringForKey("id_method"), "vendor_id");
 }
 
+TEST(WTSessionTest, AnEarlierVisitorIdComesFromThePreferences) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool found;
+    } cases[] = {
+        {"an id saved before", std::string("2abc0000000000000000001500000000"), true},
+        {"an empty id", std::string(""), false},
+        {"none", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalyticsInstall install;
+        auto defaults = platform::UserDefaults::standard();
+        if (c.stored) {
+            defaults->setObject(platform::Value(*c.stored), "visitorid");
+            defaults->setObject(platform::Value("custom_id"), "id_method");
+        }
+        auto manager = WTDCManager::sharedInstance();
+        EXPECT_EQ(manager->establishVisitorIdFromPreferences(), c.found);
+        EXPECT_EQ(manager->visitorId(), c.stored);
+        // Found, it is the one every event carries and no new visitor is made.
+        auto event = screenEvent();
+        if (c.found) {
+            EXPECT_EQ(event->valueFor("WT.co_f"), c.stored);
+            EXPECT_FALSE(event->isKeySet("WT.vt_f"));
+        } else {
+            EXPECT_EQ(event->valueFor("WT.vt_f"), "1");
+        }
+    }
+}
+
 TEST(WTSessionTest, ACustomIdMethodMakesARandomIdUntilTheAppSetsOne) {
     auto settings = AnalyticsInstall::typicalSettings();
     settings.set("wt_dc_id_method", "custom_id");

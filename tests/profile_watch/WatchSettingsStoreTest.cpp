@@ -106,6 +106,7 @@ TEST_F(WatchSettingsStoreTest, TheStoreIsKeptBetweenStartsAndTheMaximumHasOneRow
     CoredataConstant::resetForTests();
     auto again = CoredataConstant::sharedDBManager();
     EXPECT_EQ(again->file(), folder / "Documents" / "iWatchConfigure.sqlite");
+    EXPECT_EQ(CoredataConstant::applicationDocumentsDirectory(), folder / "Documents");
     EXPECT_EQ(numbers(*again), std::vector<std::string>{"12345678"});
     const auto prices = again->retriveMaximumprices().value();
     ASSERT_EQ(prices.size(), 1u);

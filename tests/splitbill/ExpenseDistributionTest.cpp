@@ -221,6 +221,57 @@ TEST_F(ExpenseDistributionTest, TheRemainingAmountOfTheByAmountAndByPercentageMo
     EXPECT_TRUE(expense.getRemainingAmount().isZero());
 }
 
+TEST_F(ExpenseDistributionTest, TheRemainderOfTheSharesAndTheTwoWritesOfAnEqualSplit) {
+    struct Remainder {
+        const char* share;
+        const char* total;
+        long count;
+        const char* left;
+    } remainders[] = {
+        {"33.33", "100.00", 3, "0.01"}, {"30", "90", 3, "0"},       {"16.66", "100", 6, "0.04"},
+        {"25.00", "100.03", 4, "0.03"}, {"0.00", "0.05", 0, "0.05"}, {"100", "100", 1, "0"},
+    };
+    for (const auto& c : remainders) {
+        SCOPED_TRACE(std::string(c.share) + " x " + std::to_string(c.count) + " of " + c.total);
+        EXPECT_EQ(ExpensesBO::remainingAmount(c.share, c.total, c.count), Decimal::fromString(c.left));
+    }
+
+    // Rows 1 inactive, 2 active, 3 active by a reply's "Y".
+    openGroup(ids({"1", "2", "3"}));
+    struct Write {
+        const char* name;
+        bool onAmountEdit;
+        bool firstRowOnly;
+        std::vector<std::string> amounts, equalValues;
+        const char* carrier;
+    } writes[] = {
+        {"the share into every active row's amount", true, false, {"1=0", "2=1234.50", "3=1234.50"},
+         {"1=0", "2=0", "3=0"}, ""},
+        {"the share into every active row's equal value", false, false, {"1=0", "2=0", "3=0"},
+         {"1=0", "2=1234.50", "3=1234.50"}, ""},
+        {"share and rest into the first active row's amount", true, true, {"1=0", "2=1234.50", "3=0"},
+         {"1=0", "2=0", "3=0"}, "2"},
+        {"share and rest into the first active row's equal value", false, true, {"1=0", "2=0", "3=0"},
+         {"1=0", "2=1234.50", "3=0"}, "2"},
+    };
+    for (const auto& c : writes) {
+        SCOPED_TRACE(c.name);
+        ExpensesBO expense;
+        expense.getAllexpensesList();
+        expense.arrExpensesDistribution[0].set("isActive", "false");
+        expense.arrExpensesDistribution[2].set("isActive", "Y");
+        if (c.firstRowOnly) {
+            expense.distributeExpenseWithIndividualAmount("9.99", "1,234.50", c.onAmountEdit);
+        } else {
+            expense.distributeExpenseAmountInParticipantsWithIndividualAmount("1,234.50", c.onAmountEdit);
+        }
+        EXPECT_EQ(rowsOf(expense), c.amounts);
+        EXPECT_EQ(rowsOf(expense, "equalValue"), c.equalValues);
+        EXPECT_EQ(rowsOf(expense, "isActive"), (std::vector<std::string>{"1=false", "2=true", "3=true"}));
+        EXPECT_EQ(expense.strBurdenPartcipantIdentifier, c.carrier);
+    }
+}
+
 TEST_F(ExpenseDistributionTest, TheBurdenListsOfTheAddEditAndRemoveCalls) {
     // Members 12 and 15; 100.01 leaves one hundredth, which goes to the
     // first of the burden order.

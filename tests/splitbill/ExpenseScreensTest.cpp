@@ -172,6 +172,19 @@ TEST_F(ExpenseScreensTest, ARowUnderOneKroneOrOnePercentKeepsItsUnit) {
     type(*split, 1, "15");  // 50 %
     EXPECT_EQ(label(0), "0 %");
     EXPECT_EQ(label(1), "50,00 %");
+
+    // Each way has its own row: the box's unit is "Kr" by amount, " %" by percentage.
+    auto unit = [&](int row) {
+        auto cell = split->splitEquallyTableView()->cellForRowAtIndexPath({0, row});
+        auto byPercentage = std::dynamic_pointer_cast<kesto::ExpensesPercentageTableViewCell>(cell);
+        if (byPercentage) return "percentage row: " + byPercentage->percentLabel->text();
+        auto byAmount = std::dynamic_pointer_cast<kesto::ExpensesManuallyTableViewCell>(cell);
+        return byAmount ? "amount row: " + byAmount->KrLabel->text() : std::string("no row");
+    };
+    EXPECT_EQ(unit(0), "amount row: Kr");
+    choose(*split, 2);
+    EXPECT_EQ(unit(0), "percentage row:  %");
+    EXPECT_EQ(unit(1), "percentage row:  %");
 }
 
 TEST_F(ExpenseScreensTest, TypingStopsAtTheTotalAndAtSixCharacters) {

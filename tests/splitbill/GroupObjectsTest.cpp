@@ -4,6 +4,7 @@
 // pages, the percentage conversions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 
 #include "SplitBillTestSupport.h"
@@ -101,6 +102,29 @@ TEST_F(GroupObjectsTest, MembersAreReadFromTheirRecordsTheLoggedInOneFirst) {
     EXPECT_TRUE(members[2]->isSettled);
     EXPECT_EQ(members[2]->colorStatus, kesto::GroupParticipantBO::doneColor());
     EXPECT_TRUE(group->isExpensesAdded);
+}
+
+TEST_F(GroupObjectsTest, FilteringAListKeepsWhatThePredicateAcceptsInItsOrder) {
+    using Member = std::shared_ptr<kesto::GroupParticipantBO>;
+    auto group = openGroup({{"1", true, true, true}, {"2", false, false, true}, {"3"}, {"4", false, false, true}});
+    struct Case {
+        const char* name;
+        std::function<bool(const Member&)> predicate;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"done", [](const Member& m) { return m->isSettled; }, {"1", "2", "4"}},
+        {"not done", [](const Member& m) { return !m->isSettled; }, {"3"}},
+        {"the administrator", [](const Member& m) { return m->isAdmin; }, {"1"}},
+        {"nobody", [](const Member&) { return false; }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> kept;
+        for (const auto& m : GroupBO::filterArray(c.predicate, *group->arrGroupParticipant))
+            kept.push_back(m->strParticipantId.value_or(""));
+        EXPECT_EQ(kept, c.kept);
+    }
+    EXPECT_TRUE(GroupBO::filterArray<Member>([](const Member&) { return true; }, {}).empty());
 }
 
 TEST_F(GroupObjectsTest, TheGroupBurdenIsSortedStablyAndTheCheckFillsOnlyItsOwnList) {

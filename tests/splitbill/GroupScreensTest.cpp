@@ -17,6 +17,7 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/ViewUtilities.h"
 #include "splitbill/screens/ChatMesageView.h"
+#include "splitbill/screens/MessageCellTableViewCell.h"
 #include "splitbill/screens/GroupViewController.h"
 #include "splitbill/screens/SplitBillMessageViewController.h"
 #include "splitbill/screens/ExpencesDetailViewController.h"
@@ -86,6 +87,44 @@ TEST_F(GroupScreensTest, TheChatSendsAtMost512CharactersAndNothingBlank) {
     panel->textViwMessage()->setText(std::string(511, 'a'));
     EXPECT_TRUE(panel->shouldChangeTextInRange(*panel->textViwMessage(), {0, 0}, "b"));
     EXPECT_FALSE(panel->shouldChangeTextInRange(*panel->textViwMessage(), {0, 10}, "bc"));
+}
+
+TEST_F(GroupScreensTest, TheChatRowsLabelsAndBubbleAreMadeAsTheirHelpersGiveThem) {
+    namespace ui = platform::ui;
+    using kesto::MessageCellTableViewCell;
+    using namespace kesto::SplitBillLook;
+    struct Case {
+        ui::Rect frame;
+        const char* title;
+        ui::TextAlignment alignment;
+        ui::Color colour;
+        ui::Font font;
+    } cases[] = {
+        {{18, 3, 240, 30}, "Kari...", ui::TextAlignment::Natural, ui::Color::darkGray(), book(12)},
+        {{213, 3, 40, 32}, "10:00", ui::TextAlignment::Right, ui::Color::whiteColor(), book(12)},
+        {{8, 38, 240, 20}, "", ui::TextAlignment::Center, ui::Color::rgb(0, 114, 114), light(14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto label = MessageCellTableViewCell::CreatAlableWithFrame(c.frame, c.title, c.alignment, c.colour, c.font);
+        EXPECT_EQ(label->frame(), c.frame);
+        EXPECT_EQ(label->text(), c.title);
+        EXPECT_EQ(label->textAlignment(), c.alignment);
+        EXPECT_EQ(label->textColor(), c.colour);
+        EXPECT_EQ(label->font(), c.font);
+        EXPECT_EQ(label->backgroundColor(), std::optional<ui::Color>(ui::Color::clear()));
+    }
+    EXPECT_EQ(MessageCellTableViewCell::createImage({12, 2, 263, 76})->frame(), (ui::Rect{12, 2, 263, 76}));
+
+    // The row: sender and time in the book face 12, the time to the right,
+    // the message in the light face 14, all three inside the bubble.
+    const auto row = MessageCellTableViewCell::make(320, 85);
+    EXPECT_EQ(row->lblSender->font(), book(12));
+    EXPECT_EQ(row->lblTime->font(), book(12));
+    EXPECT_EQ(row->lblTime->textAlignment(), ui::TextAlignment::Right);
+    EXPECT_EQ(row->lblMessage->font(), light(14));
+    for (const auto& label : {row->lblSender, row->lblMessage, row->lblTime})
+        EXPECT_EQ(label->superview(), row->imageChatbackground);
 }
 
 TEST_F(GroupScreensTest, TheMessageBarGrowsWithItsTextAndGoesBackWithoutKeyboard) {
