@@ -129,7 +129,7 @@ void PaymentServiceAccess::requestMoneyToNormalUser(const P2pUserFields&, const 
 void PaymentServiceAccess::requestMoneyForSpiltbill(const P2pUserFields&, const std::string&, Completion) {}
 void PaymentServiceAccess::makePaymentForNormalUser(const P2pUserFields&, const std::string&, bool, bool, Completion) {}
 void PaymentServiceAccess::sendMoneyForSpiltbill(const P2pUserFields&, const std::string&, bool, Completion) {}
-void PaymentServiceAccess::seachUserDetail(const P2pUserFields&, const std::string&, Completion) {}
+void PaymentServiceAccess::seachUserDetail(const std::string&, Completion) {}
 void PaymentServiceAccess::getPanhashWithBlock(Completion) {}
 
 }  // namespace kesto

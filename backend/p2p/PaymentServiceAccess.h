@@ -73,7 +73,7 @@ public:
                                   Completion completionBlock);
     void sendMoneyForSpiltbill(const P2pUserFields& person, const std::string& url, bool is3DSecuredAuthenticated,
                                Completion completionBlock);
-    void seachUserDetail(const P2pUserFields& person, const std::string& url, Completion completionBlock);
+    void seachUserDetail(const std::string& url, Completion completionBlock);
     void getPanhashWithBlock(Completion completionBlock);
 
 private:

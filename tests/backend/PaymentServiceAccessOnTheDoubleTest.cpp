@@ -110,4 +110,20 @@ TEST_F(PaymentServiceAccessOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGol
     }
 }
 
+TEST_F(PaymentServiceAccessOnTheDoubleTest, ATillPaymentWhoseAmountIsNoNumberIsNotSent) {
+    for (const kesto::Text& amount : {t("abc"), kesto::Text()}) {
+        SCOPED_TRACE(amount.value_or("(nil)"));
+        env.backend->clearRecords();
+        auto service = std::make_shared<PaymentServiceAccess>();
+        int answers = 0;
+        service->processPaymentForBusiness(P2BPaymentFields{amount, t("TX-1001"), t("Takk")},
+                                           kesto::Utils::getP2BBaseURL() + "v1/payment/process", false,
+                                           [&](const kesto::CallOutcome&) { ++answers; });
+        EXPECT_EQ(answers, 0) << "never inside the call";
+        env.run();
+        EXPECT_EQ(answers, 1);
+        EXPECT_TRUE(env.backend->records().empty());
+    }
+}
+
 }  // namespace
