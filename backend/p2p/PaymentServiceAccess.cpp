@@ -1,5 +1,6 @@
 #include "backend/p2p/PaymentServiceAccess.h"
 
+#include "backend/loyalty/P2BSearchUserWebAcess.h"
 #include "backend/merchant/MerchantBodies.h"
 #include "backend/merchant/P2BTransactionRequest.h"
 #include "backend/p2p/P2pBodies.h"
@@ -80,7 +81,11 @@ void PaymentServiceAccess::sendMerchantCall(const char* path, const std::optiona
         for (const auto& [key, value] : body->entries()) fields.emplace_back(key, value);
         text = dictionaryBody(fields);
     }
-    sendWithoutLoader(Utils::getP2BBaseURL() + path, text, std::move(completion));
+    // The merchant service reads the token of these calls from the header.
+    std::optional<platform::UrlRequest> request;
+    if (text) request = P2BSearchUserWebAcess::addTokenToheader(
+                  Utils::createPostRequestForURLString(Utils::getP2BBaseURL() + path, *text));
+    sendWithoutLoader(std::move(request), std::move(completion));
 }
 
 namespace {

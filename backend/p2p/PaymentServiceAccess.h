@@ -9,8 +9,9 @@
 //
 // The app calls only the first three; the others stay for callers that may
 // come: detail, reject and fee calls of their own, the till payment, and the
-// merchant calls the newer road carries (here on the older road, the token
-// first in the body as every older call). The calls listed last do nothing.
+// merchant calls the newer road carries (here on the older road: the token
+// first in the body as every older call, and in the "Authorization" header,
+// where the merchant service reads it). The calls listed last do nothing.
 //
 // One object per business object (std::make_shared); main thread only.
 #include <string>
@@ -77,7 +78,8 @@ public:
     void getPanhashWithBlock(Completion completionBlock);
 
 private:
-    // POSTs {tokenID, then the entries of `body`} to `path` on the merchant base.
+    // POSTs {tokenID, then the entries of `body`} to `path` on the merchant
+    // base, the token in the header too.
     void sendMerchantCall(const char* path, const std::optional<platform::Value>& body, Completion completion);
 };
 

@@ -1,8 +1,8 @@
 // The payment service's calls that the app does not make, against the
 // back-end double: each one's address and golden body as the double received
 // them, and the double's answer. The merchant calls travel the older road
-// with the token first in the body, where the newer road sends it as a
-// header.
+// with the token first in the body and, as the double reads these paths'
+// token only there, in the header.
 #include <gtest/gtest.h>
 
 #include "backend/p2p/PaymentServiceAccess.h"
@@ -14,8 +14,6 @@ namespace {
 using kesto::P2BPaymentFields;
 using kesto::P2pUserFields;
 using kesto::PaymentServiceAccess;
-using Completion = kesto::ConnectionUtility::Completion;
-using DoubleCall = std::function<void(PaymentServiceAccess&, Completion)>;
 
 using kesto::testing::t;
 
@@ -28,24 +26,10 @@ P2pUserFields personWithItem(const char* transactionId, const char* amount) {
     return person;
 }
 
-// The reply's code in either form: the older top-level "errorCode" or the
-// envelope's "responseInfo"."responseCode".
-std::string replyCode(const kesto::testing::DoubleExchange& answer) {
-    if (const auto* info = answer.reply.find("responseInfo"))
-        if (const auto* code = info->find("responseCode")) return code->describe();
-    return answer.code();
-}
-
 class PaymentServiceAccessOnTheDoubleTest : public kesto::testing::DoubleAccountAreasTest {};
 
 TEST_F(PaymentServiceAccessOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGoldenBody) {
-    struct Case {
-        const char* name;
-        DoubleCall call;
-        std::string key;
-        std::string golden;
-        std::string code;
-    };
+    using Case = kesto::testing::GoldenCall<PaymentServiceAccess>;
     const kesto::Text T = token;
     const std::string p2p = "/p2pMobileWebService/";
     const std::string p2b = "/p2bMobileWebService/";
@@ -98,16 +82,7 @@ TEST_F(PaymentServiceAccessOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGol
          p2b + "v1/payment/p2b/checkout", R"({"tokenID":"{T}","transactionId":"TX-4001","saleUnitId":"SU-4001"})",
          "9000"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto answer = exchange<PaymentServiceAccess>(c.call);
-        EXPECT_EQ(answer.record.endpointKey, c.key);
-        EXPECT_TRUE(goldenBody(answer, c.golden));
-        EXPECT_EQ(replyCode(answer), c.code) << answer.body;
-        if (c.code == "9000") {
-            EXPECT_TRUE(answer.record.problems.empty()) << ::testing::PrintToString(answer.record.problems);
-        }
-    }
+    expectGoldenCalls(cases);
 }
 
 TEST_F(PaymentServiceAccessOnTheDoubleTest, ATillPaymentWhoseAmountIsNoNumberIsNotSent) {

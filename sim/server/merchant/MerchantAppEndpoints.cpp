@@ -40,7 +40,7 @@ Value validate(EndpointCall& call) {
 }
 
 Value fetchSaleUnit(EndpointCall& call) {
-    const auto caller = call.caller(headerOrBody(call));
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "sale unit asked without a logged-on token");
     const auto serial = call.text("merchantSerialNumber");
     if (!serial) return call.failEnveloped(kBadBody, "no merchantSerialNumber");
@@ -100,7 +100,7 @@ Value registerInApp(EndpointCall& call) {
 // registered with. Sent with or without "authenticationInfo" (after 3-D
 // Secure, or at once).
 Value processInApp(EndpointCall& call) {
-    const auto caller = call.caller(headerOrBody(call));
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "in-app process without a logged-on token");
     const auto action = textIn(call, "transactionInfo", "action");
     const auto id = textIn(call, "transactionInfo", "kestoTransactionId");

@@ -4,8 +4,7 @@
 // literal paths, answered in the service reply envelope from the world's
 // merchant part. Most carry the session token in the "Authorization" header;
 // the till register and process carry it in the body, the merchant
-// validation in both. The details, the sale-unit look-up, the in-app process
-// and the check-out also take it in the body, from the older road.
+// validation in both.
 //
 // What the handlers share: the failure codes they answer, reading the body's
 // nested keys, and the reply objects the app's merchant models read (one sale
@@ -34,13 +33,6 @@ inline constexpr const char* kUnknownMerchant = "7000";  // no such sale unit, o
 inline constexpr const char* kNoSuchPayment = "7004";    // not the customer's, or not in a state for the call
 inline constexpr const char* kCheckedOut = "7012";       // already checked out
 inline constexpr const char* kNoCheckOut = "7013";       // nothing to check out
-
-// Where a call the newer road sends with the "Authorization" header carries
-// its token: the header when there is one, else the body's "tokenID", as the
-// older road's payment service sends the same calls.
-inline TokenPlace headerOrBody(const EndpointCall& call) {
-    return call.headerToken() ? TokenPlace::header : TokenPlace::body;
-}
 
 // "/p2bMobileWebService/<path>".
 std::string path(const char* servicePath);

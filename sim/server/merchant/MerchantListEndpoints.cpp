@@ -107,7 +107,7 @@ Value saleUnitTransactions(EndpointCall& call) {
 // the token's data key) when the payment has one.
 Value detail(EndpointCall& call, const char* idKey,
              MerchantPayment* (MerchantWorld::*find)(const std::string&, const std::string&)) {
-    const auto caller = call.caller(headerOrBody(call));
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "detail asked without a logged-on token");
     const auto id = textIn(call, "transactionInfo", idKey);
     if (!id) return call.failEnveloped(kBadBody, std::string("no transactionInfo.") + idKey);

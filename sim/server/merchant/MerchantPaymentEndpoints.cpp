@@ -202,7 +202,7 @@ Value invoiceDocument(EndpointCall& call) {
 }
 
 Value checkOut(EndpointCall& call) {
-    const auto caller = call.caller(headerOrBody(call));
+    const auto caller = call.caller(TokenPlace::header);
     if (!caller) return call.failEnveloped(kTokenRefused, "check-out without a logged-on token");
     const auto id = call.text("transactionId");
     const auto saleUnitId = call.text("saleUnitId");
