@@ -4,11 +4,11 @@
 #include "backend/road/SBJSON.h"
 #include "backend/session/SessionHost.h"
 #include "backend/Utils/ServiceRequest.h"
+#include "backend/merchant/MerchantBodies.h"
 #include "backend/merchant/P2BInvoiceSecureURLInfo.h"
 #include "backend/merchant/P2BRequest.h"
 #include "backend/merchant/P2BTransactionOwner.h"
 #include "backend/road/RequestBody.h"
-#include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/SessionValues.h"
 
 namespace kesto {
@@ -30,13 +30,6 @@ InAppPaymentRequestTexts inAppRequest() {
 // caller leaves the key out when the platform gave none (no source
 // application), as for every value not set.
 Text identifierOrEmpty(const InAppPaymentRequestTexts& inApp) { return inApp.appIdentifierString.value_or(""); }
-
-Value secureStatus(bool passed) { return Value::object({{"3DSecureStatus", passed ? "true" : "false"}}); }
-
-std::string withoutCharacter(std::string text, char removed) {
-    std::erase(text, removed);
-    return text;
-}
 
 }  // namespace
 
@@ -216,13 +209,9 @@ void TransactionDataHandler::authenticatePushNotificationRequestForTransactionId
 
 void TransactionDataHandler::authenticateInAppRequestForTransactionId(const Text& transactionId, bool passed,
                                                                       ResponseCompletion completion) {
-    const auto inApp = inAppRequest();
-    const auto body = objectFromKeyList({
-        {"transactionInfo", objectFromKeyList({{"action", RequestBody::text(inApp.actionString)},
-                                               {"kestoTransactionId", RequestBody::text(transactionId)}})},
-        {"authenticationInfo", secureStatus(passed)},
-    });
-    post("v1/payment/inapp/process", tokenHeader(), body, markForRemoval(), std::move(completion));
+    post("v1/payment/inapp/process", tokenHeader(),
+         MerchantBodies::inAppProcess(transactionId, passed), markForRemoval(),
+         std::move(completion));
 }
 
 Text TransactionDataHandler::normalisedPrice(const Text& price) {
@@ -243,28 +232,16 @@ Text TransactionDataHandler::normalisedPrice(const Text& price) {
 void TransactionDataHandler::authenticateP2BRequestForTransactionId(const Text& paymentId, const Text& price,
                                                                     const Text& transactionText, bool passed,
                                                                     ResponseCompletion completion) {
-    const std::string text = transactionText && !transactionText->empty() ? *transactionText : "kesto";
-    const auto body = objectFromKeyList({
-        {"tokenID", RequestBody::text(Utils::getTokenID())},
-        {"netsTransactionId", RequestBody::text(paymentId)},
-        {"transactionText", Value(text)},
-        {"authenticatedVia3dSecure", Value(passed ? "true" : "false")},
-        {"transactionAmount", RequestBody::text(normalisedPrice(price))},
-    });
-    post("v1/payment/process", {}, body, markForRemoval(), std::move(completion));
+    post("v1/payment/process", {},
+         MerchantBodies::tillProcess(paymentId, transactionText, passed, normalisedPrice(price)), markForRemoval(),
+         std::move(completion));
 }
 
 void TransactionDataHandler::registerP2BForSalesUnitId(const Text& saleUnitId, const Text& salesUnitNumber,
                                                        const Text& amount, ResponseCompletion completion) {
-    // A missing amount or one that is not a number is missing: never sent as 0 or "NaN".
-    Text requestAmount;
-    if (amount) {
-        const std::string converted = Utils::convertStringToTwoDigit(amount);
-        if (converted != "NaN") requestAmount = withoutCharacter(converted, ',');
-    }
     const auto body = objectFromKeyList({
         {"tokenID", RequestBody::text(Utils::getTokenID())},
-        {"transactionAmount", RequestBody::text(requestAmount)},
+        {"transactionAmount", RequestBody::text(MerchantBodies::twoDigitAmount(amount))},
         {"paymentCardId", RequestBody::text(Utils::getCardID())},
         {"salesUnitNumber", RequestBody::text(salesUnitNumber)},
         {"receiverMobileNumber", Value("")},
@@ -296,11 +273,9 @@ void TransactionDataHandler::registerInAppForSalesUnitNumber(const Text& merchan
 
 void TransactionDataHandler::processInAppForTransactionId(const Text& transactionId,
                                                           ResponseCompletion completion) {
-    const auto body = objectFromKeyList({
-        {"transactionInfo", objectFromKeyList({{"action", RequestBody::text(inAppRequest().actionString)},
-                                               {"kestoTransactionId", RequestBody::text(transactionId)}})},
-    });
-    post("v1/payment/inapp/process", tokenHeader(), body, nullptr, std::move(completion));
+    post("v1/payment/inapp/process", tokenHeader(),
+         MerchantBodies::inAppProcess(transactionId, std::nullopt), nullptr,
+         std::move(completion));
 }
 
 void TransactionDataHandler::fetchMerchantDetailforSerialNo(const Text& merchantSerialNumber,
@@ -363,11 +338,8 @@ void TransactionDataHandler::fetchInvoiceSecureURLForInvoiceId(const Text& invoi
 void TransactionDataHandler::initiateCheckOutForTransactionId(const Text& transactionId,
                                                               const Text& saleUnitId,
                                                               ResponseCompletion completion) {
-    const auto body = objectFromKeyList({
-        {"transactionId", RequestBody::text(transactionId)},
-        {"saleUnitId", RequestBody::text(saleUnitId)},
-    });
-    post("v1/payment/p2b/checkout", tokenHeader(), body, nullptr, std::move(completion));
+    post("v1/payment/p2b/checkout", tokenHeader(), MerchantBodies::checkOut(transactionId, saleUnitId), nullptr,
+         std::move(completion));
 }
 
 }  // namespace kesto

@@ -61,9 +61,7 @@ void P2PPaymentWebService::rejectMoneyRequst(const P2pUserFields& person, Comple
 }
 
 void P2PPaymentWebService::getTransactionDetail(const P2pUserFields& person, Completion completionBlock) {
-    sendWithoutLoader(p2pURL("payment/getTransactionDetailsV02"),
-                      dictionaryBody({sessionTokenField(),
-                                      {"transactionDetailId", text(person.transaction.strTransactionId)}}),
+    sendWithoutLoader(p2pURL("payment/getTransactionDetailsV02"), dictionaryBody(P2pBodies::transactionDetail(person)),
                       std::move(completionBlock));
 }
 
@@ -115,6 +113,11 @@ void P2PPaymentWebService::processP2pPayment(const P2pUserFields& person, bool a
                       dictionaryBody(fields), std::move(completionBlock));
 }
 
+void P2PPaymentWebService::autheticateP2pPayment(const P2pUserFields& person, Completion /*completionBlock*/) {
+    // The kind is read, and no kind leads to a request.
+    static_cast<void>(person.paymentType);
+}
+
 void P2PPaymentWebService::registerP2pPayment(const P2pUserFields& person, Completion completionBlock) {
     const int kind = person.paymentType;
     if (kind != 1 && kind != 3 && kind != 5) {
@@ -122,9 +125,8 @@ void P2PPaymentWebService::registerP2pPayment(const P2pUserFields& person, Compl
         return;
     }
     sendWithoutLoader(p2pURL("payment/getSurchargeFee"),
-                      dictionaryBody({sessionTokenField(),
-                                      {"transactionAmount", text(withoutSpaces(person.transaction.strTransactionAmount))},
-                                      {"cardId", text(Utils::getCardID())}}),
+                      dictionaryBody(P2pBodies::registration(withoutSpaces(person.transaction.strTransactionAmount),
+                                                             Utils::getCardID())),
                       std::move(completionBlock));
 }
 

@@ -39,6 +39,8 @@ public:
     // "splitBillPayment/makePayment" (adds the settlement id). A missing fee is
     // sent as "", a missing 3-D Secure address as "false".
     void processP2pPayment(const P2pUserFields& person, bool autheticationRequired, Completion completionBlock);
+    // Reads the payment kind and sends nothing; the block is never called.
+    void autheticateP2pPayment(const P2pUserFields& person, Completion completionBlock);
     // Kinds 1, 3 and 5: "payment/getSurchargeFee" with the amount (spaces
     // removed) and the session's card id.
     void registerP2pPayment(const P2pUserFields& person, Completion completionBlock);

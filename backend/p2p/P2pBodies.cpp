@@ -18,4 +18,20 @@ Value textOr(const Text& value, const char* fallback) {
 
 std::string p2pURL(const char* path) { return Utils::getP2PBaseURL() + path; }
 
+std::vector<EndpointClient::Field> transactionDetail(const P2pUserFields& person) {
+    return {EndpointClient::sessionTokenField(),
+            {"transactionDetailId", EndpointClient::text(person.transaction.strTransactionId)}};
+}
+
+std::vector<EndpointClient::Field> feeBeforePayment(const P2pUserFields& person) {
+    return {EndpointClient::sessionTokenField(),
+            {"transactionAmount", EndpointClient::text(person.transaction.strTransactionAmount)}};
+}
+
+std::vector<EndpointClient::Field> registration(const Text& transactionAmount, const Text& cardId) {
+    return {EndpointClient::sessionTokenField(),
+            {"transactionAmount", EndpointClient::text(transactionAmount)},
+            {"cardId", EndpointClient::text(cardId)}};
+}
+
 }  // namespace kesto::P2pBodies

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "backend/p2p/P2pRequestFields.h"
 #include "backend/road/EndpointClient.h"
 
 namespace kesto::P2pBodies {
@@ -15,5 +18,13 @@ std::optional<platform::Value> encipheredNumber(const Text& plainNumber);
 platform::Value textOr(const Text& value, const char* fallback);
 // The person-to-person service's address of `path`.
 std::string p2pURL(const char* path);
+
+// The bodies more than one call sends, the session token first:
+// {tokenID, transactionDetailId: the item's transaction id};
+std::vector<EndpointClient::Field> transactionDetail(const P2pUserFields& person);
+// {tokenID, transactionAmount: the item's amount unchanged};
+std::vector<EndpointClient::Field> feeBeforePayment(const P2pUserFields& person);
+// {tokenID, transactionAmount, cardId}: a payment's registration.
+std::vector<EndpointClient::Field> registration(const Text& transactionAmount, const Text& cardId);
 
 }  // namespace kesto::P2pBodies

@@ -35,4 +35,11 @@ struct P2BSurchargeFields {
     Text saleUnitId;
 };
 
+// A merchant till payment, as the older road's business payment sends it.
+struct P2BPaymentFields {
+    Text amount;             // the transaction's amount
+    Text netsTransactionId;  // the payment provider's id from the registration
+    Text transactionText;
+};
+
 }  // namespace kesto

@@ -167,6 +167,10 @@ int32_t BaseBO::errorCodeFromWebservice(const std::optional<Value>& dictionary) 
     return ReplyCode::noCodeInReply;
 }
 
+void BaseBO::executeResponce(WebserviceCallback /*block*/) {}
+
+void BaseBO::checkNetworkisAvailable() {}
+
 void BaseBO::manageErrorIncaseoflazyLoading(int32_t code) {
     hideIndicator();
     const auto action = SessionEndingCodes::actionFor(code);

@@ -144,6 +144,11 @@ public:
     // outcome is unknown instead of asking the customer to try again.
     bool isLastOutcomeUnknown() const { return lastOutcomeUnknown_; }
 
+    // Two overridable operations that do nothing here; no subclass gives them
+    // a body.
+    virtual void executeResponce(WebserviceCallback block);
+    virtual void checkNetworkisAvailable();
+
     // Success hook: the whole reply with its tag; empty here. The group-message
     // page (1507) also gets its failures here, as nil.
     virtual void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag);

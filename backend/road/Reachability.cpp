@@ -55,6 +55,16 @@ std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
     return make({ReachabilityTarget::Kind::linkLocal, "169.254.0.0"});
 }
 
+Reachability::Block Reachability::reachableBlock() {
+    std::lock_guard lock(blocksMutex_);
+    return reachableBlock_;
+}
+
+Reachability::Block Reachability::unreachableBlock() {
+    std::lock_guard lock(blocksMutex_);
+    return unreachableBlock_;
+}
+
 void Reachability::setReachableBlock(Block block) {
     std::lock_guard lock(blocksMutex_);
     reachableBlock_ = std::move(block);

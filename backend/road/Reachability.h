@@ -59,7 +59,9 @@ public:
 
     bool reachableOnWWAN() const { return reachableOnWWAN_; }
     void setReachableOnWWAN(bool on) { reachableOnWWAN_ = on; }
+    Block reachableBlock();
     void setReachableBlock(Block block);
+    Block unreachableBlock();
     void setUnreachableBlock(Block block);
 
 private:

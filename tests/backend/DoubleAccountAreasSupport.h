@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DoubleLogOnSupport.h"
 #include "EndpointTestSupport.h"
@@ -25,10 +26,24 @@ struct DoubleExchange {
     platform::Value reply = platform::Value::object();
     std::string body;  // the reply text
 
+    // The reply's code in either form: the older top-level "errorCode" or the
+    // envelope's "responseInfo"."responseCode".
     std::string code() const {
+        if (const auto* info = reply.find("responseInfo"))
+            if (const auto* code = info->find("responseCode")) return code->describe();
         const auto* code = reply.find("errorCode");
         return code ? code->describe() : "";
     }
+};
+
+// One call of a table of calls against the double.
+template <typename Service>
+struct GoldenCall {
+    const char* name;
+    std::function<void(Service&, ConnectionUtility::Completion)> call;
+    std::string key;     // the endpoint key the double filed the request under
+    std::string golden;  // the body, as goldenBody reads it
+    std::string code;    // the code the double answered
 };
 
 class DoubleAccountAreasTest : public ::testing::Test {
@@ -72,6 +87,23 @@ protected:
         return bodyMatches(exchange.record.body, golden, [this](const std::string& cipher) -> Text {
             return sim::FieldCipher::decipherText(dataKey, cipher);
         });
+    }
+
+    // Runs each call on a fresh service object: the double filed it under its
+    // key with its golden body and answered its code, and found nothing wrong
+    // in a call it answered 9000.
+    template <typename Service>
+    void expectGoldenCalls(const std::vector<GoldenCall<Service>>& calls) {
+        for (const auto& c : calls) {
+            SCOPED_TRACE(c.name);
+            const auto answer = exchange<Service>(c.call);
+            EXPECT_EQ(answer.record.endpointKey, c.key);
+            EXPECT_TRUE(goldenBody(answer, c.golden));
+            EXPECT_EQ(answer.code(), c.code) << answer.body;
+            if (c.code == "9000") {
+                EXPECT_TRUE(answer.record.problems.empty()) << ::testing::PrintToString(answer.record.problems);
+            }
+        }
     }
 
     // A number the double sent enciphered, read with the app's own cipher.

@@ -119,6 +119,23 @@ TEST_F(NewerRoadTransportTest, AnswersArriveOnTheMainLoopAsStatusAndText) {
     EXPECT_EQ(env.transport->requests()[0].method, "POST");
 }
 
+TEST_F(NewerRoadTransportTest, TheAccessorsGetSendsItsParametersAsAQuery) {
+    env.transport->setDefaultReply(FakeReply::body(200, R"({"y":2})"));
+    TransportAnswer answer;
+    kesto::DataHandler().sendGETDataToURL("https://h/p", {{"Authorization", "Token T"}}, std::string("a=1,b=2"),
+                                          answer.block());
+    env.run();
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"y":2})");
+    ASSERT_EQ(env.transport->requests().size(), 1u);
+    const auto& sent = env.transport->requests()[0];
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.url, "https://h/p?a=1&b=2");
+    EXPECT_EQ(sent.valueForHeader("Authorization"), "Token T");
+    EXPECT_TRUE(sent.body.empty());
+}
+
 TEST_F(NewerRoadTransportTest, TransportDeliveryMapsToStatusAndBody) {
     auto response = [](int status) {
         UrlResponse r;

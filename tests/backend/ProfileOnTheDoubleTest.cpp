@@ -49,13 +49,7 @@ protected:
 };
 
 TEST_F(ProfileOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGoldenBody) {
-    struct Case {
-        const char* name;
-        DoubleCall call;
-        std::string key;
-        std::string golden;
-        std::string code;
-    };
+    using Case = kesto::testing::GoldenCall<ProfileServiceAccess>;
     const Text T = token;
     const std::string p2p = "/p2pMobileWebService/";
     const std::vector<Case> cases = {
@@ -172,16 +166,7 @@ TEST_F(ProfileOnTheDoubleTest, EveryCallReachesItsHandlerWithItsGoldenBody) {
         {"removal of a card that is gone", [](auto& s, auto d) { s.deletePaymentCardId(t("7102"), d); },
          p2p + "paymentCard/deletePaymentCard", R"({"tokenID":"{T}","paymentCardDetailID":"7102"})", "1024"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto answer = run(c.call);
-        EXPECT_EQ(answer.record.endpointKey, c.key);
-        EXPECT_TRUE(goldenBody(answer, c.golden));
-        EXPECT_EQ(answer.code(), c.code) << answer.body;
-        if (c.code == "9000") {
-            EXPECT_TRUE(answer.record.problems.empty()) << ::testing::PrintToString(answer.record.problems);
-        }
-    }
+    expectGoldenCalls(cases);
 }
 
 TEST_F(ProfileOnTheDoubleTest, CardRegistrationsAddAndReplaceCards) {
