@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kesto {
 
@@ -52,6 +53,18 @@ public:
 
     int compare(const Ptr& other) const;
     bool isEqualToBigInteger(const Ptr& other) const;
+    // Any object: equal only when it is a BigInteger of the same value (NO
+    // for nil and for an object of any other class).
+    template <class Other>
+    bool isEqual(const std::shared_ptr<Other>& other) const {
+        if constexpr (std::is_base_of_v<BigInteger, std::remove_const_t<Other>>) {
+            return isEqualToBigInteger(other);
+        } else if constexpr (std::is_polymorphic_v<Other>) {
+            return isEqualToBigInteger(std::dynamic_pointer_cast<const BigInteger>(other));
+        } else {
+            return false;
+        }
+    }
     uint32_t hash() const;
     int sign() const;
     Ptr abs() const;

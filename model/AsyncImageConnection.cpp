@@ -87,6 +87,8 @@ AsyncImageConnection::~AsyncImageConnection() {
     if (connection_) connection_->cancel();
 }
 
+std::string AsyncImageConnection::getAppName() { return platform::Resources::main().displayName(); }
+
 bool AsyncImageConnection::isInCache() const { return cache_ && URL_ && cache_->objectForKey(*URL_); }
 
 // ---------------------------------------------------------------- keys and requests
@@ -120,7 +122,7 @@ std::optional<platform::UrlRequest> AsyncImageConnection::requestFor(const Image
     request.url = url;
     request.method = "POST";
     request.timeoutSeconds = timeoutSeconds;
-    request.setValue(platform::Resources::main().displayName(), "User-Agent");
+    request.setValue(getAppName(), "User-Agent");
     request.setValue(std::to_string(body.size()), "Content-Length");
     request.setValue("application/json", "Content-Type");
     request.body.assign(body.begin(), body.end());

@@ -118,6 +118,9 @@ public:
     static std::optional<platform::UrlRequest> requestFor(const ImageKey& key, int imageTypeDownload,
                                                           double timeoutSeconds);
 
+    // The app's display name ("CFBundleDisplayName"), sent as the requests' "User-Agent".
+    static std::string getAppName();
+
 private:
     class Delegate;
     friend class Delegate;
@@ -142,6 +145,9 @@ private:
     std::shared_ptr<platform::MainLoop> mainLoop_;  // where the decode hands back its result
     std::atomic<bool> loading_{false};
     std::atomic<bool> cancelled_{false};
+    // Declared, nothing reads them.
+    [[maybe_unused]] Text strImagePath_;
+    [[maybe_unused]] std::shared_ptr<void> c_;
 };
 
 }  // namespace kesto

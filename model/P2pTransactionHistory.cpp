@@ -1,8 +1,15 @@
 #include "model/P2pTransactionHistory.h"
 
+#include <algorithm>
+
+#include "backend/p2p/MessageServiceAcess.h"
+#include "backend/p2p/PaymentServiceAccess.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
+#include "foundation/Utils/DeviceAndText.h"
 #include "platform/Clock.h"
+#include "platform/Decimal.h"
+#include "platform/NumberFormatter.h"
 
 namespace kesto {
 
@@ -55,6 +62,40 @@ void P2pTransactionHistory::parseTransactionDetail(const Value& reply) {
 
 P2pTransactionFields P2pTransactionHistory::requestFields() const {
     return {strTransactionAmount, strMessage, strTransactionId, strRequestId, str3dUrl, strTransactionFee};
+}
+
+std::string P2pTransactionHistory::numberFormatter(const Text& text) {
+    std::string digits = text.value_or("");
+    std::erase(digits, ',');
+    const platform::NumberFormatter formatter(Utils::currentLocaleIdentifier());
+    std::string shown = formatter.formatDecimal(platform::Decimal::fromString(digits).toString())
+                            .value_or(formatter.notANumberSymbol());
+    std::replace(shown.begin(), shown.end(), ',', ' ');
+    return shown;
+}
+
+void P2pTransactionHistory::checkmemoryPayment() {
+    if (!paymentServiceAccess_) paymentServiceAccess_ = std::make_shared<PaymentServiceAccess>();
+}
+
+void P2pTransactionHistory::checkmemoryForMessageScreen() {
+    if (!messageServiceAcess_) messageServiceAcess_ = std::make_shared<MessageServiceAcess>();
+}
+
+void P2pTransactionHistory::cancelAllOperation() {
+    if (paymentServiceAccess_) paymentServiceAccess_->removeConnection();
+    if (messageServiceAcess_) messageServiceAcess_->removeConnection();
+}
+
+void P2pTransactionHistory::removeWebAcessObject() {
+    paymentServiceAccess_.reset();
+    messageServiceAcess_.reset();
+}
+
+void P2pTransactionHistory::webserviceResponceParse(const std::optional<platform::Value>& /*reply*/,
+                                                    int32_t /*tag*/) {
+    cancelAllOperation();
+    removeWebAcessObject();
 }
 
 }  // namespace kesto

@@ -5,7 +5,9 @@
 // inside the person, and the payment flow the person's current one, which
 // carries amount, message, ids, fee and the 3-D Secure address from step to
 // step (requestFields() hands them to the payment bodies). It sends no
-// requests of its own.
+// requests of its own: it can hold a payment and a conversation service
+// object (made by checkmemoryPayment and checkmemoryForMessageScreen, which
+// nothing in the app calls), and cancels and drops them on request.
 //
 // Reply values are read through the null-to-empty rule; a value that is
 // missing from the reply reads as the empty text as well, never as "(null)".
@@ -13,6 +15,7 @@
 //
 // Made with std::make_shared and owned by the list or person that holds it.
 // Main thread only.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +23,9 @@
 #include "backend/road/BaseBO.h"
 
 namespace kesto {
+
+class MessageServiceAcess;
+class PaymentServiceAccess;
 
 class P2pTransactionHistory : public BaseBO {
 public:
@@ -59,12 +65,36 @@ public:
     // The payment bodies' view of the item.
     P2pTransactionFields requestFields() const;
 
+    // An amount text for display: every "," removed, the rest read as a
+    // decimal number and formatted in the device locale's decimal style (at
+    // most three decimals), with every "," of the result turned into a blank.
+    // A text that is not a number gives the formatter's not-a-number text.
+    static std::string numberFormatter(const Text& text);
+
+    // The service objects the item may hold: each maker makes its object
+    // when the item holds none, and keeps the one it holds.
+    void checkmemoryPayment();
+    void checkmemoryForMessageScreen();
+    const std::shared_ptr<PaymentServiceAccess>& paymentServiceAccess() const { return paymentServiceAccess_; }
+    const std::shared_ptr<MessageServiceAcess>& messageServiceAcess() const { return messageServiceAcess_; }
+    // Cancels the held objects' running calls (their blocks are never
+    // called); the objects stay.
+    void cancelAllOperation();
+    // Lets go of both objects; a call they run still answers.
+    void removeWebAcessObject();
+    // Success hook: cancels, then lets go of both objects.
+    void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;
+
     // The display form of a deciphered card number: "x." and its last four
     // characters (a shorter number whole), "" for nil or "".
     static std::string maskedCardNumber(const Text& plainNumber);
     // A reply value as text: missing or null-like gives "", text stays, any
     // other value is its "%@" text.
     static std::string replyText(const platform::Value& reply, const char* key);
+
+private:
+    std::shared_ptr<PaymentServiceAccess> paymentServiceAccess_;
+    std::shared_ptr<MessageServiceAcess> messageServiceAcess_;
 };
 
 }  // namespace kesto

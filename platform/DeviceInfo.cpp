@@ -4,6 +4,9 @@
 #include "platform/Sandbox.h"
 #include "platform/SecureRandom.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <random>
@@ -151,6 +154,23 @@ std::string DeviceInfo::localeIdentifier() const {
 void DeviceInfo::setLocaleIdentifier(std::string locale) {
     std::lock_guard lock(mutex_);
     locale_ = std::move(locale);
+}
+
+DeviceInfo::RadioAccessTechnology DeviceInfo::currentRadioAccessTechnology() const {
+    std::lock_guard lock(mutex_);
+    return radio_;
+}
+
+void DeviceInfo::setCurrentRadioAccessTechnology(RadioAccessTechnology technology) {
+    std::lock_guard lock(mutex_);
+    radio_ = technology;
+}
+
+std::string DeviceInfo::globallyUniqueString() {
+    static std::atomic<unsigned long long> count{0};
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "-%ld-%016llX", static_cast<long>(::getpid()), ++count);
+    return makeUuid() + tail;
 }
 
 }  // namespace platform

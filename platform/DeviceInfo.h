@@ -44,6 +44,17 @@ public:
     std::string localeIdentifier() const;    // default "nb_NO"
     void setLocaleIdentifier(std::string locale);
 
+    // The access technology of the cellular radio's current data connection;
+    // `none` when there is no cellular radio or no connection on it, as on a
+    // computer, which is the default.
+    enum class RadioAccessTechnology { none, gprs, edge, wcdma, hsdpa, hsupa, cdma1x, cdmaEvDo, ehrpd, lte };
+    RadioAccessTechnology currentRadioAccessTechnology() const;
+    void setCurrentRadioAccessTechnology(RadioAccessTechnology technology);
+
+    // A text no other call, in this process or any other, answers: a random
+    // upper-case UUID, the process id and a per-process count, joined by "-".
+    static std::string globallyUniqueString();
+
     // Name of the file in the sandbox's Library folder that keeps the identifier.
     static constexpr const char* vendorIdentifierFileName = "kesto-vendor-identifier";
 
@@ -62,6 +73,7 @@ private:
     Screen screen_{};
     std::vector<std::string> languages_{"nb-NO"};
     std::string locale_ = "nb_NO";
+    RadioAccessTechnology radio_ = RadioAccessTechnology::none;
 };
 
 }  // namespace platform

@@ -404,15 +404,14 @@ std::shared_ptr<ui::ViewController> AppDelegate::topViewController(const std::sh
 void AppDelegate::globalResignFirstResponder() {
     auto key = ui::Application::shared()->keyWindow();
     if (!key) return;
-    struct Walk {
-        static void visit(const std::shared_ptr<ui::View>& view) {
-            for (const auto& sub : view->subviews()) {
-                sub->resignFirstResponder();
-                visit(sub);
-            }
-        }
-    };
-    Walk::visit(key);
+    globalResignFirstResponderRec(key);
+}
+
+void AppDelegate::globalResignFirstResponderRec(const std::shared_ptr<ui::View>& view) {
+    for (const auto& sub : view->subviews()) {
+        sub->resignFirstResponder();
+        globalResignFirstResponderRec(sub);
+    }
 }
 
 // ---------------------------------------------------------------- reachability, keyboard
@@ -481,6 +480,24 @@ void AppDelegate::removeSpalshImage() {
     auto cover = windows.back()->viewWithTag(kCoverImageTag);
     if (window()) window()->setUserInteractionEnabled(true);
     if (cover) cover->removeFromSuperview();
+}
+
+// ---------------------------------------------------------------- message overlay
+
+void AppDelegate::crossButtonclick() { removeMessageView(); }
+
+void AppDelegate::removeMessageView() {
+    auto overlay = viewMessageView_;
+    if (!overlay) return;
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    ui::View::animateWithDuration(
+        0.3, [overlay] { overlay->setAlpha(0); },
+        [weakSelf, overlay](bool) {
+            const auto subviews = overlay->subviews();  // a copy: removing changes the list
+            for (const auto& sub : subviews) sub->removeFromSuperview();
+            auto self = weakSelf.lock();
+            if (self && self->viewMessageView_ == overlay) self->viewMessageView_.reset();
+        });
 }
 
 // ---------------------------------------------------------------- URLs

@@ -45,6 +45,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Timer;
+}  // namespace platform
+
 namespace platform::ui {
 class ActionSheet;
 class NavigationController;
@@ -61,6 +65,7 @@ namespace kesto {
 inline constexpr const char* kRegisterForNotificationsKey = "Application Regster for Notifications";
 inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotificaions";
 
+class LocationUpdates;
 class Reachability;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>,
@@ -151,12 +156,22 @@ public:
     void setWindowBGView(std::shared_ptr<platform::ui::View> view) { windowBGView_ = std::move(view); }
     // The last PIN screen the first-screen choice made.
     std::shared_ptr<platform::ui::ViewController> pinScreen() const { return pinScreen_; }
+    // An in-window message overlay; nothing in the app sets it, so closing it
+    // (crossButtonclick, removeMessageView) has no effect in the app.
+    std::shared_ptr<platform::ui::View> viewMessageView() const { return viewMessageView_; }
+    void setViewMessageView(std::shared_ptr<platform::ui::View> view) { viewMessageView_ = std::move(view); }
+    // Declared, never used by the app.
+    std::shared_ptr<platform::Timer> timerhideMessageView() const { return timerhideMessageView_; }
+    void setTimerhideMessageView(std::shared_ptr<platform::Timer> timer) { timerhideMessageView_ = std::move(timer); }
 
     // ---- keyboard, screen table
     platform::ui::Size sizeKeyboard() const { return sizeKeyboard_; }
     void setSizeKeyboard(platform::ui::Size size) { sizeKeyboard_ = size; }
     float HeightOfkeyBoard() const { return HeightOfkeyBoard_; }
     void setHeightOfkeyBoard(float height) { HeightOfkeyBoard_ = height; }
+    // Declared, never used by the app.
+    bool keyboardVisible() const { return keyboardVisible_; }
+    void setKeyboardVisible(bool v) { keyboardVisible_ = v; }
     // "iPhone4s", "iPhone5s" or nil.
     std::optional<std::string> iPhoneType() const { return iPhoneType_; }
     void setIPhoneType(std::optional<std::string> type) { iPhoneType_ = std::move(type); }
@@ -210,8 +225,12 @@ public:
     void adddefaultBackGroundImage();
     // Hides the loading overlay and takes the launch image off the root screen.
     void removeDefaultProcessingImage() override;
-    // Starts the device's location updates (20 m apart) into currentCoordinate.
+    // Makes the location manager once (the installed location service) and
+    // starts the device's location updates (20 m apart) into currentCoordinate.
     void updateMyLocation();
+    // Starts the updates again on the manager updateMyLocation made; nothing
+    // before it made one. Nothing in the app calls it.
+    void startUpdateLocation();
     std::shared_ptr<ApplicationBMOAccess> applicationBMO() const { return applicationBMO_; }
     void setApplicationBMO(std::shared_ptr<ApplicationBMOAccess> bmo) { applicationBMO_ = std::move(bmo); }
     // The phone side of the watch link was activated at launch.
@@ -313,6 +332,10 @@ public:
     // The cover laid over the app while it is in the background.
     void showDefaultimage();
     void removeSpalshImage();
+    // Both close the message overlay: it fades to alpha 0 over 0.3 s, then
+    // loses its subviews and is dropped. Nothing without an overlay.
+    void crossButtonclick();
+    void removeMessageView();
     // A URL opened by another app; always answers true.
     bool openURL(const std::string& url, const std::string& sourceApplication);
     bool openURL(platform::ui::Application& application, const std::string& url,
@@ -323,6 +346,8 @@ public:
 
 private:
     std::shared_ptr<platform::ui::ViewController> makeWalkthroughRoot();
+    // Asks `view`'s subviews, depth first, to resign first responder.
+    static void globalResignFirstResponderRec(const std::shared_ptr<platform::ui::View>& view);
 
     bool isActivitTimeOut_ = false;
     bool isFromBackGround_ = false;
@@ -356,9 +381,12 @@ private:
     std::shared_ptr<platform::ui::ActionSheet> sharedActionSheet_;
     std::shared_ptr<platform::ui::View> windowBGView_;
     std::shared_ptr<platform::ui::ViewController> pinScreen_;
+    std::shared_ptr<platform::ui::View> viewMessageView_;
+    std::shared_ptr<platform::Timer> timerhideMessageView_;
 
     platform::ui::Size sizeKeyboard_{};
     float HeightOfkeyBoard_ = 0;
+    bool keyboardVisible_ = false;
     std::optional<std::string> iPhoneType_;
     float ratioHeight_ = 0;
     float ratioWidth_ = 0;
@@ -381,6 +409,12 @@ private:
     std::shared_ptr<ApplicationBMOAccess> applicationBMO_;
     std::shared_ptr<Reachability> serverReachability_;
     platform::NotificationCenter::Subscription reachabilityObserver_;
+    std::shared_ptr<LocationUpdates> locationManager_;
+    // Declared and never used.
+    [[maybe_unused]] std::optional<std::string> requestId_;
+    [[maybe_unused]] int intValue_ = 0;
+    [[maybe_unused]] std::optional<std::string> openURL_;
+    [[maybe_unused]] std::optional<std::string> sourceAppIdentifierString_;
 };
 
 }  // namespace kesto

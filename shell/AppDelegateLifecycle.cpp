@@ -230,10 +230,14 @@ void AppDelegate::applicationWillTerminate(ui::Application& /*application*/) {
 // ---------------------------------------------------------------- location
 
 void AppDelegate::updateMyLocation() {
-    auto location = ShellServices::shared().location;
-    if (!location) return;
+    if (!locationManager_) locationManager_ = ShellServices::shared().location;
+    startUpdateLocation();
+}
+
+void AppDelegate::startUpdateLocation() {
+    if (!locationManager_) return;
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    location->startUpdatingLocation(20, [weakSelf](double latitude, double longitude) {
+    locationManager_->startUpdatingLocation(20, [weakSelf](double latitude, double longitude) {
         if (auto self = weakSelf.lock()) self->currentCoordinate_ = Coordinate{latitude, longitude};
     });
 }

@@ -4,7 +4,10 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Format.h"
 #include "platform/Resources.h"
+#include "platform/TextCompare.h"
 
 #include <cstddef>
 #include <functional>
@@ -82,6 +85,29 @@ std::string relativeDateStringForDate(const Text& dateText, const std::string& i
     }
     if (d.days > 1 || d.weeks > 0 || d.months > 0 || d.years > 0) return output.format(*given).value_or("");
     return platform::Resources::main().text("YESTERDAY_TEXT");
+}
+
+std::string getDateFromString(double date) {
+    static constexpr const char* kMonthKeys[] = {"JAN_TEXT", "FEB_TEXT", "MAR_TEXT", "APR_TEXT",
+                                                 "MAY_TEXT", "JUNE_TEXT", "JULY_TEXT", "AUG_TEXT",
+                                                 "SEP_TEXT", "OCT_TEXT", "NOV_TEXT", "DEC_TEXT"};
+    const std::string zone = platform::Clock::localTimeZoneId();
+    const platform::DateFormatter weekdayFormatter("EEE", currentLocaleIdentifier(), zone);
+    std::string weekday = weekdayFormatter.format(date).value_or("");
+    std::erase(weekday, '.');
+    weekday = platform::Resources::main().text(platform::TextCompare::lowercased(weekday));
+
+    const auto& calendar = localCalendar();
+    const platform::CalendarComponents parts = calendar ? calendar->components(date) : platform::CalendarComponents{};
+    const std::string month =
+        parts.month >= 1 && parts.month <= 12 ? platform::Resources::main().text(kMonthKeys[parts.month - 1]) : "";
+    const long day = parts.day;
+
+    const auto languages = platform::DeviceInfo::current().preferredLanguages();
+    if (!languages.empty() && languages.front() == "en") {
+        return platform::format("%@, %@ %ld.", weekday, month, day);
+    }
+    return platform::format("%@, %ld. %@", weekday, day, month);
 }
 
 }  // namespace kesto::Utils

@@ -24,4 +24,11 @@ Text relativeDateStringForDate(double date, const std::string& format);
 std::string relativeDateStringForDate(const Text& dateText, const std::string& inputFormat,
                                       const std::string& outputFormat);
 
+// A date as a short day line in the device's language: the device locale's
+// short weekday name without "." and in lower case, read as a text key; the
+// month's text key ("JAN_TEXT" .. "DEC_TEXT"); and the day of the month, in
+// the device's time zone. "%@, %@ %ld." (weekday, month, day) when the first
+// preferred language is exactly "en", else "%@, %ld. %@" (weekday, day, month).
+std::string getDateFromString(double date);
+
 }  // namespace kesto::Utils

@@ -3,6 +3,8 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Clock.h"
 
+#include <string>
+
 namespace kesto::Utils {
 
 namespace {
@@ -32,6 +34,18 @@ std::string getCurrentLanguageCode() {
 }
 
 std::string currentLocaleIdentifier() { return platform::DeviceInfo::current().localeIdentifier(); }
+
+std::string generateRandomString() {
+    std::string unique = platform::DeviceInfo::globallyUniqueString();
+    std::erase(unique, '-');
+    return unique.substr(0, 32);
+}
+
+bool is2GNetwork() {
+    using Radio = platform::DeviceInfo::RadioAccessTechnology;
+    const Radio radio = platform::DeviceInfo::current().currentRadioAccessTechnology();
+    return radio == Radio::gprs || radio == Radio::edge;
+}
 
 double systemUpTime() {
     const auto uptime = platform::Clock::current()->uptime();

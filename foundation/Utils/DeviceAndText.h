@@ -1,7 +1,9 @@
 #pragma once
 // Device facts and small text operations: the request language, the uptime
-// clock the idle and in-app timers use, and the split of a text into its
-// characters that the validation rules use. Stateless; main thread.
+// clock the idle and in-app timers use, the split of a text into its
+// characters that the validation rules use, a random identifier text and
+// whether the phone's data connection is of the slowest kind. Stateless;
+// main thread.
 
 #include <string>
 #include <vector>
@@ -24,5 +26,12 @@ std::vector<std::string> convertNSStringToNSArray(const std::string& text);
 // The device's locale id ("nb_NO"), which the device-locale formatting and the
 // device calendar follow.
 std::string currentLocaleIdentifier();
+
+// 32 upper-case hexadecimal digits, different at every call: the start of the
+// process's globally unique string with its "-" removed.
+std::string generateRandomString();
+
+// YES when the phone's cellular data connection is GPRS or EDGE.
+bool is2GNetwork();
 
 }  // namespace kesto::Utils

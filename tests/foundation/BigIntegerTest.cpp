@@ -245,6 +245,25 @@ TEST(BigInteger, ArithmeticEdgeCases) {
     EXPECT_EQ(num("4")->compare(num("4")), 0);
     EXPECT_FALSE(num("4")->isEqualToBigInteger(nullptr));
 
+    // isEqual takes any object: only a BigInteger of the same value is equal.
+    struct Polymorphic {
+        virtual ~Polymorphic() = default;
+    };
+    const struct {
+        const char* name;
+        bool equal;
+        bool answer;
+    } equalities[] = {
+        {"same value", true, num("4")->isEqual(num("4"))},
+        {"other value", false, num("4")->isEqual(num("-4"))},
+        {"as a mutable pointer", true, num("4")->isEqual(std::const_pointer_cast<BigInteger>(num("4")))},
+        {"nil", false, num("4")->isEqual(Ptr())},
+        {"a text", false, num("4")->isEqual(std::make_shared<std::string>("4"))},
+        {"an int", false, num("4")->isEqual(std::make_shared<int>(4))},
+        {"another class", false, num("4")->isEqual(std::make_shared<Polymorphic>())},
+    };
+    for (const auto& e : equalities) EXPECT_EQ(e.answer, e.equal) << e.name;
+
     // abs and copy answer the receiver itself where the value does not change.
     const Ptr five = num("5");
     EXPECT_EQ(five->abs().get(), five.get());

@@ -2,12 +2,17 @@
 
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
+#include "foundation/Utils/Arithmetic.h"
 #include "foundation/Utils/Dates.h"
 #include "foundation/Utils/DeviceAndText.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Resources.h"
 #include "platform/VirtualClock.h"
+#include "platform/testing/TemporaryFolder.h"
+
+#include <fstream>
+#include <set>
 
 namespace kesto {
 namespace {
@@ -192,6 +197,98 @@ TEST(DeviceAndText, CharactersOfAText) {
     EXPECT_EQ(Utils::convertNSStringToNSArray("Åb1 ø"), (std::vector<std::string>{"Å", "b", "1", " ", "ø"}));
     EXPECT_EQ(Utils::convertNSStringToNSArray("a\xFF" "b"), (std::vector<std::string>{"a", "\xFF", "b"}));
     EXPECT_EQ(Utils::convertNSStringToNSArray("\xC3"), (std::vector<std::string>{"\xC3"}));
+}
+
+class DayLineTest : public DeviceLocaleTest {
+protected:
+    void SetUp() override {
+        // Texts for some of the keys the day line reads; the others answer
+        // with the key itself.
+        std::ofstream(folder_.path() / "Localizable.strings", std::ios::binary)
+            << "\"JAN_TEXT\" = \"januar\";\n\"JUNE_TEXT\" = \"juni\";\n\"man\" = \"Mandag\";\n";
+        platform::Resources::setMainFolder(folder_.path());
+        platform::Clock::setLocalTimeZoneId("Europe/Oslo");
+    }
+    void TearDown() override {
+        platform::Resources::resetMain();
+        DeviceLocaleTest::TearDown();
+    }
+    platform::testing::TemporaryFolder folder_{"kesto-day-line"};
+};
+
+TEST_F(DayLineTest, WeekdayMonthAndDayInTheDevicesLanguage) {
+    constexpr double kMondayNoon = 1767610800;        // 5 January 2026, 12:00 in Oslo
+    constexpr double kJuneFirstHalfPast = 1780266600;  // 1 June 2026, 00:30 in Oslo (31 May in UTC)
+    constexpr double kSaturday = 1797062400;           // 12 December 2026, 09:00 in Oslo
+    const struct {
+        double date;
+        std::string locale;
+        std::vector<std::string> languages;
+        std::string line;
+    } cases[] = {
+        // "man." without its point, looked up as a key.
+        {kMondayNoon, "nb_NO", {"nb-NO"}, "Mandag, 5. januar"},
+        // Only a first language of exactly "en" puts the month first.
+        {kMondayNoon, "en_US", {"en"}, "mon, januar 5."},
+        {kMondayNoon, "en_US", {"en-US"}, "mon, 5. januar"},
+        {kMondayNoon, "de_DE", {"de-DE", "en"}, "mo, 5. januar"},
+        {kMondayNoon, "nb_NO", {}, "Mandag, 5. januar"},
+        // The day is the device's, not UTC's.
+        {kJuneFirstHalfPast, "nb_NO", {"nb-NO"}, "Mandag, 1. juni"},
+        // A key without a text shows as the key; lower case beyond ASCII.
+        {kSaturday, "nb_NO", {"nb-NO"}, "lør, 12. DEC_TEXT"},
+        {kSaturday, "en_US", {"en"}, "sat, DEC_TEXT 12."},
+    };
+    for (const auto& c : cases) {
+        platform::DeviceInfo::current().setLocaleIdentifier(c.locale);
+        platform::DeviceInfo::current().setPreferredLanguages(c.languages);
+        EXPECT_EQ(Utils::getDateFromString(c.date), c.line) << c.locale;
+    }
+}
+
+TEST_F(DeviceLocaleTest, RandomStringsAndTheSlowestNetworks) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        const std::string text = Utils::generateRandomString();
+        ASSERT_EQ(text.size(), 32u);
+        EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 100u) << "every call answers a new text";
+
+    using Radio = platform::DeviceInfo::RadioAccessTechnology;
+    const struct {
+        Radio radio;
+        bool slowest;
+    } cases[] = {{Radio::none, false}, {Radio::gprs, true},   {Radio::edge, true},     {Radio::wcdma, false},
+                 {Radio::hsdpa, false}, {Radio::cdma1x, false}, {Radio::ehrpd, false}, {Radio::lte, false}};
+    for (const auto& c : cases) {
+        platform::DeviceInfo::current().setCurrentRadioAccessTechnology(c.radio);
+        EXPECT_EQ(Utils::is2GNetwork(), c.slowest) << static_cast<int>(c.radio);
+    }
+}
+
+TEST(Arithmetic, PowerModuloAWord) {
+    const struct {
+        uint32_t base, power, modulus, result;
+    } cases[] = {
+        {4, 13, 497, 445},
+        {2, 10, 1000, 24},
+        {3, 0, 7, 1},
+        {0, 0, 5, 1},
+        {5, 3, 1, 0},
+        {7, 4294967295u, 13, 5},
+        {2, 31, 2147483647u, 1},
+        // Operands near 2^32: the squares need all 64 bits.
+        {4294967295u, 4294967295u, 4294967291u, 1024},
+        {123456789u, 987654321u, 4294967295u, 1028846019u},
+        // No remainders modulo 0.
+        {10, 20, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::powerMod(c.base, c.power, c.modulus), c.result)
+            << c.base << "^" << c.power << " mod " << c.modulus;
+    }
 }
 
 }  // namespace

@@ -2,18 +2,25 @@
 // wire time stamp to its day label, receipt time and time of day (around
 // midnight and the spring daylight-saving change), the request id of a money
 // request, values missing from the reply, a message just sent (fractions of
-// a second dropped) and the masked card of the detail answer.
+// a second dropped) and the masked card of the detail answer; the display
+// form of an amount text in the device's locale; the service objects the
+// item may hold, and what cancelling and dropping them does to their calls.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/AppEnvironment.h"
+#include "backend/p2p/MessageServiceAcess.h"
+#include "backend/p2p/PaymentServiceAccess.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/SessionValues.h"
 #include "model/P2pTransactionHistory.h"
 #include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
 #include "platform/VirtualClock.h"
+#include "platform/testing/FakeUrlTransport.h"
+#include "tests/backend/EndpointTestSupport.h"
 
 namespace {
 
@@ -148,6 +155,90 @@ TEST_F(P2pTransactionHistoryTest, DetailAnswerGivesAccountMaskedCardAndFee) {
         EXPECT_EQ(item.strAccountNumber, "15031234567");
         EXPECT_EQ(item.strCardType, "2");
         EXPECT_EQ(item.strTransactionFee, "2.50");
+    }
+}
+
+TEST_F(P2pTransactionHistoryTest, AmountTextInTheDevicesDecimalStyle) {
+    const std::string nbsp = "\u00A0";
+    const std::string minus = "\u2212";
+    struct Case {
+        const char* locale;
+        Text text;
+        std::string shown;
+    } cases[] = {
+        // Thousands commas are dropped before reading, so both texts are one number.
+        {"en_US", Text("12,345"), "12 345"},
+        {"en_US", Text("12345"), "12 345"},
+        {"en_US", Text("1,234.5"), "1 234.5"},
+        // The decimal style keeps at most three decimals, rounding half to even.
+        {"en_US", Text("1234.5678"), "1 234.568"},
+        {"en_US", Text("0.0625"), "0.062"},
+        {"en_US", Text("12"), "12"},
+        // A Norwegian device groups with a no-break space and its decimal
+        // comma becomes a blank too.
+        {"nb_NO", Text("1,234.5"), "1" + nbsp + "234 5"},
+        {"nb_NO", Text("-5"), minus + "5"},
+        {"nb_NO", Text("abc"), "NaN"},
+        {"nb_NO", std::nullopt, "NaN"},
+    };
+    for (const auto& c : cases) {
+        platform::DeviceInfo::current().setLocaleIdentifier(c.locale);
+        EXPECT_EQ(P2pTransactionHistory::numberFormatter(c.text), c.shown) << c.locale << " " << c.text.value_or("nil");
+    }
+    platform::DeviceInfo::resetForTests();
+}
+
+class P2pTransactionHistoryServicesTest : public kesto::testing::EndpointTest {};
+
+TEST_F(P2pTransactionHistoryServicesTest, HeldServiceObjectsAreMadeOnceCancelledAndDropped) {
+    enum class Step { cancel, drop, success };
+    struct Case {
+        Step step;
+        bool callsAnswered;
+        bool objectsKept;
+    } cases[] = {
+        {Step::cancel, false, true},
+        {Step::drop, true, false},
+        {Step::success, false, false},
+    };
+    platform::testing::FakeReply held = platform::testing::FakeReply::body(200, R"({"errorCode":"9000"})");
+    held.held = true;
+    fake->setDefaultReply(held);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        auto item = std::make_shared<P2pTransactionHistory>();
+        EXPECT_FALSE(item->paymentServiceAccess());
+        EXPECT_FALSE(item->messageServiceAcess());
+        item->checkmemoryPayment();
+        item->checkmemoryForMessageScreen();
+        const auto payment = item->paymentServiceAccess();
+        const auto messages = item->messageServiceAcess();
+        ASSERT_TRUE(payment);
+        ASSERT_TRUE(messages);
+        item->checkmemoryPayment();
+        item->checkmemoryForMessageScreen();
+        EXPECT_EQ(item->paymentServiceAccess(), payment) << "a held object is kept";
+        EXPECT_EQ(item->messageServiceAcess(), messages);
+
+        kesto::testing::Answer paymentAnswer;
+        kesto::testing::Answer messagesAnswer;
+        const size_t before = fake->requests().size();
+        payment->getReceivePendingTransactionWithBlock(record(paymentAnswer));
+        messages->getPeopleTransactionList(Text("1"), Text("10"), Text(""), record(messagesAnswer));
+        env.run();
+        ASSERT_EQ(fake->requests().size(), before + 2) << "both calls are on their way";
+
+        switch (c.step) {
+            case Step::cancel: item->cancelAllOperation(); break;
+            case Step::drop: item->removeWebAcessObject(); break;
+            case Step::success: item->webserviceResponceParse(Value::object({{"errorCode", "9000"}}), 1583); break;
+        }
+        EXPECT_EQ(static_cast<bool>(item->paymentServiceAccess()), c.objectsKept);
+        EXPECT_EQ(static_cast<bool>(item->messageServiceAcess()), c.objectsKept);
+        fake->releaseHeld();
+        env.run();
+        EXPECT_EQ(paymentAnswer.calls, c.callsAnswered ? 1 : 0);
+        EXPECT_EQ(messagesAnswer.calls, c.callsAnswered ? 1 : 0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/testing/FakeNetworkReachability.h"
 #include "platform/ui/Button.h"
@@ -445,6 +446,38 @@ TEST_F(AppDelegateTest, GlobalResignFirstResponderReachesNestedFields) {
     ASSERT_TRUE(field->becomeFirstResponder());
     AppDelegate::globalResignFirstResponder();
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(AppDelegateTest, ClosingTheMessageOverlayFadesEmptiesAndDropsIt) {
+    const struct {
+        const char* name;
+        void (AppDelegate::*close)();
+    } cases[] = {{"cross button", &AppDelegate::crossButtonclick}, {"remove", &AppDelegate::removeMessageView}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto overlay = std::make_shared<ui::View>(ui::Rect{{0, 0}, {320, 100}});
+        auto label = std::make_shared<ui::Label>(ui::Rect{{10, 10}, {300, 20}});
+        auto button = std::make_shared<ui::Button>(ui::Rect{{280, 10}, {30, 30}});
+        overlay->addSubview(label);
+        overlay->addSubview(button);
+        window->addSubview(overlay);
+        app->setViewMessageView(overlay);
+
+        ((*app).*c.close)();
+        EXPECT_DOUBLE_EQ(overlay->alpha(), 0.0);
+        EXPECT_EQ(overlay->subviews().size(), 2u) << "emptied only when the fade ends";
+        EXPECT_EQ(app->viewMessageView(), overlay);
+        platform::MainLoop::main().advance(0.3);
+        EXPECT_TRUE(overlay->subviews().empty());
+        EXPECT_EQ(label->superview(), nullptr);
+        EXPECT_EQ(app->viewMessageView(), nullptr);
+        overlay->removeFromSuperview();
+
+        // Without an overlay nothing happens.
+        ((*app).*c.close)();
+        platform::MainLoop::main().advance(0.3);
+        EXPECT_EQ(app->viewMessageView(), nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- keyboard, reachability

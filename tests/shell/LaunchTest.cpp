@@ -309,5 +309,25 @@ TEST_F(LaunchTest, LocationUpdatesReachTheApplicationDelegate) {
     EXPECT_DOUBLE_EQ(app->currentCoordinate().longitude, 10.75);
 }
 
+TEST_F(LaunchTest, LocationUpdatesStartAgainOnlyOnTheManagerTheLaunchMade) {
+    auto locationEntries = [this] {
+        std::vector<std::string> entries;
+        for (const auto& entry : log->entries())
+            if (entry.rfind("location.", 0) == 0) entries.push_back(entry);
+        return entries;
+    };
+    app->startUpdateLocation();
+    EXPECT_TRUE(locationEntries().empty()) << "no manager before the launch made one";
+
+    launch();
+    EXPECT_EQ(locationEntries(), std::vector<std::string>{"location.start 20"});
+    log->clear();
+    app->startUpdateLocation();
+    EXPECT_EQ(locationEntries(), std::vector<std::string>{"location.start 20"});
+    fakes->location->moveTo(63.43, 10.39);
+    EXPECT_DOUBLE_EQ(app->currentCoordinate().latitude, 63.43);
+    EXPECT_DOUBLE_EQ(app->currentCoordinate().longitude, 10.39);
+}
+
 }  // namespace
 }  // namespace kesto::testing

@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/testing/UiTestKit.h"
+#include "shell/widgets/BaseViewController.h"
 #include "shell/widgets/StoryboardCells.h"
 #include "shell/widgets/StoryboardViews.h"
 
@@ -65,6 +66,36 @@ TEST_F(StoryboardViewsTest, TagViewToggles) {
     EXPECT_FALSE(tag->isSeleted());
     EXPECT_EQ(tag->imgView()->backgroundColor(), ui::Color::rgb(225, 237, 238));
     EXPECT_EQ(tag->lblUsername()->textColor(), ui::Color::rgb(0, 114, 115));
+}
+
+TEST_F(StoryboardViewsTest, PlainScreenOverlayAndAlert) {
+    auto screen = std::make_shared<BaseViewController>();
+    setRoot(screen);
+    screen->showActivityIndicatorInView(screen->view());
+    screen->showActivityIndicatorInView(screen->view());
+    size_t overlays = 0;
+    for (const auto& view : screen->view()->subviews())
+        if (view == screen->activityIndicatorContainerView()) ++overlays;
+    EXPECT_EQ(overlays, 1u);
+    EXPECT_EQ(screen->view()->subviews().size(), 1u) << "the first overlay went";
+    screen->showActivityIndicatorOnWindow();
+    EXPECT_EQ(window->subviewWithTag(BaseViewController::kWindowOverlayTag),
+              screen->activityIndicatorContainerView());
+    EXPECT_TRUE(screen->view()->subviews().empty());
+    screen->hideActivityIndicator();
+    EXPECT_EQ(window->subviewWithTag(BaseViewController::kWindowOverlayTag), nullptr);
+
+    for (const auto& title : {std::optional<std::string>(), std::optional<std::string>(""),
+                              std::optional<std::string>("Heads up")}) {
+        screen->showAlertWithMessage("Message", title);
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->alertTitle(), title && !title->empty() ? *title : "Alert");
+        ASSERT_EQ(alert->actions().size(), 1u);
+        EXPECT_EQ(alert->actions()[0].title, "OK");
+        EXPECT_TRUE(alert->selectAction(0));
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
 }
 
 TEST_F(StoryboardViewsTest, CellsAndPlaceholderLayout) {

@@ -781,6 +781,15 @@ TEST_F(PopOverTest, BlurPanelFromSystemVersion8) {
         if (blur) {
             EXPECT_EQ(menu->visualEffectView()->alpha(), QEL_MoneyTransferPopOver::kBlurAlpha);
         }
+        // The slider sets the blur panel's opacity and nothing else's.
+        std::vector<double> before;
+        for (const auto& layer : layers) before.push_back(layer->alpha());
+        menu->sliderValueChange(0.25);
+        for (size_t i = 0; i < layers.size(); ++i)
+            EXPECT_DOUBLE_EQ(layers[i]->alpha(), layers[i] == menu->visualEffectView() ? 0.25 : before[i]);
+        if (blur) {
+            EXPECT_DOUBLE_EQ(menu->visualEffectView()->alpha(), 0.25);
+        }
         menu->removeFromSuperview();
     }
 }
