@@ -134,6 +134,20 @@ TEST_F(PeopleTabTest, RowsShowNameLastItemAndUnreadCount) {
     EXPECT_EQ(tab->objPeoplebl()->intTotalUnreadCount(), 7);
 }
 
+TEST_F(PeopleTabTest, HidingTheSearchRowScrollsItOutOfSightAtOnce) {
+    auto table = tab->tblTransaction();
+    const double offsets[] = {0, 15, 120};
+    for (const double from : offsets) {
+        SCOPED_TRACE(from);
+        table->setContentOffset({0, from});
+        tab->hidePeopleSearchbar();
+        // No animation: the row is out of sight before the loop turns.
+        EXPECT_EQ(table->contentOffset().y, PeopleViewController::kSearchRowHeight);
+        run();
+        EXPECT_EQ(table->contentOffset().y, 40);
+    }
+}
+
 TEST_F(PeopleTabTest, ScrollingPastTheEndLoadsThePagesUpToTheTotal) {
     EXPECT_EQ(listRequests(), 1u);
     scrollToEnd();

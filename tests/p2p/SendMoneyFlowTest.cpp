@@ -177,6 +177,31 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "the conversation opens";
 }
 
+TEST_F(SendMoneyFlowTest, AConfirmedPasscodeOpensTheIssuerPageForTheRegisteredPayment) {
+    env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
+    openAmountScreen(person(1));
+    typeAmount("6000");
+    amount->nextButtonClick();
+    run();
+    auto thePreview = preview();
+    ASSERT_NE(thePreview, nullptr);
+    const std::string address = amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or("");
+    ASSERT_FALSE(address.empty());
+
+    thePreview->passCodeVerifiedWithObject(nullptr, "1357");
+    run();
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->d3SecureUrl(), address);
+    EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+    // The page reports to the preview, which then sends the payment.
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    run();
+    const auto paid = requestsTo("payment/makePaymentV02");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
+}
+
 TEST_F(SendMoneyFlowTest, AfterTheIssuersOkThePageActsNoMoreAndTheLoaderShowsUntilTheAnswer) {
     env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
     auto page = payToTheIssuerPage();
