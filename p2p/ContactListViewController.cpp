@@ -662,7 +662,9 @@ void ContactListViewController::cancelButtonClicked() {
     });
 }
 
-void ContactListViewController::cancelButtonclickOnContactDetail() { dismissViewControllerAnimated(true, nullptr); }
+void ContactListViewController::cancelButtonclickOnContactDetail() {
+    dismissViewControllerAnimated(true, nullptr);
+}
 
 void ContactListViewController::cancelButtonclick() { cancelButtonclickOnContactDetail(); }
 

@@ -74,13 +74,15 @@ void PreviewCustomTableViewCell::showMessage(const std::string& text, ui::Rect f
 PreviewCustomTableViewCell::PreviewCustomTableViewCell() {
     // The text view takes the message label's place and look.
     const auto& label = lblMessage();
-    txtMessage_ = createTextView(label->frame(), "", label->font(), label->textAlignment(), label->textColor());
+    txtMessage_ =
+        createTextView(label->frame(), "", label->font(), label->textAlignment(), label->textColor());
     label->removeFromSuperview();
     imgBackground()->addSubview(txtMessage_);
     lblLocation()->setFont(ui::Font::named("FedraSansStd-Medium", 11));
 }
 
-std::shared_ptr<ui::TextView> PreviewCustomTableViewCell::createTextView(ui::Rect frame, const std::string& text,
+std::shared_ptr<ui::TextView> PreviewCustomTableViewCell::createTextView(ui::Rect frame,
+                                                                         const std::string& text,
                                                                          const ui::Font& font,
                                                                          ui::TextAlignment alignment,
                                                                          ui::Color color) {

@@ -113,7 +113,8 @@ public:
 
     // A clear text view that cannot be edited, with the given frame, text,
     // font, alignment and colour.
-    static std::shared_ptr<platform::ui::TextView> createTextView(platform::ui::Rect frame, const std::string& text,
+    static std::shared_ptr<platform::ui::TextView> createTextView(platform::ui::Rect frame,
+                                                                  const std::string& text,
                                                                   const platform::ui::Font& font,
                                                                   platform::ui::TextAlignment alignment,
                                                                   platform::ui::Color color);

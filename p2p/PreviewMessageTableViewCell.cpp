@@ -1,5 +1,6 @@
 #include "p2p/PreviewMessageTableViewCell.h"
 
+#include "p2p/CodeBuiltCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -7,11 +8,9 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-std::shared_ptr<PreviewMessageTableViewCell> PreviewMessageTableViewCell::make(const std::string& reuseIdentifier,
-                                                                               double width, double height) {
-    auto cell = std::make_shared<PreviewMessageTableViewCell>(reuseIdentifier, width, height);
-    cell->build(width, height);
-    return cell;
+std::shared_ptr<PreviewMessageTableViewCell> PreviewMessageTableViewCell::make(
+    const std::string& reuseIdentifier, double width, double height) {
+    return makeCodeBuiltCell<PreviewMessageTableViewCell>(reuseIdentifier, width, height);
 }
 
 PreviewMessageTableViewCell::PreviewMessageTableViewCell(const std::string& reuseIdentifier, double width,
@@ -32,7 +31,8 @@ void PreviewMessageTableViewCell::build(double width, double height) {
     imgPayment_ = createImage({10, 10, 30, 30});
     viewBackground_->addSubview(imgPayment_);
     const auto book = ui::Font::named("FedraSansAltPro-Book", 12);
-    lblAmount_ = CreatAlableWithFrame({50, 10, inner - 60, 20}, "", ui::TextAlignment::Left, ui::Color::black(), book);
+    lblAmount_ =
+        CreatAlableWithFrame({50, 10, inner - 60, 20}, "", ui::TextAlignment::Left, ui::Color::black(), book);
     viewBackground_->addSubview(lblAmount_);
     lblMessage_ = CreatAlableWithFrame({50, 30, inner - 60, height - 70}, "", ui::TextAlignment::Left,
                                        ui::Color::black(), ui::Font::named("FedraSansStd-Light", 14));

@@ -26,6 +26,8 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& imgLocation() const { return imgLocation_; }
 
 private:
+    template <class Cell>
+    friend std::shared_ptr<Cell> makeCodeBuiltCell(const std::string&, double, double);
     void build(double width, double height);
     std::shared_ptr<platform::ui::View> viewBackground_;
     std::shared_ptr<platform::ui::ImageView> imgPayment_;

@@ -41,13 +41,15 @@ std::string ContactConstant::mobileNumberOf(const std::string& phoneNumber) {
     // Only a country code comes off: a Norwegian mobile number of eight
     // digits may itself begin with 47.
     for (const std::string prefix : {"0047", "47"})
-        if (digits.starts_with(prefix) && digits.size() >= prefix.size() + 8) return digits.substr(prefix.size());
+        if (digits.starts_with(prefix) && digits.size() >= prefix.size() + 8)
+            return digits.substr(prefix.size());
     return digits;
 }
 
 std::string ContactConstant::sectionOf(const FavoriteContactBO& contact) {
     const std::string& name = contact.strfirstName.empty() ? contact.strLastName : contact.strfirstName;
-    const char initial = name.empty() ? '#' : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    const char initial =
+        name.empty() ? '#' : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return initial >= 'A' && initial <= 'Z' ? std::string(1, initial) : "#";
 }
 
@@ -55,7 +57,8 @@ ContactConstant::AllContacts ContactConstant::arrRetriveAllContactFromIphone() {
     return arrRetriveAllContactFromIphone(*platform::ContactsStore::shared());
 }
 
-ContactConstant::AllContacts ContactConstant::arrRetriveAllContactFromIphone(const platform::ContactsStore& store) {
+ContactConstant::AllContacts ContactConstant::arrRetriveAllContactFromIphone(
+    const platform::ContactsStore& store) {
     AllContacts all;
     for (const auto& person : store.allPeople())
         if (!person.phoneNumbers.empty()) all.arrListOfAllContact.push_back(contactOf(person));

@@ -1,5 +1,6 @@
 #include "p2p/contacts/CustomerListCustomCellTableViewCell.h"
 
+#include "p2p/CodeBuiltCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -10,9 +11,7 @@ namespace ui = platform::ui;
 
 std::shared_ptr<CustomerListCustomCellTableViewCell> CustomerListCustomCellTableViewCell::make(
     const std::string& reuseIdentifier, double width, double height) {
-    auto cell = std::make_shared<CustomerListCustomCellTableViewCell>(reuseIdentifier, width, height);
-    cell->build(width, height);
-    return cell;
+    return makeCodeBuiltCell<CustomerListCustomCellTableViewCell>(reuseIdentifier, width, height);
 }
 
 CustomerListCustomCellTableViewCell::CustomerListCustomCellTableViewCell(const std::string& reuseIdentifier,
@@ -30,11 +29,13 @@ void CustomerListCustomCellTableViewCell::build(double width, double height) {
     contentView()->addSubview(imgUser_);
 
     const double left = 10 + kPictureSide + 10;
-    lblName_ = CreatAlableWithFrame({left, height / 2 - 20, width - left - 10, 20}, "", ui::TextAlignment::Left,
-                                    ui::Color::black(), ui::Font::named("FedraSansStd-Book", 15));
+    lblName_ =
+        CreatAlableWithFrame({left, height / 2 - 20, width - left - 10, 20}, "", ui::TextAlignment::Left,
+                             ui::Color::black(), ui::Font::named("FedraSansStd-Book", 15));
     contentView()->addSubview(lblName_);
-    lblMobileNumber_ = CreatAlableWithFrame({left, height / 2, width - left - 10, 20}, "", ui::TextAlignment::Left,
-                                            ui::Color::gray(), ui::Font::named("FedraSansStd-Light", 13));
+    lblMobileNumber_ =
+        CreatAlableWithFrame({left, height / 2, width - left - 10, 20}, "", ui::TextAlignment::Left,
+                             ui::Color::gray(), ui::Font::named("FedraSansStd-Light", 13));
     contentView()->addSubview(lblMobileNumber_);
 }
 

@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<platform::ui::Label>& lblMobileNumber() const { return lblMobileNumber_; }
 
 private:
+    template <class Cell>
+    friend std::shared_ptr<Cell> makeCodeBuiltCell(const std::string&, double, double);
     void build(double width, double height);
     std::shared_ptr<platform::ui::ImageView> imgUser_;
     std::shared_ptr<platform::ui::Label> lblName_;

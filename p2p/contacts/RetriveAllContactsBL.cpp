@@ -197,8 +197,7 @@ void RetriveAllContactsBL::appendLetterSections(std::string_view groups) {
     // Each person's first character, case folded once for every group.
     std::vector<std::string> initials;
     initials.reserve(arrListOfConatct.size());
-    for (const auto& person : arrListOfConatct)
-        initials.push_back(foldedInitial(keyOf(*person)));
+    for (const auto& person : arrListOfConatct) initials.push_back(foldedInitial(keyOf(*person)));
     for (const auto group : split(groups, ',')) {
         const auto letters = split(group, '+');
         std::vector<std::string> folded;

@@ -72,7 +72,9 @@ public:
 
     // Declared for a posted push's details; nothing fills or reads it.
     const platform::Value& dicReceivePostNotification() const { return dicReceivePostNotification_; }
-    void setDicReceivePostNotification(platform::Value value) { dicReceivePostNotification_ = std::move(value); }
+    void setDicReceivePostNotification(platform::Value value) {
+        dicReceivePostNotification_ = std::move(value);
+    }
 
 private:
     std::shared_ptr<platform::Timer> startTimer_;

@@ -260,7 +260,9 @@ void PeopleViewController::addContentSizeTotableView() {
     if (!isSearchStart_) hidePeopleSearchbar();
 }
 
-void PeopleViewController::hidePeopleSearchbar() { tblTransaction_->setContentOffset({0, kSearchRowHeight}, false); }
+void PeopleViewController::hidePeopleSearchbar() {
+    tblTransaction_->setContentOffset({0, kSearchRowHeight}, false);
+}
 
 void PeopleViewController::showUnreadCount(bool selected) {
     auto item = tabBarItem();

@@ -192,7 +192,8 @@ void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUs
     showBadge(static_cast<long>(person->intUnreadCount));
 }
 
-std::string TransactionListCustomCell::transactionTimeForHistoryTabForTransaction(const P2BTransactionBMO& item) {
+std::string TransactionListCustomCell::transactionTimeForHistoryTabForTransaction(
+    const P2BTransactionBMO& item) {
     constexpr const char* kDayFormat = "dd.MM.yyyy";
     const std::string stamp = item.transaction ? item.transaction->transactionTimeStamp : std::string();
     const std::string day = stamp.substr(0, std::min<size_t>(stamp.size(), 10));

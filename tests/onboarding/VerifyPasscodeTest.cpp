@@ -82,9 +82,8 @@ TEST(VerifyPasscodeWeakCheck, RefusesRepeatsAndRunsOnly) {
         const char* passcode;
         bool valid;
     } cases[] = {
-        {"0000", false}, {"7777", false}, {"0123", false}, {"6789", false}, {"9876", false},
-        {"3210", false}, {"1357", true},  {"2580", true},  {"1122", true},  {"7890", true},
-        {"0987", true},  {"123", true},
+        {"0000", false}, {"7777", false}, {"0123", false}, {"6789", false}, {"9876", false}, {"3210", false},
+        {"1357", true},  {"2580", true},  {"1122", true},  {"7890", true},  {"0987", true},  {"123", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.passcode);

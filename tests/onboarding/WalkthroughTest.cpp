@@ -220,7 +220,8 @@ TEST_F(WalkthroughTest, TheLogInActionOpensTheRegistrationsTerms) {
     readFeed();
     demo()->LoginBtnAction();
     step(0.5);
-    EXPECT_NE(std::dynamic_pointer_cast<TermsAndConditionViewController>(nav()->topViewController()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<TermsAndConditionViewController>(nav()->topViewController()),
+              nullptr);
     EXPECT_EQ(nav()->viewControllers().size(), 2u);
 }
 

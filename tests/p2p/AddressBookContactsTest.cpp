@@ -115,11 +115,11 @@ TEST_F(AddressBookContactsTest, TheLayoutWithAccentedLettersGathersThemUnderThei
         const char* key;
         const char* section;  // "" when no section takes the person
     } cases[] = {
-        {"anne", "A"},    {"ärlig", "A"},  {"Æsir", "A"},    {"ålesund", "A"}, {"bjørn", "B"},
-        {"čapek", "C"},   {"Çelik", "C"},  {"émile", "E"},   {"Ėglė", "E"},    {"ïda", "I"},
-        {"ñandu", "N"},   {"øystein", "O"}, {"œuvre", "O"},  {"Önder", "O"},   {"šarūnas", "S"},
-        {"ülker", "U"},   {"ÿvonne", "Y"}, {"żaneta", "Z"},  {"#", "#"},       {"#9 bar", "#"},
-        {"ßtrasse", ""},  {"ɛlla", ""},    {"íris", ""},
+        {"anne", "A"},   {"ärlig", "A"},   {"Æsir", "A"},   {"ålesund", "A"}, {"bjørn", "B"},
+        {"čapek", "C"},  {"Çelik", "C"},   {"émile", "E"},  {"Ėglė", "E"},    {"ïda", "I"},
+        {"ñandu", "N"},  {"øystein", "O"}, {"œuvre", "O"},  {"Önder", "O"},   {"šarūnas", "S"},
+        {"ülker", "U"},  {"ÿvonne", "Y"},  {"żaneta", "Z"}, {"#", "#"},       {"#9 bar", "#"},
+        {"ßtrasse", ""}, {"ɛlla", ""},     {"íris", ""},
     };
     auto list = make(2, {});
     list->retiveAllContactFromIphone();
@@ -135,9 +135,11 @@ TEST_F(AddressBookContactsTest, TheLayoutWithAccentedLettersGathersThemUnderThei
     for (const auto& section : list->arrContactCategory)
         for (const auto& name : names(section)) sectionOf[name] = section.key;
     for (const auto& c : cases) EXPECT_EQ(sectionOf[c.key], c.section) << c.key;
-    EXPECT_EQ(keys(*list), (std::vector<std::string>{"A", "B", "C", "E", "I", "N", "O", "S", "U", "Y", "Z", "#"}));
+    EXPECT_EQ(keys(*list),
+              (std::vector<std::string>{"A", "B", "C", "E", "I", "N", "O", "S", "U", "Y", "Z", "#"}));
     // Within a section people keep the list's order.
-    EXPECT_EQ(names(list->arrContactCategory.front()), (std::vector<std::string>{"anne", "ärlig", "Æsir", "ålesund"}));
+    EXPECT_EQ(names(list->arrContactCategory.front()),
+              (std::vector<std::string>{"anne", "ärlig", "Æsir", "ålesund"}));
 }
 
 // The older reader keeps a person's first number less the country code, names
@@ -147,11 +149,13 @@ TEST_F(AddressBookContactsTest, TheOlderReaderKeepsNamesNumbersAndLetterSections
         const char* typed;
         const char* kept;
     } numbers[] = {
-        {"+47 912 34 567", "91234567"}, {"0047 41 23 45 67", "41234567"}, {"4741234567", "41234567"},
-        {"47 12 34 56", "47123456"},    {"912 34 567", "91234567"},      {"(22) 33-44-55", "22334455"},
+        {"+47 912 34 567", "91234567"}, {"0047 41 23 45 67", "41234567"},
+        {"4741234567", "41234567"},     {"47 12 34 56", "47123456"},
+        {"912 34 567", "91234567"},     {"(22) 33-44-55", "22334455"},
         {"004712", "004712"},           {"", ""},
     };
-    for (const auto& n : numbers) EXPECT_EQ(kesto::ContactConstant::mobileNumberOf(n.typed), n.kept) << n.typed;
+    for (const auto& n : numbers)
+        EXPECT_EQ(kesto::ContactConstant::mobileNumberOf(n.typed), n.kept) << n.typed;
 
     auto withPhoto = person("Ola", "Hansen", {"+47 912 34 567", "22 33 44 55"});
     withPhoto.imageData = std::vector<uint8_t>{1, 2, 3};

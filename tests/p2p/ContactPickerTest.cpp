@@ -190,7 +190,8 @@ TEST_F(ContactPickerTest, TheUnwiredCancelsAndTheAccessAlertCloseThePicker) {
         std::function<void(ContactListViewController&)> act;
         bool closes;
     } cases[] = {
-        {"cancel on a contact's detail", [](ContactListViewController& p) { p.cancelButtonclickOnContactDetail(); }, true},
+        {"cancel on a contact's detail",
+         [](ContactListViewController& p) { p.cancelButtonclickOnContactDetail(); }, true},
         {"cancel", [](ContactListViewController& p) { p.cancelButtonclick(); }, true},
         {"the missing-access alert",
          [](ContactListViewController& p) {
@@ -249,9 +250,9 @@ TEST_F(ContactPickerTest, TheCodeBuiltPersonRowHasARoundPictureAndTwoLines) {
         EXPECT_EQ(row->lblName()->frame().maxY(), row->lblMobileNumber()->frame().y());
         EXPECT_GT(row->lblName()->frame().x(), picture->frame().maxX());
         EXPECT_LE(row->lblName()->frame().maxX(), 320);
-        for (const auto& view : {std::static_pointer_cast<ui::View>(picture),
-                                 std::static_pointer_cast<ui::View>(row->lblName()),
-                                 std::static_pointer_cast<ui::View>(row->lblMobileNumber())})
+        for (const auto& view :
+             {std::static_pointer_cast<ui::View>(picture), std::static_pointer_cast<ui::View>(row->lblName()),
+              std::static_pointer_cast<ui::View>(row->lblMobileNumber())})
             EXPECT_EQ(view->superview(), row->contentView());
     }
 }
