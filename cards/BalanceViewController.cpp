@@ -8,6 +8,7 @@
 
 #include "model/CustomerProfile.h"
 
+#include "backend/Utils/NetworkStatus.h"
 #include "backend/road/LoaderToken.h"
 
 #include "platform/Format.h"
@@ -123,6 +124,14 @@ void BalanceViewController::updateTableView() {
 
 void BalanceViewController::BackButtonClickForHome() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void BalanceViewController::moveToNextScreen() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void BalanceViewController::getBalanceDetails() {
+    if (!Utils::isReachableOnNetWork()) showInternetConnectionError();
 }
 
 bool BalanceViewController::showsRequestRow() const {

@@ -53,6 +53,12 @@ public:
     void webserviceResponce(const Answer& answer, int32_t tag) override;
     void updateTableView();
     void BackButtonClickForHome() override;
+    // Leaves the screen (a pop, animated).
+    void moveToNextScreen();
+    // Tells the customer when there is no network; sends nothing.
+    void getBalanceDetails();
+    // The screen shows no web page, so there is nothing to cancel.
+    void webViewCancelClicked() {}
 
     // ---- BankID
     using BaseViewViewController::clickedButtonAtIndex;

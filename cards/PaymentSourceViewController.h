@@ -57,6 +57,9 @@ public:
     void setDelegate(std::weak_ptr<paymentSourceDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<CardInfoBO>& objCard() const { return objCard_; }
     void setObjCard(std::shared_ptr<CardInfoBO> card) { objCard_ = std::move(card); }
+    // Kept for openers; the card processor's transaction id travels with the page.
+    const std::string& pspTransactionID() const { return pspTransactionID_; }
+    void setPspTransactionID(std::string id) { pspTransactionID_ = std::move(id); }
 
     const std::shared_ptr<platform::ui::TableView>& addCardTable() const { return addCardTable_; }
     const std::vector<std::shared_ptr<CardInfoBO>>& paymentSourceDetailsArray() const { return paymentSourceDetailsArray_; }
@@ -116,6 +119,7 @@ private:
     int selectScreen_ = 0;
     std::weak_ptr<paymentSourceDelegate> delegate_;
     std::shared_ptr<CardInfoBO> objCard_;
+    std::string pspTransactionID_;
     std::shared_ptr<platform::ui::TableView> addCardTable_;
     std::vector<std::shared_ptr<CardInfoBO>> paymentSourceDetailsArray_;
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> toolbarButtons_;

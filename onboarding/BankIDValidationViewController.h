@@ -50,6 +50,11 @@ public:
     void setBankIDScreenDetails(int details) override { bankIDScreenDetails_ = details; }
     const std::string& bankIdUrl() const { return bankIdUrl_; }
     int bankIDScreenDetails() const { return bankIDScreenDetails_; }
+    // Kept for openers; the page reads the kind of flow from bankIDScreenDetails.
+    bool isBankIDMobile() const { return isBankIDMobile_; }
+    void setIsBankIDMobile(bool value) { isBankIDMobile_ = value; }
+    bool isFromInApp() const { return isFromInApp_; }
+    void setIsFromInApp(bool value) { isFromInApp_ = value; }
 
     void viewDidLoad() override;
     // The alternative cancel: dismisses and asks for the transaction history.
@@ -82,6 +87,8 @@ private:
     std::string bankIdUrl_;
     std::weak_ptr<bankIDValidationDelegate> delegate_;
     int bankIDScreenDetails_ = 0;
+    bool isBankIDMobile_ = false;
+    bool isFromInApp_ = false;
     std::shared_ptr<platform::ui::WebView> webViewBankID_;
 };
 

@@ -306,6 +306,11 @@ void DemoViewController::nextBtnAction() {
     alert->show();
 }
 
+void DemoViewController::LoginBtnAction() {
+    auto terms = Utils::getViewControllerObjectFromStoryBoard(kTermsAndConditionViewController);
+    if (auto nav = navigationController()) nav->pushViewController(terms, true);
+}
+
 void DemoViewController::existinUserAction() {
     existingUserButton_->setExclusiveTouch(true);
     auto reactivation = Utils::getViewControllerObjectFromStoryBoard(kReactivateViewContoller);

@@ -26,6 +26,7 @@
 namespace platform::ui {
 class Button;
 class PageControl;
+class ScrollView;
 }  // namespace platform::ui
 
 namespace kesto {
@@ -62,6 +63,8 @@ public:
     // The buttons' actions.
     void nextBtnAction();
     void existinUserAction();
+    // Pushes the registration's terms screen; the walkthrough has no control for it.
+    void LoginBtnAction();
 
     const std::shared_ptr<iCarousel>& carouselView() const { return carouselView_; }
     const std::shared_ptr<platform::ui::PageControl>& pageControl() const { return pageControl_; }
@@ -86,6 +89,11 @@ private:
     bool pageControlBeingUsed_ = false;
     std::shared_ptr<platform::ui::Button> signUpButton_;
     std::shared_ptr<platform::ui::Button> existingUserButton_;
+    // Outlets of a laid-out scene that the walkthrough neither shows nor
+    // uses; the screen lays itself out in code, so nothing fills them.
+    std::weak_ptr<platform::ui::Button> registerButton_;
+    std::weak_ptr<platform::ui::Button> btnExistingUser_;
+    std::weak_ptr<platform::ui::ScrollView> scrollView_;
 };
 
 }  // namespace kesto

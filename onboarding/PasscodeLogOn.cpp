@@ -316,6 +316,16 @@ void PasscodeNewViewController::showDefaultImage() {
     navigationItem().setRightBarButtonItem(nullptr);
 }
 
+void PasscodeNewViewController::hideDefaultImage() {
+    if (imageViewSpalsh_) {
+        imageViewSpalsh_->removeFromSuperview();
+        imageViewSpalsh_.reset();
+    }
+    if (controls_.forgotPINLabel) controls_.forgotPINLabel->setHidden(false);
+    setNavigationTitleImage();
+    showForgotIcon();
+}
+
 void PasscodeNewViewController::observeHomeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     if (!gotoHomeObserver_)

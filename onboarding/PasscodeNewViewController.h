@@ -96,6 +96,9 @@ public:
     const std::string& existingPIN() const { return existingPIN_; }
     void setExistingPIN(std::string value) { existingPIN_ = std::move(value); }
     void setDelegate(std::weak_ptr<passcodeCompetedDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Kept for openers; the screen counts its mismatches in wrongAttempts.
+    int failedAttempt() const { return failedAttempt_; }
+    void setFailedAttempt(int value) { failedAttempt_ = value; }
 
     // ---- lifecycle
     void viewDidLoad() override;
@@ -135,6 +138,13 @@ public:
     void navigateTohomeScreen();
     void gotoHomeScreen();
     void showDefaultImage();
+    // Uncovers the screen again: the splash cover goes, the forgot button
+    // shows, and the logo, the bar tint and the forgot icon come back.
+    void hideDefaultImage();
+    // A merchant payment that waited behind the log-on reports its failures
+    // here; the passcode screen has nothing to do with them.
+    void errorIngettinguserDetail(int32_t) {}
+    void errorInprocessPayment() {}
 
     // ---- state, for the app around it and tests
     int wrongAttempts() const { return wrongAttempts_; }
@@ -207,6 +217,7 @@ private:
     std::string maskedCardNo_;
     std::string existingPIN_;
     std::weak_ptr<passcodeCompetedDelegate> delegate_;
+    int failedAttempt_ = 0;
 
     // controls
     // The hidden field, the instruction and error lines, the dots and the

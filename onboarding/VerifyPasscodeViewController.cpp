@@ -1,5 +1,7 @@
 #include "onboarding/VerifyPasscodeViewController.h"
 
+#include "onboarding/PasscodeNewViewController.h"
+
 #include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeControls.h"
 #include "onboarding/RequestTokenRule.h"
@@ -117,6 +119,10 @@ void VerifyPasscodeViewController::viewDidAppear(bool animated) {
 void VerifyPasscodeViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     if (auto app = ui::Application::shared()) app->setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}
+
+bool VerifyPasscodeViewController::isValidPasscode(const std::string& passcode) {
+    return PasscodeNewViewController::isValidPasscode(passcode);
 }
 
 void VerifyPasscodeViewController::updatePasscodeScreen() {

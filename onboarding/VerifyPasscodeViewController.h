@@ -31,6 +31,7 @@
 namespace platform::ui {
 class BarButtonItem;
 class Button;
+class ImageView;
 class Label;
 }  // namespace platform::ui
 
@@ -70,6 +71,28 @@ public:
     void showKeyboard();
     // Opens the keyboard and forgets earlier wrong attempts.
     void updatePasscodeScreen();
+    // The passcode screen's weak-passcode check; this screen leaves the
+    // judgement to the back end and does not call it.
+    static bool isValidPasscode(const std::string& passcode);
+
+    // ---- what the passcode screen does after a log-on or for a waiting
+    // payment; this screen logs nobody on, so these do nothing.
+    void errorIngettinguserDetail(int32_t) {}
+    void errorInprocessPayment() {}
+    void navigateTohomeScreen() {}
+    void gotoHomeScreen() {}
+    void showDefaultImage() {}
+    void hideDefaultImage() {}
+
+    // ---- kept as the passcode screen has them; nothing sets or reads them here
+    bool isForBankID() const { return isForBankID_; }
+    void setIsForBankID(bool value) { isForBankID_ = value; }
+    const std::string& existingPIN() const { return existingPIN_; }
+    void setExistingPIN(std::string value) { existingPIN_ = std::move(value); }
+    int failedAttempt() const { return failedAttempt_; }
+    void setFailedAttempt(int value) { failedAttempt_ = value; }
+    const std::string& maskedCardNo() const { return maskedCardNo_; }
+    void setMaskedCardNo(std::string value) { maskedCardNo_ = std::move(value); }
 
     // ---- controls
     void ForgotPin();
@@ -105,6 +128,14 @@ private:
     bool isForTermsAccepted_ = false;
     bool isWebServiceCalling_ = false;
     bool isGodirectlyPaymentScreen_ = false;
+    bool isForBankID_ = false;
+    std::string existingPIN_;
+    int failedAttempt_ = 0;
+    std::string maskedCardNo_;
+    // Fields of the passcode screen this one never uses.
+    std::string tempPasscodeString_;
+    std::string tempPassString_;
+    std::shared_ptr<platform::ui::ImageView> imageViewSpalsh_;
 };
 
 }  // namespace kesto

@@ -662,6 +662,27 @@ void ContactListViewController::cancelButtonClicked() {
     });
 }
 
+void ContactListViewController::cancelButtonclickOnContactDetail() {
+    dismissViewControllerAnimated(true, nullptr);
+}
+
+void ContactListViewController::cancelButtonclick() { cancelButtonclickOnContactDetail(); }
+
+void ContactListViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == kNoContactsAccessAlertTag) {
+        cancelButtonclickOnContactDetail();
+        return;
+    }
+    BaseViewViewController::clickedButtonAtIndex(alert, buttonIndex);
+}
+
+void ContactListViewController::eraseAllNotificationAndGlobalMemory() {
+    stopObserving();
+    if (!retriveAllContact_) return;
+    retriveAllContact_->arrListOfConatct.clear();
+    retriveAllContact_->arrContactCategory.clear();
+}
+
 void ContactListViewController::dismissViewcontroller() {
     std::weak_ptr<ContactListViewController> weakSelf = self();
     auto done = [weakSelf] {

@@ -24,6 +24,8 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
@@ -158,6 +160,20 @@ public:
     void cancelButtonClickedToHomeViewController(bool animated);
     // A payment from outside the app starts: everything closes at once.
     void cancelButtonClickedToHomeViewController() override { cancelButtonClickedToHomeViewController(false); }
+    // Close the picker, animated; nothing in the picker is wired to them.
+    void cancelButtonclickOnContactDetail();
+    void cancelButtonclick();
+    // The alert about missing address-book access (the tab shows it, tag
+    // 9999) closes the picker; any other alert goes to the base screen.
+    static constexpr int kNoContactsAccessAlertTag = 9999;
+    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    // Stops every observation and empties the lists of people and sections.
+    void eraseAllNotificationAndGlobalMemory();
+    // The address book's refusal, a done button and a second read of the
+    // book: the picker has nothing to do for them.
+    void errorDeniedANDRestricted() {}
+    void doneButtonClick() {}
+    void retriveAllContactFromiPhone() {}
 
 private:
     bool isContactsAndBusinesses() const;
@@ -181,6 +197,9 @@ private:
     std::shared_ptr<platform::ui::View> viewNoContat_;
     std::shared_ptr<platform::ui::Label> noInformationFoundlable_;
     std::vector<platform::NotificationCenter::Subscription> observers_;
+    // Outlets of a laid-out scene the picker never had; nothing fills them.
+    std::weak_ptr<platform::ui::ScrollView> scrViewSearch_;
+    std::weak_ptr<platform::ui::LayoutConstraint> scrollViewHeight_;
 };
 
 }  // namespace kesto

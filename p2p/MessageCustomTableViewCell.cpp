@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "shell/ShellBridges.h"
 #include "shell/ViewUtilities.h"
 
@@ -54,6 +55,45 @@ MessageCustomTableViewCell::MessageCustomTableViewCell()
              lblSendMoney_, lblMessage_, lblTime_, imgtail_, imgArrow_, btnBackgroundView_, btnAccept_, btnReject_,
              btnMessageDetail_})
         imgBackground_->addSubview(view);
+    imgUserSend_ = std::make_shared<ui::ImageView>(ui::Rect{});
+    imgUserSend_->layer().cornerRadius = 5;
+}
+
+void MessageCustomTableViewCell::showMessage(const std::string& text, ui::Rect frame, ui::Color ink) {
+    lblMessage_->setFrame(frame);
+    lblMessage_->setText(text);
+    lblMessage_->setTextColor(ink);
+}
+
+void PreviewCustomTableViewCell::showMessage(const std::string& text, ui::Rect frame, ui::Color ink) {
+    txtMessage_->setFrame(frame);
+    txtMessage_->setText(text);
+    txtMessage_->setTextColor(ink);
+}
+
+PreviewCustomTableViewCell::PreviewCustomTableViewCell() {
+    // The text view takes the message label's place and look.
+    const auto& label = lblMessage();
+    txtMessage_ =
+        createTextView(label->frame(), "", label->font(), label->textAlignment(), label->textColor());
+    label->removeFromSuperview();
+    imgBackground()->addSubview(txtMessage_);
+    lblLocation()->setFont(ui::Font::named("FedraSansStd-Medium", 11));
+}
+
+std::shared_ptr<ui::TextView> PreviewCustomTableViewCell::createTextView(ui::Rect frame,
+                                                                         const std::string& text,
+                                                                         const ui::Font& font,
+                                                                         ui::TextAlignment alignment,
+                                                                         ui::Color color) {
+    auto view = std::make_shared<ui::TextView>(frame);
+    view->setBackgroundColor(ui::Color::clear());
+    view->setText(text);
+    view->setFont(font);
+    view->setTextAlignment(alignment);
+    view->setTextColor(color);
+    view->setEditable(false);
+    return view;
 }
 
 void MessageCustomTableViewCell::attachViews() {
@@ -124,15 +164,14 @@ void MessageCustomTableViewCell::fill(const P2pTransactionHistory& item, double 
     imgBackground_->setFrame(ui::Rect{{left, kBubbleTop}, {kBubbleWidth, height}});
     imgtail_->setImage(ui::Image::named(sent ? "chat_chevron" : "icngreychevron"));
     imgArrow_->setFrame(ui::Rect{});
-    for (const auto& text : {lblSendMoney_, lblMessage_, lblTime_}) text->setTextColor(ink);
+    for (const auto& text : {lblSendMoney_, lblTime_}) text->setTextColor(ink);
 
     lblSendMoney_->setFrame(ui::Rect{{12, 8}, {190, 20}});
     lblSendMoney_->setText(bubble::headLine(item, person));
     lblTime_->setFrame(ui::Rect{{kBubbleWidth - 72, 8}, {50, 20}});
     lblTime_->setText(item.strdateTime.value_or(""));
     imgtail_->setFrame(ui::Rect{{kBubbleWidth - 18, 12}, {8, 13}});
-    lblMessage_->setFrame(ui::Rect{{12, 34}, {kMeasureWidth, std::max(h, 20.0)}});
-    lblMessage_->setText(item.strMessage.value_or(""));
+    showMessage(item.strMessage.value_or(""), ui::Rect{{12, 34}, {kMeasureWidth, std::max(h, 20.0)}}, ink);
     btnBackgroundView_->setFrame(ui::Rect{{12, height - 41}, {250, 41}});
     btnAccept_->setFrame(ui::Rect{{12, height - 41}, {125, 39}});
     btnReject_->setFrame(ui::Rect{{137, height - 41}, {125, 39}});

@@ -20,6 +20,7 @@
 namespace platform::ui {
 class ImageView;
 class Label;
+class TextView;
 class View;
 }  // namespace platform::ui
 
@@ -70,8 +71,17 @@ public:
     const std::shared_ptr<platform::ui::View>& btnBackgroundView() const { return btnBackgroundView_; }
     const std::shared_ptr<platform::ui::Button>& btnAccept() const { return btnAccept_; }
     const std::shared_ptr<platform::ui::Button>& btnReject() const { return btnReject_; }
+    // Declared beside the others; the bubble shows neither: imgSendMoney is
+    // never made, imgUserSend is made with rounded corners and no content and
+    // placed nowhere.
+    const std::shared_ptr<platform::ui::ImageView>& imgSendMoney() const { return imgSendMoney_; }
+    const std::shared_ptr<platform::ui::ImageView>& imgUserSend() const { return imgUserSend_; }
     // The status shown by the last fill.
     const BubbleStatus& status() const { return status_; }
+
+protected:
+    // Puts the message into the bubble: the label here, a text view in the second cell.
+    virtual void showMessage(const std::string& text, platform::ui::Rect frame, platform::ui::Color ink);
 
 private:
     void attachViews();
@@ -88,7 +98,34 @@ private:
     std::shared_ptr<platform::ui::View> btnBackgroundView_;
     std::shared_ptr<platform::ui::Button> btnAccept_;
     std::shared_ptr<platform::ui::Button> btnReject_;
+    std::shared_ptr<platform::ui::ImageView> imgSendMoney_;
+    std::shared_ptr<platform::ui::ImageView> imgUserSend_;
     BubbleStatus status_;
+};
+
+// A second bubble cell, made as the conversation's is, whose message is a
+// text view that cannot be edited (`txtMessage`, in place of the message
+// label) and whose status line is set in FedraSansStd-Medium 11. Nothing in
+// the app makes it.
+class PreviewCustomTableViewCell : public MessageCustomTableViewCell {
+public:
+    PreviewCustomTableViewCell();
+
+    // A clear text view that cannot be edited, with the given frame, text,
+    // font, alignment and colour.
+    static std::shared_ptr<platform::ui::TextView> createTextView(platform::ui::Rect frame,
+                                                                  const std::string& text,
+                                                                  const platform::ui::Font& font,
+                                                                  platform::ui::TextAlignment alignment,
+                                                                  platform::ui::Color color);
+
+    const std::shared_ptr<platform::ui::TextView>& txtMessage() const { return txtMessage_; }
+
+protected:
+    void showMessage(const std::string& text, platform::ui::Rect frame, platform::ui::Color ink) override;
+
+private:
+    std::shared_ptr<platform::ui::TextView> txtMessage_;
 };
 
 }  // namespace kesto

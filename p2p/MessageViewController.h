@@ -157,6 +157,8 @@ private:
     bool historyLoaderUp_ = false;
     bool isSelectPopOver_ = false;
     bool hideKeyBoard_ = false;
+    // Declared beside the others; nothing sets or reads it.
+    bool isDeltedUserSendMoney_ = false;
     bool isMessageLoadFirstTime_ = false;
     bool isFromTransactionInfo_ = false;
     std::shared_ptr<QEL_MoneyTransferPopOver> viewPopOver_;

@@ -175,6 +175,15 @@ void PreviewViewController::sucessfulPaymentProcess() {
 void PreviewViewController::is3dSecureAutheticateRequired(bool) {
     hideLoader();
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
+    openSecurePage();
+}
+
+void PreviewViewController::passCodeVerifiedWithObject(const std::shared_ptr<ui::ViewController>&,
+                                                       const std::string&) {
+    openSecurePage();
+}
+
+void PreviewViewController::openSecurePage() {
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
     page->setD3SecureUrl(objUserBo_->objP2pTransactionHistory->str3dUrl.value_or(""));

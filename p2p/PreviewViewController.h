@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cards/D3SecureVerifyViewController.h"
+#include "onboarding/PasscodeNewViewController.h"
 #include "model/P2pUser.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/PersonToPersonServices.h"
@@ -35,6 +36,7 @@ inline constexpr const char* kMessageViewController = "MessageViewController";
 class PreviewViewController : public BaseViewViewController,
                               public PreviewScreen,
                               public d3SecurevalidationDelegate,
+                              public passcodeCompetedDelegate,
                               public P2pUserCallback::SucessfulPaymentProcess,
                               public P2pUserCallback::Is3dSecureAutheticateRequired,
                               public P2pUserCallback::WebServiceError,
@@ -51,6 +53,11 @@ public:
     void makePayment();
     void sucessfulPaymentProcess() override;
     void is3dSecureAutheticateRequired(bool required) override;
+    // A passcode confirmed on the passcode screen opens the 3-D Secure page
+    // as is3dSecureAutheticateRequired does, without taking the loader down
+    // or recording an event. Nothing makes the preview that screen's delegate.
+    void passCodeVerifiedWithObject(const std::shared_ptr<platform::ui::ViewController>& screen,
+                                    const std::string& passcode) override;
     void d3SecureValidationSucceed(bool success, const std::string& transactionId) override;
     void webServiceError(int32_t code, int32_t tag, const std::string& message) override;
     void dismissViewController() override { dismissViewController(false); }
@@ -71,6 +78,7 @@ public:
 
 private:
     std::shared_ptr<PreviewViewController> self();
+    void openSecurePage();
     void designUI();
     void placeCardImage();
     void becomeCallback();

@@ -155,6 +155,12 @@ public:
     double toggle() const { return toggle_; }
     double autoscroll() const { return autoscroll_; }
     void setAutoscroll(double itemsPerSecond);
+    // A display transaction around loading and transforming steps, with
+    // implicit animations off unless asked for. The view kit applies every
+    // change at once and animates nothing by itself, so there is nothing to
+    // switch off or commit: both do nothing.
+    void pushAnimationState(bool /*enabled*/) {}
+    void popAnimationState() {}
     bool stopAtItemBoundary() const { return stopAtItemBoundary_; }
     void setStopAtItemBoundary(bool stop) { stopAtItemBoundary_ = stop; }
     bool scrollToItemBoundary() const { return scrollToItemBoundary_; }

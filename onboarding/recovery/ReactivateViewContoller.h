@@ -45,6 +45,9 @@ public:
     void viewDidLoad() override;
     void reactivateCancelButtonClicked();
     void btnNextClick();
+    // Reactivation by BankID from this screen: nothing to do here, the
+    // BankID road goes through the identity screen instead.
+    void reactivatUsingBankId() {}
     void verifyMobileAndGenerateOTP();
     void handleGenerateOTPWithResponse(const CallOutcome& answer);
 
@@ -79,6 +82,8 @@ private:
     std::shared_ptr<platform::ui::Label> errorLabel_;
     std::shared_ptr<platform::ui::TableViewCell> row_;
     std::shared_ptr<platform::ui::TableViewCell> backgroundTableCell_;
+    // The BankID button of reactivatUsingBankId; the screen never makes it.
+    std::shared_ptr<platform::ui::Button> btnBankIdReactiavtion_;
 };
 
 }  // namespace kesto

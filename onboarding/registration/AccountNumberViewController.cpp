@@ -12,6 +12,7 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/profile/GetBankNameForAccountNumberParser.h"
+#include "backend/profile/GetBankNameParser.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "backend/profile/UpdateBankDetailParser.h"
 #include "foundation/Utils/DataKey.h"
@@ -19,6 +20,7 @@
 #include "foundation/ValidationClass.h"
 
 #include "platform/TextCompare.h"
+#include "platform/Value.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -211,22 +213,57 @@ void AccountNumberViewController::bankNameAnswered(const CallOutcome& answer, co
     // The customer changed the number meanwhile: the answer is about another one.
     if (askedFor != strActualAccountNumber_) return;
     if (!answer.isReplied()) {
-        showServerErrorMessage();
-        disableNextButton();
-        resetBankNameField();
+        bankNameNotAnswered();
         return;
     }
     GetBankNameForAccountNumberParser parser;
     auto found = parser.parseJSONResponse(answer.body());
     bankNameObject_ = found ? found : std::make_shared<BankNameBO>();
     if (parser.statusCode() != ReplyCode::success) {
-        disableNextButton();
-        Utils::showErrorMessage(parser.statusCode());
+        bankNameRefused(parser.statusCode());
         return;
     }
     enableNextButton();
     isReceivedBankName_ = true;
     showBankName();
+}
+
+void AccountNumberViewController::bankNameNotAnswered() {
+    showServerErrorMessage();
+    disableNextButton();
+    resetBankNameField();
+}
+
+void AccountNumberViewController::bankNameRefused(int32_t code) {
+    disableNextButton();
+    Utils::showErrorMessage(code);
+}
+
+void AccountNumberViewController::setBankNameFromService() {
+    const std::string shown = txtAccountNumber_->text();
+    if (isReceivedBankName_ || shown.size() != 4) return;
+    auto service = std::make_shared<ProfileServiceAccess>();
+    std::weak_ptr<AccountNumberViewController> weak = sharedAs<AccountNumberViewController>();
+    service->getBankNameForTokenId(Utils::getTokenID(), shown, [weak](const CallOutcome& answer) {
+        if (auto self = weak.lock()) self->bankNameFromServiceAnswered(answer);
+    });
+}
+
+void AccountNumberViewController::bankNameFromServiceAnswered(const CallOutcome& answer) {
+    if (!answer.reachesCaller() || answer.isReportedByRoad()) return;
+    if (!answer.isReplied()) {
+        bankNameNotAnswered();
+        return;
+    }
+    GetBankNameParser parser;
+    parser.parseJSONResponse(answer.body());
+    const int32_t code = platform::Value::intValueOfText(parser.statusCode().value_or(""));
+    if (code != ReplyCode::success) {
+        bankNameRefused(code);
+        return;
+    }
+    lblBankName_->setText(parser.bankName().value_or(""));
+    isReceivedBankName_ = true;
 }
 
 void AccountNumberViewController::showBankName() {

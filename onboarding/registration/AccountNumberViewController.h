@@ -55,6 +55,10 @@ public:
     // ---- the bank name
     void callGetBankNameService();
     void resetBankNameField();
+    // A second look-up by the first four digits as shown, unenciphered: while
+    // no bank name has come, it puts the bank's name into the name label.
+    // Nothing in the registration calls it.
+    void setBankNameFromService();
 
     // ---- table
     int numberOfRowsInSection(platform::ui::TableView&, int) override { return 2; }
@@ -76,6 +80,11 @@ public:
 
 private:
     void bankNameAnswered(const CallOutcome& answer, const std::string& askedFor);
+    void bankNameFromServiceAnswered(const CallOutcome& answer);
+    // A look-up that was not answered, or refused with the code: Next is
+    // off and the customer is told.
+    void bankNameNotAnswered();
+    void bankNameRefused(int32_t code);
     void accountAnswered(const CallOutcome& answer);
     void showBankName();
 

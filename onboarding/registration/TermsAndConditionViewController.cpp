@@ -157,6 +157,15 @@ void TermsAndConditionViewController::setCreateButtonEnabled(bool enabled) {
     createProfileBtn_->setBackgroundColor(enabled ? teal() : ui::Color::rgb(191, 191, 191));
 }
 
+void TermsAndConditionViewController::setViewUp(bool up) {
+    auto root = view();
+    ui::View::animateWithDuration(0.3, [root, up] {
+        ui::Rect frame = root->frame();
+        frame.origin.y = up ? -50 : 64;
+        root->setFrame(frame);
+    });
+}
+
 void TermsAndConditionViewController::viewWillDisappear(bool animated) {
     BaseViewViewController::viewWillDisappear(animated);
     hideKeyBoard();

@@ -82,6 +82,19 @@ public:
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
     bool isActivated() const { return isActivated_; }
 
+    // Moves the whole view in 0.3 s to 50 points above the top (YES) or back
+    // to 64 points below it, under the navigation bar (NO). The screen lays
+    // its small-screen moves out otherwise and does not call it.
+    void setViewUp(bool up);
+
+    // Kept for openers; the screen reads the box and the button themselves.
+    const std::shared_ptr<platform::ui::Button>& submitButton() const { return submitButton_; }
+    void setSubmitButton(std::shared_ptr<platform::ui::Button> button) { submitButton_ = std::move(button); }
+    bool checkboxSelected() const { return checkboxSelected_; }
+    void setCheckboxSelected(bool selected) { checkboxSelected_ = selected; }
+    bool isValidated() const { return isValidated_; }
+    void setIsValidated(bool validated) { isValidated_ = validated; }
+
 private:
     void layOutBottom();
     void setCreateButtonEnabled(bool enabled);
@@ -102,6 +115,9 @@ private:
     platform::NotificationCenter::Subscription bankIdObserver_;
     bool isCancelButtonClick_ = false;
     bool isActivated_ = false;
+    std::shared_ptr<platform::ui::Button> submitButton_;
+    bool checkboxSelected_ = false;
+    bool isValidated_ = false;
 };
 
 }  // namespace kesto

@@ -1,6 +1,8 @@
 #include "p2p/contacts/RetriveAllContactsBL.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "foundation/ServiceValueConverter.h"
 #include "platform/MainLoop.h"
@@ -15,8 +17,13 @@ namespace TextCompare = platform::TextCompare;
 
 namespace {
 
-constexpr const char* kAlphabet[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
-                                     "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "#"};
+// The letters of the alphabet layout, in order; a group "A+Ä" gathers the
+// people whose key begins with any of its letters under its first.
+constexpr std::string_view kAlphabet = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z,#";
+constexpr std::string_view kAlphabetWithVariants =
+    "A+Ä+Å+Æ+À+à+á+ã+â+ā+ä+å+æ,B,C+ç+ć+č,D,E+è+é+ê+ë+ē+ė+ę,F,G,H,I+î+ï+ī,J,K,L,M,N+ñ+ń,"
+    "O+Ø+ò+ó+œ+ō+õ+ö+ô,P,Q,R,S+ś+š,T,U+û+ù+ū+ú+ü,V,W,X,Y+ÿ,Z+ž+ź+ż,#";
+constexpr TextCompare::Options kLetterFolding{true, false};
 constexpr TextCompare::Options kSearchFolding{true, true};
 
 std::string text(const char* key) { return platform::Resources::main().text(key); }
@@ -30,9 +37,26 @@ std::string digitsOf(const std::string& text) {
 
 std::string lastEight(const std::string& digits) { return digits.size() > 8 ? digits.substr(digits.size() - 8) : digits; }
 
-bool startsWithLetter(const std::string& key, const char* letter) {
-    if (letter[0] == '#') return !key.empty() && key[0] == '#';
-    return !key.empty() && std::toupper(static_cast<unsigned char>(key[0])) == letter[0];
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The first character of a text (one code point of UTF-8, "" for ""), case
+// folded; an ASCII one without asking the text service, as most keys begin.
+std::string foldedInitial(std::string_view text) {
+    if (text.empty()) return {};
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) return std::string(1, static_cast<char>(std::tolower(first)));
+    size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+    return TextCompare::folded(text.substr(0, length), kLetterFolding);
 }
 
 std::string keyOf(const P2pUser& person) { return person.strFirstCharacter.value_or(""); }
@@ -132,7 +156,7 @@ void RetriveAllContactsBL::retirveContactFromiPhone() {
         return TextCompare::localizedCompare(keyOf(*a), keyOf(*b), "nb_NO") < 0;
     });
     std::stable_partition(arrListOfConatct.begin(), arrListOfConatct.end(),
-                          [](const auto& person) { return !startsWithLetter(keyOf(*person), "#"); });
+                          [](const auto& person) { return !keyOf(*person).starts_with('#'); });
     foldedNames_.clear();
     foldedNames_.reserve(arrListOfConatct.size());
     for (const auto& person : arrListOfConatct)
@@ -163,11 +187,25 @@ void RetriveAllContactsBL::retriveContactforSendMoney() {
     if (environment_.isP2bRequired()) arrContactCategory.push_back({businessKey(), {}});
 }
 
-void RetriveAllContactsBL::contactListForRequestAndSpiltBill() {
-    for (const char* letter : kAlphabet) {
-        ContactSection section{letter, {}};
-        for (const auto& person : arrListOfConatct)
-            if (startsWithLetter(keyOf(*person), letter)) section.rows.emplace_back(std::shared_ptr<P2pUser>(person));
+void RetriveAllContactsBL::contactListForRequestAndSpiltBill() { appendLetterSections(kAlphabet); }
+
+void RetriveAllContactsBL::contactListForRequestAndSpiltBillAllCharacter() {
+    appendLetterSections(kAlphabetWithVariants);
+}
+
+void RetriveAllContactsBL::appendLetterSections(std::string_view groups) {
+    // Each person's first character, case folded once for every group.
+    std::vector<std::string> initials;
+    initials.reserve(arrListOfConatct.size());
+    for (const auto& person : arrListOfConatct) initials.push_back(foldedInitial(keyOf(*person)));
+    for (const auto group : split(groups, ',')) {
+        const auto letters = split(group, '+');
+        std::vector<std::string> folded;
+        for (const auto letter : letters) folded.push_back(foldedInitial(letter));
+        ContactSection section{std::string(letters.front()), {}};
+        for (size_t i = 0; i < arrListOfConatct.size(); ++i)
+            if (std::find(folded.begin(), folded.end(), initials[i]) != folded.end())
+                section.rows.emplace_back(std::shared_ptr<P2pUser>(arrListOfConatct[i]));
         if (!section.rows.empty()) arrContactCategory.push_back(std::move(section));
     }
 }

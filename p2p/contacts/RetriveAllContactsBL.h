@@ -77,6 +77,10 @@ public:
     void retirveContactFromiPhone();
     void retriveContactforSendMoney();
     void contactListForRequestAndSpiltBill();
+    // The alphabet layout with each letter's accented forms gathered under it
+    // ("A" holds keys beginning with "Ä", "Å", "à", ... too). Nothing in the
+    // picker uses it: keys of names that begin with such a letter are "#".
+    void contactListForRequestAndSpiltBillAllCharacter();
     // The picker's search entry; redraws afterwards.
     void searchUserFromlocalAddress(const std::string& text);
     void recordForSpiltBillAndRequestMoney(const std::string& text);
@@ -87,6 +91,10 @@ public:
     // Shows the typed number the server confirmed in place of the no-record row.
     void addContactToList(const std::shared_ptr<P2pUser>& person);
     void noRecordFound(bool contactsLayout, const std::string& text);
+    // The business search is the picker's; nothing is searched here.
+    void searchP2bWebservice(const std::string&) {}
+    // The lists are emptied when the object goes.
+    void removeAllObject() {}
     static ContactSection noRecordForP2bMerchant();
     static ContactSection loadingP2bMerchant();
     static ContactSection noContactList();
@@ -98,6 +106,9 @@ private:
     // The people whose folded name or number contains the text.
     std::vector<std::shared_ptr<P2pUserLocal>> matching(const std::string& text) const;
     void redraw();
+    // Appends a section for each group of "A+Ä,B,...,#" that has people, in
+    // the groups' order, keyed by the group's first letter.
+    void appendLetterSections(std::string_view groups);
 
     std::shared_ptr<platform::ContactsStore> store_;
     Environment environment_;

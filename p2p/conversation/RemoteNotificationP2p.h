@@ -18,6 +18,7 @@
 
 #include "model/P2pUser.h"
 #include "platform/Timer.h"
+#include "platform/Value.h"
 #include "shell/PersonToPersonServices.h"
 
 namespace kesto {
@@ -69,8 +70,15 @@ public:
     // The waiting person, null when none.
     static std::shared_ptr<P2pUser> pendingPerson();
 
+    // Declared for a posted push's details; nothing fills or reads it.
+    const platform::Value& dicReceivePostNotification() const { return dicReceivePostNotification_; }
+    void setDicReceivePostNotification(platform::Value value) {
+        dicReceivePostNotification_ = std::move(value);
+    }
+
 private:
     std::shared_ptr<platform::Timer> startTimer_;
+    platform::Value dicReceivePostNotification_;
 };
 
 }  // namespace kesto

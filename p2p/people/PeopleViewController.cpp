@@ -257,7 +257,11 @@ void PeopleViewController::addContentSizeTotableView() {
     if (tblTransaction_->contentSize().height < height)
         tblTransaction_->setContentSize({tblTransaction_->contentSize().width, height + kSearchRowHeight});
     // Outside a search the search row starts hidden under the header.
-    if (!isSearchStart_) tblTransaction_->setContentOffset({0, kSearchRowHeight}, false);
+    if (!isSearchStart_) hidePeopleSearchbar();
+}
+
+void PeopleViewController::hidePeopleSearchbar() {
+    tblTransaction_->setContentOffset({0, kSearchRowHeight}, false);
 }
 
 void PeopleViewController::showUnreadCount(bool selected) {

@@ -137,6 +137,10 @@ public:
     void intiateProcessPayment(const std::shared_ptr<P2pUser>& person);
     void navigateTransactionHistory(const std::shared_ptr<P2pUser>& person);
 
+    // Scrolls the search row out of sight, without animation; no flow of
+    // the tab asks for it.
+    void hidePeopleSearchbar();
+
     // ---- keyboard
     void addKeyBoardNotifcation();
     void removeKeyBoardNotification();

@@ -1,5 +1,7 @@
 #include "p2p/people/SearchTableViewCell.h"
 
+#include "p2p/CodeBuiltCell.h"
+
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasure.h"
 #include "shell/ShellBridges.h"
@@ -10,9 +12,7 @@ namespace ui = platform::ui;
 
 std::shared_ptr<SearchTableViewCell> SearchTableViewCell::make(const std::string& reuseIdentifier,
                                                                double width, double height) {
-    auto cell = std::make_shared<SearchTableViewCell>(reuseIdentifier, width, height);
-    cell->build(width, height);
-    return cell;
+    return makeCodeBuiltCell<SearchTableViewCell>(reuseIdentifier, width, height);
 }
 
 SearchTableViewCell::SearchTableViewCell(const std::string& reuseIdentifier, double width, double height)

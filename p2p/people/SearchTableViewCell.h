@@ -26,6 +26,8 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& icon() const { return icon_; }
 
 private:
+    template <class Cell>
+    friend std::shared_ptr<Cell> makeCodeBuiltCell(const std::string&, double, double);
     void build(double width, double height);
     std::shared_ptr<platform::ui::View> box_;
     std::shared_ptr<platform::ui::Label> hint_;

@@ -1,8 +1,10 @@
 #include "p2p/people/TransactionListCustomCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Utils/Dates.h"
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasure.h"
@@ -188,6 +190,18 @@ void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2pUs
     sendMoneybtn_->setHidden(false);
 
     showBadge(static_cast<long>(person->intUnreadCount));
+}
+
+std::string TransactionListCustomCell::transactionTimeForHistoryTabForTransaction(
+    const P2BTransactionBMO& item) {
+    constexpr const char* kDayFormat = "dd.MM.yyyy";
+    const std::string stamp = item.transaction ? item.transaction->transactionTimeStamp : std::string();
+    const std::string day = stamp.substr(0, std::min<size_t>(stamp.size(), 10));
+    const auto date = Utils::dateFromString(day, kDayFormat);
+    if (date && Utils::relativeDateStringForDate(*date, kDayFormat) ==
+                    Utils::relativeDateStringForDate(platform::Clock::current()->now(), kDayFormat))
+        return bridge::localized("TODAY");
+    return day;
 }
 
 void TransactionListCustomCell::updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item,

@@ -198,6 +198,33 @@ TEST_F(BalanceScreenTest, CancelledBankIdPageSaysSoAndAsksNothing) {
     EXPECT_EQ(requestRowHeight(*screen), 45);
 }
 
+TEST_F(BalanceScreenTest, TheBalanceCheckSpeaksOnlyWithoutNetworkAndLeavingPops) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    settle();
+    const struct {
+        bool reachable;
+        std::string alert;
+    } cases[] = {{true, ""}, {false, bridge::localized("NETWORK_NOT_AVAILABLE")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reachable);
+        environment->network()->setReachable(c.reachable);
+        backend->clearRecords();
+        screen->getBalanceDetails();
+        settle();
+        EXPECT_EQ(frontAlertMessage(), c.alert);
+        EXPECT_TRUE(backend->records().empty());
+        if (!c.alert.empty()) {
+            EXPECT_TRUE(ui::testing::answerAlert(0));
+        }
+    }
+    environment->network()->setReachable(true);
+    ASSERT_EQ(nav()->topViewController(), screen);
+    screen->moveToNextScreen();
+    settle();
+    EXPECT_NE(nav()->topViewController(), screen);
+}
+
 TEST_F(BalanceScreenTest, LoaderComesDownHoweverTheLimitsRequestEnds) {
     // Given up without an answer (the profile drops its running calls).
     sim::BackendDouble::Fault slow;

@@ -13,6 +13,8 @@
 #include "shell/ShellServices.h"
 #include "shell/testing/ServiceFakes.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
@@ -242,6 +244,26 @@ TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
     EXPECT_TRUE(alert == nullptr || alert->tag() != PasscodeNewViewController::kMaxPinAttemptsAlertTag);
     EXPECT_EQ(errorLine(), text("ERROR_CODE_4042"));
     AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+}
+
+TEST_F(PasscodeLogOnTest, TheSplashCoverComesOffWithTheLogoAndTheForgotControls) {
+    screen->showDefaultImage();
+    ASSERT_NE(screen->view()->viewWithTag(PasscodeNewViewController::kSplashImageTag), nullptr);
+    ASSERT_EQ(screen->navigationItem().rightBarButtonItem(), nullptr);
+    screen->forgotPINLabel()->setHidden(true);
+    screen->navigationItem().setTitleView(nullptr);
+    screen->navigationController()->navigationBar()->setBarTintColor(ui::Color::whiteColor());
+
+    screen->hideDefaultImage();
+    EXPECT_EQ(screen->view()->viewWithTag(PasscodeNewViewController::kSplashImageTag), nullptr);
+    EXPECT_FALSE(screen->forgotPINLabel()->isHidden());
+    ASSERT_NE(screen->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_EQ(screen->navigationItem().rightBarButtonItem(), screen->barButtonItem());
+    auto logo = std::dynamic_pointer_cast<ui::ImageView>(screen->navigationItem().titleView());
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->image(), nullptr);
+    EXPECT_EQ(logo->image()->name(), "kestologo_green_top");
+    EXPECT_EQ(screen->navigationController()->navigationBar()->barTintColor(), ui::Color::rgb(249, 249, 249));
 }
 
 TEST_F(PasscodeLogOnTest, AttemptEndsWhenTheTokenStepFails) {

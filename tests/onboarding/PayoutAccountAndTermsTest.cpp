@@ -126,6 +126,62 @@ TEST_F(PayoutAccountTest, ALookUpRefusedByTheServiceDisablesNext) {
     EXPECT_TRUE(ui::testing::frontmostAlert());
 }
 
+// The second look-up asks by the four digits shown, unenciphered, only while
+// no bank name has come, and puts the name it gets into the name label.
+TEST_F(PayoutAccountTest, TheLookUpByTheFirstFourDigits) {
+    const struct {
+        const char* name;
+        std::string typed;
+        int deletes;
+        bool refused;
+        bool sent;
+        const char* label;
+        bool received;
+    } cases[] = {
+        {"four digits shown", "1503", 0, false, true, "Kesto Sparebank", true},
+        {"three digits shown", "150", 0, false, false, "", false},
+        {"five digits shown", "15032", 0, false, false, "", false},
+        {"a name came already", kAccountNumber, 7, false, false, "", true},
+        {"refused by the service", "1503", 0, true, true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->clearFaults();
+        if (c.refused) {
+            sim::BackendDouble::Fault refused;
+            refused.errorCode = platform::Value("1024");
+            backend->setFault("GET_BANK_NAME_URL", refused);
+        }
+        openScreen();
+        ui::testing::typeText(screen->txtAccountNumber(), c.typed);
+        settle();
+        ui::testing::pressDelete(screen->txtAccountNumber(), c.deletes);
+        ASSERT_EQ(screen->isReceivedBankName(), c.deletes > 0);
+        // What the first look-up showed is not what this one is checked by.
+        screen->lblBankName()->setText("");
+        const size_t before = recordsFor("GET_BANK_NAME_URL").size();
+        screen->setBankNameFromService();
+        settle();
+        const auto records = recordsFor("GET_BANK_NAME_URL");
+        ASSERT_EQ(records.size() - before, c.sent ? 1u : 0u);
+        if (c.sent) {
+            const auto& json = records.back().json;
+            ASSERT_TRUE(json);
+            EXPECT_EQ(json->keys(), (std::vector<std::string>{"tokenID", "accountNumber"}));
+            EXPECT_EQ(json->get("accountNumber"), platform::Value(c.typed));
+            EXPECT_EQ(json->get("tokenID"), platform::Value(Utils::getTokenID().value_or("")));
+        }
+        EXPECT_EQ(screen->lblBankName()->text(), c.label);
+        EXPECT_EQ(screen->isReceivedBankName(), c.received);
+        EXPECT_EQ(ui::testing::frontmostAlert().has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(ui::testing::answerAlert(0));
+        }
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(PayoutAccountTest, NextRegistersTheAccountAndOpensTheCardProcessorsPage) {
     confirmSmsCode();
     openScreen();
@@ -179,6 +235,22 @@ protected:
 
     std::shared_ptr<TermsAndConditionViewController> screen;
 };
+
+TEST_F(TermsTest, TheViewMovesAboveTheTopAndBackUnderTheBar) {
+    openScreen();
+    const ui::Size size = screen->view()->frame().size;
+    const struct {
+        bool up;
+        double top;
+    } moves[] = {{true, -50}, {false, 64}, {true, -50}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.up);
+        screen->setViewUp(move.up);
+        settle();
+        EXPECT_EQ(screen->view()->frame().origin.y, move.top);
+        EXPECT_EQ(screen->view()->frame().size, size);
+    }
+}
 
 TEST_F(TermsTest, TheBoxTakesTwoValidAddressesThatMatchInAnyCase) {
     struct Case {

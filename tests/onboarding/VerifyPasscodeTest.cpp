@@ -75,6 +75,23 @@ struct AnswerCase {
     std::string errorLine;  // the text under the dots when refused
 };
 
+// The screen keeps the passcode screen's weak-passcode check beside its own
+// judgement by the back end: repeated digits and runs up or down are weak.
+TEST(VerifyPasscodeWeakCheck, RefusesRepeatsAndRunsOnly) {
+    const struct {
+        const char* passcode;
+        bool valid;
+    } cases[] = {
+        {"0000", false}, {"7777", false}, {"0123", false}, {"6789", false}, {"9876", false}, {"3210", false},
+        {"1357", true},  {"2580", true},  {"1122", true},  {"7890", true},  {"0987", true},  {"123", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passcode);
+        EXPECT_EQ(VerifyPasscodeViewController::isValidPasscode(c.passcode), c.valid);
+        EXPECT_EQ(PasscodeNewViewController::isValidPasscode(c.passcode), c.valid);
+    }
+}
+
 TEST_F(VerifyPasscodeTest, EachAnswerToSwitchingOn) {
     sim::BackendDouble::Fault noToken;
     noToken.setFields = {{"result", platform::Value::object({})}};

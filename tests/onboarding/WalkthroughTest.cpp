@@ -18,6 +18,7 @@
 #include "onboarding/DemoViewController.h"
 #include "WTDC/WTDCManager.h"
 #include "onboarding/registration/CustomerIdentificationViewController.h"
+#include "onboarding/registration/TermsAndConditionViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
@@ -213,6 +214,15 @@ TEST_F(WalkthroughTest, SignUpOpensTheCustomerIdentification) {
     step(0.5);
     EXPECT_NE(std::dynamic_pointer_cast<CustomerIdentificationViewController>(nav()->topViewController()), nullptr);
     EXPECT_EQ(eventsTheLibraryReceived(), (std::vector<std::string>{"Open Kesto New: Sign Up"}));
+}
+
+TEST_F(WalkthroughTest, TheLogInActionOpensTheRegistrationsTerms) {
+    readFeed();
+    demo()->LoginBtnAction();
+    step(0.5);
+    EXPECT_NE(std::dynamic_pointer_cast<TermsAndConditionViewController>(nav()->topViewController()),
+              nullptr);
+    EXPECT_EQ(nav()->viewControllers().size(), 2u);
 }
 
 TEST_F(WalkthroughTest, SignUpWithoutNetworkStaysWithAnAlert) {

@@ -3,7 +3,10 @@
 // letters, the show-more state, the typed-number rule and the late consent.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/AppEnvironment.h"
+#include "p2p/contacts/ContactConstant.h"
 #include "p2p/contacts/RetriveAllContactsBL.h"
 #include "platform/ContactsStore.h"
 
@@ -102,6 +105,98 @@ TEST_F(AddressBookContactsTest, NamesSectionsAndOrder) {
     EXPECT_EQ(keys(*list), (std::vector<std::string>{"A", "O", "R", "#"}));
     EXPECT_EQ(names(list->arrContactCategory.back()), (std::vector<std::string>{"Åse Ødegård", "", "9 Bar"}));
     EXPECT_EQ(picker->redraws, 1);
+}
+
+// The alphabet layout with accented forms gathers, under each base letter,
+// the people whose key begins with the letter or one of its listed variants,
+// in either case; a key beginning with a letter outside every group is left out.
+TEST_F(AddressBookContactsTest, TheLayoutWithAccentedLettersGathersThemUnderTheirBaseLetter) {
+    const struct {
+        const char* key;
+        const char* section;  // "" when no section takes the person
+    } cases[] = {
+        {"anne", "A"},   {"ärlig", "A"},   {"Æsir", "A"},   {"ålesund", "A"}, {"bjørn", "B"},
+        {"čapek", "C"},  {"Çelik", "C"},   {"émile", "E"},  {"Ėglė", "E"},    {"ïda", "I"},
+        {"ñandu", "N"},  {"øystein", "O"}, {"œuvre", "O"},  {"Önder", "O"},   {"šarūnas", "S"},
+        {"ülker", "U"},  {"ÿvonne", "Y"},  {"żaneta", "Z"}, {"#", "#"},       {"#9 bar", "#"},
+        {"ßtrasse", ""}, {"ɛlla", ""},     {"íris", ""},
+    };
+    auto list = make(2, {});
+    list->retiveAllContactFromIphone();
+    list->arrContactCategory.clear();
+    for (const auto& c : cases) {
+        auto someone = std::make_shared<kesto::P2pUserLocal>();
+        someone->strUserName = c.key;
+        someone->strFirstCharacter = c.key;
+        list->arrListOfConatct.push_back(someone);
+    }
+    list->contactListForRequestAndSpiltBillAllCharacter();
+    std::map<std::string, std::string> sectionOf;
+    for (const auto& section : list->arrContactCategory)
+        for (const auto& name : names(section)) sectionOf[name] = section.key;
+    for (const auto& c : cases) EXPECT_EQ(sectionOf[c.key], c.section) << c.key;
+    EXPECT_EQ(keys(*list),
+              (std::vector<std::string>{"A", "B", "C", "E", "I", "N", "O", "S", "U", "Y", "Z", "#"}));
+    // Within a section people keep the list's order.
+    EXPECT_EQ(names(list->arrContactCategory.front()),
+              (std::vector<std::string>{"anne", "ärlig", "Æsir", "ålesund"}));
+}
+
+// The older reader keeps a person's first number less the country code, names
+// the nameless "NO NAME" and lists them under "#", after the letters.
+TEST_F(AddressBookContactsTest, TheOlderReaderKeepsNamesNumbersAndLetterSections) {
+    const struct {
+        const char* typed;
+        const char* kept;
+    } numbers[] = {
+        {"+47 912 34 567", "91234567"}, {"0047 41 23 45 67", "41234567"},
+        {"4741234567", "41234567"},     {"47 12 34 56", "47123456"},
+        {"912 34 567", "91234567"},     {"(22) 33-44-55", "22334455"},
+        {"004712", "004712"},           {"", ""},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(kesto::ContactConstant::mobileNumberOf(n.typed), n.kept) << n.typed;
+
+    auto withPhoto = person("Ola", "Hansen", {"+47 912 34 567", "22 33 44 55"});
+    withPhoto.imageData = std::vector<uint8_t>{1, 2, 3};
+    const std::vector<AddressBookPerson> book = {
+        withPhoto,
+        person("bjørn", "", {"4741234567"}),
+        person("", "Aasen", {"47 12 34 56"}),
+        person("", "", {"93334444"}, "Rørlegger AS"),
+        person("Tor", "Dahl", {}),
+        person("Åse", "", {"95551234"}),
+        person("anne", "Berg", {"90011223"}),
+    };
+    ContactsStore granted(book, ContactsStore::Authorization::authorized);
+    const auto all = kesto::ContactConstant::arrRetriveAllContactFromIphone(granted);
+
+    std::vector<std::string> read;
+    for (const auto& c : all.arrListOfAllContact)
+        read.push_back(c.strName + "|" + c.strfirstName + "|" + c.strLastName + "|" + c.strMobleNumber);
+    EXPECT_EQ(read, (std::vector<std::string>{"Ola Hansen|Ola|Hansen|91234567", "bjørn|bjørn||41234567",
+                                              "Aasen||Aasen|47123456", "NO NAME|#NO NAME||93334444",
+                                              "Åse|Åse||95551234", "anne Berg|anne|Berg|90011223"}));
+    EXPECT_EQ(all.arrListOfAllContact.front().dataPhoto, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(all.arrListOfAllContact[1].dataPhoto);
+    for (const auto& c : all.arrListOfAllContact) EXPECT_FALSE(c.isFavorite);
+
+    EXPECT_EQ(all.arrAlphabate, (std::vector<std::string>{"A", "B", "O", "#"}));
+    std::vector<std::vector<std::string>> shown;
+    for (const auto& section : all.arrDisplayArray) {
+        shown.emplace_back();
+        for (const auto& c : section) shown.back().push_back(c.strName);
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
+                         {"Aasen", "anne Berg"}, {"bjørn"}, {"Ola Hansen"}, {"NO NAME", "Åse"}}));
+    ASSERT_EQ(all.arrTempDisplayArray.size(), all.arrDisplayArray.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(all.arrTempDisplayArray[i].size(), shown[i].size());
+
+    ContactsStore refused(book, ContactsStore::Authorization::denied);
+    const auto none = kesto::ContactConstant::arrRetriveAllContactFromIphone(refused);
+    EXPECT_TRUE(none.arrListOfAllContact.empty());
+    EXPECT_TRUE(none.arrAlphabate.empty());
+    EXPECT_TRUE(none.arrDisplayArray.empty());
 }
 
 TEST_F(AddressBookContactsTest, SearchFoldsCaseAndAccentsButNotNorwegianLetters) {

@@ -3,10 +3,16 @@
 // business search's debounce and dropped replies.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SendMoneyFixture.h"
 
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 #include "p2p/ContactListViewController.h"
+#include "p2p/contacts/CustomerListCustomCellTableViewCell.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/Json.h"
 #include "platform/ContactsStore.h"
 #include "platform/MainLoop.h"
@@ -174,6 +180,81 @@ TEST_F(ContactPickerTest, WhatAPickedPersonLeadsToByMode) {
     pick("91234567");
     EXPECT_EQ(editor->added, std::vector<std::string>{"91234567"});
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The picker's own ways of closing that nothing is wired to: the two cancels
+// and the missing-access alert close it; another alert leaves it open.
+TEST_F(ContactPickerTest, TheUnwiredCancelsAndTheAccessAlertCloseThePicker) {
+    const struct {
+        const char* name;
+        std::function<void(ContactListViewController&)> act;
+        bool closes;
+    } cases[] = {
+        {"cancel on a contact's detail",
+         [](ContactListViewController& p) { p.cancelButtonclickOnContactDetail(); }, true},
+        {"cancel", [](ContactListViewController& p) { p.cancelButtonclick(); }, true},
+        {"the missing-access alert",
+         [](ContactListViewController& p) {
+             auto alert = ui::AlertView::make("", "", {}, "OK", {});
+             alert->setTag(ContactListViewController::kNoContactsAccessAlertTag);
+             p.clickedButtonAtIndex(*alert, 0);
+         },
+         true},
+        {"another alert",
+         [](ContactListViewController& p) {
+             auto alert = ui::AlertView::make("", "", {}, "OK", {});
+             alert->setTag(4711);
+             p.clickedButtonAtIndex(*alert, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        ASSERT_EQ(root->presentedViewController(), pickerFlow);
+        c.act(*picker);
+        run();
+        EXPECT_EQ(root->presentedViewController() == nullptr, c.closes);
+        if (!c.closes) {
+            picker->cancelButtonclick();
+            run();
+        }
+    }
+}
+
+TEST_F(ContactPickerTest, ErasingStopsListeningAndEmptiesTheLists) {
+    open(1);
+    ASSERT_FALSE(picker->retriveAllContact()->arrListOfConatct.empty());
+    picker->eraseAllNotificationAndGlobalMemory();
+    EXPECT_TRUE(picker->retriveAllContact()->arrListOfConatct.empty());
+    EXPECT_TRUE(picker->retriveAllContact()->arrContactCategory.empty());
+    // The end of a payment flow no longer reaches it.
+    platform::NotificationCenter::defaultCenter().post("dismissviewValue");
+    run();
+    EXPECT_EQ(root->presentedViewController(), pickerFlow);
+}
+
+// The code-built person row: a round placeholder picture, the name over the number.
+TEST_F(ContactPickerTest, TheCodeBuiltPersonRowHasARoundPictureAndTwoLines) {
+    const double heights[] = {50, 64};
+    for (const double height : heights) {
+        SCOPED_TRACE(height);
+        auto row = CustomerListCustomCellTableViewCell::make("customer", 320, height);
+        const auto picture = row->imgUser();
+        ASSERT_NE(picture->image(), nullptr);
+        EXPECT_EQ(picture->image()->name(), "user_small");
+        EXPECT_EQ(picture->layer().cornerRadius * 2, picture->frame().width());
+        EXPECT_EQ(picture->frame().width(), picture->frame().height());
+        EXPECT_TRUE(picture->clipsToBounds());
+        EXPECT_EQ(picture->frame().midY(), height / 2);
+        EXPECT_EQ(row->lblName()->frame().maxY(), row->lblMobileNumber()->frame().y());
+        EXPECT_GT(row->lblName()->frame().x(), picture->frame().maxX());
+        EXPECT_LE(row->lblName()->frame().maxX(), 320);
+        for (const auto& view :
+             {std::static_pointer_cast<ui::View>(picture), std::static_pointer_cast<ui::View>(row->lblName()),
+              std::static_pointer_cast<ui::View>(row->lblMobileNumber())})
+            EXPECT_EQ(view->superview(), row->contentView());
+    }
 }
 
 TEST_F(ContactPickerTest, ATypedUnknownNumberIsLookedUpListedAndPickedWithoutASecondLookup) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 
 namespace kesto {
 namespace {
@@ -222,6 +223,44 @@ TEST(ConversationBubbleTest, OnlyPaymentsCarryTheDetailControlTaggedByRowAndSect
     payment.fill(*plain, MessageCustomTableViewCell::messageHeight(*plain), {}, {}, 320, 0, 0);
     EXPECT_TRUE(payment.btnMessageDetail()->isHidden());
     EXPECT_TRUE(payment.lblLocation()->isHidden());
+}
+
+// The second bubble cell is filled as the conversation's, but its message
+// stands in a text view that cannot be edited and its status line is set in
+// the medium face.
+TEST(ConversationBubbleTest, TheSecondBubbleCellShowsItsMessageInATextView) {
+    const Item items[] = {item("Sent", "200", "3"), item("Received", "300", "5"), item("Sent", "100", "")};
+    for (const auto& it : items) {
+        SCOPED_TRACE(it->strCategory.value_or("") + " " + it->strType.value_or(""));
+        it->strMessage = std::string("Takk for pizzaen i går, den var god");
+        const double h = MessageCustomTableViewCell::messageHeight(*it);
+        MessageCustomTableViewCell conversation;
+        conversation.fill(*it, h, {}, {}, 320, 0, 0);
+        PreviewCustomTableViewCell preview;
+        preview.fill(*it, h, {}, {}, 320, 0, 0);
+
+        ASSERT_NE(preview.txtMessage(), nullptr);
+        EXPECT_EQ(preview.txtMessage()->superview(), preview.imgBackground());
+        EXPECT_EQ(preview.lblMessage()->superview(), nullptr);
+        EXPECT_FALSE(preview.txtMessage()->isEditable());
+        EXPECT_EQ(preview.txtMessage()->text(), *it->strMessage);
+        EXPECT_EQ(preview.txtMessage()->frame(), conversation.lblMessage()->frame());
+        EXPECT_EQ(preview.txtMessage()->font(), ui::Font::named("FedraSansStd-Light", 14));
+        EXPECT_EQ(preview.txtMessage()->textColor(), conversation.lblMessage()->textColor());
+        EXPECT_EQ(preview.lblLocation()->font(), ui::Font::named("FedraSansStd-Medium", 11));
+        EXPECT_EQ(conversation.lblLocation()->font(), ui::Font::named("FedraSansStd-Light", 11));
+        EXPECT_EQ(preview.lblLocation()->text(), conversation.lblLocation()->text());
+        EXPECT_EQ(preview.lblLocation()->isHidden(), conversation.lblLocation()->isHidden());
+        EXPECT_EQ(preview.imgBackground()->frame(), conversation.imgBackground()->frame());
+        EXPECT_EQ(preview.btnAccept()->isHidden(), conversation.btnAccept()->isHidden());
+    }
+    // Neither cell shows its two unused pictures.
+    MessageCustomTableViewCell cell;
+    EXPECT_EQ(cell.imgSendMoney(), nullptr);
+    ASSERT_NE(cell.imgUserSend(), nullptr);
+    EXPECT_EQ(cell.imgUserSend()->layer().cornerRadius, 5);
+    EXPECT_EQ(cell.imgUserSend()->image(), nullptr);
+    EXPECT_EQ(cell.imgUserSend()->superview(), nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,52 @@ TEST_F(PeopleTabTest, RowsShowNameLastItemAndUnreadCount) {
     EXPECT_EQ(tab->objPeoplebl()->intTotalUnreadCount(), 7);
 }
 
+TEST_F(PeopleTabTest, HidingTheSearchRowScrollsItOutOfSightAtOnce) {
+    auto table = tab->tblTransaction();
+    const double offsets[] = {0, 15, 120};
+    for (const double from : offsets) {
+        SCOPED_TRACE(from);
+        table->setContentOffset({0, from});
+        tab->hidePeopleSearchbar();
+        // No animation: the row is out of sight before the loop turns.
+        EXPECT_EQ(table->contentOffset().y, PeopleViewController::kSearchRowHeight);
+        run();
+        EXPECT_EQ(table->contentOffset().y, 40);
+    }
+}
+
+// A merchant payment's day for a history list: its time stamp's date, or
+// "TODAY" when the date is today's.
+TEST_F(PeopleTabTest, TheHistoryDayOfAMerchantPaymentIsTodayOrItsDate) {
+    const double now = platform::Clock::current()->now();
+    const std::string today = Utils::relativeDateStringForDate(now, "dd.MM.yyyy").value_or("");
+    const std::string yesterday = Utils::relativeDateStringForDate(now - 86400, "dd.MM.yyyy").value_or("");
+    const std::string tomorrow = Utils::relativeDateStringForDate(now + 86400, "dd.MM.yyyy").value_or("");
+    ASSERT_EQ(today.size(), 10u);
+    const struct {
+        std::string stamp;
+        std::string shown;
+    } cases[] = {
+        {today + " - 10:15", platform::Resources::main().text("TODAY")},
+        {today, platform::Resources::main().text("TODAY")},
+        {yesterday + " - 23:59", yesterday},
+        {tomorrow + " - 00:01", tomorrow},
+        {"31.12.2025 - 10:00", "31.12.2025"},
+        {"12.03", "12.03"},
+        {"not a date at all", "not a date"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        P2BTransactionBMO item;
+        item.transaction->transactionTimeStamp = c.stamp;
+        EXPECT_EQ(TransactionListCustomCell::transactionTimeForHistoryTabForTransaction(item), c.shown);
+    }
+    P2BTransactionBMO without;
+    without.transaction = nullptr;
+    EXPECT_EQ(TransactionListCustomCell::transactionTimeForHistoryTabForTransaction(without), "");
+}
+
 TEST_F(PeopleTabTest, ScrollingPastTheEndLoadsThePagesUpToTheTotal) {
     EXPECT_EQ(listRequests(), 1u);
     scrollToEnd();

@@ -38,14 +38,18 @@ protected:
     void setFee(const char* fee) {
         env.backend->withWorld([&](sim::World& world) { world.p2p.surchargeFee = fee; });
     }
-    // A payment of 6000 kr, which needs 3-D Secure, confirmed on the preview:
-    // the issuer's page on top.
-    std::shared_ptr<D3SecureVerifyViewController> payToTheIssuerPage() {
+    // The preview of a payment of 6000 kr, registered (with a 3-D Secure
+    // threshold of 5000 or less in the double) to need 3-D Secure.
+    std::shared_ptr<PreviewViewController> previewOfASecuredPayment() {
         openAmountScreen(person(1));
         typeAmount("6000");
         amount->nextButtonClick();
         run();
-        if (!preview()) return nullptr;
+        return preview();
+    }
+    // That payment confirmed on the preview: the issuer's page on top.
+    std::shared_ptr<D3SecureVerifyViewController> payToTheIssuerPage() {
+        if (!previewOfASecuredPayment()) return nullptr;
         preview()->makePayment();
         run();
         return issuerPage();
@@ -154,11 +158,7 @@ TEST_F(SendMoneyFlowTest, PayHundredWithFeeAndTheDoubleRecordsThePayment) {
 
 TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk) {
     env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
-    openAmountScreen(person(1));
-    typeAmount("6000");
-    amount->nextButtonClick();
-    run();
-    auto thePreview = preview();
+    auto thePreview = previewOfASecuredPayment();
     ASSERT_NE(thePreview, nullptr);
 
     thePreview->makePayment();
@@ -175,6 +175,27 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
     EXPECT_NE(paid[0].reply.body.find(R"("errorCode":"9000")"), std::string::npos) << paid[0].reply.body;
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "the conversation opens";
+}
+
+TEST_F(SendMoneyFlowTest, AConfirmedPasscodeOpensTheIssuerPageForTheRegisteredPayment) {
+    env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
+    auto thePreview = previewOfASecuredPayment();
+    ASSERT_NE(thePreview, nullptr);
+    const std::string address = amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or("");
+    ASSERT_FALSE(address.empty());
+
+    thePreview->passCodeVerifiedWithObject(nullptr, "1357");
+    run();
+    auto page = issuerPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->d3SecureUrl(), address);
+    EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
+    // The page reports to the preview, which then sends the payment.
+    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    run();
+    const auto paid = requestsTo("payment/makePaymentV02");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(bodyText(paid[0], "authenticated3dsecure"), "true");
 }
 
 TEST_F(SendMoneyFlowTest, AfterTheIssuersOkThePageActsNoMoreAndTheLoaderShowsUntilTheAnswer) {
