@@ -123,7 +123,6 @@ void ExpencesDetailViewController::viewDidLoad() {
     viewNoExpenses_->setUserInteractionEnabled(false);
     root->addSubview(viewNoExpenses_);
     switchDone_ = std::make_shared<ui::Switch>(ui::Rect{0, 0, 51, 31});
-    switchDone_->setOnTintColor(ui::Color::rgb(0, 114, 114));
     switchDone_->addTarget(
         [weak](ui::Control& control) {
             if (auto page = weak.lock()) page->switchValueChange(static_cast<ui::Switch&>(control).isOn());
@@ -320,12 +319,9 @@ std::optional<std::string> ExpencesDetailViewController::titleForHeaderInSection
 
 std::shared_ptr<ui::TableViewCell> ExpencesDetailViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (showsSwitchSection() && path.section == 0) {
-        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "tableCellIndifier23");
-        cell->textLabel()->setText(localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
-        cell->textLabel()->setFont(medium(15));
+        auto cell = std::make_shared<ExpencesConfirmTableCell>(table.frame().width(), 45, switchDone_);
         switchDone_->setOn(member_->isSettled);
         switchDone_->setEnabled(isSettlementDone_);
-        cell->setAccessoryView(switchDone_);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         return cell;
     }
@@ -380,6 +376,18 @@ ExpencesDetailTableCell::ExpencesDetailTableCell(double width, double height)
     lblPrice = label({width - 140, 0, 100, height}, ui::Color::rgb(12, 96, 95), 18);
     lblPrice->setTextAlignment(ui::TextAlignment::Right);
     lblPrice->setAdjustsFontSizeToFitWidth(true);
+}
+
+ExpencesConfirmTableCell::ExpencesConfirmTableCell(double width, double height, std::shared_ptr<ui::Switch> toggle)
+    : BaseTableViewCell("tableCellIndifier23"), switchDone(std::move(toggle)) {
+    setSeparatorInset({});
+    setLayoutMargins({});
+    lblExpencesName = CreatAlableWithFrame({15, 0, width - 80, height}, localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"),
+                                           ui::TextAlignment::Left, ui::Color::black(), medium(15));
+    contentView()->addSubview(lblExpencesName);
+    switchDone->setOnTintColor(ui::Color::rgb(0, 114, 114));
+    switchDone->layer().borderColor = ui::Color::rgb(224, 224, 224);
+    setAccessoryView(switchDone);
 }
 
 void ExpencesDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "shell/BaseViewViewController.h"
+#include "shell/widgets/BaseTableViewCell.h"
 #include "splitbill/ExpensesBO.h"
 #include "splitbill/GroupParticipantBO.h"
 
@@ -30,6 +31,17 @@ public:
     std::shared_ptr<platform::ui::Label> lblExpencesName;
     std::shared_ptr<platform::ui::Label> lblPrice;
     std::shared_ptr<platform::ui::Label> lblTotalPrice;
+};
+
+// The row by which a member declares being done adding expenses: its caption
+// and the page's switch as the row's accessory. The switch stays the page's
+// (it keeps its state and action across reloads); the row styles it.
+class ExpencesConfirmTableCell : public BaseTableViewCell {
+public:
+    ExpencesConfirmTableCell(double width, double height, std::shared_ptr<platform::ui::Switch> toggle);
+
+    std::shared_ptr<platform::ui::Label> lblExpencesName;
+    std::shared_ptr<platform::ui::Switch> switchDone;
 };
 
 class ExpencesDetailViewController : public BaseViewViewController,

@@ -703,6 +703,17 @@ TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmp
     EXPECT_EQ(row->lblPrice->textColor(), ui::Color::rgb(12, 96, 95));
     EXPECT_NE(row->lblPrice->text().find("200"), std::string::npos);
 
+    // Her done row: the caption in black medium type left of the switch, the switch teal when on.
+    auto done = std::dynamic_pointer_cast<kesto::ExpencesConfirmTableCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->lblExpencesName->text(), kesto::testing::text("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
+    EXPECT_EQ(done->lblExpencesName->font(), ui::Font::named("FedraSansStd-Medium", 15));
+    EXPECT_EQ(done->lblExpencesName->textColor(), ui::Color::black());
+    EXPECT_EQ(done->lblExpencesName->frame(), (ui::Rect{15, 0, table->frame().width() - 80, 45}));
+    EXPECT_EQ(done->accessoryView(), page->switchDone());
+    EXPECT_EQ(page->switchDone()->onTintColor(), std::optional<ui::Color>(ui::Color::rgb(0, 114, 114)));
+    EXPECT_EQ(page->switchDone()->layer().borderColor, std::optional<ui::Color>(ui::Color::rgb(224, 224, 224)));
+
     // Section headers: their titles in small grey medium type between two rules, on the page's grey.
     int headers = 0;
     for (const auto& view : drawnUnder(table)) {
