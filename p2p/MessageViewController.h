@@ -133,6 +133,9 @@ public:
     const std::shared_ptr<QEL_MoneyTransferPopOver>& viewPopOver() const { return viewPopOver_; }
     bool isSelectPopOver() const { return isSelectPopOver_; }
     bool isFromTransactionInfo() const { return isFromTransactionInfo_; }
+    // Declared beside the others; nothing in the app sets or reads it.
+    bool isDeltedUserSendMoney() const { return isDeltedUserSendMoney_; }
+    void setIsDeltedUserSendMoney(bool value) { isDeltedUserSendMoney_ = value; }
     // The bubble cell the table shows at (section, row), scrolled into view.
     std::shared_ptr<MessageCustomTableViewCell> bubbleAt(int section, int row);
     // The messages' heights, each text measured once.
@@ -157,7 +160,6 @@ private:
     bool historyLoaderUp_ = false;
     bool isSelectPopOver_ = false;
     bool hideKeyBoard_ = false;
-    // Declared beside the others; nothing sets or reads it.
     bool isDeltedUserSendMoney_ = false;
     bool isMessageLoadFirstTime_ = false;
     bool isFromTransactionInfo_ = false;
