@@ -2,11 +2,15 @@
 // shows must lie where a person sees it. No visible control or text of it
 // lies under an opaque navigation bar, under the tab bar or below the
 // screen's bottom, and every row a table reports as visible is drawn in the
-// table. While the keyboard is up, the input being edited shows above it.
-// A problem names the screen, the view and its frame, and fails the journey.
+// table. While the keyboard is up, the input being edited shows above it,
+// the keyboard's input is in the window, and no label, button or field the
+// screen shows at a fixed place lies under it (KeyboardCheck.h), but where
+// the screen's design leaves it there. A problem names the screen, the view
+// and its frame, and fails the journey.
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/KeyboardCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -35,28 +40,16 @@ constexpr double kSlack = 0.5;
 
 bool empty(const ui::Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
-// A button that draws nothing: no title, no picture, no colour of its own.
-bool drawsNothing(const ui::Button& button) {
-    const auto background = button.backgroundColor();
-    return button.currentTitle().empty() && !button.currentImage() && !button.currentBackgroundImage() &&
-           (!background || background->alpha <= 0.01);
-}
-
 // What a person reads or touches: a control (but an empty button no finger
 // can reach, as a closing menu's close area, is neither), a text, a view
 // that answers a finger through its recognisers.
 bool readsOrTakesTouches(const ui::View& view) {
-    if (auto button = dynamic_cast<const ui::Button*>(&view); button && drawsNothing(*button))
+    if (auto button = dynamic_cast<const ui::Button*>(&view); button && buttonDrawsNothing(*button))
         return view.acceptsTouches();
     if (dynamic_cast<const ui::Control*>(&view)) return true;
     if (auto label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
     if (auto text = dynamic_cast<const ui::TextView*>(&view)) return !text->text().empty();
     return view.userInteractionEnabled() && !view.gestureRecognizers().empty();
-}
-
-std::string describe(const ui::View& view) {
-    const std::string line = view.dumpLine();
-    return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
 }
 
 struct Areas {
@@ -78,7 +71,7 @@ void walk(const std::shared_ptr<ui::View>& view, ui::Point origin, ui::Rect clip
     if (empty(shown) && !empty(frame) && view->clipsToBounds()) return;
     if (!empty(shown) && readsOrTakesTouches(*view)) {
         auto problem = [&](const char* where) {
-            problems.push_back("on " + areas.screen + " " + describe(*view) + " at " + frameText(frame) + " lies " +
+            problems.push_back("on " + areas.screen + " " + viewTold(*view) + " at " + frameText(frame) + " lies " +
                                where);
         };
         if (!empty(areas.bar) && !empty(intersection(shown, areas.bar)) && shown.minY() < areas.bar.maxY() - kSlack)
@@ -116,6 +109,60 @@ std::shared_ptr<ui::ViewController> topScreen(const std::shared_ptr<ui::Window>&
 // under the keyboard (see the decision log).
 bool keyboardMayCover(const ui::ViewController& screen) {
     return screen.typeName() == "AddMessageTemplateViewController";
+}
+
+// Where a screen's own design leaves a label, button or field under the
+// keyboard: the screen, the view as the check tells it, and why (each in
+// the decision log too).
+struct UnderKeyboardByDesign {
+    const char* screen;
+    const char* view;
+    const char* why;
+};
+constexpr UnderKeyboardByDesign kUnderKeyboardByDesign[] = {
+    {"AddMessageTemplateViewController", "Button (button \"ADD\")",
+     "the input bar follows the keyboard 34 points above its top on this screen size and is 44 high, so the add "
+     "button in it reaches 10 points under the keyboard, as the message box does"},
+    {"TermsAndConditionViewController", "Button (button \"Create profile\"",
+     "the bottom area keeps its place above 480 points of height; the button is disabled while she types (any "
+     "edit clears the box), and the tick that enables it puts the keyboard away"},
+};
+
+// Keyboard problems of screens whose mends are on other branches, each with
+// the journeys that show it: told on the error stream, not failed. An entry
+// goes once its branch is in.
+struct MendedElsewhere {
+    const char* screen;
+    const char* view;  // as the check tells it; "" for any
+    const char* journeys;  // separated by spaces
+    const char* mend;
+};
+constexpr MendedElsewhere kMendedElsewhere[] = {
+    // The focus of a screen that has gone stays with its input, and the
+    // passcode screen's number pad comes back after a passcode log-on over
+    // the screens that follow.
+    {"PeopleViewController", "the keyboard is up",
+     "inapp-pay inapp-cancel inapp-bankid inapp-timeout-after-pay inapp-unknown inapp-bankid-refused "
+     "push-merchant-accept push-invoice-foreground inapp-timeout-bankid inapp-push-during-pay inapp-second-link",
+     "the first responder gives the focus up when its screen goes"},
+    {"P2bProcessPaymentViewController", "", "inapp-second-link",
+     "the first responder gives the focus up when its screen goes"},
+    {"DemoViewController", "", "profile-delete profile-delete-refused",
+     "the first responder gives the focus up when its screen goes"},
+    // The amount screen follows no keyboard frame: its card or account line
+    // lies under the number pad.
+    {"InitiatePaymentViewController", "",
+     "send-money send-money-timeout send-money-3d-secure send-money-3d-secure-failed request-money push-accept "
+     "conversation accept-large-request contacts plus-menu people pay-till pay-till-bankid pay-till-declined "
+     "pay-till-small-fee send-money-no-code pay-till-no-code pay-till-bad-amount pay-till-answer-lost",
+     "the amount screen's keyboard handling"},
+    // The payout account's refusal stands where a 216-point keyboard ends.
+    {"MyProfileAccountViewController", "", "payout-account", "message lines placed above the real keyboard"},
+};
+
+bool namesJourney(const char* journeys, const std::string& journey) {
+    const std::string all = std::string(" ") + journeys + " ";
+    return all.find(" " + journey + " ") != std::string::npos;
 }
 
 ui::Rect inWindow(const ui::View& view) {
@@ -168,9 +215,40 @@ void DeviceRun::checkScreen() {
         }
         shown = intersection(shown, areas.window);
         if (seen && !empty(shown) && shown.maxY() > keyboard.minY() + kSlack)
-            problems.push_back("on " + areas.screen + " the input being edited " + describe(*input) + " at " +
+            problems.push_back("on " + areas.screen + " the input being edited " + viewTold(*input) + " at " +
                                frameText(inWindow(*input)) + " lies under the keyboard (its top at " +
                                std::to_string(static_cast<int>(keyboard.minY())) + ")");
+    }
+
+    // While the keyboard is up its input is in the window, and nothing the
+    // screen shows at a fixed place lies under it (KeyboardCheck.h).
+    if (ui::Keyboard::isVisible()) {
+        const auto input = ui::View::currentFirstResponder();
+        for (const auto& problem :
+             keyboardProblems(*window, *root, ui::Keyboard::frame(), input.get(), ui::recordApplication())) {
+            const auto same = [&](const char* name, const char* view) {
+                return screen->typeName() == name && problem.told.find(view) != std::string::npos;
+            };
+            if (std::any_of(std::begin(kUnderKeyboardByDesign), std::end(kUnderKeyboardByDesign),
+                            [&](const auto& e) { return same(e.screen, e.view); }))
+                continue;
+            const auto elsewhere =
+                std::find_if(std::begin(kMendedElsewhere), std::end(kMendedElsewhere), [&](const auto& e) {
+                    return same(e.screen, e.view) && namesJourney(e.journeys, options_.scenario);
+                });
+            if (elsewhere == std::end(kMendedElsewhere)) {
+                problems.push_back("on " + areas.screen + " " + problem.told);
+                continue;
+            }
+            const std::string told = "on " + areas.screen + " " + problem.told;
+            // Told once a run; kept apart from the faults' keys, so the same
+            // problem on a screen not listed still fails.
+            const std::string key = "told only: " + told.substr(told.find("))") + 2);
+            if (std::find(screenProblems_.begin(), screenProblems_.end(), key) != screenProblems_.end()) continue;
+            screenProblems_.push_back(key);
+            std::fprintf(stderr, "keyboard check (mended on another branch: %s): %s\n", elsewhere->mend, told.c_str());
+            std::fflush(stderr);
+        }
     }
 
     // Every row a table reports as visible is drawn in it.
