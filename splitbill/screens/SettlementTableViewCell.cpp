@@ -1,5 +1,7 @@
 #include "splitbill/screens/SettlementTableViewCell.h"
 
+#include <functional>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ShellBridges.h"
@@ -59,6 +61,17 @@ void placeholder(AsyncImageView& picture, ui::Label& label, const std::string& k
     label.setTextColor(you ? ui::Color::whiteColor() : ui::Color::rgb(94, 96, 98));
 }
 
+// The front face, telling its row each time the settlement view moves it.
+class FrontFace : public ui::View {
+public:
+    using View::View;
+    std::function<void()> moved;
+    void setFrame(ui::Rect frame) override {
+        View::setFrame(frame);
+        if (moved) moved();
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double width, double height, Report report) {
@@ -76,9 +89,13 @@ std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double wi
     cell->viewBackView->addSubview(cell->btnRequest);
     cell->contentView()->addSubview(cell->viewBackView);
 
-    cell->viewFrontView = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
-    cell->viewFrontView->setBackgroundColor(ui::Color::whiteColor());
     std::weak_ptr<SettlementTableViewCell> weak = cell;
+    auto front = std::make_shared<FrontFace>(ui::Rect{0, 0, width, height});
+    front->moved = [weak] {
+        if (auto row = weak.lock()) row->showUncoveredButton();
+    };
+    cell->viewFrontView = front;
+    cell->viewFrontView->setBackgroundColor(ui::Color::whiteColor());
     cell->viewFrontView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto row = weak.lock()) row->report_(*row, Gesture::Tap);
     }));
@@ -109,7 +126,14 @@ std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double wi
     cell->lblPrice = text(top + 25, 20, ui::Color::rgb(71, 72, 73));
     cell->lblSwipetosettle = text(top + 50, 13, ui::Color::rgb(224, 84, 64));
     cell->contentView()->addSubview(cell->viewFrontView);
+    cell->showUncoveredButton();
     return cell;
+}
+
+void SettlementTableViewCell::showUncoveredButton() {
+    const ui::Rect front = viewFrontView->frame();
+    btnSend->setHidden(front.minX() <= 0);
+    btnRequest->setHidden(front.maxX() >= viewBackView->frame().width());
 }
 
 void SettlementTableViewCell::addSwipe(ui::SwipeDirection direction) {

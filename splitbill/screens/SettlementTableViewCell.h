@@ -5,7 +5,9 @@
 // request button on the right) and the single row shown when there is no
 // line. A line row accepts a swipe to the left in state 1 (request), to the
 // right in state 2 (pay), none otherwise; it reports its taps, swipes and
-// touches to the settlement view, which moves the rows.
+// touches to the settlement view, which moves the rows. A button the front
+// face covers is not drawn at all: the faces meet edge to edge, and a pixel
+// their edges share would otherwise show the button's colour as a seam.
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -50,6 +52,8 @@ public:
 
 private:
     void addSwipe(platform::ui::SwipeDirection direction);
+    // Shows the button the front face uncovers, and only that one.
+    void showUncoveredButton();
     Report report_;
 };
 

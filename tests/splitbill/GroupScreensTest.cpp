@@ -767,6 +767,8 @@ TEST_F(GroupScreensTest, ASettlementRowsButtonsShowTheirIconsUnderTheirTitlesAnd
         SCOPED_TRACE(c.icon);
         EXPECT_EQ(c.button->currentTitle(), kesto::testing::text(c.title));
         EXPECT_EQ(c.button->titleLabel()->font(), ui::Font::named("FedraSansStd-Light", 14));
+        // The row open on the button, which shows only then.
+        row->viewFrontView->setFrame({c.button == row->btnSend ? 70.0 : -70.0, 0, 320, 95});
         const auto icons = picturesNamed(c.button, c.icon);
         ASSERT_EQ(icons.size(), 1u);
         const ui::Rect icon = icons.front()->frame();
@@ -786,6 +788,47 @@ TEST_F(GroupScreensTest, ASettlementRowsButtonsShowTheirIconsUnderTheirTitlesAnd
     const double r = kesto::SplitBillLook::ratio();
     EXPECT_EQ(payer.lblUserName->frame().x(), 50 * r + 25);
     EXPECT_EQ(payer.lblUserName->frame().maxX(), 320 - 70);
+}
+
+TEST_F(GroupScreensTest, AClosedSettlementRowShowsNoneOfItsButtonsEvenAtTheEdgesOfAPixel) {
+    namespace ui = platform::ui;
+    kesto::AppMain::registerImages();
+    // The group screen's panels begin between two pixels (its pivots stand
+    // at heights scaled by 1.18): the row's top and bottom edges cut a pixel
+    // row, where the buttons behind the front face must not tint it.
+    auto list = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 120});
+    list->setBackgroundColor(ui::Color::rgb(249, 249, 249));
+    auto row = kesto::SettlementTableViewCell::make(320, 95, [](auto&, auto) {});
+    row->setFrame({0, 10.76, 320, 95});
+    list->addSubview(row);
+    const ui::Color send = ui::Color::rgb(0, 114, 114), request = ui::Color::rgb(232, 106, 10);
+    const auto tinted = [](const ui::Color& seen, const ui::Color& plain) {
+        return !ui::testing::sameColour(seen, plain, 2);
+    };
+    struct Case {
+        const char* name;
+        double front;  // where the front face stands
+        bool sendShows, requestShows;
+    } cases[] = {
+        {"closed", 0, false, false},
+        {"open to the right: the send button", 70, true, false},
+        {"open to the left: the request button", -70, false, true},
+        {"closed again", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        row->viewFrontView->setFrame({c.front, 0, 320, 95});
+        const auto picture = ui::renderView(*list, 2);
+        ASSERT_TRUE(picture);
+        for (const double y : {10.9, 105.6}) {
+            // Each edge pixel reads the same under a button as between them.
+            const auto middle = ui::testing::colourAt(*picture, {160, y});
+            EXPECT_EQ(tinted(ui::testing::colourAt(*picture, {10, y}), middle), c.sendShows) << y;
+            EXPECT_EQ(tinted(ui::testing::colourAt(*picture, {310, y}), middle), c.requestShows) << y;
+        }
+        EXPECT_EQ(ui::testing::sameColour(ui::testing::colourAt(*picture, {5, 58}), send), c.sendShows);
+        EXPECT_EQ(ui::testing::sameColour(ui::testing::colourAt(*picture, {315, 58}), request), c.requestShows);
+    }
 }
 
 TEST_F(GroupScreenCallsTest, OnlyASendTheBankAcceptedShowsHerMessage) {
