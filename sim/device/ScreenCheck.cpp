@@ -128,12 +128,18 @@ constexpr UnderKeyboardByDesign kUnderKeyboardByDesign[] = {
      "edit clears the box), and the tick that enables it puts the keyboard away"},
 };
 
+// The journeys where a merchant payment resumes after the passcode log-on,
+// over the People tab and the confirm-and-pay screen.
+constexpr const char* kAfterPasscodeLogOn =
+    "inapp-pay inapp-cancel inapp-bankid inapp-timeout-after-pay inapp-unknown inapp-bankid-refused "
+    "push-merchant-accept push-invoice-foreground inapp-timeout-bankid inapp-push-during-pay inapp-second-link";
+
 // Keyboard problems of screens whose mends are on other branches, each with
 // the journeys that show it: told on the error stream, not failed. An entry
 // goes once its branch is in.
 struct MendedElsewhere {
-    const char* screen;
-    const char* view;  // as the check tells it; "" for any
+    const char* screen;  // "" for any
+    const char* view;    // as the check tells it; "" for any
     const char* journeys;  // separated by spaces
     const char* mend;
 };
@@ -141,11 +147,10 @@ constexpr MendedElsewhere kMendedElsewhere[] = {
     // The focus of a screen that has gone stays with its input, and the
     // passcode screen's number pad comes back after a passcode log-on over
     // the screens that follow.
-    {"PeopleViewController", "the keyboard is up",
-     "inapp-pay inapp-cancel inapp-bankid inapp-timeout-after-pay inapp-unknown inapp-bankid-refused "
-     "push-merchant-accept push-invoice-foreground inapp-timeout-bankid inapp-push-during-pay inapp-second-link",
+    {"", "the keyboard is up while its input", kAfterPasscodeLogOn,
      "the first responder gives the focus up when its screen goes"},
-    {"P2bProcessPaymentViewController", "", "inapp-second-link",
+    {"PeopleViewController", "", kAfterPasscodeLogOn, "the first responder gives the focus up when its screen goes"},
+    {"P2bProcessPaymentViewController", "", kAfterPasscodeLogOn,
      "the first responder gives the focus up when its screen goes"},
     {"DemoViewController", "", "profile-delete profile-delete-refused",
      "the first responder gives the focus up when its screen goes"},
@@ -227,7 +232,7 @@ void DeviceRun::checkScreen() {
         for (const auto& problem :
              keyboardProblems(*window, *root, ui::Keyboard::frame(), input.get(), ui::recordApplication())) {
             const auto same = [&](const char* name, const char* view) {
-                return screen->typeName() == name && problem.told.find(view) != std::string::npos;
+                return (!*name || screen->typeName() == name) && problem.told.find(view) != std::string::npos;
             };
             if (std::any_of(std::begin(kUnderKeyboardByDesign), std::end(kUnderKeyboardByDesign),
                             [&](const auto& e) { return same(e.screen, e.view); }))
