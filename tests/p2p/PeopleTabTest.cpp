@@ -258,6 +258,7 @@ TEST_F(PeopleTabTest, WhatTheSearchFieldAccepts) {
 // goes once it has opened (the search bar then has the keyboard); it stays
 // away through a search the bank answers and comes back with Cancel.
 TEST_F(PeopleTabTest, TheHeaderPictureGoesOnceTheSearchHasOpenedAndComesBackWithCancel) {
+    tab->updateUserInfo();  // the header as the tab bar fills it from her profile
     const auto picture = tab->userImageBtn();
     ASSERT_NE(picture, nullptr);
     ASSERT_FALSE(picture->isHidden());
