@@ -15,17 +15,22 @@
 #include "platform/Format.h"
 #include "platform/MainLoop.h"
 #include "platform/TextCompare.h"
+#include "platform/WeakCallback.h"
 #include "platform/Unicode.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellScreens.h"
+#include "shell/ViewUtilities.h"
 #include "shell/widgets/SZTextView.h"
 
 namespace kesto {
@@ -33,6 +38,16 @@ namespace kesto {
 namespace ui = platform::ui;
 
 namespace {
+
+// The amount area: the picture, name, number and amount field.
+constexpr double kAmountAreaHeight = 190;
+// The message area, from its top: the box, the fee under it, the card or
+// account line at its foot.
+constexpr double kMessageBoxTop = 10;
+constexpr double kMessageBoxHeight = 40;
+constexpr double kBelowMessageBox = 10;
+constexpr double kAboveCardLine = 8;
+constexpr double kBelowCardLine = 10;
 
 std::string trimmed(const std::string& text, const char* what) {
     const auto first = text.find_first_not_of(what);
@@ -113,12 +128,26 @@ void InitiatePaymentViewController::viewDidLoad() {
 
 void InitiatePaymentViewController::designScreen() {
     auto root = view();
+    // One scroll view holds both areas, so she can drag what the keyboard
+    // covers into sight.
+    scrollView_ = std::make_shared<ui::ScrollView>(root->bounds());
+    scrollView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    root->addSubview(scrollView_);
+    const double width = root->bounds().width();
+    viewAmount_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {width, kAmountAreaHeight}});
+    viewAmount_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    scrollView_->addSubview(viewAmount_);
+    viewMessage_ = std::make_shared<ui::View>(ui::Rect{{0, kAmountAreaHeight}, {width, 0}});
+    viewMessage_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    scrollView_->addSubview(viewMessage_);
+
     imgUser_ = std::make_shared<AsyncImageView>(ui::Rect{{135, 20}, {50, 50}});
     imgUser_->setClipsToBounds(true);
     imgUser_->layer().cornerRadius = 25;
     imgUser_->layer().borderWidth = 1.5;
     imgUser_->layer().borderColor = ui::Color::lightGray();
-    root->addSubview(imgUser_);
     lblName_ = line(80, 22);
     lblMobileNumber_ = line(104, 18);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
@@ -127,7 +156,13 @@ void InitiatePaymentViewController::designScreen() {
     txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
                               ui::ControlEventEditingChanged);
-    auto message = SZTextView::make(ui::Rect{{15, 200}, {290, 40}});
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{imgUser_, lblName_, lblMobileNumber_,
+                                                                             txtFiledPrice_})
+        viewAmount_->addSubview(view);
+
+    // The message area: the box, the fee under it and the card or account
+    // line at its foot (layoutMessageArea places them under the box).
+    auto message = SZTextView::make(ui::Rect{{15, kMessageBoxTop}, {290, kMessageBoxHeight}});
     message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
     textviewMessage_ = message;
     // The box shows where her message goes: a thin frame with rounded corners
@@ -137,9 +172,9 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->layer().borderColor = ui::Color::black();
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
-    lblSurchargefee_ = line(250, 18);
+    lblSurchargefee_ = line(0, 18);
     lblSurchargefee_->setHidden(true);
-    baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 276}, {290, 28}});
+    baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 0}, {290, 28}});
     baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
                                         ui::ControlEventTouchUpInside);
     cardimageView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 4}, {0, 0}});
@@ -149,15 +184,15 @@ void InitiatePaymentViewController::designScreen() {
     imgArrow_ = std::make_shared<ui::ImageView>(ui::Rect{{290 - 8 - 4, (28 - 13) / 2.0}, {8, 13}});
     imgArrow_->setImage(ui::Image::named("arrow"));
     baseViewForAccountLabel_->addSubview(imgArrow_);
-    accountCardInfo_ = line(280, 20);
+    accountCardInfo_ = line(0, 20);
     accountCardInfo_->setUserInteractionEnabled(false);
-    for (const auto& view : {std::static_pointer_cast<ui::View>(lblName_), std::static_pointer_cast<ui::View>(lblMobileNumber_),
-                             std::static_pointer_cast<ui::View>(txtFiledPrice_),
-                             std::static_pointer_cast<ui::View>(textviewMessage_),
-                             std::static_pointer_cast<ui::View>(lblSurchargefee_),
-                             std::static_pointer_cast<ui::View>(baseViewForAccountLabel_),
-                             std::static_pointer_cast<ui::View>(accountCardInfo_)})
-        root->addSubview(view);
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             textviewMessage_, lblSurchargefee_, baseViewForAccountLabel_, accountCardInfo_})
+        viewMessage_->addSubview(view);
+    layoutMessageArea();
+    keyboardObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardDidChangeFrameNotification,
+        platform::whileAlive(self(), &InitiatePaymentViewController::keyboardDidChangeFrameNotification));
     disableNextButton();
     if (transactionProcess_) {
         const auto& merchant = *transactionProcess_->merchant;
@@ -168,7 +203,7 @@ void InitiatePaymentViewController::designScreen() {
             imgUser_->getImagefromCache(merchant.merchantImage.logoUrl, 2);
         else
             imgUser_->setImage(ui::Image::named("icnbusinessmain"));
-        txtFiledPrice_->becomeFirstResponder();
+        takeKeyboard(1);
         return;
     }
     if (!objSeletedUser_) return;
@@ -187,9 +222,9 @@ void InitiatePaymentViewController::designScreen() {
         // The amount is the opener's: shown, locked, and its fee asked for at once.
         updateTransactionAmount();
         if (sendsMoney()) getSurchargeFeeBeforePayment();
-        textviewMessage_->becomeFirstResponder();
+        takeKeyboard(2);
     } else {
-        txtFiledPrice_->becomeFirstResponder();
+        takeKeyboard(1);
     }
 }
 
@@ -200,7 +235,7 @@ bool InitiatePaymentViewController::isSettlement() const {
 void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
     hideLoader();
     objSeletedUser_->callBackP2pUser.reset();
-    textviewMessage_->becomeFirstResponder();
+    takeKeyboard(2);
     updateUserInfo();
 }
 
@@ -220,9 +255,97 @@ void InitiatePaymentViewController::updateTransactionAmount() {
 void InitiatePaymentViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
     getUserLimitsDetail();
-    if (keyBoardShowType_ == 1) txtFiledPrice_->becomeFirstResponder();
-    if (keyBoardShowType_ == 2) textviewMessage_->becomeFirstResponder();
+    layoutMessageArea();
+    showKeyBoard();
 }
+
+void InitiatePaymentViewController::viewDidLayoutSubviews() {
+    BaseViewViewController::viewDidLayoutSubviews();
+    layoutMessageArea();
+}
+
+// ---------------------------------------------------------------- keyboard and layout
+
+void InitiatePaymentViewController::takeKeyboard(int type) {
+    // Named first: an input that cannot take the focus yet (the screen is
+    // still on its way into the window) gets it when the screen shows.
+    keyBoardShowType_ = type;
+    showKeyBoard();
+}
+
+void InitiatePaymentViewController::showKeyBoard() {
+    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->becomeFirstResponder();
+    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->becomeFirstResponder();
+}
+
+void InitiatePaymentViewController::hideKeyBoard() {
+    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->resignFirstResponder();
+    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->resignFirstResponder();
+    movetoOrigin();
+}
+
+void InitiatePaymentViewController::movetoOrigin() {
+    if (!scrollView_) return;
+    messageAreaBottom_.setConstant(0);
+    layoutMessageArea();
+    scrollView_->setContentOffset({0, 0});
+}
+
+void InitiatePaymentViewController::layoutMessageArea() {
+    if (!scrollView_) return;
+    const ui::Rect box = textviewMessage_->frame();
+    double y = box.maxY() + kBelowMessageBox;
+    lblSurchargefee_->setFrame({{lblSurchargefee_->frame().x(), y}, lblSurchargefee_->frame().size});
+    y = lblSurchargefee_->frame().maxY() + kAboveCardLine;
+    baseViewForAccountLabel_->setFrame({{baseViewForAccountLabel_->frame().x(), y}, baseViewForAccountLabel_->frame().size});
+    accountCardInfo_->setFrame({{accountCardInfo_->frame().x(), y + 4}, accountCardInfo_->frame().size});
+    const double messageHeight = baseViewForAccountLabel_->frame().maxY() + kBelowCardLine;
+    // The area stands on its bottom spacing, but never higher than the
+    // amount area's foot: there the content grows and scrolls instead.
+    const ui::Rect shown = scrollView_->bounds();
+    const double bottom = messageAreaBottom_.constant();
+    const double top = std::max(viewAmount_->frame().maxY(), shown.height() - bottom - messageHeight);
+    viewMessage_->setFrame({{0, top}, {shown.width(), messageHeight}});
+    scrollView_->setContentSize({shown.width(), std::max(shown.height(), top + messageHeight + bottom)});
+}
+
+void InitiatePaymentViewController::checkScrollSendAndrequestMoney() {
+    if (!scrollView_) return;
+    // Where the bottom spacing puts the message area's top, against the
+    // amount area's foot: to the top when the amount ends above it, else
+    // down by the overlap, so both stay in sight.
+    const double messageTop =
+        scrollView_->bounds().height() - messageAreaBottom_.constant() - viewMessage_->frame().height();
+    const double overlap = viewAmount_->frame().maxY() - messageTop;
+    scrollView_->setContentOffset({0, overlap > 0 ? overlap : 0});
+}
+
+void InitiatePaymentViewController::keyboardDidChangeFrameNotification(const platform::Notification& note) {
+    if (isNextButtonClick_ || !scrollView_) return;
+    // The keyboard's height while it is on the screen; a keyboard whose end
+    // frame lies below the screen has gone and leaves no spacing.
+    const auto end = ui::Keyboard::frameFromUserInfo(note.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);
+    const bool onScreen = end && end->y() < ui::Screen::mainBounds().height();
+    messageAreaBottom_.setConstant(onScreen ? end->height() : 0);
+    std::weak_ptr<InitiatePaymentViewController> weak = self();
+    ui::View::animateWithDuration(kKeyboardAnimation, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->layoutMessageArea();
+            screen->checkScrollSendAndrequestMoney();
+        }
+    });
+}
+
+void InitiatePaymentViewController::updateFrameOfMessage(ui::TextView& box) {
+    const double content = Utils::contentHeightOfTextView(box);
+    // From 80 points on the box keeps the height it reached and its text scrolls.
+    if (content >= kMaxMessageContent) return;
+    box.setFrame({box.frame().origin, {box.frame().width(), content + 10}});
+    layoutMessageArea();
+    checkScrollSendAndrequestMoney();
+}
+
+void InitiatePaymentViewController::textViewDidChange(ui::TextView& box) { updateFrameOfMessage(box); }
 
 void InitiatePaymentViewController::getUserLimitsDetail() {
     auto profile = CustomerProfile::customerProfileShareInsatnce();

@@ -9,6 +9,13 @@
 // is sent is the keyboard's text. The fee comes from the screen's own fee
 // object; only the newest fee request is read.
 //
+// The picture, name and amount stand at the top (the amount area); the
+// message box, the fee and the card or account line below them (the message
+// area) stand on the keyboard: their bottom spacing follows the keyboard's
+// height, and where the two areas would overlap the content scrolls so that
+// the amount and the message stay in sight. Both areas lie in one scroll view
+// that she can drag.
+//
 // Owned by its navigation controller; the person is shared with the preview.
 // The person, the customer profile and the fee object refer to the screen
 // weakly. Main thread only.
@@ -21,7 +28,9 @@
 #include "model/P2pUser.h"
 #include "model/merchant/P2BTransactionBMO.h"
 #include "p2p/fee/GetSurChargeFeeBO.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/BaseViewViewController.h"
@@ -33,6 +42,8 @@ namespace platform::ui {
 class Button;
 class ImageView;
 class Label;
+class ScrollView;
+class View;
 }  // namespace platform::ui
 
 namespace kesto {
@@ -52,6 +63,10 @@ public:
     // The fee is asked for this long after the last amount edit.
     static constexpr double kFeeDelay = 0.5;
     static constexpr std::size_t kMaxMessageLength = 512;
+    // The message area's bottom spacing follows the keyboard in this time.
+    static constexpr double kKeyboardAnimation = 0.3;
+    // The message box grows with its text while the text's height is below this.
+    static constexpr double kMaxMessageContent = 80;
 
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
     // The waiting payment a push action started (the shell opens the screen for it).
@@ -70,6 +85,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     // ---- input
     bool shouldChangeCharactersInRange(platform::ui::TextField&, platform::ui::TextRange range,
@@ -80,7 +96,25 @@ public:
     bool shouldChangeTextInRange(platform::ui::TextView&, platform::ui::TextRange range,
                                  const std::string& text) override;
     void textViewDidEndEditing(platform::ui::TextView&) override;
+    void textViewDidChange(platform::ui::TextView& box) override;
     bool validateAmount() const;
+
+    // ---- keyboard and layout
+    // The input named by keyBoardShowType gives the keyboard up; the content
+    // goes back to the top with no bottom spacing.
+    void hideKeyBoard() override;
+    // The keyboard goes back to the input named by keyBoardShowType (none for 3).
+    void showKeyBoard();
+    void movetoOrigin();
+    // Scrolls so that the amount and the message stay in sight over the keyboard.
+    void checkScrollSendAndrequestMoney();
+    void keyboardDidChangeFrameNotification(const platform::Notification& note);
+    // The message box grows with its text, and the content scrolls to keep it in sight.
+    void updateFrameOfMessage(platform::ui::TextView& box);
+    bool isNextButtonClick() const { return isNextButtonClick_; }
+    int keyBoardShowType() const { return keyBoardShowType_; }
+    // The message area's bottom spacing (the keyboard's height while it is up).
+    double messageAreaBottomSpacing() const { return messageAreaBottom_.constant(); }
 
     // ---- fee
     void calltimerForSurchareFee();
@@ -131,10 +165,16 @@ public:
     const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
+    const std::shared_ptr<platform::ui::ScrollView>& scrollView() const { return scrollView_; }
 
 private:
     std::shared_ptr<InitiatePaymentViewController> self();
     void designScreen();
+    // The input named `type` (1 the amount field, 2 the message box) takes the keyboard.
+    void takeKeyboard(int type);
+    // The message area under its box, and where it stands in the content:
+    // on the bottom spacing, never over the amount area.
+    void layoutMessageArea();
     void updateUserInfo();
     void updateTransactionAmount();
     void getUserLimitsDetail();
@@ -163,6 +203,11 @@ private:
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
 
+    std::shared_ptr<platform::ui::ScrollView> scrollView_;
+    std::shared_ptr<platform::ui::View> viewAmount_;
+    std::shared_ptr<platform::ui::View> viewMessage_;
+    platform::ui::LayoutConstraint messageAreaBottom_;
+    platform::NotificationCenter::Subscription keyboardObserver_;
     std::shared_ptr<AsyncImageView> imgUser_;
     std::shared_ptr<platform::ui::ImageView> imgArrow_;
     std::shared_ptr<platform::ui::Label> lblName_;

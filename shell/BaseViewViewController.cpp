@@ -364,7 +364,8 @@ void BaseViewViewController::showInternetConnectionError() {
 }
 
 void BaseViewViewController::showPaymentOutcomeUnknown() {
-    AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), UnknownPaymentOutcome::message(),
+    // Titled as a notice, not an error: the payment may well have gone through.
+    AppDelegate::shared()->customAlert(localized("ALERT_TITLE_TEXT"), UnknownPaymentOutcome::message(),
                                        localized("OK_BUTTON_TEXT"));
 }
 

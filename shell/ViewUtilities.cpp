@@ -1,10 +1,13 @@
 #include "shell/ViewUtilities.h"
 
+#include <algorithm>
+
 #include "platform/ui/Label.h"
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace kesto::Utils {
@@ -13,6 +16,14 @@ namespace ui = platform::ui;
 
 ui::Size getSizeOftheString(const std::optional<std::string>& text, const ui::Font& font, ui::Size size) {
     return ui::TextMeasure::boundingSize(text.value_or(""), font, size);
+}
+
+double contentHeightOfTextView(const ui::TextView& box) {
+    std::string text = box.text();
+    if (text.empty() || text.back() == '\n') text += "X";
+    const auto inset = box.textContainerInset();
+    const double width = box.frame().width() - inset.left - inset.right - 2 * box.lineFragmentPadding();
+    return getSizeOftheString(text, box.font(), {std::max(1.0, width), 1e6}).height + inset.top + inset.bottom;
 }
 
 double TextHeights::of(const std::string& text) {

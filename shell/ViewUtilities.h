@@ -20,6 +20,7 @@
 namespace platform::ui {
 class Label;
 class ScrollView;
+class TextView;
 }
 
 namespace kesto::Utils {
@@ -28,6 +29,11 @@ namespace kesto::Utils {
 // boundaries, the last visible line truncated; nil text measures as "".
 platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, const platform::ui::Font& font,
                                       platform::ui::Size size);
+
+// The height a text view's text takes: one line at least and a last line
+// after a final line break, inside the box's insets and line padding (the
+// height a message box grows to).
+double contentHeightOfTextView(const platform::ui::TextView& box);
 
 // Heights of texts in one font and width, each text measured once: a chat
 // asks every row's height on every reload, and a text's height never changes,

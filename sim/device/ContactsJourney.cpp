@@ -28,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
@@ -226,6 +227,12 @@ bool DeviceRun::businessSearch() {
     if (!openContactPicker()) return false;
     note("she types \"piz\"");
     if (!typeIntoDrawnField(searchField(), "piz")) return false;
+    // What she has typed, the field still being edited and the keyboard up.
+    if (!settle("her search typed, the keyboard up", [&] {
+            const auto field = searchField();
+            return field && field->isFirstResponder() && ui::Keyboard::view() && !onscreen::loaderDrawn();
+        }))
+        return false;
     // She reads the list whole: her return key puts the keyboard away.
     if (!pressReturnKey()) return false;
     if (!waitFor("the first page of businesses", [&] { return !pizzeriasDrawn().empty() && screenAtRest(lastScreen_); }))

@@ -207,6 +207,10 @@ private:
     // preview Send (or Ask for money); `shownAmount` is the amount as the
     // preview shows it ("6 000,00").
     bool payOrAskByTouch(bool asks, const std::string& amount, std::string& shownAmount);
+    // On the amount screen, her message typed: she drags the screen down and
+    // up again until the card line stands above the keyboard, taps it, sees
+    // her payment cards and comes back with Cancel (SendMoneyJourney.cpp).
+    bool reachTheCardLine();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the
@@ -226,8 +230,9 @@ private:
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // waitFor on a virtual clock: the phone's time moves on with real time
-    // while it waits.
-    bool waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown);
+    // while it waits. Without `printsOnTheWay` the screen is printed once,
+    // when it shows (not at every frame of an animation).
+    bool waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown, bool printsOnTheWay = true);
     bool wrongPasscode();
     bool lockedProfile();
     bool changedTerms();
@@ -550,6 +555,8 @@ private:
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     // The bank answers the payment only after the phone's time-out.
     bool timesOut_ = false;
+    // On the amount screen she reaches the card line before Next.
+    bool reachesCardLine_ = false;
     // The log-on checks the unread badges (the conversation journey).
     bool checkBadges_ = false;
     // The customer's watch, when the scenario gives her one.

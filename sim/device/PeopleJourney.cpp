@@ -18,6 +18,7 @@
 #include "platform/MainLoop.h"
 #include "platform/TextCompare.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "sim/device/DeviceRun.h"
@@ -95,7 +96,7 @@ std::string told(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown) {
+bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown, bool printsOnTheWay) {
     auto& loop = platform::MainLoop::main();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
     bool done = false;
@@ -105,7 +106,7 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
     while (!(done = shown()) && std::chrono::steady_clock::now() < deadline) {
         // Real time for the network, the same time again for the phone's clock.
         loop.runUntil(nullptr, kTick);
-        printIfChanged();
+        if (printsOnTheWay) printIfChanged();
         movePhoneClock(kTick);
     }
     printIfChanged();
@@ -227,22 +228,23 @@ bool DeviceRun::people() {
     const std::string searched = "Dahl";
     note("she pulls the list down to the search row and taps it");
     if (!scrollListTo(hint) || !tapDrawnRow(hint, "")) return false;
+    // The search opens in a short animation; once it has opened the header's
+    // picture is gone and the search bar has the keyboard. She types then.
     std::shared_ptr<ui::SearchBar> bar;
-    if (!waitOnVirtualClock("the search bar", [&] {
-            auto bars = onscreen::drawn<ui::SearchBar>(onscreen::screen());
-            bar = bars.empty() ? nullptr : bars.back();
-            if (!bar) return false;
-            // At rest where she sees it: a finger at its middle lands in it.
-            const ui::Rect at = onscreen::windowRect(*bar);
-            const auto target = ui::Application::shared()->hitTest({at.midX(), at.midY()});
-            return !target.alert && target.view && (target.view == bar || target.view->isDescendantOfView(*bar));
-        }))
+    if (!waitOnVirtualClock(
+            "the search open, the search bar with the keyboard",
+            [&] {
+                auto bars = onscreen::drawn<ui::SearchBar>(onscreen::screen());
+                bar = bars.empty() ? nullptr : bars.back();
+                if (!bar || !bar->isFirstResponder() || !ui::Keyboard::view()) return false;
+                // At rest where she sees it: a finger at its middle lands in it.
+                const ui::Rect at = onscreen::windowRect(*bar);
+                const auto target = ui::Application::shared()->hitTest({at.midX(), at.midY()});
+                return !target.alert && target.view && (target.view == bar || target.view->isDescendantOfView(*bar));
+            },
+            false))
         return false;
     const std::size_t searchesBefore = searchCalls(*backend_);
-    if (!bar->isFirstResponder()) {
-        note("she taps the search bar");
-        tap(bar);
-    }
     if (!typeOnKeyboard(searched, "\"" + searched + "\"")) return false;
     auto& loop = platform::MainLoop::main();
     std::vector<std::string> hits;

@@ -247,7 +247,11 @@ bool DeviceRun::sendMoneyByTouch() {
     if (!typeOnKeyboard("100", "100")) return false;
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
     if (!tapShown(R"(button "Send")", "Send on the preview")) return false;
-    if (!screenMatches("the answer to her payment", "alert .*" + literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    // A notice, not an error: the payment may well have gone through.
+    if (!screenMatches("the answer to her payment", "alert \"" + literally(appText("ALERT_TITLE_TEXT")) + "\": \"" +
+                                                        literally(appText("PAYMENT_OUTCOME_UNKNOWN")) + "\""))
+        return false;
+    note("the alert reads " + alertTold(lastScreen_));
     const bool saysTryAgain = lastScreen_.find("try again") != std::string::npos ||
                               lastScreen_.find(appText("SERVER_ERROR_MESSAGE")) != std::string::npos;
     if (!tapShown(R"(alert button "OK")", "OK")) return false;

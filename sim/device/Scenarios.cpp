@@ -109,8 +109,13 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "a group made with two picked contacts (one not registered) and a picture, renamed, a member removed (the "
          "first try fails)",
          [](Run& run) { return run.groupCreate(); }},
-        {"send-money", "she pays 100 kr: the amount, the preview and the payment",
-         [](Run& run) { return run.sendMoney(1, "100", "OK"); }},
+        {"send-money",
+         "she pays 100 kr: the amount (the card line reached above the keyboard and her cards looked at), the "
+         "preview and the payment",
+         [](Run& run) {
+             run.reachesCardLine_ = true;
+             return run.sendMoney(1, "100", "OK");
+         }},
         {"send-money-3d-secure", "she pays 6 000 kr through the card issuer's 3-D Secure page",
          [](Run& run) { return run.sendMoney(1, "6000", "OK"); }},
         {"send-money-3d-secure-failed", "she pays 6 000 kr; the card issuer's 3-D Secure page fails",

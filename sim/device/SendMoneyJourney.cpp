@@ -13,6 +13,9 @@
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
 
 #include <regex>
@@ -125,10 +128,17 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
         return false;
     if (!tapShown("^text box " + literally(text("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
     if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
+    if (!asks && reachesCardLine_ && !reachTheCardLine()) return false;
     note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to Ola Hansen" +
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re") + ", from her card " +
                                      readOff(lastScreen_, R"re(label "(X\.\d+)")re")));
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
+    printIfChanged();
+    if (ui::Keyboard::isVisible()) {
+        note("the keyboard stays up after Next");
+        return false;
+    }
+    note("the keyboard goes as she taps Next");
 
     const std::string confirm = text(asks ? "REQUEST_BUTTON_TEXT" : "SEND_TEXT");
     if (!screenMatches("the preview",
@@ -139,6 +149,55 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re")));
     if (shownAmount.empty()) return false;
     return tapShown("^button \"" + literally(confirm) + "\"$", confirm);
+}
+
+bool DeviceRun::reachTheCardLine() {
+    std::shared_ptr<ui::ScrollView> content;
+    for (const auto& scroll : onscreen::drawn<ui::ScrollView>(onscreen::screen()))
+        if (!std::dynamic_pointer_cast<ui::TextView>(scroll)) {
+            content = scroll;
+            break;
+        }
+    const auto card = onscreen::labelStarting("X.");
+    if (!content || !card) {
+        note("the amount screen draws no card line");
+        return false;
+    }
+    const auto aboveTheKeyboard = [&] {
+        return onscreen::windowRect(*card).maxY() <= ui::Keyboard::frame().minY() + 0.5;
+    };
+    // The text of a screen tells no places: a drag that only moves the
+    // content is printed again for its picture.
+    const auto printMoved = [&] {
+        lastScreen_.clear();
+        printIfChanged();
+    };
+    printIfChanged();
+    note(std::string("as she types, the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") +
+         " the keyboard");
+    note("she drags the amount screen down to see Ola Hansen's picture whole");
+    if (!dragList(content, -120)) return false;
+    printMoved();
+    note(std::string("the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") + " the keyboard");
+    note("she drags the amount screen up");
+    if (!dragList(content, 120)) return false;
+    printMoved();
+    if (!aboveTheKeyboard()) {
+        note("the card line lies under the keyboard");
+        return false;
+    }
+    note("the card line \"" + card->text() + "\" stands above the keyboard");
+    if (!fingerOnDrawn("^label " + literally("\"" + card->text() + "\"") + "$", "the card line", 0)) return false;
+    if (!waitFor("her payment cards", [&] {
+            return onTop(lastScreen_, "PaymentSourceViewController") && screenAtRest(lastScreen_) &&
+                   screenShows(lastScreen_, R"(\n\s*row 0\.0\n)");
+        }))
+        return false;
+    note("the payment-source list shows " + onscreen::rowsTold(onscreen::frontList()));
+    if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
+    return screenMatches("the amount screen again, the keyboard back on her message",
+                         R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*text ")" + std::string(kMessage) +
+                             R"(" \(editing\)\n[^]*\nkeyboard letters)");
 }
 
 bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome) {

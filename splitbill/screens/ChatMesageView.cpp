@@ -171,15 +171,7 @@ void ChatMesageView::gobackOriginalFrame() {
     }
 }
 
-double ChatMesageView::contentHeightOf(const ui::TextView& box) {
-    // What the box's text takes, one line at least and a last line after a
-    // final line break, inside the box's insets and line padding.
-    std::string text = box.text();
-    if (text.empty() || text.back() == '\n') text += "X";
-    const auto inset = box.textContainerInset();
-    const double width = box.frame().width() - inset.left - inset.right - 2 * box.lineFragmentPadding();
-    return Utils::getSizeOftheString(text, box.font(), {std::max(1.0, width), 1e6}).height + inset.top + inset.bottom;
-}
+double ChatMesageView::contentHeightOf(const ui::TextView& box) { return Utils::contentHeightOfTextView(box); }
 
 void ChatMesageView::updateFrameOfMessage(ui::TextView& box) {
     const double content = contentHeightOf(box);

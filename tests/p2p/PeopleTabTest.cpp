@@ -254,6 +254,30 @@ TEST_F(PeopleTabTest, WhatTheSearchFieldAccepts) {
     EXPECT_EQ(tab->userSearchBar()->text(), "91234567") << "a ninth digit cannot be typed";
 }
 
+// The header's picture of the customer stays while the search slides in and
+// goes once it has opened (the search bar then has the keyboard); it stays
+// away through a search the bank answers and comes back with Cancel.
+TEST_F(PeopleTabTest, TheHeaderPictureGoesOnceTheSearchHasOpenedAndComesBackWithCancel) {
+    tab->updateUserInfo();  // the header as the tab bar fills it from her profile
+    const auto picture = tab->userImageBtn();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FALSE(picture->isHidden());
+    tab->tblTransaction()->setContentOffset({0, 0});
+    ASSERT_TRUE(kit::tapRow(tab->tblTransaction(), {0, 0}));
+    run();
+    EXPECT_FALSE(picture->isHidden()) << "still sliding in";
+    advance(0.3);
+    EXPECT_TRUE(picture->isHidden());
+    EXPECT_TRUE(tab->userSearchBar()->isFirstResponder());
+    type("Dahl");
+    advance(2);
+    ASSERT_EQ(searchesSent().size(), 1u);
+    EXPECT_TRUE(picture->isHidden()) << "the bank's answer leaves the search as it is";
+    ASSERT_TRUE(kit::tap(tab->btnCancel()));
+    advance(0.3);
+    EXPECT_FALSE(picture->isHidden());
+}
+
 TEST_F(PeopleTabTest, CancelStopsThePendingSearchAndRestoresTheList) {
     openSearch();
     type("ola");
