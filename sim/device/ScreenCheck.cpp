@@ -154,13 +154,6 @@ constexpr MendedElsewhere kMendedElsewhere[] = {
      "the first responder gives the focus up when its screen goes"},
     {"DemoViewController", "", "profile-delete profile-delete-refused",
      "the first responder gives the focus up when its screen goes"},
-    // The amount screen follows no keyboard frame: its card or account line
-    // lies under the number pad.
-    {"InitiatePaymentViewController", "",
-     "send-money send-money-timeout send-money-3d-secure send-money-3d-secure-failed request-money push-accept "
-     "conversation accept-large-request contacts plus-menu people pay-till pay-till-bankid pay-till-declined "
-     "pay-till-small-fee send-money-no-code pay-till-no-code pay-till-bad-amount pay-till-answer-lost",
-     "the amount screen's keyboard handling"},
     // The payout account's refusal stands where a 216-point keyboard ends.
     {"MyProfileAccountViewController", "", "payout-account", "message lines placed above the real keyboard"},
 };
