@@ -155,7 +155,7 @@ bool DeviceRun::startEnvironment() {
     // files in the install folder. The loop runs in real time; the journeys
     // the table marks run on a virtual clock (the idle period, the SMS freeze,
     // the people tab's search pause, the in-app time limit, the collector's
-    // two minutes of outage: the analytics sender keeps the phone's clock; the
+    // two minutes of outage: the analytics library keeps the phone's clock; the
     // phone's minute for the bank's answer: its request time-outs count on
     // the clock), and so does the browser page, whose clock she moves on.
     AppEnvironment::Options environment;

@@ -106,8 +106,9 @@ TEST(WTEventStoreTest, ADrainWaitsForTheBatchTheCollectionThreadIsStoring) {
     AnalyticsInstall install(settingsWithTheSenderPaused());
     auto manager = WTDCManager::sharedInstance();
     for (int i = 0; i < WTDCManager::kCollectionBatch; ++i) track("event " + std::to_string(i));
-    // The collection thread's second comes; the drain does not wait for the
-    // thread to have written the batch.
+    // The collection thread's second comes (once the thread rests on the
+    // clock); the drain does not wait for the thread to have written the batch.
+    ASSERT_TRUE(install.threadsAtRest());
     install.clock().advance(1);
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
