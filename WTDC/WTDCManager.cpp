@@ -49,6 +49,11 @@ std::shared_ptr<WTDCManager> WTDCManager::sharedInstance() {
     return instance;
 }
 
+std::shared_ptr<WTDCManager> WTDCManager::instanceIfMade() {
+    std::lock_guard lock(classMutex());
+    return instanceSlot();
+}
+
 void WTDCManager::resetForTests() {
     std::shared_ptr<WTDCManager> instance;
     {
@@ -71,6 +76,10 @@ void WTDCManager::log(const std::string& text) const {
 }
 
 void WTDCManager::init() {
+    // Both threads keep the app's clock (a test's or a journey's virtual clock
+    // included): the collection thread's second and the sender's passes and
+    // rests are the phone's time, not the machine's.
+    clock_ = platform::Clock::current();
     // 1. The library's own folder in Documents.
     docRootDir_ = applicationDocumentsDirectory() / "WT";
     std::error_code error;

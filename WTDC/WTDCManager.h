@@ -85,6 +85,8 @@ public:
 
     // The one manager; the first call makes it and starts its threads.
     static std::shared_ptr<WTDCManager> sharedInstance();
+    // The manager if one was made, without making one.
+    static std::shared_ptr<WTDCManager> instanceIfMade();
     // The transport the send thread posts through; its callbacks must not go
     // to the main loop (the send thread waits for them). Unset, the library
     // makes a libcurl transport of its own with the machine's authorities.
@@ -151,6 +153,29 @@ public:
     void setInstanceToForegroundMode();
     bool paused() const;
     bool sendThreadRunning() const;
+
+    // ---- what the threads are doing (for a test or a run that moves the
+    // phone's clock, and for a run that ends the app)
+    // True while neither of the library's threads has anything to do before
+    // a moment of the clock still ahead: each rests until such a moment, the
+    // sender waits for a resume, or the thread does not run. A thread whose
+    // moment the clock has reached counts as busy until it rests again, so a
+    // clock moved only while this holds sees every thread do its work at the
+    // moment it meant to, however long the work takes.
+    bool threadsAtRest() const;
+    // The earliest moment of the clock a thread of the library rests until;
+    // none while neither rests on the clock.
+    std::optional<double> nextRestEnd() const;
+    // True from the moment the sender begins a pass until the pass is over: a
+    // pause asked for meanwhile lets the pass finish, and none begins after it.
+    bool sendPassUnderWay() const;
+    // The passes the sender has ended so far, skipped ones included.
+    int passesMade() const;
+    // True while something the library was given is still to go out: strings
+    // still queued, or stored rows that the sender means to post at its next
+    // pass (it runs, is not paused, and its last pass was neither skipped nor
+    // ended by a failing collector).
+    bool hasEventsToSend();
     // The collection address of the posts.
     std::string eventsAddress() const;
 
@@ -226,9 +251,13 @@ private:
     std::deque<std::string> queue_ KESTO_GUARDED_BY(queueMutex_);
 
     std::thread collectionThread_;
-    platform::Mutex threadsMutex_;
+    mutable platform::Mutex threadsMutex_;
     std::condition_variable threadsWake_;
     bool stopping_ KESTO_GUARDED_BY(threadsMutex_) = false;
+    // The moment of the clock the collection thread rests until; none while
+    // it stores (or before its first rest), and `collectionEnded_` once it ended.
+    std::optional<double> collectionRestsUntil_ KESTO_GUARDED_BY(threadsMutex_);
+    bool collectionEnded_ KESTO_GUARDED_BY(threadsMutex_) = false;
 
     mutable platform::Mutex sessionMutex_;
     std::optional<std::string> visitorId_ KESTO_GUARDED_BY(sessionMutex_);
@@ -257,6 +286,14 @@ private:
     bool pausedByBackground_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
     bool cancelled_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
     std::shared_ptr<platform::SynchronousCancel> currentPost_ KESTO_GUARDED_BY(sendConditionMutex_);
+    // What the send thread is doing: the moment it rests until, whether it
+    // waits for a resume, is in a pass or has ended, and how its last pass
+    // went (a sender yet to pass means to post what is stored).
+    std::optional<double> senderRestsUntil_ KESTO_GUARDED_BY(sendConditionMutex_);
+    bool senderWaitsForResume_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    bool senderInPass_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    bool senderEnded_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    int passesMade_ KESTO_GUARDED_BY(sendConditionMutex_) = 0;
     platform::Mutex passMutex_;
     std::vector<WTDCStore::EventRow> fetchedResults_ KESTO_GUARDED_BY(passMutex_);
     size_t eventCursor_ KESTO_GUARDED_BY(passMutex_) = 0;
@@ -270,11 +307,18 @@ private:
     bool batteryUnknownLogged_ = false;
     enum class PassOutcome { skipped, done, collectorFailing };
     PassOutcome lastPassOutcome_ = PassOutcome::skipped;
+    PassOutcome toldPassOutcome_ KESTO_GUARDED_BY(sendConditionMutex_) = PassOutcome::done;
     int failingPasses_ = 0;
-    // The clock the sender keeps (the app's, taken when the thread starts).
+    // The clock both threads keep (the app's, taken at start-up, before they start).
     std::shared_ptr<platform::Clock> clock_;
+    // The pass itself; false when it was skipped.
+    bool runPass() KESTO_EXCLUDES(passMutex_);
     // Waits on the condition for `seconds` of the clock; false when the sender was stopped.
     bool restFor(double seconds);
+    // Waits on the condition while the sender is paused; false when it was stopped.
+    bool waitWhilePaused(platform::MutexLock& lock) KESTO_REQUIRES(sendConditionMutex_);
+    // Rests the collection thread its second of the clock; false when it was stopped.
+    bool collectionRest();
     double restAfterPass(PassOutcome outcome);
     void sendLoop();
 };

@@ -3,6 +3,7 @@
 // paths and the drains.
 #include "WTDC/WTDCManager.h"
 
+#include "WTDC/WTClockRest.h"
 #include "WTDC/WTEvent.h"
 #include "WTDC/WTLog.h"
 
@@ -213,17 +214,25 @@ void WTDCManager::startAsyncCollectionThread() {
     collectionThread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "WTDC collection");
         processAsyncQueue();
+        platform::MutexLock lock(threadsMutex_);
+        collectionEnded_ = true;
     });
 }
 
 void WTDCManager::processAsyncQueue() {
-    for (;;) {
+    // The thread starts while the event that made the manager is being
+    // queued, so it rests its second before it stores: stored at once, that
+    // event was stored then in one run and a second later in the next.
+    while (collectionRest()) {
         storeQueued(kCollectionBatch, "processAsyncQueue:Unable to add event to cache: ");
         persistSessionIfChanged();
-        platform::MutexLock lock(threadsMutex_);
-        if (!stopping_) lock.waitFor(threadsWake_, std::chrono::seconds(1));
-        if (stopping_) break;
     }
+}
+
+bool WTDCManager::collectionRest() {
+    WTClockRest rest(*clock_, clock_->loopTime() + 1.0, threadsMutex_, threadsWake_);
+    platform::MutexLock lock(threadsMutex_);
+    return rest.wait(lock, stopping_, collectionRestsUntil_);
 }
 
 }  // namespace kesto

@@ -4,13 +4,13 @@
 // background and foreground; and the uncaught-exception handler.
 #include "WTDC/WTDCManager.h"
 
+#include "WTDC/WTClockRest.h"
 #include "WTDC/WTEvent.h"
 #include "WTDC/WTLog.h"
 #include "WTDC/WTReachability.h"
 
 #include "platform/Battery.h"
 #include "platform/Clock.h"
-#include "platform/VirtualClock.h"
 #include "platform/CurlTransport.h"
 #include "platform/SynchronousUrlLoading.h"
 
@@ -120,37 +120,77 @@ void WTDCManager::startSendThread() {
     }
     if (!transport_) transport_ = std::make_shared<platform::CurlTransport>(
                           platform::CurlTransportConfig{platform::inlinePoster(), nullptr, {}});
-    // The sender keeps the phone's time: its passes and rests follow the clock
-    // the app runs on (a test's or a journey's virtual clock included).
-    clock_ = platform::Clock::current();
     sendThread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "WTDC send");
         sendLoop();
+        platform::MutexLock lock(sendConditionMutex_);
+        senderEnded_ = true;
     });
 }
 
 bool WTDCManager::restFor(double seconds) {
-    const double until = clock_->loopTime() + seconds;
-    // A clock moved by a test wakes the rest whenever it moves; the rest's token
-    // goes after the condition's lock is let go of, never while it is held.
-    std::shared_ptr<void> rest;
-    if (auto* moved = clock_->isVirtual() ? dynamic_cast<platform::VirtualClock*>(clock_.get()) : nullptr) {
-        rest = moved->restUntil(until, [this] {
-            platform::MutexLock lock(sendConditionMutex_);
-            sendThreadCondition_.notify_all();
-        });
-    }
+    WTClockRest rest(*clock_, clock_->loopTime() + seconds, sendConditionMutex_, sendThreadCondition_);
     platform::MutexLock lock(sendConditionMutex_);
-    for (;;) {
-        if (cancelled_) return false;
-        const double left = until - clock_->loopTime();
-        if (left <= 0) return true;
-        if (rest) {
-            lock.wait(sendThreadCondition_);
-        } else {
-            lock.waitFor(sendThreadCondition_, std::chrono::duration<double>(left));
-        }
+    return rest.wait(lock, cancelled_, senderRestsUntil_);
+}
+
+bool WTDCManager::waitWhilePaused(platform::MutexLock& lock) {
+    while (paused_ && !cancelled_) {
+        senderWaitsForResume_ = true;
+        lock.wait(sendThreadCondition_);
     }
+    senderWaitsForResume_ = false;
+    return !cancelled_;
+}
+
+bool WTDCManager::sendPassUnderWay() const {
+    platform::MutexLock lock(sendConditionMutex_);
+    return senderInPass_;
+}
+
+int WTDCManager::passesMade() const {
+    platform::MutexLock lock(sendConditionMutex_);
+    return passesMade_;
+}
+
+bool WTDCManager::threadsAtRest() const {
+    // Read before the locks: the clock's own lock comes after theirs.
+    const double now = clock_->loopTime();
+    {
+        platform::MutexLock lock(sendConditionMutex_);
+        const bool resting = senderRestsUntil_ && *senderRestsUntil_ > now;
+        if (sendThread_.joinable() && !senderEnded_ && !senderWaitsForResume_ && !resting) return false;
+    }
+    platform::MutexLock lock(threadsMutex_);
+    const bool resting = collectionRestsUntil_ && *collectionRestsUntil_ > now;
+    return !collectionThread_.joinable() || collectionEnded_ || resting;
+}
+
+std::optional<double> WTDCManager::nextRestEnd() const {
+    std::optional<double> sender;
+    {
+        platform::MutexLock lock(sendConditionMutex_);
+        sender = senderRestsUntil_;
+    }
+    platform::MutexLock lock(threadsMutex_);
+    if (!collectionRestsUntil_) return sender;
+    return sender ? std::min(*sender, *collectionRestsUntil_) : collectionRestsUntil_;
+}
+
+bool WTDCManager::hasEventsToSend() {
+    bool collecting = false;
+    {
+        platform::MutexLock lock(threadsMutex_);
+        collecting = collectionThread_.joinable() && !collectionEnded_;
+    }
+    if (collecting && pendingQueueSize() > 0) return true;
+    {
+        platform::MutexLock lock(sendConditionMutex_);
+        const bool posts = sendThread_.joinable() && !senderEnded_ && !cancelled_ && !paused_ &&
+                           toldPassOutcome_ == PassOutcome::done;
+        if (!posts) return false;
+    }
+    return currentQueueSize() > 0;
 }
 
 double WTDCManager::restAfterPass(PassOutcome outcome) {
@@ -175,8 +215,7 @@ void WTDCManager::sendLoop() {
     for (;;) {
         {
             platform::MutexLock lock(sendConditionMutex_);
-            while (paused_ && !cancelled_) lock.wait(sendThreadCondition_);
-            if (cancelled_) return;
+            if (!waitWhilePaused(lock)) return;
         }
         realSendEvents();
         if (!restFor(restAfterPass(lastPassOutcome_))) return;
@@ -230,6 +269,15 @@ bool WTDCManager::batteryTooLow() {
 }
 
 bool WTDCManager::realSendEvents() {
+    const bool passed = runPass();
+    platform::MutexLock lock(sendConditionMutex_);
+    senderInPass_ = false;
+    toldPassOutcome_ = lastPassOutcome_;
+    ++passesMade_;
+    return passed;
+}
+
+bool WTDCManager::runPass() {
     lastPassOutcome_ = PassOutcome::skipped;
     const auto status = currentNetwork_->currentReachabilityStatus();
     if (status == WTReachability::NotReachable) return false;
@@ -242,9 +290,10 @@ bool WTDCManager::realSendEvents() {
     const double start = clock_->now();
     const double budget = status == WTReachability::ReachableViaWiFi ? 30 : 15;
     {
+        // A pause asked for from here on lets this pass finish.
         platform::MutexLock lock(sendConditionMutex_);
-        while (paused_ && !cancelled_) lock.wait(sendThreadCondition_);
-        if (cancelled_) return true;
+        if (!waitWhilePaused(lock)) return true;
+        senderInPass_ = true;
     }
     platform::MutexLock pass(passMutex_);
     fetchedThisPass_ = false;

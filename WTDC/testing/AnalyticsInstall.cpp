@@ -129,22 +129,22 @@ std::vector<std::string> AnalyticsInstall::storedEvents() const {
     return events;
 }
 
-bool AnalyticsInstall::waitForStoredEvents(size_t count, double seconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (storedEvents().size() >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+bool AnalyticsInstall::threadsAtRest(double realSeconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    for (;;) {
+        const auto manager = WTDCManager::instanceIfMade();
+        if (!manager || manager->threadsAtRest()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return storedEvents().size() >= count;
 }
 
 std::optional<double> AnalyticsInstall::nextWakeIn(double realSeconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    for (;;) {
-        if (const auto end = clock_->nextRestEnd()) return *end - clock_->loopTime();
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Every thread of the library at rest first: the clock moves past none's
+    // work (one woken by the last move may still be at it).
+    if (!threadsAtRest(realSeconds)) return std::nullopt;
+    if (const auto end = clock_->nextRestEnd()) return *end - clock_->loopTime();
+    return std::nullopt;
 }
 
 std::optional<double> AnalyticsInstall::stepToNextWake(double realSeconds) {
@@ -155,10 +155,11 @@ std::optional<double> AnalyticsInstall::stepToNextWake(double realSeconds) {
 
 bool AnalyticsInstall::stepUntil(const std::function<bool()>& done, double clockSeconds) {
     double moved = 0;
-    while (!done()) {
+    // `done` is asked once the threads the last step woke are at rest again.
+    while (!(threadsAtRest() && done())) {
         if (moved > clockSeconds) return false;
         const auto step = stepToNextWake();
-        if (!step) return done();
+        if (!step) return threadsAtRest() && done();
         moved += *step;
     }
     return true;

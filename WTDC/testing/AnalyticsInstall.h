@@ -53,19 +53,24 @@ public:
     // The stored event strings, oldest first (read through a connection of
     // the test's own).
     std::vector<std::string> storedEvents() const;
-    // Waits (real time) until the store holds `count` events; false after `seconds`.
-    bool waitForStoredEvents(size_t count, double seconds = 10) const;
 
-    // Once a thread of the library rests on the clock, the seconds until it
-    // goes on (the clock not moved); nullopt when none came to rest in time.
+    // Once the library's threads are at rest (each rests on the clock, waits
+    // for a resume or does not run), the seconds until the first goes on (the
+    // clock not moved); nullopt when they did not come to rest in time or
+    // none rests on the clock.
     std::optional<double> nextWakeIn(double realSeconds = 10) const;
-    // Once a thread of the library rests on the clock (the send thread between
-    // passes and posts), moves the clock exactly to the moment it goes on and
-    // answers the seconds moved; nullopt when none came to rest within
-    // `realSeconds` of real time (paused, or busy posting for that long).
+    // Once the library's threads are at rest (the collection thread between
+    // its seconds, the send thread between passes and posts), moves the clock
+    // exactly to the moment the first goes on and answers the seconds moved;
+    // nullopt when they did not come to rest within `realSeconds` of real
+    // time (one busy posting for that long).
     std::optional<double> stepToNextWake(double realSeconds = 10);
-    // Steps from wake to wake until `done` holds; false once the clock moved
-    // more than `clockSeconds` without it.
+    // Waits (real time) until the library's threads are at rest, or none is
+    // made; false when they were not within `realSeconds`.
+    bool threadsAtRest(double realSeconds = 10) const;
+    // Steps from wake to wake until `done` holds, asked each time the threads
+    // are at rest; false once the clock moved more than `clockSeconds`
+    // without it.
     bool stepUntil(const std::function<bool()>& done, double clockSeconds);
 
 private:

@@ -7,10 +7,10 @@
 //     Existing user. The two taps are events of the analytics library; at
 //     the next start, with her first tap, they reach the collector;
 //   - collector-outage: the collector refuses every post for two minutes of
-//     the phone's clock while she uses the app; the analytics sender keeps
-//     the phone's clock, which the run moves fifty times faster than real
-//     time (no real minutes pass); afterwards every event she made arrives,
-//     each once.
+//     the phone's clock while she uses the app; the analytics library's
+//     threads keep the phone's clock, which the run moves fifty times faster
+//     than real time (no real minutes pass); afterwards every event she made
+//     arrives, each once.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
@@ -69,8 +69,10 @@ bool DeviceRun::collectorOutage() {
     if (!clock) return false;
     auto& loop = platform::MainLoop::main();
     // The phone's clock runs fifty times faster than real time: a second of it
-    // per tick, while the network and the library's collection thread (which
-    // stores queued events once a second of real time) work in real time.
+    // per tick, while the network works in real time. Each move waits for the
+    // analytics library's threads (they keep the phone's clock) to be at rest
+    // and stops at their moments, so the refusals come at the same moments
+    // of the phone's time in every run.
     auto fastClock = [&](const std::function<bool()>& done, double phoneSeconds) {
         const double from = clock->loopTime();
         while (!done()) {

@@ -155,7 +155,7 @@ bool DeviceRun::startEnvironment() {
     // files in the install folder. The loop runs in real time; the journeys
     // the table marks run on a virtual clock (the idle period, the SMS freeze,
     // the people tab's search pause, the in-app time limit, the collector's
-    // two minutes of outage: the analytics sender keeps the phone's clock; the
+    // two minutes of outage: the analytics library keeps the phone's clock; the
     // phone's minute for the bank's answer: its request time-outs count on
     // the clock), and so does the browser page, whose clock she moves on.
     AppEnvironment::Options environment;
@@ -263,7 +263,7 @@ bool DeviceRun::restartApp() {
 }
 
 void DeviceRun::endApp() {
-    driver_->terminate();
+    closeApp(false);
     driver_.reset();
     environment_.reset();
     lastScreen_.clear();
@@ -624,20 +624,74 @@ bool DeviceRun::bankCallsAtRest() const {
     return server_->requestsInProgress() == 0 && underWay <= server_->answersHeldBack();
 }
 
+bool DeviceRun::phoneAtRest() const {
+    if (!bankCallsAtRest()) return false;
+    const auto analytics = WTDCManager::instanceIfMade();
+    return !analytics || analytics->threadsAtRest();
+}
+
+void DeviceRun::waitForPhoneAtRest() {
+    if (phoneAtRest()) return;
+    // The loop runs meanwhile (the trust check of a connection and the
+    // answers' delivery happen on it); on a virtual clock only posts wake it,
+    // and the double's count and the library's threads change without one,
+    // so it runs in short slices of real time.
+    auto& loop = platform::MainLoop::main();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
+    while (!phoneAtRest() && std::chrono::steady_clock::now() < deadline) {
+        loop.runUntil([this] { return phoneAtRest(); }, 0.01);
+    }
+    if (!bankCallsAtRest()) fault("the phone's clock had to move while a call to the bank was still under way");
+    else if (!phoneAtRest()) fault("the phone's clock had to move while the analytics library was still at work");
+}
+
 void DeviceRun::movePhoneClock(double seconds) {
     auto& loop = platform::MainLoop::main();
-    if (environment_->clock() && !bankCallsAtRest()) {
-        // The loop runs meanwhile (the trust check of a connection and the
-        // answers' delivery happen on it); on a virtual clock only posts wake
-        // it, and the double's count changes without one, so it runs in short
-        // slices of real time.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
-        while (!bankCallsAtRest() && std::chrono::steady_clock::now() < deadline) {
-            loop.runUntil([this] { return bankCallsAtRest(); }, 0.01);
-        }
-        if (!bankCallsAtRest()) fault("the phone's clock had to move while a call to the bank was still under way");
+    auto* clock = environment_->clock();
+    if (!clock) {
+        loop.advance(seconds);
+        return;
     }
-    loop.advance(seconds);
+    const double target = clock->loopTime() + seconds;
+    do {
+        waitForPhoneAtRest();
+        const double now = clock->loopTime();
+        const double next = std::min(target, clock->nextRestEnd().value_or(target));
+        loop.advance(std::max(next - now, 0.0));
+    } while (clock->loopTime() < target);
+    waitForPhoneAtRest();
+}
+
+bool DeviceRun::letAnalyticsCatchUp(const std::string& what, const std::function<bool()>& done) {
+    const auto analytics = WTDCManager::instanceIfMade();
+    if (!analytics) return true;
+    auto& loop = platform::MainLoop::main();
+    auto* clock = environment_->clock();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
+    while (!(analytics->threadsAtRest() && done())) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            fault("the analytics library did not " + what + " in time");
+            return false;
+        }
+        // On a virtual clock the library's threads go on only when the
+        // phone's clock reaches their moment.
+        const auto next = clock && analytics->threadsAtRest() ? analytics->nextRestEnd() : std::nullopt;
+        if (next) {
+            movePhoneClock(*next - clock->loopTime());
+        } else {
+            loop.runUntil(nullptr, 0.01);
+        }
+    }
+    return true;
+}
+
+void DeviceRun::closeApp(bool afterSending) {
+    if (const auto analytics = WTDCManager::instanceIfMade()) {
+        if (afterSending) letAnalyticsCatchUp("send what it had", [&] { return !analytics->hasEventsToSend(); });
+        analytics->pauseSendThread();
+        letAnalyticsCatchUp("end its pass", [&] { return !analytics->sendPassUnderWay(); });
+    }
+    driver_->terminate();
 }
 
 void DeviceRun::letPhoneLieIdle(double seconds) {
@@ -794,7 +848,7 @@ int DeviceRun::run() {
     // events) is kept.
     if (driver_) {
         note("she closes the app; the phone ends it");
-        driver_->terminate();
+        closeApp(true);
     }
     if (collector_) note("the collector received " + std::to_string(collector_->received().size()) + " events");
     tearDown();

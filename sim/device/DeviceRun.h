@@ -169,13 +169,37 @@ private:
     bool idleTimeout();
     // The phone lies untouched for `seconds` of its (virtual) clock.
     void letPhoneLieIdle(double seconds);
-    // Moves the phone's virtual clock on by `seconds`, once no call to the
-    // bank is under way but those whose answers the double holds back for the
-    // clock to move (it waits, the main loop running, with the default
-    // patience): a move past a call's time-out while its answer is on its way
-    // would end the call as timed out, however soon the answer would come.
+    // Moves the phone's virtual clock on by `seconds`, each time the phone is
+    // at rest (it waits, the main loop running, with the default patience):
+    // no call to the bank is under way but those whose answers the double
+    // holds back for the clock to move (a move past a call's time-out while
+    // its answer is on its way would end the call as timed out, however soon
+    // the answer would come), and the analytics library's threads rest. The
+    // clock stops at each moment such a thread or a held-back answer waits
+    // for, and the move ends with the phone at rest again, so what they do
+    // happens at their moment of the phone's time, whatever the machine's load.
     void movePhoneClock(double seconds);
     bool bankCallsAtRest() const;
+    // The bank's calls at rest and the analytics library's threads at rest
+    // (WTDCManager::threadsAtRest), or no library running.
+    bool phoneAtRest() const;
+    // Waits with the main loop running until the phone is at rest, as a move
+    // of its clock needs; a fault of the run when it was not within the patience.
+    void waitForPhoneAtRest();
+    // Waits, the main loop running, until the analytics library is at rest
+    // and `done` holds; on the phone's virtual clock, whenever the library
+    // rests, the clock moves on to the moment its threads wait for. False,
+    // and a fault of the run, when `done` did not hold within the patience.
+    bool letAnalyticsCatchUp(const std::string& what, const std::function<bool()>& done);
+    // She closes the app and the phone ends it. With `afterSending` she
+    // closes it once the analytics library has sent what it will send (the
+    // run's last close: what the collector received is then what the app
+    // sent before she closed it, in every run). Then the library's sender
+    // finishes the pass under way and begins none (the phone ends the
+    // process: a post cut off there would go again at the next start, and
+    // the exit event the close stores would go out before the process ends),
+    // and the app terminates.
+    void closeApp(bool afterSending);
     bool pushBanner();
     // Delivers the push of `file` (a remote push with a fetch handler) and
     // waits for the banner that reads its text to show at the top of the

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <chrono>
 #include <stdexcept>
@@ -28,8 +29,16 @@ void track(const std::string& description) {
     WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), description));
 }
 
+// The store's tests step the clock to the collection thread's seconds; the
+// sender stays paused, so nothing posts or deletes a row meanwhile.
+platform::Value settingsWithTheSenderPaused() {
+    auto settings = AnalyticsInstall::typicalSettings();
+    settings.set("wt_dc_queue_paused_onstartup", true);
+    return settings;
+}
+
 TEST(WTEventStoreTest, QueuedEventsReachTheStoreInOrderInBatchesOfAHundred) {
-    AnalyticsInstall install;
+    AnalyticsInstall install(settingsWithTheSenderPaused());
     auto manager = WTDCManager::sharedInstance();
     EXPECT_TRUE(manager->collectionThreadRunning());
     std::vector<std::shared_ptr<WTEvent>> events;
@@ -39,25 +48,20 @@ TEST(WTEventStoreTest, QueuedEventsReachTheStoreInOrderInBatchesOfAHundred) {
     for (const auto& event : events) WTDC::trackEvent(event);
     EXPECT_EQ(WTDC::queuedEventCount(), 0);  // still in the foreground queue
 
-    // The counts the store rests at between passes (a pass stores its rows one
-    // by one, then the thread sleeps a second).
-    using Clock = std::chrono::steady_clock;
-    std::vector<std::pair<size_t, Clock::time_point>> changes;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        const size_t count = install.storedEvents().size();
-        if (changes.empty() || changes.back().first != count) changes.emplace_back(count, Clock::now());
-        if (count == 250 && Clock::now() - changes.back().second > std::chrono::milliseconds(400)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::vector<size_t> restingAt;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        const auto until = i + 1 < changes.size() ? changes[i + 1].second : Clock::now();
-        if (changes[i].first && until - changes[i].second > std::chrono::milliseconds(400)) {
-            restingAt.push_back(changes[i].first);
-        }
-    }
-    EXPECT_EQ(restingAt, (std::vector<size_t>{100, 200, 250}));
+    // The count the store holds at each of the collection thread's seconds of
+    // the clock (the paused sender's first wake, half a second in, aside): a
+    // pass stores at most a hundred, then the thread rests.
+    std::vector<size_t> atEachSecond;
+    const double start = install.clock().loopTime();
+    ASSERT_TRUE(install.stepUntil(
+        [&] {
+            const double since = install.clock().loopTime() - start;
+            if (since > 0 && since == std::floor(since)) atEachSecond.push_back(install.storedEvents().size());
+            return atEachSecond.size() == 4;
+        },
+        10));
+    EXPECT_EQ(atEachSecond, (std::vector<size_t>{100, 200, 250, 250}));
+    EXPECT_EQ(install.clock().loopTime() - start, 4.0) << "a second of the clock apart, the first a second after the start";
     const auto stored = install.storedEvents();
     ASSERT_EQ(stored.size(), 250u);
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -99,9 +103,13 @@ TEST(WTEventStoreTest, ADrainWaitsForTheBatchTheCollectionThreadIsStoring) {
     // The collection thread has just taken the whole queue and is writing it,
     // one save a row, when the app goes to the background: what was queued
     // before the drain is in the store when the drain returns.
-    AnalyticsInstall install;
+    AnalyticsInstall install(settingsWithTheSenderPaused());
     auto manager = WTDCManager::sharedInstance();
     for (int i = 0; i < WTDCManager::kCollectionBatch; ++i) track("event " + std::to_string(i));
+    // The collection thread's second comes (once the thread rests on the
+    // clock); the drain does not wait for the thread to have written the batch.
+    ASSERT_TRUE(install.threadsAtRest());
+    install.clock().advance(1);
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (manager->pendingQueueSize() > 0 && Clock::now() < deadline) std::this_thread::yield();
@@ -224,7 +232,7 @@ TEST(WTEventStoreTest, AThreadsConnectionClosesWhenTheThreadEnds) {
 }
 
 TEST(WTEventStoreTest, EightThreadsTrackingAtOnceLoseNothing) {
-    AnalyticsInstall install;
+    AnalyticsInstall install(settingsWithTheSenderPaused());
     WTDCManager::sharedInstance();
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -233,7 +241,7 @@ TEST(WTEventStoreTest, EightThreadsTrackingAtOnceLoseNothing) {
         });
     }
     for (auto& thread : threads) thread.join();
-    EXPECT_TRUE(install.waitForStoredEvents(400));
+    EXPECT_TRUE(install.stepUntil([&] { return install.storedEvents().size() >= 400; }, 10));
     EXPECT_EQ(install.storedEvents().size(), 400u);
 }
 
@@ -247,11 +255,11 @@ TEST(WTEventStoreTest, StoredEventsSurviveTheProcessBeingKilled) {
         SCOPED_TRACE(c.queuedAtTheKill);
         // The child is forked from this very test, so it shares the install.
         GTEST_FLAG_SET(death_test_style, "fast");
-        AnalyticsInstall install;
+        AnalyticsInstall install(settingsWithTheSenderPaused());
         EXPECT_EXIT(
             {
                 for (int i = 0; i < 5; ++i) track("before the kill " + std::to_string(i));
-                install.waitForStoredEvents(5);
+                install.stepUntil([&] { return install.storedEvents().size() >= 5; }, 10);
                 // The collection thread has just stored its batch: its next one
                 // is a second away.
                 for (int i = 0; i < c.queuedAtTheKill; ++i) track("queued " + std::to_string(i));

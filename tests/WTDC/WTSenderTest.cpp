@@ -18,10 +18,14 @@
 #include <future>
 
 #include <algorithm>
+#include <mutex>
+#include <condition_variable>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace kesto {
 namespace {
@@ -59,6 +63,14 @@ protected:
         settings.set("wt_dc_queue_paused_onstartup", paused);
         if (more) more(settings);
         install = std::make_unique<AnalyticsInstall>(settings);
+        passesSeen = 0;
+    }
+
+    // True when the sender has ended a pass since the last look: it now rests
+    // before its next (the collection thread's seconds come between as well).
+    bool aPassEnded() {
+        const int made = WTDCManager::sharedInstance()->passesMade();
+        return std::exchange(passesSeen, made) != made;
     }
 
     void store(int count, const std::string& prefix = "event ") {
@@ -74,8 +86,8 @@ protected:
         return install->stepUntil(done, clockSeconds);
     }
 
-    // What `count` answers at the start of each rest between passes (a second
-    // or more), until `done` holds.
+    // What `count` answers at the start of each rest between passes, until
+    // `done` holds.
     std::vector<size_t> atEachRestBetweenPasses(const std::function<size_t()>& count,
                                                 const std::function<bool()>& done, double clockSeconds) {
         std::vector<size_t> counts;
@@ -83,7 +95,7 @@ protected:
         while (!done() && moved <= clockSeconds) {
             const auto step = install->nextWakeIn();
             if (!step) break;
-            if (*step >= 0.75) counts.push_back(count());
+            if (aPassEnded()) counts.push_back(count());
             install->clock().advance(*step);
             moved += *step;
         }
@@ -92,6 +104,7 @@ protected:
 
     std::unique_ptr<sim::CollectorDouble> collector;
     std::unique_ptr<AnalyticsInstall> install;
+    int passesSeen = 0;
 };
 
 TEST_F(WTSenderTest, StoredEventsGoOutTenAPassOldestFirst) {
@@ -116,6 +129,135 @@ TEST_F(WTSenderTest, StoredEventsGoOutTenAPassOldestFirst) {
         EXPECT_EQ(received[i].value("WT.vt_sid"), received[i].value("WT.co_f") + "." + received[i].value("WT.vtvs"));
     }
     EXPECT_EQ(WTDC::queuedEventCount(), 0);
+}
+
+// What the store holds and the collector received at a moment of the clock.
+struct SenderMoment {
+    long millisecond;
+    size_t stored;
+    size_t received;
+    bool operator==(const SenderMoment&) const = default;
+};
+void PrintTo(const SenderMoment& moment, std::ostream* out) {
+    *out << moment.millisecond << " ms: " << moment.stored << " stored, " << moment.received << " received";
+}
+
+TEST_F(WTSenderTest, BothThreadsKeepThePhonesClock) {
+    // Three events queued as the library starts: the collection thread stores
+    // them at its first second of the clock, the sender posts them at its
+    // first pass after that, 0.075 s apart; and nothing happens between those
+    // moments, however long the machine takes to move on.
+    installApp(false);
+    const double start = install->clock().loopTime();
+    for (int i = 0; i < 3; ++i) {
+        WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), "event " + std::to_string(i)));
+    }
+    auto manager = WTDCManager::sharedInstance();
+    EXPECT_TRUE(manager->hasEventsToSend()) << "queued";
+    using Moment = SenderMoment;
+    std::vector<Moment> changes;
+    ASSERT_TRUE(install->stepUntil(
+        [&] {
+            const Moment now{std::lround((install->clock().loopTime() - start) * 1000),
+                             install->storedEvents().size(), collector->received().size()};
+            if (changes.empty() || changes.back().stored != now.stored || changes.back().received != now.received)
+                changes.push_back(now);
+            return now.received == 3;
+        },
+        10));
+    EXPECT_EQ(changes, (std::vector<Moment>{{0, 0, 0}, {1000, 3, 0}, {1500, 2, 1}, {1575, 1, 2}, {1650, 0, 3}}));
+    EXPECT_FALSE(manager->hasEventsToSend());
+}
+
+TEST_F(WTSenderTest, TheThreadsAreAtRestOnlyWhileEachWaitsForTheClockOrAResume) {
+    installApp(false);
+    store(1);
+    auto manager = WTDCManager::sharedInstance();
+    // The collector holds its answer until the test opens the door.
+    struct Door {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void letThrough() {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    } door;
+    collector->setOnPost([&door] {
+        std::unique_lock lock(door.mutex);
+        door.opened.wait(lock, [&door] { return door.open; });
+    });
+    struct Closing {
+        Door& door;
+        sim::CollectorDouble& collector;
+        ~Closing() {
+            door.letThrough();
+            collector.setOnPost({});
+        }
+    } closing{door, *collector};
+
+    ASSERT_TRUE(install->threadsAtRest()) << "the sender's first half second, the collection thread's second";
+    EXPECT_FALSE(manager->sendPassUnderWay());
+    install->clock().advance(0.5);
+    EXPECT_FALSE(manager->threadsAtRest()) << "the sender's moment came: busy until it rests again";
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (collector->postsSeen() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(collector->postsSeen(), 1u);
+    EXPECT_FALSE(install->threadsAtRest(0.2)) << "its post is on its way";
+    EXPECT_TRUE(manager->sendPassUnderWay());
+
+    door.letThrough();
+    ASSERT_TRUE(install->threadsAtRest());
+    EXPECT_TRUE(manager->sendPassUnderWay()) << "a moment's rest between two posts of its pass";
+    EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), 0.075);
+    install->clock().advance(0.075);
+    ASSERT_TRUE(install->threadsAtRest());
+    EXPECT_FALSE(manager->sendPassUnderWay()) << "the pass is over";
+    EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), 0.425) << "the collection thread's second comes first";
+
+    // Paused, the sender waits for a resume: at rest, with no moment of its own.
+    WTDC::suspendVoduzuzerNotifications();
+    ASSERT_TRUE(install->stepUntil([&] { return install->clock().loopTime() >= 1.575; }, 2));
+    ASSERT_TRUE(install->threadsAtRest());
+    EXPECT_DOUBLE_EQ(manager->nextRestEnd().value_or(-1), 2.0) << "only the collection thread rests on the clock";
+    EXPECT_EQ(collector->postsSeen(), 1u);
+}
+
+TEST_F(WTSenderTest, WhatIsStillToGoOut) {
+    // A stored row is still to go out only while the sender means to post it
+    // at its next pass.
+    struct Case {
+        const char* what;
+        bool paused;
+        int status;
+        bool network;
+        bool toSendBefore;
+        bool toSendAfterAPass;
+        size_t storedAfterAPass;
+    };
+    const Case cases[] = {
+        {"sent", false, 200, true, true, false, 0},
+        {"paused", true, 200, true, false, false, 1},
+        {"the collector failing", false, 503, true, true, false, 1},
+        {"no network", false, 200, false, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        installApp(c.paused);
+        collector->setStandingStatus(c.status);
+        install->network().setFlags(c.network ? platform::ReachabilityFlag::reachable : 0u);
+        store(1);
+        auto manager = WTDCManager::sharedInstance();
+        EXPECT_EQ(manager->hasEventsToSend(), c.toSendBefore);
+        install->stepUntil([&] { return manager->passesMade() > 0; }, 2);
+        EXPECT_EQ(manager->hasEventsToSend(), c.toSendAfterAPass);
+        EXPECT_EQ(install->storedEvents().size(), c.storedAfterAPass);
+        install.reset();
+    }
+    collector->setStandingStatus(200);
 }
 
 TEST_F(WTSenderTest, AnOutageCostsOnePostAPassAndThePassesBackOff) {
@@ -145,7 +287,7 @@ TEST_F(WTSenderTest, AnOutageCostsOnePostAPassAndThePassesBackOff) {
         for (;;) {
             const auto step = install->nextWakeIn();
             ASSERT_TRUE(step);
-            if (*step >= 0.75) refusedAt.push_back(collector->postsSeen() - seenBefore);
+            if (aPassEnded()) refusedAt.push_back(collector->postsSeen() - seenBefore);
             const double elapsed = install->clock().loopTime() - start;
             if (elapsed + *step >= c.outage) {
                 // The outage ends while the sender rests.

@@ -669,7 +669,10 @@ TEST_F(ClockMoveTest, ARequestIsInProgressUntilItsAnswerIsWrittenOutUnlessItWait
     letSlowGo();
     ASSERT_TRUE(runFor(10, [&] { return slow->done(); }));
     EXPECT_EQ(slow->body, "slow");
-    EXPECT_EQ(server->requestsInProgress(), 0) << "answered, and the other waits for the clock";
+    // The phone may read the answer before the double is done writing it out;
+    // once it is, the other one, waiting for the clock, is not in progress.
+    EXPECT_TRUE(runFor(10, [&] { return server->requestsInProgress() == 0; }))
+        << "answered, and the other waits for the clock";
 
     platform::MainLoop::main().advance(5);
     ASSERT_TRUE(runFor(10, [&] { return late->done(); }));

@@ -1,0 +1,39 @@
+#pragma once
+// A rest of one of the library's own threads (the collection thread between
+// its batches, the send thread between passes and posts) until a moment of the
+// app's clock. On a virtual clock (tests, and the simulated phone's journeys
+// on its own clock) the rest is registered with the clock, which wakes the
+// thread each time it moves, so the thread goes on at that moment of the
+// phone's time however the machine is loaded; on a clock that moves by itself
+// the thread times its own wait. Made on the resting thread before it takes
+// its lock, and gone after the lock is let go of: the clock wakes a rest under
+// a lock of its own and then takes the thread's.
+#include "platform/Clock.h"
+#include "platform/ThreadSafety.h"
+
+#include <condition_variable>
+#include <memory>
+#include <optional>
+
+namespace kesto {
+
+class WTClockRest {
+public:
+    WTClockRest(platform::Clock& clock, double until, platform::Mutex& mutex, std::condition_variable& condition);
+    WTClockRest(const WTClockRest&) = delete;
+    WTClockRest& operator=(const WTClockRest&) = delete;
+
+    // Waits, `lock` holding the thread's mutex, until the moment comes or
+    // `stopped` is set (both read under that lock); false when stopped.
+    // `restsUntil` names the moment while the thread waits for it and is
+    // cleared when the wait ends, so another thread can tell it rests.
+    bool wait(platform::MutexLock& lock, const bool& stopped, std::optional<double>& restsUntil);
+
+private:
+    platform::Clock& clock_;
+    const double until_;
+    std::condition_variable& condition_;
+    std::shared_ptr<void> registration_;
+};
+
+}  // namespace kesto
