@@ -496,6 +496,9 @@ private:
     // On the PIN screen: her PIN typed, then her conversations on the people tab.
     bool pinByTouch();
     bool tillPaymentByTouch(bool badAmount);
+    // The till's registration answered with amounts no bank could mean, then
+    // with her 150 kr as the text "15000" (øre), which she pays.
+    bool tillAmountsByTouch();
     bool sendMoneyByTouch();
     // From her log-on to the café's confirm-and-pay screen, by touch.
     bool toTheCafesConfirmScreen();

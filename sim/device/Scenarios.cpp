@@ -203,8 +203,8 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "unknown and the bank has one payment; she acts only by touch",
          [](Run& run) { return run.sendMoneyByTouch(); }},
         {"pay-till-bad-amount",
-         "the till's registration answers the amount \"NaN\"; no payment is offered and the bank is never asked to "
-         "pay",
+         "the till's registration answers amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\"): no payment "
+         "is offered and the bank is never asked to pay; 15000 øre given as text is paid",
          [](Run& run) { return run.tillPaymentByTouch(true); }},
         {"inapp-pay", "a hotel's app asks for a payment by URL; she pays it and the hotel's app is told",
          [](Run& run) { return run.inApp(InAppCase::pay); }},
