@@ -408,6 +408,10 @@ private:
     bool inApp(InAppCase which);
     // The answers the hotel's app received and what the bank recorded, against what `which` expects.
     bool inAppEnded(InAppCase which);
+    // The hotel's app asks again; the bank registers each payment with an
+    // amount no bank could mean (refused, the hotel's app answered 999) and
+    // then with 15000 øre as text and as a number (paid, answered 100).
+    bool inAppRegisteredAmounts();
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
     // Tells the due list's rows as drawn and the Purchases tab's badge.
