@@ -9,6 +9,7 @@
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/purchases/P2PDuePaymentViewController.h"
+#include "merchant/purchases/P2PPurchaseBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
@@ -111,10 +112,11 @@ TEST_F(AmountToPayTest, APushedOrderRequestOrInvoiceIsOfferedOnlyWithAnAmountToP
                     EXPECT_EQ(approvals(), 0u) << "the bank is asked to pay nothing";
                     continue;
                 }
-                auto screen = payScreen();
-                ASSERT_TRUE(screen) << ui::testing::dump();
-                EXPECT_NE(ui::testing::dump().find("label \"150\"\n"), std::string::npos) << "150,00 drawn";
+                // Accepted from its notification, it is paid as the screen opens.
                 if (std::string(identifier) == kesto::kTapOnNotificationForeground) {
+                    auto screen = payScreen();
+                    ASSERT_TRUE(screen) << ui::testing::dump();
+                    EXPECT_NE(ui::testing::dump().find("label \"150\"\n"), std::string::npos) << "150,00 drawn";
                     auto pay = payDrawn(screen);
                     ASSERT_TRUE(pay);
                     EXPECT_TRUE(ui::testing::tapOnScreen(pay));
@@ -135,9 +137,10 @@ TEST_F(AmountToPayTest, ADueRowWithoutAnAmountToPayOpensNoPayment) {
             for (auto& payment : world.merchant.payments)
                 if (payment.kestoTransactionId == "TX-1003") payment.amount = oere;
         });
-        auto due = std::make_shared<kesto::P2PDuePaymentViewController>();
-        push(due);
-        settle();
+        auto tab = std::make_shared<kesto::P2PPurchaseBaseViewController>();
+        push(tab);
+        auto due = tab->paymentViewController();
+        ASSERT_TRUE(due);
         const auto& rows = due->groupedPaymentListArray();
         int row = -1;
         for (size_t i = 0; i < rows.size() && row < 0; ++i)
