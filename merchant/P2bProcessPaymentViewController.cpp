@@ -275,11 +275,6 @@ void P2bProcessPaymentViewController::designNavigationBar() {
 // ---------------------------------------------------------------- paying
 
 void P2bProcessPaymentViewController::payButtonClick() {
-    // A payment whose amount cannot be read is never paid.
-    if (transactionInProcess_->transaction->amount.empty()) {
-        showServerErrorMessage();
-        return;
-    }
     if (rules().lands == Lands::merchantApp && isBankIdRequired_) {
         showBankIdAlert();
         return;
@@ -294,6 +289,12 @@ void P2bProcessPaymentViewController::takeNoMoreActions() {
 }
 
 void P2bProcessPaymentViewController::startPayment() {
+    // A payment without an amount to pay is never paid, tapped or accepted
+    // from a notification.
+    if (!transactionInProcess_->transaction->hasAmountToPay()) {
+        showServerErrorMessage();
+        return;
+    }
     const KindRules& kind = rules();
     takeNoMoreActions();
     if (kind.lands == Lands::merchantApp) {
@@ -529,7 +530,8 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
         transactionInProcess_->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
             auto s = weak.lock();
             if (!s) return;
-            if (response && response->isSuccess()) {
+            const bool registered = response && response->isSuccess();
+            if (registered && s->transactionInProcess_->transaction->hasAmountToPay()) {
                 s->hideLoader();
                 if (s->viewInapp_) s->viewInapp_->showRecept();
                 return;
@@ -538,7 +540,10 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
             // so the screen takes no more payment and goes.
             s->takeNoMoreActions();
             s->dismissViewController(true);
-            if (auto inApp = InAppPaymentAnswer::shared())
+            auto inApp = InAppPaymentAnswer::shared();
+            if (inApp && registered)
+                inApp->registeredAmountRefused();
+            else if (inApp)
                 inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
                                                 intResponseCode(response));
         });

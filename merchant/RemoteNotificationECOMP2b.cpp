@@ -1,11 +1,13 @@
 #include "merchant/RemoteNotificationECOMP2b.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellNotifications.h"
 
@@ -121,6 +123,13 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     }
     auto result = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result());
     if (!result) result = payment;
+    // No amount a bank could mean: nothing is offered for payment (rejecting
+    // it from its notification still goes on, as it pays nothing).
+    if (!result->transaction->hasAmountToPay() && payment->notificationIdentifier != NotificationIdentifier::reject) {
+        AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+        manager()->showErrorInWebservice(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
+        return;
+    }
     if (requestDetails && result->merchant->enumTypeOfMerchant == MerchantType::till)
         result->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;
     if (result != payment) AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(result));

@@ -677,6 +677,8 @@ void InitiatePaymentViewController::initiatePaymentProcessForP2bMerchant() {
             screen->transactionProcess_ = registered;
         // A registration whose amount cannot be read offers nothing to pay.
         if (screen->transactionProcess_->transaction->amount.empty()) {
+            // What she typed stays the amount her next Next registers.
+            screen->transactionProcess_->transaction->amount = screen->txtFiledPrice_->text();
             screen->showServerErrorMessage();
             return;
         }

@@ -30,7 +30,8 @@ public:
     void rejectMoneyRequst(const P2pUserFields& person, Completion completionBlock);
     // "payment/getTransactionDetailsV02": the item's transaction id.
     void getTransactionDetail(const P2pUserFields& person, Completion completionBlock);
-    // "chatV01/getUserDetailsV01": the item's request id.
+    // "chatV01/getUserDetailsV01": the item's request id. (The empty call of
+    // the same name on PaymentServiceAccess is not this one.)
     void acceptPushNotification(const P2pUserFields& person, Completion completionBlock);
     // Kind 2 "payment/requestPaymentV02" (the person's number), kind 4
     // "splitBillPayment/requestPayment" (the settlement id).

@@ -65,6 +65,12 @@ public:
     void getCheckOutdate(const Text& transactionId, const Text& saleUnitID, Completion completeBlock);
 
     // These do nothing: no request, no answer.
+    //
+    // Not the call that fetches a pushed request's details: that is
+    // P2PPaymentWebService::acceptPushNotification ("chatV01/getUserDetailsV01"),
+    // which P2pUser sends. This one, of the same name, is declared and empty;
+    // the mark makes any call of it stop the build.
+    [[deprecated("does nothing and never answers; the live call is P2PPaymentWebService::acceptPushNotification")]]
     void acceptPushNotification(const P2pUserFields& person, Completion completionBlock);
     void makeRejectMonetRequst(const P2pUserFields& person, Completion completionBlock);
     void requestMoneyToNormalUser(const P2pUserFields& person, const std::string& url, Completion completionBlock);

@@ -2,7 +2,8 @@
 // What the confirm-and-pay screen (and the merchant push handler, when a push
 // replaces the payment) tells the in-app payment coordinator about a payment
 // a merchant app asked for: the registration's error tag (9136
-// asks for BankID first), a failed re-registration, and the end of the
+// asks for BankID first), a failed re-registration or one with no amount to
+// pay, and the end of the
 // payment, which the coordinator answers to the merchant app through its
 // fallback address. The coordinator installs itself; without one a screen
 // answers nobody. Main thread only.
@@ -18,6 +19,9 @@ public:
     virtual void setIntErrorTag(int tag) = 0;
     // A registration after BankID was refused: shown, then answered.
     virtual void transactionRegisterError(const std::string& message, int code) = 0;
+    // A registration answered with no amount to pay (not a whole, positive
+    // number of øre a bank could mean): shown, then answered 999.
+    virtual void registeredAmountRefused() = 0;
     // The payment ended, with its status (InAppStatus::text): paid,
     // cancelled, failed or fraudStop, or timeLimit when the bank's answer
     // never came back.

@@ -117,7 +117,7 @@ void InterAppCommunicationManager::initilizeExternalPayment() {
     auto payment = std::make_shared<P2BTransactionBMO>();
     payment->merchant->serialNumber = request().merchantSerialNumberString;
     payment->merchant->enumTypeOfMerchant = MerchantType::inApp;
-    payment->transaction->amount = ServiceValueConverter::convertOerAmountToDecimal(request().amountString);
+    payment->transaction->amount = P2BTransactionInfo::amountToPay(platform::Value(request().amountString));
     payment->transaction->transactionText = request().messageString;
     payment->transaction->orderId = request().orderIdString;
     AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(payment));
@@ -197,6 +197,10 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
 void InterAppCommunicationManager::registerPayment(const std::string& message, int code) {
     shell()->hideLoader();
     if (code == ReplyCode::success) {
+        if (auto payment = pendingPayment(); payment && !payment->transaction->hasAmountToPay()) {
+            registeredAmountRefused();
+            return;
+        }
         platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
         return;
     }
@@ -232,6 +236,14 @@ void InterAppCommunicationManager::transactionRegisterError(const std::string& m
         showAlertWithMessage(message, kAnswerAlertTag);
     else
         handleServerErrorCode(code, kAnswerAlertTag);
+}
+
+void InterAppCommunicationManager::registeredAmountRefused() {
+    // No amount a bank could mean: nothing is offered for payment, she is
+    // told as for a reply the app cannot use, and her tap answers the
+    // merchant app.
+    intErrorTag_ = InAppStatus::other;
+    showAlertWithMessage(localized("SERVER_PROCESSING_ERROR"), kAnswerAlertTag);
 }
 
 void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {

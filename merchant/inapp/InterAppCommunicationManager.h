@@ -64,6 +64,7 @@ public:
     int intErrorTag() const override { return intErrorTag_; }
     void setIntErrorTag(int tag) override { intErrorTag_ = tag; }
     void transactionRegisterError(const std::string& message, int code) override;
+    void registeredAmountRefused() override;
     void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) override;
     void setTransactionIdString(const std::string& transactionId) override;
     void paymentSentToBank() override;

@@ -17,12 +17,13 @@ LazyLoaderPage failed(const std::shared_ptr<Response>& response) {
 void P2PCommonLazyLoader::refreshTableWithParam(const std::string& parameter, Completion completion) {
     switch (loader) {
         case LazyLoaderType::purchases:
-            return loadPurchases(true, std::move(completion));
+            return refreshMerchantTransactionsWithCompletionHandler(std::move(completion));
         case LazyLoaderType::merchantHistory:
-            return loadHistory(true, parameter, std::move(completion));
+            return refreshMerchantTransactionHistorytWithParam(parameter, std::move(completion));
         case LazyLoaderType::duePayments:
+            return refreshDuePaymentListWithCompletionHandler(std::move(completion));
         case LazyLoaderType::archivedPayments:
-            return loadPayments(true, std::move(completion));
+            return refreshArchivedPaymentListWithCompletionHandler(std::move(completion));
         default:
             return;
     }
@@ -31,24 +32,35 @@ void P2PCommonLazyLoader::refreshTableWithParam(const std::string& parameter, Co
 void P2PCommonLazyLoader::updateTableWithParam(const std::string& parameter, Completion completion) {
     switch (loader) {
         case LazyLoaderType::purchases:
-            return loadPurchases(false, std::move(completion));
+            return updateMerchantTransactionsWithCompletionHandler(std::move(completion));
         case LazyLoaderType::merchantHistory:
-            return loadHistory(false, parameter, std::move(completion));
+            return updateMerchantTransactionHistorytWithParam(parameter, std::move(completion));
         case LazyLoaderType::duePayments:
+            return updateDuePaymentWithCompletionHandler(std::move(completion));
         case LazyLoaderType::archivedPayments:
-            return loadPayments(false, std::move(completion));
+            return updateArchivedPaymentListWithCompletionHandler(std::move(completion));
         default:
             return;
     }
 }
 
-void P2PCommonLazyLoader::loadPurchases(bool refresh, Completion completion) {
-    if (!refresh && listComplete_) {
+// ---------------------------------------------------------------- the purchase list
+
+void P2PCommonLazyLoader::updateMerchantTransactionsWithCompletionHandler(Completion completion) {
+    // The last page has come: nothing is asked, and the screen is told so.
+    if (listComplete_) {
         if (completion) completion(LazyLoaderPage{});
         return;
     }
+    askPurchasePage(static_cast<int>(dataArray_.size()), false, std::move(completion));
+}
+
+void P2PCommonLazyLoader::refreshMerchantTransactionsWithCompletionHandler(Completion completion) {
+    askPurchasePage(0, true, std::move(completion));
+}
+
+void P2PCommonLazyLoader::askPurchasePage(int from, bool refresh, Completion completion) {
     if (!purchaseBMOInstance_) purchaseBMOInstance_ = std::make_shared<PurchaseBMO>();
-    const int from = refresh ? 0 : static_cast<int>(dataArray_.size());
     // The back end counts endIndex in, so a full page holds one item more
     // than the page width: a page of at most kMerchantPageWidth items is the last.
     purchaseBMOInstance_->loadPurchaseListFromIndex(
@@ -69,14 +81,25 @@ void P2PCommonLazyLoader::loadPurchases(bool refresh, Completion completion) {
         });
 }
 
-void P2PCommonLazyLoader::loadHistory(bool refresh, const std::string& saleUnitId, Completion completion) {
-    if (!transactionBMOInstance_) transactionBMOInstance_ = std::make_shared<P2BTransactionBMO>();
+// ---------------------------------------------------------------- the history with one merchant
+
+void P2PCommonLazyLoader::updateMerchantTransactionHistorytWithParam(const std::string& saleUnitId,
+                                                                     Completion completion) {
+    // The next page starts after every transaction held, over all months.
     int from = 0;
-    if (refresh) {
-        transactionBMOInstance_->transactionHistoryContainerArray.clear();
-    } else {
-        for (const auto& section : sections_) from += static_cast<int>(section.second.size());
-    }
+    for (const auto& section : sections_) from += static_cast<int>(section.second.size());
+    askHistoryPage(saleUnitId, from, std::move(completion));
+}
+
+void P2PCommonLazyLoader::refreshMerchantTransactionHistorytWithParam(const std::string& saleUnitId,
+                                                                      Completion completion) {
+    // The business object starts collecting afresh.
+    if (transactionBMOInstance_) transactionBMOInstance_->transactionHistoryContainerArray.clear();
+    askHistoryPage(saleUnitId, 0, std::move(completion));
+}
+
+void P2PCommonLazyLoader::askHistoryPage(const std::string& saleUnitId, int from, Completion completion) {
+    if (!transactionBMOInstance_) transactionBMOInstance_ = std::make_shared<P2BTransactionBMO>();
     transactionBMOInstance_->loadTransactionHistoryForSalesUnitId(
         saleUnitId, from, from + kMerchantHistoryPageWidth,
         [self = shared_from_this(), completion = std::move(completion)](const auto& response) {
@@ -95,17 +118,33 @@ void P2PCommonLazyLoader::loadHistory(bool refresh, const std::string& saleUnitI
         });
 }
 
-void P2PCommonLazyLoader::loadPayments(bool refresh, Completion completion) {
+// ---------------------------------------------------------------- the due and archived payments
+
+void P2PCommonLazyLoader::updateDuePaymentWithCompletionHandler(Completion completion) {
+    askPaymentPage(&P2PPaymentBMO::loadDuePaymentListFromIndex, false, std::move(completion));
+}
+
+void P2PCommonLazyLoader::refreshDuePaymentListWithCompletionHandler(Completion completion) {
+    askPaymentPage(&P2PPaymentBMO::loadDuePaymentListFromIndex, true, std::move(completion));
+}
+
+void P2PCommonLazyLoader::updateArchivedPaymentListWithCompletionHandler(Completion completion) {
+    askPaymentPage(&P2PPaymentBMO::loadArchivedPaymentListFromIndex, false, std::move(completion));
+}
+
+void P2PCommonLazyLoader::refreshArchivedPaymentListWithCompletionHandler(Completion completion) {
+    askPaymentPage(&P2PPaymentBMO::loadArchivedPaymentListFromIndex, true, std::move(completion));
+}
+
+void P2PCommonLazyLoader::askPaymentPage(PaymentPageCall call, bool refresh, Completion completion) {
     if (!paymentBMO_) paymentBMO_ = std::make_shared<P2PPaymentBMO>();
+    // A refresh starts the business object's list afresh; an update merges
+    // the next page into it.
     paymentBMO_->isDataRefreshNeeded = refresh;
     const int from = refresh ? 0 : static_cast<int>(dataArray_.size());
-    auto done = [self = shared_from_this(), completion = std::move(completion)](const auto& response) {
+    ((*paymentBMO_).*call)(from, [self = shared_from_this(), completion = std::move(completion)](const auto& response) {
         self->processPaymentListResponse(response, completion);
-    };
-    if (loader == LazyLoaderType::duePayments)
-        paymentBMO_->loadDuePaymentListFromIndex(from, std::move(done));
-    else
-        paymentBMO_->loadArchivedPaymentListFromIndex(from, std::move(done));
+    });
 }
 
 void P2PCommonLazyLoader::removeItem(const std::shared_ptr<P2BTransactionBMO>& item) {

@@ -64,14 +64,33 @@ public:
     // removed), so the next page is asked from one item fewer.
     void removeItem(const std::shared_ptr<P2BTransactionBMO>& item);
 
+    // The list of its type from its first item, or its next page.
     void refreshTableWithParam(const std::string& parameter, Completion completion);
     void updateTableWithParam(const std::string& parameter, Completion completion);
 
-private:
-    void loadPurchases(bool refresh, Completion completion);
-    void loadHistory(bool refresh, const std::string& saleUnitId, Completion completion);
-    void loadPayments(bool refresh, Completion completion);
+    // What those two ask of each list type: the purchase list (type 1), the
+    // history with one merchant (type 2, by its sale-unit id), the due
+    // payments (type 5) and the archived payments (type 6); "update" is the
+    // next page, "refresh" the first.
+    void updateMerchantTransactionsWithCompletionHandler(Completion completion);
+    void refreshMerchantTransactionsWithCompletionHandler(Completion completion);
+    void updateMerchantTransactionHistorytWithParam(const std::string& saleUnitId, Completion completion);
+    void refreshMerchantTransactionHistorytWithParam(const std::string& saleUnitId, Completion completion);
+    void updateDuePaymentWithCompletionHandler(Completion completion);
+    void refreshDuePaymentListWithCompletionHandler(Completion completion);
+    void updateArchivedPaymentListWithCompletionHandler(Completion completion);
+    void refreshArchivedPaymentListWithCompletionHandler(Completion completion);
+
+    // The reply step of the due and archived lists.
     void processPaymentListResponse(const std::shared_ptr<Response>& response, const Completion& completion);
+
+private:
+    // The page of each kind from `from` on, the reply taken into the list;
+    // what the named operations above share.
+    void askPurchasePage(int from, bool refresh, Completion completion);
+    void askHistoryPage(const std::string& saleUnitId, int from, Completion completion);
+    using PaymentPageCall = void (P2PPaymentBMO::*)(int, ResponseCompletion);
+    void askPaymentPage(PaymentPageCall call, bool refresh, Completion completion);
 
     MerchantPaymentList dataArray_;
     std::vector<MonthSection> sections_;

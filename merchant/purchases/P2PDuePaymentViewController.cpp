@@ -427,6 +427,13 @@ void P2PDuePaymentViewController::processTransactionArchiveWithTransactionBMO(co
 void P2PDuePaymentViewController::navigateProcessPayment() {
     hideLoader();
     if (!seletedTransaction_) return;
+    // A row without an amount to pay is offered for no payment; rejecting it
+    // pays nothing and goes on.
+    if (!seletedTransaction_->transaction->hasAmountToPay() &&
+        seletedTransaction_->notificationIdentifier != NotificationIdentifier::reject) {
+        showServerErrorMessage();
+        return;
+    }
     // A till's request is paid as a payment request.
     if (seletedTransaction_->merchant->enumTypeOfMerchant == MerchantType::till)
         seletedTransaction_->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;

@@ -219,6 +219,11 @@ void P2bPurchaseHistoryViewController::initiateTransaction() { navigateProcessPa
 
 void P2bPurchaseHistoryViewController::navigateProcessPayment(const std::shared_ptr<P2BTransactionBMO>& payment) {
     hideLoader();
+    // A request without an amount to pay is offered for no payment.
+    if (!payment->transaction->hasAmountToPay()) {
+        showServerErrorMessage();
+        return;
+    }
     // A till's pending request is confirmed as a payment request.
     if (payment->merchant->enumTypeOfMerchant == MerchantType::till)
         payment->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;

@@ -22,17 +22,32 @@ std::string redated(const std::string& replyDate, const char* format) {
     return date ? P2BTransactionInfo::relativeDateStringForDate(*date, format) : std::string();
 }
 
-// A reply's amount in minor units as its display form; "" when it is not a
-// number or the text of one (a flag, a list, "NaN", "12abc"), so that no
-// screen shows it as 0,00 and offers to pay it.
+// A reply's amount in minor units as a number; NaN when it is not a number
+// or the text of one (a flag, a list, "NaN", "12abc").
+platform::Decimal oereOf(const Value& value) {
+    if (value.isFlag() || (!value.isNumber() && !value.isText())) return platform::Decimal::notANumber();
+    return platform::Decimal::fromString(F::text(value));
+}
+
+// A log entry's amount in minor units as its display form; "" when it is not
+// a number, so that it never shows as 0,00.
 std::string displayAmount(const Value& value) {
-    if (value.isFlag() || (!value.isNumber() && !value.isText())) return "";
-    const std::string oere = F::text(value);
-    if (platform::Decimal::fromString(oere).isNaN()) return "";
-    return ServiceValueConverter::convertOerAmountToDecimal(oere);
+    const platform::Decimal oere = oereOf(value);
+    if (oere.isNaN()) return "";
+    return ServiceValueConverter::convertOerAmountToDecimal(F::text(value));
 }
 
 }  // namespace
+
+std::string P2BTransactionInfo::amountToPay(const Value& value) {
+    const platform::Decimal oere = oereOf(value);
+    const bool payable = !oere.isNaN() && oere > platform::Decimal() &&
+                         oere.rounded(0, platform::Decimal::Rounding::Down) == oere &&
+                         oere <= platform::Decimal::fromInteger(kLargestAmountToPay);
+    // Shown from its whole digits, however it was written ("15000", 15000,
+    // "1.5e4").
+    return payable ? ServiceValueConverter::convertOerAmountToDecimal(oere.toFixedString(0)) : std::string();
+}
 
 void SubTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
     if (const Value* v = F::present(object, "transactionTimeStamp")) dateTime = redated(F::text(*v), "dd.MM.yyyy");
@@ -68,7 +83,7 @@ std::string P2BTransactionInfo::strConvertNulltoString(const Value& value) {
 
 void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
     if (!object.isObject()) return;
-    if (const Value* v = F::present(object, "amount")) amount = displayAmount(*v);
+    if (const Value* v = F::present(object, "amount")) amount = amountToPay(*v);
     if (const Value* v = F::present(object, "category")) category = F::integer(*v);
     if (const Value* v = F::present(object, "orderId")) orderId = F::text(*v);
     if (const Value* support = F::present(object, "transactionSupportData"))

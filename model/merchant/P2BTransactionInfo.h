@@ -65,9 +65,23 @@ public:
     static constexpr const char* kReplyDateFormat = "dd.MM.yyyy HH:mm:ss:SSS";
     static constexpr const char* kDisplayDateFormat = "dd.MM.yyyy - HH:mm";
     static constexpr const char* kCheckOutDateFormat = "dd.MM.yyyy-HH:mm";
+    // The largest amount, in øre, the app offers to pay: 999 999,99 kr, the
+    // most a merchant app may ask for and more than any limit the bank gives
+    // a customer, so that no amount above it is one the bank could mean.
+    static constexpr int64_t kLargestAmountToPay = 99'999'999;
+
+    // The display form of a reply's amount that may be offered for payment:
+    // a whole, positive number of øre no larger than kLargestAmountToPay, as
+    // a number or as its text. "" for anything else (not a number, "NaN", a
+    // fraction of an øre, 0, a negative or larger amount, a flag, a list), so
+    // that no road shows it with Pay. Every road that offers a payment reads
+    // its amount through here.
+    static std::string amountToPay(const platform::Value& value);
+    // An amount to pay was read (from a reply or a merchant app's request).
+    bool hasAmountToPay() const { return !amount.empty(); }
 
     // Display form of the minor units: "123,45"; "" when the reply's amount
-    // cannot be read (not a number, "NaN"), which no screen pays.
+    // is no amount to pay (see amountToPay), which no screen pays.
     std::string amount;
     int category = 0;
     std::string checkOutTime;  // "dd.MM.yyyy-HH:mm"

@@ -437,6 +437,10 @@ private:
     bool inApp(InAppCase which);
     // The answers the hotel's app received and what the bank recorded, against what `which` expects.
     bool inAppEnded(InAppCase which);
+    // The hotel's app asks again; the bank registers each payment with an
+    // amount no bank could mean (refused, the hotel's app answered 999) and
+    // then with 15000 øre as text and as a number (paid, answered 100).
+    bool inAppRegisteredAmounts();
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
     // Tells the due list's rows as drawn and the Purchases tab's badge.
@@ -525,6 +529,9 @@ private:
     // On the PIN screen: her PIN typed, then her conversations on the people tab.
     bool pinByTouch();
     bool tillPaymentByTouch(bool badAmount);
+    // The till's registration answered with amounts no bank could mean, then
+    // with her 150 kr as the text "15000" (øre), which she pays.
+    bool tillAmountsByTouch();
     bool sendMoneyByTouch();
     // From her log-on to the café's confirm-and-pay screen, by touch.
     bool toTheCafesConfirmScreen();

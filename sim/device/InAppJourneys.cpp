@@ -441,3 +441,107 @@ bool DeviceRun::inAppEnded(InAppCase which) {
 }
 
 }  // namespace kesto::sim
+
+namespace kesto::sim {
+
+bool DeviceRun::inAppRegisteredAmounts() {
+    // The hotel's app asks again, each time for 150 kr with an order of its
+    // own; the bank registers it but gives the amount (in øre) as below.
+    struct Ask {
+        std::string told;
+        platform::Value amount;
+        bool pays;
+    };
+    const std::vector<Ask> asks = {
+        {"-150", platform::Value(-150), false},          {"0", platform::Value(0), false},
+        {"1.5", platform::Value(1.5), false},            {"1e30", platform::Value(1e30), false},
+        {"\"NaN\"", platform::Value("NaN"), false},      {"the text \"15000\"", platform::Value("15000"), true},
+        {"the number 15000", platform::Value(15000), true},
+    };
+    const std::string noteTitle = appText("ALERT_WORD_TEXT");
+    const std::string refusal = appText("SERVER_PROCESSING_ERROR");
+    const std::string pay = appText("PAY_BUTTON_TEXT");
+    const std::string ok = appText("OK_BUTTON_TEXT");
+    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    bool loggedOn = false;
+    for (size_t i = 0; i < asks.size(); ++i) {
+        const Ask& ask = asks[i];
+        const std::string order = "N" + std::to_string(i + 1);
+        BackendDouble::Fault fault;
+        fault.once = true;
+        fault.setFields = {{"result/transactionInfo/amount", ask.amount}};
+        backend_->setFault(kRegisterPath, fault);
+        std::string url = paymentUrl("15000");
+        url.replace(url.find("orderID=A1"), 10, "orderID=" + order);
+        const size_t before = answers().size();
+        note("the bank will register the hotel's next payment but give its amount as " + ask.told);
+        note("the hotel's app opens " + url);
+        if (!loggedOn) {
+            driver_->openURL(url, std::string(kHotelApp));
+            if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+            loggedOn = true;
+        } else {
+            // She is in the hotel's app; it opens this app again.
+            driver_->resignActive();
+            driver_->enterBackground();
+            driver_->openURL(url, std::string(kHotelApp));
+            driver_->enterForeground();
+            driver_->becomeActive();
+        }
+        printIfChanged();
+        auto answeredOnce = [&] { return answers().size() == before + 1; };
+        if (!ask.pays) {
+            if (!waitFor("the app's note", [&] { return alertSays(lastScreen_, refusal); })) return false;
+            note("the app says " + alertTold(lastScreen_));
+            const bool payOffered = onscreen::buttonSaying(pay) != nullptr ||
+                                    onTop(lastScreen_, "P2bProcessPaymentViewController");
+            if (!alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": ")) return false;
+            if (!tapShown("^alert button \"" + literally(ok) + "\"$", ok)) return false;
+            if (!waitFor("the answer to the hotel's app", answeredOnce)) return false;
+            note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
+                 "; the hotel's app receives " + answers().back());
+            if (payOffered || answers().back().rfind("?status=999&", 0) != 0) return false;
+        } else {
+            // When the bank took her log-on as one from a phone new to it, the
+            // app asks first where her notifications should go; she keeps them.
+            const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+            if (!waitFor("the confirm-and-pay screen", [&] {
+                    return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                           (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
+                }))
+                return false;
+            if (alertSays(lastScreen_, newPhone)) {
+                const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+                note("the app asks " + alertTold(lastScreen_));
+                if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
+            }
+            if (!waitFor("Pay", [&] { return screenAtRest(lastScreen_) && onscreen::buttonSaying(pay) != nullptr; }))
+                return false;
+            const bool shown = screenShows(lastScreen_, R"(label "Kr"\n\s*label "150"\n\s*label ",00"\n)");
+            note(std::string("Pay is offered for ") + (shown ? "Kr 150,00" : "another amount"));
+            if (!shown || !tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+            if (!waitFor("the answer to the hotel's app", answeredOnce)) return false;
+            note("the hotel's app receives " + answers().back());
+            if (answers().back().rfind("?status=100&transactionId=", 0) != 0) return false;
+        }
+        // Whatever follows, the hotel's app hears nothing more of this order.
+        if (!waitFor("the home tab bar or her purchases, nothing of the payment left", [&] {
+                return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                       screenAtRest(lastScreen_);
+            }))
+            return false;
+    }
+    int paid = 0, processCalls = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.orderId.starts_with("N") && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    const size_t answered = answers().size();
+    note("the bank was asked to pay " + std::to_string(processCalls) + " times and recorded " + std::to_string(paid) +
+         " of the hotel's payments; the hotel's app was answered " + std::to_string(answered) + " times");
+    // The first answer was the invalid request's; then one for each order.
+    return processCalls == 2 && paid == 2 && answered == 1 + asks.size();
+}
+
+}  // namespace kesto::sim

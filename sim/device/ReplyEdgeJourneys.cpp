@@ -6,8 +6,9 @@
 //   answers 200 with JSON that carries no reply code; the app must say the
 //   outcome is unknown (never "failed", never "try again"), and the bank has
 //   the one payment.
-//   pay-till-bad-amount: the till's registration answers the amount "NaN";
-//   no payment is offered, and the bank is never asked to pay.
+//   pay-till-bad-amount: the till's registration answers amounts no bank
+//   could mean (-150, 0, 1.5 øre, 1e30, "NaN"): no payment is offered, and the
+//   bank is never asked to pay; 15000 øre given as text is paid.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
@@ -178,31 +179,13 @@ bool DeviceRun::pinByTouch() {
 bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     // No card issuer's page at this till: the payment goes straight to the bank.
     backend_->withWorld([](World& world) { world.merchant.tillSecureAddress.clear(); });
+    if (badAmount) return tillAmountsByTouch();
     BackendDouble::Fault fault;
     fault.once = true;
-    if (badAmount) {
-        note("the bank will register the payment but give its amount as \"NaN\"");
-        fault.setFields = {{"result/transactionInfo/amount", platform::Value("NaN")}};
-        backend_->setFault(kRegisterPath, fault);
-    } else {
-        note("the bank will make the payment but answer it with " + std::string(kNoCodeReply));
-        fault.rawBody = kNoCodeReply;
-        backend_->setFault(kProcessPath, fault);
-    }
+    note("the bank will make the payment but answer it with " + std::string(kNoCodeReply));
+    fault.rawBody = kNoCodeReply;
+    backend_->setFault(kProcessPath, fault);
     if (!toTheCafesConfirmScreen()) return false;
-
-    if (badAmount) {
-        if (!screenMatches("the answer to the registration",
-                         "alert .*" + literally(appText("SERVER_PROCESSING_ERROR"))))
-            return false;
-        const bool payOffered = lastScreen_.find("button \"Pay\"") != std::string::npos;
-        const size_t payments = requestsTo(*backend_, kProcessPath);
-        if (!tapShown(R"(alert button "OK")", "OK")) return false;
-        if (!screenMatches("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
-        note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
-             "; the bank was asked to pay " + std::to_string(payments) + " times");
-        return !payOffered && payments == 0 && lastScreen_.find("Pay\"") == std::string::npos;
-    }
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!screenMatches("the outcome", literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
@@ -217,6 +200,72 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     note(std::string(saysFailed ? "the screen says the payment failed" : "the screen does not say it failed") +
          "; the bank has " + std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
     return !saysFailed && paid == 1;
+}
+
+bool DeviceRun::tillAmountsByTouch() {
+    // The bank registers her 150 kr at the café each time she taps Next, but
+    // gives the registration's amount (in øre) as below.
+    auto registeredAs = [&](const std::string& told, const platform::Value& amount) {
+        note("the bank will register the payment but give its amount as " + told);
+        BackendDouble::Fault fault;
+        fault.once = true;
+        fault.setFields = {{"result/transactionInfo/amount", amount}};
+        backend_->setFault(kRegisterPath, fault);
+    };
+    const std::string next = R"(bar button "Next"$)";
+    const std::vector<std::pair<std::string, platform::Value>> noAmounts = {
+        {"-150", platform::Value(-150)},  {"0", platform::Value(0)},        {"1.5", platform::Value(1.5)},
+        {"1e30", platform::Value(1e30)}, {"\"NaN\"", platform::Value("NaN")},
+    };
+    bool first = true;
+    for (const auto& [told, amount] : noAmounts) {
+        registeredAs(told, amount);
+        if (first ? !toTheCafesConfirmScreen() : !tapShown(next, "Next")) return false;
+        first = false;
+        if (!screenMatches("the answer to the registration", "alert .*" + literally(appText("SERVER_PROCESSING_ERROR"))))
+            return false;
+        note("the app says " + alertTold(lastScreen_));
+        const bool payOffered = lastScreen_.find("Pay\"") != std::string::npos ||
+                                lastScreen_.find("P2bProcessPaymentViewController") != std::string::npos;
+        if (!tapShown(R"(alert button "OK")", "OK")) return false;
+        if (!screenMatches("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
+        const size_t payments = requestsTo(*backend_, kProcessPath);
+        note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
+             "; the bank was asked to pay " + std::to_string(payments) + " times");
+        if (payOffered || payments != 0) return false;
+    }
+
+    // 15000 øre is her 150 kr: Pay is offered, and she pays.
+    auto confirmShowsPay = [&] {
+        const std::string pay = appText("PAY_BUTTON_TEXT");
+        if (!waitFor("the confirm-and-pay screen", [&] {
+                return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+            }))
+            return false;
+        const bool offered = onscreen::buttonSaying(pay) != nullptr;
+        const bool shown = screenShows(lastScreen_, R"(label "Kr"\n\s*label "150"\n\s*label ",00"\n)");
+        note(std::string(offered ? "Pay is offered" : "no Pay is offered") + " for " +
+             (shown ? "Kr 150,00" : "another amount"));
+        return offered && shown;
+    };
+    // (As a number it is the bank's own answer, which the till's other journeys pay.)
+    registeredAs("the text \"15000\"", platform::Value("15000"));
+    if (!tapShown(next, "Next") || !confirmShowsPay()) return false;
+    if (!tapShown(R"(button "Pay")", "Pay")) return false;
+    if (!waitFor("the outcome", [&] {
+            return onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+                   onTop(lastScreen_, "P2bPaymentDetailViewController");
+        }))
+        return false;
+    size_t paid = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    const size_t asked = requestsTo(*backend_, kProcessPath);
+    note("the bank was asked to pay " + std::to_string(asked) + " time" + (asked == 1 ? "" : "s") + " and has " +
+         std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
+    return asked == 1 && paid == 1;
 }
 
 bool DeviceRun::sendMoneyByTouch() {

@@ -5,12 +5,14 @@
 // token only there, in the header.
 #include <gtest/gtest.h>
 
+#include "backend/p2p/P2PPaymentWebService.h"
 #include "backend/p2p/PaymentServiceAccess.h"
 #include "DoubleAccountAreasSupport.h"
 #include "tests/support/TestTexts.h"
 
 namespace {
 
+using kesto::ConnectionUtility;
 using kesto::P2BPaymentFields;
 using kesto::P2pUserFields;
 using kesto::PaymentServiceAccess;
@@ -98,6 +100,46 @@ TEST_F(PaymentServiceAccessOnTheDoubleTest, ATillPaymentWhoseAmountIsNoNumberIsN
         env.run();
         EXPECT_EQ(answers, 1);
         EXPECT_TRUE(env.backend->records().empty());
+    }
+}
+
+// Two calls share the name acceptPushNotification: the live one asks the
+// bank for a pushed request's details and answers; the one declared on this
+// service sends nothing and never answers.
+TEST_F(PaymentServiceAccessOnTheDoubleTest, OnlyTheLiveAcceptPushNotificationAsksTheBank) {
+    P2pUserFields person = personWithItem("7101", "240");
+    person.transaction.strRequestId = t("7101");
+    struct Case {
+        const char* name;
+        std::function<void(ConnectionUtility::Completion)> call;
+        size_t requests;
+        int answers;
+    };
+    const Case cases[] = {
+        {"the live call",
+         [&](auto done) { std::make_shared<kesto::P2PPaymentWebService>()->acceptPushNotification(person, done); }, 1,
+         1},
+        {"the declared one",
+         [&](auto done) {
+             // Called here on purpose, to show it does nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+             std::make_shared<PaymentServiceAccess>()->acceptPushNotification(person, done);
+#pragma GCC diagnostic pop
+         },
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.backend->clearRecords();
+        int answers = 0;
+        c.call([&](const kesto::CallOutcome&) { ++answers; });
+        env.run();
+        EXPECT_EQ(env.backend->records().size(), c.requests);
+        if (c.requests == 1) {
+            EXPECT_TRUE(env.backend->records()[0].path.ends_with("chatV01/getUserDetailsV01"));
+        }
+        EXPECT_EQ(answers, c.answers);
     }
 }
 

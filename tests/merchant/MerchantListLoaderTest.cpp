@@ -7,6 +7,9 @@
 // groups its pages by month, and the lists handed over never change later.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "tests/backend/DoubleLogOnSupport.h"
 #include "tests/backend/SessionTestSupport.h"
 #include "foundation/Utils/SessionValues.h"
@@ -208,6 +211,69 @@ TEST_F(MerchantListLoaderTest, SameItemOnTwoPagesKeepsItsFirstPlaceWithTheNewerD
     EXPECT_EQ(seen, (std::vector<std::string>{"T=9,99", "U=2,00", "INV-1=3,00", "INV-2=4,01", "V=5,00"}));
     EXPECT_EQ(payments->totalRequestCount, "0") << "a page without the count reads as 0";
     EXPECT_EQ(payments->monthWiseGroupPaymentArray.size(), 5u);
+}
+
+// Each list type's first page and next page have an operation of their own
+// name; a loader's refresh and update ask exactly what those operations ask.
+TEST_F(MerchantListLoaderTest, EachListsOperationsByNameAskWhatItsRefreshAndUpdateAsk) {
+    using Call = std::function<void(P2PCommonLazyLoader&, P2PCommonLazyLoader::Completion)>;
+    struct Case {
+        const char* name;
+        int type;
+        const char* parameter;
+        Call refresh, update;
+        const char* endpoint;
+        std::vector<std::string> pages;  // a refresh, then an update
+    };
+    const Case cases[] = {
+        {"purchases", LoaderType::purchases, "",
+         [](auto& l, auto done) { l.refreshMerchantTransactionsWithCompletionHandler(done); },
+         [](auto& l, auto done) { l.updateMerchantTransactionsWithCompletionHandler(done); },
+         "/p2bMobileWebService/v2/merchant/transaction/latest", {"0..10", "11..21"}},
+        {"history with one merchant", LoaderType::merchantHistory, "SU-1001",
+         [](auto& l, auto done) { l.refreshMerchantTransactionHistorytWithParam("SU-1001", done); },
+         [](auto& l, auto done) { l.updateMerchantTransactionHistorytWithParam("SU-1001", done); },
+         "/p2bMobileWebService/v2/merchant/transaction", {"0..50", "3..53"}},
+        {"due payments", LoaderType::duePayments, "",
+         [](auto& l, auto done) { l.refreshDuePaymentListWithCompletionHandler(done); },
+         [](auto& l, auto done) { l.updateDuePaymentWithCompletionHandler(done); }, kDue, {"0..10", "4..14"}},
+        {"archived payments", LoaderType::archivedPayments, "",
+         [](auto& l, auto done) { l.refreshArchivedPaymentListWithCompletionHandler(done); },
+         [](auto& l, auto done) { l.updateArchivedPaymentListWithCompletionHandler(done); },
+         "/p2bMobileWebService/v2/merchant/transaction/archive", {"0..10", "1..11"}},
+    };
+    addPaidTills(22);  // so that the purchase list has a next page
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What one loader shows after a refresh and an update, and what the bank was asked.
+        auto play = [&](const std::function<void(P2PCommonLazyLoader&, bool, P2PCommonLazyLoader::Completion)>& ask) {
+            env.backend->clearRecords();
+            auto loader = std::make_shared<P2PCommonLazyLoader>(c.type);
+            std::vector<std::string> shown;
+            for (bool refresh : {true, false}) {
+                std::optional<LazyLoaderPage> page;
+                ask(*loader, refresh, [&](const LazyLoaderPage& received) { page = received; });
+                env.run();
+                EXPECT_TRUE(page && page->hasList);
+                shown.push_back(page ? std::to_string(page->items.size() + page->sections.size()) : "none");
+            }
+            std::vector<std::string> paths;
+            for (const auto& record : env.backend->records()) paths.push_back(record.path);
+            return std::make_tuple(shown, paths, pagesAsked());
+        };
+        const auto byName = play([&](P2PCommonLazyLoader& l, bool refresh, P2PCommonLazyLoader::Completion done) {
+            (refresh ? c.refresh : c.update)(l, std::move(done));
+        });
+        EXPECT_EQ(std::get<1>(byName), (std::vector<std::string>{c.endpoint, c.endpoint}));
+        EXPECT_EQ(std::get<2>(byName), c.pages);
+        const auto byType = play([&](P2PCommonLazyLoader& l, bool refresh, P2PCommonLazyLoader::Completion done) {
+            if (refresh)
+                l.refreshTableWithParam(c.parameter, std::move(done));
+            else
+                l.updateTableWithParam(c.parameter, std::move(done));
+        });
+        EXPECT_EQ(byType, byName);
+    }
 }
 
 TEST_F(MerchantListLoaderTest, OneMerchantHistoryByMonthAndUnknownTypes) {

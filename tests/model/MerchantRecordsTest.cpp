@@ -111,6 +111,35 @@ TEST_F(MerchantRecordsTest, TransactionFieldsReadByTheirRules) {
     for (const auto& c : cases) EXPECT_EQ(c.field(transactionFrom(c.replies)), c.expected) << c.name;
 }
 
+// An amount is offered for payment only when it is a whole, positive number
+// of øre within the bound, whether a number or its text; anything else
+// is no amount, which no road pays. The bound is 999 999,99 kr.
+TEST_F(MerchantRecordsTest, OnlyAWholePositiveAmountWithinTheBoundIsAnAmountToPay) {
+    struct Case {
+        const char* amount;  // the reply's value, as JSON
+        std::string shown;   // "" : no amount to pay
+    } cases[] = {
+        {"15000", "150,00"},       {R"("15000")", "150,00"},  {"1", "0,01"},
+        {"99999999", "999999,99"}, {R"("99999999")", "999999,99"},
+        {"-150", ""},              {R"("-150")", ""},         {"0", ""},
+        {R"("0")", ""},            {"-0", ""},                {"1.5", ""},
+        {R"("1.5")", ""},          {"1e30", ""},              {R"("1e30")", ""},
+        {"100000000", ""},         {R"("100000000")", ""},    {R"("NaN")", ""},
+        {R"("")", ""},             {"true", ""},              {"[15000]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const std::string reply = std::string(R"({"amount":)") + c.amount + "}";
+        const P2BTransactionInfo info = transactionFrom({reply.c_str()});
+        EXPECT_EQ(info.amount, c.shown);
+        EXPECT_EQ(info.hasAmountToPay(), !c.shown.empty());
+        // A payment read whole from a registration or details reply holds the same.
+        P2BTransactionBMO payment;
+        payment.writeToObject(json((R"({"transactionInfo":)" + reply + "}").c_str()), std::nullopt);
+        EXPECT_EQ(payment.transaction->amount, c.shown);
+    }
+}
+
 TEST_F(MerchantRecordsTest, TransactionLogAndCardNumbers) {
     auto cipher = [](const char* plain) { return *kesto::Utils::encryptData(std::string(plain)); };
     P2BTransactionInfo info;
