@@ -270,6 +270,14 @@ private:
     // A fresh install up to the SMS-code screen, the identity check passed.
     bool registerUpToSmsCode();
     bool typeSmsCode(const std::string& code);
+    // The messages of the forms, each read as drawn: whole, right above the
+    // keyboard she is typing on.
+    bool identityNumberRefused();
+    bool reactivationNumberRefused();
+    bool payoutAccountRefused();
+    // Waits until the screen draws `message` whole with its letters above the
+    // keyboard's top, and tells where.
+    bool messageAboveKeyboard(const std::string& message);
     // Once an alert in front says `says` (its title or message; with "" any
     // alert or menu in front), she taps its button titled `button`.
     bool answerAlertSaying(const std::string& says, const std::string& button);
