@@ -188,29 +188,26 @@ bool DeviceRun::messageAboveKeyboard(const std::string& message) {
     return shown;
 }
 
-bool DeviceRun::identityNumberRefused() {
+bool DeviceRun::refusedFromWalkthrough(const std::string& button, const std::string& screen, const std::string& digits,
+                                       const std::string& what, const char* messageKey) {
     driver_->launch();
     if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
         return false;
-    if (!tapShown(R"(^button "Sign up"$)", "Sign up")) return false;
-    if (!waitFor("the customer identification",
-                 [this] { return editingOn(lastScreen_, "CustomerIdentificationViewController"); }))
-        return false;
-    // Her identity number with its last digit mistyped.
-    if (!typeOnKeyboard("15058510171", "her identity number with a wrong last digit 15058510171")) return false;
-    return messageAboveKeyboard(appText("ERROR_NATIONAL_IDENTITY_SSN_NUMBER"));
+    if (!tapShown("^button \"" + button + "\"$", button)) return false;
+    if (!waitFor(screen, [&] { return editingOn(lastScreen_, screen); })) return false;
+    if (!typeOnKeyboard(digits, what + " " + digits)) return false;
+    return messageAboveKeyboard(appText(messageKey));
+}
+
+bool DeviceRun::identityNumberRefused() {
+    return refusedFromWalkthrough("Sign up", "CustomerIdentificationViewController", "15058510171",
+                                  "her identity number with a wrong last digit", "ERROR_NATIONAL_IDENTITY_SSN_NUMBER");
 }
 
 bool DeviceRun::reactivationNumberRefused() {
-    driver_->launch();
-    if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
-        return false;
-    if (!tapShown(R"(^button "Existing user"$)", "Existing user")) return false;
-    if (!waitFor("the reactivation screen", [this] { return editingOn(lastScreen_, "ReactivateViewContoller"); }))
-        return false;
     // A Norwegian mobile number starts with 4 or 9.
-    if (!typeOnKeyboard("31234567", "a mobile number starting with 3")) return false;
-    return messageAboveKeyboard(appText("ERROR_MOBILE_NUMBER_VALID"));
+    return refusedFromWalkthrough("Existing user", "ReactivateViewContoller", "31234567",
+                                  "a mobile number starting with 3", "ERROR_MOBILE_NUMBER_VALID");
 }
 
 bool DeviceRun::payoutAccountRefused() {
