@@ -113,7 +113,12 @@ void PasscodeNewViewController::initializeControls() {
         controls_.dummyTextField->setInputAccessoryView(changePINLabel_);
     }
 
-    lblSuggestion_ = std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - 216 - 30 - 20}, {width - 20, 20}});
+    // Its bottom 30 points above the keyboard of this phone (the PIN screens'
+    // keyboard height, known from launch, so the line stands there before the
+    // keyboard comes).
+    const double keyboard = AppDelegate::shared()->HeightOfkeyBoard();
+    lblSuggestion_ =
+        std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - keyboard - 30 - 20}, {width - 20, 20}});
     lblSuggestion_->setText(bridge::localized("PIN_SUGGESTION_TEXT"));
     lblSuggestion_->setFont(ui::Font::systemFont(10));
     lblSuggestion_->setTextColor(ui::Color::rgb(0, 114, 114));

@@ -154,7 +154,7 @@ bool MyProfileAccountViewController::shouldChangeCharactersInRange(ui::TextField
                                                                    const std::string& replacement) {
     if (!replacement.empty() && withoutDots(strAccountNumber_).size() >= kAccountDigits) return false;
     disableNextButton();
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), AppDelegate::shared()->sizeKeyboard().height);
     if (replacement.empty()) {
         if (!strAccountNumber_.empty()) {
             // A digit right after a dot goes together with the dot.
@@ -183,7 +183,7 @@ void MyProfileAccountViewController::clearWrongNumber() {
 }
 
 void MyProfileAccountViewController::showWrongNumber() {
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), AppDelegate::shared()->sizeKeyboard().height);
     forms::showMessage(*errorLabel_, localized("ERROR_ACCOUNTNUMBER_VALID"));
     ErrorCell::errorCellView(bgCell_);
 }

@@ -31,6 +31,7 @@ constexpr double kDecelerationMultiplier = 30.0;
 constexpr double kTimerPeriod = 1.0 / 60.0;
 constexpr double kSettleDuration = 0.01;
 constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPoint = 0.5;
 
 // Integer options and counts come from floats a delegate may answer with
 // anything: NaN becomes 0 and the rest is kept well inside the range of int,
@@ -61,8 +62,11 @@ public:
         if (!carousel) return true;
         auto box = carousel->projectedFrameOfContainer(subview);
         if (!box) return true;
-        const ui::Rect visible{{0, 0}, frame().size};
-        return box->intersects(visible);
+        // A page that settles a hair's breadth beside the carousel's edge (the
+        // scroll offset is a float) is not seen: half a point of it must show.
+        const double across = std::min(box->maxX(), frame().width()) - std::max(box->minX(), 0.0);
+        const double down = std::min(box->maxY(), frame().height()) - std::max(box->minY(), 0.0);
+        return across > kHalfPoint && down > kHalfPoint;
     }
 
 private:
@@ -426,7 +430,6 @@ void iCarousel::transformItemView(const std::shared_ptr<ui::View>& view, int ind
     if (!container) return;
     const double offset = offsetForItemAtIndex(index);
     container->setAlpha(alphaForItemWithOffset(offset));
-    container->setCenter({bounds().width() / 2.0 + contentOffset_.width, bounds().height() / 2.0 + contentOffset_.height});
     container->setUserInteractionEnabled(!centerItemWhenSelected_ || index == currentItemIndex());
     container->layer().rasterizationScale = ui::Screen::scale();
 
@@ -439,10 +442,35 @@ void iCarousel::transformItemView(const std::shared_ptr<ui::View>& view, int ind
     }
 
     const auto transform = transformForItemViewWithOffset(offset);
-    container->layer().transform = transform;
+    // The kit draws a view (and hit-tests it) where its frame lies; a layer's
+    // 3-D transform it does not draw. So the container's centre goes where the
+    // transform moves the item's centre, and its layer keeps the rest: the
+    // same placement, but the straight row's pages are drawn side by side
+    // where the finger sees them, not all at the shared centre one over the
+    // other (a page still waiting for its picture let the texts of the page
+    // behind it show through its own).
+    const ui::Point shared = sharedCentre();
+    if (const auto moved = transform.project({0, 0})) {
+        container->setCenter({shared.x + moved->x, shared.y + moved->y});
+        container->layer().transform = transform.concat(ui::Transform3D::makeTranslation(-moved->x, -moved->y, 0));
+    } else {
+        container->setCenter(shared);
+        container->layer().transform = transform;
+    }
     const bool doubleSided = view->layer().doubleSided && type_ != iCarouselTypeInvertedCylinder;
     const bool showBackfaces = valueForOption(iCarouselOptionShowBackfaces, doubleSided ? 1.0 : 0.0) != 0;
     container->setHidden(!(showBackfaces || transform.m33 > 0.0));
+}
+
+ui::Point iCarousel::sharedCentre() const {
+    return {bounds().width() / 2.0 + contentOffset_.width, bounds().height() / 2.0 + contentOffset_.height};
+}
+
+ui::Transform3D iCarousel::placedTransform(const ui::View& container) const {
+    const ui::Point shared = sharedCentre();
+    const ui::Point centre = container.center();
+    return container.layer().transform.concat(
+        ui::Transform3D::makeTranslation(centre.x - shared.x, centre.y - shared.y, 0));
 }
 
 void iCarousel::transformItemViews() {
@@ -455,14 +483,14 @@ std::vector<std::shared_ptr<ui::View>> iCarousel::viewsInDepthOrder() const {
     std::vector<std::shared_ptr<ui::View>> views = visibleItemViews();
     auto current = currentItemView();
     const auto currentContainer = current ? current->superview() : nullptr;
-    const ui::Transform3D t3 = currentContainer ? currentContainer->layer().transform : ui::Transform3D{};
+    const ui::Transform3D t3 = currentContainer ? placedTransform(*currentContainer) : ui::Transform3D{};
     const bool vertical = vertical_;
     auto along = [vertical](const ui::Transform3D& t) {
         return vertical ? t.m12 + t.m22 + t.m32 + t.m42 : t.m11 + t.m21 + t.m31 + t.m41;
     };
-    auto transformOf = [](const std::shared_ptr<ui::View>& v) {
+    auto transformOf = [this](const std::shared_ptr<ui::View>& v) {
         auto c = v->superview();
-        return c ? c->layer().transform : ui::Transform3D{};
+        return c ? placedTransform(*c) : ui::Transform3D{};
     };
     std::stable_sort(views.begin(), views.end(), [&](const auto& a, const auto& b) {
         const auto ta = transformOf(a), tb = transformOf(b);

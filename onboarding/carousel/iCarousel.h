@@ -216,6 +216,9 @@ public:
     // box around its four projected corners (nullopt when a corner lies behind
     // the eye).
     std::optional<platform::ui::Rect> projectedFrameOfContainer(const platform::ui::View& container) const;
+    // A container's whole 3-D transform about the centre every item shares
+    // (its centre holds the part that moves it in the screen's plane).
+    platform::ui::Transform3D placedTransform(const platform::ui::View& container) const;
 
     // --- motion --------------------------------------------------------------
     double decelerationDistance() const;
@@ -246,6 +249,9 @@ private:
     void layOutItemViews();
     void transformItemViews();
     void transformItemView(const std::shared_ptr<platform::ui::View>& view, int index);
+    // The centre every item is placed about: the carousel's middle moved by the
+    // content offset.
+    platform::ui::Point sharedCentre() const;
     void depthSortViews();
     std::vector<std::shared_ptr<platform::ui::View>> viewsInDepthOrder() const;
     void updateItemWidth();

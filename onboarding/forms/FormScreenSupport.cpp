@@ -5,12 +5,25 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "shell/BaseViewViewController.h"
 
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+
 namespace kesto::forms {
 
 namespace ui = platform::ui;
 
+KeyboardFrame::KeyboardFrame() {
+    observer_ = platform::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardWillChangeFrameNotification, [this](const platform::Notification& notification) {
+            const auto end =
+                ui::Keyboard::frameFromUserInfo(notification.userInfo.get(), ui::kKeyboardFrameEndUserInfoKey);
+            if (!end) return;
+            height_ = std::max(0.0, ui::Screen::mainBounds().height() - end->minY());
+        });
+}
+
 std::shared_ptr<ui::Label> makeMessageLine(const std::shared_ptr<ui::View>& screen,
-                                           std::optional<ui::Color> background) {
+                                           std::optional<ui::Color> background, double keyboardHeight) {
     auto line = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {screen->frame().size.width, kMessageLineHeight}});
     line->setTextColor(ui::Color::rgb(224, 0, 118));
     line->setTextAlignment(ui::TextAlignment::Center);
@@ -22,13 +35,13 @@ std::shared_ptr<ui::Label> makeMessageLine(const std::shared_ptr<ui::View>& scre
     if (background) line->setBackgroundColor(*background);
     line->setHidden(true);
     screen->addSubview(line);
-    moveAboveKeyboard(*line, *screen);
+    moveAboveKeyboard(*line, *screen, keyboardHeight);
     return line;
 }
 
-void moveAboveKeyboard(ui::Label& line, const ui::View& screen) {
+void moveAboveKeyboard(ui::Label& line, const ui::View& screen, double keyboardHeight) {
     const ui::Size size = screen.frame().size;
-    line.setFrame(ui::Rect{{0, size.height - kKeyboardHeight - kMessageLineHeight}, {size.width, kMessageLineHeight}});
+    line.setFrame(ui::Rect{{0, size.height - keyboardHeight - kMessageLineHeight}, {size.width, kMessageLineHeight}});
 }
 
 void showMessage(ui::Label& line, const std::string& text) {

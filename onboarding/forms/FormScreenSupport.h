@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/road/CallOutcome.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -27,15 +28,34 @@ inline constexpr double kHeaderHeight = 45;
 inline constexpr double kMessageLineHeight = 30;
 // How far the message line's text may shrink to be read whole.
 inline constexpr double kMessageLineSmallestScale = 0.6;
-// The keyboard's height on the phone the forms are laid out for.
-inline constexpr double kKeyboardHeight = 216;
 
-// The message line, added to `screen` and hidden. Its text is never cut: it
-// shrinks or takes two lines within the line's height.
+// The keyboard as its notifications tell a screen where it stands: how far
+// the end frame of its last frame change reaches up from the bottom of the
+// screen (0 while it is down, and before it first comes). The phones differ
+// (236, 246 or 256 points), so a form keeps one from its making and stands
+// its message line on it. Main thread only.
+class KeyboardFrame {
+public:
+    KeyboardFrame();
+    KeyboardFrame(const KeyboardFrame&) = delete;
+    KeyboardFrame& operator=(const KeyboardFrame&) = delete;
+    double height() const { return height_; }
+
+private:
+    platform::NotificationCenter::Subscription observer_;
+    double height_ = 0;
+};
+
+// The message line, added to `screen` and hidden, above a keyboard
+// `keyboardHeight` points high. Its text is never cut: it shrinks or takes two
+// lines within the line's height.
 std::shared_ptr<platform::ui::Label> makeMessageLine(const std::shared_ptr<platform::ui::View>& screen,
-                                                     std::optional<platform::ui::Color> background);
-// Moves the line to just above the keyboard of `screen`.
-void moveAboveKeyboard(platform::ui::Label& line, const platform::ui::View& screen);
+                                                     std::optional<platform::ui::Color> background,
+                                                     double keyboardHeight);
+// Moves the line to just above a keyboard `keyboardHeight` points high at the
+// bottom of `screen`: its top at the screen's height less the keyboard's and
+// its own.
+void moveAboveKeyboard(platform::ui::Label& line, const platform::ui::View& screen, double keyboardHeight);
 // Shows `text` on the line.
 void showMessage(platform::ui::Label& line, const std::string& text);
 

@@ -5,6 +5,7 @@
 #include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/registration/RegistrationText.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 
@@ -68,7 +69,7 @@ void ReactivateViewContoller::viewDidLoad() {
     informationTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     root->addSubview(informationTableView_);
 
-    errorLabel_ = forms::makeMessageLine(root, std::nullopt);
+    errorLabel_ = forms::makeMessageLine(root, std::nullopt, AppDelegate::shared()->sizeKeyboard().height);
 
     mobileNumTextField_ = std::make_shared<UITextFieldDiabledCP>();
     mobileNumTextField_->setPlaceholder("99 88 77 66");
@@ -125,7 +126,8 @@ bool ReactivateViewContoller::shouldChangeCharactersInRange(ui::TextField& field
                                                             const std::string& replacement) {
     backgroundTableCell_ = row_;
     errorLabel_->setHidden(true);
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    // Right above the keyboard last shown.
+    forms::moveAboveKeyboard(*errorLabel_, *view(), AppDelegate::shared()->sizeKeyboard().height);
     disableNextButton();
     ErrorCell::removeErrorView(backgroundTableCell_);
 

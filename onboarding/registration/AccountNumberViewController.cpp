@@ -75,7 +75,7 @@ void AccountNumberViewController::viewDidLoad() {
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     root->addSubview(tableView_);
-    errorLabel_ = forms::makeMessageLine(root, ui::Color::rgb(254, 221, 229));
+    errorLabel_ = forms::makeMessageLine(root, ui::Color::rgb(254, 221, 229), keyboard_.height());
     tableView_->reloadData();
     txtAccountNumber_->becomeFirstResponder();
 }
@@ -131,7 +131,7 @@ bool AccountNumberViewController::shouldChangeCharactersInRange(ui::TextField&, 
     // Only digits are ever held (the number pad offers nothing else).
     if (insertion && !registration::isDigits(text)) return false;
     disableNextButton();
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     ErrorCell::removeErrorView(backGroundTableCell_);
     if (!insertion) {
         const size_t length = strAccountNumber_.size();

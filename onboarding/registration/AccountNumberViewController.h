@@ -16,6 +16,7 @@
 #include <string>
 
 #include "backend/profile/BankNameBO.h"
+#include "onboarding/forms/FormScreenSupport.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
@@ -96,6 +97,8 @@ private:
     std::shared_ptr<platform::ui::TextField> txtTemp_;
     std::shared_ptr<platform::ui::Label> lblBankName_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // Where the keyboard stands, for the message line.
+    forms::KeyboardFrame keyboard_;
     std::shared_ptr<BankNameBO> bankNameObject_;
     std::string strAccountNumber_;
     std::string strActualAccountNumber_;

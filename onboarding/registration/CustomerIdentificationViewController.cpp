@@ -65,7 +65,7 @@ void CustomerIdentificationViewController::viewDidLoad() {
     app->setIsFromBackGround(false);
     app->setCurrentView(view());
     makeForm();
-    errorLabel_ = forms::makeMessageLine(view(), std::nullopt);
+    errorLabel_ = forms::makeMessageLine(view(), std::nullopt, keyboard_.height());
     backGroudColorForCreateProfile();
 }
 
@@ -121,7 +121,7 @@ std::optional<std::string> CustomerIdentificationViewController::titleForHeaderI
 // ---------------------------------------------------------------- helpers
 
 void CustomerIdentificationViewController::showMessage(const std::string& key) {
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     forms::showMessage(*errorLabel_, localized(key));
 }
 
@@ -162,7 +162,7 @@ bool CustomerIdentificationViewController::shouldChangeCharactersInRange(ui::Tex
                                                                         const std::string& text) {
     AppDelegate::shared()->setIsFromBackGround(false);
     errorLabel_->setHidden(true);
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     const Row row = rowOf(field);
     ErrorCell::removeErrorView(rows_[row]);
 
@@ -263,7 +263,7 @@ bool CustomerIdentificationViewController::acceptDigitChange(ui::TextField& fiel
 
 bool CustomerIdentificationViewController::checkSSN(const std::string& ssn,
                                                     const std::shared_ptr<ui::TableViewCell>& row) {
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     if (ValidationClass::isValidSSN(ssn)) {
         fields_[firstNameRow]->setEnabled(true);
         errorLabel_->setText("");

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "onboarding/forms/FormScreenSupport.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -101,6 +102,8 @@ private:
     std::shared_ptr<UITextFieldDiabledCP> fields_[4];
     std::shared_ptr<platform::ui::TableViewCell> rows_[4];
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // Where the keyboard stands, for the message line.
+    forms::KeyboardFrame keyboard_;
     std::shared_ptr<platform::ui::Label> lblCountryCode_;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
     std::string mutableStringSSN_;

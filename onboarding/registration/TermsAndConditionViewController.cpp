@@ -1,5 +1,7 @@
 #include "onboarding/registration/TermsAndConditionViewController.h"
 
+#include <functional>
+
 #include "platform/ui/Image.h"
 
 #include "onboarding/LogOnAdoption.h"
@@ -46,6 +48,19 @@ constexpr int kTabBarGreetsNewCustomer = 0;
 constexpr int kAutocapitalizationNone = 0;
 
 ui::Color teal() { return ui::Color::rgb(0, 114, 114); }
+
+// The screen's own view: a touch that reaches it, on no field or control
+// (those take their touches themselves), is told to the screen.
+class TouchesOutsideView : public ui::View {
+public:
+    TouchesOutsideView(ui::Rect frame, std::function<void()> began) : View(frame), began_(std::move(began)) {}
+    void touchesBegan(const ui::Touch&) override {
+        if (began_) began_();
+    }
+
+private:
+    std::function<void()> began_;
+};
 ui::Color paleRowPink() { return ui::Color::rgb(254, 221, 229); }
 
 bool merchantAppWaits() {
@@ -71,6 +86,24 @@ TermsAndConditionViewController::~TermsAndConditionViewController() {
         tableView_->setDataSource({});
         tableView_->setDelegate({});
     }
+}
+
+void TermsAndConditionViewController::loadView() {
+    std::weak_ptr<TermsAndConditionViewController> weak = sharedAs<TermsAndConditionViewController>();
+    auto root = std::make_shared<TouchesOutsideView>(loadFrame(), [weak] {
+        if (auto self = weak.lock()) self->touchesBegan();
+    });
+    root->setBackgroundColor(ui::Color::whiteColor());
+    setView(root);
+}
+
+void TermsAndConditionViewController::touchesBegan() {
+    if (Utils::isIphone4or4s() && !checkboxButton_->isSelected()) {
+        view()->setFrame(initialView_);
+        bottomView_->setFrame(initialBottomView_);
+        return;
+    }
+    hideKeyBoard();
 }
 
 void TermsAndConditionViewController::viewDidLoad() {
@@ -105,7 +138,9 @@ void TermsAndConditionViewController::viewDidLoad() {
     tableView_->setScrollEnabled(false);
     root->addSubview(tableView_);
     layOutBottom();
-    errorLabel_ = forms::makeMessageLine(root, std::nullopt);
+    errorLabel_ = forms::makeMessageLine(root, std::nullopt, keyboard_.height());
+    initialView_ = root->frame();
+    initialBottomView_ = bottomView_->frame();
     tableView_->reloadData();
     rows_[0]->txtInputFields()->becomeFirstResponder();
 }
@@ -211,7 +246,7 @@ bool TermsAndConditionViewController::shouldChangeCharactersInRange(ui::TextFiel
                                                                    const std::string&) {
     errorLabel_->setHidden(true);
     hideTableCellColor(rows_[field.tag() == kEmailTag ? 0 : 1]);
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     // Any edit withdraws an acceptance already given.
     checkboxButton_->setSelected(false);
     setCreateButtonEnabled(false);
@@ -231,6 +266,9 @@ bool TermsAndConditionViewController::textFieldShouldEndEditing(ui::TextField& f
 
 void TermsAndConditionViewController::showErrorMessage(const std::string& message,
                                                        const std::shared_ptr<TextFieldCustomCell>& row) {
+    // Shown on the keyboard as it stands now (the box may be tapped before
+    // any edit has placed the line).
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     errorLabel_->setText(message);
     if (Utils::isIphone4or4s()) {
         errorLabel_->setHidden(true);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/forms/TextFieldCustomCell.h"
 #include "shell/BaseViewViewController.h"
 
@@ -40,6 +41,7 @@ public:
     TermsAndConditionViewController();
     ~TermsAndConditionViewController() override;
 
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
     void hideKeyBoard() override;
@@ -50,6 +52,10 @@ public:
     void termsAndConditionAction();
     void cancelButtonClicked();
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    // A touch on the screen outside its fields and controls puts the keyboard
+    // away; on a 480-point screen, while the box is not ticked, it moves the
+    // view and the bottom area back to where they were made instead.
+    void touchesBegan();
 
     // ---- checks and messages
     bool validateEmailIDs();
@@ -110,7 +116,13 @@ private:
     std::shared_ptr<platform::ui::Label> acceptTermLabel_;
     std::shared_ptr<platform::ui::Button> createProfileBtn_;
     std::shared_ptr<platform::ui::View> bottomView_;
+    // The view's and the bottom area's frames as made (`initialView`,
+    // `initialBottomView`).
+    platform::ui::Rect initialView_;
+    platform::ui::Rect initialBottomView_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // Where the keyboard stands, for the message line.
+    forms::KeyboardFrame keyboard_;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
     platform::NotificationCenter::Subscription bankIdObserver_;
     bool isCancelButtonClick_ = false;

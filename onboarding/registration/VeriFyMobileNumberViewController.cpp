@@ -105,7 +105,7 @@ void VeriFyMobileNumberViewController::designUI() {
     sendNewCodeLabel_->layer().cornerRadius = 5;
     root->addSubview(sendNewCodeLabel_);
 
-    errorLabel_ = forms::makeMessageLine(root, ui::Color::rgb(254, 221, 229));
+    errorLabel_ = forms::makeMessageLine(root, ui::Color::rgb(254, 221, 229), keyboard_.height());
     tableView_->reloadData();
     otpTxtField_->becomeFirstResponder();
 }
@@ -150,7 +150,7 @@ bool VeriFyMobileNumberViewController::shouldChangeCharactersInRange(ui::TextFie
                                                                     const std::string& text) {
     disableNextButton();
     errorLabel_->setHidden(true);
-    forms::moveAboveKeyboard(*errorLabel_, *view());
+    forms::moveAboveKeyboard(*errorLabel_, *view(), keyboard_.height());
     ErrorCell::removeErrorView(backgroundTableCell_);
     const bool insertion = range.length == 0 && !text.empty();
     // The fourth character typed enables Next.

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "onboarding/OnboardingScreens.h"
+#include "onboarding/forms/FormScreenSupport.h"
 #include "shell/BaseViewViewController.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
 
@@ -93,6 +94,8 @@ private:
     std::shared_ptr<UITextFieldDiabledCP> otpTxtField_;
     std::shared_ptr<platform::ui::TextField> txtTemp_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
+    // Where the keyboard stands, for the message line.
+    forms::KeyboardFrame keyboard_;
     std::shared_ptr<platform::ui::Label> lblVerifyFooterTitle_;
     std::shared_ptr<platform::ui::Label> sendNewCodeLabel_;
     std::shared_ptr<platform::ui::View> backgroundView_;

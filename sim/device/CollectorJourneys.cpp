@@ -13,16 +13,22 @@
 //     arrives, each once.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SplitBillOnScreen.h"
 
 #include "app/AppEnvironment.h"
 
 #include "platform/MainLoop.h"
 #include "platform/VirtualClock.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 namespace kesto::sim {
+
+namespace ui = platform::ui;
 
 namespace {
 
@@ -141,7 +147,18 @@ bool DeviceRun::freshInstall() {
     const std::string first = lastScreen_;
     if (!std::regex_search(first, pages, std::regex(R"(\n\s*page 1 of (\d+)\n)"))) return false;
     const int total = std::stoi(pages[1].str());
+    // One page's picture drawn, from the screen's left edge: the last flick
+    // has come to rest.
+    auto atRest = [] {
+        std::vector<ui::Rect> pictures;
+        for (const auto& view : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
+            const auto& image = view->image();
+            if (image && image->name().ends_with(".jpg")) pictures.push_back(onscreen::windowRect(*view));
+        }
+        return pictures.size() == 1 && std::abs(pictures.front().minX()) < 0.5;
+    };
     for (int page = 2; page <= total; ++page) {
+        if (!waitFor("one page at rest", atRest)) return false;
         // The page's picture, where her finger starts.
         // Across most of the screen's width: a page still settling from the
         // last flick turns on all the same.

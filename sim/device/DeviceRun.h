@@ -299,6 +299,19 @@ private:
     // A fresh install up to the SMS-code screen, the identity check passed.
     bool registerUpToSmsCode();
     bool typeSmsCode(const std::string& code);
+    // The messages of the forms, each read as drawn: whole, right above the
+    // keyboard she is typing on.
+    bool identityNumberRefused();
+    bool reactivationNumberRefused();
+    bool payoutAccountRefused();
+    // Waits until the screen draws `message` whole with its letters above the
+    // keyboard's top, and tells where.
+    bool messageAboveKeyboard(const std::string& message);
+    // A fresh install: the walkthrough's `button`, the form of class `screen`
+    // with its field being edited, `digits` typed on the keyboard, and the
+    // message of `messageKey` read above it.
+    bool refusedFromWalkthrough(const std::string& button, const std::string& screen, const std::string& digits,
+                                const std::string& what, const char* messageKey);
     // Once an alert in front says `says` (its title or message; with "" any
     // alert or menu in front), she taps its button titled `button`.
     bool answerAlertSaying(const std::string& says, const std::string& button);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "onboarding/carousel/iCarousel.h"
+
 #include "platform/Resources.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
@@ -59,7 +61,10 @@ std::string cutOf(const ui::DrawnPiece& text) {
     if (text.ellipsized) return "its lines do not all fit its box " + frameText(box) + " and the last ends in \u2026";
     if (!within(text.ink, box, kDrawingSlack, kDrawingSlack))
         return "its letters " + frameText(text.ink) + " run past its box " + frameText(box);
-    if (!within(ui::intersectionOf(text.ink, box), text.steadyClip, kDrawingSlack, kDrawingSlack))
+    // A carousel shows part of its pages while the finger moves them, as a
+    // scroll view shows part of its content.
+    if (!within(ui::intersectionOf(text.ink, box), text.steadyClip, kDrawingSlack, kDrawingSlack) &&
+        !dynamic_cast<const iCarousel*>(text.clipper))
         return "it runs past the edge of " + viewText(text.clipper, text.clipperRect);
     return "";
 }

@@ -8,7 +8,8 @@
 // wider than its box, more lines than it may have or than its box holds),
 // when its letters run past its box (the drawing cuts them at the box), or
 // when they run past the edge of an ancestor that clips them, but a scroll
-// view's (a list or a scrolled page shows part of its content by design).
+// view's or a carousel's (a list, a scrolled page or a row of pages on the move
+// shows part of its content by design).
 // Half a point either way is drawing, not a cut.
 // A text is covered when another view's text, or another view's picture
 // drawn in front of it, lies over its letters where no opaque fill drawn in

@@ -197,10 +197,8 @@ bool DeviceRun::payoutAccount() {
     if (!openProfileByTouch()) return false;
     if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
     if (!retypePayoutAccount("15032748218", "a number with a wrong last digit")) return false;
-    const std::string wrong = bridge::localized("ERROR_ACCOUNTNUMBER_VALID");
-    if (!waitFor("the number refused", [&] { return lastScreen_.find("label \"" + wrong + "\"") != std::string::npos; }))
-        return false;
-    note("the screen says: " + wrong);
+    // Read where she reads it: drawn whole, right above the keyboard.
+    if (!messageAboveKeyboard(bridge::localized("ERROR_ACCOUNTNUMBER_VALID"))) return false;
     if (!submitPayoutAccount(kNewAccount, "her new account number")) return false;
     if (!screenMatches("the identity screen", R"(screen ForGotPinViewController[^]*field placeholder)")) return false;
     if (!tapShown(R"(^field )", "the card number")) return false;

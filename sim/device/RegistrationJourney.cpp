@@ -15,6 +15,8 @@
 #include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DrawingRecord.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
@@ -163,6 +165,61 @@ bool DeviceRun::registration() {
     if (!answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
 
     return restartAndLogOn(kPasscode, "her new passcode");
+}
+
+bool DeviceRun::messageAboveKeyboard(const std::string& message) {
+    std::string where;
+    const bool shown = waitFor("\"" + message + "\" whole above the keyboard", [&] {
+        if (!ui::Keyboard::isVisible()) return false;
+        const double top = ui::Keyboard::frame().minY();
+        for (const auto& piece : ui::recordApplication()) {
+            if (piece.kind != ui::DrawnPiece::Kind::Text || piece.text != message) continue;
+            const ui::Rect ink = piece.ink;
+            const ui::Rect shows = ui::intersectionOf(ink, piece.clip);
+            where = "its letters at " + frameText(ink) + ", the keyboard's top at " + std::to_string(static_cast<int>(top));
+            const bool whole = !piece.ellipsized && shows.width() >= ink.width() - 0.5 &&
+                               shows.height() >= ink.height() - 0.5;
+            if (whole && ink.maxY() <= top + 0.5) return true;
+        }
+        return false;
+    });
+    note(shown ? "the screen says \"" + message + "\" above the keyboard (" + where + ")"
+               : "not drawn whole above the keyboard: \"" + message + "\"" + (where.empty() ? "" : " (" + where + ")"));
+    return shown;
+}
+
+bool DeviceRun::refusedFromWalkthrough(const std::string& button, const std::string& screen, const std::string& digits,
+                                       const std::string& what, const char* messageKey) {
+    driver_->launch();
+    if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
+        return false;
+    if (!tapShown("^button \"" + button + "\"$", button)) return false;
+    if (!waitFor(screen, [&] { return editingOn(lastScreen_, screen); })) return false;
+    if (!typeOnKeyboard(digits, what + " " + digits)) return false;
+    return messageAboveKeyboard(appText(messageKey));
+}
+
+bool DeviceRun::identityNumberRefused() {
+    return refusedFromWalkthrough("Sign up", "CustomerIdentificationViewController", "15058510171",
+                                  "her identity number with a wrong last digit", "ERROR_NATIONAL_IDENTITY_SSN_NUMBER");
+}
+
+bool DeviceRun::reactivationNumberRefused() {
+    // A Norwegian mobile number starts with 4 or 9.
+    return refusedFromWalkthrough("Existing user", "ReactivateViewContoller", "31234567",
+                                  "a mobile number starting with 3", "ERROR_MOBILE_NUMBER_VALID");
+}
+
+bool DeviceRun::payoutAccountRefused() {
+    if (!registerUpToSmsCode()) return false;
+    std::string code;
+    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
+    if (!typeSmsCode(code)) return false;
+    if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
+        return false;
+    // Her account number with its check digit mistyped.
+    if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit 15032748218")) return false;
+    return messageAboveKeyboard(appText("ACCOUNT_NOT_VALID"));
 }
 
 bool DeviceRun::smsFrozen() {

@@ -20,6 +20,18 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.smsFrozen(); }, true},
         {"registration-cancel", "cancel on the SMS screen deletes the half-made profile",
          [](Run& run) { return run.registrationCancel(); }},
+        {"identity-number-refused",
+         "on the identification form an identity number with a wrong check digit is refused; the message is read "
+         "whole above the keyboard",
+         [](Run& run) { return run.identityNumberRefused(); }},
+        {"reactivation-number-refused",
+         "on the reactivation screen a mobile number starting with 3 is refused; the message is read whole above "
+         "the keyboard",
+         [](Run& run) { return run.reactivationNumberRefused(); }},
+        {"payout-account-refused",
+         "while registering, an account number failing the account-number rule is refused; the message is read "
+         "whole above the keyboard",
+         [](Run& run) { return run.payoutAccountRefused(); }},
         {"fresh-install",
          "a new install shows the walkthrough; she flicks through its pages, opens sign-up, goes back and opens "
          "existing user; at the next start the two taps' events reach the collector",

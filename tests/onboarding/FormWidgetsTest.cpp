@@ -66,9 +66,9 @@ TEST(FormRowTest, TheTitleIsNeverCutAndTheInputKeepsItsRightEnd) {
 // width, red, centred and hidden until a message comes.
 TEST(MessageLineTest, EveryFormMessageIsShownWhole) {
     auto screen = std::make_shared<ui::View>(ui::Rect{{0, 0}, {320, 480}});
-    auto line = forms::makeMessageLine(screen, std::nullopt);
+    auto line = forms::makeMessageLine(screen, std::nullopt, 236);
     EXPECT_TRUE(line->isHidden());
-    EXPECT_EQ(line->frame(), (ui::Rect{{0, 480 - forms::kKeyboardHeight - 30}, {320, 30}}));
+    EXPECT_EQ(line->frame(), (ui::Rect{{0, 480 - 236 - 30}, {320, 30}}));
     EXPECT_EQ(line->textColor(), ui::Color::rgb(224, 0, 118));
     for (const char* key :
          {"ERROR_NATIONAL_IDENTITY_SSN_NUMBER", "ERROR_EMPTY_NATIONAL_IDENTITY_NUMBER", "ERROR_NATIONAL_IDENTITY_11_DIGIT",

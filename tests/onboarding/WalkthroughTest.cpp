@@ -31,6 +31,7 @@
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawingRecord.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -121,6 +122,30 @@ protected:
         return picture && picture->image() ? picture->image()->name() : "";
     }
 
+    // The texts the carousel's pages draw, each with what shows of its letters
+    // (what the carousel's clipping leaves of them).
+    std::vector<ui::DrawnPiece> captionsDrawn() const {
+        std::vector<ui::DrawnPiece> texts;
+        const ui::View* carousel = demo()->carouselView().get();
+        for (auto& piece : ui::recordApplication()) {
+            if (piece.kind != ui::DrawnPiece::Kind::Text) continue;
+            if (std::find(piece.ancestors.begin(), piece.ancestors.end(), carousel) == piece.ancestors.end()) continue;
+            piece.ink = ui::intersectionOf(piece.ink, piece.clip);
+            if (!piece.ink.isEmpty()) texts.push_back(piece);
+        }
+        return texts;
+    }
+
+    // The pages' titles among them (the one-line labels of the captions).
+    static std::vector<ui::DrawnPiece> titlesAmong(const std::vector<ui::DrawnPiece>& texts) {
+        std::vector<ui::DrawnPiece> titles;
+        for (const auto& text : texts) {
+            const auto* label = dynamic_cast<const ui::Label*>(text.view);
+            if (label && label->numberOfLines() == 1) titles.push_back(text);
+        }
+        return titles;
+    }
+
     std::unique_ptr<platform::testing::TemporaryFolder> feedFolder;
 };
 
@@ -163,6 +188,51 @@ TEST_F(WalkthroughTest, AFlingMovesOnePageAndTheIndicatorFollows) {
     EXPECT_EQ(screen->pageControl()->currentPage(), 2);
     // The indicator only shows the position.
     EXPECT_FALSE(screen->pageControl()->userInteractionEnabled());
+}
+
+// A page's picture is looked up off the main loop and may come long after the
+// page is shown. Pages without their pictures are see-through but for their
+// captions: they are drawn where the carousel places them, side by side as
+// the finger moves them, so no page's texts are ever drawn over another's.
+TEST_F(WalkthroughTest, PagesAreDrawnSideBySideHoweverLateTheirPicturesArrive) {
+    // The feed is read; no picture look-up has run.
+    environment->advance(1.1);
+    auto screen = demo();
+    ASSERT_EQ(screen->carouselView()->numberOfItems(), 4);
+    const double width = screen->carouselView()->bounds().width();
+    bool sideBySide = false;
+    for (int page = 1; page <= 3; ++page) {
+        ui::Application::shared()->drag(screen->carouselView()->contentView(), {160, 200}, {-120, 0}, {-800, 0});
+        for (int frame = 0; frame < 60; ++frame) {
+            environment->advance(1.0 / 60);
+            ASSERT_EQ(pictureOf(page), "") << "the picture is still on its way";
+            const auto texts = captionsDrawn();
+            for (std::size_t a = 0; a < texts.size(); ++a) {
+                for (std::size_t b = a + 1; b < texts.size(); ++b) {
+                    EXPECT_FALSE(texts[a].ink.intersects(texts[b].ink))
+                        << "\"" << texts[b].text << "\" drawn over \"" << texts[a].text << "\" at offset "
+                        << screen->carouselView()->scrollOffset();
+                }
+            }
+            // Half way, two pages' titles show a page's width apart.
+            const auto titles = titlesAmong(texts);
+            if (titles.size() == 2) {
+                EXPECT_NEAR(std::abs(titles[0].viewRect.minX() - titles[1].viewRect.minX()), width, 0.5);
+                sideBySide = true;
+            }
+        }
+        EXPECT_EQ(screen->carouselView()->currentItemIndex(), page);
+        // At rest only the page shown is drawn, where the carousel stands.
+        const auto atRest = titlesAmong(captionsDrawn());
+        ASSERT_EQ(atRest.size(), 1u);
+        EXPECT_NEAR(atRest[0].viewRect.minX(), 0, 0.5);
+    }
+    EXPECT_TRUE(sideBySide);
+    // The pictures come at last, each to its own page.
+    executor->drain();
+    environment->advance(0);
+    EXPECT_EQ(pictureOf(3), "tutorial_split.jpg");
+    EXPECT_EQ(pictureOf(2), "tutorial_request.jpg");
 }
 
 TEST_F(WalkthroughTest, EachPageShowsItsOwnEntryInTheDevicesLanguage) {

@@ -11,7 +11,7 @@ namespace kesto::testing {
 class LoggedOnProfileFixture : public AppOverDoubleFixture {
 protected:
     void SetUp() override {
-        launchApp();
+        launchApp(launchOptions());
         waitForSession();
         logOn();
         bool loaded = false;
@@ -21,6 +21,8 @@ protected:
         ASSERT_TRUE(loaded);
         push(std::make_shared<platform::ui::ViewController>());
     }
+    // The process the app starts in (a phone of another size, say).
+    virtual AppEnvironment::Options launchOptions() const { return {}; }
 };
 
 }  // namespace kesto::testing
