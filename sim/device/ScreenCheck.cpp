@@ -7,6 +7,7 @@
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SecretInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +56,7 @@ bool readsOrTakesTouches(const ui::View& view) {
 }
 
 std::string describe(const ui::View& view) {
-    const std::string line = view.dumpLine();
+    const std::string line = lineShown(view);
     return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
 }
 
