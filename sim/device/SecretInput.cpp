@@ -52,7 +52,10 @@ bool isSecretInput(const ui::View& view) {
     auto field = dynamic_cast<const ui::TextField*>(&view);
     if (!field) return false;
     if (field->isSecureTextEntry()) return true;
-    // The row the field stands in, and in it the caption beside the field.
+    // The field's own title at its left edge, or the caption beside it in
+    // the row it stands in.
+    if (auto title = std::dynamic_pointer_cast<const ui::Label>(field->leftView()); title && isSecretCaption(title->text()))
+        return true;
     std::shared_ptr<ui::View> row = field->superview();
     for (auto up = row; up; up = up->superview()) {
         if (dynamic_cast<ui::TableViewCell*>(up.get())) {
