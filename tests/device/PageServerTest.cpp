@@ -61,6 +61,14 @@ int silentSocket(int port) {
     return fd;
 }
 
+// The page fetched on a connection of its own, waiting at most `wait` to connect and to read.
+httplib::Result pageOnANewConnection(int port, std::chrono::seconds wait) {
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_connection_timeout(wait);
+    fresh.set_read_timeout(wait);
+    return fresh.Get("/");
+}
+
 // Whether the server closed `fd` within `seconds`.
 bool closedByServer(int fd, double seconds) {
     pollfd one{fd, POLLIN, 0};
@@ -223,11 +231,8 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
     // Eight threads held up by the silent sockets for a second each made
     // this wait six seconds and more. Starting a worker for each silent socket
     // takes a while under the thread checker on a busy machine, hence the room.
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(6));
-    fresh.set_read_timeout(std::chrono::seconds(6));
     started = Clock::now();
-    auto page = fresh.Get("/");
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(6));
     EXPECT_TRUE(page && page->status == 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     // The silent sockets are closed by the server, not kept.
@@ -275,11 +280,8 @@ TEST_F(PageServerTest, IdleConnectionsWaitWithoutAWorkerAndAKeptConnectionIsAnsw
         silent.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(10));
-    fresh.set_read_timeout(std::chrono::seconds(10));
     const auto started = Clock::now();
-    auto page = fresh.Get("/");
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
     EXPECT_TRUE(page && page->status == 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
     for (int fd : silent) {
@@ -342,10 +344,7 @@ TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarve
 
     // The page is served once the drippers' deadline has cut them, long
     // before their headers could end (about half a minute of drip).
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(10));
-    fresh.set_read_timeout(std::chrono::seconds(10));
-    auto page = fresh.Get("/");
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
     EXPECT_TRUE(page && page->status == 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(PageServer::kHeaderSeconds + 4));
     // Every dripping client is cut, though it goes on sending.

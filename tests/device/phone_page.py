@@ -425,18 +425,24 @@ def on_top(name):
     return lambda state: state.get("top") == name
 
 
+def tap_on_pad(page, state, field, what, keys):
+    """Clicks `field` and, once the number pad is up, taps `keys` on its
+    drawn keys: what she keeps to herself."""
+    page.click(state, field)
+    page.wait("the number pad for " + what,
+              lambda s: (s.get("editing") or {}).get("keyboard") == "number-pad" and page.control(s, r'^key "0"$'))
+    page.click_keys(keys)
+
+
 def signup(page, device):
     state = page.wait("the walkthrough", lambda s: on_top("DemoViewController")(s) and page.control(s, r'"Sign up"'))
     before = page.drawn_screen()
     page.click(state, r'button "Sign up"')
     state = page.wait("the customer identification", on_top("CustomerIdentificationViewController"))
     form = page.drawn_change(before, "the tap on Sign up")
-    page.click(state, r'field placeholder "11 digits"')
-    page.wait("the number pad for the identity number",
-              lambda s: (s.get("editing") or {}).get("keyboard") == "number-pad" and page.control(s, r'^key "0"$'))
     # Her identity number, tapped on the drawn keys: the field and the
     # narration show how many digits, never which.
-    page.click_keys("15058510170")
+    tap_on_pad(page, state, r'field placeholder "11 digits"', "the identity number", "15058510170")
     state = page.wait("the identity number in its field, as stars",
                       lambda s: 'field "***********" (editing)' in s.get("dump", "")
                       and (s.get("editing") or {}).get("secret") is True)
@@ -733,10 +739,7 @@ def card(page, device):
     page.click(state, r'"forgot_pin_icon"')
     state = page.wait("the forgotten PIN's card row", lambda s: page.control(s, r"ENDING IN \S")
                       and page.control(s, r"^field placeholder ") and settled(s))
-    page.click(state, r"^field placeholder ")
-    page.wait("the number pad for her card's digits",
-              lambda s: (s.get("editing") or {}).get("keyboard") == "number-pad" and page.control(s, r'^key "0"$'))
-    page.click_keys("4925001234")
+    tap_on_pad(page, state, r"^field placeholder ", "her card's digits", "4925001234")
     state = page.wait("her card's digits as stars, and Next",
                       lambda s: 'field "**** **** **** ****" (editing)' in s.get("dump", "")
                       and page.control(s, r'^bar button "Next"$')
