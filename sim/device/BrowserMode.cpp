@@ -11,6 +11,7 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/PageServer.h"
 #include "sim/device/ScreenControls.h"
+#include "sim/device/SecretInput.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "app/AppEnvironment.h"
@@ -32,6 +33,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
@@ -115,6 +117,17 @@ std::shared_ptr<ui::WebView> shownWebView(const std::shared_ptr<ui::View>& view)
     return nullptr;
 }
 
+// The key a finger on `target` types, when it types a character (a digit,
+// a letter, a sign, the space): null for the keys that delete, return or
+// change the keys shown, and for anything else.
+std::shared_ptr<ui::KeyView> characterKey(const ui::TouchTarget& target) {
+    if (target.alert) return nullptr;
+    auto key = std::dynamic_pointer_cast<ui::KeyView>(target.view);
+    if (!key) return nullptr;
+    const auto kind = key->kind();
+    return kind == ui::KeyView::Kind::Character || kind == ui::KeyView::Kind::Space ? key : nullptr;
+}
+
 // The "fallbackURL" of a merchant app's payment URL, decoded; "" without one.
 std::string fallbackOf(const std::string& url) {
     const auto query = url.find('?');
@@ -152,9 +165,11 @@ struct DeviceRun::Browser {
     bool quit = false;
     // The screens last told in the narration.
     std::string chainTold;
-    // The field last typed into, what was typed and the line that tells it.
+    // The field last typed into, what was typed (a secret: only how many
+    // keys) and the line that tells it.
     std::weak_ptr<ui::View> typingInto;
     std::string typed;
+    std::size_t keysTyped = 0;
     std::string typingLine;
     // The phone's stand-ins the page answers for: the fingerprint sensor
     // (and the outcome it gives), the photo in her library.
@@ -355,6 +370,14 @@ std::string DeviceRun::browserLaunch() {
 void DeviceRun::browserTap(ui::Point at) {
     auto application = ui::Application::shared();
     const auto target = application->hitTest(at);
+    // A key typed into a secret is told as her own keyboard's keys are:
+    // neither the key nor the point it is drawn at.
+    if (auto key = characterKey(target); key && typingASecret()) {
+        const auto into = ui::View::currentFirstResponder();
+        application->tapAt(at);
+        browserTyped(into, key->caption() == "space" ? " " : key->caption());
+        return;
+    }
     note("she taps at " + pointText(at) + ": " + describeTarget(target));
     application->tapAt(at);
 }
@@ -368,6 +391,13 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
     }
     auto application = ui::Application::shared();
     const auto target = application->hitTest(from);
+    // A key types where the finger lifts, however far it moved.
+    if (auto key = characterKey(target); key && typingASecret()) {
+        const auto into = ui::View::currentFirstResponder();
+        application->dragAt(from, {dx, dy}, {dx / std::max(seconds, 0.05), dy / std::max(seconds, 0.05)});
+        browserTyped(into, key->caption() == "space" ? " " : key->caption());
+        return;
+    }
     const std::string on = describeTarget(target);
     const double time = std::max(seconds, 0.05);
     // One stroke through the hit test: the kit gives the move to a pan, to
@@ -390,43 +420,51 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
 }
 
 std::string DeviceRun::browserType(const std::string& text) {
-    const auto responder = ui::View::currentFirstResponder();
-    auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
-    const bool secret = field && field->isSecureTextEntry();
     if (!ui::Keyboard::view()) return "no keyboard is up: tap a field first";
+    const auto responder = ui::View::currentFirstResponder();
     const std::string keyboard = ui::Keyboard::dumpLine();
-    // Her own keys are taps on the same keys of the phone's keyboard.
-    std::string typed;
+    // Her own keys are taps on the same keys of the phone's keyboard. A text
+    // is typed whole or not at all: a character with no key on the keys
+    // shown (on any of their sets) leaves the field as it was, where typing
+    // the rest would make another text ("1.5" on a number pad, 15).
+    const auto keys = keyPresses(text);
     std::string missing;
-    for (const auto& key : keyPresses(text)) {
+    for (const auto& key : keys)
+        if (!keyFor(key) && missing.find(key) == std::string::npos) missing += key;
+    if (!missing.empty()) return "the " + keyboard + " has no key for \"" + missing + "\"; nothing is typed";
+    std::string typed;
+    for (const auto& key : keys) {
         auto drawn = keyFor(key);
-        if (!drawn) {
-            missing += key;
-            continue;
-        }
-        if (!tapKey(drawn)) break;
+        if (!drawn || !tapKey(drawn)) break;
         typed += key;
     }
-    if (!typed.empty()) {
-        // Keys typed one after another into the same field make one line.
-        // A secret is kept as stars only.
-        auto& browser = *browser_;
-        std::string shown = secret ? std::string(keyPresses(typed).size(), '*') : typed;
-        if (browser.typingInto.lock() == responder && !browser.narration.empty() &&
-            browser.narration.back() == browser.typingLine) {
-            browser.narration.pop_back();
-            shown = browser.typed + shown;
-        }
-        browser.typed = shown;
-        browser.typingLine = secret ? (shown.size() == 1 ? std::string("she types a character she keeps to herself")
-                                                         : "she types " + std::to_string(shown.size()) +
-                                                               " characters she keeps to herself")
-                                    : "she types \"" + shown + "\"";
-        note(browser.typingLine);
-        browser.typingInto = responder;
-    }
-    if (!missing.empty()) return "the " + keyboard + " has no key for \"" + missing + "\"";
+    if (!typed.empty()) browserTyped(responder, typed);
+    if (typed.size() < text.size())
+        return "a key was not reached after " + std::to_string(keyPresses(typed).size()) + " of " +
+               std::to_string(keys.size()) + " characters";
     return "";
+}
+
+void DeviceRun::browserTyped(const std::shared_ptr<ui::View>& into, const std::string& keys) {
+    // Keys typed one after another into the same field make one line. A
+    // secret is told by how many keys she typed, never by them.
+    auto& browser = *browser_;
+    const bool secret = into && isSecretInput(*into);
+    if (browser.typingInto.lock() == into && !browser.narration.empty() &&
+        browser.narration.back() == browser.typingLine) {
+        browser.narration.pop_back();
+    } else {
+        browser.typed.clear();
+        browser.keysTyped = 0;
+    }
+    browser.keysTyped += keyPresses(keys).size();
+    if (!secret) browser.typed += keys;
+    browser.typingLine = !secret                   ? "she types \"" + browser.typed + "\""
+                         : browser.keysTyped == 1 ? std::string("she types a character she keeps to herself")
+                                                  : "she types " + std::to_string(browser.keysTyped) +
+                                                        " characters she keeps to herself";
+    note(browser.typingLine);
+    browser.typingInto = into;
 }
 
 std::string DeviceRun::browserKey(const std::string& key) {
@@ -679,7 +717,8 @@ void DeviceRun::refreshPage(bool acted) {
         if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
             editing = platform::Value::object({{"keyboard", keyboardName(field->keyboardType())},
                                                {"secure", field->isSecureTextEntry()},
-                                               {"text", field->isSecureTextEntry() ? std::string() : field->text()}});
+                                               {"secret", isSecretInput(*field)},
+                                               {"text", isSecretInput(*field) ? std::string() : field->text()}});
         } else if (std::dynamic_pointer_cast<ui::SearchBar>(responder) || std::dynamic_pointer_cast<ui::TextView>(responder)) {
             editing = platform::Value::object({{"keyboard", "text"}, {"secure", false}, {"text", ""}});
         }

@@ -1,6 +1,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/JourneyPictures.h"
+#include "sim/device/SecretInput.h"
 #include "sim/device/SplitBillOnScreen.h"
 
 #include "platform/DeviceInfo.h"
@@ -272,7 +273,9 @@ void DeviceRun::endApp() {
 bool DeviceRun::startApp() { return startEnvironment() && connectApp(); }
 
 void DeviceRun::printIfChanged() {
-    const std::string screen = ui::TextDump::ofApplication();
+    // What she keeps to herself shows as stars, in the transcript and to
+    // every journey that reads the screen.
+    const std::string screen = secretsHidden(ui::TextDump::ofApplication());
     if (screen == lastScreen_) return;
     lastScreen_ = screen;
     std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
@@ -307,7 +310,7 @@ ui::Point centreOnScreen(const ui::View& view) {
 
 // A view as the error stream names it: its kind and what it shows.
 std::string named(const ui::View& view) {
-    const std::string line = view.dumpLine();
+    const std::string line = lineShown(view);
     return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
 }
 

@@ -570,6 +570,9 @@ private:
     void browserDrag(platform::ui::Point from, platform::ui::Point to, double seconds);
     std::string browserType(const std::string& text);
     std::string browserKey(const std::string& key);
+    // Tells that she typed `keys` into `into` (the keys of one tap or of one
+    // text from her own keyboard).
+    void browserTyped(const std::shared_ptr<platform::ui::View>& into, const std::string& keys);
     // Tells what the bank recorded in the conversations since the last call
     // (with `tell` false, only takes note of what is there).
     void noteBankRecords(bool tell);

@@ -9,6 +9,7 @@
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SecretInput.h"
 #include "sim/device/SplitBillOnScreen.h"
 
 #include "platform/MainLoop.h"
@@ -106,10 +107,18 @@ bool DeviceRun::typeOnKeyboard(const std::string& keys, const std::string& told)
         fault("no keyboard is drawn to type " + (told.empty() ? std::string("on") : told + " on"));
         return false;
     }
+    // What she keeps to herself is told by what it is ("her PIN"), never by
+    // its keys: a journey whose words for it name them fails, unsaid.
+    const bool secret = typingASecret();
+    if (secret && !told.empty() && told.find(keys) != std::string::npos) {
+        fault("a journey's words for what she keeps to herself name its keys");
+        return false;
+    }
     for (const auto& character : keyPresses(keys)) {
         auto key = keyFor(character);
         if (!key) {
-            fault("the keyboard has no key " + character + " to type " + (told.empty() ? keys : told));
+            fault("the keyboard has no key " + (secret ? std::string("she needs") : character) + " to type " +
+                  (told.empty() ? (secret ? std::string("what she keeps to herself") : keys) : told));
             return false;
         }
         if (!tapKey(key)) return false;

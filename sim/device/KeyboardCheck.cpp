@@ -1,5 +1,6 @@
 #include "sim/device/KeyboardCheck.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/SecretInput.h"
 
 #include <map>
 
@@ -18,7 +19,7 @@ namespace kesto::sim {
 namespace ui = platform::ui;
 
 std::string viewTold(const ui::View& view) {
-    const std::string line = view.dumpLine();
+    const std::string line = lineShown(view);
     return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
 }
 

@@ -8,27 +8,51 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kesto::sim {
 
 namespace {
 
-// Each connection gets a worker of its own, up to PageServer::kWorkers; more
-// connections than that wait for the first worker free. A worker stays for
-// the next connection once its own has closed.
+using Clock = std::chrono::steady_clock;
+
+void closeConnection(int socket) {
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+}
+
+// Each request gets a worker of its own, up to PageServer::kWorkers; more
+// than that wait for the first worker free. A worker stays for the next
+// request once its own is answered. A connection with no request to read
+// holds no worker: it waits in the waiting room (one thread polling every
+// such socket) until it sends something, when it goes back to the workers,
+// or until its time is up, or until PageServer::kWaitingConnections others
+// wait and it has waited longest, when it is closed.
 class ConnectionWorkers final : public httplib::TaskQueue {
 public:
+    ConnectionWorkers() {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+        room_ = std::thread([this] { watch(); });
+    }
+    ~ConnectionWorkers() override {
+        closeRoom();
+        for (int fd : wake_)
+            if (fd >= 0) ::close(fd);
+    }
+
     void enqueue(std::function<void()> job) override {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -39,8 +63,30 @@ public:
         }
     }
 
+    // `socket` waits, holding no worker, until it has something to read:
+    // then `serve` runs on a worker. It is closed unread at `deadline`.
+    void awaitRequest(int socket, Clock::time_point deadline, std::function<void()> serve) {
+        {
+            std::lock_guard lock(roomMutex_);
+            if (!roomClosed_) {
+                if (waiting_.size() >= PageServer::kWaitingConnections) {
+                    closeConnection(waiting_.front().socket);
+                    waiting_.pop_front();
+                }
+                waiting_.push_back({socket, deadline, std::move(serve)});
+                socket = -1;
+            }
+        }
+        if (socket >= 0) {
+            closeConnection(socket);
+            return;
+        }
+        wake();
+    }
+
     // Called once the listener has stopped taking connections.
     void shutdown() override {
+        closeRoom();
         std::list<std::thread> threads;
         {
             std::lock_guard lock(mutex_);
@@ -52,6 +98,12 @@ public:
     }
 
 private:
+    struct Waiting {
+        int socket;
+        Clock::time_point deadline;
+        std::function<void()> serve;
+    };
+
     void work() {
         pthread_setname_np(pthread_self(), "page-connection");
         std::unique_lock lock(mutex_);
@@ -68,15 +120,83 @@ private:
         }
     }
 
+    void wake() const {
+        const char byte = 1;
+        if (wake_[1] >= 0) [[maybe_unused]] auto written = ::write(wake_[1], &byte, 1);
+    }
+
+    // The waiting room's thread: polls every waiting socket (and the pipe
+    // that says another came or the room closes) until one can be read or
+    // its time is up.
+    void watch() {
+        pthread_setname_np(pthread_self(), "page-waiting");
+        std::vector<pollfd> polled;
+        std::unique_lock lock(roomMutex_);
+        while (!roomClosed_) {
+            const auto now = Clock::now();
+            auto until = now + std::chrono::seconds(1);
+            polled.assign(1, pollfd{wake_[0], POLLIN, 0});
+            for (auto it = waiting_.begin(); it != waiting_.end();) {
+                if (it->deadline <= now) {
+                    closeConnection(it->socket);
+                    it = waiting_.erase(it);
+                    continue;
+                }
+                until = std::min(until, it->deadline);
+                polled.push_back(pollfd{it->socket, POLLIN, 0});
+                ++it;
+            }
+            lock.unlock();
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+            ::poll(polled.data(), polled.size(), static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+            if (polled[0].revents != 0) {
+                char drained[64];
+                while (::read(wake_[0], drained, sizeof drained) > 0) {
+                }
+            }
+            // What can be read goes to the workers (a socket closed and its
+            // number taken again meanwhile is looked at again there).
+            std::vector<std::function<void()>> ready;
+            lock.lock();
+            for (std::size_t i = 1; i < polled.size(); ++i) {
+                if (polled[i].revents == 0) continue;
+                const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                             [&](const Waiting& one) { return one.socket == polled[i].fd; });
+                if (it == waiting_.end()) continue;
+                ready.push_back(std::move(it->serve));
+                waiting_.erase(it);
+            }
+            lock.unlock();
+            for (auto& job : ready) enqueue(std::move(job));
+            lock.lock();
+        }
+        for (const auto& one : waiting_) closeConnection(one.socket);
+        waiting_.clear();
+    }
+
+    void closeRoom() {
+        {
+            std::lock_guard lock(roomMutex_);
+            roomClosed_ = true;
+        }
+        wake();
+        if (room_.joinable()) room_.join();
+    }
+
     std::mutex mutex_;
     std::condition_variable ready_;
     std::list<std::function<void()>> jobs_;
     std::list<std::thread> threads_;
     std::size_t idle_ = 0;
     bool stopping_ = false;
+
+    std::mutex roomMutex_;
+    std::list<Waiting> waiting_;
+    bool roomClosed_ = false;
+    int wake_[2] = {-1, -1};
+    std::thread room_;
 };
 
-using Clock = std::chrono::steady_clock;
 
 // A connection's socket as the library reads and writes it, with one more
 // limit: a deadline for the whole header of a request. The library's own read
@@ -94,19 +214,8 @@ public:
     // Whether a read ended because the header's deadline passed.
     bool headerLate() const { return headerLate_; }
 
-    // Waits up to `wait` for the first byte of a request, looking every
-    // `slice` whether `stopping()` says to give up.
-    template <typename Stopping>
-    bool awaitRequest(std::chrono::microseconds wait, std::chrono::milliseconds slice, Stopping stopping) const {
-        if (buffered()) return true;
-        for (const auto until = Clock::now() + wait; !stopping();) {
-            const auto left = until - Clock::now();
-            if (left <= Clock::duration::zero()) return false;
-            const int ready = waitFor(POLLIN, std::min<Clock::duration>(left, slice));
-            if (ready != 0) return ready > 0;
-        }
-        return false;
-    }
+    // Whether a request (or the end of the connection) can be read now.
+    bool requestWaiting() const { return buffered() || waitFor(POLLIN, Clock::duration::zero()) != 0; }
 
     bool is_readable() const override {
         if (buffered()) return true;
@@ -196,34 +305,56 @@ private:
     std::size_t end_ = 0;
 };
 
-// The library's server serving each connection through a HeaderDeadlineStream:
-// a request whose header is not in kHeaderTime after its first byte ends
-// its connection.
+// The library's server serving each connection through a HeaderDeadlineStream
+// (a request whose header is not in kHeaderTime after its first byte ends
+// its connection) while it has a request to read, and leaving it to the
+// waiting room of its ConnectionWorkers between requests.
 class PageHttpServer final : public httplib::Server {
 public:
     static constexpr auto kHeaderTime = std::chrono::seconds(PageServer::kHeaderSeconds);
 
+    PageHttpServer() {
+        // Made on the listener's thread before it takes a connection; the
+        // workers it feeds read it only after it handed them a job.
+        new_task_queue = [this] {
+            auto* workers = new ConnectionWorkers();
+            workers_.store(workers);
+            return workers;
+        };
+    }
+
 private:
     bool process_and_close_socket(socket_t socket) override {
+        serve(socket, keep_alive_max_count_);
+        return true;
+    }
+
+    // Answers the requests `socket` has sent, at most `left` more; when it
+    // has none to read, it waits for the next in the waiting room (for the
+    // keep-alive time, as the library waits), holding no worker.
+    void serve(socket_t socket, std::size_t left) {
         using std::chrono::microseconds;
         using std::chrono::seconds;
         HeaderDeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
                                     seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
-        const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-        bool served = false;
-        // Each request on the connection: a socket that sends nothing for
-        // the keep-alive time is closed, as the library does.
-        for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
-            if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), std::chrono::milliseconds(20), stopping)) break;
+        for (; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+            if (!stream.requestWaiting()) {
+                auto* workers = workers_.load();
+                if (!workers) break;
+                workers->awaitRequest(socket, Clock::now() + seconds(keep_alive_timeout_sec_),
+                                      [this, socket, left] { serve(socket, left); });
+                return;
+            }
             stream.headerBy(Clock::now() + kHeaderTime);
             bool closed = false;
-            served = process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headerRead(); });
+            const bool served =
+                process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headerRead(); });
             if (!served || closed || stream.headerLate()) break;
         }
-        ::shutdown(socket, SHUT_RDWR);
-        ::close(socket);
-        return served;
+        closeConnection(socket);
     }
+
+    std::atomic<ConnectionWorkers*> workers_{nullptr};
 };
 
 std::string randomSecret() {
@@ -300,7 +431,6 @@ std::string PageServer::actionRefusal(const std::string& contentType, const std:
 bool PageServer::start(int port) {
     if (server_) return true;
     server_ = std::make_unique<PageHttpServer>();
-    server_->new_task_queue = [] { return new ConnectionWorkers(); };
     server_->set_tcp_nodelay(true);
     // A socket that sends no request for a second is closed, and so is one
     // that stops sending in the middle of one for two, or whose request's

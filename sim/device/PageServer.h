@@ -16,12 +16,16 @@
 // run, in the page's text, which no other site can read; never in a URL).
 // Refusals are answered 403 with the reason.
 //
-// Each connection is served by a worker of its own (at most kWorkers at
-// once), so a long poll or a socket that sends slowly holds up no other
-// request; a socket that sends nothing is closed after a second, one whose
-// request's header is not in kHeaderSeconds after its first byte is closed
-// (however steadily it drips), and at most kPolls long polls wait at once (one
-// more is answered at once).
+// A connection is served by a worker of its own (at most kWorkers at once)
+// while it has a request to read, so a long poll or a socket that sends
+// slowly holds up no other request. Between requests, and before its first,
+// a connection holds no worker: it waits in a waiting room that one thread
+// polls, so sockets that send nothing do not stand between the page and the
+// workers. One that sends nothing is closed after a second (and the one that
+// waited longest once kWaitingConnections wait), one whose request's header
+// is not in kHeaderSeconds after its first byte is closed (however steadily
+// it drips), and at most kPolls long polls wait at once (one more is answered
+// at once).
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +94,7 @@ public:
     static constexpr int kHeaderSeconds = 2;
     static constexpr std::size_t kRefusalsKept = 20;
     static constexpr std::size_t kWorkers = 64;
+    static constexpr std::size_t kWaitingConnections = 512;
     static constexpr const char* kSecretMark = "%KESTO_PAGE_SECRET%";
     static constexpr const char* kSecretHeader = "X-Kesto-Secret";
 

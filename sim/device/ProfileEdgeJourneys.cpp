@@ -98,8 +98,9 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
         }))
         return false;
     if (!tapShown(R"(^field )", "the account number")) return false;
-    // She presses delete once for each digit shown: a dot goes with the
-    // digit after it, so no dot is ever left at the end.
+    // She presses delete once for each digit shown (a star in the
+    // transcript): a dot goes with the digit after it, so no dot is ever
+    // left at the end.
     static const std::regex fieldText(R"re(\n\s*field "([^"]*)")re");
     auto shownNumber = [this] {
         std::smatch found;
@@ -109,7 +110,7 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
     std::string seen;
     bool dotLeft = false;
     for (char c : before) {
-        if (c < '0' || c > '9') continue;
+        if (c != '*') continue;
         if (!pressDeleteKey()) return false;
         const std::string now = shownNumber();
         seen += (seen.empty() ? "" : ", ") + (now.empty() ? std::string("nothing") : now);
@@ -125,8 +126,9 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
 
 bool DeviceRun::submitPayoutAccount(const std::string& digits, const std::string& what) {
     if (!retypePayoutAccount(digits, what)) return false;
-    // The number as the field groups it: 1503.27.48217.
-    const std::string grouped = digits.substr(0, 4) + "\\." + digits.substr(4, 2) + "\\." + digits.substr(6);
+    // The number as the field groups it (1503.27.48217), its digits shown as
+    // stars: the bank's record tells whether it is hers.
+    const std::string grouped = "\\*{4}\\.\\*{2}\\.\\*{" + std::to_string(digits.size() - 6) + "}";
     if (!waitFor("the bank of " + what, [&] {
             return screenShows(lastScreen_, "field \"" + grouped + "\"") &&
                    screenShows(lastScreen_, kBankShown) &&
@@ -147,10 +149,10 @@ bool DeviceRun::payoutKnown() {
         other.bankAccountNumber = known;
         world.profile.profiles.push_back(other);
     });
-    note("the bank already has the payout account 1503.27.48217 of another customer");
+    note("the bank already has the payout account she will type, another customer's");
     if (!openProfileByTouch()) return false;
     if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
-    if (!submitPayoutAccount(known, "the account number 15032748217")) return false;
+    if (!submitPayoutAccount(known, "the other customer's account number")) return false;
     const std::string told = bridge::localized("ACCOUNT_ALREADY_REGISTERED_TEXT");
     if (!waitFor("why the account is not taken", [&] { return alertSays(lastScreen_, told); })) return false;
     note("the app says \"" + told + "\"");
@@ -161,8 +163,9 @@ bool DeviceRun::payoutKnown() {
         return false;
     std::string atBank;
     backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
-    note("the bank's payout account for Kari stays " + atBank);
-    return atBank == "15031234567";
+    const bool kept = atBank == "15031234567";
+    note(std::string("the bank's payout account for Kari ") + (kept ? "stays as it was" : "changed"));
+    return kept;
 }
 
 }  // namespace kesto::sim

@@ -209,7 +209,8 @@ bool DeviceRun::payoutAccount() {
         return false;
     std::string atBank;
     backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
-    note("her profile shows the payout account 1503.27.48217; the bank's payout account for Kari: " + atBank);
+    note(std::string("her profile shows the payout account she typed; the bank's payout account for Kari is ") +
+         (atBank == kNewAccount ? "that one" : "another"));
     return atBank == kNewAccount;
 }
 

@@ -83,16 +83,18 @@ bool DeviceRun::registerUpToSmsCode() {
         const char* placeholder;
         const char* text;
         const char* what;
+        bool told;  // her identity number is hers alone: not told
     };
-    for (const Entry& entry : {Entry{"11 digits", kIdentityNumber, "her identity number"},
-                               Entry{"Your first name", kFirstName, "her first name"},
-                               Entry{"Your last name", kLastName, "her last name"},
-                               Entry{" 99 88 77 66", kMobileNumber, "her mobile number"}}) {
+    for (const Entry& entry : {Entry{"11 digits", kIdentityNumber, "her identity number", false},
+                               Entry{"Your first name", kFirstName, "her first name", true},
+                               Entry{"Your last name", kLastName, "her last name", true},
+                               Entry{" 99 88 77 66", kMobileNumber, "her mobile number", true}}) {
         const std::string field = "field placeholder \"" + literally(entry.placeholder) + "\"";
         if (!tapShown("^" + field, std::string("the field for ") + entry.what)) return false;
         if (!screenMatches(std::string("the keyboard for ") + entry.what, "\n\\s*" + field + "[^\n]*\\(editing\\)"))
             return false;
-        if (!typeOnKeyboard(entry.text, std::string(entry.what) + " " + entry.text)) return false;
+        if (!typeOnKeyboard(entry.text, std::string(entry.what) + (entry.told ? std::string(" ") + entry.text : "")))
+            return false;
     }
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     if (!waitFor("the SMS-code screen", [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController"); }))
@@ -107,7 +109,7 @@ bool DeviceRun::typeSmsCode(const std::string& code) {
     if (!waitOnPhone("the code field with the keyboard",
                      [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController"); }))
         return false;
-    if (!typeOnKeyboard(code, "the code " + code)) return false;
+    if (!typeOnKeyboard(code, "the code from the SMS")) return false;
     return tapShown(R"(^bar button "Next"$)", "Next");
 }
 
@@ -118,7 +120,7 @@ bool DeviceRun::registration() {
     if (!typeSmsCode(code)) return false;
     if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
         return false;
-    if (!typeOnKeyboard(kAccountNumber, std::string("her account number ") + kAccountNumber)) return false;
+    if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
     static const std::regex bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
     std::smatch bank;
     if (!waitFor("the bank's name beside the account number", [&] {

@@ -1,4 +1,5 @@
 #include "sim/device/ScreenControls.h"
+#include "sim/device/SecretInput.h"
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
@@ -14,7 +15,7 @@ namespace {
 
 void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into, bool partly) {
     if (view->isHidden() || view->alpha() < 0.01) return;
-    const std::string line = view->dumpLine();
+    const std::string line = lineShown(*view);
     if (!line.empty() && line != "window" && view->acceptsTouches()) {
         const ui::Rect b = view->bounds();
         const ui::Point topLeft = view->convertToWindow(b.origin);
@@ -57,7 +58,7 @@ void listControls(const std::shared_ptr<ui::View>& view, platform::Value& into, 
 void textsInside(const ui::View& view, platform::Value& into) {
     for (const auto& sub : view.subviews()) {
         if (sub->isHidden() || sub->alpha() < 0.01) continue;
-        const std::string line = sub->dumpLine();
+        const std::string line = lineShown(*sub);
         const auto open = line.find('"');
         const auto close = line.rfind('"');
         // A picture's name is no text shown.
@@ -111,7 +112,7 @@ std::string describeTarget(const ui::TouchTarget& target) {
     }
     if (!target.view) return "nothing that takes a touch";
     for (auto view = target.view; view; view = view->superview()) {
-        const std::string line = view->dumpLine();
+        const std::string line = lineShown(*view);
         if (line.empty() || line == "window") continue;
         if (line.find('"') != std::string::npos) return line;
         platform::Value texts = platform::Value::array();

@@ -28,6 +28,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include "sim/device/SecretInput.h"
+
 namespace kesto::sim {
 
 // The part two rectangles share (empty when they do not meet).
@@ -152,7 +154,7 @@ inline std::string textOf(const std::shared_ptr<ui::View>& view) {
         if (!text.empty()) texts.emplace_back(v->convertToWindow({0, 0}), text);
     };
     for (const auto& label : drawn<ui::Label>(view)) add(label, label->text());
-    for (const auto& field : drawn<ui::TextField>(view)) add(field, field->text());
+    for (const auto& field : drawn<ui::TextField>(view)) add(field, textShown(*field));
     for (const auto& box : drawn<ui::TextView>(view)) add(box, box->text());
     for (const auto& button : drawn<ui::Button>(view)) add(button, button->currentTitle());
     // Read as a person reads: line by line, left to right.

@@ -1,7 +1,8 @@
 // The browser page's server: loopback only, only its own page's actions
 // (origin, JSON, the page's secret), actions answered by the thread that
 // takes them (the device's main loop), the state's long poll, and no request
-// held up by long polls, sockets that send nothing or clients that drip a
+// held up by long polls, sockets that send nothing (which wait without a
+// worker, a kept connection's next request answered) or clients that drip a
 // header byte by byte.
 #include "sim/device/PageServer.h"
 
@@ -58,6 +59,14 @@ int silentSocket(int port) {
         return -1;
     }
     return fd;
+}
+
+// The page fetched on a connection of its own, waiting at most `wait` to connect and to read.
+httplib::Result pageOnANewConnection(int port, std::chrono::seconds wait) {
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_connection_timeout(wait);
+    fresh.set_read_timeout(wait);
+    return fresh.Get("/");
 }
 
 // Whether the server closed `fd` within `seconds`.
@@ -222,11 +231,8 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
     // Eight threads held up by the silent sockets for a second each made
     // this wait six seconds and more. Starting a worker for each silent socket
     // takes a while under the thread checker on a busy machine, hence the room.
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(6));
-    fresh.set_read_timeout(std::chrono::seconds(6));
     started = Clock::now();
-    auto page = fresh.Get("/");
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(6));
     EXPECT_TRUE(page && page->status == 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     // The silent sockets are closed by the server, not kept.
@@ -240,6 +246,63 @@ TEST_F(PageServerTest, LongPollsAndSocketsThatSendNothingHoldUpNoOtherRequest) {
         auto reply = poll.get();
         EXPECT_TRUE(reply && reply->status == 200);
     }
+}
+
+// The answer to one request read off `fd` (its header, and as much of its
+// body as its Content-Length says); "" when the connection ends first.
+std::string readAnswer(int fd) {
+    std::string got;
+    for (;;) {
+        const auto end = got.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const auto length = got.find("Content-Length: ");
+            const std::size_t body = length == std::string::npos ? 0 : std::stoul(got.substr(length + 16));
+            if (got.size() >= end + 4 + body) return got.substr(0, end + 4 + body);
+        }
+        pollfd one{fd, POLLIN, 0};
+        char bytes[4096];
+        if (::poll(&one, 1, 5000) != 1) return "";
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+        if (n <= 0) return "";
+        got.append(bytes, static_cast<std::size_t>(n));
+    }
+}
+
+TEST_F(PageServerTest, IdleConnectionsWaitWithoutAWorkerAndAKeptConnectionIsAnsweredAgain) {
+    using Clock = std::chrono::steady_clock;
+    // Several times as many sockets that send nothing as there are workers.
+    // Each held a worker for its second of keep-alive, so they queued ahead
+    // of the page: 300 of them kept it waiting about four seconds.
+    std::vector<int> silent;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto started = Clock::now();
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
+    EXPECT_TRUE(page && page->status == 200);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+    for (int fd : silent) {
+        EXPECT_TRUE(closedByServer(fd, 5));
+        ::close(fd);
+    }
+
+    // A connection kept open between two requests waits in between without
+    // a worker, and its next request is answered on it.
+    const int kept = silentSocket(server.port());
+    ASSERT_GE(kept, 0);
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(::send(kept, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        const std::string answer = readAnswer(kept);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+        EXPECT_NE(answer.find("kesto-secret"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ::close(kept);
 }
 
 // Whether the server ended `fd` within `seconds`, whatever it answered first.
@@ -281,10 +344,7 @@ TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarve
 
     // The page is served once the drippers' deadline has cut them, long
     // before their headers could end (about half a minute of drip).
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(std::chrono::seconds(10));
-    fresh.set_read_timeout(std::chrono::seconds(10));
-    auto page = fresh.Get("/");
+    auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
     EXPECT_TRUE(page && page->status == 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(PageServer::kHeaderSeconds + 4));
     // Every dripping client is cut, though it goes on sending.

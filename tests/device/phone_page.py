@@ -16,6 +16,7 @@ can reach and where), as a person reads the screen. Standard library only.
   phone_page.py --device PATH split      an expense in her group split on the split screen by Kr, then %
   phone_page.py --device PATH merchant   a hotel's app asks for a payment by URL; then the idle log-out
   phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
+  phone_page.py --device PATH card       a forgotten PIN confirmed with her card's digits tapped on the keys
   phone_page.py --device PATH crosssite  pages of other sites try every action on the phone: nothing happens
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
@@ -41,12 +42,30 @@ import urllib.error
 import urllib.request
 
 
-def pin_told(pin, transcript):
-    """Whether `pin` stands in the transcript as a number of its own. Addresses
-    carry port numbers and device ids carry random hex, which may hold any
-    digits, so a match inside a longer word or number is not the PIN."""
-    transcript = re.sub(r"https?://\S+", "", transcript)
-    return re.search(r"(?<![\w-])" + re.escape(pin) + r"(?![\w-])", transcript) is not None
+def secret_told(secrets, text):
+    """What `text` tells of `secrets` (what she typed or tapped into her PIN,
+    SMS code, identity, card or account number fields), or None:
+    - a secret whole, its digits together or grouped by dots or spaces, as a
+      number of its own (addresses carry port numbers and device ids random
+      hex, which may hold any digits, so a match inside a longer word or
+      number is not the secret);
+    - four or more of a secret's digits as a field's text or as what she typed;
+    - a key of a secret named as one she tapped, dragged or swiped."""
+    text = re.sub(r"https?://\S+", "", text)
+    for secret in secrets:
+        grouped = r"[ .]?".join(re.escape(c) for c in secret)
+        found = re.search(r"(?<![\w-])" + grouped + r"(?![\w-])", text)
+        if found:
+            return "a secret whole: %r" % found.group(0)
+    for found in re.finditer(r'(?:field|she types|"text":) ?"([^"]*)"', text):
+        digits = re.sub(r"[ .]", "", found.group(1))
+        if len(digits) >= 4 and any(digits in secret for secret in secrets):
+            return "a secret's digits: %r" % found.group(0)
+    keys = set("".join(secrets))
+    for found in re.finditer(r'she (?:taps|drags|swipes)[^\n]*key "(.)"', text):
+        if found.group(1) in keys:
+            return "a key of a secret: %r" % found.group(0)
+    return None
 
 
 class Failure(Exception):
@@ -234,9 +253,31 @@ class Page:
         self.browser = browser
         self.patience = patience
         self.log = log
+        # What she typed or tapped into secret fields; each state the page
+        # shows is looked through for them.
+        self.secrets = []
+        self.checked = None
 
     def state(self):
-        return self.browser.evaluate("window.kesto ? window.kesto.state() : null") or {}
+        state = self.browser.evaluate("window.kesto ? window.kesto.state() : null") or {}
+        if self.secrets and state.get("version") != self.checked:
+            self.checked = state.get("version")
+            editing = state.get("editing") or {}
+            shown = "\n".join([state.get("dump", "")] + state.get("narration", []) +
+                              ['"text": "%s"' % editing.get("text", "")] +
+                              [" ".join([c["what"]] + c.get("texts", [])) for c in state.get("controls", [])])
+            told = secret_told(self.secrets, shown)
+            if told:
+                raise Failure("the page's state tells what she keeps to herself: " + told)
+        return state
+
+    def act(self, action):
+        """Sends `action` as the page does; answers [status, body]."""
+        return self.browser.evaluate(
+            "(async () => { const secret = document.querySelector('meta[name=\"kesto-secret\"]').content;"
+            " const r = await fetch('/act', {method: 'POST', headers: {'Content-Type': 'application/json',"
+            " 'X-Kesto-Secret': secret}, body: JSON.stringify(%s)}); return [r.status, await r.text()]; })()"
+            % json.dumps(action))
 
     def idle(self):
         return bool(self.browser.evaluate("window.kesto && window.kesto.idle()"))
@@ -356,13 +397,18 @@ class Page:
             self._mouse("mouseMoved", x + dx * step / 5, y + dy * step / 5)
         self._mouse("mouseReleased", x + dx, y + dy)
 
-    def type(self, text):
+    def type(self, text, secret=False):
+        if secret:
+            self.secrets.append(text)
         for key in text:
             self.browser.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "text": key})
             self.browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": key})
 
-    def click_keys(self, keys):
-        """Clicks the keys the phone's keyboard draws on the screen, one by one."""
+    def click_keys(self, keys, secret=True):
+        """Clicks the keys the phone's keyboard draws on the screen, one by one
+        (the walks click them for what she keeps to herself)."""
+        if secret:
+            self.secrets.append(keys)
         for key in keys:
             state = self.state()
             control = self.control(state, r'^key "%s"$' % re.escape(key))
@@ -379,24 +425,34 @@ def on_top(name):
     return lambda state: state.get("top") == name
 
 
+def tap_on_pad(page, state, field, what, keys):
+    """Clicks `field` and, once the number pad is up, taps `keys` on its
+    drawn keys: what she keeps to herself."""
+    page.click(state, field)
+    page.wait("the number pad for " + what,
+              lambda s: (s.get("editing") or {}).get("keyboard") == "number-pad" and page.control(s, r'^key "0"$'))
+    page.click_keys(keys)
+
+
 def signup(page, device):
     state = page.wait("the walkthrough", lambda s: on_top("DemoViewController")(s) and page.control(s, r'"Sign up"'))
     before = page.drawn_screen()
     page.click(state, r'button "Sign up"')
     state = page.wait("the customer identification", on_top("CustomerIdentificationViewController"))
     form = page.drawn_change(before, "the tap on Sign up")
-    page.click(state, r'field placeholder "11 digits"')
-    page.type("15058510170")
-    state = page.wait("the identity number in its field",
-                      lambda s: (s.get("editing") or {}).get("text") == "15058510170"
-                      and 'field "15058510170" (editing)' in s.get("dump", ""))
+    # Her identity number, tapped on the drawn keys: the field and the
+    # narration show how many digits, never which.
+    tap_on_pad(page, state, r'field placeholder "11 digits"', "the identity number", "15058510170")
+    state = page.wait("the identity number in its field, as stars",
+                      lambda s: 'field "***********" (editing)' in s.get("dump", "")
+                      and (s.get("editing") or {}).get("secret") is True)
     page.drawn_change(form, "typing the identity number")
-    if not any('she types "15058510170"' in line for line in state.get("narration", [])):
-        raise Failure("the narration does not tell what she typed")
+    if not told(state, r"^she types 11 characters she keeps to herself$"):
+        raise Failure("the narration does not tell that she typed 11 characters: %s" % state.get("narration", [])[-5:])
     # A letter is no key of the number pad: the field keeps its digits.
     page.type("x")
     page.wait("the field unchanged by a key the pad does not have",
-              lambda s: (s.get("editing") or {}).get("text") == "15058510170"
+              lambda s: 'field "***********" (editing)' in s.get("dump", "")
               and any("has no key" in line for line in s.get("narration", [])))
 
 
@@ -433,6 +489,15 @@ def pay_100(page, name):
     follows and the bank records the payment to `name`."""
     state = page.wait("the amount entry", lambda s: on_top("InitiatePaymentViewController")(s) and settled(s)
                       and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    # A text with a character the pad has no key for is typed whole or not
+    # at all: "1.5" does not become 15.
+    answer = page.act({"do": "type", "text": "1.5"})
+    if answer[0] != 409 or 'no key for \\".\\"' not in answer[1] or "nothing is typed" not in answer[1]:
+        raise Failure("typing 1.5 on the number pad was answered %s" % answer)
+    state = page.wait("the amount still empty", lambda s: (s.get("editing") or {}).get("text") == ""
+                      and told(s, r"has no key for \"\.\"; nothing is typed"))
+    if told(state, r'she types "15?"'):
+        raise Failure("part of 1.5 was typed: %s" % state.get("narration", [])[-5:])
     page.type("100")
     state = page.wait("the amount and the Next button", lambda s: (s.get("editing") or {}).get("text") == "100"
                       and page.control(s, r'bar button "Next"$'))
@@ -484,7 +549,7 @@ def register(page, device):
     page.click(state, r'^bar button "Next"$')
     state = page.wait("the payout account", lambda s: on_top("AccountNumberViewController")(s) and settled(s)
                       and (s.get("editing") or {}).get("keyboard") == "number-pad")
-    page.type("15032748217")
+    page.type("15032748217", secret=True)
     state = page.wait("her bank beside the account number",
                       lambda s: "Kesto Sparebank" in s.get("dump", "") and page.control(s, r'^bar button "Next"$'))
     page.click(state, r'^bar button "Next"$')
@@ -527,8 +592,6 @@ def register(page, device):
     state = page.wait("all her contacts", lambda s: page.control(s, r'^row .*Ola Hansen'))
     page.click(state, r'^row .*Ola Hansen')
     pay_100(page, "Ola Hansen")
-    if pin_told("2580", device.transcript()):
-        raise Failure("her new PIN reached the transcript")
 
 
 def profile(page, device):
@@ -665,6 +728,28 @@ def recovery(page, device):
     page.browser.evaluate("document.querySelector('button[data-web=\"bankid-pass\"]').click()")
     page.wait("the new PIN's screen", lambda s: on_top("PasscodeNewViewController")(s)
               and "Set your PIN" in s.get("dump", ""))
+
+
+def card(page, device):
+    """A forgotten PIN confirmed with her card's digits, tapped on the drawn
+    keys, and her new PIN: the page tells how many keys she tapped, never
+    which."""
+    state = page.wait("the PIN screen", lambda s: on_top("PasscodeNewViewController")(s)
+                      and page.control(s, r'"forgot_pin_icon"'))
+    page.click(state, r'"forgot_pin_icon"')
+    state = page.wait("the forgotten PIN's card row", lambda s: page.control(s, r"ENDING IN \S")
+                      and page.control(s, r"^field placeholder ") and settled(s))
+    tap_on_pad(page, state, r"^field placeholder ", "her card's digits", "4925001234")
+    state = page.wait("her card's digits as stars, and Next",
+                      lambda s: 'field "**** **** **** ****" (editing)' in s.get("dump", "")
+                      and page.control(s, r'^bar button "Next"$')
+                      and told(s, r"^she types 10 characters she keeps to herself$"))
+    page.click(state, r'^bar button "Next"$')
+    page.wait("the new PIN's screen", lambda s: on_top("PasscodeNewViewController")(s)
+              and "Set your PIN" in s.get("dump", "") and (s.get("editing") or {}).get("keyboard") == "number-pad")
+    page.click_keys("2468")
+    page.wait("her new PIN told as four keys", lambda s: told(s, r"^she types 4 characters she keeps to herself$")
+              and "Enter the new PIN again" in s.get("dump", ""))
 
 
 # Every action the phone's page can send, as another site would send them.
@@ -814,7 +899,7 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
     parser.add_argument("walk", choices=["signup", "register", "payment", "profile", "split", "merchant", "recovery",
-                                         "crosssite", "picture"])
+                                         "card", "crosssite", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -843,7 +928,7 @@ def main():
         page = Page(browser, args.patience, log)
         page.address = url
         walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
-                 "merchant": merchant, "recovery": recovery, "crosssite": crosssite}
+                 "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite}
         if args.walk in walks:
             walks[args.walk](page, device)
         else:
@@ -852,8 +937,13 @@ def main():
         code = device.end(args.patience)
         if code != 0:
             raise Failure("the device ended with %s" % code)
-        if pin_told("1357", device.transcript()):
-            raise Failure("the PIN reached the transcript")
+        # Neither the transcript nor the last state tells what she typed or
+        # tapped into her secrets (nor the journeys' PIN, whatever the walk).
+        told_now = secret_told(page.secrets + ["1357"], device.transcript())
+        if told_now:
+            raise Failure("the transcript tells what she keeps to herself: " + told_now)
+        page.checked = None
+        page.state()
         ok = True
         log("the walk went as expected")
     except Failure as problem:
