@@ -62,7 +62,7 @@ struct BOAnswer {
         }
         std::optional<platform::UrlError> failure;
         if (error) failure = platform::UrlError{*error, "failed"};
-        return CallOutcome::fromTransport(response, body, failure);
+        return CallOutcome::fromTransport(response, body, failure, true);
     }
 };
 
