@@ -119,9 +119,6 @@ std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) 
     return response ? response->responseInfo() : nullptr;
 }
 
-// 9136: the back end's transaction limit is reached; BankID lifts it.
-constexpr int kTransactionLimitReached = 9136;
-
 }  // namespace
 
 P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
@@ -219,8 +216,8 @@ void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
 void P2bProcessPaymentViewController::checkBankIdRequired() {
     newDeviceObserver_.reset();
     auto inApp = InAppPaymentAnswer::shared();
-    if (inApp && inApp->intErrorTag() == kTransactionLimitReached) {
-        inApp->setIntErrorTag(0);
+    if (inApp && inApp->intErrorTag() == InAppPaymentAnswer::kBankIdFirstTag) {
+        inApp->setIntErrorTag(InAppPaymentAnswer::kNoErrorTag);
         isBankIdRequired_ = true;
         showBankIdAlert();
     }
@@ -257,7 +254,9 @@ void P2bProcessPaymentViewController::designNavigationBar() {
         customBackButton(localized(kind.backTitle));
     } else {
         const int code = transactionInProcess_->enumAplicationNavigation;
-        const bool cameHome = !isFromTransactionHistory_ && !isFromDuePaymentsTab_ && (code == 3 || code == 5);
+        const bool cameHome =
+            !isFromTransactionHistory_ && !isFromDuePaymentsTab_ &&
+            (code == MerchantNavigation::peopleTab || code == MerchantNavigation::resumedAfterLogOn);
         customBackButton(localized(cameHome ? "HOME_SCREEN_TITLE" : "BACK_BUTTON_TITLE"));
     }
     if (kind.right == Right::reject)
@@ -394,7 +393,8 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
             return;
         }
         if (answer == Answer::inAppProcess) s->hideLoader();
-        if (answer != Answer::tillAuthenticate && intResponseCode(response) == kTransactionLimitReached) {
+        if (answer != Answer::tillAuthenticate &&
+            intResponseCode(response) == ReplyCode::transactionLimitReached) {
             s->askForBankIdAgain();
             return;
         }

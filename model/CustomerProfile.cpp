@@ -208,9 +208,9 @@ std::shared_ptr<CardInfoBO> CustomerProfile::getDefaultCard() const {
 }
 
 int32_t CustomerProfile::getInvoiceStatusFromServerValue(const Text& value) {
-    if (value == "Y") return 1;
-    if (value == "N") return 2;
-    return 3;
+    if (value == "Y") return InvoiceChoice::receives;
+    if (value == "N") return InvoiceChoice::doesNotReceive;
+    return InvoiceChoice::notChosen;
 }
 
 void CustomerProfile::cancelAllWebresponce() {

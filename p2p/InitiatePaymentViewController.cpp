@@ -194,7 +194,7 @@ void InitiatePaymentViewController::designScreen() {
 }
 
 bool InitiatePaymentViewController::isSettlement() const {
-    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == 6;
+    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == P2pNavigation::settlement;
 }
 
 void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
@@ -396,7 +396,7 @@ void InitiatePaymentViewController::navigatePaymentSource() {
     auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(
         ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kPaymentSourceViewController));
     if (!list) return;
-    list->setSelectScreen(2);
+    list->setSelectScreen(PaymentSourceMode::duringPayment);
     if (auto profile = CustomerProfile::customerProfileShareInsatnce()) list->setObjCard(profile->creditCard());
     list->setDelegate(std::static_pointer_cast<paymentSourceDelegate>(self()));
     auto listNav = ui::NavigationController::withRoot(list);

@@ -263,7 +263,8 @@ void QEL_Setting_ViewController::navigateToPinScreen(int mode) {
     if (!nav) return;
     if (mode == kChangePin) {
         auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
-        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(screen)) pin->setSelectScreen(kChangePin);
+        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(screen))
+            pin->setSelectScreen(PasscodeMode::changeCurrent);
         nav->pushViewController(screen, true);
     } else if (mode == kVerifyPin) {
         nav->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kVerifyPasscodeViewController), true);

@@ -61,6 +61,11 @@ namespace kesto {
 
 // The stored flag of a push token still to be sent to the bank: its key, and
 // its value while the upload is due (the launch sets it, a successful upload
+// The stored mark of a profile set up on this phone: its key, and its value
+// once a log-on has adopted the profile (empty or missing: the first launch,
+// or the profile was deleted).
+inline constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
+inline constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 // clears it).
 inline constexpr const char* kRegisterForNotificationsKey = "Application Regster for Notifications";
 inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotificaions";

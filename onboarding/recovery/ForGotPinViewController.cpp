@@ -276,7 +276,7 @@ void ForGotPinViewController::cardChecked(const CallOutcome& answer, const std::
     Utils::setMaskedCardID(objCard_ ? objCard_->strCardId : Text());
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
     if (auto* passcode = dynamic_cast<PasscodeNewViewController*>(screen.get())) {
-        passcode->setSelectScreen(7);
+        passcode->setSelectScreen(PasscodeMode::chooseNew);
         passcode->setMaskedCardNo(maskedCardNo);
     }
     if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
@@ -328,7 +328,7 @@ void ForGotPinViewController::loadPasscodeNewViewController(bool bankIdMobile) {
     hideLoader();
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
     if (auto* passcode = dynamic_cast<PasscodeNewViewController*>(screen.get())) {
-        passcode->setSelectScreen(7);
+        passcode->setSelectScreen(PasscodeMode::chooseNew);
         passcode->setIsForBankIDMobile(bankIdMobile);
         passcode->setIsForBankID(true);
     }

@@ -199,7 +199,7 @@ void VeriFyMobileNumberViewController::handleValidateOTPforTokenIDCompletionBloc
             Utils::setMobileNumberInKeychain(Utils::getMobileNumber());
             auto passcode = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
             if (auto* screen = dynamic_cast<PasscodeNewViewController*>(passcode.get()))
-                screen->setSelectScreen(kPasscodeSelectScreenLogOn);
+                screen->setSelectScreen(PasscodeMode::logOn);
             if (nav) nav->pushViewController(passcode, true);
         }
         return;
