@@ -121,10 +121,7 @@ std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) 
 
 }  // namespace
 
-P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
-    if (countDownTimer_) countDownTimer_->invalidate();
-    releaseReceiptView();
-}
+P2bProcessPaymentViewController::~P2bProcessPaymentViewController() { releaseReceiptView(); }
 
 std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController::self() {
     return sharedAs<P2bProcessPaymentViewController>();
@@ -561,7 +558,6 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
         return;
     }
     countDownSeconds_ = 1;
-    if (countDownTimer_) countDownTimer_->invalidate();
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     countDownTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
         auto s = weak.lock();
@@ -575,7 +571,6 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
 }
 
 void P2bProcessPaymentViewController::countDownCompleted() {
-    if (countDownTimer_) countDownTimer_->invalidate();
     countDownTimer_.reset();
     // Her purchases are read again unless the request never left the phone:
     // after an unknown outcome she is told to look at them.
@@ -700,7 +695,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
 }
 
 void P2bProcessPaymentViewController::dismissViewController(bool animated) {
-    if (countDownTimer_) countDownTimer_->invalidate();
+    countDownTimer_.reset();
     if (rules().lands == Lands::merchantApp) timeOutObserver_.reset();
     if (isFromTransactionHistory_) {
         dismissViewControllerAnimated(animated);

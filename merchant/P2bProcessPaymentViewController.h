@@ -161,7 +161,7 @@ private:
     std::shared_ptr<PaymentReceptInfoView> viewInapp_;
     PaymentOutcome paymentStatus_ = PaymentOutcome::notFailedYet;
     bool isBankIdRequired_ = false;
-    std::shared_ptr<platform::Timer> countDownTimer_;
+    platform::TimerHandle countDownTimer_;
     int countDownSeconds_ = 0;
     std::shared_ptr<platform::ui::Label> failedTransactionProceedLabel_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapAnywhere_;

@@ -301,7 +301,6 @@ void InitiatePaymentViewController::textViewDidEndEditing(ui::TextView& box) { b
 // ---------------------------------------------------------------- fee
 
 void InitiatePaymentViewController::calltimerForSurchareFee() {
-    if (idleTimer_) idleTimer_->invalidate();
     std::weak_ptr<InitiatePaymentViewController> weak = self();
     idleTimer_ = platform::MainLoop::main().scheduleTimer(kFeeDelay, false, [weak] {
         if (auto screen = weak.lock()) screen->getSurchargeFeeBeforePayment();
@@ -312,7 +311,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
     if (transactionProcess_) {
         const std::string& amount = transactionProcess_->transaction->amount;
         if (!AmountEntryRules::checkIntegerAmount(amount)) return;
-        if (idleTimer_) idleTimer_->invalidate();
+        idleTimer_.reset();
         if (!AmountEntryRules::validateAmount(amount)) return;
         if (!objSurchargeFee_) {
             objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
@@ -327,7 +326,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
     const int type = objSeletedUser_->paymentType;
     if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return;
-    if (idleTimer_) idleTimer_->invalidate();
+    idleTimer_.reset();
     if (!AmountEntryRules::validateAmount(transaction().strTransactionAmount.value_or(""))) return;
     if (!objSurchargeFee_) {
         objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
@@ -579,7 +578,7 @@ void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControlle
 
 void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
     hideKeyBoard();
-    if (idleTimer_) idleTimer_->invalidate();
+    idleTimer_.reset();
     const int origin = transactionProcess_ ? transactionProcess_->enumAplicationNavigation
                        : objSeletedUser_   ? objSeletedUser_->enumAplicationNavigation
                                            : 0;

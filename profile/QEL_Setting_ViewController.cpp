@@ -100,9 +100,7 @@ SettingCustomTableCell::SettingCustomTableCell(const std::string& reuseIdentifie
 
 QEL_Setting_ViewController::QEL_Setting_ViewController() { setStoryboardIdentifier(kQEL_Setting_ViewController); }
 
-QEL_Setting_ViewController::~QEL_Setting_ViewController() {
-    if (afterFingerprint_) afterFingerprint_->invalidate();
-}
+QEL_Setting_ViewController::~QEL_Setting_ViewController() = default;
 
 bool QEL_Setting_ViewController::canAuthenticateByTouchId() {
     auto context = platform::LocalAuthentication::shared();

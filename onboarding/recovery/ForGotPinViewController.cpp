@@ -60,7 +60,6 @@ ui::Color brandColor() { return ui::Color::rgb(0, 114, 114); }
 ForGotPinViewController::ForGotPinViewController() { setStoryboardIdentifier(kForGotPinViewController); }
 
 ForGotPinViewController::~ForGotPinViewController() {
-    if (fetchTimer_) fetchTimer_->invalidate();
     if (tblForgotlist_) {
         tblForgotlist_->setDataSource({});
         tblForgotlist_->setDelegate({});

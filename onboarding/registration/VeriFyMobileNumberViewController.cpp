@@ -46,7 +46,6 @@ VeriFyMobileNumberViewController::VeriFyMobileNumberViewController() {
 }
 
 VeriFyMobileNumberViewController::~VeriFyMobileNumberViewController() {
-    if (timer_) timer_->invalidate();
     if (backgroundView_) backgroundView_->removeFromSuperview();
     if (tableView_) {
         tableView_->setDataSource({});
@@ -248,7 +247,6 @@ void VeriFyMobileNumberViewController::startFreeze() {
     if (window) window->addSubview(backgroundView_);
     otpTxtField_->setUserInteractionEnabled(false);
     otpTxtField_->resignFirstResponder();
-    if (timer_) timer_->invalidate();
     std::weak_ptr<VeriFyMobileNumberViewController> weak = sharedAs<VeriFyMobileNumberViewController>();
     timer_ = platform::MainLoop::main().scheduleTimer(Utils::getOtpFreezeTime(), false, [weak] {
         if (auto self = weak.lock()) self->removeScreen();

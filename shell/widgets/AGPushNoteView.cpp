@@ -190,13 +190,14 @@ void AGPushNoteView::show(const std::optional<std::string>& message, std::functi
                 if (auto delegate = self->pushNoteDelegate_.lock()) delegate->pushNoteDidAppear();
         });
     // An earlier message's timer is left running: it still closes the banner at
+    closeTimer_.letRun();
     // its time (and stops only the timer stored last).
     closeTimer_ = platform::MainLoop::main().scheduleTimer(kCloseAfterSeconds, false, [] { AGPushNoteView::close(); });
 }
 
 void AGPushNoteView::closeBanner(std::function<void()> completion) {
     if (auto delegate = pushNoteDelegate_.lock()) delegate->pushNoteWillDisappear();
-    if (closeTimer_) closeTimer_->invalidate();
+    closeTimer_.stop();
     std::weak_ptr<AGPushNoteView> weakSelf = std::static_pointer_cast<AGPushNoteView>(shared_from_this());
     View::animateWithDuration(
         kSlideUpSeconds, 0, ui::AnimationOptionCurveEaseOut,
