@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocaleNames.h"
 #include "platform/Sandbox.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/Application.h"
 
 #include <sys/utsname.h>
@@ -25,21 +26,18 @@ constexpr const char* kLibraryVersion = "1.4";
 constexpr int kLibraryBuild = 9;
 constexpr const char* kLegacyBackupAttribute = "user.com.apple.MobileBackup";
 
-std::mutex& classMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<WTDCManager>& instanceSlot() {
-    static std::shared_ptr<WTDCManager> instance;
-    return instance;
+// The shared manager, made on first use from any thread.
+platform::Guarded<std::shared_ptr<WTDCManager>>& sharedManager() {
+    static platform::Guarded<std::shared_ptr<WTDCManager>> shared;
+    return shared;
 }
 
 }  // namespace
 
 std::shared_ptr<WTDCManager> WTDCManager::sharedInstance() {
-    std::lock_guard lock(classMutex());
-    auto& instance = instanceSlot();
+    auto& shared = sharedManager();
+    platform::MutexLock lock(shared.mutex);
+    auto& instance = shared.value;
     if (!instance) {
         instance.reset(new WTDCManager());
         instance->init();
@@ -57,9 +55,10 @@ std::shared_ptr<WTDCManager> WTDCManager::instanceIfMade() {
 void WTDCManager::resetForTests() {
     std::shared_ptr<WTDCManager> instance;
     {
-        std::lock_guard lock(classMutex());
-        instance = std::move(instanceSlot());
-        instanceSlot().reset();
+        auto& shared = sharedManager();
+        platform::MutexLock lock(shared.mutex);
+        instance = std::move(shared.value);
+        shared.value.reset();
     }
     if (instance) {
         instance->stopThreads();

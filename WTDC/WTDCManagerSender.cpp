@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CurlTransport.h"
 #include "platform/SynchronousUrlLoading.h"
+#include "platform/ThreadSafety.h"
 
 #include <cxxabi.h>
 #include <dirent.h>
@@ -32,13 +33,10 @@ namespace kesto {
 
 namespace {
 
-std::mutex& transportMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::shared_ptr<platform::UrlTransport>& installedTransport() {
-    static std::shared_ptr<platform::UrlTransport> transport;
-    return transport;
+// The transport tests install, taken by the send thread when it starts.
+platform::Guarded<std::shared_ptr<platform::UrlTransport>>& installedTransport() {
+    static platform::Guarded<std::shared_ptr<platform::UrlTransport>> installed;
+    return installed;
 }
 
 // Characters a URL may hold as they stand; everything else is escaped.
@@ -52,8 +50,9 @@ std::string escapeForUrl(const std::string& text) {
 }  // namespace
 
 void WTDCManager::setTransport(std::shared_ptr<platform::UrlTransport> transport) {
-    std::lock_guard lock(transportMutex());
-    installedTransport() = std::move(transport);
+    auto& installed = installedTransport();
+    platform::MutexLock lock(installed.mutex);
+    installed.value = std::move(transport);
 }
 
 // ---------------------------------------------------------------- pausing
@@ -115,8 +114,9 @@ void WTDCManager::startSendThread() {
     platform::MutexLock lock(sendConditionMutex_);
     if (sendThread_.joinable() || cancelled_) return;
     {
-        std::lock_guard transportLock(transportMutex());
-        transport_ = installedTransport();
+        auto& installed = installedTransport();
+        platform::MutexLock transportLock(installed.mutex);
+        transport_ = installed.value;
     }
     if (!transport_) transport_ = std::make_shared<platform::CurlTransport>(
                           platform::CurlTransportConfig{platform::inlinePoster(), nullptr, {}});

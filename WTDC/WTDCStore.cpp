@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/ThreadSafety.h"
+
 namespace kesto {
 
 namespace {
@@ -119,19 +121,19 @@ void removeStoreFiles(const std::filesystem::path& path) {
 
 // Connections by thread, closed by each thread as it ends.
 struct WTDCStore::Registry {
-    mutable std::mutex mutex;
-    std::unordered_map<std::thread::id, sqlite3*> connections;
-    bool closed = false;
+    mutable platform::Mutex mutex;
+    std::unordered_map<std::thread::id, sqlite3*> connections KESTO_GUARDED_BY(mutex);
+    bool closed KESTO_GUARDED_BY(mutex) = false;
 
     void closeFor(std::thread::id thread) {
-        std::lock_guard lock(mutex);
+        platform::MutexLock lock(mutex);
         auto found = connections.find(thread);
         if (found == connections.end()) return;
         sqlite3_close_v2(found->second);
         connections.erase(found);
     }
     void closeAll() {
-        std::lock_guard lock(mutex);
+        platform::MutexLock lock(mutex);
         for (auto& [thread, db] : connections) sqlite3_close_v2(db);
         connections.clear();
         closed = true;
@@ -176,7 +178,7 @@ WTDCStore::~WTDCStore() { registry_->closeAll(); }
 sqlite3* WTDCStore::connection() {
     const auto thread = std::this_thread::get_id();
     {
-        std::lock_guard lock(registry_->mutex);
+        platform::MutexLock lock(registry_->mutex);
         if (registry_->closed) return nullptr;
         auto found = registry_->connections.find(thread);
         if (found != registry_->connections.end()) return found->second;
@@ -184,7 +186,7 @@ sqlite3* WTDCStore::connection() {
     sqlite3* db = openConnection(path_);
     if (!db) return nullptr;
     {
-        std::lock_guard lock(registry_->mutex);
+        platform::MutexLock lock(registry_->mutex);
         if (registry_->closed) {
             sqlite3_close_v2(db);
             return nullptr;
@@ -199,7 +201,7 @@ sqlite3* WTDCStore::connection() {
 }
 
 size_t WTDCStore::openConnections() const {
-    std::lock_guard lock(registry_->mutex);
+    platform::MutexLock lock(registry_->mutex);
     return registry_->connections.size();
 }
 

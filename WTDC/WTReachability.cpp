@@ -1,6 +1,7 @@
 #include "WTDC/WTReachability.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ThreadSafety.h"
 
 namespace kesto {
 
@@ -8,20 +9,18 @@ namespace {
 
 constexpr uint32_t kIsDirect = 1u << 17;
 
-std::mutex& factoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-WTReachability::ProviderFactory& installedFactory() {
-    static WTReachability::ProviderFactory factory;
-    return factory;
+// The factory tests install, read by whichever thread makes an object.
+platform::Guarded<WTReachability::ProviderFactory>& installedFactory() {
+    static platform::Guarded<WTReachability::ProviderFactory> installed;
+    return installed;
 }
 
 }  // namespace
 
 void WTReachability::setProviderFactory(ProviderFactory factory) {
-    std::lock_guard lock(factoryMutex());
-    installedFactory() = std::move(factory);
+    auto& installed = installedFactory();
+    platform::MutexLock lock(installed.mutex);
+    installed.value = std::move(factory);
 }
 
 WTReachability::WTReachability(std::shared_ptr<platform::NetworkReachabilityProvider> provider, bool localWiFi)
@@ -34,8 +33,9 @@ WTReachability::~WTReachability() {
 std::shared_ptr<WTReachability> WTReachability::make(platform::ReachabilityTarget target, bool localWiFi) {
     ProviderFactory factory;
     {
-        std::lock_guard lock(factoryMutex());
-        factory = installedFactory();
+        auto& installed = installedFactory();
+        platform::MutexLock lock(installed.mutex);
+        factory = installed.value;
     }
     auto provider = factory ? factory(target) : platform::makeLinuxNetworkReachability(target);
     return std::shared_ptr<WTReachability>(new WTReachability(std::move(provider), localWiFi));

@@ -3,12 +3,12 @@
 namespace kesto {
 
 void SimulatedNetwork::setReachable(bool reachable) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     reachable_ = reachable;
 }
 
 bool SimulatedNetwork::reachable() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return reachable_;
 }
 

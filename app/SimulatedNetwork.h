@@ -4,7 +4,7 @@
 // machine's own network. The simulated device switches it to play a lost and
 // returning connection. Thread-safe: the flag is read from the reachability
 // watcher's side.
-#include <mutex>
+#include "platform/ThreadSafety.h"
 
 #include "platform/NetworkReachability.h"
 
@@ -22,8 +22,8 @@ public:
     void stop() override {}
 
 private:
-    mutable std::mutex mutex_;
-    bool reachable_ = true;
+    mutable platform::Mutex mutex_;
+    bool reachable_ KESTO_GUARDED_BY(mutex_) = true;
 };
 
 }  // namespace kesto

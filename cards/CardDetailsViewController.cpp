@@ -199,7 +199,8 @@ void CardDetailsViewController::finishRegistration(const CallOutcome& outcome) {
     CustomerProfile::customerProfileShareInsatnce()->setCreditCard(parser.objCardDetail());
     if (cardDetailScreenName_ == registration) {
         auto list = Utils::getViewControllerObjectFromStoryBoard(kPaymentSourceViewController);
-        if (auto screen = std::dynamic_pointer_cast<PaymentSourceScreen>(list)) screen->setSelectScreen(0);
+        if (auto screen = std::dynamic_pointer_cast<PaymentSourceScreen>(list))
+            screen->setSelectScreen(PaymentSourceMode::registration);
         if (auto nav = navigationController(); nav && list) nav->pushViewController(list, true);
     } else {
         close();

@@ -106,10 +106,7 @@ void D3SecureVerifyViewController::didFailLoadWithError(ui::WebView&, const ui::
     loadEnded();
 }
 
-void D3SecureVerifyViewController::stopLoadWatch() {
-    if (loadTimeout_) loadTimeout_->invalidate();
-    loadTimeout_.reset();
-}
+void D3SecureVerifyViewController::stopLoadWatch() { loadTimeout_.reset(); }
 
 void D3SecureVerifyViewController::loadEnded() {
     stopLoadWatch();

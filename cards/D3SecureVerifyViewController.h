@@ -69,7 +69,7 @@ private:
     // The outcome went to the delegate: the page takes no more taps or addresses.
     bool hasReported_ = false;
     // Stops the load in progress once the page's time-out has passed.
-    std::shared_ptr<platform::Timer> loadTimeout_;
+    platform::TimerHandle loadTimeout_;
 };
 
 }  // namespace kesto

@@ -76,16 +76,16 @@ void PaymentSourceViewController::viewDidLoad() {
     root->addSubview(addCardTable_);
 
     switch (selectScreen_) {
-        case 0:
+        case PaymentSourceMode::registration:
             setLeftButton("CANCEL_BUTTON_TEXT", &PaymentSourceViewController::cancelBtnAction);
             setRightButton("NEXT_BUTTON_TEXT", &PaymentSourceViewController::nextBtnClicked);
             break;
-        case 1:
-        case 2:
+        case PaymentSourceMode::oneCard:
+        case PaymentSourceMode::duringPayment:
             setLeftButton("CANCEL_BUTTON_TEXT", &PaymentSourceViewController::doneBtnAction);
             setRightButton("EDIT_BUTTON_TEXT", &PaymentSourceViewController::editBtnClicked);
             break;
-        case 3:
+        case PaymentSourceMode::profileCards:
             customBackButton(bridge::localized("PROFILE_BUTTON_TEXT"));
             setRightButton("EDIT_BUTTON_TEXT", &PaymentSourceViewController::editBtnClicked);
             break;
@@ -93,20 +93,21 @@ void PaymentSourceViewController::viewDidLoad() {
             return;
     }
     enableNextButton();
-    addCardTable_->setScrollEnabled(selectScreen_ != 0);
+    addCardTable_->setScrollEnabled(selectScreen_ != PaymentSourceMode::registration);
 }
 
 void PaymentSourceViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
     isEditingMode_ = false;
     objCard_ = CustomerProfile::customerProfileShareInsatnce()->creditCard();
-    if (selectScreen_ == 0) {
+    if (selectScreen_ == PaymentSourceMode::registration) {
         addCardTable_->reloadData();
         return;
     }
     callGetAllPaymentSourceService();
     setRightButton("EDIT_BUTTON_TEXT", &PaymentSourceViewController::editBtnClicked);
-    if (selectScreen_ == 3) customBackButton(bridge::localized("PROFILE_BUTTON_TEXT"));
+    if (selectScreen_ == PaymentSourceMode::profileCards)
+        customBackButton(bridge::localized("PROFILE_BUTTON_TEXT"));
     enableNextButton();
     isMoreCards_ = paymentSourceDetailsArray_.size() > 1;
     addCardTable_->reloadData();
@@ -149,12 +150,14 @@ void PaymentSourceViewController::cancelBtnAction() { cancelButtonClickToRoot();
 
 void PaymentSourceViewController::nextBtnClicked() {
     auto passcode = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
-    if (auto screen = std::dynamic_pointer_cast<PasscodeScreen>(passcode)) screen->setSelectScreen(0);
+    if (auto screen = std::dynamic_pointer_cast<PasscodeScreen>(passcode))
+        screen->setSelectScreen(PasscodeMode::chooseFirst);
     if (auto nav = navigationController(); nav && passcode) nav->pushViewController(passcode, true);
 }
 
 void PaymentSourceViewController::doneBtnAction() {
-    if (selectScreen_ == 2 || selectScreen_ == 4) {
+    if (selectScreen_ == PaymentSourceMode::duringPayment ||
+        selectScreen_ == PaymentSourceMode::duringPaymentToo) {
         if (auto delegate = delegate_.lock()) delegate->paymentSourceCompleted(true, objCard_);
         dismissViewControllerAnimated(true);
         return;
@@ -182,8 +185,10 @@ void PaymentSourceViewController::editingDoneBtnClicked() {
     setRightButton("EDIT_BUTTON_TEXT", &PaymentSourceViewController::editBtnClicked);
     enableNextButton();
     if (auto nav = navigationController()) nav->setToolbarHidden(true, true);
-    if (selectScreen_ == 3) customBackButton(bridge::localized("PROFILE_BUTTON_TEXT"));
-    if (selectScreen_ == 2) setLeftButton("CANCEL_BUTTON_TEXT", &PaymentSourceViewController::doneBtnAction);
+    if (selectScreen_ == PaymentSourceMode::profileCards)
+        customBackButton(bridge::localized("PROFILE_BUTTON_TEXT"));
+    if (selectScreen_ == PaymentSourceMode::duringPayment)
+        setLeftButton("CANCEL_BUTTON_TEXT", &PaymentSourceViewController::doneBtnAction);
     addCardTable_->reloadData();
 }
 
@@ -242,7 +247,7 @@ void PaymentSourceViewController::btnSelectCardClick(ui::Button& sender) {
     // Only the first two rows are ever reset, as the list holds two cards at most.
     int otherRow = -1;
     if (tag == kCheckButtonTagOffset) {
-        if (selectScreen_ != 0 && isMoreCards_) otherRow = 1;
+        if (selectScreen_ != PaymentSourceMode::registration && isMoreCards_) otherRow = 1;
     } else {
         otherRow = 0;
     }
@@ -515,7 +520,9 @@ std::shared_ptr<ui::TableViewCell> PaymentSourceViewController::cellForRowAtInde
 
 std::optional<std::string> PaymentSourceViewController::titleForHeaderInSection(ui::TableView&, int section) {
     if (section != 0) return std::nullopt;
-    return selectScreen_ == 0 ? std::string() : upper(bridge::localized("DEFAULT_PAYMENT_CARD_TEXT"));
+    return selectScreen_ == PaymentSourceMode::registration
+               ? std::string()
+               : upper(bridge::localized("DEFAULT_PAYMENT_CARD_TEXT"));
 }
 
 std::optional<double> PaymentSourceViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
@@ -528,13 +535,14 @@ std::optional<double> PaymentSourceViewController::heightForHeaderInSection(ui::
 
 std::optional<double> PaymentSourceViewController::heightForFooterInSection(ui::TableView&, int section) {
     if (section == 1) return 60.0;
-    if (selectScreen_ == 0) return view()->frame().size.height - 250;
+    if (selectScreen_ == PaymentSourceMode::registration) return view()->frame().size.height - 250;
     return 0.0;
 }
 
 std::shared_ptr<ui::View> PaymentSourceViewController::viewForFooterInSection(ui::TableView& table, int section) {
     if (section == 1) return instructionFooter(60);
-    if (selectScreen_ == 0) return instructionFooter(*heightForFooterInSection(table, 0));
+    if (selectScreen_ == PaymentSourceMode::registration)
+        return instructionFooter(*heightForFooterInSection(table, 0));
     return nullptr;
 }
 

@@ -102,7 +102,10 @@ public:
                                                                    platform::ui::IndexPath) override;
 
 private:
-    bool listsAllCards() const { return selectScreen_ == 2 || selectScreen_ == 3; }
+    bool listsAllCards() const {
+        return selectScreen_ == PaymentSourceMode::duringPayment ||
+               selectScreen_ == PaymentSourceMode::profileCards;
+    }
     std::shared_ptr<CardInfoBO> cardAtRow(int row) const;
     void setToolbar();
     void setRightButton(const std::string& key, void (PaymentSourceViewController::*action)());

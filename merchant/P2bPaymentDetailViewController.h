@@ -53,7 +53,7 @@ public:
     // Animation fields the page declares; nothing makes, runs or reads them.
     std::shared_ptr<platform::ui::View> cloudView;
     std::shared_ptr<platform::ui::ImageView> imgLineAnimation;
-    std::shared_ptr<platform::Timer> timeranimation;
+    platform::TimerHandle timeranimation;
     bool invalidAnimation = false;
 
 private:

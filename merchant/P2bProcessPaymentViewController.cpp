@@ -119,15 +119,9 @@ std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) 
     return response ? response->responseInfo() : nullptr;
 }
 
-// 9136: the back end's transaction limit is reached; BankID lifts it.
-constexpr int kTransactionLimitReached = 9136;
-
 }  // namespace
 
-P2bProcessPaymentViewController::~P2bProcessPaymentViewController() {
-    if (countDownTimer_) countDownTimer_->invalidate();
-    releaseReceiptView();
-}
+P2bProcessPaymentViewController::~P2bProcessPaymentViewController() { releaseReceiptView(); }
 
 std::shared_ptr<P2bProcessPaymentViewController> P2bProcessPaymentViewController::self() {
     return sharedAs<P2bProcessPaymentViewController>();
@@ -219,8 +213,8 @@ void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
 void P2bProcessPaymentViewController::checkBankIdRequired() {
     newDeviceObserver_.reset();
     auto inApp = InAppPaymentAnswer::shared();
-    if (inApp && inApp->intErrorTag() == kTransactionLimitReached) {
-        inApp->setIntErrorTag(0);
+    if (inApp && inApp->intErrorTag() == InAppPaymentAnswer::kBankIdFirstTag) {
+        inApp->setIntErrorTag(InAppPaymentAnswer::kNoErrorTag);
         isBankIdRequired_ = true;
         showBankIdAlert();
     }
@@ -257,7 +251,9 @@ void P2bProcessPaymentViewController::designNavigationBar() {
         customBackButton(localized(kind.backTitle));
     } else {
         const int code = transactionInProcess_->enumAplicationNavigation;
-        const bool cameHome = !isFromTransactionHistory_ && !isFromDuePaymentsTab_ && (code == 3 || code == 5);
+        const bool cameHome =
+            !isFromTransactionHistory_ && !isFromDuePaymentsTab_ &&
+            (code == MerchantNavigation::peopleTab || code == MerchantNavigation::resumedAfterLogOn);
         customBackButton(localized(cameHome ? "HOME_SCREEN_TITLE" : "BACK_BUTTON_TITLE"));
     }
     if (kind.right == Right::reject)
@@ -395,7 +391,8 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
             return;
         }
         if (answer == Answer::inAppProcess) s->hideLoader();
-        if (answer != Answer::tillAuthenticate && intResponseCode(response) == kTransactionLimitReached) {
+        if (answer != Answer::tillAuthenticate &&
+            intResponseCode(response) == ReplyCode::transactionLimitReached) {
             s->askForBankIdAgain();
             return;
         }
@@ -566,7 +563,6 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
         return;
     }
     countDownSeconds_ = 1;
-    if (countDownTimer_) countDownTimer_->invalidate();
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     countDownTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
         auto s = weak.lock();
@@ -580,7 +576,6 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
 }
 
 void P2bProcessPaymentViewController::countDownCompleted() {
-    if (countDownTimer_) countDownTimer_->invalidate();
     countDownTimer_.reset();
     // Her purchases are read again unless the request never left the phone:
     // after an unknown outcome she is told to look at them.
@@ -705,7 +700,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
 }
 
 void P2bProcessPaymentViewController::dismissViewController(bool animated) {
-    if (countDownTimer_) countDownTimer_->invalidate();
+    countDownTimer_.reset();
     if (rules().lands == Lands::merchantApp) timeOutObserver_.reset();
     if (isFromTransactionHistory_) {
         dismissViewControllerAnimated(animated);

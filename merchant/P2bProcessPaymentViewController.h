@@ -120,7 +120,8 @@ private:
     void designNavigationBar();
     void checkBankIdRequired();
     void showBankIdAlert();
-    // 9136 in an answer: the screen as it opened, and the BankID question.
+    // The transaction limit reached (ReplyCode::transactionLimitReached) in an
+    // answer: the screen as it opened, and the BankID question.
     void askForBankIdAgain();
     // Pay and the bar buttons go while a request runs or the screen leaves.
     void takeNoMoreActions();
@@ -130,7 +131,7 @@ private:
     void approve();
     void reject();
     // Every payment answer: success, the mandatory error handling once,
-    // 9136, then the failure outcome.
+    // the transaction limit reached, then the failure outcome.
     void answered(Answer answer, const std::shared_ptr<Response>& response);
     // From the due-payments list back to it; otherwise the pending payment
     // is dropped and the screen is left.
@@ -160,7 +161,7 @@ private:
     std::shared_ptr<PaymentReceptInfoView> viewInapp_;
     PaymentOutcome paymentStatus_ = PaymentOutcome::notFailedYet;
     bool isBankIdRequired_ = false;
-    std::shared_ptr<platform::Timer> countDownTimer_;
+    platform::TimerHandle countDownTimer_;
     int countDownSeconds_ = 0;
     std::shared_ptr<platform::ui::Label> failedTransactionProceedLabel_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapAnywhere_;

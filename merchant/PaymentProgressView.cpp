@@ -7,9 +7,7 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-PaymentProgressView::~PaymentProgressView() {
-    if (progressTimer_) progressTimer_->invalidate();
-}
+PaymentProgressView::~PaymentProgressView() = default;
 
 void PaymentProgressView::initialize() {
     maximumLength = 3;
@@ -25,7 +23,6 @@ void PaymentProgressView::initialize() {
 void PaymentProgressView::startAnimation() {
     timerCount_ = 0;
     setNeedsDisplay();
-    if (progressTimer_) progressTimer_->invalidate();
     std::weak_ptr<PaymentProgressView> weak = std::static_pointer_cast<PaymentProgressView>(shared_from_this());
     progressTimer_ = platform::MainLoop::main().scheduleTimer(1.0, true, [weak] {
         if (auto self = weak.lock()) self->handleProgressTimer();
@@ -39,7 +36,6 @@ void PaymentProgressView::handleProgressTimer() {
 
 void PaymentProgressView::stopAnimation() {
     if (!progressTimer_) return;
-    progressTimer_->invalidate();
     progressTimer_.reset();
     timerCount_ = 0;
     setNeedsDisplay();

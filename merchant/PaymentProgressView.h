@@ -48,7 +48,7 @@ public:
     void drawCircle(platform::ui::Canvas& canvas) const;
 
 private:
-    std::shared_ptr<platform::Timer> progressTimer_;
+    platform::TimerHandle progressTimer_;
     int32_t timerCount_ = 0;
     std::shared_ptr<platform::ui::View> dotView_;
 };

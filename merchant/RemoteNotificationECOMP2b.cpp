@@ -31,7 +31,7 @@ std::shared_ptr<RemoteNotificationECOMP2b> RemoteNotificationECOMP2b::sharedNoti
 }
 
 void RemoteNotificationECOMP2b::resetForTests() {
-    if (auto& slot = sharedSlot(); slot && slot->startTimer_) slot->startTimer_->invalidate();
+    if (auto& slot = sharedSlot()) slot->startTimer_.reset();
     sharedSlot().reset();
 }
 
@@ -132,8 +132,8 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     }
     if (requestDetails && result->merchant->enumTypeOfMerchant == MerchantType::till)
         result->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;
-    if (result != payment) AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(result));
-    if (startTimer_) startTimer_->invalidate();
+    if (result != payment)
+        AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(result));
     startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
 }
 

@@ -47,7 +47,7 @@ private:
                          const std::shared_ptr<Response>& response);
     void failed(const std::shared_ptr<Response>& response);
 
-    std::shared_ptr<platform::Timer> startTimer_;
+    platform::TimerHandle startTimer_;
 };
 
 }  // namespace kesto

@@ -20,6 +20,7 @@
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 
 namespace kesto {
@@ -33,9 +34,9 @@ namespace {
 constexpr size_t kMaxPictureBytes = 8u * 1024u * 1024u;
 
 // Held for the whole of a decode, hand-back included, so decodes never run
-// side by side. The main loop never takes it.
-std::mutex& decodeLock() {
-    static std::mutex lock;
+// side by side; it guards no data. The main loop never takes it.
+platform::CallSerialiser& decodeOneAtATime() {
+    static platform::CallSerialiser lock;
     return lock;
 }
 
@@ -182,7 +183,7 @@ void AsyncImageConnection::finished(uint64_t exchange) {
     data_.clear();
     mainLoop_ = platform::MainLoop::mainShared();
     platform::BackgroundExecutor::shared()->async([self = shared_from_this(), data = std::move(data)] {
-        std::lock_guard lock(decodeLock());
+        std::lock_guard lock(decodeOneAtATime());
         self->processDataInBackground(data);
     });
 }

@@ -13,6 +13,7 @@
 #include "model/CustomerProfileHost.h"
 #include "platform/Json.h"
 #include "platform/TextCompare.h"
+#include "platform/ThreadSafety.h"
 
 namespace kesto {
 
@@ -21,13 +22,8 @@ using platform::Value;
 
 namespace {
 
-struct SharedProfile {
-    std::mutex mutex;
-    std::shared_ptr<CustomerProfile> instance;
-};
-
-SharedProfile& sharedProfile() {
-    static SharedProfile shared;
+platform::Guarded<std::shared_ptr<CustomerProfile>>& sharedProfile() {
+    static platform::Guarded<std::shared_ptr<CustomerProfile>> shared;
     return shared;
 }
 
@@ -121,21 +117,21 @@ CustomerProfile::~CustomerProfile() = default;
 
 std::shared_ptr<CustomerProfile> CustomerProfile::customerProfileShareInsatnce() {
     auto& shared = sharedProfile();
-    std::lock_guard lock(shared.mutex);
-    if (!shared.instance) {
-        shared.instance = std::make_shared<CustomerProfile>();
-        LockScreenTokenHolder::setShared(shared.instance);
-        Utils::setMobileNumberSink(shared.instance);
+    platform::MutexLock lock(shared.mutex);
+    if (!shared.value) {
+        shared.value = std::make_shared<CustomerProfile>();
+        LockScreenTokenHolder::setShared(shared.value);
+        Utils::setMobileNumberSink(shared.value);
     }
-    return shared.instance;
+    return shared.value;
 }
 
 void CustomerProfile::resetForTests() {
     std::shared_ptr<CustomerProfile> dropped;
     {
         auto& shared = sharedProfile();
-        std::lock_guard lock(shared.mutex);
-        dropped = std::move(shared.instance);
+        platform::MutexLock lock(shared.mutex);
+        dropped = std::move(shared.value);
     }
     if (dropped) dropped->cancelAllWebresponce();
 }
@@ -208,9 +204,9 @@ std::shared_ptr<CardInfoBO> CustomerProfile::getDefaultCard() const {
 }
 
 int32_t CustomerProfile::getInvoiceStatusFromServerValue(const Text& value) {
-    if (value == "Y") return 1;
-    if (value == "N") return 2;
-    return 3;
+    if (value == "Y") return InvoiceChoice::receives;
+    if (value == "N") return InvoiceChoice::doesNotReceive;
+    return InvoiceChoice::notChosen;
 }
 
 void CustomerProfile::cancelAllWebresponce() {

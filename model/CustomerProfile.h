@@ -38,6 +38,7 @@
 #include "foundation/Types.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "model/CardInfoBO.h"
+#include "model/InvoiceChoice.h"
 #include "platform/Decimal.h"
 #include "platform/Value.h"
 #include "platform/ui/AlertView.h"
@@ -92,7 +93,8 @@ public:
     platform::ui::ImagePtr getCardType() const;
     // The first card of the list marked default; nil when none is.
     std::shared_ptr<CardInfoBO> getDefaultCard() const;
-    // "Y" 1, "N" 2, anything else (nil included) 3.
+    // "Y" receives, "N" doesNotReceive, anything else (nil included) notChosen
+    // (InvoiceChoice).
     static int32_t getInvoiceStatusFromServerValue(const Text& value);
     // Gives up every running call; their blocks never run.
     void cancelAllWebresponce();

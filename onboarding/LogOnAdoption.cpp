@@ -3,14 +3,10 @@
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/SessionValues.h"
+#include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 
 namespace kesto {
-
-namespace {
-constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
-constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
-}  // namespace
 
 void adoptLoggedOnSession(const LoginP2PUserParser& parser, const Bytes& nextKey) {
     bridge::setUserDefaultText(kLaunchedFirstTimeKey, kLaunchedFirstTimeValue);

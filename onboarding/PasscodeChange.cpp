@@ -48,7 +48,7 @@ bool PasscodeNewViewController::repliedElseAlert(const CallOutcome& answer) {
 
 void PasscodeNewViewController::validateTypedPasscode() {
     Utils::checkNetworkConnection();
-    const bool verifyOnly = selectScreen_ == 9;
+    const bool verifyOnly = selectScreen_ == PasscodeMode::confirmAction;
     isWebServiceCalling_ = true;  // the typed passcode is fixed until the answer
     auto service = std::make_shared<ProfileServiceAccess>();
     service->validatePINForTokenID(Utils::getTokenID(), Utils::encryptData(controls_.passcodeView->mutablePasscode()),
@@ -68,7 +68,7 @@ void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answe
     if (code == ReplyCode::success) {
         existingPIN_ = controls_.passcodeView->mutablePasscode();
         if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
-        selectScreen_ = 5;
+        selectScreen_ = PasscodeMode::changeNew;
         lblSuggestion_->setHidden(false);
         setLine("ENTER_NEW_PIN_TITLE");
         clearEntry();

@@ -79,10 +79,7 @@ PasscodeEntry::PasscodeEntry(std::shared_ptr<PasscodeField> dots, double delay, 
 
 PasscodeEntry::~PasscodeEntry() { cancelJudgement(); }
 
-void PasscodeEntry::cancelJudgement() {
-    if (judgement_) judgement_->invalidate();
-    judgement_.reset();
-}
+void PasscodeEntry::cancelJudgement() { judgement_.reset(); }
 
 bool PasscodeEntry::change(const std::string& replacement) {
     if (replacement.empty()) {

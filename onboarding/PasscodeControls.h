@@ -64,7 +64,7 @@ private:
     std::shared_ptr<PasscodeField> dots_;
     double delay_;
     std::function<void()> judge_;
-    std::shared_ptr<platform::Timer> judgement_;
+    platform::TimerHandle judgement_;
 };
 
 }  // namespace kesto

@@ -251,7 +251,7 @@ void PasscodeNewViewController::termsAcceptedWithSuccess(bool success) {
         return;
     }
     controls_.passcodeView->setMutablePasscode(tempPassString_);
-    selectScreen_ = kPasscodeSelectScreenLogOn;
+    selectScreen_ = PasscodeMode::logOn;
     isForTermsAccepted_ = true;
     // The second log-on goes the way the first did: a fingerprint log-on
     // again proves the fingerprint, never an empty passcode.

@@ -75,7 +75,7 @@ void PasscodeNewViewController::initializeControls() {
     const double width = root->frame().size.width;
     root->setBackgroundColor(ui::Color::rgb(249, 249, 249));
 
-    if (selectScreen_ == kPasscodeSelectScreenLogOn) {
+    if (selectScreen_ == PasscodeMode::logOn) {
         navigationItem().setHidesBackButton(true);
         setNavigationTitleImage();
     } else {
@@ -87,9 +87,11 @@ void PasscodeNewViewController::initializeControls() {
         // Cancel reads white on the teal bar, as every other screen's Cancel;
         // left in the bar's default tint it was blue on teal.
         changeColorRightButtombar();
-        setTitle(selectScreen_ == 3 ? bridge::localized("Change PIN-Code") : "Set your pin");
-        if (selectScreen_ == 0 || selectScreen_ == 7) setTitle(bridge::localized("SET_YOUR_PIN_TITLE"));
-        if (selectScreen_ == 3) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));
+        setTitle(selectScreen_ == PasscodeMode::changeCurrent ? bridge::localized("Change PIN-Code")
+                                                              : "Set your pin");
+        if (selectScreen_ == PasscodeMode::chooseFirst || selectScreen_ == PasscodeMode::chooseNew)
+            setTitle(bridge::localized("SET_YOUR_PIN_TITLE"));
+        if (selectScreen_ == PasscodeMode::changeCurrent) setTitle(bridge::localized("CHANGE_PIN_CODE_TEXT"));
     }
 
     controls_ = PasscodeControls::build(root, std::shared_ptr<ui::TextFieldDelegate>(strongSelf()),
@@ -103,13 +105,13 @@ void PasscodeNewViewController::initializeControls() {
 
     changePINLabel_ = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {width, 30}});
     changePINLabel_->setHidden(true);
-    if (selectScreen_ == 0) {
+    if (selectScreen_ == PasscodeMode::chooseFirst) {
         changePINLabel_->setText(bridge::localized("PIN_CHANGE_TEXT"));
         changePINLabel_->setFont(ui::Font::systemFont(12));
         changePINLabel_->setTextColor(ui::Color{1, 1, 1, 0.5});
         changePINLabel_->setHidden(false);
         controls_.dummyTextField->setInputAccessoryView(changePINLabel_);
-    } else if (selectScreen_ == 7) {
+    } else if (selectScreen_ == PasscodeMode::chooseNew) {
         controls_.dummyTextField->setInputAccessoryView(changePINLabel_);
     }
 
@@ -123,14 +125,23 @@ void PasscodeNewViewController::initializeControls() {
     lblSuggestion_->setFont(ui::Font::systemFont(10));
     lblSuggestion_->setTextColor(ui::Color::rgb(0, 114, 114));
     lblSuggestion_->setTextAlignment(ui::TextAlignment::Center);
-    lblSuggestion_->setHidden(!(selectScreen_ == 0 || selectScreen_ == 7));
+    lblSuggestion_->setHidden(
+        !(selectScreen_ == PasscodeMode::chooseFirst || selectScreen_ == PasscodeMode::chooseNew));
     root->addSubview(lblSuggestion_);
 
     switch (selectScreen_) {
-        case 2: setLine("ENTER_EXISTING_PIN_TITLE"); break;
-        case 3: setLine("CURRENT_PIN_TITLE"); break;
-        case 7: setLine("SET_NEW_PIN"); break;
-        case 0: setLine("ENTER_PIN_REGISTRATION_TITLE"); break;
+        case PasscodeMode::logOn:
+            setLine("ENTER_EXISTING_PIN_TITLE");
+            break;
+        case PasscodeMode::changeCurrent:
+            setLine("CURRENT_PIN_TITLE");
+            break;
+        case PasscodeMode::chooseNew:
+            setLine("SET_NEW_PIN");
+            break;
+        case PasscodeMode::chooseFirst:
+            setLine("ENTER_PIN_REGISTRATION_TITLE");
+            break;
         default: break;
     }
 }
@@ -140,7 +151,7 @@ void PasscodeNewViewController::viewWillAppear(bool animated) {
     if (auto app = ui::Application::shared()) app->setStatusBarStyle(ui::StatusBarStyle::Default);
     if (isForTermsAccepted_) return;
     isWebServiceCalling_ = false;
-    if (selectScreen_ == kPasscodeSelectScreenLogOn && !isGodirectlyPaymentScreen_) {
+    if (selectScreen_ == PasscodeMode::logOn && !isGodirectlyPaymentScreen_) {
         showForgotIcon();
         observeBankIdNotification();
         lblSuggestion_->setHidden(true);
@@ -151,7 +162,7 @@ void PasscodeNewViewController::viewWillAppear(bool animated) {
 void PasscodeNewViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     showKeyboard();
-    if (selectScreen_ == kPasscodeSelectScreenLogOn && !isGodirectlyPaymentScreen_) {
+    if (selectScreen_ == PasscodeMode::logOn && !isGodirectlyPaymentScreen_) {
         showForgotIcon();
         lblSuggestion_->setHidden(true);
     }
@@ -220,39 +231,42 @@ void PasscodeNewViewController::ValidatethePINCode() {
     if (!entry_->isComplete()) return;
     const std::string entry = controls_.passcodeView->mutablePasscode();
     switch (selectScreen_) {
-        case 0:
-            judgeNewPasscode(1, "CONFIRM_PIN");
+        case PasscodeMode::chooseFirst:
+            judgeNewPasscode(PasscodeMode::confirmFirst, "CONFIRM_PIN");
             break;
-        case 5:
-            judgeNewPasscode(6, "RE-ENTER_NEW_PIN_TITLE");
+        case PasscodeMode::changeNew:
+            judgeNewPasscode(PasscodeMode::changeConfirm, "RE-ENTER_NEW_PIN_TITLE");
             break;
-        case 7:
-            judgeNewPasscode(8, "CONFIRM_PIN_TITLE");
+        case PasscodeMode::chooseNew:
+            judgeNewPasscode(PasscodeMode::confirmNew, "CONFIRM_PIN_TITLE");
             break;
-        case 1:
+        case PasscodeMode::confirmFirst:
             if (entry == tempPasscodeString_) addPasscode();
-            else confirmMismatch(0);
+            else
+                confirmMismatch(PasscodeMode::chooseFirst);
             break;
-        case 6:
+        case PasscodeMode::changeConfirm:
             if (entry == tempPasscodeString_) updatePasscode();
-            else confirmMismatch(5);
+            else
+                confirmMismatch(PasscodeMode::changeNew);
             break;
-        case 8:
-            if (entry != tempPasscodeString_) confirmMismatch(7);
+        case PasscodeMode::confirmNew:
+            if (entry != tempPasscodeString_)
+                confirmMismatch(PasscodeMode::chooseNew);
             else if (isForBankID_) reactivateProfileByBankID();
             else reactivateProfileByCard();
             break;
-        case 3:
-        case 9:
+        case PasscodeMode::changeCurrent:
+        case PasscodeMode::confirmAction:
             validateTypedPasscode();
             break;
-        case kPasscodeSelectScreenLogOn:
+        case PasscodeMode::logOn:
             Utils::checkNetworkConnection();
             withRequestToken([weak = weakSelf()] {
                 if (auto self = weak.lock()) self->loginUser();
             });
             break;
-        default:  // 4 does nothing
+        default:  // none does nothing
             break;
     }
 }
@@ -265,13 +279,14 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
         return;
     }
     // A change must choose another passcode than the current one.
-    if (selectScreen_ == 5 && entry == existingPIN_) {
+    if (selectScreen_ == PasscodeMode::changeNew && entry == existingPIN_) {
         showError(bridge::localized("ERROR_SAME_PIN"));
         clearEntry();
         return;
     }
     wrongAttempts_ = 0;
-    if (selectScreen_ == 7) trackWebTrendEventsWithEventDescription("Forgot pin", "Set new PIN", 11);
+    if (selectScreen_ == PasscodeMode::chooseNew)
+        trackWebTrendEventsWithEventDescription("Forgot pin", "Set new PIN", 11);
     if (auto nav = navigationController()) nav->view()->layer().addAnimation(showPushAnimationFromRight(), "animation");
     selectScreen_ = confirmMode;
     setLine(confirmLine);
@@ -280,7 +295,7 @@ void PasscodeNewViewController::judgeNewPasscode(int confirmMode, const std::str
     controls_.passcodeView->hideRoundBorder();
     controls_.wrongPasswordLabel->setHidden(true);
     lblSuggestion_->setHidden(true);
-    if (confirmMode == 8) changePINLabel_->setHidden(true);
+    if (confirmMode == PasscodeMode::confirmNew) changePINLabel_->setHidden(true);
 }
 
 void PasscodeNewViewController::confirmMismatch(int firstMode) {
@@ -296,7 +311,7 @@ void PasscodeNewViewController::confirmMismatch(int firstMode) {
     controls_.passcodeView->hideRoundBorder();
     controls_.wrongPasswordLabel->setHidden(true);
     lblSuggestion_->setHidden(false);
-    if (firstMode == 5) wrongAttempts_ = 0;
+    if (firstMode == PasscodeMode::changeNew) wrongAttempts_ = 0;
 }
 
 void PasscodeNewViewController::clearEntry() {
@@ -382,9 +397,9 @@ void PasscodeNewViewController::cancelButtonClicked() {
     auto nav = navigationController();
     if (!nav) return;
     switch (selectScreen_) {
-        case 3:
-        case 5:
-        case 6: {
+        case PasscodeMode::changeCurrent:
+        case PasscodeMode::changeNew:
+        case PasscodeMode::changeConfirm: {
             // Back to the settings screen, however many screens lie between.
             const auto& stack = nav->viewControllers();
             auto settings = std::find_if(stack.begin(), stack.end(), [](const auto& screen) {
@@ -399,14 +414,14 @@ void PasscodeNewViewController::cancelButtonClicked() {
             if (found != stack.begin() && found != stack.end()) nav->popToViewController(*(found - 1), true);
             break;
         }
-        case 7:
-        case 8:
+        case PasscodeMode::chooseNew:
+        case PasscodeMode::confirmNew:
             nav->popViewControllerAnimated(true);
             break;
-        case 9:
+        case PasscodeMode::confirmAction:
             nav->popToRootViewControllerAnimated(true);
             break;
-        default:  // 0, 1, 4: ask before abandoning the set-up
+        default:  // chooseFirst, confirmFirst, none: ask before abandoning the set-up
             cancelButtonClickToRoot();
             break;
     }
@@ -426,7 +441,7 @@ void PasscodeNewViewController::checkForInternet() {
 void PasscodeNewViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
     // Only this screen's own alerts are answered here; any other alert that
     // names the screen as its delegate changes nothing.
-    if (alert.tag() == kMaxPinAttemptsAlertTag && selectScreen_ == kPasscodeSelectScreenLogOn) {
+    if (alert.tag() == kMaxPinAttemptsAlertTag && selectScreen_ == PasscodeMode::logOn) {
         if (buttonIndex == 1) {
             auto nav = navigationController();
             if (!nav) return;

@@ -169,7 +169,6 @@ void NoRecordFoundTableViewCell::updateNoHitsOnly() {
 // ---------------------------------------------------------------- start-up
 
 ContactListViewController::~ContactListViewController() {
-    if (timerForP2bSearch_) timerForP2bSearch_->invalidate();
     if (p2bSearchBusiness_) p2bSearchBusiness_->cancelAllOperation();
 }
 
@@ -472,7 +471,7 @@ void ContactListViewController::callWebserviceForValidMobileNumber(const std::sh
     if (profile && profile->mobileNumber() == person->strMobileNumber) return canNotPerformActionSameMobileNumber();
     showLoader();
     isSearchValidNumber_ = true;
-    if (timerForP2bSearch_) timerForP2bSearch_->invalidate();
+    timerForP2bSearch_.reset();
     personInLookup_ = person;
     person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
         std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
@@ -581,7 +580,6 @@ void ContactListViewController::checkMemoryP2BSearchBusinessUnitBL() {
 
 void ContactListViewController::callWebserviceForP2b() {
     if (isSearchValidNumber_) return;
-    if (timerForP2bSearch_) timerForP2bSearch_->invalidate();
     std::weak_ptr<ContactListViewController> weakSelf = self();
     timerForP2bSearch_ = platform::MainLoop::main().postAfter(kBusinessSearchDelay, [weakSelf] {
         if (auto s = weakSelf.lock()) s->searchUserforP2b();

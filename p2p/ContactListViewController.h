@@ -187,7 +187,7 @@ private:
     std::weak_ptr<ContactListViewController_delagte> callbackContactList_;
     std::shared_ptr<RetriveAllContactsBL> retriveAllContact_;
     std::shared_ptr<P2BSearchBusinessUnitBL> p2bSearchBusiness_;
-    std::shared_ptr<platform::Timer> timerForP2bSearch_;
+    platform::TimerHandle timerForP2bSearch_;
     std::shared_ptr<P2pUser> personInLookup_;
     bool isLocationPermission_ = false;
     bool isSearchValidNumber_ = false;

@@ -229,7 +229,7 @@ void InitiatePaymentViewController::designScreen() {
 }
 
 bool InitiatePaymentViewController::isSettlement() const {
-    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == 6;
+    return objSeletedUser_ && objSeletedUser_->enumAplicationNavigation == P2pNavigation::settlement;
 }
 
 void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
@@ -424,7 +424,6 @@ void InitiatePaymentViewController::textViewDidEndEditing(ui::TextView& box) { b
 // ---------------------------------------------------------------- fee
 
 void InitiatePaymentViewController::calltimerForSurchareFee() {
-    if (idleTimer_) idleTimer_->invalidate();
     std::weak_ptr<InitiatePaymentViewController> weak = self();
     idleTimer_ = platform::MainLoop::main().scheduleTimer(kFeeDelay, false, [weak] {
         if (auto screen = weak.lock()) screen->getSurchargeFeeBeforePayment();
@@ -435,7 +434,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
     if (transactionProcess_) {
         const std::string& amount = transactionProcess_->transaction->amount;
         if (!AmountEntryRules::checkIntegerAmount(amount)) return;
-        if (idleTimer_) idleTimer_->invalidate();
+        idleTimer_.reset();
         if (!AmountEntryRules::validateAmount(amount)) return;
         if (!objSurchargeFee_) {
             objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
@@ -450,7 +449,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
     const int type = objSeletedUser_->paymentType;
     if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return;
-    if (idleTimer_) idleTimer_->invalidate();
+    idleTimer_.reset();
     if (!AmountEntryRules::validateAmount(transaction().strTransactionAmount.value_or(""))) return;
     if (!objSurchargeFee_) {
         objSurchargeFee_ = std::make_shared<GetSurChargeFeeBO>();
@@ -519,7 +518,7 @@ void InitiatePaymentViewController::navigatePaymentSource() {
     auto list = std::dynamic_pointer_cast<PaymentSourceViewController>(
         ui::Storyboard::storyboardWithName(kMainStoryboard)->instantiateViewControllerWithIdentifier(kPaymentSourceViewController));
     if (!list) return;
-    list->setSelectScreen(2);
+    list->setSelectScreen(PaymentSourceMode::duringPayment);
     if (auto profile = CustomerProfile::customerProfileShareInsatnce()) list->setObjCard(profile->creditCard());
     list->setDelegate(std::static_pointer_cast<paymentSourceDelegate>(self()));
     auto listNav = ui::NavigationController::withRoot(list);
@@ -704,7 +703,7 @@ void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControlle
 
 void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
     hideKeyBoard();
-    if (idleTimer_) idleTimer_->invalidate();
+    idleTimer_.reset();
     const int origin = transactionProcess_ ? transactionProcess_->enumAplicationNavigation
                        : objSeletedUser_   ? objSeletedUser_->enumAplicationNavigation
                                            : 0;

@@ -163,7 +163,7 @@ public:
     const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
     const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
-    const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
+    const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_.get(); }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
     const std::shared_ptr<platform::ui::ScrollView>& scrollView() const { return scrollView_; }
 
@@ -198,7 +198,7 @@ private:
     bool isFromTransactionHistory_ = false;
     bool isMakeRequestBehalfOfother_ = false;
     std::shared_ptr<GetSurChargeFeeBO> objSurchargeFee_;
-    std::shared_ptr<platform::Timer> idleTimer_;
+    platform::TimerHandle idleTimer_;
     int keyBoardShowType_ = 3;
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;

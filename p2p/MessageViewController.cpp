@@ -77,8 +77,9 @@ void MessageViewController::designScreen() {
     // and neither starts another payment from here.
     navigationItem().setTitle(bridge::localized("TRANSACTION_HISTORY_TITLE_TEXT"));
     const int origin = person.enumAplicationNavigation;
-    customBackButton(bridge::localized(origin == 6 ? "PIVOT_SETTLEMENT_PAGE_HEADING_TEXT" : "HOME_SCREEN_TITLE"));
-    if (origin != 5 && origin != 6) {
+    customBackButton(bridge::localized(
+        origin == P2pNavigation::settlement ? "PIVOT_SETTLEMENT_PAGE_HEADING_TEXT" : "HOME_SCREEN_TITLE"));
+    if (origin != P2pNavigation::resumedAfterLogOn && origin != P2pNavigation::settlement) {
         auto container = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 40});
         btnPlus_ = std::make_shared<ui::Button>(ui::Rect{5, 5, 30, 30});
         btnPlus_->setExclusiveTouch(true);

@@ -2,6 +2,7 @@
 
 #include "platform/MainLoop.h"
 #include "platform/ThreadExecutor.h"
+#include "platform/ThreadSafety.h"
 
 #include <mutex>
 #include <utility>
@@ -11,8 +12,8 @@ namespace platform {
 namespace {
 
 struct SharedExecutor {
-    std::mutex mutex;
-    std::shared_ptr<BackgroundExecutor> executor;
+    Mutex mutex;
+    std::shared_ptr<BackgroundExecutor> executor KESTO_GUARDED_BY(mutex);
 };
 
 SharedExecutor& sharedExecutor() {
@@ -32,7 +33,7 @@ void BackgroundExecutor::runThenPost(Work work, Work onMain, std::shared_ptr<Mai
 
 std::shared_ptr<BackgroundExecutor> BackgroundExecutor::shared() {
     auto& s = sharedExecutor();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.executor) s.executor = std::make_shared<ThreadExecutor>(1, "background");
     return s.executor;
 }
@@ -41,7 +42,7 @@ void BackgroundExecutor::setShared(std::shared_ptr<BackgroundExecutor> executor)
     std::shared_ptr<BackgroundExecutor> old;
     {
         auto& s = sharedExecutor();
-        std::lock_guard lock(s.mutex);
+        MutexLock lock(s.mutex);
         old = std::exchange(s.executor, std::move(executor));
     }
     // `old` may be a ThreadExecutor whose destructor joins its threads: done here,

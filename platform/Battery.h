@@ -5,6 +5,7 @@
 // answers). The level and state are scripted by tests and the device
 // simulator; the default is a full battery on its charger.
 // Process-wide; safe from any thread; resetForTests() restores the default.
+#include "platform/ThreadSafety.h"
 #include <mutex>
 
 namespace platform {
@@ -29,10 +30,10 @@ public:
 
 private:
     Battery() = default;
-    mutable std::mutex mutex_;
-    bool monitoring_ = false;
-    float level_ = 1.0f;
-    State state_ = State::full;
+    mutable Mutex mutex_;
+    bool monitoring_ KESTO_GUARDED_BY(mutex_) = false;
+    float level_ KESTO_GUARDED_BY(mutex_) = 1.0f;
+    State state_ KESTO_GUARDED_BY(mutex_) = State::full;
 };
 
 }  // namespace platform

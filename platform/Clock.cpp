@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include "platform/SystemClock.h"
+#include "platform/ThreadSafety.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +12,9 @@ namespace platform {
 namespace {
 
 struct ClockState {
-    std::mutex mutex;
-    std::shared_ptr<Clock> clock;
-    std::optional<std::string> zoneOverride;
+    Mutex mutex;
+    std::shared_ptr<Clock> clock KESTO_GUARDED_BY(mutex);
+    std::optional<std::string> zoneOverride KESTO_GUARDED_BY(mutex);
 };
 
 ClockState& state() {
@@ -54,33 +55,33 @@ std::string detectZone() {
 
 std::shared_ptr<Clock> Clock::current() {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.clock) s.clock = std::make_shared<SystemClock>();
     return s.clock;
 }
 
 void Clock::setCurrent(std::shared_ptr<Clock> clock) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.clock = std::move(clock);
 }
 
 std::string Clock::localTimeZoneId() {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (s.zoneOverride) return *s.zoneOverride;
     return detectZone();
 }
 
 void Clock::setLocalTimeZoneId(std::optional<std::string> zoneId) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.zoneOverride = std::move(zoneId);
 }
 
 void Clock::resetForTests() {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.clock.reset();
     s.zoneOverride.reset();
 }

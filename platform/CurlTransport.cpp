@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include "platform/ThreadSafety.h"
 #include "platform/VirtualClock.h"
 
 #include <algorithm>
@@ -18,16 +19,16 @@ namespace {
 
 // libcurl's global state is shared by every transport in the process: set up
 // by the first, torn down by the last.
-std::mutex gGlobalMutex;
-int gGlobalUsers = 0;
+Mutex gGlobalMutex;
+int gGlobalUsers KESTO_GUARDED_BY(gGlobalMutex) = 0;
 
 void acquireCurl() {
-    std::lock_guard lock(gGlobalMutex);
+    MutexLock lock(gGlobalMutex);
     if (gGlobalUsers++ == 0) curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 void releaseCurl() {
-    std::lock_guard lock(gGlobalMutex);
+    MutexLock lock(gGlobalMutex);
     if (--gGlobalUsers == 0) curl_global_cleanup();
 }
 
@@ -47,11 +48,17 @@ class TaskState final : public UrlTask, public std::enable_shared_from_this<Task
 public:
     MainPoster post;
     std::weak_ptr<CurlTransport::Worker> worker;
-    // Set once before the task starts; afterwards only under delegateMutex_.
-    std::shared_ptr<UrlDelegate> delegate;
+    // Set once before the task starts (setDelegate).
+    std::shared_ptr<UrlDelegate> delegate KESTO_GUARDED_BY(delegateMutex_);
     std::atomic<bool> cancelled{false};
 
     void cancel() override;
+
+    // Gives the task its delegate, before it starts.
+    void setDelegate(std::shared_ptr<UrlDelegate> given) {
+        MutexLock lock(delegateMutex_);
+        delegate = std::move(given);
+    }
 
     // Stops the task without asking the worker to drop it (the worker is
     // going away). The delegate is let go of on the calling thread.
@@ -59,7 +66,7 @@ public:
         markCancelled();
         std::shared_ptr<UrlDelegate> released;
         {
-            std::lock_guard lock(delegateMutex_);
+            MutexLock lock(delegateMutex_);
             released.swap(delegate);
         }
     }
@@ -68,7 +75,7 @@ public:
     // waits for its answer. A cancelled task answers "cancel".
     TrustDisposition askTrust(const TrustChallenge& challenge) {
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (cancelled) return TrustDisposition::cancelChallenge;
             answer_.reset();
         }
@@ -78,12 +85,12 @@ public:
             if (!self->cancelled) {
                 if (auto held = self->liveDelegate(false)) disposition = held->didReceiveTrustChallenge(challenge);
             }
-            std::lock_guard lock(self->mutex_);
+            MutexLock lock(self->mutex_);
             self->answer_ = disposition;
             self->answered_.notify_all();
         });
-        std::unique_lock lock(mutex_);
-        answered_.wait(lock, [&] { return answer_.has_value() || cancelled.load(); });
+        MutexLock lock(mutex_);
+        while (!answer_.has_value() && !cancelled.load()) lock.wait(answered_);
         return answer_.value_or(TrustDisposition::cancelChallenge);
     }
 
@@ -102,7 +109,7 @@ private:
     // The delegate while the task has not ended; a terminal callback ends the
     // task and takes the delegate with it.
     std::shared_ptr<UrlDelegate> liveDelegate(bool terminal) {
-        std::lock_guard lock(delegateMutex_);
+        MutexLock lock(delegateMutex_);
         if (ended_) return nullptr;
         if (!terminal) return delegate;
         ended_ = true;
@@ -110,16 +117,16 @@ private:
     }
 
     void markCancelled() {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         cancelled = true;
         answered_.notify_all();
     }
 
-    std::mutex delegateMutex_;
-    bool ended_ = false;
-    std::mutex mutex_;
+    Mutex delegateMutex_;
+    bool ended_ KESTO_GUARDED_BY(delegateMutex_) = false;
+    Mutex mutex_;
     std::condition_variable answered_;
-    std::optional<TrustDisposition> answer_;
+    std::optional<TrustDisposition> answer_ KESTO_GUARDED_BY(mutex_);
 };
 
 struct Transfer {
@@ -335,11 +342,11 @@ struct CurlTransport::Worker {
     CURLM* multi = nullptr;
     std::thread thread;
 
-    std::mutex mutex;
-    bool stopping = false;
-    std::vector<std::unique_ptr<Transfer>> incoming;
-    std::vector<std::shared_ptr<TaskState>> drops;
-    std::vector<std::weak_ptr<TaskState>> tasks;
+    Mutex mutex;
+    bool stopping KESTO_GUARDED_BY(mutex) = false;
+    std::vector<std::unique_ptr<Transfer>> incoming KESTO_GUARDED_BY(mutex);
+    std::vector<std::shared_ptr<TaskState>> drops KESTO_GUARDED_BY(mutex);
+    std::vector<std::weak_ptr<TaskState>> tasks KESTO_GUARDED_BY(mutex);
 
     std::vector<std::unique_ptr<Transfer>> running;  // worker thread only
 
@@ -405,7 +412,7 @@ struct CurlTransport::Worker {
             std::vector<std::unique_ptr<Transfer>> added;
             std::vector<std::shared_ptr<TaskState>> dropped;
             {
-                std::lock_guard lock(mutex);
+                MutexLock lock(mutex);
                 if (stopping) break;
                 added.swap(incoming);
                 dropped.swap(drops);
@@ -448,7 +455,7 @@ void TaskState::cancel() {
     abandon();
     if (auto held = worker.lock()) {
         {
-            std::lock_guard lock(held->mutex);
+            MutexLock lock(held->mutex);
             held->drops.push_back(shared_from_this());
         }
         held->wake();
@@ -468,7 +475,7 @@ CurlTransport::CurlTransport(CurlTransportConfig config) : worker_(std::make_sha
 void CurlTransport::invalidateAndCancel() {
     std::vector<std::shared_ptr<TaskState>> live;
     {
-        std::lock_guard lock(worker_->mutex);
+        MutexLock lock(worker_->mutex);
         worker_->stopping = true;
         for (auto& weak : worker_->tasks) {
             if (auto task = weak.lock()) live.push_back(std::move(task));
@@ -495,10 +502,10 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     auto task = std::make_shared<TaskState>();
     task->post = worker_->config.post;
     task->worker = worker_;
-    task->delegate = std::move(delegate);
+    task->setDelegate(std::move(delegate));
     bool stopped = false;
     {
-        std::lock_guard lock(worker_->mutex);
+        MutexLock lock(worker_->mutex);
         stopped = worker_->stopping;
     }
     if (stopped) {
@@ -606,7 +613,7 @@ std::shared_ptr<UrlTask> CurlTransport::start(const UrlRequest& request,
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
 
     {
-        std::lock_guard lock(worker_->mutex);
+        MutexLock lock(worker_->mutex);
         std::erase_if(worker_->tasks, [](const auto& weak) { return weak.expired(); });
         worker_->tasks.push_back(task);
         worker_->incoming.push_back(std::move(transfer));

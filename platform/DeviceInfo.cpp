@@ -15,14 +15,9 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<DeviceInfo>& instance() {
-    static std::unique_ptr<DeviceInfo> info;
+Guarded<std::unique_ptr<DeviceInfo>>& instance() {
+    static Guarded<std::unique_ptr<DeviceInfo>> info;
     return info;
-}
-
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
 }
 
 bool isUuidText(const std::string& s) {
@@ -64,19 +59,20 @@ const std::vector<DeviceInfo::Screen>& DeviceInfo::knownScreens() {
 }
 
 DeviceInfo& DeviceInfo::current() {
-    std::lock_guard lock(instanceMutex());
-    auto& info = instance();
-    if (!info) info.reset(new DeviceInfo());
-    return *info;
+    auto& slot = instance();
+    MutexLock lock(slot.mutex);
+    if (!slot.value) slot.value.reset(new DeviceInfo());
+    return *slot.value;
 }
 
 void DeviceInfo::resetForTests() {
-    std::lock_guard lock(instanceMutex());
-    instance().reset(new DeviceInfo());
+    auto& slot = instance();
+    MutexLock lock(slot.mutex);
+    slot.value.reset(new DeviceInfo());
 }
 
 std::string DeviceInfo::identifierForVendor() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (vendorOverride_) return *vendorOverride_;
     const auto sandbox = Sandbox::current();
     const auto file = sandbox->library() / vendorIdentifierFileName;
@@ -102,67 +98,67 @@ std::string DeviceInfo::identifierForVendor() {
 }
 
 void DeviceInfo::setIdentifierForVendor(std::optional<std::string> identifier) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     vendorOverride_ = std::move(identifier);
 }
 
 std::string DeviceInfo::systemVersion() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return systemVersion_;
 }
 
 void DeviceInfo::setSystemVersion(std::string version) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     systemVersion_ = std::move(version);
 }
 
 std::string DeviceInfo::model() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return model_;
 }
 
 void DeviceInfo::setModel(std::string model) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     model_ = std::move(model);
 }
 
 DeviceInfo::Screen DeviceInfo::screen() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return screen_;
 }
 
 void DeviceInfo::setScreen(Screen screen) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     screen_ = screen;
 }
 
 std::vector<std::string> DeviceInfo::preferredLanguages() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return languages_;
 }
 
 void DeviceInfo::setPreferredLanguages(std::vector<std::string> languages) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     languages_ = std::move(languages);
 }
 
 std::string DeviceInfo::localeIdentifier() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return locale_;
 }
 
 void DeviceInfo::setLocaleIdentifier(std::string locale) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     locale_ = std::move(locale);
 }
 
 DeviceInfo::RadioAccessTechnology DeviceInfo::currentRadioAccessTechnology() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return radio_;
 }
 
 void DeviceInfo::setCurrentRadioAccessTechnology(RadioAccessTechnology technology) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     radio_ = technology;
 }
 

@@ -6,6 +6,7 @@
 // by tests and the device simulator; resetForTests() restores the defaults.
 // Process-wide; safe to read from any thread.
 
+#include "platform/ThreadSafety.h"
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,19 +62,19 @@ public:
 private:
     DeviceInfo() = default;
 
-    mutable std::mutex mutex_;
-    std::optional<std::string> vendorOverride_;
+    mutable Mutex mutex_;
+    std::optional<std::string> vendorOverride_ KESTO_GUARDED_BY(mutex_);
     // Identifier made for a sandbox whose file could not be written, by sandbox root.
-    std::string unsavedVendorRoot_;
+    std::string unsavedVendorRoot_ KESTO_GUARDED_BY(mutex_);
     // The install whose vendor-identifier leftovers were removed already.
-    std::string tidiedVendorRoot_;
-    std::string unsavedVendorId_;
-    std::string systemVersion_ = "10.3";
-    std::string model_ = "iPhone";
-    Screen screen_{};
-    std::vector<std::string> languages_{"nb-NO"};
-    std::string locale_ = "nb_NO";
-    RadioAccessTechnology radio_ = RadioAccessTechnology::none;
+    std::string tidiedVendorRoot_ KESTO_GUARDED_BY(mutex_);
+    std::string unsavedVendorId_ KESTO_GUARDED_BY(mutex_);
+    std::string systemVersion_ KESTO_GUARDED_BY(mutex_) = "10.3";
+    std::string model_ KESTO_GUARDED_BY(mutex_) = "iPhone";
+    Screen screen_ KESTO_GUARDED_BY(mutex_) = {};
+    std::vector<std::string> languages_ KESTO_GUARDED_BY(mutex_) = {"nb-NO"};
+    std::string locale_ KESTO_GUARDED_BY(mutex_) = "nb_NO";
+    RadioAccessTechnology radio_ KESTO_GUARDED_BY(mutex_) = RadioAccessTechnology::none;
 };
 
 }  // namespace platform

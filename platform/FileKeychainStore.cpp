@@ -165,6 +165,7 @@ std::variant<std::string, std::string> unseal(const std::string& text, const std
 
 std::shared_ptr<FileKeychainStore> FileKeychainStore::open(Path path) {
     std::shared_ptr<FileKeychainStore> store(new FileKeychainStore(std::move(path)));
+    MutexLock lock(store->mutex_);
     store->load();
     return store;
 }
@@ -255,7 +256,7 @@ KeychainStatus FileKeychainStore::commit(KeychainItemList next) {
 }
 
 KeychainStatus FileKeychainStore::add(const KeychainAttributes& attributes) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!usable_) return KeychainStatus::ioError;
     KeychainItemList next = items_;
     const auto status = next.add(attributes);
@@ -263,13 +264,13 @@ KeychainStatus FileKeychainStore::add(const KeychainAttributes& attributes) {
 }
 
 KeychainResult FileKeychainStore::copyMatching(const KeychainAttributes& query) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!usable_) return {KeychainStatus::ioError, std::nullopt};
     return items_.copyMatching(query);
 }
 
 KeychainStatus FileKeychainStore::update(const KeychainAttributes& query, const KeychainAttributes& changes) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!usable_) return KeychainStatus::ioError;
     KeychainItemList next = items_;
     const auto status = next.update(query, changes);
@@ -277,7 +278,7 @@ KeychainStatus FileKeychainStore::update(const KeychainAttributes& query, const 
 }
 
 KeychainStatus FileKeychainStore::remove(const KeychainAttributes& query) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!usable_) return KeychainStatus::ioError;
     KeychainItemList next = items_;
     const auto status = next.remove(query);
@@ -307,22 +308,22 @@ std::optional<std::vector<uint8_t>> FileKeychainStore::keyForWriting() {
 }
 
 std::vector<KeychainItem> FileKeychainStore::allItems() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return items_.items();
 }
 
 std::optional<std::string> FileKeychainStore::openProblem() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return openProblem_;
 }
 
 std::optional<FileKeychainStore::Path> FileKeychainStore::keptAsidePath() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return keptAside_;
 }
 
 bool FileKeychainStore::isUsable() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return usable_;
 }
 

@@ -31,6 +31,7 @@
 
 #include "platform/Keychain.h"
 #include "platform/KeychainItemList.h"
+#include "platform/ThreadSafety.h"
 
 #include <filesystem>
 #include <mutex>
@@ -62,22 +63,22 @@ public:
 
 private:
     explicit FileKeychainStore(Path path) : path_(std::move(path)) {}
-    void load();
+    void load() KESTO_REQUIRES(mutex_);
     // Writes `next` and adopts it; ioError (nothing adopted) when writing failed.
-    KeychainStatus commit(KeychainItemList next);
+    KeychainStatus commit(KeychainItemList next) KESTO_REQUIRES(mutex_);
     Path keyPath() const;
     // The key from its file (empty when missing or not a key).
-    std::vector<uint8_t> readKey();
+    std::vector<uint8_t> readKey() KESTO_REQUIRES(mutex_);
     // The key to write with, made and stored when there is none.
-    std::optional<std::vector<uint8_t>> keyForWriting();
+    std::optional<std::vector<uint8_t>> keyForWriting() KESTO_REQUIRES(mutex_);
 
     const Path path_;
-    mutable std::mutex mutex_;
-    KeychainItemList items_;
-    bool usable_ = true;
-    std::optional<std::string> openProblem_;
-    std::optional<Path> keptAside_;
-    std::optional<std::vector<uint8_t>> key_;
+    mutable Mutex mutex_;
+    KeychainItemList items_ KESTO_GUARDED_BY(mutex_);
+    bool usable_ KESTO_GUARDED_BY(mutex_) = true;
+    std::optional<std::string> openProblem_ KESTO_GUARDED_BY(mutex_);
+    std::optional<Path> keptAside_ KESTO_GUARDED_BY(mutex_);
+    std::optional<std::vector<uint8_t>> key_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ std::optional<KeychainStatus> InMemoryKeychainStore::enter(Operation operation) 
 }
 
 KeychainStatus InMemoryKeychainStore::add(const KeychainAttributes& attributes) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (auto failure = enter(Operation::add)) return *failure;
     const auto status = items_.add(attributes);
     if (status == KeychainStatus::ok) ++writes_;
@@ -19,13 +19,13 @@ KeychainStatus InMemoryKeychainStore::add(const KeychainAttributes& attributes) 
 }
 
 KeychainResult InMemoryKeychainStore::copyMatching(const KeychainAttributes& query) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (auto failure = enter(Operation::copyMatching)) return {*failure, std::nullopt};
     return items_.copyMatching(query);
 }
 
 KeychainStatus InMemoryKeychainStore::update(const KeychainAttributes& query, const KeychainAttributes& changes) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (auto failure = enter(Operation::update)) return *failure;
     const auto status = items_.update(query, changes);
     if (status == KeychainStatus::ok) ++writes_;
@@ -33,7 +33,7 @@ KeychainStatus InMemoryKeychainStore::update(const KeychainAttributes& query, co
 }
 
 KeychainStatus InMemoryKeychainStore::remove(const KeychainAttributes& query) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (auto failure = enter(Operation::remove)) return *failure;
     const auto status = items_.remove(query);
     if (status == KeychainStatus::ok) ++writes_;
@@ -41,22 +41,22 @@ KeychainStatus InMemoryKeychainStore::remove(const KeychainAttributes& query) {
 }
 
 std::vector<KeychainItem> InMemoryKeychainStore::allItems() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return items_.items();
 }
 
 void InMemoryKeychainStore::setFailure(Operation operation, std::optional<KeychainStatus> status) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     failures_[static_cast<size_t>(operation)] = status;
 }
 
 size_t InMemoryKeychainStore::writeCount() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return writes_;
 }
 
 size_t InMemoryKeychainStore::callCount(Operation operation) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return calls_[static_cast<size_t>(operation)];
 }
 

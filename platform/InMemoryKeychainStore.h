@@ -7,6 +7,7 @@
 
 #include "platform/Keychain.h"
 #include "platform/KeychainItemList.h"
+#include "platform/ThreadSafety.h"
 
 #include <array>
 #include <cstddef>
@@ -36,13 +37,13 @@ public:
     size_t callCount(Operation operation) const;
 
 private:
-    std::optional<KeychainStatus> enter(Operation operation);
+    std::optional<KeychainStatus> enter(Operation operation) KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    KeychainItemList items_;
-    std::array<std::optional<KeychainStatus>, 4> failures_{};
-    std::array<size_t, 4> calls_{};
-    size_t writes_ = 0;
+    mutable Mutex mutex_;
+    KeychainItemList items_ KESTO_GUARDED_BY(mutex_);
+    std::array<std::optional<KeychainStatus>, 4> failures_ KESTO_GUARDED_BY(mutex_) = {};
+    std::array<size_t, 4> calls_ KESTO_GUARDED_BY(mutex_) = {};
+    size_t writes_ KESTO_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Keychain.h"
 
 #include "platform/FileKeychainStore.h"
+#include "platform/ThreadSafety.h"
 
 #include <mutex>
 
@@ -25,8 +26,8 @@ bool KeychainAttributes::matches(const KeychainItem& item) const {
 namespace {
 
 struct SharedKeychain {
-    std::mutex mutex;
-    std::shared_ptr<Keychain> keychain;
+    Mutex mutex;
+    std::shared_ptr<Keychain> keychain KESTO_GUARDED_BY(mutex);
 };
 
 SharedKeychain& sharedState() {
@@ -38,14 +39,14 @@ SharedKeychain& sharedState() {
 
 std::shared_ptr<Keychain> Keychain::shared() {
     auto& s = sharedState();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.keychain) s.keychain = FileKeychainStore::open(FileKeychainStore::defaultPath());
     return s.keychain;
 }
 
 void Keychain::setShared(std::shared_ptr<Keychain> keychain) {
     auto& s = sharedState();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.keychain = std::move(keychain);
 }
 

@@ -19,13 +19,8 @@ public:
     }
 };
 
-std::mutex& providerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<LocalAuthentication>& provider() {
-    static std::shared_ptr<LocalAuthentication> installed;
+Guarded<std::shared_ptr<LocalAuthentication>>& provider() {
+    static Guarded<std::shared_ptr<LocalAuthentication>> installed;
     return installed;
 }
 
@@ -46,14 +41,16 @@ constexpr std::array<NamedOutcome, 6> kOutcomeNames = {{
 }  // namespace
 
 std::shared_ptr<LocalAuthentication> LocalAuthentication::shared() {
-    std::lock_guard lock(providerMutex());
-    if (!provider()) provider() = std::make_shared<UnavailableLocalAuthentication>();
-    return provider();
+    auto& slot = provider();
+    MutexLock lock(slot.mutex);
+    if (!slot.value) slot.value = std::make_shared<UnavailableLocalAuthentication>();
+    return slot.value;
 }
 
 void LocalAuthentication::install(std::shared_ptr<LocalAuthentication> installed) {
-    std::lock_guard lock(providerMutex());
-    provider() = std::move(installed);
+    auto& slot = provider();
+    MutexLock lock(slot.mutex);
+    slot.value = std::move(installed);
 }
 
 bool ScriptedLocalAuthentication::outcomeNamed(const std::string& name, Outcome& outcome) {
@@ -74,14 +71,14 @@ const char* ScriptedLocalAuthentication::nameOf(Outcome outcome) {
 ScriptedLocalAuthentication::ScriptedLocalAuthentication(Outcome outcome) : outcomes_{outcome} {}
 
 void ScriptedLocalAuthentication::script(std::deque<Outcome> outcomes) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!outcomes.empty()) outcomes_ = std::move(outcomes);
 }
 
 ScriptedLocalAuthentication::Outcome ScriptedLocalAuthentication::current() const { return outcomes_.front(); }
 
 bool ScriptedLocalAuthentication::canEvaluatePolicy(int, int& errorCode) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     switch (current()) {
         case Outcome::notEnrolled: errorCode = LocalAuthenticationError::notEnrolled; return false;
         case Outcome::lockedOut: errorCode = LocalAuthenticationError::lockout; return false;
@@ -93,7 +90,7 @@ bool ScriptedLocalAuthentication::canEvaluatePolicy(int, int& errorCode) {
 void ScriptedLocalAuthentication::evaluatePolicy(int, const std::string& reason, Reply reply) {
     Outcome outcome;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         ++prompts_;
         lastReason_ = reason;
         outcome = current();
@@ -111,12 +108,12 @@ void ScriptedLocalAuthentication::evaluatePolicy(int, const std::string& reason,
 }
 
 int ScriptedLocalAuthentication::promptsShown() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return prompts_;
 }
 
 std::string ScriptedLocalAuthentication::lastReason() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return lastReason_;
 }
 

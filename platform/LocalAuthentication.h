@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include "platform/ThreadSafety.h"
 #include <mutex>
 #include <string>
 
@@ -67,12 +68,12 @@ public:
     std::string lastReason() const;
 
 private:
-    Outcome current() const;
+    Outcome current() const KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::deque<Outcome> outcomes_;
-    int prompts_ = 0;
-    std::string lastReason_;
+    mutable Mutex mutex_;
+    std::deque<Outcome> outcomes_ KESTO_GUARDED_BY(mutex_);
+    int prompts_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::string lastReason_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@ namespace platform {
 
 void ManualExecutor::async(Work work) {
     if (!work) return;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     queue_.push_back(std::move(work));
 }
 
@@ -13,7 +13,7 @@ size_t ManualExecutor::drain() {
     for (;;) {
         Work work;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (queue_.empty()) return count;
             work = std::move(queue_.front());
             queue_.pop_front();
@@ -24,7 +24,7 @@ size_t ManualExecutor::drain() {
 }
 
 size_t ManualExecutor::pendingCount() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return queue_.size();
 }
 

@@ -4,6 +4,7 @@
 // drain). Lets a test decide exactly when background work happens. Thread-safe.
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/ThreadSafety.h"
 
 #include <cstddef>
 #include <deque>
@@ -19,8 +20,8 @@ public:
     size_t pendingCount() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::deque<Work> queue_;
+    mutable Mutex mutex_;
+    std::deque<Work> queue_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

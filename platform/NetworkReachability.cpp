@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
+
 namespace platform {
 
 namespace {
@@ -164,7 +166,9 @@ private:
     }
 
     ReachabilityTarget target_;
-    std::mutex mutex_;
+    // Keeps start and stop from running at once; the watch thread reads the
+    // descriptors they set up while it runs.
+    CallSerialiser mutex_;
     std::thread thread_;
     int socket_ = -1;
     int wake_ = -1;

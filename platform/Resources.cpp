@@ -131,12 +131,12 @@ void Resources::setMainFolder(std::filesystem::path folder) { main().setFolder(s
 void Resources::resetMain() { main().setFolder(defaultFolder()); }
 
 std::filesystem::path Resources::folder() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return folder_;
 }
 
 void Resources::setFolder(std::filesystem::path folder) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     folder_ = std::move(folder);
     info_.reset();
     tables_.clear();
@@ -167,7 +167,7 @@ std::optional<std::filesystem::path> Resources::fileIn(const std::filesystem::pa
 }
 
 std::optional<Value> Resources::propertyList(std::string_view name) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (auto it = propertyLists_.find(name); it != propertyLists_.end()) return it->second;
     std::optional<Value> list;
     if (auto path = fileIn(folder_, name, "plist")) {
@@ -181,7 +181,7 @@ std::optional<Value> Resources::propertyList(std::string_view name) const {
 }
 
 std::optional<Value> Resources::infoValue(std::string_view key) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!info_) {
         const auto result = PropertyList::readFile(folder_ / "Info.plist");
         if (result.ok() && result.value->isObject()) {
@@ -268,20 +268,20 @@ const Resources::Table& Resources::tableLocked(std::string_view name) const {
 }
 
 std::string Resources::text(std::string_view key, std::string_view table) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const Table& texts = tableLocked(table);
     if (auto it = texts.find(key); it != texts.end()) return it->second;
     return std::string(key);
 }
 
 bool Resources::isTextOfTable(std::string_view text, std::string_view table) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const Table& texts = tableLocked(table);
     return std::any_of(texts.begin(), texts.end(), [&](const auto& entry) { return entry.second == text; });
 }
 
 std::vector<std::string> Resources::problems() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return problems_;
 }
 

@@ -15,6 +15,7 @@
 // from any thread. A missing or malformed Info.plist or texts file leaves
 // those values empty (texts answer their keys) and is reported in problems().
 
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 
 #include <filesystem>
@@ -85,16 +86,16 @@ public:
 private:
     using Table = std::map<std::string, std::string, std::less<>>;
 
-    const Table& tableLocked(std::string_view name) const;
+    const Table& tableLocked(std::string_view name) const KESTO_REQUIRES(mutex_);
     static std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder, std::string_view name,
                                                        std::string_view extension);
 
     std::filesystem::path folder_;
-    mutable std::mutex mutex_;
-    mutable std::optional<Value> info_;
-    mutable std::map<std::string, Table, std::less<>> tables_;
-    mutable std::map<std::string, std::optional<Value>, std::less<>> propertyLists_;
-    mutable std::vector<std::string> problems_;
+    mutable Mutex mutex_;
+    mutable std::optional<Value> info_ KESTO_GUARDED_BY(mutex_);
+    mutable std::map<std::string, Table, std::less<>> tables_ KESTO_GUARDED_BY(mutex_);
+    mutable std::map<std::string, std::optional<Value>, std::less<>> propertyLists_ KESTO_GUARDED_BY(mutex_);
+    mutable std::vector<std::string> problems_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

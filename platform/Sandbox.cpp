@@ -1,6 +1,7 @@
 #include "platform/Sandbox.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ThreadSafety.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -11,8 +12,8 @@ namespace platform {
 namespace {
 
 struct CurrentSandbox {
-    std::mutex mutex;
-    std::shared_ptr<Sandbox> sandbox;
+    Mutex mutex;
+    std::shared_ptr<Sandbox> sandbox KESTO_GUARDED_BY(mutex);
 };
 
 CurrentSandbox& currentState() {
@@ -48,14 +49,14 @@ bool Sandbox::removeAll() const { return FileSystem::removeItem(root_); }
 
 std::shared_ptr<Sandbox> Sandbox::current() {
     auto& s = currentState();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     if (!s.sandbox) s.sandbox = create(defaultRoot());
     return s.sandbox;
 }
 
 void Sandbox::setCurrent(std::shared_ptr<Sandbox> sandbox) {
     auto& s = currentState();
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.sandbox = std::move(sandbox);
 }
 

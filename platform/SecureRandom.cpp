@@ -5,6 +5,8 @@
 #include <climits>
 #include <mutex>
 
+#include "platform/ThreadSafety.h"
+
 namespace platform {
 
 bool SystemRandomSource::fill(uint8_t* out, size_t count) {
@@ -28,8 +30,8 @@ bool SeededRandomSource::fill(uint8_t* out, size_t count) {
 }
 
 namespace {
-std::mutex sourceMutex;
-std::shared_ptr<RandomSource>& currentSource() {
+Mutex sourceMutex;
+std::shared_ptr<RandomSource>& currentSource() KESTO_REQUIRES(sourceMutex) {
     static std::shared_ptr<RandomSource> current = std::make_shared<SystemRandomSource>();
     return current;
 }
@@ -38,14 +40,14 @@ std::shared_ptr<RandomSource>& currentSource() {
 namespace SecureRandom {
 
 void setSource(std::shared_ptr<RandomSource> source) {
-    std::lock_guard lock(sourceMutex);
+    MutexLock lock(sourceMutex);
     currentSource() = source ? std::move(source) : std::make_shared<SystemRandomSource>();
 }
 
 std::optional<std::vector<uint8_t>> bytes(size_t count) {
     std::shared_ptr<RandomSource> held;
     {
-        std::lock_guard lock(sourceMutex);
+        MutexLock lock(sourceMutex);
         held = currentSource();
     }
     std::vector<uint8_t> out(count);

@@ -1,5 +1,7 @@
 #include "platform/SynchronousUrlLoading.h"
 
+#include "platform/ThreadSafety.h"
+
 namespace platform {
 
 namespace {
@@ -8,12 +10,12 @@ namespace {
 class Collector final : public UrlDelegate {
 public:
     void didReceiveResponse(const UrlResponse& response) override {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         result.response = response;
         result.data.clear();
     }
     void didReceiveData(const std::vector<uint8_t>& data) override {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         result.data.insert(result.data.end(), data.begin(), data.end());
     }
     void didFinishLoading() override { finish(std::nullopt); }
@@ -21,7 +23,7 @@ public:
 
     void finish(std::optional<UrlError> error) {
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             if (done) return;
             result.error = std::move(error);
             done = true;
@@ -29,10 +31,10 @@ public:
         finished.notify_all();
     }
 
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable finished;
-    SynchronousResult result;
-    bool done = false;
+    SynchronousResult result KESTO_GUARDED_BY(mutex);
+    bool done KESTO_GUARDED_BY(mutex) = false;
 };
 
 }  // namespace
@@ -41,7 +43,7 @@ void SynchronousCancel::cancel() {
     std::shared_ptr<UrlTask> task;
     std::function<void()> wake;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         cancelled_ = true;
         task = task_;
         wake = wake_;
@@ -51,7 +53,7 @@ void SynchronousCancel::cancel() {
 }
 
 bool SynchronousCancel::cancelled() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return cancelled_;
 }
 
@@ -62,7 +64,7 @@ SynchronousResult sendSynchronousRequest(UrlTransport& transport, const UrlReque
     if (cancel && cancel->cancelled()) return {std::nullopt, {}, cancelled};
     auto task = transport.start(request, collector);
     if (cancel) {
-        std::lock_guard lock(cancel->mutex_);
+        MutexLock lock(cancel->mutex_);
         cancel->task_ = task;
         std::weak_ptr<Collector> weak = collector;
         cancel->wake_ = [weak, cancelled] {
@@ -73,12 +75,14 @@ SynchronousResult sendSynchronousRequest(UrlTransport& transport, const UrlReque
             collector->finish(cancelled);
         }
     }
-    std::unique_lock lock(collector->mutex);
-    collector->finished.wait(lock, [&] { return collector->done; });
-    SynchronousResult result = collector->result;
-    lock.unlock();
+    SynchronousResult result;
+    {
+        MutexLock lock(collector->mutex);
+        while (!collector->done) lock.wait(collector->finished);
+        result = collector->result;
+    }
     if (cancel) {
-        std::lock_guard cancelLock(cancel->mutex_);
+        MutexLock cancelLock(cancel->mutex_);
         cancel->task_.reset();
         cancel->wake_ = nullptr;
     }

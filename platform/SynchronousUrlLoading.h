@@ -5,6 +5,7 @@
 // whose poster runs them at once on its own worker, see inlinePoster()).
 // Cancelling from another thread ends the wait at once with the error
 // "cancelled" and stops the request.
+#include "platform/ThreadSafety.h"
 #include "platform/UrlLoading.h"
 
 #include <condition_variable>
@@ -30,10 +31,10 @@ public:
 private:
     friend SynchronousResult sendSynchronousRequest(UrlTransport&, const UrlRequest&,
                                                     const std::shared_ptr<SynchronousCancel>&);
-    mutable std::mutex mutex_;
-    bool cancelled_ = false;
-    std::shared_ptr<UrlTask> task_;
-    std::function<void()> wake_;
+    mutable Mutex mutex_;
+    bool cancelled_ KESTO_GUARDED_BY(mutex_) = false;
+    std::shared_ptr<UrlTask> task_ KESTO_GUARDED_BY(mutex_);
+    std::function<void()> wake_ KESTO_GUARDED_BY(mutex_);
 };
 
 SynchronousResult sendSynchronousRequest(UrlTransport& transport, const UrlRequest& request,

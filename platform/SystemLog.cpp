@@ -3,31 +3,32 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/ThreadSafety.h"
+
 namespace platform::SystemLog {
 
 namespace {
-std::mutex& logMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-Sink& installedSink() {
-    static Sink sink;
+// The installed sink; held while a line is written, so lines never interleave.
+Guarded<Sink>& installedSink() {
+    static Guarded<Sink> sink;
     return sink;
 }
 }  // namespace
 
 void write(std::string_view line) {
-    std::lock_guard lock(logMutex());
-    if (installedSink()) {
-        installedSink()(std::string(line));
+    auto& sink = installedSink();
+    MutexLock lock(sink.mutex);
+    if (sink.value) {
+        sink.value(std::string(line));
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void setSink(Sink sink) {
-    std::lock_guard lock(logMutex());
-    installedSink() = std::move(sink);
+    auto& installed = installedSink();
+    MutexLock lock(installed.mutex);
+    installed.value = std::move(sink);
 }
 
 }  // namespace platform::SystemLog

@@ -1,5 +1,7 @@
 #include "platform/ThreadExecutor.h"
 
+#include "platform/ThreadSafety.h"
+
 namespace platform {
 
 ThreadExecutor::ThreadExecutor(size_t threadCount, std::string label)
@@ -13,7 +15,7 @@ ThreadExecutor::ThreadExecutor(size_t threadCount, std::string label)
 
 ThreadExecutor::~ThreadExecutor() {
     {
-        std::lock_guard lock(state_->mutex);
+        MutexLock lock(state_->mutex);
         state_->stopping = true;
     }
     state_->wake.notify_all();
@@ -29,7 +31,7 @@ ThreadExecutor::~ThreadExecutor() {
 void ThreadExecutor::async(Work work) {
     if (!work) return;
     {
-        std::lock_guard lock(state_->mutex);
+        MutexLock lock(state_->mutex);
         state_->queue.push_back(std::move(work));
     }
     state_->wake.notify_one();
@@ -39,8 +41,8 @@ void ThreadExecutor::workerLoop(const std::shared_ptr<State>& state) {
     for (;;) {
         Work work;
         {
-            std::unique_lock lock(state->mutex);
-            state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
+            MutexLock lock(state->mutex);
+            while (!state->stopping && state->queue.empty()) lock.wait(state->wake);
             if (state->queue.empty()) return;  // stopping, and the queued work is done
             work = std::move(state->queue.front());
             state->queue.pop_front();

@@ -5,6 +5,8 @@
 
 #include "platform/BackgroundExecutor.h"
 
+#include "platform/ThreadSafety.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -30,10 +32,10 @@ private:
     // Shared with the threads, so a thread that outlives the executor (it dropped
     // the last reference from inside its own work) still has its queue.
     struct State {
-        std::mutex mutex;
+        Mutex mutex;
         std::condition_variable wake;
-        std::deque<Work> queue;
-        bool stopping = false;
+        std::deque<Work> queue KESTO_GUARDED_BY(mutex);
+        bool stopping KESTO_GUARDED_BY(mutex) = false;
     };
     static void workerLoop(const std::shared_ptr<State>& state);
 

@@ -32,6 +32,13 @@
 
 namespace platform {
 
+// A lock that guards no data of its own: it only keeps a call, or a stretch
+// of work, from running on two threads at once (a decode at a time, a
+// library that is not thread-safe). Named apart so that a reader looks for no
+// guarded members; a lock that guards data is a Mutex with its members marked.
+using CallSerialiser = std::mutex;
+using RecursiveCallSerialiser = std::recursive_mutex;
+
 class KESTO_CAPABILITY("mutex") Mutex {
 public:
     void lock() KESTO_ACQUIRE() { mutex_.lock(); }
@@ -57,6 +64,14 @@ private:
     std::timed_mutex mutex_;
 };
 
+// One value shared by every thread behind a lock of its own (a process-wide
+// slot that tests replace); `value` is read and written only with `mutex` held.
+template <class T>
+struct Guarded {
+    Mutex mutex;
+    T value KESTO_GUARDED_BY(mutex);
+};
+
 // Holds a TimedMutex for its scope. The adopting form takes over the lock the
 // caller already holds (after tryLockFor).
 class KESTO_SCOPED_CAPABILITY TimedMutexLock {
@@ -80,8 +95,9 @@ public:
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
-    // Lets go of the lock before the scope ends.
+    // Lets go of the lock before the scope ends, and takes it again.
     void unlock() KESTO_RELEASE() { lock_.unlock(); }
+    void lock() KESTO_ACQUIRE() { lock_.lock(); }
 
     void wait(std::condition_variable& condition) { condition.wait(lock_); }
     // False when `deadline` passed without a notification.

@@ -19,4 +19,20 @@ void Timer::invalidate() {
     }
 }
 
+TimerHandle& TimerHandle::operator=(TimerHandle&& other) noexcept {
+    if (this != &other) {
+        reset();
+        timer_ = std::move(other.timer_);
+    }
+    return *this;
+}
+
+void TimerHandle::reset() {
+    if (auto timer = std::move(timer_)) timer->invalidate();
+}
+
+void TimerHandle::stop() {
+    if (timer_) timer_->invalidate();
+}
+
 }  // namespace platform

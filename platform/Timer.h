@@ -72,4 +72,43 @@ private:
                                // drained from inside that callback skips it
 };
 
+// A timer its holder owns, as a notification subscription is: the handle
+// stops (invalidates) the timer when it goes, when it is reset and when it is
+// given another timer, so a timer held by a screen or an object never fires
+// after its holder is gone. Made from what MainLoop::scheduleTimer and
+// postAfter answer (`timer_ = loop.scheduleTimer(...)`). Move-only: a
+// moved-from handle holds nothing and stops nothing. Main thread only, as
+// invalidate() is for holders.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    // Implicit, so that a scheduled timer can be assigned to a handle.
+    TimerHandle(std::shared_ptr<Timer> timer) noexcept : timer_(std::move(timer)) {}
+    TimerHandle(TimerHandle&& other) noexcept : timer_(std::move(other.timer_)) {}
+    TimerHandle& operator=(TimerHandle&& other) noexcept;
+    TimerHandle(const TimerHandle&) = delete;
+    TimerHandle& operator=(const TimerHandle&) = delete;
+    ~TimerHandle() { reset(); }
+
+    // Stops the timer now; afterwards the handle holds nothing.
+    void reset();
+    // Stops the timer now and keeps holding it, for a holder that tells "never
+    // started" (empty) from "stopped" (held, no longer valid).
+    void stop();
+    // Lets the timer run on without the handle (it fires as scheduled); the
+    // handle holds nothing afterwards. For the rare holder whose design lets
+    // an earlier timer run when it starts another.
+    void letRun() { timer_.reset(); }
+
+    // Whether it holds a timer (valid or stopped).
+    explicit operator bool() const { return timer_ != nullptr; }
+    // Whether it holds a timer that will still fire.
+    bool isValid() const { return timer_ && timer_->isValid(); }
+    const std::shared_ptr<Timer>& get() const { return timer_; }
+    Timer* operator->() const { return timer_.get(); }
+
+private:
+    std::shared_ptr<Timer> timer_;
+};
+
 }  // namespace platform

@@ -9,14 +9,9 @@ namespace platform {
 
 namespace {
 
-std::mutex& standardMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<UserDefaults>& standardSlot() {
-    static std::shared_ptr<UserDefaults> slot;
-    return slot;
+Guarded<std::shared_ptr<UserDefaults>>& standardDefaults() {
+    static Guarded<std::shared_ptr<UserDefaults>> standard;
+    return standard;
 }
 
 }  // namespace
@@ -41,20 +36,22 @@ std::filesystem::path UserDefaults::fileInLibrary(const std::filesystem::path& l
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    std::lock_guard lock(standardMutex());
-    if (!standardSlot()) standardSlot() = inMemory();
-    return standardSlot();
+    auto& standard = standardDefaults();
+    MutexLock lock(standard.mutex);
+    if (!standard.value) standard.value = inMemory();
+    return standard.value;
 }
 
 void UserDefaults::setStandard(std::shared_ptr<UserDefaults> defaults) {
-    std::lock_guard lock(standardMutex());
-    standardSlot() = std::move(defaults);
+    auto& standard = standardDefaults();
+    MutexLock lock(standard.mutex);
+    standard.value = std::move(defaults);
 }
 
 void UserDefaults::resetStandard() { setStandard(nullptr); }
 
 void UserDefaults::load() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const std::filesystem::path& file = *path_;
     FileSystem::removeStaleTemporaries(file);  // left by a write that was killed half-way
     if (!FileSystem::exists(file)) return;
@@ -98,7 +95,7 @@ bool UserDefaults::saveLocked() {
 }
 
 std::optional<Value> UserDefaults::objectForKey(std::string_view key) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return values_.get(key);
 }
 
@@ -133,36 +130,36 @@ double UserDefaults::doubleForKey(std::string_view key) const {
 
 bool UserDefaults::setObject(const Value& value, std::string_view key) {
     if (!PropertyList::isPropertyListValue(Value::object({{std::string(key), value}}))) return false;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     values_.set(std::string(key), value);
     saveLocked();
     return true;
 }
 
 void UserDefaults::removeObjectForKey(std::string_view key) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (values_.remove(key)) saveLocked();
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!path_) return true;
     if (!dirty_ && !(openProblem_ && !keptAside_)) return true;
     return saveLocked();
 }
 
 Value UserDefaults::dictionaryRepresentation() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return values_;
 }
 
 std::optional<std::string> UserDefaults::openProblem() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return openProblem_;
 }
 
 std::optional<std::filesystem::path> UserDefaults::keptAsidePath() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return keptAside_;
 }
 

@@ -18,11 +18,11 @@
 // in-memory one) and resetStandard() goes back to a fresh in-memory store.
 // All methods may be called from any thread.
 
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,14 +81,14 @@ public:
 private:
     explicit UserDefaults(std::optional<std::filesystem::path> path);
     void load();
-    bool saveLocked();
+    bool saveLocked() KESTO_REQUIRES(mutex_);
 
     const std::optional<std::filesystem::path> path_;
-    mutable std::mutex mutex_;
-    Value values_ = Value::object();
-    bool dirty_ = false;
-    std::optional<std::string> openProblem_;
-    std::optional<std::filesystem::path> keptAside_;
+    mutable Mutex mutex_;
+    Value values_ KESTO_GUARDED_BY(mutex_) = Value::object();
+    bool dirty_ KESTO_GUARDED_BY(mutex_) = false;
+    std::optional<std::string> openProblem_ KESTO_GUARDED_BY(mutex_);
+    std::optional<std::filesystem::path> keptAside_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

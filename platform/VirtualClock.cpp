@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/ThreadSafety.h"
+
 namespace platform {
 
 struct VirtualClock::Rests {
@@ -11,9 +13,9 @@ struct VirtualClock::Rests {
         std::function<void()> wake;
     };
     // Held while a wake runs, so a rest that ends waits for its wake to return.
-    std::mutex mutex;
-    std::map<uint64_t, Rest> rests;
-    uint64_t next = 0;
+    Mutex mutex;
+    std::map<uint64_t, Rest> rests KESTO_GUARDED_BY(mutex);
+    uint64_t next KESTO_GUARDED_BY(mutex) = 0;
 };
 
 VirtualClock::VirtualClock(double wallNow, double uptime)
@@ -30,7 +32,7 @@ std::shared_ptr<void> VirtualClock::wakeOnEachMove(std::function<void()> wake) {
 std::shared_ptr<void> VirtualClock::enrol(std::optional<double> until, std::function<void()> wake) {
     uint64_t id = 0;
     {
-        std::lock_guard lock(rests_->mutex);
+        MutexLock lock(rests_->mutex);
         id = rests_->next++;
         rests_->rests.emplace(id, Rests::Rest{until, std::move(wake)});
     }
@@ -43,7 +45,7 @@ std::shared_ptr<void> VirtualClock::enrol(std::optional<double> until, std::func
         uint64_t id;
         ~Token() {
             if (auto rests = book.lock()) {
-                std::lock_guard lock(rests->mutex);
+                MutexLock lock(rests->mutex);
                 rests->rests.erase(id);
             }
         }
@@ -53,7 +55,7 @@ std::shared_ptr<void> VirtualClock::enrol(std::optional<double> until, std::func
 
 std::optional<double> VirtualClock::nextRestEnd() const {
     const double now = loopTime();
-    std::lock_guard lock(rests_->mutex);
+    MutexLock lock(rests_->mutex);
     std::optional<double> earliest;
     for (const auto& [id, rest] : rests_->rests) {
         if (rest.until && *rest.until > now && (!earliest || *rest.until < *earliest)) earliest = rest.until;
@@ -63,48 +65,48 @@ std::optional<double> VirtualClock::nextRestEnd() const {
 
 
 double VirtualClock::now() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return wall_;
 }
 
 std::optional<double> VirtualClock::uptime() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!uptimeAvailable_) return std::nullopt;
     return uptime_;
 }
 
 double VirtualClock::loopTime() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return loop_;
 }
 
 void VirtualClock::advance(double seconds) {
     if (!(seconds >= 0.0)) throw std::invalid_argument("VirtualClock::advance: time cannot go back");
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         wall_ += seconds;
         uptime_ += seconds;
         loop_ += seconds;
     }
     // Resting threads look at the time again (outside the time's lock: they read it).
-    std::lock_guard lock(rests_->mutex);
+    MutexLock lock(rests_->mutex);
     for (const auto& [id, rest] : rests_->rests) {
         if (rest.wake) rest.wake();
     }
 }
 
 void VirtualClock::setNow(double wallNow) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     wall_ = wallNow;
 }
 
 void VirtualClock::setUptime(double uptime) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     uptime_ = uptime;
 }
 
 void VirtualClock::setUptimeAvailable(bool available) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     uptimeAvailable_ = available;
 }
 

@@ -10,6 +10,7 @@
 // wants to go on, so it can move the clock exactly there.
 
 #include "platform/Clock.h"
+#include "platform/ThreadSafety.h"
 
 #include <functional>
 #include <map>
@@ -61,11 +62,11 @@ private:
     std::shared_ptr<void> enrol(std::optional<double> until, std::function<void()> wake);
     // Its own lock, never held while the time's lock is taken by a wake.
     std::shared_ptr<Rests> rests_;
-    mutable std::mutex mutex_;
-    double wall_;
-    double uptime_;
-    double loop_ = 0.0;
-    bool uptimeAvailable_ = true;
+    mutable Mutex mutex_;
+    double wall_ KESTO_GUARDED_BY(mutex_);
+    double uptime_ KESTO_GUARDED_BY(mutex_);
+    double loop_ KESTO_GUARDED_BY(mutex_) = 0.0;
+    bool uptimeAvailable_ KESTO_GUARDED_BY(mutex_) = true;
 };
 
 }  // namespace platform

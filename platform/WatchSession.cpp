@@ -11,13 +11,8 @@ namespace platform {
 
 namespace {
 
-std::mutex& installedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<WatchSession>& installed() {
-    static std::shared_ptr<WatchSession> session;
+Guarded<std::shared_ptr<WatchSession>>& installed() {
+    static Guarded<std::shared_ptr<WatchSession>> session;
     return session;
 }
 
@@ -30,25 +25,27 @@ std::string watchMessageKind(const Value& message) {
 }
 
 void WatchUserInfoTransfer::cancel() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     cancelled_ = true;
 }
 
 bool WatchUserInfoTransfer::isCancelled() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return cancelled_;
 }
 
 bool WatchSession::isSupported() { return defaultSession() != nullptr; }
 
 std::shared_ptr<WatchSession> WatchSession::defaultSession() {
-    std::lock_guard lock(installedMutex());
-    return installed();
+    auto& slot = installed();
+    MutexLock lock(slot.mutex);
+    return slot.value;
 }
 
 void WatchSession::install(std::shared_ptr<WatchSession> session) {
-    std::lock_guard lock(installedMutex());
-    installed() = std::move(session);
+    auto& slot = installed();
+    MutexLock lock(slot.mutex);
+    slot.value = std::move(session);
 }
 
 // ---------------------------------------------------------------- the scripted watch
@@ -59,32 +56,32 @@ ScriptedWatchSession::ScriptedWatchSession()
 ScriptedWatchSession::~ScriptedWatchSession() { thread_.reset(); }
 
 void ScriptedWatchSession::setPaired(bool paired) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     paired_ = paired;
 }
 
 void ScriptedWatchSession::setWatchAppInstalled(bool installed) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     installed_ = installed;
 }
 
 void ScriptedWatchSession::setReachable(bool reachable) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     reachable_ = reachable;
 }
 
 void ScriptedWatchSession::setWatchDirectoryURL(std::optional<std::string> url) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     directory_ = std::move(url);
 }
 
 void ScriptedWatchSession::script(const std::string& dataType, std::deque<Answer> answers) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     answers_[dataType] = std::move(answers);
 }
 
 std::vector<ScriptedWatchSession::Received> ScriptedWatchSession::received() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return received_;
 }
 
@@ -95,17 +92,17 @@ std::vector<std::string> ScriptedWatchSession::receivedKinds() const {
 }
 
 bool ScriptedWatchSession::activated() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return activated_;
 }
 
 std::vector<Value> ScriptedWatchSession::phoneReplies() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return phoneReplies_;
 }
 
 std::shared_ptr<WatchSessionDelegate> ScriptedWatchSession::delegate() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return delegate_.lock();
 }
 
@@ -119,7 +116,7 @@ void ScriptedWatchSession::sendToPhone(const Value& message, bool wantsReply) {
         if (wantsReply) {
             reply = [weak](const Value& answer) {
                 if (auto watch = weak.lock()) {
-                    std::lock_guard lock(watch->mutex_);
+                    MutexLock lock(watch->mutex_);
                     watch->phoneReplies_.push_back(answer);
                 }
             };
@@ -139,7 +136,7 @@ void ScriptedWatchSession::transferToPhone(const Value& userInfo) {
 void ScriptedWatchSession::deliverQueuedTransfers() {
     std::vector<std::shared_ptr<WatchUserInfoTransfer>> delivered;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         for (auto& transfer : queued_) {
             if (transfer->isCancelled()) continue;
             received_.push_back({"transfer", transfer->userInfo()});
@@ -159,14 +156,14 @@ void ScriptedWatchSession::deliverQueuedTransfers() {
 
 void ScriptedWatchSession::drain() {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    auto signal = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    auto signal = std::make_shared<std::pair<Mutex, std::condition_variable>>();
     // On the main thread the main loop keeps running while this waits: the
     // link's thread may be waiting for it (a message of the watch handled
     // there). The last task wakes the loop.
     auto loop = MainLoop::isMainThread() ? MainLoop::mainShared() : nullptr;
     thread_->async([done, signal, loop] {
         {
-            std::lock_guard lock(signal->first);
+            MutexLock lock(signal->first);
             *done = true;
             signal->second.notify_all();
         }
@@ -176,37 +173,37 @@ void ScriptedWatchSession::drain() {
         loop->runUntil([done] { return done->load(); }, 30);
         return;
     }
-    std::unique_lock lock(signal->first);
-    signal->second.wait(lock, [done] { return done->load(); });
+    MutexLock lock(signal->first);
+    while (!done->load()) lock.wait(signal->second);
 }
 
 void ScriptedWatchSession::setDelegate(std::weak_ptr<WatchSessionDelegate> delegate) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     delegate_ = std::move(delegate);
 }
 
 void ScriptedWatchSession::activateSession() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     activated_ = true;
 }
 
 bool ScriptedWatchSession::isPaired() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return paired_;
 }
 
 bool ScriptedWatchSession::isWatchAppInstalled() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return paired_ && installed_;
 }
 
 bool ScriptedWatchSession::isReachable() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return paired_ && installed_ && reachable_;
 }
 
 std::optional<std::string> ScriptedWatchSession::watchDirectoryURL() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!paired_ || !installed_) return std::nullopt;
     return directory_;
 }
@@ -224,7 +221,7 @@ void ScriptedWatchSession::sendMessage(const Value& message, WatchReplyHandler r
     Answer answer;
     bool reachable = false;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         reachable = paired_ && installed_ && reachable_;
         if (reachable) {
             received_.push_back({"message", message});
@@ -244,13 +241,13 @@ void ScriptedWatchSession::sendMessage(const Value& message, WatchReplyHandler r
 
 std::shared_ptr<WatchUserInfoTransfer> ScriptedWatchSession::transferUserInfo(const Value& userInfo) {
     auto transfer = std::make_shared<WatchUserInfoTransfer>(userInfo);
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     queued_.push_back(transfer);
     return transfer;
 }
 
 std::vector<std::shared_ptr<WatchUserInfoTransfer>> ScriptedWatchSession::outstandingUserInfoTransfers() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<std::shared_ptr<WatchUserInfoTransfer>> outstanding;
     for (const auto& transfer : queued_)
         if (!transfer->isCancelled()) outstanding.push_back(transfer);

@@ -14,6 +14,7 @@
 // simulated device: it answers, refuses or goes away as scripted, keeps what it
 // received, and can itself send the phone its messages and transfers.
 
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 
 #include <cstdint>
@@ -58,8 +59,8 @@ public:
 
 private:
     Value userInfo_;
-    mutable std::mutex mutex_;
-    bool cancelled_ = false;
+    mutable Mutex mutex_;
+    bool cancelled_ KESTO_GUARDED_BY(mutex_) = false;
 };
 
 class WatchSession {
@@ -147,19 +148,20 @@ public:
 
 private:
     std::shared_ptr<WatchSessionDelegate> delegate() const;
-    Answer nextAnswer(const std::string& dataType);
+    Answer nextAnswer(const std::string& dataType) KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    bool paired_ = true;
-    bool installed_ = true;
-    bool reachable_ = true;
-    bool activated_ = false;
-    std::optional<std::string> directory_ = std::string("file:///watch/1/companion/1");
-    std::map<std::string, std::deque<Answer>> answers_;
-    std::vector<Received> received_;
-    std::vector<Value> phoneReplies_;
-    std::vector<std::shared_ptr<WatchUserInfoTransfer>> queued_;
-    std::weak_ptr<WatchSessionDelegate> delegate_;
+    mutable Mutex mutex_;
+    bool paired_ KESTO_GUARDED_BY(mutex_) = true;
+    bool installed_ KESTO_GUARDED_BY(mutex_) = true;
+    bool reachable_ KESTO_GUARDED_BY(mutex_) = true;
+    bool activated_ KESTO_GUARDED_BY(mutex_) = false;
+    std::optional<std::string> directory_ KESTO_GUARDED_BY(mutex_) =
+        std::string("file:///watch/1/companion/1");
+    std::map<std::string, std::deque<Answer>> answers_ KESTO_GUARDED_BY(mutex_);
+    std::vector<Received> received_ KESTO_GUARDED_BY(mutex_);
+    std::vector<Value> phoneReplies_ KESTO_GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<WatchUserInfoTransfer>> queued_ KESTO_GUARDED_BY(mutex_);
+    std::weak_ptr<WatchSessionDelegate> delegate_ KESTO_GUARDED_BY(mutex_);
     std::unique_ptr<ThreadExecutor> thread_;
 };
 

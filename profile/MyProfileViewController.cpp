@@ -226,7 +226,9 @@ std::vector<MyProfileViewController::Section> MyProfileViewController::tableMode
                          {localized("PAYMENT_SOURCE_SCREEN_TITLE"),
                           textOf(profile.strCardType()) + " " + textOf(profile.strCardNumber())},
                          {localized("BALANCE_VIEW_CONTROLLER_TITLE"), std::string()}}});
-    sections.push_back({localized("INVOICE_LABEL"), {{localized("INVOICE_STATUS_LABEL"), profile.invoiceStatus() == 1}}});
+    sections.push_back(
+        {localized("INVOICE_LABEL"),
+         {{localized("INVOICE_STATUS_LABEL"), profile.invoiceStatus() == InvoiceChoice::receives}}});
     sections.push_back({" ", {{" ", std::string()}}});
     return sections;
 }
@@ -322,7 +324,8 @@ void MyProfileViewController::profileListClickWithIndex(ui::IndexPath indexPath)
     } else if (indexPath.section == paymentSection && indexPath.row == 1) {
         trackWebTrendEventsWithEventDescription("My profile", "Your card", 11);
         next = Utils::getViewControllerObjectFromStoryBoard(kPaymentSourceViewController);
-        if (auto cards = std::dynamic_pointer_cast<PaymentSourceScreen>(next)) cards->setSelectScreen(3);
+        if (auto cards = std::dynamic_pointer_cast<PaymentSourceScreen>(next))
+            cards->setSelectScreen(PaymentSourceMode::profileCards);
     } else if (indexPath.section == paymentSection && indexPath.row == 2) {
         trackWebTrendEventsWithEventDescription("My profile", "Saldo&bel\u00f8psgrenser", 11);
         auto balance = std::dynamic_pointer_cast<BalanceViewController>(
@@ -516,7 +519,7 @@ void MyProfileViewController::deleteMyProfile(bool confirmedByBank) {
     Utils::removePinFromKeychain();
     if (auto receiver = sessionEndReceiver()) {
         receiver->logoutDeleteApplication("Delete");
-        bridge::setUserDefaultText("Application Launched First Time", "");
+        bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
         app->clearStoredData();
         bridge::setDeviceTokenId("");
         removeMemory();

@@ -100,9 +100,7 @@ SettingCustomTableCell::SettingCustomTableCell(const std::string& reuseIdentifie
 
 QEL_Setting_ViewController::QEL_Setting_ViewController() { setStoryboardIdentifier(kQEL_Setting_ViewController); }
 
-QEL_Setting_ViewController::~QEL_Setting_ViewController() {
-    if (afterFingerprint_) afterFingerprint_->invalidate();
-}
+QEL_Setting_ViewController::~QEL_Setting_ViewController() = default;
 
 bool QEL_Setting_ViewController::canAuthenticateByTouchId() {
     auto context = platform::LocalAuthentication::shared();
@@ -263,7 +261,8 @@ void QEL_Setting_ViewController::navigateToPinScreen(int mode) {
     if (!nav) return;
     if (mode == kChangePin) {
         auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
-        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(screen)) pin->setSelectScreen(kChangePin);
+        if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(screen))
+            pin->setSelectScreen(PasscodeMode::changeCurrent);
         nav->pushViewController(screen, true);
     } else if (mode == kVerifyPin) {
         nav->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kVerifyPasscodeViewController), true);

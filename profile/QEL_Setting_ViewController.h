@@ -113,7 +113,7 @@ private:
     bool isTouchIdOn_ = false;
     bool isTouchIdTokenExists_ = false;
     bool isWatchSupported_ = false;
-    std::shared_ptr<platform::Timer> afterFingerprint_;
+    platform::TimerHandle afterFingerprint_;
     platform::NotificationCenter::Subscription touchEnabledObserver_;
 };
 

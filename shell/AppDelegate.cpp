@@ -38,7 +38,6 @@ std::shared_ptr<AppDelegate>& sharedSlot() {
     return instance;
 }
 
-const char* const kLaunchedFirstTimeKey = "Application Launched First Time";
 const char* const kSwitchKey = "switchKey";
 
 }  // namespace
@@ -152,7 +151,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
     if (rootNav) {
         auto visible = rootNav->visibleViewController();
         if (auto* pin = dynamic_cast<PasscodeScreen*>(visible.get())) {
-            pin->setSelectScreen(kPasscodeSelectScreenLogOn);
+            pin->setSelectScreen(PasscodeMode::logOn);
             pin->updatePasscodeScreen();
             return;
         }
@@ -161,7 +160,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
     pinScreen_ = pin;
     auto nav = ui::NavigationController::withRoot(pin);
     removeNavigationBarDefaultLine(nav);
-    if (auto* screen = dynamic_cast<PasscodeScreen*>(pin.get())) screen->setSelectScreen(kPasscodeSelectScreenLogOn);
+    if (auto* screen = dynamic_cast<PasscodeScreen*>(pin.get())) screen->setSelectScreen(PasscodeMode::logOn);
     if (window()) window()->setRootViewController(nav);
 }
 

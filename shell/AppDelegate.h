@@ -33,6 +33,7 @@
 #include "foundation/Types.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/Timer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Geometry.h"
@@ -44,10 +45,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace platform {
-class Timer;
-}  // namespace platform
 
 namespace platform::ui {
 class ActionSheet;
@@ -64,6 +61,11 @@ namespace kesto {
 // clears it).
 inline constexpr const char* kRegisterForNotificationsKey = "Application Regster for Notifications";
 inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotificaions";
+// The stored mark of a profile set up on this phone: its key, and its value
+// once a log-on has adopted the profile (empty or missing: the first launch,
+// or the profile was deleted).
+inline constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
+inline constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 
 class LocationUpdates;
 class Reachability;
@@ -161,7 +163,7 @@ public:
     std::shared_ptr<platform::ui::View> viewMessageView() const { return viewMessageView_; }
     void setViewMessageView(std::shared_ptr<platform::ui::View> view) { viewMessageView_ = std::move(view); }
     // Declared, never used by the app.
-    std::shared_ptr<platform::Timer> timerhideMessageView() const { return timerhideMessageView_; }
+    std::shared_ptr<platform::Timer> timerhideMessageView() const { return timerhideMessageView_.get(); }
     void setTimerhideMessageView(std::shared_ptr<platform::Timer> timer) { timerhideMessageView_ = std::move(timer); }
 
     // ---- keyboard, screen table
@@ -382,7 +384,7 @@ private:
     std::shared_ptr<platform::ui::View> windowBGView_;
     std::shared_ptr<platform::ui::ViewController> pinScreen_;
     std::shared_ptr<platform::ui::View> viewMessageView_;
-    std::shared_ptr<platform::Timer> timerhideMessageView_;
+    platform::TimerHandle timerhideMessageView_;
 
     platform::ui::Size sizeKeyboard_{};
     float HeightOfkeyBoard_ = 0;

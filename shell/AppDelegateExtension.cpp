@@ -55,9 +55,7 @@ std::shared_ptr<ui::ViewController> keyWindowRoot() {
 
 AppDelegateExtension::AppDelegateExtension() = default;
 
-AppDelegateExtension::~AppDelegateExtension() {
-    if (inAppTransactionTimer_) inAppTransactionTimer_->invalidate();
-}
+AppDelegateExtension::~AppDelegateExtension() = default;
 
 std::shared_ptr<AppDelegateExtension> AppDelegateExtension::sharedManager() {
     auto& slot = extensionSlot();
@@ -225,11 +223,7 @@ void AppDelegateExtension::startInAppTransactionTimer() {
     });
 }
 
-void AppDelegateExtension::invalidateTimer() {
-    if (!inAppTransactionTimer_) return;
-    inAppTransactionTimer_->invalidate();
-    inAppTransactionTimer_.reset();
-}
+void AppDelegateExtension::invalidateTimer() { inAppTransactionTimer_.reset(); }
 
 void AppDelegateExtension::inAppTransactionTimeout() {
     invalidateTimer();

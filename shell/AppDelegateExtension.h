@@ -54,7 +54,7 @@ public:
 
     bool isScreenFromPasscodeScreen() const { return isScreenFromPasscodeScreen_; }
     void setIsScreenFromPasscodeScreen(bool v) { isScreenFromPasscodeScreen_ = v; }
-    std::shared_ptr<platform::Timer> inAppTransactionTimer() const { return inAppTransactionTimer_; }
+    std::shared_ptr<platform::Timer> inAppTransactionTimer() const { return inAppTransactionTimer_.get(); }
 
     // ---- logouts and the idle check
     void logoutApplication();
@@ -132,7 +132,7 @@ public:
 
 private:
     bool isScreenFromPasscodeScreen_ = false;
-    std::shared_ptr<platform::Timer> inAppTransactionTimer_;
+    platform::TimerHandle inAppTransactionTimer_;
     std::shared_ptr<ApplicationCalls> blApplication_;
     std::vector<std::shared_ptr<LruCacheBO>> arrCacheFile_;
     uint64_t fileSize_ = 0;

@@ -6,6 +6,7 @@
 #include "backend/road/BaseBO.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "model/AsyncImageView.h"
+#include "model/InvoiceChoice.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -359,7 +360,7 @@ void BaseTabViewController::tableViewDidselectIndexpath(int row) {
 
 void BaseTabViewController::checkForActiveInfoOrActionCard() {
     auto customer = profile();
-    if (customer && customer->invoiceStatus() == 3) {
+    if (customer && customer->invoiceStatus() == InvoiceChoice::notChosen) {
         processSelectiveInvoice();
     } else {
         auto& make = ShellServices::shared().makeInfoCardLookup;
@@ -477,7 +478,8 @@ void BaseTabViewController::expireCardMessage() {
 
 void BaseTabViewController::navigatePaymentSource() {
     auto screen = fetchViewControllerWithIdentifier(kPaymentSourceViewController, kMainStoryboard);
-    if (auto cards = std::dynamic_pointer_cast<PaymentSourceScreen>(screen)) cards->setSelectScreen(3);
+    if (auto cards = std::dynamic_pointer_cast<PaymentSourceScreen>(screen))
+        cards->setSelectScreen(PaymentSourceMode::profileCards);
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }
 
@@ -547,7 +549,7 @@ void BaseTabViewController::logoutDeleteApplication(const std::string& reason) {
                                                                     : kDemoViewController);
     if (logout) {
         if (auto pin = std::dynamic_pointer_cast<PasscodeScreen>(root))
-            pin->setSelectScreen(kPasscodeSelectScreenLogOn);
+            pin->setSelectScreen(PasscodeMode::logOn);
     }
     auto nav = ui::NavigationController::withRoot(root);
     app->setNavigationController(nav);

@@ -77,7 +77,16 @@ public:
     virtual void setGroupScreenStatus(int status) = 0;
 };
 
-// The payment cards; 3 opens it for the expired default card.
+// The payment-source list's modes (setSelectScreen).
+namespace PaymentSourceMode {
+inline constexpr int registration = 0;      // the first card at the end of the registration's card step
+inline constexpr int oneCard = 1;           // handled, no opener: one row, done opens the profile
+inline constexpr int duringPayment = 2;     // changing the default card during a payment (presented)
+inline constexpr int profileCards = 3;      // the profile's card management (pushed)
+inline constexpr int duringPaymentToo = 4;  // handled, no opener: done acts as during a payment
+}  // namespace PaymentSourceMode
+
+// The payment cards; profileCards opens it for the expired default card.
 class PaymentSourceScreen {
 public:
     virtual ~PaymentSourceScreen() = default;

@@ -12,9 +12,7 @@ namespace kesto {
 
 namespace ui = platform::ui;
 
-InActivityLogout::~InActivityLogout() {
-    if (idleTimer_) idleTimer_->invalidate();
-}
+InActivityLogout::~InActivityLogout() = default;
 
 void InActivityLogout::sendEvent(const ui::Event& event) {
     if (!hasNotification_) {
@@ -39,7 +37,6 @@ void InActivityLogout::sendEvent(const ui::Event& event) {
 }
 
 void InActivityLogout::resetTimer() {
-    if (idleTimer_) idleTimer_->invalidate();
     idleTimer_.reset();
     AppDelegate::shared()->setStartTime(bridge::systemUpTime());
     std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
@@ -49,9 +46,7 @@ void InActivityLogout::resetTimer() {
         });
 }
 
-void InActivityLogout::stopTimer() {
-    if (idleTimer_) idleTimer_->invalidate();
-}
+void InActivityLogout::stopTimer() { idleTimer_.stop(); }
 
 void InActivityLogout::idleTimerExceeded() {
     auto delegate = AppDelegate::shared();

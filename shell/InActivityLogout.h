@@ -37,11 +37,11 @@ public:
     // The timer's action: logs out when the idle logout is armed.
     void idleTimerExceeded();
 
-    const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_; }
+    const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_.get(); }
     bool hasNotification() const { return hasNotification_; }
 
 private:
-    std::shared_ptr<platform::Timer> idleTimer_;
+    platform::TimerHandle idleTimer_;
     bool hasNotification_ = false;
     platform::NotificationCenter::Subscription resetObserver_;
     platform::NotificationCenter::Subscription stopObserver_;

@@ -15,8 +15,20 @@ inline constexpr const char* kPasscodeNewViewController = "PasscodeNewViewContro
 inline constexpr const char* kDemoViewController = "DemoViewController";
 inline constexpr const char* kBankIDValidationViewController = "BankIDValidationViewController";
 
-// Log-on mode of the PIN screen.
-inline constexpr int kPasscodeSelectScreenLogOn = 2;
+// The PIN screen's modes (selectScreen): what it shows, what a complete
+// entry does and where it leads.
+namespace PasscodeMode {
+inline constexpr int chooseFirst = 0;   // registration: choose the first passcode
+inline constexpr int confirmFirst = 1;  // registration: confirm it
+inline constexpr int logOn = 2;
+inline constexpr int changeCurrent = 3;  // change: the current passcode
+inline constexpr int none = 4;           // shows a line, does nothing
+inline constexpr int changeNew = 5;      // change: the new passcode
+inline constexpr int changeConfirm = 6;  // change: confirm it
+inline constexpr int chooseNew = 7;      // forgotten passcode or new phone: the new passcode
+inline constexpr int confirmNew = 8;     // forgotten passcode or new phone: confirm it
+inline constexpr int confirmAction = 9;  // confirm an action for a delegate
+}  // namespace PasscodeMode
 
 // The PIN screen (identifier "PasscodeNewViewController").
 class PasscodeScreen {

@@ -55,7 +55,7 @@ AnalyticsInstall::AnalyticsInstall(std::optional<platform::Value> settings, doub
     std::weak_ptr<Log> log = log_;
     platform::SystemLog::setSink([log](const std::string& line) {
         if (auto lines = log.lock()) {
-            std::lock_guard lock(lines->mutex);
+            platform::MutexLock lock(lines->mutex);
             lines->lines.push_back(line);
         }
     });
@@ -93,7 +93,7 @@ std::filesystem::path AnalyticsInstall::caches() const { return folder_.path() /
 std::filesystem::path AnalyticsInstall::storePath() const { return caches() / "Voduzuzer.sqlite"; }
 
 std::vector<std::string> AnalyticsInstall::logLines() const {
-    std::lock_guard lock(log_->mutex);
+    platform::MutexLock lock(log_->mutex);
     return log_->lines;
 }
 
@@ -105,7 +105,7 @@ bool AnalyticsInstall::logged(const std::string& line) const {
 }
 
 void AnalyticsInstall::clearLog() {
-    std::lock_guard lock(log_->mutex);
+    platform::MutexLock lock(log_->mutex);
     log_->lines.clear();
 }
 

@@ -8,6 +8,7 @@
 //
 // restart() plays a new start of the app over the same install: the manager
 // goes (its threads stopped) and the next use makes a new one.
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/FakeNetworkReachability.h"
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,8 +78,8 @@ private:
     std::shared_ptr<platform::VirtualClock> clock_;
     std::shared_ptr<platform::testing::FakeNetworkReachability> network_;
     struct Log {
-        mutable std::mutex mutex;
-        std::vector<std::string> lines;
+        mutable platform::Mutex mutex;
+        std::vector<std::string> lines KESTO_GUARDED_BY(mutex);
     };
     std::shared_ptr<Log> log_;
 };

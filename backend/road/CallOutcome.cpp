@@ -1,11 +1,10 @@
 #include "backend/road/CallOutcome.h"
 
-#include "backend/road/AppDelegateServices.h"
-
 namespace kesto {
 
 CallOutcome CallOutcome::fromTransport(const std::optional<platform::UrlResponse>& response, const Text& body,
-                                       const std::optional<platform::UrlError>& error) {
+                                       const std::optional<platform::UrlError>& error,
+                                       bool lastPinCheckPassed) {
     CallOutcome outcome;
     outcome.response_ = response;
     outcome.body_ = body;
@@ -36,12 +35,9 @@ CallOutcome CallOutcome::fromTransport(const std::optional<platform::UrlResponse
             outcome.replyCode_ = ReplyCode::unreadableReply;
             outcome.body_ = std::nullopt;
             break;
-        case platform::UrlErrorCode::userCancelledAuthentication: {
-            auto app = AppDelegateServices::shared();
-            outcome.kind_ =
-                app && app->isCertificatePinningSuccess() ? Kind::transportFailure : Kind::certificateRefused;
+        case platform::UrlErrorCode::userCancelledAuthentication:
+            outcome.kind_ = lastPinCheckPassed ? Kind::transportFailure : Kind::certificateRefused;
             break;
-        }
         default:
             outcome.kind_ = Kind::transportFailure;
             break;

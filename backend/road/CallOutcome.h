@@ -48,10 +48,11 @@ public:
     static constexpr const char* kNoNetworkBody = "internetnotAvailable";
 
     // The one place an outcome is made. A -1012 failure counts as a refused
-    // certificate only while the application delegate says the last pin check
-    // failed (otherwise something else cancelled the challenge).
+    // certificate only when the last pin check failed (otherwise something
+    // else cancelled the challenge); the caller says how that check went
+    // (ServerTrustPolicy::lastPinCheckPassed()).
     static CallOutcome fromTransport(const std::optional<platform::UrlResponse>& response, const Text& body,
-                                     const std::optional<platform::UrlError>& error);
+                                     const std::optional<platform::UrlError>& error, bool lastPinCheckPassed);
 
     // A `replied` outcome with the reply's code read: 9000 success, 8787
     // unreadable, anything else a service code. Other kinds stay as they are.

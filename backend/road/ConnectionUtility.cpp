@@ -98,7 +98,8 @@ bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendP
     isActivityIndicatorRequired_ = false;
     auto host = SessionHost::shared();
     if (host && host->IsInterNetAvailbaleOrnot()) return startConnection();
-    deliver(CallOutcome::fromTransport(std::nullopt, Text(CallOutcome::kNoNetworkBody), std::nullopt));
+    deliver(CallOutcome::fromTransport(std::nullopt, Text(CallOutcome::kNoNetworkBody), std::nullopt,
+                                       ServerTrustPolicy::lastPinCheckPassed()));
     return false;
 }
 
@@ -110,9 +111,11 @@ void ConnectionUtility::failWithoutSending(Completion completion) {
     // answer keeps the runner alive like a running connection does.
     platform::MainLoop::main().post([runner = shared_from_this(), exchange] {
         if (runner->exchange_ != exchange) return;
-        runner->deliver(CallOutcome::fromTransport(
-            std::nullopt, std::nullopt,
-            UrlError{kIncompleteRequestErrorCode, platform::Resources::main().text("SERVER_PROCESSING_ERROR")}));
+        runner->deliver(
+            CallOutcome::fromTransport(std::nullopt, std::nullopt,
+                                       UrlError{kIncompleteRequestErrorCode,
+                                                platform::Resources::main().text("SERVER_PROCESSING_ERROR")},
+                                       ServerTrustPolicy::lastPinCheckPassed()));
     });
 }
 
@@ -152,7 +155,9 @@ void ConnectionUtility::demoServiceResponse(const DemoRequest& demo) {
                         {"Content-Type", "application/json;charset=UTF-8"},
                         {"Server", "Apache-Coyote/1.1"},
                         {"Via", "HTTP/2 localhost"}};
-    if (demo.completion) demo.completion(CallOutcome::fromTransport(response, text, std::nullopt));
+    if (demo.completion)
+        demo.completion(CallOutcome::fromTransport(response, text, std::nullopt,
+                                                   ServerTrustPolicy::lastPinCheckPassed()));
 }
 
 bool ConnectionUtility::shouldCacheResponse(const UrlResponse& response) {
@@ -181,14 +186,16 @@ void ConnectionUtility::finished(uint64_t exchange) {
     if (exchange != exchange_) return;
     connection_.reset();
     loader_.release();
-    deliver(CallOutcome::fromTransport(response_, body(), std::nullopt));
+    deliver(
+        CallOutcome::fromTransport(response_, body(), std::nullopt, ServerTrustPolicy::lastPinCheckPassed()));
 }
 
 void ConnectionUtility::failed(uint64_t exchange, const UrlError& error) {
     if (exchange != exchange_) return;
     connection_.reset();
     loader_.release();
-    deliver(CallOutcome::fromTransport(response_, response_ ? body() : Text(), error));
+    deliver(CallOutcome::fromTransport(response_, response_ ? body() : Text(), error,
+                                       ServerTrustPolicy::lastPinCheckPassed()));
 }
 
 }  // namespace kesto

@@ -56,22 +56,22 @@ std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
 }
 
 Reachability::Block Reachability::reachableBlock() {
-    std::lock_guard lock(blocksMutex_);
+    platform::MutexLock lock(blocksMutex_);
     return reachableBlock_;
 }
 
 Reachability::Block Reachability::unreachableBlock() {
-    std::lock_guard lock(blocksMutex_);
+    platform::MutexLock lock(blocksMutex_);
     return unreachableBlock_;
 }
 
 void Reachability::setReachableBlock(Block block) {
-    std::lock_guard lock(blocksMutex_);
+    platform::MutexLock lock(blocksMutex_);
     reachableBlock_ = std::move(block);
 }
 
 void Reachability::setUnreachableBlock(Block block) {
-    std::lock_guard lock(blocksMutex_);
+    platform::MutexLock lock(blocksMutex_);
     unreachableBlock_ = std::move(block);
 }
 
@@ -99,7 +99,7 @@ void Reachability::stopNotifier() {
 void Reachability::reachabilityChanged(uint32_t flags) {
     Block block;
     {
-        std::lock_guard lock(blocksMutex_);
+        platform::MutexLock lock(blocksMutex_);
         block = isReachableWithFlags(flags) ? reachableBlock_ : unreachableBlock_;
     }
     if (block) block(*this);

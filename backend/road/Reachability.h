@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/NetworkReachability.h"
+#include "platform/ThreadSafety.h"
 
 namespace kesto {
 
@@ -72,9 +73,9 @@ private:
 
     std::shared_ptr<platform::NetworkReachabilityProvider> reachabilityRef_;
     bool reachableOnWWAN_ = true;
-    std::mutex blocksMutex_;
-    Block reachableBlock_;
-    Block unreachableBlock_;
+    platform::Mutex blocksMutex_;
+    Block reachableBlock_ KESTO_GUARDED_BY(blocksMutex_);
+    Block unreachableBlock_ KESTO_GUARDED_BY(blocksMutex_);
     std::shared_ptr<Reachability> reachabilityObject_;  // self while notifying
     bool notifying_ = false;
 };

@@ -38,6 +38,8 @@ inline constexpr int32_t fraudStop = 7000;
 inline constexpr int32_t fraudStopOther = 8105;
 // The loyalty membership is there already.
 inline constexpr int32_t loyaltyAlreadyAdded = 10001;
+// The transaction limit is reached: a BankID check lifts it.
+inline constexpr int32_t transactionLimitReached = 9136;
 
 // ---- the phone's own codes
 // The reply could not be read (or its values could not be used).

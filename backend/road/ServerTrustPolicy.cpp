@@ -36,6 +36,11 @@ bool isPinnedHost(const std::string& host) {
 
 }  // namespace
 
+bool lastPinCheckPassed() {
+    auto app = AppDelegateServices::shared();
+    return app && app->isCertificatePinningSuccess();
+}
+
 bool checkServerTrust(const TrustChallenge& challenge) {
     if (challenge.trustResult != TrustResult::unspecified) return false;  // no pin test, no retry
     if (ISPCertificatePinning::verifyPinnedCertificateForTrust(&challenge, challenge.host)) return true;

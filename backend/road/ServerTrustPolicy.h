@@ -24,4 +24,9 @@ platform::TrustDisposition answerForNewerRoad(const platform::TrustChallenge& ch
 // The picture loader: the flag is not touched.
 platform::TrustDisposition answerForPictureLoader(const platform::TrustChallenge& challenge);
 
+// Whether the last pin check the roads recorded passed (no when there is no
+// application delegate): what a call's outcome needs to tell a refused
+// certificate from a challenge cancelled for another reason.
+bool lastPinCheckPassed();
+
 }  // namespace kesto::ServerTrustPolicy

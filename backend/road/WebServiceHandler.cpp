@@ -1,6 +1,5 @@
 #include "backend/road/WebServiceHandler.h"
 
-#include "backend/road/AppDelegateServices.h"
 #include "backend/road/CallOutcome.h"
 #include "backend/road/ConnectionUtility.h"
 #include "backend/road/ServerTrustPolicy.h"
@@ -35,9 +34,8 @@ public:
     }
     void didFinishLoading() override { finish(answerFromTransport(response_, data_, std::nullopt)); }
     void didFailWithError(const UrlError& error) override {
-        auto app = AppDelegateServices::shared();
         if (error.code == platform::UrlErrorCode::userCancelledAuthentication &&
-            !(app && app->isCertificatePinningSuccess())) {
+            !ServerTrustPolicy::lastPinCheckPassed()) {
             // The refused certificate is shown here, once; the caller still
             // hears about it so that its loader and busy state come down.
             Utils::showErrorMessage(error.code);
@@ -136,7 +134,8 @@ std::pair<int, Text> WebServiceHandler::answerFromTransport(const std::optional<
                                                             const std::optional<Bytes>& data,
                                                             const std::optional<UrlError>& error) {
     const auto outcome =
-        CallOutcome::fromTransport(response, data ? ServiceValueConverter::toString(data) : std::nullopt, error);
+        CallOutcome::fromTransport(response, data ? ServiceValueConverter::toString(data) : std::nullopt,
+                                   error, ServerTrustPolicy::lastPinCheckPassed());
     const int status = outcome.transportStatus();
     // A failure without a status of its own (no answer, or an error of code
     // 0) must never read as a status a caller could take for an answer.

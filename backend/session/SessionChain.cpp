@@ -5,6 +5,7 @@
 
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/AppDelegateServices.h"
+#include "backend/road/ServerTrustPolicy.h"
 #include "backend/session/FinalizeChannelForDHA.h"
 #include "backend/session/GetConfigParametersParser.h"
 #include "backend/session/OpenChannelForDHA.h"
@@ -128,7 +129,8 @@ void SessionChain::serverErrorAlert() {
 void SessionChain::localFailure() const {
     transportFailure(CallOutcome::fromTransport(
         std::nullopt, std::nullopt,
-        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, localized("SERVER_PROCESSING_ERROR")}));
+        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, localized("SERVER_PROCESSING_ERROR")},
+        ServerTrustPolicy::lastPinCheckPassed()));
 }
 
 void SessionChain::notSent(bool sent) const {

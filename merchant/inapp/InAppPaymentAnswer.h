@@ -1,7 +1,7 @@
 #pragma once
 // What the confirm-and-pay screen (and the merchant push handler, when a push
 // replaces the payment) tells the in-app payment coordinator about a payment
-// a merchant app asked for: the registration's error tag (9136
+// a merchant app asked for: the registration's error tag (kBankIdFirstTag
 // asks for BankID first), a failed re-registration or one with no amount to
 // pay, and the end of the
 // payment, which the coordinator answers to the merchant app through its
@@ -10,10 +10,19 @@
 #include <memory>
 #include <string>
 
+#include "backend/road/ReplyCodes.h"
+
 namespace kesto {
 
 class InAppPaymentAnswer {
 public:
+    // The error tag holds a merchant app's status (InAppStatus) after a
+    // failure, or one of these two: nothing to act on, and the registration
+    // answered that the transaction limit is reached (the bank's own code,
+    // no status), so the pay screen asks for BankID first.
+    static constexpr int kNoErrorTag = 0;
+    static constexpr int kBankIdFirstTag = ReplyCode::transactionLimitReached;
+
     virtual ~InAppPaymentAnswer() = default;
     virtual int intErrorTag() const = 0;
     virtual void setIntErrorTag(int tag) = 0;

@@ -105,7 +105,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 }
 
 bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile() {
-    const auto launched = platform::UserDefaults::standard()->stringForKey("Application Launched First Time");
+    const auto launched = platform::UserDefaults::standard()->stringForKey(kLaunchedFirstTimeKey);
     if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
     intErrorTag_ = InAppStatus::noProfile;
     answerFailure(InAppStatus::noProfile);
@@ -204,8 +204,8 @@ void InterAppCommunicationManager::registerPayment(const std::string& message, i
         platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
         return;
     }
-    if (code == 9136) {
-        intErrorTag_ = 9136;
+    if (code == ReplyCode::transactionLimitReached) {
+        intErrorTag_ = kBankIdFirstTag;
         callMerchantDetailWebService();
         return;
     }
@@ -306,13 +306,13 @@ void InterAppCommunicationManager::answerFailure(int status) {
 
 void InterAppCommunicationManager::paymentCompletedWithSuccess(bool success, const std::string& message,
                                                                const std::string& code) {
-    intErrorTag_ = 0;
+    intErrorTag_ = kNoErrorTag;
     openFallbackUrlWithStatusIsSuccess(success, message, success ? InAppStatus::text(InAppStatus::paid) : code);
 }
 
 void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
                                                                       const std::string& inAppErrorCode) {
-    intErrorTag_ = 0;
+    intErrorTag_ = kNoErrorTag;
     // One answer per request: a merchant app told an outcome is never told another.
     if (answered_) {
         shell()->hideLoader();

@@ -97,7 +97,7 @@ private:
     // The request that waited for the one at the bank: read and resumed now.
     void openHeldRequest();
 
-    int intErrorTag_ = 0;
+    int intErrorTag_ = kNoErrorTag;
     // The current request has had its answer.
     bool answered_ = false;
     // She tapped Pay for the current request.

@@ -137,7 +137,7 @@ void P2PDuePaymentViewController::viewWillAppear(bool animated) {
         }
     }
     auto profile = CustomerProfile::customerProfileShareInsatnce();
-    const bool receivesInvoices = profile && profile->invoiceStatus() == 1;
+    const bool receivesInvoices = profile && profile->invoiceStatus() == InvoiceChoice::receives;
     disablePaymentViewHeight_ = receivesInvoices ? 0 : kNoticeHeight;
     layoutViews();
     showBadge(true);

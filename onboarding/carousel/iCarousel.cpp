@@ -85,9 +85,7 @@ std::shared_ptr<iCarousel> iCarousel::make(ui::Rect frame) {
 
 iCarousel::iCarousel(Token, ui::Rect frame) : View(frame) {}
 
-iCarousel::~iCarousel() {
-    if (timer_) timer_->invalidate();
-}
+iCarousel::~iCarousel() = default;
 
 void iCarousel::setUp() {
     auto self = std::static_pointer_cast<iCarousel>(shared_from_this());
@@ -905,11 +903,7 @@ void iCarousel::startAnimation() {
     });
 }
 
-void iCarousel::stopAnimation() {
-    if (!timer_) return;
-    timer_->invalidate();
-    timer_.reset();
-}
+void iCarousel::stopAnimation() { timer_.reset(); }
 
 void iCarousel::didMoveToSuperview() {
     if (superview()) startAnimation();

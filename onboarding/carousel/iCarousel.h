@@ -227,7 +227,7 @@ public:
     static double easeInOut(double time);
     // One animation step (the timer's action).
     void step();
-    bool isAnimating() const { return timer_ != nullptr; }
+    bool isAnimating() const { return static_cast<bool>(timer_); }
     double startVelocity() const { return startVelocity_; }
     double scrollDuration() const { return scrollDuration_; }
     double endOffset() const { return endOffset_; }
@@ -326,7 +326,7 @@ private:
     double toggleTime_ = 0;
     double startVelocity_ = 0;
     double previousTranslation_ = 0;
-    std::shared_ptr<platform::Timer> timer_;
+    platform::TimerHandle timer_;
     std::shared_ptr<platform::ui::PanGestureRecognizer> panGesture_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapGesture_;
     // The touch the tap recogniser last accepted, to find where it landed.

@@ -60,7 +60,6 @@ ui::Color brandColor() { return ui::Color::rgb(0, 114, 114); }
 ForGotPinViewController::ForGotPinViewController() { setStoryboardIdentifier(kForGotPinViewController); }
 
 ForGotPinViewController::~ForGotPinViewController() {
-    if (fetchTimer_) fetchTimer_->invalidate();
     if (tblForgotlist_) {
         tblForgotlist_->setDataSource({});
         tblForgotlist_->setDelegate({});
@@ -276,7 +275,7 @@ void ForGotPinViewController::cardChecked(const CallOutcome& answer, const std::
     Utils::setMaskedCardID(objCard_ ? objCard_->strCardId : Text());
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
     if (auto* passcode = dynamic_cast<PasscodeNewViewController*>(screen.get())) {
-        passcode->setSelectScreen(7);
+        passcode->setSelectScreen(PasscodeMode::chooseNew);
         passcode->setMaskedCardNo(maskedCardNo);
     }
     if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
@@ -328,7 +327,7 @@ void ForGotPinViewController::loadPasscodeNewViewController(bool bankIdMobile) {
     hideLoader();
     auto screen = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
     if (auto* passcode = dynamic_cast<PasscodeNewViewController*>(screen.get())) {
-        passcode->setSelectScreen(7);
+        passcode->setSelectScreen(PasscodeMode::chooseNew);
         passcode->setIsForBankIDMobile(bankIdMobile);
         passcode->setIsForBankID(true);
     }

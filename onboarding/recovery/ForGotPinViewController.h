@@ -136,7 +136,7 @@ private:
     std::shared_ptr<PayoutAccountChangeScreen> objMyProfileAccountScreen_;
     std::shared_ptr<platform::ui::TableView> tblForgotlist_;
     std::shared_ptr<TextFieldCustomCell> cardRow_;
-    std::shared_ptr<platform::Timer> fetchTimer_;
+    platform::TimerHandle fetchTimer_;
 
     std::string strAccountNumber_;
     std::string strCardNumber_;

@@ -46,7 +46,6 @@ VeriFyMobileNumberViewController::VeriFyMobileNumberViewController() {
 }
 
 VeriFyMobileNumberViewController::~VeriFyMobileNumberViewController() {
-    if (timer_) timer_->invalidate();
     if (backgroundView_) backgroundView_->removeFromSuperview();
     if (tableView_) {
         tableView_->setDataSource({});
@@ -199,7 +198,7 @@ void VeriFyMobileNumberViewController::handleValidateOTPforTokenIDCompletionBloc
             Utils::setMobileNumberInKeychain(Utils::getMobileNumber());
             auto passcode = Utils::getViewControllerObjectFromStoryBoard(kPasscodeNewViewController);
             if (auto* screen = dynamic_cast<PasscodeNewViewController*>(passcode.get()))
-                screen->setSelectScreen(kPasscodeSelectScreenLogOn);
+                screen->setSelectScreen(PasscodeMode::logOn);
             if (nav) nav->pushViewController(passcode, true);
         }
         return;
@@ -248,7 +247,6 @@ void VeriFyMobileNumberViewController::startFreeze() {
     if (window) window->addSubview(backgroundView_);
     otpTxtField_->setUserInteractionEnabled(false);
     otpTxtField_->resignFirstResponder();
-    if (timer_) timer_->invalidate();
     std::weak_ptr<VeriFyMobileNumberViewController> weak = sharedAs<VeriFyMobileNumberViewController>();
     timer_ = platform::MainLoop::main().scheduleTimer(Utils::getOtpFreezeTime(), false, [weak] {
         if (auto self = weak.lock()) self->removeScreen();

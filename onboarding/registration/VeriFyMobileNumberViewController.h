@@ -99,7 +99,7 @@ private:
     std::shared_ptr<platform::ui::Label> lblVerifyFooterTitle_;
     std::shared_ptr<platform::ui::Label> sendNewCodeLabel_;
     std::shared_ptr<platform::ui::View> backgroundView_;
-    std::shared_ptr<platform::Timer> timer_;
+    platform::TimerHandle timer_;
 };
 
 }  // namespace kesto

@@ -30,7 +30,7 @@ std::shared_ptr<RemoteNotificationP2p> RemoteNotificationP2p::sharedNotification
 }
 
 void RemoteNotificationP2p::resetForTests() {
-    if (auto& slot = sharedSlot(); slot && slot->startTimer_) slot->startTimer_->invalidate();
+    if (auto& slot = sharedSlot()) slot->startTimer_.reset();
     sharedSlot().reset();
 }
 
@@ -106,7 +106,6 @@ void RemoteNotificationP2p::sucessfulWebService(int32_t tag) {
     auto person = pendingPerson();
     const auto& item = person ? person->objP2pTransactionHistory : nullptr;
     if (item && item->strTransactionStatus.value_or("") == "5") {
-        if (startTimer_) startTimer_->invalidate();
         startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
         return;
     }

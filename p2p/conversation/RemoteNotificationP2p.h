@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    std::shared_ptr<platform::Timer> startTimer_;
+    platform::TimerHandle startTimer_;
     platform::Value dicReceivePostNotification_;
 };
 

@@ -49,9 +49,7 @@ bool hasDigit(const std::string& text) {
 
 }  // namespace
 
-PeopleViewController::~PeopleViewController() {
-    if (timerSearchPeople_) timerSearchPeople_->invalidate();
-}
+PeopleViewController::~PeopleViewController() = default;
 
 // ---- lifecycle
 
@@ -307,7 +305,6 @@ void PeopleViewController::cancelSearchClick() {
 }
 
 void PeopleViewController::stopPendingSearch() {
-    if (timerSearchPeople_) timerSearchPeople_->invalidate();
     timerSearchPeople_.reset();
     if (objPeoplebl_) objPeoplebl_->cancelServerSearch();
 }
@@ -372,7 +369,6 @@ void PeopleViewController::textDidChange(ui::SearchBar&, const std::string& text
 }
 
 void PeopleViewController::addtimerForSearchTransaction(const std::string& text) {
-    if (timerSearchPeople_) timerSearchPeople_->invalidate();
     std::weak_ptr<PeopleViewController> weakSelf = sharedAs<PeopleViewController>();
     timerSearchPeople_ = platform::MainLoop::main().scheduleTimer(kSearchDelay, false, [weakSelf, text] {
         if (auto self = weakSelf.lock()) self->searchTranction(text);

@@ -156,7 +156,7 @@ public:
         return noSearchRecordFoundLable_;
     }
     const std::shared_ptr<platform::ui::ImageView>& noSearchIcon() const { return noSearchIcon_; }
-    const std::shared_ptr<platform::Timer>& timerSearchPeople() const { return timerSearchPeople_; }
+    const std::shared_ptr<platform::Timer>& timerSearchPeople() const { return timerSearchPeople_.get(); }
     const std::shared_ptr<P2pUser>& objRejectRequest() const { return objRejectRequest_; }
     bool isSearchStart() const { return isSearchStart_; }
     bool isCellOpen() const { return isCellOpen_; }
@@ -184,7 +184,7 @@ private:
     bool isSearchStart_ = false;
     bool isScrollMorethan21_ = false;
     platform::NotificationCenter::Subscription keyboardObserver_;
-    std::shared_ptr<platform::Timer> timerSearchPeople_;
+    platform::TimerHandle timerSearchPeople_;
     double viewSeachPeopleTopConstraintInitialValue_ = 0;
     double userInfoViewInitialHeight_ = 0;
 

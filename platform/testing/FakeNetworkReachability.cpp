@@ -3,14 +3,14 @@
 namespace platform::testing {
 
 void FakeNetworkReachability::setFlags(std::optional<uint32_t> flags) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     flags_ = flags;
 }
 
 void FakeNetworkReachability::change(uint32_t flags) {
     std::function<void(uint32_t)> callback;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         flags_ = flags;
         callback = onChange_;
     }
@@ -18,24 +18,24 @@ void FakeNetworkReachability::change(uint32_t flags) {
 }
 
 bool FakeNetworkReachability::monitoring() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return static_cast<bool>(onChange_);
 }
 
 std::optional<uint32_t> FakeNetworkReachability::flags() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return flags_;
 }
 
 bool FakeNetworkReachability::start(std::function<void(uint32_t)> onChange) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (failStart) return false;
     onChange_ = std::move(onChange);
     return true;
 }
 
 void FakeNetworkReachability::stop() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     onChange_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/NetworkReachability.h"
+#include "platform/ThreadSafety.h"
 
 namespace platform::testing {
 
@@ -24,9 +25,9 @@ public:
     void stop() override;
 
 private:
-    mutable std::mutex mutex_;
-    std::optional<uint32_t> flags_ = 0u;
-    std::function<void(uint32_t)> onChange_;
+    mutable platform::Mutex mutex_;
+    std::optional<uint32_t> flags_ KESTO_GUARDED_BY(mutex_) = 0u;
+    std::function<void(uint32_t)> onChange_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform::testing

@@ -67,19 +67,19 @@ ImagePtr ImageRegistry::made(const std::string& name, Size size, double scale) c
 }
 
 void ImageRegistry::add(const std::string& name, Size size, double scale) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(images_, [&](const ImagePtr& i) { return i->name() == name; });
     images_.push_back(made(name, size, scale));
 }
 
 void ImageRegistry::setDrawings(Drawings drawings) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     drawings_ = std::move(drawings);
     for (auto& image : images_) image = made(image->name(), image->size(), image->scale());
 }
 
 std::vector<std::string> ImageRegistry::namesWithoutDrawing() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<std::string> names;
     for (const auto& image : images_)
         if (!image->drawing()) names.push_back(image->name());
@@ -87,37 +87,37 @@ std::vector<std::string> ImageRegistry::namesWithoutDrawing() const {
 }
 
 void ImageRegistry::noteDrawnWithoutDrawing(const std::string& name) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (std::find(undrawn_.begin(), undrawn_.end(), name) == undrawn_.end()) undrawn_.push_back(name);
 }
 
 std::vector<std::string> ImageRegistry::drawnWithoutDrawing() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return undrawn_;
 }
 
 ImagePtr ImageRegistry::lookup(const std::string& name) {
     Loader loader;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         for (const auto& image : images_) {
             if (image->name() == name) return image;
         }
         loader = loader_;
     }
     ImagePtr loaded = loader ? loader(name) : nullptr;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!loaded && std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
     return loaded;
 }
 
 void ImageRegistry::setLoader(Loader loader) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     loader_ = std::move(loader);
 }
 
 std::vector<std::string> ImageRegistry::missingNames() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return missing_;
 }
 

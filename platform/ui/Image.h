@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform::ui {
@@ -103,14 +104,14 @@ public:
     std::vector<std::string> drawnWithoutDrawing() const;
 
 private:
-    ImagePtr made(const std::string& name, Size size, double scale) const;
+    ImagePtr made(const std::string& name, Size size, double scale) const KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::vector<ImagePtr> images_;
-    Loader loader_;
-    Drawings drawings_;
-    std::vector<std::string> missing_;
-    std::vector<std::string> undrawn_;
+    mutable platform::Mutex mutex_;
+    std::vector<ImagePtr> images_ KESTO_GUARDED_BY(mutex_);
+    Loader loader_ KESTO_GUARDED_BY(mutex_);
+    Drawings drawings_ KESTO_GUARDED_BY(mutex_);
+    std::vector<std::string> missing_ KESTO_GUARDED_BY(mutex_);
+    std::vector<std::string> undrawn_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform::ui

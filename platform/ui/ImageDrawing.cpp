@@ -14,7 +14,7 @@ ImagePtr ImageDrawing::picture(Size size, int pixelWidth, int pixelHeight, const
     if (pixelWidth <= 0 || pixelHeight <= 0 || !(size.width > 0) || !(size.height > 0)) return nullptr;
     const Color colour = ink.value_or(ownInk_);
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         for (const auto& kept : kept_)
             if (kept.width == pixelWidth && kept.height == pixelHeight && kept.ink == colour) return kept.picture;
     }
@@ -23,7 +23,7 @@ ImagePtr ImageDrawing::picture(Size size, int pixelWidth, int pixelHeight, const
     const Size points{size.width, pixelHeight / scale};
     auto drawn = drawInNewContext(points, scale, [&](Canvas& canvas) { draw_(canvas, Rect{{0, 0}, points}, colour); });
     if (!drawn) return nullptr;
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (kept_.size() >= kKeptPictures) kept_.erase(kept_.begin());
     kept_.push_back(Kept{pixelWidth, pixelHeight, colour, drawn});
     return drawn;

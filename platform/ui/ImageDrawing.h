@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -65,8 +66,8 @@ private:
 
     Draw draw_;
     Color ownInk_;
-    mutable std::mutex mutex_;
-    mutable std::vector<Kept> kept_;
+    mutable platform::Mutex mutex_;
+    mutable std::vector<Kept> kept_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform::ui

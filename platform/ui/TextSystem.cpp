@@ -109,8 +109,8 @@ guint byteOffset(const std::string& text, std::size_t utf16Index) {
 
 }  // namespace
 
-std::recursive_mutex& lock() {
-    static std::recursive_mutex m;
+RecursiveCallSerialiser& lock() {
+    static RecursiveCallSerialiser m;
     return m;
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/ThreadSafety.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 
@@ -24,7 +25,10 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace platform::ui::TextSystem {
 
-std::recursive_mutex& lock();
+// Held around every use of the text system's shared context and descriptions
+// (the drawing library is not thread-safe): it serialises the calls, and the
+// state it covers is reached only inside them.
+RecursiveCallSerialiser& lock();
 // The shared context (made on first use). Null only when no font could be
 // loaded; the reason went to standard error once.
 PangoContext* context();

@@ -3,6 +3,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/MainLoop.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Window.h"
 
 #include <limits>
-#include <mutex>
 
 namespace kesto {
 
@@ -21,13 +21,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::mutex& sharedLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::shared_ptr<AGPushNoteView>& sharedSlot() {
-    static std::shared_ptr<AGPushNoteView> banner;
-    return banner;
+// The one banner, made on first use.
+platform::Guarded<std::shared_ptr<AGPushNoteView>>& sharedBanner() {
+    static platform::Guarded<std::shared_ptr<AGPushNoteView>> shared;
+    return shared;
 }
 
 std::shared_ptr<ui::Window> mainWindow() { return AppDelegate::shared()->window(); }
@@ -54,8 +51,9 @@ AGPushNoteView::AGPushNoteView(ui::Rect frame) : View(frame) {
 }
 
 std::shared_ptr<AGPushNoteView> AGPushNoteView::sharedPushView() {
-    std::lock_guard<std::mutex> guard(sharedLock());
-    auto& banner = sharedSlot();
+    auto& shared = sharedBanner();
+    platform::MutexLock guard(shared.mutex);
+    auto& banner = shared.value;
     if (!banner) {
         banner = std::make_shared<AGPushNoteView>(ui::Rect{0, 0, 320, 44});
         banner->containerView_ = std::make_shared<ui::View>(ui::Rect{kContainerX, kContainerY, 270, kContainerHeight});
@@ -69,9 +67,10 @@ std::shared_ptr<AGPushNoteView> AGPushNoteView::sharedPushView() {
 }
 
 void AGPushNoteView::resetForTests() {
-    std::lock_guard<std::mutex> guard(sharedLock());
-    auto& banner = sharedSlot();
-    if (banner && banner->closeTimer_) banner->closeTimer_->invalidate();
+    auto& shared = sharedBanner();
+    platform::MutexLock guard(shared.mutex);
+    auto& banner = shared.value;
+    if (banner) banner->closeTimer_.reset();
     banner.reset();
 }
 
@@ -191,12 +190,13 @@ void AGPushNoteView::show(const std::optional<std::string>& message, std::functi
         });
     // An earlier message's timer is left running: it still closes the banner at
     // its time (and stops only the timer stored last).
+    closeTimer_.letRun();
     closeTimer_ = platform::MainLoop::main().scheduleTimer(kCloseAfterSeconds, false, [] { AGPushNoteView::close(); });
 }
 
 void AGPushNoteView::closeBanner(std::function<void()> completion) {
     if (auto delegate = pushNoteDelegate_.lock()) delegate->pushNoteWillDisappear();
-    if (closeTimer_) closeTimer_->invalidate();
+    closeTimer_.stop();
     std::weak_ptr<AGPushNoteView> weakSelf = std::static_pointer_cast<AGPushNoteView>(shared_from_this());
     View::animateWithDuration(
         kSlideUpSeconds, 0, ui::AnimationOptionCurveEaseOut,

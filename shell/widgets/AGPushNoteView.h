@@ -70,7 +70,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<platform::ui::View>& containerView() const { return containerView_; }
     const std::shared_ptr<platform::ui::BarButtonItem>& pushCancelImage() const { return pushCancelImage_; }
-    const std::shared_ptr<platform::Timer>& closeTimer() const { return closeTimer_; }
+    const std::shared_ptr<platform::Timer>& closeTimer() const { return closeTimer_.get(); }
     const std::optional<std::string>& currentMessage() const { return currentMessage_; }
     const std::vector<std::string>& pendingPushArr() const { return pendingPushArr_; }
     // Bar look (the bar is a toolbar).
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<platform::ui::View> containerView_;
     std::shared_ptr<platform::ui::BarButtonItem> pushCancelImage_;
     std::shared_ptr<platform::ui::Button> closeButton_;
-    std::shared_ptr<platform::Timer> closeTimer_;
+    platform::TimerHandle closeTimer_;
     std::optional<std::string> currentMessage_;
     std::vector<std::string> pendingPushArr_;
     std::function<void(const std::optional<std::string>&)> messageTapActionBlock_;

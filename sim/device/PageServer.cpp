@@ -54,7 +54,7 @@ public:
     }
 
     void enqueue(std::function<void()> job) override {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         jobs_.push_back(std::move(job));
         if (jobs_.size() > idle_ && threads_.size() < PageServer::kWorkers) {
             threads_.emplace_back([this] { work(); });
@@ -67,7 +67,7 @@ public:
     // then `serve` runs on a worker. It is closed unread at `deadline`.
     void awaitRequest(int socket, Clock::time_point deadline, std::function<void()> serve) {
         {
-            std::lock_guard lock(roomMutex_);
+            platform::MutexLock lock(roomMutex_);
             if (!roomClosed_) {
                 if (waiting_.size() >= PageServer::kWaitingConnections) {
                     closeConnection(waiting_.front().socket);
@@ -89,7 +89,7 @@ public:
         closeRoom();
         std::list<std::thread> threads;
         {
-            std::lock_guard lock(mutex_);
+            platform::MutexLock lock(mutex_);
             stopping_ = true;
             threads.swap(threads_);
         }
@@ -106,10 +106,10 @@ private:
 
     void work() {
         pthread_setname_np(pthread_self(), "page-connection");
-        std::unique_lock lock(mutex_);
+        platform::MutexLock lock(mutex_);
         for (;;) {
             ++idle_;
-            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            while (!stopping_ && jobs_.empty()) lock.wait(ready_);
             --idle_;
             if (jobs_.empty()) return;
             auto job = std::move(jobs_.front());
@@ -131,7 +131,7 @@ private:
     void watch() {
         pthread_setname_np(pthread_self(), "page-waiting");
         std::vector<pollfd> polled;
-        std::unique_lock lock(roomMutex_);
+        platform::MutexLock lock(roomMutex_);
         while (!roomClosed_) {
             const auto now = Clock::now();
             auto until = now + std::chrono::seconds(1);
@@ -176,23 +176,23 @@ private:
 
     void closeRoom() {
         {
-            std::lock_guard lock(roomMutex_);
+            platform::MutexLock lock(roomMutex_);
             roomClosed_ = true;
         }
         wake();
         if (room_.joinable()) room_.join();
     }
 
-    std::mutex mutex_;
+    platform::Mutex mutex_;
     std::condition_variable ready_;
-    std::list<std::function<void()>> jobs_;
-    std::list<std::thread> threads_;
-    std::size_t idle_ = 0;
-    bool stopping_ = false;
+    std::list<std::function<void()>> jobs_ KESTO_GUARDED_BY(mutex_);
+    std::list<std::thread> threads_ KESTO_GUARDED_BY(mutex_);
+    std::size_t idle_ KESTO_GUARDED_BY(mutex_) = 0;
+    bool stopping_ KESTO_GUARDED_BY(mutex_) = false;
 
-    std::mutex roomMutex_;
-    std::list<Waiting> waiting_;
-    bool roomClosed_ = false;
+    platform::Mutex roomMutex_;
+    std::list<Waiting> waiting_ KESTO_GUARDED_BY(roomMutex_);
+    bool roomClosed_ KESTO_GUARDED_BY(roomMutex_) = false;
     int wake_[2] = {-1, -1};
     std::thread room_;
 };
@@ -392,7 +392,7 @@ void PageServer::refuse(const httplib::Request& in, httplib::Response& out, cons
     out.status = 403;
     out.set_header("Cache-Control", "no-store");
     out.set_content("{\"error\":\"" + why + "\"}", "application/json");
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (refusals_.size() < kRefusalsKept) refusals_.push_back(in.method + " " + in.path + ": " + why);
 }
 
@@ -461,11 +461,13 @@ bool PageServer::start(int port) {
     server_->Get("/state", [this](const httplib::Request& in, httplib::Response& out) {
         std::uint64_t after = 0;
         if (in.has_param("after")) after = std::strtoull(in.get_param_value("after").c_str(), nullptr, 10);
-        std::unique_lock lock(mutex_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPollSeconds);
+        platform::MutexLock lock(mutex_);
         // Past kPolls waiting, a poll is answered at once.
         if (polling_ < kPolls) {
             ++polling_;
-            published_.wait_for(lock, std::chrono::seconds(kPollSeconds), [&] { return stopping_ || version_ > after; });
+            while (!stopping_ && version_ <= after && lock.waitUntil(published_, deadline)) {
+            }
             --polling_;
         }
         out.set_header("Cache-Control", "no-store");
@@ -474,7 +476,7 @@ bool PageServer::start(int port) {
     server_->Get("/screen.png", [this](const httplib::Request&, httplib::Response& out) {
         std::shared_ptr<const std::string> png;
         {
-            std::lock_guard lock(mutex_);
+            platform::MutexLock lock(mutex_);
             png = png_;
         }
         if (!png) {
@@ -494,7 +496,7 @@ bool PageServer::start(int port) {
         action->body = in.body;
         auto answer = action->answer.get_future();
         {
-            std::lock_guard lock(mutex_);
+            platform::MutexLock lock(mutex_);
             if (stopping_) {
                 out.status = 503;
                 return;
@@ -526,7 +528,7 @@ bool PageServer::start(int port) {
 void PageServer::stop() {
     std::deque<std::unique_ptr<Action>> left;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         stopping_ = true;
         left.swap(actions_);
     }
@@ -538,7 +540,7 @@ void PageServer::stop() {
 }
 
 std::vector<std::unique_ptr<PageServer::Action>> PageServer::take() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     std::vector<std::unique_ptr<Action>> taken;
     while (!actions_.empty()) {
         taken.push_back(std::move(actions_.front()));
@@ -548,23 +550,23 @@ std::vector<std::unique_ptr<PageServer::Action>> PageServer::take() {
 }
 
 std::vector<std::string> PageServer::takeRefusals() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return std::exchange(refusals_, {});
 }
 
 int PageServer::pollsWaiting() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return polling_;
 }
 
 bool PageServer::hasActions() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return !actions_.empty();
 }
 
 void PageServer::publish(std::uint64_t version, std::string state, std::shared_ptr<const std::string> png) {
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         version_ = version;
         state_ = std::move(state);
         if (png) png_ = std::move(png);

@@ -26,6 +26,8 @@
 // is not in kHeaderSeconds after its first byte is closed (however steadily
 // it drips), and at most kPolls long polls wait at once (one more is answered
 // at once).
+#include "platform/ThreadSafety.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -112,15 +114,15 @@ private:
     std::thread thread_;
     int port_ = 0;
 
-    mutable std::mutex mutex_;
+    mutable platform::Mutex mutex_;
     std::condition_variable published_;
-    bool stopping_ = false;
-    std::deque<std::unique_ptr<Action>> actions_;
-    int polling_ = 0;
-    std::vector<std::string> refusals_;
-    std::uint64_t version_ = 0;
-    std::string state_ = "{\"version\":0}";
-    std::shared_ptr<const std::string> png_;
+    bool stopping_ KESTO_GUARDED_BY(mutex_) = false;
+    std::deque<std::unique_ptr<Action>> actions_ KESTO_GUARDED_BY(mutex_);
+    int polling_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::vector<std::string> refusals_ KESTO_GUARDED_BY(mutex_);
+    std::uint64_t version_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::string state_ KESTO_GUARDED_BY(mutex_) = "{\"version\":0}";
+    std::shared_ptr<const std::string> png_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace kesto::sim

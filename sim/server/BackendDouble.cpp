@@ -22,71 +22,71 @@ Value BackendDouble::defaultConfiguration() {
 }
 
 void BackendDouble::setFault(const std::string& endpointKey, Fault fault) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     faults_[endpointKey] = std::move(fault);
 }
 
 void BackendDouble::clearFaults() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     faults_.clear();
 }
 
 void BackendDouble::withWorld(const std::function<void(World&)>& change) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     change(world_);
 }
 
 void BackendDouble::setConfiguration(Value reply) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     world_.configuration = std::move(reply);
 }
 
 Value BackendDouble::configuration() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return world_.configuration;
 }
 
 void BackendDouble::addUser(User user) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     world_.customers.push_back(std::move(user));
 }
 
 std::vector<BackendDouble::Record> BackendDouble::records() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return records_.list();
 }
 
 std::vector<std::string> BackendDouble::endpointKeys() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     std::vector<std::string> keys;
     for (const auto& record : records_.all()) keys.push_back(record.endpointKey);
     return keys;
 }
 
 void BackendDouble::clearRecords() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     records_.clear();
 }
 
 void BackendDouble::setRecordLimit(size_t limit) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     records_.setLimit(limit);
 }
 
 size_t BackendDouble::recordLimit() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return records_.limit();
 }
 
 std::optional<BackendDouble::Bytes> BackendDouble::channelKeyFor(const std::string& deviceId) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto found = world_.session.channels.find(deviceId);
     if (found == world_.session.channels.end()) return std::nullopt;
     return found->second.key;
 }
 
 std::optional<BackendDouble::Bytes> BackendDouble::dataKeyFor(const std::string& token) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto found = world_.session.dataKeys.find(token);
     if (found == world_.session.dataKeys.end()) return std::nullopt;
     return found->second;
@@ -96,7 +96,7 @@ std::vector<std::string> BackendDouble::handledEndpoints() const { return endpoi
 
 BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::string& body,
                                            const Headers& headers) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     Record record;
     record.path = path;
     record.body = body;
@@ -127,7 +127,7 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
 }
 
 BackendDouble::Reply BackendDouble::fetchFile(const std::string& path, const Headers& headers) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     Record record;
     record.path = path;
     record.headers = headers;

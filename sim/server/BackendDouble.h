@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "platform/Value.h"
 #include "sim/server/DiffieHellmanGroup.h"
 #include "sim/server/EndpointTable.h"
@@ -102,13 +103,14 @@ public:
     static platform::Value defaultConfiguration();
 
 private:
-    void applyFault(const std::string& endpointKey, platform::Value& answer, Reply& reply);
+    void applyFault(const std::string& endpointKey, platform::Value& answer, Reply& reply)
+        KESTO_REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    EndpointTable endpoints_;
-    World world_;
-    std::map<std::string, Fault> faults_;
-    RecentRecords<Record> records_;
+    mutable platform::Mutex mutex_;
+    const EndpointTable endpoints_;  // made once, read by every thread
+    World world_ KESTO_GUARDED_BY(mutex_);
+    std::map<std::string, Fault> faults_ KESTO_GUARDED_BY(mutex_);
+    RecentRecords<Record> records_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace kesto::sim

@@ -25,7 +25,7 @@ int HttpsServer::selectCertificate(SSL* ssl, void* self) {
     auto* server = static_cast<HttpsServer*>(self);
     ServerIdentity identity;
     {
-        std::lock_guard lock(server->mutex_);
+        platform::MutexLock lock(server->mutex_);
         identity = server->identity_;
         ++server->handshakes_;
     }
@@ -56,7 +56,7 @@ bool HttpsServer::start() {
     server_->set_keep_alive_timeout(1);
     auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
         {
-            std::lock_guard lock(mutex_);
+            platform::MutexLock lock(mutex_);
             inProgress_.push_back(&in);
         }
         RecordedRequest request;
@@ -91,7 +91,7 @@ bool HttpsServer::start() {
         return false;
     }
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         stopRequested_ = false;
     }
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
@@ -103,20 +103,20 @@ bool HttpsServer::start() {
 void HttpsServer::stop() {
     if (!server_) return;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         stopRequested_ = true;
     }
     stopping_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     inProgress_.clear();
     clockHolds_.clear();
 }
 
 void HttpsServer::answered(const void* request) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     // Requests no handler took (a method not served) were never counted.
     const auto found = std::find(inProgress_.begin(), inProgress_.end(), request);
     if (found != inProgress_.end()) inProgress_.erase(found);
@@ -127,54 +127,54 @@ std::string HttpsServer::baseUrl(const std::string& host) const {
 }
 
 void HttpsServer::setIdentity(ServerIdentity identity) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     identity_ = std::move(identity);
 }
 
 int HttpsServer::handshakeCount() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return handshakes_;
 }
 
 void HttpsServer::setReply(const std::string& path, ScriptedReply reply) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     replies_[path] = std::move(reply);
 }
 
 void HttpsServer::setDefaultReply(ScriptedReply reply) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     defaultReply_ = std::move(reply);
 }
 
 void HttpsServer::setHandler(Handler handler) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     handler_ = std::move(handler);
 }
 
 void HttpsServer::countDelaysOn(std::shared_ptr<platform::VirtualClock> clock) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     delayClock_ = std::move(clock);
 }
 
 int HttpsServer::answersHeldBack() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return heldBack_;
 }
 
 int HttpsServer::requestsInProgress() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const auto waiting = std::count_if(clockHolds_.begin(), clockHolds_.end(),
                                        [](const ClockHold& hold) { return hold.clock->loopTime() < hold.until; });
     return static_cast<int>(inProgress_.size()) - static_cast<int>(waiting);
 }
 
 std::vector<RecordedRequest> HttpsServer::requests() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return requests_.list();
 }
 
 void HttpsServer::clearRequests() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     requests_.clear();
 }
 
@@ -184,7 +184,7 @@ bool HttpsServer::answer(const RecordedRequest& request, int& status, std::strin
     Handler handler;
     ScriptedReply reply;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         requests_.add(request);
         handler = handler_;
         const auto found = replies_.find(request.path);
@@ -204,13 +204,15 @@ bool HttpsServer::answer(const RecordedRequest& request, int& status, std::strin
 void HttpsServer::waitOut(std::chrono::milliseconds delay) {
     std::shared_ptr<platform::VirtualClock> clock;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         clock = delayClock_;
     }
     if (!clock) {
-        std::unique_lock lock(mutex_);
+        const auto deadline = std::chrono::steady_clock::now() + delay;
+        platform::MutexLock lock(mutex_);
         ++heldBack_;
-        stopping_.wait_for(lock, delay, [this] { return stopRequested_; });
+        while (!stopRequested_ && lock.waitUntil(stopping_, deadline)) {
+        }
         --heldBack_;
         return;
     }
@@ -219,13 +221,13 @@ void HttpsServer::waitOut(std::chrono::milliseconds delay) {
     // taking ours), so the rest is taken and let go of outside our lock: the
     // lock below goes before the rest does.
     const auto rest = clock->restUntil(until, [this] {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         stopping_.notify_all();
     });
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     ++heldBack_;
     clockHolds_.push_back({clock, until});
-    stopping_.wait(lock, [&] { return stopRequested_ || clock->loopTime() >= until; });
+    while (!stopRequested_ && clock->loopTime() < until) lock.wait(stopping_);
     --heldBack_;
     const auto hold = std::find_if(clockHolds_.begin(), clockHolds_.end(), [&](const ClockHold& held) {
         return held.clock == clock && held.until == until;

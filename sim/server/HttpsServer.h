@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "sim/server/RecentRecords.h"
 #include "sim/server/TestCertificate.h"
 
@@ -119,23 +120,24 @@ private:
         double until;
     };
 
-    mutable std::mutex mutex_;
+    mutable platform::Mutex mutex_;
     // Wakes delays: the server stops, or the clock they count on moved.
     std::condition_variable stopping_;
-    std::shared_ptr<platform::VirtualClock> delayClock_;
-    int heldBack_ = 0;
+    std::shared_ptr<platform::VirtualClock> delayClock_ KESTO_GUARDED_BY(mutex_);
+    int heldBack_ KESTO_GUARDED_BY(mutex_) = 0;
     // The requests taken and not yet answered (httplib's request objects,
     // which live until their answer was written), and those of them whose
     // answers wait for a virtual clock.
-    std::vector<const void*> inProgress_;
-    std::vector<ClockHold> clockHolds_;
-    bool stopRequested_ = false;
-    ServerIdentity identity_;
-    int handshakes_ = 0;
-    std::map<std::string, ScriptedReply> replies_;
-    ScriptedReply defaultReply_{404, "", "text/plain", {}, std::chrono::milliseconds(0)};
-    Handler handler_;
-    RecentRecords<RecordedRequest> requests_;
+    std::vector<const void*> inProgress_ KESTO_GUARDED_BY(mutex_);
+    std::vector<ClockHold> clockHolds_ KESTO_GUARDED_BY(mutex_);
+    bool stopRequested_ KESTO_GUARDED_BY(mutex_) = false;
+    ServerIdentity identity_ KESTO_GUARDED_BY(mutex_);
+    int handshakes_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::map<std::string, ScriptedReply> replies_ KESTO_GUARDED_BY(mutex_);
+    ScriptedReply defaultReply_ KESTO_GUARDED_BY(mutex_) = {
+        404, "", "text/plain", {}, std::chrono::milliseconds(0)};
+    Handler handler_ KESTO_GUARDED_BY(mutex_);
+    RecentRecords<RecordedRequest> requests_ KESTO_GUARDED_BY(mutex_);
 
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;

@@ -13,6 +13,7 @@
 
 #include "SessionTestSupport.h"
 #include "backend/road/BaseBO.h"
+#include "backend/road/ServerTrustPolicy.h"
 #include "platform/Json.h"
 
 namespace {
@@ -62,7 +63,10 @@ struct BOAnswer {
         }
         std::optional<platform::UrlError> failure;
         if (error) failure = platform::UrlError{*error, "failed"};
-        return CallOutcome::fromTransport(response, body, failure);
+        // As the roads make it: a -1012 counts as a refused certificate while
+        // the recorded pin check has not passed.
+        return CallOutcome::fromTransport(response, body, failure,
+                                          kesto::ServerTrustPolicy::lastPinCheckPassed());
     }
 };
 

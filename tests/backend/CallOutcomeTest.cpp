@@ -196,18 +196,18 @@ TEST_F(CallOutcomeTest, OutcomesMadeFromWhatTheTransportReturned) {
         SCOPED_TRACE(c.name);
         std::optional<platform::UrlError> error;
         if (c.error) error = platform::UrlError{*c.error, "e"};
-        const auto outcome = CallOutcome::fromTransport(c.response, c.body, error);
+        const auto outcome = CallOutcome::fromTransport(c.response, c.body, error, true);
         EXPECT_EQ(outcome.kind(), c.kind);
         EXPECT_EQ(outcome.code(), c.code);
         EXPECT_EQ(outcome.reachesCaller(), c.kind != Kind::cancelled);
     }
     // Judging touches only an answered call.
-    const auto answered = CallOutcome::fromTransport(ok, std::string("{}"), std::nullopt);
+    const auto answered = CallOutcome::fromTransport(ok, std::string("{}"), std::nullopt, true);
     EXPECT_EQ(answered.judged(9000).kind(), Kind::success);
     EXPECT_EQ(answered.judged(0).kind(), Kind::serviceCode);
     EXPECT_EQ(answered.judged(0).code(), 0);
     EXPECT_EQ(answered.judged(8787).kind(), Kind::unreadableReply);
-    const auto failed = CallOutcome::fromTransport(notFound, std::string("{}"), std::nullopt);
+    const auto failed = CallOutcome::fromTransport(notFound, std::string("{}"), std::nullopt, true);
     EXPECT_EQ(failed.judged(9000).kind(), Kind::transportFailure);
     EXPECT_EQ(failed.judged(9000).code(), 404);
 
@@ -225,9 +225,34 @@ TEST_F(CallOutcomeTest, OutcomesMadeFromWhatTheTransportReturned) {
         {ok, -1005}, {notFound, -1005}, {std::nullopt, std::nullopt}, {std::nullopt, -1001}, {std::nullopt, -999}};
     for (const auto& [response, error] : noWholeAnswer) {
         const auto outcome = CallOutcome::fromTransport(
-            response, std::string("{}"), error ? std::optional<platform::UrlError>({*error, "e"}) : std::nullopt);
+            response, std::string("{}"),
+            error ? std::optional<platform::UrlError>({*error, "e"}) : std::nullopt, true);
         EXPECT_FALSE(outcome.hasWholeAnswer());
         EXPECT_EQ(outcome.readWhateverItsStatus().kind(), outcome.kind());
+    }
+}
+
+// The value is made from what it is given alone: the caller says how the last
+// pin check went, and the application delegate's flag (set here to the
+// opposite) plays no part.
+TEST_F(CallOutcomeTest, ACancelledChallengeIsARefusedCertificateOnlyAfterAFailedPinCheck) {
+    const platform::UrlError cancelledChallenge{platform::UrlErrorCode::userCancelledAuthentication, "e"};
+    const struct {
+        bool lastPinCheckPassed;
+        Kind kind;
+        int32_t code;
+    } cases[] = {
+        {true, Kind::transportFailure, ReplyCode::transportFailure},
+        {false, Kind::certificateRefused, ReplyCode::certificateRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastPinCheckPassed ? "pin check passed" : "pin check failed");
+        env.app->pinningSuccess = !c.lastPinCheckPassed;
+        const auto outcome =
+            CallOutcome::fromTransport(std::nullopt, std::nullopt, cancelledChallenge, c.lastPinCheckPassed);
+        EXPECT_EQ(outcome.kind(), c.kind);
+        EXPECT_EQ(outcome.code(), c.code);
+        EXPECT_EQ(outcome.isReportedByRoad(), !c.lastPinCheckPassed);
     }
 }
 
@@ -372,16 +397,16 @@ TEST(CallOutcomeUnknown, OnlyAFailureThatMayHaveReachedTheServerLeavesTheOutcome
         {"replied", answer(200), std::string("{}"), std::nullopt, false},
     };
     for (const auto& c : cases) {
-        const auto outcome = CallOutcome::fromTransport(c.response, c.body, c.error);
+        const auto outcome = CallOutcome::fromTransport(c.response, c.body, c.error, true);
         EXPECT_EQ(outcome.leavesOutcomeUnknown(), c.unknown) << c.name;
     }
     // A reply cut off past the transport's limit is one that cannot be read.
-    const auto tooLong =
-        CallOutcome::fromTransport(answer(200), std::nullopt, UrlError{Code::dataLengthExceedsMaximum, ""});
+    const auto tooLong = CallOutcome::fromTransport(answer(200), std::nullopt,
+                                                    UrlError{Code::dataLengthExceedsMaximum, ""}, true);
     EXPECT_EQ(tooLong.kind(), Kind::unreadableReply);
     EXPECT_EQ(tooLong.code(), ReplyCode::unreadableReply);
     EXPECT_EQ(tooLong.clientErrorCode(), "CE_999");
-    const auto replied = CallOutcome::fromTransport(answer(200), std::string("x"), std::nullopt);
+    const auto replied = CallOutcome::fromTransport(answer(200), std::string("x"), std::nullopt, true);
     EXPECT_TRUE(replied.judged(ReplyCode::unreadableReply).leavesOutcomeUnknown());
     EXPECT_FALSE(replied.judged(4011).leavesOutcomeUnknown()) << "the bank said what it did";
     EXPECT_FALSE(replied.judged(ReplyCode::success).leavesOutcomeUnknown());

@@ -367,7 +367,8 @@ TEST_F(MerchantRecordsTest, OlderEnvelopeCheckReportsEachCode) {
         std::string message;
     };
     auto replied = [](const char* body) {
-        return kesto::CallOutcome::fromTransport(platform::UrlResponse{"", 200, {}}, std::string(body), std::nullopt);
+        return kesto::CallOutcome::fromTransport(platform::UrlResponse{"", 200, {}}, std::string(body),
+                                                 std::nullopt, true);
     };
     const Case cases[] = {
         {"not JSON", replied("<html>"), 8787, ""},
@@ -375,7 +376,9 @@ TEST_F(MerchantRecordsTest, OlderEnvelopeCheckReportsEachCode) {
          7004, "nei"},
         {"the later sources win", replied(R"({"errorCode":"1","responseInfo":{"responseCode":"2","errorCode":"3","errorMessage":"m"}})"),
          3, "m"},
-        {"failure status", kesto::CallOutcome::fromTransport(platform::UrlResponse{"", 500, {}}, std::string("{}"), std::nullopt),
+        {"failure status",
+         kesto::CallOutcome::fromTransport(platform::UrlResponse{"", 500, {}}, std::string("{}"),
+                                           std::nullopt, true),
          12345678, ""},
     };
     for (const auto& c : cases) {

@@ -261,7 +261,7 @@ TEST_F(PasscodeEntryTest, CancelWhileSettingUpAsksFirst) {
 }
 
 TEST_F(PasscodeEntryTest, OtherAlertsNamingTheScreenChangeNothing) {
-    show(kPasscodeSelectScreenLogOn);
+    show(PasscodeMode::logOn);
     const std::string before = screen->wrongPasswordLabel()->text();
     for (int button : {0, 1}) {
         auto other = ui::AlertView::make("", "", std::shared_ptr<ui::AlertViewDelegate>(screen), "Cancel", {"OK"});
@@ -280,7 +280,7 @@ TEST_F(PasscodeEntryTest, OtherAlertsNamingTheScreenChangeNothing) {
 }
 
 TEST_F(PasscodeEntryTest, LogOnModeShowsTheLogoAndTheForgotIcon) {
-    show(kPasscodeSelectScreenLogOn);
+    show(PasscodeMode::logOn);
     EXPECT_EQ(screen->lblEnterPasscode()->text(), text("ENTER_EXISTING_PIN_TITLE"));
     EXPECT_EQ(screen->navigationItem().leftBarButtonItem(), nullptr);
     EXPECT_TRUE(screen->navigationItem().hidesBackButton());

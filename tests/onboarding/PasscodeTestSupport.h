@@ -142,7 +142,7 @@ struct AppOnDouble {
         driver->launch();
         return runUntil([] {
             auto screen = passcodeScreen();
-            return screen && screen->selectScreen() == kPasscodeSelectScreenLogOn && settled() &&
+            return screen && screen->selectScreen() == PasscodeMode::logOn && settled() &&
                    screen->dummyTextField()->isFirstResponder();
         });
     }

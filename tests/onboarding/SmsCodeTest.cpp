@@ -202,7 +202,7 @@ TEST_F(SmsCodeTest, OnTheReactivationRoadTheRightCodeKeepsTheNumberAndAsksForThe
     send(code);
     auto passcode = std::dynamic_pointer_cast<PasscodeNewViewController>(nav()->topViewController());
     ASSERT_TRUE(passcode);
-    EXPECT_EQ(passcode->selectScreen(), kPasscodeSelectScreenLogOn);
+    EXPECT_EQ(passcode->selectScreen(), PasscodeMode::logOn);
     EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "98765432");
 }
 

@@ -132,7 +132,7 @@ TEST_F(LaunchScenarioTest, ColdLaunchChoosesTheFirstScreenOnlyWhenTheConfigurati
         EXPECT_EQ(log->entries().back(), "watch.send InactivityLogout");
         if (returning) {
             ASSERT_NE(pinScreen(), nullptr);
-            EXPECT_EQ(pinScreen()->selectScreen(), kPasscodeSelectScreenLogOn);
+            EXPECT_EQ(pinScreen()->selectScreen(), PasscodeMode::logOn);
         } else {
             EXPECT_NE(walkthrough(), nullptr);
             EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");

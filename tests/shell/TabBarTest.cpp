@@ -707,7 +707,7 @@ TEST_F(TabScreenTest, LogoutAndDeleteGoToTheirRoots) {
         if (reason == "Logout") {
             auto pin = std::dynamic_pointer_cast<FakePasscodeScreen>(nav->viewControllers().front());
             ASSERT_TRUE(pin);
-            EXPECT_EQ(pin->selectScreen(), kPasscodeSelectScreenLogOn);
+            EXPECT_EQ(pin->selectScreen(), PasscodeMode::logOn);
         } else {
             EXPECT_TRUE(std::dynamic_pointer_cast<FakeWalkthroughScreen>(nav->viewControllers().front()));
         }

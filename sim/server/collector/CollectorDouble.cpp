@@ -78,17 +78,17 @@ std::string CollectorDouble::collectionUrl(const std::string& host) const {
 }
 
 void CollectorDouble::script(std::vector<Answer> answers) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     script_.insert(script_.end(), answers.begin(), answers.end());
 }
 
 void CollectorDouble::setStandingStatus(int status) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     standing_ = status;
 }
 
 std::vector<CollectedEvent> CollectorDouble::received() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return received_;
 }
 
@@ -110,12 +110,12 @@ std::vector<CollectedEvent> CollectorDouble::receivedEachOnce() const {
 }
 
 void CollectorDouble::setOnPost(std::function<void()> onPost) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     onPost_ = std::move(onPost);
 }
 
 size_t CollectorDouble::postsSeen() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return seen_;
 }
 
@@ -127,7 +127,7 @@ std::optional<ScriptedReply> CollectorDouble::answer(const RecordedRequest& requ
     Answer next;
     std::function<void()> onPost;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         ++seen_;
         if (!script_.empty()) {
             next = script_.front();

@@ -70,12 +70,12 @@ private:
 
     const std::string dataSource_;
     std::unique_ptr<HttpsServer> server_;
-    mutable std::mutex mutex_;
-    std::deque<Answer> script_;
-    int standing_ = 200;
-    std::vector<CollectedEvent> received_;
-    size_t seen_ = 0;
-    std::function<void()> onPost_;
+    mutable platform::Mutex mutex_;
+    std::deque<Answer> script_ KESTO_GUARDED_BY(mutex_);
+    int standing_ KESTO_GUARDED_BY(mutex_) = 200;
+    std::vector<CollectedEvent> received_ KESTO_GUARDED_BY(mutex_);
+    size_t seen_ KESTO_GUARDED_BY(mutex_) = 0;
+    std::function<void()> onPost_ KESTO_GUARDED_BY(mutex_);
 };
 
 }  // namespace kesto::sim
