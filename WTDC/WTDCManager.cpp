@@ -48,8 +48,9 @@ std::shared_ptr<WTDCManager> WTDCManager::sharedInstance() {
 }
 
 std::shared_ptr<WTDCManager> WTDCManager::instanceIfMade() {
-    std::lock_guard lock(classMutex());
-    return instanceSlot();
+    auto& shared = sharedManager();
+    platform::MutexLock lock(shared.mutex);
+    return shared.value;
 }
 
 void WTDCManager::resetForTests() {
