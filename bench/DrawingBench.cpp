@@ -4,7 +4,9 @@
 // against the same work done with a plain Pango layout over the same fonts in
 // the same run; and a list screen whose named pictures are drawn by their
 // drawings (icon-font glyphs, round badges) against the same screen with
-// those pictures as empty boxes. After the runs a summary line gives the ratios.
+// those pictures as empty boxes; and a form drawn on the key window with the
+// letters keyboard up against the same form with it down. After the runs a
+// summary line gives the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +22,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageDrawing.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextSystem.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -193,8 +199,50 @@ void drawListWithEmptyBoxes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ui::renderView(*screen, 2).get());
 }
 
+// A form on the phone's key window: the screen of labels with a name field
+// at its top, drawn as the person sees it (renderApplication), with the
+// letters keyboard up for the field and with it down. The keyboard is drawn
+// once and composited, so it should cost little more than the screen alone.
+struct FormOnScreen {
+    std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::TextField> field = std::make_shared<ui::TextField>(ui::Rect{10, 70, 300, 30});
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+
+    static FormOnScreen& shared() {
+        static FormOnScreen form;
+        return form;
+    }
+
+private:
+    FormOnScreen() {
+        screen->setView(screenOfLabels());
+        field->setBorderStyle(3);
+        field->setPlaceholder("First name");
+        screen->view()->addSubview(field);
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+};
+
+void drawFormKeyboardDown(benchmark::State& state) {
+    auto& form = FormOnScreen::shared();
+    form.window->endEditing(true);
+    for (auto _ : state) benchmark::DoNotOptimize(ui::renderApplication(2).get());
+}
+
+void drawFormKeyboardUp(benchmark::State& state) {
+    auto& form = FormOnScreen::shared();
+    if (!form.field->becomeFirstResponder() || !ui::Keyboard::view()) {
+        state.SkipWithError("the letters keyboard did not come up");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(ui::renderApplication(2).get());
+}
+
 }  // namespace
 
+BENCHMARK(drawFormKeyboardDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawFormKeyboardUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawListWithEmptyBoxes)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawListWithPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainPangoMeasure)->Unit(benchmark::kMillisecond);
@@ -214,6 +262,9 @@ int main(int argc, char** argv) {
     reporter.printRatio("a list screen of " + std::to_string(kRows) +
                             " rows drawn at scale 2 with its pictures (ms), against empty boxes",
                         "drawListWithPictures", "drawListWithEmptyBoxes");
+    reporter.printRatio("a form of " + std::to_string(kLabels) +
+                            " labels drawn at scale 2 with the letters keyboard up (ms), against it down",
+                        "drawFormKeyboardUp", "drawFormKeyboardDown");
     benchmark::Shutdown();
     return 0;
 }

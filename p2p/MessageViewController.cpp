@@ -39,6 +39,8 @@ const ui::Color kDark = ui::Color::rgb(51, 51, 51);
 const ui::Color kDisabledGrey = ui::Color::rgb(170, 170, 170);
 constexpr double kHeaderHeight = 70;
 constexpr double kInputMinHeight = 14;
+// How far the person's name starts in from its label's left edge.
+constexpr double kNameIndent = 2;
 
 // White space and line breaks count as nothing to send.
 bool isBlank(const std::string& text) {
@@ -100,6 +102,14 @@ void MessageViewController::designScreen() {
     const std::string name = person.strUserName.value_or("");
     lblUserName_ = Utils::createLable(ui::Rect{70, 12, width - 80, name.empty() ? 0.0 : 22.0}, name,
                                       ui::Font::named("FedraSansStd-Medium", 18), ui::TextAlignment::Left, ui::Color::black());
+    // The name starts a hair in, so that a first letter whose hook reaches
+    // back (the J of "Jan") stays inside its label.
+    ui::ParagraphStyle nameStart;
+    nameStart.alignment = ui::TextAlignment::Left;
+    nameStart.firstLineHeadIndent = kNameIndent;
+    ui::TextAttributes nameAttributes;
+    nameAttributes.paragraphStyle = nameStart;
+    lblUserName_->setAttributedText(ui::AttributedString(name, nameAttributes));
     root->addSubview(lblUserName_);
     lblMobileNumber_ = Utils::createLable(
         ui::Rect{70, name.empty() ? 2.0 : 36.0, width - 80, 20}, platform::format("+47 %@", person.strMobileNumber.value_or("")),

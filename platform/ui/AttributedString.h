@@ -23,6 +23,9 @@ struct ParagraphStyle {
     double maximumLineHeight = 0;
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+    // How far the first line of each paragraph starts in from the box's
+    // leading edge (room for a first letter whose hook reaches back).
+    double firstLineHeadIndent = 0;
     bool operator==(const ParagraphStyle&) const = default;
 };
 

@@ -16,6 +16,7 @@ struct State {
     const View* input = nullptr;
     KeyboardType type = KeyboardType::Default;
     int returnKeyType = ReturnKeyDefault;
+    int autocapitalization = AutocapitalizationNone;
     int handOvers = 0;
     std::shared_ptr<KeyboardView> view;
 };
@@ -39,6 +40,31 @@ void postAll(const char* willChange, const char* will, const char* didChange, co
 Rect offScreen(Rect f) { return Rect{f.x(), Screen::mainBounds().height(), f.width(), f.height()}; }
 }  // namespace
 
+}  // namespace platform::ui::Keyboard
+
+namespace platform::ui {
+
+bool capitalAskedAfter(int autocapitalization, const std::string& text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t'; };
+    switch (autocapitalization) {
+        case AutocapitalizationAllCharacters: return true;
+        case AutocapitalizationWords: return text.empty() || isSpace(text.back());
+        case AutocapitalizationSentences: {
+            std::size_t end = text.size();
+            while (end > 0 && text[end - 1] == ' ') --end;
+            if (end == 0) return true;
+            const char last = text[end - 1];
+            // A sentence ends at its stop once a space follows it, and at a new line.
+            return last == '\n' || ((last == '.' || last == '!' || last == '?') && end < text.size());
+        }
+        default: return false;
+    }
+}
+
+}  // namespace platform::ui
+
+namespace platform::ui::Keyboard {
+
 double heightForScreen(double screenHeight) {
     if (screenHeight <= 568) return 236;
     if (screenHeight <= 667) return 246;
@@ -47,12 +73,13 @@ double heightForScreen(double screenHeight) {
 
 Rect standardFrame() { return frameOfHeight(heightForScreen(Screen::mainBounds().height())); }
 
-void inputBegan(const View& responder, KeyboardType type, int returnKeyType) {
+void inputBegan(const View& responder, KeyboardType type, int returnKeyType, int autocapitalization) {
     auto& s = state();
     s.input = &responder;
     s.type = type;
     s.returnKeyType = returnKeyType;
-    if (s.view) s.view->setInput(type, returnKeyType);
+    s.autocapitalization = autocapitalization;
+    if (s.view) s.view->setInput(type, returnKeyType, autocapitalization);
     show(standardFrame());
 }
 
@@ -73,7 +100,7 @@ void show(Rect frame, double duration) {
     s.frame = frame;
     if (!s.view) {
         s.view = std::make_shared<KeyboardView>(Screen::mainBounds());
-        s.view->setInput(s.type, s.returnKeyType);
+        s.view->setInput(s.type, s.returnKeyType, s.autocapitalization);
     }
     s.view->setPanelFrame(frame);
     postAll(kKeyboardWillChangeFrameNotification, kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification,
@@ -89,6 +116,7 @@ void hide(double duration) {
     s.view.reset();
     s.type = KeyboardType::Default;
     s.returnKeyType = ReturnKeyDefault;
+    s.autocapitalization = AutocapitalizationNone;
     postAll(kKeyboardWillChangeFrameNotification, kKeyboardWillHideNotification, kKeyboardDidChangeFrameNotification,
             kKeyboardDidHideNotification, begin, offScreen(begin), duration);
 }

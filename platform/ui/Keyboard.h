@@ -57,6 +57,20 @@ enum ReturnKeyType {
     ReturnKeyEmergencyCall = 10,
 };
 
+// Where an input asks for capitals (a text field's autocapitalizationType,
+// the phone's numbering): the keyboard turns to its capitals there by itself.
+enum AutocapitalizationType {
+    AutocapitalizationNone = 0,
+    // At the start of each word.
+    AutocapitalizationWords = 1,
+    // At the start of the text and of each sentence.
+    AutocapitalizationSentences = 2,
+    AutocapitalizationAllCharacters = 3,
+};
+
+// Whether an input asking for `autocapitalization` wants a capital after `text`.
+bool capitalAskedAfter(int autocapitalization, const std::string& text);
+
 namespace Keyboard {
 
 // The keyboard's height on a screen `screenHeight` points high, as the
@@ -66,10 +80,11 @@ double heightForScreen(double screenHeight);
 // The keyboard of the main screen: its height at the bottom of the screen.
 Rect standardFrame();
 
-// The input `responder` took the focus: the keyboard shows its keys and
-// comes up (or, when it is up already, stays and posts its show
-// notifications again).
-void inputBegan(const View& responder, KeyboardType type, int returnKeyType);
+// The input `responder` took the focus: the keyboard shows its keys (its
+// capitals where the input's capitalisation asks for them) and comes up (or,
+// when it is up already, stays and posts its show notifications again).
+void inputBegan(const View& responder, KeyboardType type, int returnKeyType,
+                int autocapitalization = AutocapitalizationNone);
 // The input `responder` let the focus go: the keyboard goes, unless the
 // focus is passing to another input at this moment.
 void inputEnded(const View& responder);

@@ -97,12 +97,13 @@ std::vector<Row> rowsOf(KeyboardView::Plane plane, KeyboardType type, const std:
 
 }  // namespace
 
-KeyView::KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard)
-    : View(frame), caption_(std::move(caption)), kind_(kind), keyboard_(std::move(keyboard)) {}
+KeyView::KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on)
+    : View(frame), caption_(std::move(caption)), kind_(kind), keyboard_(std::move(keyboard)), on_(on) {}
 
 void KeyView::draw(Canvas& canvas) const {
     const Rect box{{0, 0}, bounds().size};
-    const bool function = kind_ != Kind::Character && kind_ != Kind::Space;
+    // A lit shift key is white like the letters, its arrow filled.
+    const bool function = kind_ != Kind::Character && kind_ != Kind::Space && !on_;
     canvas.fillRoundedRect(Rect{{box.origin.x, box.origin.y + 1}, box.size}, 5, Color::rgb(137, 139, 143));
     canvas.fillRoundedRect(box, 5, function ? kFunctionKeyColor : Color::whiteColor());
     const bool word = caption_.size() > 3 && kind_ != Kind::Character;
@@ -116,6 +117,11 @@ void KeyView::draw(Canvas& canvas) const {
     if (kind_ == Kind::Shift) {
         path({{c.x - 4, c.y + 9}, {c.x - 4, c.y}, {c.x - 10, c.y}, {c.x, c.y - 10}, {c.x + 10, c.y}, {c.x + 4, c.y},
               {c.x + 4, c.y + 9}, {c.x - 4, c.y + 9}});
+        if (on_) {
+            canvas.fillRect(Rect{{c.x - 4, c.y}, {8, 9}}, ink);
+            for (double dy = 0; dy <= 10; dy += 0.5)
+                canvas.strokeLine({c.x - dy, c.y - 10 + dy}, {c.x + dy, c.y - 10 + dy}, 0.75, ink);
+        }
     } else if (kind_ == Kind::Delete) {
         path({{c.x - 13, c.y}, {c.x - 6, c.y - 8}, {c.x + 12, c.y - 8}, {c.x + 12, c.y + 8}, {c.x - 6, c.y + 8},
               {c.x - 13, c.y}});
@@ -138,12 +144,22 @@ KeyboardView::KeyboardView(Rect screen) : View(screen) {
     panel_->setBackgroundColor(kPanelColor);
 }
 
-void KeyboardView::setInput(KeyboardType type, int returnKeyType) {
+void KeyboardView::setInput(KeyboardType type, int returnKeyType, int autocapitalization) {
     if (panel_->superview().get() != this) addSubview(panel_);
     type_ = type;
     returnKeyType_ = returnKeyType;
+    autocapitalization_ = autocapitalization;
     plane_ = firstPlane(type);
+    followCapitalisation();
     layOutKeys();
+}
+
+void KeyboardView::followCapitalisation() {
+    if (plane_ != Plane::Letters && plane_ != Plane::Capitals) return;
+    std::string text;
+    auto responder = View::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) text = field->text();
+    plane_ = capitalAskedAfter(autocapitalization_, text) ? Plane::Capitals : Plane::Letters;
 }
 
 void KeyboardView::setPanelFrame(Rect frame) {
@@ -171,7 +187,8 @@ void KeyboardView::layOutKeys() {
             const double slot = size.width * spec.weight / total;
             if (!spec.caption.empty()) {
                 const Rect frame{x + gapX / 2, r * rowHeight + gapY / 2, slot - gapX, rowHeight - gapY};
-                panel_->addSubview(std::make_shared<KeyView>(frame, spec.caption, spec.kind, self));
+                const bool on = spec.kind == KeyView::Kind::Shift && plane_ == Plane::Capitals;
+                panel_->addSubview(std::make_shared<KeyView>(frame, spec.caption, spec.kind, self, on));
             }
             x += slot;
         }
@@ -200,6 +217,11 @@ std::string KeyboardView::describe() const {
     return out + ", return key " + quoteForDump(returnKeyCaption(returnKeyType_));
 }
 
+std::string KeyboardView::look() const {
+    const Size size = panel_->bounds().size;
+    return describe() + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 bool KeyboardView::pointInside(Point point) const {
     return panel_->superview().get() == this && panel_->frame().contains(point);
 }
@@ -216,22 +238,22 @@ void KeyboardView::press(const KeyView& key) {
         else if (bar) bar->insertText(text);
     };
     switch (key.kind()) {
-        case KeyView::Kind::Character: {
-            const std::string text = key.caption();
-            // A capital is one letter's worth: the small letters come back.
-            if (plane_ == Plane::Capitals) {
-                plane_ = Plane::Letters;
-                layOutKeys();
-            }
-            type(text);
-            return;
-        }
-        case KeyView::Kind::Space: type(" "); return;
-        case KeyView::Kind::Delete:
-            if (field) field->deleteBackward();
+        case KeyView::Kind::Character:
+        case KeyView::Kind::Space:
+        case KeyView::Kind::Delete: {
+            const Plane before = plane_;
+            if (key.kind() == KeyView::Kind::Character) type(key.caption());
+            else if (key.kind() == KeyView::Kind::Space) type(" ");
+            else if (field) field->deleteBackward();
             else if (box) box->deleteBackward();
             else if (bar) bar->deleteBackward();
+            // A capital is one letter's worth, unless the input asks for the next too.
+            if (key.kind() == KeyView::Kind::Character || autocapitalization_ != AutocapitalizationNone) {
+                followCapitalisation();
+                if (plane_ != before) layOutKeys();
+            }
             return;
+        }
         case KeyView::Kind::Return:
             if (field) field->returnKey();
             else if (box) box->insertText("\n");

@@ -25,10 +25,12 @@ class KeyView : public View {
 public:
     enum class Kind { Character, Space, Delete, Return, Shift, Plane };
 
-    KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard);
+    // `on`: a shift key while the capitals are shown, drawn lit.
+    KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on = false);
 
     const std::string& caption() const { return caption_; }
     Kind kind() const { return kind_; }
+    bool isOn() const { return on_; }
 
     void draw(Canvas& canvas) const override;
     void touchesBegan(const Touch&) override {}
@@ -41,6 +43,7 @@ private:
     std::string caption_;
     Kind kind_;
     std::weak_ptr<KeyboardView> keyboard_;
+    bool on_ = false;
 };
 
 class KeyboardView : public View {
@@ -51,8 +54,11 @@ public:
     explicit KeyboardView(Rect screen);
 
     // Shows the keys of `type` with the return key of `returnKeyType`,
-    // starting on the type's first plane.
-    void setInput(KeyboardType type, int returnKeyType);
+    // starting on the type's first plane, or on the capitals where the
+    // input's `autocapitalization` asks for one (AutocapitalizationType).
+    // After each key the letters turn to capitals or back by the same rule,
+    // so a capital chosen with the shift key is one letter's worth.
+    void setInput(KeyboardType type, int returnKeyType, int autocapitalization = AutocapitalizationNone);
     // Puts the panel at `frame` (screen coordinates) and lays the keys out in it.
     void setPanelFrame(Rect frame);
 
@@ -62,6 +68,9 @@ public:
     std::vector<std::shared_ptr<KeyView>> keys() const;
     // "letters", "number pad", ... with the return key's caption where there is one.
     std::string describe() const;
+    // What decides how the panel looks: its keys, the shift and its size.
+    // Two keyboards with the same look draw the same pixels.
+    std::string look() const;
 
     // Only the panel takes fingers.
     bool pointInside(Point point) const override;
@@ -72,10 +81,13 @@ public:
 
 private:
     void layOutKeys();
+    // Turns the letters to capitals or back as the input asks after its text.
+    void followCapitalisation();
 
     std::shared_ptr<View> panel_;
     KeyboardType type_ = KeyboardType::Default;
     int returnKeyType_ = ReturnKeyDefault;
+    int autocapitalization_ = AutocapitalizationNone;
     Plane plane_ = Plane::Letters;
 };
 

@@ -7,6 +7,7 @@ namespace platform::ui {
 
 bool SearchBar::becomeFirstResponder() {
     if (isFirstResponder()) return true;
+    if (!window()) return focusOutsideWindow();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->searchBarShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
@@ -16,7 +17,7 @@ bool SearchBar::becomeFirstResponder() {
 }
 
 bool SearchBar::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder()) return View::resignFirstResponder();
     auto keep = shared_from_this();
     View::resignFirstResponder();
     if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
@@ -30,6 +31,7 @@ bool SearchBar::replaceText(TextRange range, const std::string& text) {
     auto changed = Utf16::replace(text_, range, text);
     if (!changed) return false;
     text_ = std::move(*changed);
+    setNeedsDisplay();
     if (auto d = delegate_.lock()) d->textDidChange(*this, text_);
     return true;
 }

@@ -72,18 +72,19 @@ void TextField::placeSideViews() {
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
+    if (!window()) return focusOutsideWindow();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
-    if (isFirstResponder()) Keyboard::inputBegan(*this, keyboardType_, returnKeyType_);
+    if (isFirstResponder()) Keyboard::inputBegan(*this, keyboardType_, returnKeyType_, autocapitalizationType_);
     return true;
 }
 
 bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder()) return View::resignFirstResponder();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
     View::resignFirstResponder();
@@ -100,6 +101,7 @@ bool TextField::replaceText(TextRange range, const std::string& text) {
     auto changed = Utf16::replace(text_, range, text);
     if (!changed) return false;
     text_ = std::move(*changed);
+    setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
     return true;
 }
@@ -115,6 +117,7 @@ bool TextField::clear() {
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
     text_.clear();
+    setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
     return true;
 }

@@ -181,6 +181,8 @@ PangoLayout* layout(const AttributedString& text, const Font& font) {
     }
     pango_layout_set_attributes(l, list);
     pango_attr_list_unref(list);
+    if (const auto& paragraph = text.attributes().paragraphStyle; paragraph && paragraph->firstLineHeadIndent > 0)
+        pango_layout_set_indent(l, static_cast<int>(paragraph->firstLineHeadIndent * PANGO_SCALE));
     return l;
 }
 

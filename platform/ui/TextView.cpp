@@ -9,6 +9,7 @@ namespace platform::ui {
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
+    if (!window()) return focusOutsideWindow();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
@@ -18,7 +19,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder()) return View::resignFirstResponder();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
     View::resignFirstResponder();

@@ -19,6 +19,22 @@ std::weak_ptr<View>& firstResponderSlot() {
     static std::weak_ptr<View> slot;
     return slot;
 }
+
+// Whether `view` is in a window, found without owning it (a view being made
+// has no owner yet).
+bool inWindow(const View& view) {
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (dynamic_cast<const Window*>(v)) return true;
+    }
+    return false;
+}
+
+// The input that asked for the focus before it was ever in a window (a
+// field focused while its screen is being made), until it enters one.
+std::weak_ptr<View>& pendingFocusSlot() {
+    static std::weak_ptr<View> slot;
+    return slot;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- what the screen shows
@@ -200,6 +216,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     // twice.
     const auto listed = std::find(subviews_.begin(), subviews_.end(), view);
     const bool sameParent = view->superview_.lock().get() == this || listed != subviews_.end();
+    // An input moved into a tree outside the windows lets the focus go first
+    // (this view may still be being made: its tree is walked without owning it).
+    if (hadWindow && !inWindow(*this)) view->releaseFocusInside();
     if (listed != subviews_.end()) {
         if (static_cast<std::size_t>(listed - subviews_.begin()) < index) --index;
         subviews_.erase(listed);
@@ -216,7 +235,10 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     setNeedsLayout();
     if (!sameParent) view->didMoveToSuperview();
-    if (hadWindow != (view->window() != nullptr)) view->notifyMovedToWindow();
+    if (hadWindow != (view->window() != nullptr)) {
+        view->notifyMovedToWindow();
+        if (!hadWindow) view->takePendingFocus();
+    }
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -225,12 +247,9 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
         addSubview(view);
         return;
     }
-    auto index = static_cast<std::size_t>(it - subviews_.begin());
-    if (view->superview_.lock().get() == this) {
-        auto own = std::find(subviews_.begin(), subviews_.end(), view);
-        if (own != subviews_.end() && own < it) --index;
-    }
-    insertSubview(view, index);
+    // The index counts the view where it stands now; insertSubview allows
+    // for its leaving that place.
+    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -239,23 +258,13 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shar
         addSubview(view);
         return;
     }
-    auto index = static_cast<std::size_t>(it - subviews_.begin()) + 1;
-    if (view->superview_.lock().get() == this) {
-        auto own = std::find(subviews_.begin(), subviews_.end(), view);
-        if (own != subviews_.end() && own < it) --index;
-    }
-    insertSubview(view, index);
+    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()) + 1);
 }
 
 void View::removeFromSuperview() {
     auto keep = shared_from_this();
     const bool hadWindow = window() != nullptr;
-    if (hadWindow && isFirstResponder()) resignFirstResponder();
-    if (hadWindow) {
-        if (auto responder = currentFirstResponder(); responder && responder->isDescendantOfView(*this)) {
-            responder->resignFirstResponder();
-        }
-    }
+    if (hadWindow) releaseFocusInside();
     const auto parent = superview_.lock();
     const bool had = parent != nullptr;
     detachFromSuperview();
@@ -268,6 +277,24 @@ void View::notifyMovedToWindow() {
     didMoveToWindow();
     const auto children = subviews_;
     for (const auto& child : children) child->notifyMovedToWindow();
+    if (inWindow(*this)) everInWindow_ = true;
+}
+
+void View::takePendingFocus() {
+    auto pending = pendingFocusSlot().lock();
+    if (!pending || !pending->isDescendantOfView(*this) || !inWindow(*pending)) return;
+    pendingFocusSlot().reset();
+    pending->becomeFirstResponder();
+}
+
+void View::releaseFocusInside() {
+    auto responder = currentFirstResponder();
+    if (!responder || !responder->isDescendantOfView(*this)) return;
+    if (responder->resignFirstResponder() && !responder->isFirstResponder()) return;
+    // Its input gone from the window, the keyboard cannot stay for it.
+    firstResponderSlot().reset();
+    responder->setNeedsDisplay();
+    Keyboard::inputEnded(*responder);
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
@@ -367,6 +394,7 @@ void View::touchesCancelled(const Touch& t) {
 
 bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
+    if (!window()) return focusOutsideWindow();
     auto current = currentFirstResponder();
     if (current.get() == this) return true;
     if (current) {
@@ -376,6 +404,7 @@ bool View::becomeFirstResponder() {
         if (!current->resignFirstResponder()) return false;
     }
     firstResponderSlot() = weak_from_this();
+    pendingFocusSlot().reset();
     // A field being edited shows its caret.
     setNeedsDisplay();
     return true;
@@ -385,8 +414,16 @@ bool View::resignFirstResponder() {
     if (isFirstResponder()) {
         firstResponderSlot().reset();
         setNeedsDisplay();
+    } else if (pendingFocusSlot().lock().get() == this) {
+        // Let go before it showed: it does not take the focus then.
+        pendingFocusSlot().reset();
     }
     return true;
+}
+
+bool View::focusOutsideWindow() {
+    if (!everInWindow_) pendingFocusSlot() = weak_from_this();
+    return false;
 }
 
 bool View::isFirstResponder() const { return firstResponderSlot().lock().get() == this; }
@@ -396,13 +433,11 @@ std::shared_ptr<View> View::currentFirstResponder() { return firstResponderSlot(
 bool View::endEditing(bool force) {
     auto current = currentFirstResponder();
     if (!current || !current->isDescendantOfView(*this)) return true;
-    const bool resigned = current->resignFirstResponder();
-    if (!resigned && force) {
-        firstResponderSlot().reset();
-        Keyboard::inputEnded(*current);
+    if (force) {
+        releaseFocusInside();
         return true;
     }
-    return resigned;
+    return current->resignFirstResponder();
 }
 
 bool View::pointInside(Point point) const { return bounds().contains(point); }

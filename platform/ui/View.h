@@ -272,7 +272,15 @@ public:
     virtual void touchesEnded(const Touch& t);
     virtual void touchesCancelled(const Touch& t);
 
-    // First responder (text input). Only one view is first responder.
+    // First responder (text input). Only one view is first responder, and
+    // only while it is in a window: the focus goes (with the keyboard) when
+    // the view leaves its window by any road (its screen popped, dismissed,
+    // replaced as the window's root or covered by a full-screen presentation,
+    // or the view taken out), even from an input whose delegate would rather
+    // keep editing. A view outside a window is refused the focus; one that
+    // has never yet been in a window (a field focused while its screen is
+    // being made) takes it when it enters one, as such a screen expects,
+    // unless another input took the focus or it resigned meanwhile.
     virtual bool canBecomeFirstResponder() const { return false; }
     // Whether the view, as first responder, is typed into on the keyboard.
     virtual bool bringsKeyboard() const { return false; }
@@ -280,7 +288,8 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static std::shared_ptr<View> currentFirstResponder();
-    // Resigns the first responder inside this view's subtree.
+    // Resigns the first responder inside this view's subtree; `force` takes
+    // the focus even from an input that refuses to let it go.
     bool endEditing(bool force);
 
     // Whether a person could touch this view now: it and every ancestor are
@@ -330,6 +339,9 @@ protected:
     // Called after the view moved into or out of a window.
     virtual void didMoveToWindow() {}
     virtual void didMoveToSuperview() {}
+    // What an input outside a window answers when asked to take the focus:
+    // no; the request is kept when the input was never in a window (see above).
+    bool focusOutsideWindow();
 
 private:
     friend class ViewController;
@@ -338,6 +350,12 @@ private:
     // went from `old` to the present one.
     void resizeSubviews(Size old);
     void notifyMovedToWindow();
+    // The first responder inside this view lets the focus go: asked first,
+    // and made to when it refuses.
+    void releaseFocusInside();
+    // This view entered a window: an input in it that asked for the focus
+    // before it was ever in one takes it now.
+    void takePendingFocus();
 
     Rect frame_;
     Point boundsOrigin_;
@@ -362,6 +380,7 @@ private:
     bool needsLayout_ = true;
     bool inLayout_ = false;
     bool autoresizesSubviews_ = true;
+    bool everInWindow_ = false;
     int displayRequests_ = 0;
 };
 

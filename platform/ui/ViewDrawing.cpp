@@ -92,6 +92,30 @@ std::string bullets(const std::string& text) {
     return out;
 }
 
+// The caret of the input being edited: a steady bar (a picture never
+// catches a blink) in the input's tint, kCaretWidth wide and as high as a
+// line of its font, centred on `midY` at `x`, kept inside `box`. An input
+// with no room for a line of text (the passcode screen's field of no size)
+// shows none.
+constexpr double kCaretWidth = 2;
+
+void drawCaret(Canvas& canvas, const View& input, Rect box, double x, double midY, double lineHeight) {
+    const double height = std::min(lineHeight, box.size.height);
+    if (height <= 0 || box.size.width <= 0) return;
+    const double left = std::clamp(x, box.origin.x, std::max(box.origin.x, box.maxX() - kCaretWidth));
+    canvas.fillRect(Rect{{left, midY - height / 2}, {kCaretWidth, height}}, input.tintColor().value_or(kTint));
+}
+
+// Where the caret stands after a line `width` wide set in `box` by `alignment`.
+double caretAfter(double width, Rect box, TextAlignment alignment) {
+    width = std::min(width, box.size.width);
+    switch (alignment) {
+        case TextAlignment::Center: return box.midX() + width / 2;
+        case TextAlignment::Right: return box.maxX();
+        default: return box.origin.x + width;
+    }
+}
+
 }  // namespace
 
 void Label::draw(Canvas& canvas) const {
@@ -189,10 +213,15 @@ void TextField::draw(Canvas& canvas) const {
                                                                      : (borderStyle_ ? 7.0 : 0.0);
     box = inset(box, left, 0, right, 0);
     const TextBox style{alignmentOf(textAlignment_), 1, LineBreakMode::TruncateHead, true};
+    const std::string shown = secure_ ? bullets(text_) : text_;
     if (text_.empty()) {
         canvas.drawText(placeholder_, font_, kPlaceholder, box, TextBox{style.alignment, 1, LineBreakMode::TruncateTail, true});
     } else {
-        canvas.drawText(secure_ ? bullets(text_) : text_, font_, textColor_, box, style);
+        canvas.drawText(shown, font_, textColor_, box, style);
+    }
+    if (isFirstResponder()) {
+        const double width = shown.empty() ? 0 : TextMeasure::singleLine(shown, font_).width;
+        drawCaret(canvas, *this, box, caretAfter(width, box, style.alignment), box.midY(), TextMeasure::lineHeight(font_));
     }
 }
 
@@ -204,6 +233,15 @@ void TextView::draw(Canvas& canvas) const {
     const Rect from{{all.origin.x, all.origin.y - bounds().origin.y}, all.size};
     if (attributedText_) canvas.drawText(*attributedText_, font_, textColor_, from, style);
     else canvas.drawText(text_, font_, textColor_, from, style);
+    if (isFirstResponder()) {
+        // After the last letter, on the last line the text wraps into.
+        const auto lines = TextMeasure::wrap(text_, font_, box.size.width);
+        const double line = TextMeasure::lineHeight(font_);
+        const double width = lines.back().empty() ? 0 : TextMeasure::singleLine(lines.back(), font_).width;
+        const double top = from.origin.y + line * static_cast<double>(lines.size() - 1);
+        drawCaret(canvas, *this, Rect{{box.origin.x, top}, {box.size.width, line}}, caretAfter(width, box, alignment_),
+                  top + line / 2, line);
+    }
 }
 
 void Switch::draw(Canvas& canvas) const {
@@ -291,10 +329,16 @@ void SearchBar::draw(Canvas& canvas) const {
     canvas.fillRoundedRect(field, 5, Color::whiteColor());
     canvas.strokeEllipse(Rect{{field.origin.x + 8, field.midY() - 6}, {10, 10}}, 1.5, kPlaceholder);
     const Rect textBox = inset(field, 26, 0, 8, 0);
+    const Font font = Font::named("Helvetica", 14);
     if (text_.empty()) {
-        canvas.drawText(placeholder_, Font::named("Helvetica", 14), kPlaceholder, textBox, TextBox{});
+        canvas.drawText(placeholder_, font, kPlaceholder, textBox, TextBox{});
     } else {
-        canvas.drawText(text_, Font::named("Helvetica", 14), Color::black(), textBox, TextBox{});
+        canvas.drawText(text_, font, Color::black(), textBox, TextBox{});
+    }
+    if (isFirstResponder()) {
+        const double width = text_.empty() ? 0 : TextMeasure::singleLine(text_, font).width;
+        drawCaret(canvas, *this, textBox, caretAfter(width, textBox, TextAlignment::Left), textBox.midY(),
+                  TextMeasure::lineHeight(font));
     }
 }
 

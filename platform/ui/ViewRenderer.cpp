@@ -4,6 +4,8 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextPlacement.h"
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -512,6 +515,89 @@ ImagePtr drawPicture(const Image* image, Rect rect, Size size, bool opaque, doub
     });
 }
 
+// The keyboard as a phone draws it: once, then composited. Its panel's
+// pixels depend only on its look (the keys shown, the shift, its size) and
+// the scale, so the panel drawn once for a look is copied onto every frame
+// that shows that look. A few looks are kept (a letters keyboard, its
+// capitals, a pad), the least recently used going first.
+class KeyboardPictures {
+public:
+    static KeyboardPictures& shared() {
+        static KeyboardPictures pictures;
+        return pictures;
+    }
+    ~KeyboardPictures() {
+        for (auto& entry : entries_) cairo_surface_destroy(entry.surface);
+    }
+
+    // Paints `keyboard` on `cr` (user space in points, `scale` pixels a
+    // point): its panel's kept picture when the panel lies on whole pixels,
+    // else drawn as any view.
+    void paintKeyboard(cairo_t* cr, CairoCanvas& canvas, const KeyboardView& keyboard, double scale) {
+        const auto& panel = keyboard.panel();
+        const Rect frame = panel->frame();
+        const auto whole = [scale](double points) { return std::abs(points * scale - std::round(points * scale)) < 1e-6; };
+        const auto plain = [](const View& v) {
+            return !v.isHidden() && v.alpha() == 1 && v.transform().isIdentity() && v.bounds().origin == Point{0, 0};
+        };
+        if (panel->superview().get() != &keyboard || !plain(keyboard) || !plain(*panel) ||
+            keyboard.frame().origin != Point{0, 0} || !whole(frame.origin.x) || !whole(frame.origin.y) ||
+            !whole(frame.size.width) || !whole(frame.size.height) || frame.isEmpty()) {
+            paint(cr, canvas, keyboard);
+            return;
+        }
+        MutexLock lock(mutex_);
+        cairo_surface_t* picture = pictureFor(keyboard, scale);
+        cairo_save(cr);
+        cairo_translate(cr, frame.origin.x, frame.origin.y);
+        cairo_scale(cr, 1 / scale, 1 / scale);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        // An opaque panel covers what lies under it: its pixels are copied.
+        const auto& ground = panel->backgroundColor();
+        if (ground && ground->alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(cr, 0, 0, std::round(frame.size.width * scale), std::round(frame.size.height * scale));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+private:
+    struct Entry {
+        std::string look;
+        double scale = 0;
+        cairo_surface_t* surface = nullptr;
+    };
+    static constexpr std::size_t kKept = 4;
+
+    cairo_surface_t* pictureFor(const KeyboardView& keyboard, double scale) KESTO_REQUIRES(mutex_) {
+        const std::string look = keyboard.look();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->look != look || it->scale != scale) continue;
+            std::rotate(entries_.begin(), it, it + 1);
+            return entries_.front().surface;
+        }
+        const Size size = keyboard.panel()->frame().size;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(size.width * scale)),
+                                                              static_cast<int>(std::lround(size.height * scale)));
+        cairo_t* own = cairo_create(surface);
+        cairo_scale(own, scale, scale);
+        {
+            CairoCanvas panelCanvas(own);
+            paint(own, panelCanvas, *keyboard.panel());
+        }
+        cairo_destroy(own);
+        cairo_surface_flush(surface);
+        if (entries_.size() == kKept) {
+            cairo_surface_destroy(entries_.back().surface);
+            entries_.pop_back();
+        }
+        entries_.insert(entries_.begin(), Entry{look, scale, surface});
+        return surface;
+    }
+
+    Mutex mutex_;
+    std::vector<Entry> entries_ KESTO_GUARDED_BY(mutex_);
+};
+
 }  // namespace
 
 ImagePtr renderView(const View& view, double scale) {
@@ -531,7 +617,10 @@ ImagePtr renderApplication(double scale) {
     const Size size = window->bounds().size;
     return drawFrame(size, scale, [&](cairo_t* cr, CairoCanvas& canvas) {
         paint(cr, canvas, *window);
-        if (auto keyboard = Keyboard::view()) paint(cr, canvas, *keyboard);
+        if (auto keyboard = std::dynamic_pointer_cast<KeyboardView>(Keyboard::view()))
+            KeyboardPictures::shared().paintKeyboard(cr, canvas, *keyboard, scale);
+        else if (auto other = Keyboard::view())
+            paint(cr, canvas, *other);
         for (const auto& alert : AlertCenter::shared().visible()) {
             canvas.fillRect(Rect{{0, 0}, size}, Color::white(0, 0.4));
             drawAlertBox(canvas, contentOf(*alert), size);

@@ -3,6 +3,7 @@
 #include "sim/device/JourneySupport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,9 +159,8 @@ struct ToldOnly {
     const char* screen;
     const char* why;
 };
-constexpr ToldOnly kToldOnly[] = {
-    {"MessageViewController", "the person's name is drawn past its label's left edge"},
-};
+// None today: every finding fails its journey.
+constexpr std::array<ToldOnly, 0> kToldOnly{};
 
 const char* toldOnlyBecause(const std::string& screen) {
     for (const auto& entry : kToldOnly)

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/TextField.h"
@@ -237,6 +238,310 @@ TEST(KeyboardTest, TheKeyboardIsDrawnOverTheScreenAndUnderAlertsAndCoversWhatLie
     EXPECT_FALSE(target.view);
     const std::string dump = TextDump::ofApplication();
     EXPECT_LT(dump.find("keyboard letters"), dump.find("alert"));
+}
+
+// An input whose delegate would rather keep editing (a form checking a field
+// as she leaves it): the focus must still go when its screen goes.
+struct KeepsEditing : TextFieldDelegate {
+    bool textFieldShouldEndEditing(TextField&) override { return false; }
+};
+
+// A screen with one field, whose delegate refuses to end editing.
+struct FieldScreen {
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{10, 100, 300, 30});
+    std::shared_ptr<KeepsEditing> delegate = std::make_shared<KeepsEditing>();
+    FieldScreen() {
+        screen->view()->addSubview(field);
+        field->setDelegate(delegate);
+    }
+};
+
+TEST(KeyboardTest, AnInputWhoseScreenGoesGivesUpTheFocusAndTheKeyboardGoesWithIt) {
+    struct Case {
+        const char* name;
+        // Shows the form's screen (`form`) and answers how to take it off screen.
+        std::function<std::function<void()>(FieldScreen& form)> stage;
+    };
+    const std::vector<Case> cases = {
+        {"popped",
+         [](FieldScreen& form) {
+             auto nav = NavigationController::withRoot(std::make_shared<ViewController>());
+             testing::show(nav);
+             nav->pushViewController(form.screen, true);
+             return std::function<void()>([nav] { nav->popViewControllerAnimated(true); });
+         }},
+        {"dismissed",
+         [](FieldScreen& form) {
+             auto base = std::make_shared<ViewController>();
+             testing::show(base);
+             base->presentViewController(form.screen, true);
+             return std::function<void()>([base] { base->dismissViewControllerAnimated(true); });
+         }},
+        {"replaced as root",
+         [](FieldScreen& form) {
+             auto window = testing::show(form.screen);
+             return std::function<void()>(
+                 [window] { window->setRootViewController(std::make_shared<ViewController>()); });
+         }},
+        {"covered by a presented screen",
+         [](FieldScreen& form) {
+             testing::show(form.screen);
+             return std::function<void()>(
+                 [&form] { form.screen->presentViewController(std::make_shared<ViewController>(), true); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestEnvironment env;
+        FieldScreen form;
+        auto takeOff = c.stage(form);
+        ASSERT_TRUE(form.field->becomeFirstResponder());
+        ASSERT_TRUE(Keyboard::isVisible());
+        // The screen asked for the focus on a later turn of the loop (as the
+        // passcode screen opens its keyboard) and goes before that turn.
+        env.loop().post([field = form.field] { field->becomeFirstResponder(); });
+        Heard heard;
+        takeOff();
+        EXPECT_FALSE(form.field->isFirstResponder());
+        EXPECT_FALSE(View::currentFirstResponder());
+        EXPECT_FALSE(Keyboard::isVisible());
+        const auto posts = heard.take();
+        EXPECT_NE(std::find(posts.begin(), posts.end(), "DidHide 332->568 h236"), posts.end());
+        env.runUntilIdle();
+        EXPECT_FALSE(form.field->isFirstResponder());
+        EXPECT_FALSE(Keyboard::isVisible());
+        EXPECT_EQ(TextDump::ofApplication().find("keyboard"), std::string::npos);
+    }
+}
+
+TEST(KeyboardTest, AnInputOutsideTheWindowCannotTakeTheFocus) {
+    UiTestEnvironment env;
+    Heard heard;
+    // A field in views that were never put in a window.
+    auto loose = std::make_shared<View>(Rect{0, 0, 320, 100});
+    auto field = std::make_shared<TextField>(Rect{10, 10, 300, 30});
+    loose->addSubview(field);
+    EXPECT_FALSE(field->becomeFirstResponder());
+    // A field of a screen that was shown and has gone.
+    auto nav = NavigationController::withRoot(std::make_shared<ViewController>());
+    testing::show(nav);
+    FieldScreen gone;
+    nav->pushViewController(gone.screen, false);
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(gone.field->becomeFirstResponder());
+    // A field taken out of its screen.
+    FieldScreen shown;
+    nav->pushViewController(shown.screen, false);
+    shown.field->removeFromSuperview();
+    EXPECT_FALSE(shown.field->becomeFirstResponder());
+    env.runUntilIdle();
+
+    for (const auto& input : std::vector<std::shared_ptr<TextField>>{field, gone.field, shown.field})
+        EXPECT_FALSE(input->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_TRUE(heard.take().empty());
+}
+
+// A screen that focuses its field while it is being made, as the forms do.
+class FocusingScreen : public ViewController {
+public:
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{10, 100, 300, 30});
+    bool letGoBeforeShown = false;
+    void viewDidLoad() override {
+        view()->addSubview(field);
+        field->becomeFirstResponder();
+        if (letGoBeforeShown) field->resignFirstResponder();
+    }
+};
+
+TEST(KeyboardTest, AFieldFocusedWhileItsScreenIsBeingMadeTakesTheFocusWhenTheScreenComesOn) {
+    UiTestEnvironment env;
+    auto nav = NavigationController::withRoot(std::make_shared<ViewController>());
+    testing::show(nav);
+    auto screen = std::make_shared<FocusingScreen>();
+    screen->view();
+    // Not yet in the window: no focus, no keyboard.
+    EXPECT_FALSE(screen->field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible());
+    nav->pushViewController(screen, true);
+    EXPECT_TRUE(screen->field->isFirstResponder());
+    EXPECT_TRUE(Keyboard::isVisible());
+    // Let go of before it showed, the request is forgotten.
+    auto quiet = std::make_shared<FocusingScreen>();
+    quiet->letGoBeforeShown = true;
+    screen->field->resignFirstResponder();
+    nav->pushViewController(quiet, true);
+    EXPECT_FALSE(quiet->field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible());
+}
+
+// Whether any pixel of `area` (points, at scale 1) is the caret's blue.
+bool caretIn(const Image& picture, Rect area) {
+    for (double y = area.minY(); y < area.maxY(); y += 1)
+        for (double x = area.minX(); x < area.maxX(); x += 1)
+            if (testing::sameColour(testing::colourAt(picture, {x, y}), Color::rgb(0, 122, 255), 30)) return true;
+    return false;
+}
+
+// The leftmost column of `area` holding the caret's blue, or -1.
+double caretColumn(const Image& picture, Rect area) {
+    for (double x = area.minX(); x < area.maxX(); x += 1)
+        for (double y = area.minY(); y < area.maxY(); y += 1)
+            if (testing::sameColour(testing::colourAt(picture, {x, y}), Color::rgb(0, 122, 255), 30)) return x;
+    return -1;
+}
+
+TEST(KeyboardTest, TheCaretIsDrawnInTheFocusedInputAndMovesWithTheFocusAndTheText) {
+    UiTestEnvironment env;
+    Form f;
+    const Rect nameArea = f.name->frame();
+    const Rect amountArea = f.amount->frame();
+    ASSERT_TRUE(f.name->becomeFirstResponder());
+    auto first = renderApplication(1);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(caretIn(*first, nameArea));
+    EXPECT_FALSE(caretIn(*first, amountArea));
+    const double empty = caretColumn(*first, nameArea);
+    EXPECT_LE(empty, nameArea.minX() + 2);
+
+    ASSERT_TRUE(f.amount->becomeFirstResponder());
+    auto second = renderApplication(1);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(caretIn(*second, nameArea));
+    EXPECT_TRUE(caretIn(*second, amountArea));
+
+    // Typing moves it along after the text.
+    ASSERT_TRUE(tapKey("1"));
+    ASSERT_TRUE(tapKey("5"));
+    auto typed = renderApplication(1);
+    ASSERT_TRUE(typed);
+    EXPECT_GT(caretColumn(*typed, amountArea), caretColumn(*second, amountArea) + 10);
+
+    // The text view and the search bar show theirs too.
+    for (const std::shared_ptr<View>& input : std::vector<std::shared_ptr<View>>{f.note, f.search}) {
+        SCOPED_TRACE(input->typeName());
+        ASSERT_TRUE(input->becomeFirstResponder());
+        auto picture = renderApplication(1);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(caretIn(*picture, input->frame()));
+        EXPECT_FALSE(caretIn(*picture, amountArea));
+    }
+}
+
+TEST(KeyboardTest, AHiddenFieldOfNoSizeShowsNoCaret) {
+    UiTestEnvironment env;
+    Form f;
+    // The passcode screen types into a field of no size; only its dots show.
+    auto hidden = std::make_shared<TextField>(Rect{0, 0, 0, 0});
+    hidden->setKeyboardType(KeyboardType::NumberPad);
+    hidden->setBackgroundColor(Color::black());
+    f.screen->view()->addSubview(hidden);
+    f.screen->view()->setBackgroundColor(Color::whiteColor());
+    ASSERT_TRUE(f.amount->becomeFirstResponder());
+    auto withField = renderApplication(1);
+    ASSERT_TRUE(hidden->becomeFirstResponder());
+    ASSERT_TRUE(tapKey("4"));
+    auto withHidden = renderApplication(1);
+    ASSERT_TRUE(withField && withHidden);
+    EXPECT_FALSE(caretIn(*withHidden, Rect{0, 0, 320, 300}));
+    EXPECT_TRUE(caretIn(*withField, Rect{0, 0, 320, 300}));
+}
+
+TEST(KeyboardTest, CapitalsComeWhereTheInputsCapitalisationAsksAndTheShiftKeyShowsThem) {
+    struct Case {
+        int autocapitalization;
+        const char* text;
+        bool capital;
+    };
+    const std::vector<Case> cases = {
+        {AutocapitalizationNone, "", false},          {AutocapitalizationNone, "Jan ", false},
+        {AutocapitalizationWords, "", true},          {AutocapitalizationWords, "Jan", false},
+        {AutocapitalizationWords, "Jan ", true},      {AutocapitalizationWords, "Jan\n", true},
+        {AutocapitalizationSentences, "", true},      {AutocapitalizationSentences, "Hei", false},
+        {AutocapitalizationSentences, "Hei ", false}, {AutocapitalizationSentences, "Hei.", false},
+        {AutocapitalizationSentences, "Hei. ", true}, {AutocapitalizationSentences, "Hva? ", true},
+        {AutocapitalizationAllCharacters, "AB", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(capitalAskedAfter(c.autocapitalization, c.text), c.capital)
+            << c.autocapitalization << " after \"" << c.text << "\"";
+
+    UiTestEnvironment env;
+    Form f;
+    f.name->setAutocapitalizationType(AutocapitalizationWords);
+    auto shiftKey = [] {
+        auto keyboard = std::static_pointer_cast<KeyboardView>(Keyboard::view());
+        for (const auto& key : keyboard->keys())
+            if (key->kind() == KeyView::Kind::Shift) return key;
+        return std::shared_ptr<KeyView>();
+    };
+    // A first name starts on the capitals, the shift key lit.
+    ASSERT_TRUE(f.name->becomeFirstResponder());
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard capital letters, return key \"Next\"");
+    ASSERT_TRUE(shiftKey());
+    EXPECT_TRUE(shiftKey()->isOn());
+    const Rect shiftArea{shiftKey()->convertToWindow({0, 0}), shiftKey()->bounds().size};
+    auto lit = renderApplication(1);
+    for (const char* key : {"J", "a", "n"}) ASSERT_TRUE(tapKey(key)) << key;
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard letters, return key \"Next\"");
+    EXPECT_FALSE(shiftKey()->isOn());
+    auto unlit = renderApplication(1);
+    ASSERT_TRUE(lit && unlit);
+    // The shift key looks different on and off.
+    const Point middle{shiftArea.midX() - 8, shiftArea.midY() + 6};
+    EXPECT_FALSE(testing::sameColour(testing::colourAt(*lit, middle), testing::colourAt(*unlit, middle)));
+    // The next word starts on the capitals again.
+    ASSERT_TRUE(tapKey("space"));
+    EXPECT_TRUE(shiftKey()->isOn());
+    for (const char* key : {"O", "l", "s", "e", "n"}) ASSERT_TRUE(tapKey(key)) << key;
+    EXPECT_EQ(f.name->text(), "Jan Olsen");
+    // A field that asks for none starts on the small letters.
+    ASSERT_TRUE(f.note->becomeFirstResponder());
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard letters, return key \"return\"");
+}
+
+// The keyboard's rows of pixels in a screen's picture.
+std::vector<uint8_t> keyboardRows(const Image& picture, double scale) {
+    const auto width = static_cast<std::size_t>(picture.pixelWidth()) * 4;
+    const auto top = static_cast<std::size_t>(Keyboard::frame().minY() * scale);
+    const auto bottom = static_cast<std::size_t>(Keyboard::frame().maxY() * scale);
+    return {picture.pixels().begin() + static_cast<std::ptrdiff_t>(top * width),
+            picture.pixels().begin() + static_cast<std::ptrdiff_t>(bottom * width)};
+}
+
+TEST(KeyboardTest, TheKeyboardDrawnOnceAndCompositedShowsTheSamePixelsAsDrawnAnewForEachLook) {
+    UiTestEnvironment env;
+    Form f;
+    auto email = std::make_shared<TextField>(Rect{10, 240, 300, 30});
+    email->setKeyboardType(KeyboardType::EmailAddress);
+    f.screen->view()->addSubview(email);
+    std::vector<std::vector<uint8_t>> looks;
+    const std::vector<std::function<void()>> steps = {
+        [&] { f.name->becomeFirstResponder(); },  // letters
+        [&] { ASSERT_TRUE(tapKey("\u21E7")); },   // capitals, the shift lit
+        [&] { f.amount->becomeFirstResponder(); },  // number pad
+        [&] { email->becomeFirstResponder(); },     // e-mail letters
+        [&] { f.name->becomeFirstResponder(); },    // letters again, from what was kept
+    };
+    for (double scale : {2.0, 1.0}) {
+        looks.clear();
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", step " + std::to_string(i));
+            steps[i]();
+            auto screen = renderApplication(scale);
+            auto direct = renderView(*Keyboard::view(), scale);
+            ASSERT_TRUE(screen && direct);
+            const auto composited = keyboardRows(*screen, scale);
+            EXPECT_TRUE(composited == keyboardRows(*direct, scale));
+            looks.push_back(composited);
+        }
+        // Each look shows its own keys; the same look shows the same pixels.
+        for (std::size_t i = 0; i + 1 < 4; ++i)
+            for (std::size_t j = i + 1; j < 4; ++j) EXPECT_FALSE(looks[i] == looks[j]) << i << " and " << j;
+        EXPECT_TRUE(looks[0] == looks[4]);
+        f.window->endEditing(true);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
@@ -301,6 +304,55 @@ TEST(ScreenTest, NewWindowsAndScreensTakeTheChosenScreenSize) {
         EXPECT_EQ(window->frame().size, size);
         EXPECT_EQ(screen->view()->frame().size, size);
         EXPECT_EQ(Screen::applicationFrame().height(), size.height - 20);
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// Inserting below or above a sibling puts the view right beside it, whether
+// the view is new, already an earlier or a later sibling, or the sibling itself.
+TEST(ViewTreeTest, InsertingBelowOrAboveASiblingPutsTheViewRightBesideIt) {
+    UiTestEnvironment env;
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // the superview's subviews, back to front
+        std::string moved;                // "N" is a view not yet in the superview
+        bool below;
+        std::string sibling;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"earlier sibling below a later one", {"V", "A", "B"}, "V", true, "B", {"A", "V", "B"}},
+        {"earlier sibling above a later one", {"V", "A", "B"}, "V", false, "A", {"A", "V", "B"}},
+        {"earlier sibling above the last", {"V", "A", "B"}, "V", false, "B", {"A", "B", "V"}},
+        {"later sibling below an earlier one", {"A", "B", "V"}, "V", true, "A", {"V", "A", "B"}},
+        {"later sibling above an earlier one", {"A", "B", "V"}, "V", false, "A", {"A", "V", "B"}},
+        {"new view below", {"A", "B"}, "N", true, "B", {"A", "N", "B"}},
+        {"new view above", {"A", "B"}, "N", false, "A", {"A", "N", "B"}},
+        {"the same view below itself", {"A", "V", "B"}, "V", true, "V", {"A", "V", "B"}},
+        {"the same view above itself", {"A", "V", "B"}, "V", false, "V", {"A", "V", "B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
+        std::map<std::string, std::shared_ptr<View>> views;
+        for (const auto& name : c.before) {
+            views[name] = std::make_shared<View>();
+            parent->addSubview(views[name]);
+        }
+        if (!views.count(c.moved)) views[c.moved] = std::make_shared<View>();
+        if (c.below) parent->insertSubviewBelow(views[c.moved], views[c.sibling]);
+        else parent->insertSubviewAbove(views[c.moved], views[c.sibling]);
+        std::vector<std::string> order;
+        for (const auto& v : parent->subviews())
+            for (const auto& [name, view] : views)
+                if (view == v) order.push_back(name);
+        EXPECT_EQ(order, c.after);
+        EXPECT_EQ(views[c.moved]->superview(), parent);
     }
 }
 
