@@ -311,7 +311,7 @@ private:
     // with its field being edited, `digits` typed on the keyboard, and the
     // message of `messageKey` read above it.
     bool refusedFromWalkthrough(const std::string& button, const std::string& screen, const std::string& digits,
-                                const std::string& what, const char* messageKey);
+                                const std::string& told, const char* messageKey);
     // Once an alert in front says `says` (its title or message; with "" any
     // alert or menu in front), she taps its button titled `button`.
     bool answerAlertSaying(const std::string& says, const std::string& button);

@@ -191,13 +191,13 @@ bool DeviceRun::messageAboveKeyboard(const std::string& message) {
 }
 
 bool DeviceRun::refusedFromWalkthrough(const std::string& button, const std::string& screen, const std::string& digits,
-                                       const std::string& what, const char* messageKey) {
+                                       const std::string& told, const char* messageKey) {
     driver_->launch();
     if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
         return false;
     if (!tapShown("^button \"" + button + "\"$", button)) return false;
     if (!waitFor(screen, [&] { return editingOn(lastScreen_, screen); })) return false;
-    if (!typeOnKeyboard(digits, what + " " + digits)) return false;
+    if (!typeOnKeyboard(digits, told)) return false;
     return messageAboveKeyboard(appText(messageKey));
 }
 
@@ -209,7 +209,7 @@ bool DeviceRun::identityNumberRefused() {
 bool DeviceRun::reactivationNumberRefused() {
     // A Norwegian mobile number starts with 4 or 9.
     return refusedFromWalkthrough("Existing user", "ReactivateViewContoller", "31234567",
-                                  "a mobile number starting with 3", "ERROR_MOBILE_NUMBER_VALID");
+                                  "a mobile number starting with 3: 31234567", "ERROR_MOBILE_NUMBER_VALID");
 }
 
 bool DeviceRun::payoutAccountRefused() {
@@ -220,7 +220,7 @@ bool DeviceRun::payoutAccountRefused() {
     if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
         return false;
     // Her account number with its check digit mistyped.
-    if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit 15032748218")) return false;
+    if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit")) return false;
     return messageAboveKeyboard(appText("ACCOUNT_NOT_VALID"));
 }
 

@@ -128,41 +128,6 @@ constexpr UnderKeyboardByDesign kUnderKeyboardByDesign[] = {
      "edit clears the box), and the tick that enables it puts the keyboard away"},
 };
 
-// The journeys where a merchant payment resumes after the passcode log-on,
-// over the People tab and the confirm-and-pay screen.
-constexpr const char* kAfterPasscodeLogOn =
-    "inapp-pay inapp-cancel inapp-bankid inapp-timeout-after-pay inapp-unknown inapp-bankid-refused "
-    "push-merchant-accept push-invoice-foreground inapp-timeout-bankid inapp-push-during-pay inapp-second-link";
-
-// Keyboard problems of screens whose mends are on other branches, each with
-// the journeys that show it: told on the error stream, not failed. An entry
-// goes once its branch is in.
-struct MendedElsewhere {
-    const char* screen;  // "" for any
-    const char* view;    // as the check tells it; "" for any
-    const char* journeys;  // separated by spaces
-    const char* mend;
-};
-constexpr MendedElsewhere kMendedElsewhere[] = {
-    // The focus of a screen that has gone stays with its input, and the
-    // passcode screen's number pad comes back after a passcode log-on over
-    // the screens that follow.
-    {"", "the keyboard is up while its input", kAfterPasscodeLogOn,
-     "the first responder gives the focus up when its screen goes"},
-    {"PeopleViewController", "", kAfterPasscodeLogOn, "the first responder gives the focus up when its screen goes"},
-    {"P2bProcessPaymentViewController", "", kAfterPasscodeLogOn,
-     "the first responder gives the focus up when its screen goes"},
-    {"DemoViewController", "", "profile-delete profile-delete-refused",
-     "the first responder gives the focus up when its screen goes"},
-    // The payout account's refusal stands where a 216-point keyboard ends.
-    {"MyProfileAccountViewController", "", "payout-account", "message lines placed above the real keyboard"},
-};
-
-bool namesJourney(const char* journeys, const std::string& journey) {
-    const std::string all = std::string(" ") + journeys + " ";
-    return all.find(" " + journey + " ") != std::string::npos;
-}
-
 ui::Rect inWindow(const ui::View& view) {
     const ui::Point o = view.convertToWindow(view.bounds().origin);
     return ui::Rect{o, view.bounds().size};
@@ -230,22 +195,7 @@ void DeviceRun::checkScreen() {
             if (std::any_of(std::begin(kUnderKeyboardByDesign), std::end(kUnderKeyboardByDesign),
                             [&](const auto& e) { return same(e.screen, e.view); }))
                 continue;
-            const auto elsewhere =
-                std::find_if(std::begin(kMendedElsewhere), std::end(kMendedElsewhere), [&](const auto& e) {
-                    return same(e.screen, e.view) && namesJourney(e.journeys, options_.scenario);
-                });
-            if (elsewhere == std::end(kMendedElsewhere)) {
-                problems.push_back("on " + areas.screen + " " + problem.told);
-                continue;
-            }
-            const std::string told = "on " + areas.screen + " " + problem.told;
-            // Told once a run; kept apart from the faults' keys, so the same
-            // problem on a screen not listed still fails.
-            const std::string key = "told only: " + told.substr(told.find("))") + 2);
-            if (std::find(screenProblems_.begin(), screenProblems_.end(), key) != screenProblems_.end()) continue;
-            screenProblems_.push_back(key);
-            std::fprintf(stderr, "keyboard check (mended on another branch: %s): %s\n", elsewhere->mend, told.c_str());
-            std::fflush(stderr);
+            problems.push_back("on " + areas.screen + " " + problem.told);
         }
     }
 

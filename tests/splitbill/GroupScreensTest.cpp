@@ -131,6 +131,10 @@ TEST_F(GroupScreensTest, TheMessageBarGrowsWithItsTextAndGoesBackWithoutKeyboard
     openGroup(ids({"1", "2"}));
     auto panel = std::make_shared<ChatMesageView>(platform::ui::Rect{0, 0, 320, 400});
     panel->designSelfView();
+    // Only an input in a window takes the focus.
+    auto window = std::make_shared<platform::ui::Window>(platform::ui::Screen::mainBounds());
+    window->makeKeyAndVisible();
+    window->addSubview(panel);
     auto owner = std::make_shared<Owner>();
     panel->callBackChart = owner;
     auto box = panel->textViwMessage();
