@@ -299,6 +299,9 @@ private:
     // A fresh install up to the SMS-code screen, the identity check passed.
     bool registerUpToSmsCode();
     bool typeSmsCode(const std::string& code);
+    // On from there: the code the bank sent typed, up to the payout-account
+    // screen with its field being edited.
+    bool registerUpToPayoutAccount();
     // The messages of the forms, each read as drawn: whole, right above the
     // keyboard she is typing on.
     bool identityNumberRefused();

@@ -113,13 +113,18 @@ bool DeviceRun::typeSmsCode(const std::string& code) {
     return tapShown(R"(^bar button "Next"$)", "Next");
 }
 
-bool DeviceRun::registration() {
+bool DeviceRun::registerUpToPayoutAccount() {
     if (!registerUpToSmsCode()) return false;
     std::string code;
     backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
     if (!typeSmsCode(code)) return false;
     if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
         return false;
+    return true;
+}
+
+bool DeviceRun::registration() {
+    if (!registerUpToPayoutAccount()) return false;
     if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
     static const std::regex bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
     std::smatch bank;
@@ -213,12 +218,7 @@ bool DeviceRun::reactivationNumberRefused() {
 }
 
 bool DeviceRun::payoutAccountRefused() {
-    if (!registerUpToSmsCode()) return false;
-    std::string code;
-    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
-    if (!typeSmsCode(code)) return false;
-    if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
-        return false;
+    if (!registerUpToPayoutAccount()) return false;
     // Her account number with its check digit mistyped.
     if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit")) return false;
     return messageAboveKeyboard(appText("ACCOUNT_NOT_VALID"));
