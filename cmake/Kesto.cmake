@@ -199,7 +199,7 @@ file(CONFIGURE OUTPUT "${KESTO_TEST_DATA_HEADER}" CONTENT
 # of its own compiles alone. 1 compiles every file on its own, as one may while
 # editing a single file.
 set(KESTO_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
-set(KESTO_LIBRARY_BATCH 8 CACHE STRING "Library sources compiled together in one batch (1: each on its own)")
+set(KESTO_LIBRARY_BATCH 32 CACHE STRING "Library sources compiled together in one batch (1: each on its own)")
 
 # Splits `sources` (absolute paths below the checkout) of `target` into batches
 # of `size`, writes a file for each and returns in `out` what the target

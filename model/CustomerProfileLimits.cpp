@@ -12,7 +12,7 @@ using platform::Decimal;
 
 namespace {
 
-std::string localized(const char* key) { return platform::Resources::main().text(key); }
+std::string limitText(const char* key) { return platform::Resources::main().text(key); }
 
 // "count < limit", the limit being a text read as an integer: a limit that
 // was never delivered ("" or nil) is 0, so nothing is within it.
@@ -89,19 +89,19 @@ bool CustomerProfile::checkRequestPaymentLimits() {
         message = "REQUEST_WEEKLY_LIMIT_REACHED";
     }
     if (!message) return true;
-    showAlert(localized("ERROR_TEXT"), localized(message), localized("OK_BUTTON_TEXT"), std::nullopt,
+    showAlert(limitText("ERROR_TEXT"), limitText(message), limitText("OK_BUTTON_TEXT"), std::nullopt,
               std::nullopt, kRequestLimitAlertTag);
     return false;
 }
 
 void CustomerProfile::showOkAlert(const char* titleKey, const char* messageKey) {
-    showAlert(localized(titleKey), localized(messageKey), localized("KEYPAD_OK_BUTTON_TEXT"), std::nullopt,
+    showAlert(limitText(titleKey), limitText(messageKey), limitText("KEYPAD_OK_BUTTON_TEXT"), std::nullopt,
               std::nullopt, kAmountLimitAlertTag);
 }
 
 void CustomerProfile::showBankIdAlert(const char* titleKey, const char* messageKey) {
-    showAlert(localized(titleKey), localized(messageKey), localized("CANCEL_BUTTON_TEXT"),
-              localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE"),
+    showAlert(limitText(titleKey), limitText(messageKey), limitText("CANCEL_BUTTON_TEXT"),
+              limitText("BANKID_MOBILE_SCREEN_TITLE"), limitText("BANKID_SCREEN_TITLE"),
               kAmountLimitAlertTag);
 }
 

@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingScreens.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
 
 #include "backend/Utils/NetworkStatus.h"
@@ -40,7 +41,7 @@ constexpr const char* kSmallScreenPrefix = "iPhone4_";
 constexpr const char* kAnalyticsDescription = "Open Kesto New";
 constexpr int kAnalyticsParameter = 11;
 
-std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
+using bridge::localized;
 
 ui::Color brand(double alpha = 1.0) {
     return ui::Color::rgb(DemoViewController::kBrandRed, DemoViewController::kBrandGreen,

@@ -27,8 +27,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int32_t kPasscodeLocked = 4042;
-constexpr int32_t kProfileInactive = 4046;
 
 }  // namespace
 
@@ -76,7 +74,7 @@ void PasscodeNewViewController::currentPasscodeAnswered(const CallOutcome& answe
         controls_.wrongPasswordLabel->setHidden(true);
         return;
     }
-    if (code == kPasscodeLocked || code == kProfileInactive) {
+    if (code == ReplyCode::passcodeLocked || code == ReplyCode::profileInactive) {
         Utils::showErrorMessage(code);
         AppDelegateExtension::sharedManager()->logoutApplication();
     }

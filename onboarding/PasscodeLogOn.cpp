@@ -48,8 +48,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr int32_t kProfileRemoved = 4002;
-constexpr int32_t kPasscodeLocked = 4042;
-constexpr int32_t kProfileInactive = 4046;
 constexpr int32_t kBankIdRequired = ReplyCode::bankIdRequired;
 constexpr int32_t kMerchantAppCode = ReplyCode::fraudStop;
 constexpr int32_t kTermsChanged = 9139;
@@ -218,7 +216,7 @@ void PasscodeNewViewController::logOnRefused(int32_t code) {
         AppDelegate::shared()->removeUserDetailsFromDevice();
         if (merchantAppWaits())
             if (auto coordinator = interApp()) coordinator->openFallbackUrlWithStatusIsSuccess(false, "", InAppStatus::text(InAppStatus::noProfile));
-    } else if (code == kPasscodeLocked || code == kProfileInactive) {
+    } else if (code == ReplyCode::passcodeLocked || code == ReplyCode::profileInactive) {
         tempPassString_ = attemptPasscode_;
         if (merchantAppWaits()) {
             if (auto coordinator = interApp()) coordinator->handleMaxLoginAttempsReached();

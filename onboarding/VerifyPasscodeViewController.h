@@ -48,7 +48,7 @@ public:
     // Seconds between the fourth digit and its judgement.
     static constexpr double kJudgementDelay = 0.1;
     // The back end's answer for a profile that is locked or not active.
-    static constexpr int32_t kProfileLockedCode = 4046;
+    static constexpr int32_t kProfileLockedCode = ReplyCode::profileInactive;
 
     VerifyPasscodeViewController();
     ~VerifyPasscodeViewController() override;

@@ -82,7 +82,7 @@ std::vector<std::string> unfoldedLines(std::string_view text) {
     return lines;
 }
 
-std::shared_ptr<ContactsStore>& slot() {
+std::shared_ptr<ContactsStore>& storeSlot() {
     static std::shared_ptr<ContactsStore> store;
     return store;
 }
@@ -200,12 +200,12 @@ std::vector<AddressBookPerson> ContactsStore::allPeople() const {
 }
 
 std::shared_ptr<ContactsStore> ContactsStore::shared() {
-    if (!slot()) slot() = fromFile(defaultFile());
-    return slot();
+    if (!storeSlot()) storeSlot() = fromFile(defaultFile());
+    return storeSlot();
 }
 
-void ContactsStore::setShared(std::shared_ptr<ContactsStore> store) { slot() = std::move(store); }
+void ContactsStore::setShared(std::shared_ptr<ContactsStore> store) { storeSlot() = std::move(store); }
 
-void ContactsStore::resetForTests() { slot().reset(); }
+void ContactsStore::resetForTests() { storeSlot().reset(); }
 
 }  // namespace platform

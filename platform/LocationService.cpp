@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<LocationService>& slot() {
+std::shared_ptr<LocationService>& serviceSlot() {
     static std::shared_ptr<LocationService> service;
     return service;
 }
@@ -53,12 +53,12 @@ void LocationService::scheduleMove(size_t index) {
 }
 
 std::shared_ptr<LocationService> LocationService::shared() {
-    if (!slot()) slot() = std::make_shared<LocationService>();
-    return slot();
+    if (!serviceSlot()) serviceSlot() = std::make_shared<LocationService>();
+    return serviceSlot();
 }
 
-void LocationService::setShared(std::shared_ptr<LocationService> service) { slot() = std::move(service); }
+void LocationService::setShared(std::shared_ptr<LocationService> service) { serviceSlot() = std::move(service); }
 
-void LocationService::resetForTests() { slot().reset(); }
+void LocationService::resetForTests() { serviceSlot().reset(); }
 
 }  // namespace platform

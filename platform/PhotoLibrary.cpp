@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<PhotoLibrary>& slot() {
+std::shared_ptr<PhotoLibrary>& librarySlot() {
     static std::shared_ptr<PhotoLibrary> library;
     return library;
 }
@@ -48,12 +48,12 @@ std::optional<PhotoLibrary::Choice> PhotoLibrary::takeNextChoice() {
 }
 
 std::shared_ptr<PhotoLibrary> PhotoLibrary::shared() {
-    if (!slot()) slot() = std::make_shared<PhotoLibrary>();
-    return slot();
+    if (!librarySlot()) librarySlot() = std::make_shared<PhotoLibrary>();
+    return librarySlot();
 }
 
-void PhotoLibrary::setShared(std::shared_ptr<PhotoLibrary> library) { slot() = std::move(library); }
+void PhotoLibrary::setShared(std::shared_ptr<PhotoLibrary> library) { librarySlot() = std::move(library); }
 
-void PhotoLibrary::resetForTests() { slot().reset(); }
+void PhotoLibrary::resetForTests() { librarySlot().reset(); }
 
 }  // namespace platform

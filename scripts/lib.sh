@@ -8,18 +8,74 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
   libpango1.0-dev libcairo2-dev fonts-open-sans fonts-liberation2 fonts-font-awesome
   chromium python3 clang)
 
-# The fuzz targets and the whole app (the simulated device and everything it
-# links) built with clang, its libFuzzer and AddressSanitizer +
-# UndefinedBehaviorSanitizer in build/fuzz, warnings as errors and the lock
-# annotations checked (-Wthread-safety): scripts/fuzz fuzzes these targets,
-# and scripts/test builds the same tree and replays the corpora on it, so a
-# change that breaks clang's build fails CI. Line tables only (-g1): a report
-# still names file and line.
-build_fuzz_tree() {  # <jobs>
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DKESTO_SANITIZE=ON -DKESTO_LIBFUZZER=ON -DKESTO_BENCH=OFF \
-    -DKESTO_WERROR=ON >/dev/null
-  cmake --build build/fuzz --target kesto_fuzz_targets kesto-device --parallel "$1"
+# The trees the scripts build, each configured in one place (scripts/build-cost
+# measures the same trees): select_tree <kind> sets TREE_ARGS (CMake's
+# arguments), TREE_TARGETS (none: every target) and TREE_CC / TREE_CXX (none:
+# the system's compilers).
+#   run      the simulated device in CMake's own Release type, as scripts/run
+#            builds it (-U drops a Release flags setting an older script left
+#            in the build folder, so CMake's own comes back)
+#   release  the same type with every target, warnings as errors (scripts/test)
+#   asan     AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer trees
+#            carry line tables only (-g1): a report still names file and line,
+#            and the tree is a fraction of the size full debug information
+#            takes. They are not optimised: with the undefined-behaviour checks
+#            in, -O1 took about two thirds longer to compile a file than -O0,
+#            and an optimiser can fold away an access the checks would catch.
+#   tsan     ThreadSanitizer, only the programs whose code runs threads: the
+#            platform's executors and main loop, the watch link with its
+#            scripted watch, the analytics library with its collection and send
+#            threads, and the browser page's server with its listener and
+#            connection workers
+#   fuzz     the fuzz targets and the whole app (the simulated device and
+#            everything it links) built with clang, its libFuzzer and
+#            AddressSanitizer + UndefinedBehaviorSanitizer, warnings as errors
+#            and the lock annotations checked (-Wthread-safety): scripts/fuzz
+#            fuzzes these targets, and scripts/test builds the same tree and
+#            replays the corpora on it, so a change that breaks clang's build
+#            fails CI. Line tables only (-g1).
+select_tree() {  # <kind>
+  local sanitized_flags="-O0 -g1"
+  TREE_CC="" TREE_CXX="" TREE_TARGETS=()
+  case "$1" in
+    run) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE) TREE_TARGETS=(kesto-device) ;;
+    release) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON) ;;
+    asan)
+      TREE_ARGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=$sanitized_flags" -DKESTO_SANITIZE=ON
+        -DKESTO_BENCH=OFF -DKESTO_WERROR=ON)
+      ;;
+    tsan)
+      TREE_ARGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=$sanitized_flags" -DKESTO_TSAN=ON
+        -DKESTO_BENCH=OFF -DKESTO_WERROR=ON)
+      TREE_TARGETS=(kesto_platform_tests kesto_profile_watch_tests kesto_WTDC_tests kesto_page_server_test)
+      ;;
+    fuzz)
+      TREE_CC=clang TREE_CXX=clang++
+      TREE_ARGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link"
+        -DKESTO_SANITIZE=ON -DKESTO_LIBFUZZER=ON -DKESTO_BENCH=OFF -DKESTO_WERROR=ON)
+      TREE_TARGETS=(kesto_fuzz_targets kesto-device)
+      ;;
+    *) echo "select_tree: no tree $1" >&2; return 1 ;;
+  esac
+}
+
+# The tree's settings a line each, for scripts/build-cost.
+tree_config() {  # <kind>
+  select_tree "$1"
+  printf 'arg %s\n' "${TREE_ARGS[@]}"
+  ((${#TREE_TARGETS[@]} == 0)) || printf 'target %s\n' "${TREE_TARGETS[@]}"
+  [ -z "$TREE_CC" ] || printf 'env CC=%s\nenv CXX=%s\n' "$TREE_CC" "$TREE_CXX"
+}
+
+# Configures the tree of `kind` in `dir` and builds its targets.
+build_tree() {  # <kind> <dir> <jobs>
+  select_tree "$1"
+  env ${TREE_CC:+CC=$TREE_CC} ${TREE_CXX:+CXX=$TREE_CXX} cmake -S . -B "$2" -G Ninja "${TREE_ARGS[@]}" >/dev/null
+  if ((${#TREE_TARGETS[@]})); then
+    cmake --build "$2" --parallel "$3" --target "${TREE_TARGETS[@]}"
+  else
+    cmake --build "$2" --parallel "$3"
+  fi
 }
 
 install_packages() {

@@ -54,7 +54,7 @@ void styleItem(const std::shared_ptr<ui::BarButtonItem>& item, const ui::TextAtt
     if (item) item->setTitleTextAttributes(attributes, ui::ControlStateNormal);
 }
 
-void post(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
+void postNotification(const std::string& name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 // An image button of the bar: custom type, exclusive touch, 40 x 40.
 std::shared_ptr<ui::Button> barImageButton(const std::string& image, ui::EdgeInsets insets) {
@@ -227,7 +227,7 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
     switch (code) {
         case MerchantNavigation::closeAndDismiss:
             dismiss();
-            post(kDismissviewValueNotification);
+            postNotification(kDismissviewValueNotification);
             break;
         case MerchantNavigation::back:
             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
@@ -241,13 +241,13 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
                     break;
                 }
             }
-            post(kGotoHomeNotification);
+            postNotification(kGotoHomeNotification);
             break;
         }
         case MerchantNavigation::resumedAfterLogOn:
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
             dismiss();
-            post(kGotoHomeNotification);
+            postNotification(kGotoHomeNotification);
             break;
         default:  // close, outsidePayment and the people tab's own values
             dismiss();

@@ -24,6 +24,12 @@ bool flag(const Value& object, std::string_view key) { return text(object, key) 
 
 int64_t integer(std::string_view text) { return Value::integerValueOfText(text); }
 
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
 std::string removing(std::string text, std::string_view characters) {
     std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
     return text;

@@ -22,6 +22,8 @@ std::string text(const platform::Value* value);
 bool flag(const platform::Value& object, std::string_view key);
 // The integer value of the text (its leading digits; 0 when none).
 int64_t integer(std::string_view text);
+// The text without the spaces, tabs and line breaks at its ends.
+std::string trimmed(std::string_view text);
 // The text with every character of `characters` removed.
 std::string removing(std::string text, std::string_view characters);
 // A decimal read from text ("." separator, no grouping); zero for an empty or

@@ -36,6 +36,10 @@ inline constexpr int32_t merchantRefusedOther = 8108;
 // A fraud stop (7000 also answers a log-on a merchant app waits on).
 inline constexpr int32_t fraudStop = 7000;
 inline constexpr int32_t fraudStopOther = 8105;
+// Too many wrong PINs: the passcode is locked.
+inline constexpr int32_t passcodeLocked = 4042;
+// The profile is not active (locked): she must reactivate it.
+inline constexpr int32_t profileInactive = 4046;
 // The loyalty membership is there already.
 inline constexpr int32_t loyaltyAlreadyAdded = 10001;
 // The transaction limit is reached: a BankID check lifts it.

@@ -33,7 +33,7 @@ namespace {
 
 static_assert(SessionChain::kMaximumLength == 8192, "kMaximumDigits is the digit count of 2^8192");
 
-std::string localized(std::string_view key) { return platform::Resources::main().text(key); }
+std::string sessionText(std::string_view key) { return platform::Resources::main().text(key); }
 
 std::string deviceId() { return deviceIdentifier::deviceVendorIdentifier(); }
 
@@ -90,9 +90,9 @@ bool SessionChain::isMerchantAppWaiting() {
 
 void SessionChain::offlineFailure() const {
     if (isMerchantAppWaiting()) {
-        SessionHost::shared()->checkErrorForInapp(ReplyCode::noNetwork, localized("NETWORK_NOT_AVAILABLE"));
+        SessionHost::shared()->checkErrorForInapp(ReplyCode::noNetwork, sessionText("NETWORK_NOT_AVAILABLE"));
     } else if (auto app = AppDelegateServices::shared()) {
-        app->customAlert(localized("ERROR_TEXT"), localized("NETWORK_NOT_AVAILABLE"), localized("OK_BUTTON_TEXT"));
+        app->customAlert(sessionText("ERROR_TEXT"), sessionText("NETWORK_NOT_AVAILABLE"), sessionText("OK_BUTTON_TEXT"));
     }
 }
 
@@ -100,12 +100,12 @@ void SessionChain::transportFailure(const CallOutcome& outcome) const {
     if (outcome.isReportedByRoad()) return;
     const int status = outcome.httpStatus();
     if (isMerchantAppWaiting()) {
-        SessionHost::shared()->checkErrorForInapp(status, localized("SERVER_PROCESSING_ERROR"));
+        SessionHost::shared()->checkErrorForInapp(status, sessionText("SERVER_PROCESSING_ERROR"));
     } else if (auto app = AppDelegateServices::shared()) {
         // The error's own description, else the text for the HTTP status.
         const auto& error = outcome.error();
         const std::string message = error ? error->description : Utils::getHTTPErrorCodeString(status);
-        app->customAlert(localized("ERROR_TEXT"), message, localized("OK_BUTTON_TEXT"));
+        app->customAlert(sessionText("ERROR_TEXT"), message, sessionText("OK_BUTTON_TEXT"));
     }
 }
 
@@ -123,13 +123,13 @@ void SessionChain::serviceCodeFailure(int32_t code) const {
 
 void SessionChain::serverErrorAlert() {
     if (auto app = AppDelegateServices::shared())
-        app->customAlert(localized("ERROR_TEXT"), localized("SERVER_PROCESSING_ERROR"), localized("OK_BUTTON_TEXT"));
+        app->customAlert(sessionText("ERROR_TEXT"), sessionText("SERVER_PROCESSING_ERROR"), sessionText("OK_BUTTON_TEXT"));
 }
 
 void SessionChain::localFailure() const {
     transportFailure(CallOutcome::fromTransport(
         std::nullopt, std::nullopt,
-        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, localized("SERVER_PROCESSING_ERROR")},
+        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, sessionText("SERVER_PROCESSING_ERROR")},
         ServerTrustPolicy::lastPinCheckPassed()));
 }
 
@@ -138,7 +138,7 @@ void SessionChain::notSent(bool sent) const {
 }
 
 void SessionChain::hideLoader() {
-    if (auto host = SessionHost::shared()) host->showActivityIndicator(false, localized("Loading..."));
+    if (auto host = SessionHost::shared()) host->showActivityIndicator(false, sessionText("Loading..."));
 }
 
 // ---- step 1 ----------------------------------------------------------------
@@ -315,10 +315,10 @@ void SessionChain::tokenAnswered(bool configure, bool indicator, Completion bloc
         host->setAppDownloadURL(parser.appDownloadURL().value_or(""));
         if (auto app = AppDelegateServices::shared()) {
             AppAlert alert;
-            alert.title = localized("ERROR_TEXT");
-            alert.message = localized("APPLICATION_NEED_TO_UPDATE");
-            alert.cancelButton = localized("CANCEL_BUTTON_TEXT");
-            alert.otherButtons = {localized("UPDATE_NOW_TEXT")};
+            alert.title = sessionText("ERROR_TEXT");
+            alert.message = sessionText("APPLICATION_NEED_TO_UPDATE");
+            alert.cancelButton = sessionText("CANCEL_BUTTON_TEXT");
+            alert.otherButtons = {sessionText("UPDATE_NOW_TEXT")};
             alert.tag = kForcedUpdateAlertTag;
             app->showAlert(alert);
         }
@@ -367,7 +367,7 @@ void SessionChain::configAnswered(const CallOutcome& answer) {
         if (answer.isReportedByRoad()) {
             return;
         } else if (isMerchantAppWaiting()) {
-            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), localized("SERVER_PROCESSING_ERROR"));
+            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), sessionText("SERVER_PROCESSING_ERROR"));
         } else {
             serverErrorAlert();  // in this step the message is always the server error
         }

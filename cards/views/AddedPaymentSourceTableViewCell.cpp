@@ -19,7 +19,7 @@ namespace kesto {
 namespace ui = platform::ui;
 
 namespace {
-std::string upper(std::string text) {
+std::string upperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
@@ -92,7 +92,7 @@ AddedPaymentSourceTableViewCell::AddedPaymentSourceTableViewCell(
     cardView_->layer().borderColor = isDefaultCard ? defaultBorderColor() : otherBorderColor();
     cardView_->layer().borderWidth = 2;
 
-    const std::string brand = upper(cardType);
+    const std::string brand = upperCase(cardType);
     ui::ImagePtr logo;
     if (brand == "VISA") logo = ui::Image::named("logo_visa_small");
     else if (brand == "MASTERCARD") logo = ui::Image::named("logo_mastercard_small");

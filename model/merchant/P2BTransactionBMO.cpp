@@ -14,7 +14,7 @@ namespace F = MerchantReplyFields;
 
 namespace {
 
-std::string localized(const char* key) { return platform::Resources::main().text(key); }
+std::string paymentText(const char* key) { return platform::Resources::main().text(key); }
 
 // A record's text as a request value: "" is a value the reply never set, so it is sent as missing.
 Text orNil(const std::string& text) { return text.empty() ? Text() : Text(text); }
@@ -109,7 +109,7 @@ void P2BTransactionBMO::createDateWiseSortedArrayofDictionariesFromDataArray(con
 std::string P2BTransactionBMO::createPurchaseMessageFromTransctionAmount(const std::string& amount,
                                                                          const std::string& /*timeStamp*/,
                                                                          int status) {
-    auto withAmount = [&](const char* key) { return localized(key) + " kr " + amount; };
+    auto withAmount = [&](const char* key) { return paymentText(key) + " kr " + amount; };
     switch (status) {
         case 2:
         case 13:
@@ -121,12 +121,12 @@ std::string P2BTransactionBMO::createPurchaseMessageFromTransctionAmount(const s
         case 7:
             return withAmount("PAYMENT_CANCELLED_TEXT");
         case 5:
-            return localized("PAYMENT_PENDING_TEXT");
+            return paymentText("PAYMENT_PENDING_TEXT");
         case 14:
         case 16:
-            return localized("PAYMENT_CANCELLED_TEXT");
+            return paymentText("PAYMENT_CANCELLED_TEXT");
         default:
-            return localized("PAYMENT_FAILED_TEXT");
+            return paymentText("PAYMENT_FAILED_TEXT");
     }
 }
 
@@ -136,11 +136,11 @@ std::string P2BTransactionBMO::checkForBusinessUserStatus() const {
             return "100";
         case 200:
         case 300:
-            return localized("FRAUD_MESSAGE");
+            return paymentText("FRAUD_MESSAGE");
         case 400:
-            return localized("INACTIVE_PROFILE_TEXT");
+            return paymentText("INACTIVE_PROFILE_TEXT");
         default:
-            return localized("PROFILE_INPROGRESS_TEXT");
+            return paymentText("PROFILE_INPROGRESS_TEXT");
     }
 }
 

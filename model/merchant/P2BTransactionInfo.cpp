@@ -17,7 +17,7 @@ namespace F = MerchantReplyFields;
 namespace {
 
 // A reply date's display form in `format`; "" when it does not parse.
-std::string redated(const std::string& replyDate, const char* format) {
+std::string replyDateRedated(const std::string& replyDate, const char* format) {
     const auto date = Utils::dateFromString(replyDate, P2BTransactionInfo::kReplyDateFormat);
     return date ? P2BTransactionInfo::relativeDateStringForDate(*date, format) : std::string();
 }
@@ -50,7 +50,7 @@ std::string P2BTransactionInfo::amountToPay(const Value& value) {
 }
 
 void SubTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
-    if (const Value* v = F::present(object, "transactionTimeStamp")) dateTime = redated(F::text(*v), "dd.MM.yyyy");
+    if (const Value* v = F::present(object, "transactionTimeStamp")) dateTime = replyDateRedated(F::text(*v), "dd.MM.yyyy");
     if (const Value* v = F::present(object, "kestoTransactionId")) kestoTransactionId = F::text(*v);
     if (const Value* v = F::present(object, "kestoTransactionStatus")) enumTransactionStatus = F::integer(*v);
     if (const Value* v = F::present(object, "amount")) amount = displayAmount(*v);
@@ -117,7 +117,7 @@ void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<
     }
     if (const Value* v = F::present(object, "isCheckedOut"))
         checkOutStatus = ServiceValueConverter::toCheckOutStatus(F::text(*v));
-    if (const Value* v = F::present(object, "checkOutTime")) checkOutTime = redated(F::text(*v), kCheckOutDateFormat);
+    if (const Value* v = F::present(object, "checkOutTime")) checkOutTime = replyDateRedated(F::text(*v), kCheckOutDateFormat);
     if (const Value* v = F::present(object, "transactionLogHistory")) {
         transactionLogHistory.clear();
         if (v->isArray())

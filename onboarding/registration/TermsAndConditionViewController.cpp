@@ -63,7 +63,7 @@ private:
 };
 ui::Color paleRowPink() { return ui::Color::rgb(254, 221, 229); }
 
-bool merchantAppWaits() {
+bool inAppPaymentWaits() {
     auto payment = AppDelegate::shared()->objExternalPaymentRequest();
     return payment && payment->enumTypeOfMerchant() == MerchantType::inApp;
 }
@@ -393,7 +393,7 @@ void TermsAndConditionViewController::logOnAnswered(const CallOutcome& answer, c
     if (!answer.reachesCaller() || answer.isReportedByRoad()) return;
     auto interApp = ShellServices::shared().interAppCoordinator;
     if (!answer.isReplied()) {
-        if (merchantAppWaits() && interApp)
+        if (inAppPaymentWaits() && interApp)
             interApp->checkErrorForInapp(answer.httpStatus(), localized("SERVER_PROCESSING_ERROR"));
         else
             showServerErrorMessage();
@@ -404,7 +404,7 @@ void TermsAndConditionViewController::logOnAnswered(const CallOutcome& answer, c
     if (parser.infoCardId() && !parser.infoCardId()->empty()) Utils::setInfoCardId(parser.infoCardId());
     const int32_t code = parser.statusCode();
     if (code != ReplyCode::success) {
-        if (merchantAppWaits() && interApp)
+        if (inAppPaymentWaits() && interApp)
             interApp->checkErrorForInapp(code, localized("SERVER_PROCESSING_ERROR"));
         else
             Utils::showErrorMessage(code);

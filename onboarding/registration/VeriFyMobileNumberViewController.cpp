@@ -34,7 +34,6 @@ using bridge::localized;
 
 namespace {
 
-constexpr int32_t kProfileInactive = 4046;
 constexpr int32_t kTooManyCodes = 2006;
 constexpr int kForgotRoadReactivation = 1;
 constexpr size_t kCodeLength = 4;
@@ -204,7 +203,7 @@ void VeriFyMobileNumberViewController::handleValidateOTPforTokenIDCompletionBloc
         return;
     }
     otpTxtField_->setText("");
-    if (code == kProfileInactive) {
+    if (code == ReplyCode::profileInactive) {
         Utils::setMobileNumberInKeychain(Utils::getMobileNumber());
         auto forgot = Utils::getViewControllerObjectFromStoryBoard(kForGotPinViewController);
         if (auto* screen = dynamic_cast<ForgotPinScreen*>(forgot.get())) screen->setForgotScreen(kForgotRoadReactivation);

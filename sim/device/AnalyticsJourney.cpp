@@ -4,6 +4,7 @@
 // stored before it ends), and at the next start the stored events go out with
 // her visitor and visit pairs.
 #include "sim/device/DeviceRun.h"
+#include "sim/server/collector/CollectorDouble.h"
 
 #include "sim/server/TestPki.h"
 

@@ -10,6 +10,9 @@
 #include "sim/device/SplitBillOnScreen.h"
 
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableView.h"
 
 #include <algorithm>
 

@@ -46,6 +46,10 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
+#include "onboarding/BankIDValidationViewController.h"
 
 #include <chrono>
 #include <cmath>

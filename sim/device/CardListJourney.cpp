@@ -23,6 +23,9 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace kesto::sim {
 

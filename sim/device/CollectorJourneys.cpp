@@ -12,6 +12,7 @@
 //     than real time (no real minutes pass); afterwards every event she made
 //     arrives, each once.
 #include "sim/device/DeviceRun.h"
+#include "sim/server/collector/CollectorDouble.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace kesto::sim {
 
@@ -143,10 +143,9 @@ bool DeviceRun::freshInstall() {
     if (!screenMatches("the walkthrough's pages from the tutorial feed",
                        std::string(kWalkthrough) + R"([^]*\n\s*page 1 of ([2-9]|\d\d+)\n)"))
         return false;
-    std::smatch pages;
-    const std::string first = lastScreen_;
-    if (!std::regex_search(first, pages, std::regex(R"(\n\s*page 1 of (\d+)\n)"))) return false;
-    const int total = std::stoi(pages[1].str());
+    const auto pages = ScreenPattern(R"(\n\s*page 1 of (\d+)\n)").groupIn(lastScreen_);
+    if (!pages) return false;
+    const int total = std::stoi(*pages);
     // One page's picture drawn, from the screen's left edge: the last flick
     // has come to rest.
     auto atRest = [] {

@@ -25,7 +25,6 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
-#include <regex>
 
 namespace kesto::sim {
 

@@ -1,4 +1,6 @@
 #include "sim/device/DeviceRun.h"
+#include "sim/server/collector/CollectorDouble.h"
+#include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/JourneyPictures.h"
 #include "sim/device/SecretInput.h"
@@ -66,7 +68,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <system_error>
 
 namespace kesto::sim {
@@ -542,13 +543,13 @@ bool DeviceRun::changedTerms() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "the right PIN");
     // The terms screen asks the bank's web site for the page of the terms.
-    static const std::regex asking(R"re(screens: [^\n]*> TermConditonDetailViewController\n[^]*\n\s*web page "([^"]+)" \(loading\))re");
+    static const ScreenPattern asking(R"re(screens: [^\n]*> TermConditonDetailViewController\n[^]*\n\s*web page "([^"]+)" \(loading\))re");
     std::string address;
     std::shared_ptr<ui::WebView> page;
     if (!waitFor("the terms page asking for the terms", [&] {
-            std::smatch found;
-            if (!std::regex_search(lastScreen_, found, asking)) return false;
-            address = found[1].str();
+            const auto asked = asking.groupIn(lastScreen_);
+            if (!asked) return false;
+            address = *asked;
             const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
             page = pages.empty() ? nullptr : pages.back();
             return page != nullptr;

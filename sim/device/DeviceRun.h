@@ -11,12 +11,9 @@
 // made) for its lifetime. Main thread only.
 
 #include "platform/ui/Geometry.h"
-#include "sim/server/HttpsServer.h"
 #include "sim/server/BackendDouble.h"
-#include "sim/server/collector/CollectorDouble.h"
 
 #include "platform/ui/LifecycleDriver.h"
-#include "sim/device/PageServer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +50,9 @@ namespace kesto::sim {
 
 class JourneyPictures;
 class CountingTransport;
+class HttpsServer;
+class CollectorDouble;
+struct PageAnswer;
 
 struct DeviceOptions {
     // The journey played (its name in the table of journeys).
@@ -567,7 +567,7 @@ private:
     // A new screen was printed: the page's narration tells when she is on
     // other screens than before.
     void browserScreen();
-    PageServer::Answer browserAct(const std::string& body);
+    PageAnswer browserAct(const std::string& body);
     std::string browserLaunch();
     void browserTap(platform::ui::Point at);
     void browserDrag(platform::ui::Point from, platform::ui::Point to, double seconds);

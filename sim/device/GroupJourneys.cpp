@@ -19,7 +19,14 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TextField.h"
 #include "sim/device/ScriptedWebPage.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace kesto::sim {
 

@@ -4,6 +4,7 @@
 // shows it on the confirm-and-pay screen; whatever happens, the merchant app
 // is answered through its fallback URL, which the transcript shows decoded.
 #include "sim/device/DeviceRun.h"
+#include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -45,8 +46,8 @@ bool fromNewPhone(const BackendDouble& backend) {
     return fresh;
 }
 
-constexpr const char* kRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
-constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
+constexpr const char* kInAppRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
+constexpr const char* kInAppProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
 
 }  // namespace
 
@@ -79,7 +80,7 @@ bool DeviceRun::inApp(InAppCase which) {
     };
     if (which == InAppCase::refused) fault("/p2bMobileWebService/validate/v01/inApp", "8107");
     if (which == InAppCase::serviceDown) fault("/p2bMobileWebService/validate/v01/inApp", "4060");
-    if (which == InAppCase::bankId || which == InAppCase::bankIdRefused) fault(kRegisterPath, "9136");
+    if (which == InAppCase::bankId || which == InAppCase::bankIdRefused) fault(kInAppRegisterPath, "9136");
     if (which == InAppCase::timeoutAfterPay) {
         // The hotel's payments may take a minute; the bank then takes its
         // time over hers: 50 s of the phone's clock, past the end of the
@@ -90,28 +91,28 @@ bool DeviceRun::inApp(InAppCase which) {
         BackendDouble::Fault slow;
         slow.delay = std::chrono::milliseconds(50000);
         slow.once = true;
-        backend_->setFault(kProcessPath, slow);
+        backend_->setFault(kInAppProcessPath, slow);
     }
     if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
         // The bank takes three seconds over her payment.
         BackendDouble::Fault slow;
         slow.delay = std::chrono::milliseconds(3000);
         slow.once = true;
-        backend_->setFault(kProcessPath, slow);
+        backend_->setFault(kInAppProcessPath, slow);
     }
     if (which == InAppCase::timeoutBankId) {
         // The hotel's payments may take a minute; the bank asks for BankID first.
         auto configuration = backend_->configuration();
         configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
         backend_->setConfiguration(configuration);
-        fault(kRegisterPath, "9136");
+        fault(kInAppRegisterPath, "9136");
     }
     if (which == InAppCase::unknown) {
         // The bank pays, then the connection breaks before its answer arrives.
         BackendDouble::Fault lost;
         lost.dropConnection = true;
         lost.once = true;
-        backend_->setFault(kProcessPath, lost);
+        backend_->setFault(kInAppProcessPath, lost);
     }
     const bool asksForBankId =
         which == InAppCase::bankId || which == InAppCase::bankIdRefused || which == InAppCase::timeoutBankId;
@@ -323,7 +324,7 @@ bool DeviceRun::inApp(InAppCase which) {
             if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
             if (which == InAppCase::timeoutBankId) return timeLimitTakesTheQuestion();
             // The bank will refuse the payment's registration after BankID.
-            if (which == InAppCase::bankIdRefused) fault(kRegisterPath, "6003");
+            if (which == InAppCase::bankIdRefused) fault(kInAppRegisterPath, "6003");
             note("the app asks " + alertTold(lastScreen_));
             const std::string bankId = appText("BANKID_SCREEN_TITLE");
             if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
@@ -346,7 +347,7 @@ bool DeviceRun::inApp(InAppCase which) {
             // The bank has the registration again after BankID, and she sees
             // the pay screen at rest.
             if (!waitFor("the payment registered again", [&] {
-                    return callsTo(*backend_, kRegisterPath) >= 2 && onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                    return callsTo(*backend_, kInAppRegisterPath) >= 2 && onTop(lastScreen_, "P2bProcessPaymentViewController") &&
                            screenAtRest(lastScreen_);
                 }))
                 return false;
@@ -412,7 +413,7 @@ bool DeviceRun::inAppEnded(InAppCase which) {
         for (const auto& payment : world.merchant.payments)
             paid += payment.orderId == "A1" && payment.status == PaymentStatus::paid ? 1 : 0;
     });
-    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kInAppProcessPath ? 1 : 0;
     note(paid ? "the bank recorded her payment to the hotel" : "the bank recorded no payment to the hotel");
     const bool paidExpected = which == InAppCase::pay || which == InAppCase::bankId ||
                               which == InAppCase::invoicePush || which == InAppCase::timeoutAfterPay ||
@@ -470,7 +471,7 @@ bool DeviceRun::inAppRegisteredAmounts() {
         BackendDouble::Fault fault;
         fault.once = true;
         fault.setFields = {{"result/transactionInfo/amount", ask.amount}};
-        backend_->setFault(kRegisterPath, fault);
+        backend_->setFault(kInAppRegisterPath, fault);
         std::string url = paymentUrl("15000");
         url.replace(url.find("orderID=A1"), 10, "orderID=" + order);
         const size_t before = answers().size();
@@ -536,7 +537,7 @@ bool DeviceRun::inAppRegisteredAmounts() {
         for (const auto& payment : world.merchant.payments)
             paid += payment.orderId.starts_with("N") && payment.status == PaymentStatus::paid ? 1 : 0;
     });
-    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kInAppProcessPath ? 1 : 0;
     const size_t answered = answers().size();
     note("the bank was asked to pay " + std::to_string(processCalls) + " times and recorded " + std::to_string(paid) +
          " of the hotel's payments; the hotel's app was answered " + std::to_string(answered) + " times");

@@ -12,8 +12,16 @@
 #include "sim/device/SecretInput.h"
 #include "sim/device/SplitBillOnScreen.h"
 
+#include "onboarding/BankIDValidationViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/HomeTabBarController.h"
+
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -234,5 +242,138 @@ bool DeviceRun::deleteDrawnRow(const std::shared_ptr<ui::TableView>& table, cons
     tap(button);
     return waitFor(what + " gone", [&] { return !onscreen::rowShowing(table, text); });
 }
+
+}  // namespace kesto::sim
+
+namespace kesto::sim {
+
+std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
+    auto window = AppDelegate::shared()->window();
+    return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
+                  : nullptr;
+}
+
+std::shared_ptr<platform::ui::ViewController> topmostScreen() {
+    auto window = platform::ui::Application::shared()->keyWindow();
+    std::shared_ptr<platform::ui::ViewController> screen = window ? window->rootViewController() : nullptr;
+    std::shared_ptr<platform::ui::ViewController> top;
+    while (screen) {
+        auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(screen);
+        top = nav ? nav->topViewController() : screen;
+        auto presented = screen->presentedViewController();
+        if (!presented && top) presented = top->presentedViewController();
+        screen = presented;
+    }
+    return top;
+}
+
+std::shared_ptr<HomeTabBarController> homeTabBar() {
+    auto nav = appRootNavigation();
+    if (!nav) return nullptr;
+    for (const auto& screen : nav->viewControllers())
+        if (auto tabs = std::dynamic_pointer_cast<HomeTabBarController>(screen)) return tabs;
+    return nullptr;
+}
+
+std::shared_ptr<BankIDValidationViewController> presentedBankIdPage() {
+    auto nav = appRootNavigation();
+    if (!nav) return nullptr;
+    for (const auto& shower : {std::static_pointer_cast<platform::ui::ViewController>(nav), nav->topViewController()}) {
+        auto presented = shower ? std::dynamic_pointer_cast<platform::ui::NavigationController>(
+                                      shower->presentedViewController())
+                                : nullptr;
+        if (presented) return std::dynamic_pointer_cast<BankIDValidationViewController>(presented->topViewController());
+    }
+    return nullptr;
+}
+
+bool alertSays(const std::string& screen, const std::string& text) {
+    // "alert "title": "message"", or "alert: "message"" for one without a title.
+    for (size_t at = screen.find("alert"); at != std::string::npos; at = screen.find("alert", at + 1)) {
+        if ((at != 0 && screen[at - 1] != '\n') || (screen.compare(at, 6, "alert ") && screen.compare(at, 6, "alert:")))
+            continue;
+        if (screen.substr(at, screen.find('\n', at) - at).find("\"" + text + "\"") != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool onTop(const std::string& screen, const std::string& name) {
+    return screenShows(screen, "(^|\n)screens: [^\n]*> (presented )?" + name + "\n");
+}
+
+bool screenAtRest(const std::string& screen) {
+    return !screenShows(screen, R"(label "Loading\.\.\.")") && !screenShows(screen, R"((^|\n)(alert|action sheet)[ :])");
+}
+
+bool homeTabBarDrawn(const std::string& screen) {
+    return screenShows(screen, R"(screens: NavigationController > HomeTabBarController[ \n])") &&
+           screenShows(screen, R"(\n\s*tab "[^"]+" \(selected\))") && !screenShows(screen, R"(label "Loading\.\.\.")");
+}
+
+bool homeTabBarInFront(const std::string& screen) {
+    return homeTabBarDrawn(screen) && onTop(screen, R"(HomeTabBarController > \w+)");
+}
+
+bool pinScreenAsks(const std::string& screen, const std::string& asks) {
+    return onTop(screen, "(PasscodeNewViewController|VerifyPasscodeViewController)") &&
+           screenShows(screen, "\n\\s*label \"" + literally(asks) + "\"\n");
+}
+
+bool pinKeyboardUp(const std::string& screen, const std::string& asks) {
+    return pinScreenAsks(screen, asks) && screenShows(screen, R"(\n\s*field( "[^"]*")? \(editing\)\n)") &&
+           screenShows(screen, R"(\n\s*passcode( _)+\n)") && screenAtRest(screen);
+}
+
+size_t callsTo(const BackendDouble& backend, const std::string& key) {
+    size_t count = 0;
+    for (const auto& record : backend.records()) count += record.endpointKey == key || record.path.ends_with(key);
+    return count;
+}
+
+std::string frameText(const platform::ui::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height);
+    return text;
+}
+
+std::vector<std::string> keyPresses(const std::string& text) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        keys.push_back(text.substr(i, length));
+        i += length;
+    }
+    return keys;
+}
+
+std::string describeP2pItem(const P2pItem& item) {
+    const char* kind = item.type == "200" ? "a payment" : item.type == "300" ? "a money request" : "a message";
+    return std::string(kind) + (item.type == "100" ? "" : " of " + item.amount + " kr") + ", \"" + item.message +
+           "\"" + (item.type == "200" ? ", fee " + item.surchargeFee + " kr" : "");
+}
+
+bool merchantOutcomeTold(int status) {
+    return status == PaymentStatus::paid || status == PaymentStatus::rejected || status == PaymentStatus::archived;
+}
+
+std::string describeMerchantPayment(const MerchantWorld& merchant, const MerchantPayment& payment) {
+    const int64_t ore = payment.amount < 0 ? -payment.amount : payment.amount;
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "%s%lld.%02lld", payment.amount < 0 ? "-" : "",
+                  static_cast<long long>(ore / 100), static_cast<long long>(ore % 100));
+    const SaleUnit* unit = merchant.saleUnitWithId(payment.saleUnitId);
+    const char* outcome = payment.status == PaymentStatus::paid       ? "paid"
+                          : payment.status == PaymentStatus::rejected ? "rejected"
+                                                                      : "removed";
+    return std::string("a payment of ") + amount + " kr to " + (unit ? unit->saleUnitName : payment.saleUnitId) +
+           ", " + outcome;
+}
+
+std::string appText(const char* key) { return platform::Resources::main().text(key); }
 
 }  // namespace kesto::sim

@@ -13,6 +13,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/DrawingRecord.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Window.h"
 
 namespace kesto::sim {
 
@@ -32,7 +35,7 @@ bool buttonDrawsNothing(const ui::Button& button) {
 namespace {
 
 // Half a point either way is drawing, not placement.
-constexpr double kSlack = 0.5;
+constexpr double kKeyboardSlack = 0.5;
 
 bool isField(const ui::View& view) {
     return dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view) ||
@@ -125,7 +128,7 @@ bool hiddenInFront(const Walk& walk, const Candidate& candidate, const std::vect
     return false;
 }
 
-std::string pointsText(double points) { return std::to_string(static_cast<int>(points)); }
+std::string wholePoints(double points) { return std::to_string(static_cast<int>(points)); }
 
 }  // namespace
 
@@ -147,13 +150,13 @@ std::vector<KeyboardProblem> keyboardProblems(const ui::View& window, const ui::
     for (const auto& candidate : walk.candidates()) {
         // The keyboard lies in the window: what shows under it is in the window.
         const ui::Rect under = ui::intersectionOf(candidate.shown, *keyboard);
-        if (under.size.width <= kSlack || under.size.height <= kSlack) continue;
+        if (under.size.width <= kKeyboardSlack || under.size.height <= kKeyboardSlack) continue;
         if (hiddenInFront(walk, candidate, pieces, under)) continue;
-        const bool whole = candidate.shown.minY() >= keyboard->minY() - kSlack;
+        const bool whole = candidate.shown.minY() >= keyboard->minY() - kKeyboardSlack;
         problems.push_back({candidate.view, candidate.frame,
                             viewTold(*candidate.view) + " at " + frameText(candidate.frame) + " lies " +
                                 (whole ? "" : "partly ") + "under the keyboard (its top at " +
-                                pointsText(keyboard->minY()) + ")"});
+                                wholePoints(keyboard->minY()) + ")"});
     }
     return problems;
 }

@@ -21,7 +21,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
 
 // The screen as the phone draws it shows `text` somewhere.
 bool screenShows(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
@@ -171,7 +170,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!tapShown("^bar button \"" + literally(done) + "\"$", done)) return false;
     if (!waitFor("the tab screen, the picker closed", tabScreenAgain)) return false;
     int processCalls = 0;
-    for (const auto& record : backend_->records()) processCalls += record.path == kProcessPath ? 1 : 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kMerchantProcessPath ? 1 : 0;
     int paid = 0;
     backend_->withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments)

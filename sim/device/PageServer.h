@@ -47,12 +47,15 @@ struct Response;
 
 namespace kesto::sim {
 
+// The answer to one action of the page.
+struct PageAnswer {
+    int status = 200;
+    std::string body;  // JSON
+};
+
 class PageServer {
 public:
-    struct Answer {
-        int status = 200;
-        std::string body;  // JSON
-    };
+    using Answer = PageAnswer;
     // One action of the page, for the main loop to carry out.
     struct Action {
         std::string body;  // the JSON the page sent

@@ -24,6 +24,12 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace kesto::sim {
 

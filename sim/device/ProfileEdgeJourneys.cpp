@@ -16,13 +16,11 @@
 
 #include "shell/ShellBridges.h"
 
-#include <regex>
 
 namespace kesto::sim {
 
 namespace {
 
-constexpr const char* kCustomer = "98765432";
 // The payout account form's bank row with the bank's name in it.
 constexpr const char* kBankShown = R"(\n\s*label "Bank"\n\s*label "[^"]+")";
 
@@ -45,7 +43,7 @@ bool DeviceRun::profilePhotoRemove() {
         }))
         return false;
     std::string photoId = "?";
-    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kCustomer)->profilePhotoId; });
+    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kReturningCustomer)->profilePhotoId; });
     note(photoId.empty() ? "the bank keeps no photo for her" : "the bank keeps the photo " + photoId);
     if (!photoId.empty()) return false;
 
@@ -59,10 +57,9 @@ bool DeviceRun::profilePhotoRemove() {
 
 bool DeviceRun::invoiceSwitchFailed() {
     if (!openProfileByTouch()) return false;
-    const std::regex switchRow("label \"" + bridge::localized("INVOICE_STATUS_LABEL") + R"("\n\s*switch (on|off))");
+    const ScreenPattern switchRow("label \"" + bridge::localized("INVOICE_STATUS_LABEL") + R"("\n\s*switch (on|off))");
     auto switchState = [&]() -> std::string {
-        std::smatch found;
-        return std::regex_search(lastScreen_, found, switchRow) ? found[1].str() : "";
+        return switchRow.groupIn(lastScreen_).value_or("");
     };
     const std::string before = switchState();
     if (before.empty()) return false;
@@ -84,7 +81,7 @@ bool DeviceRun::invoiceSwitchFailed() {
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     if (!waitFor("her profile", [this] { return screenAtRest(lastScreen_); })) return false;
     std::string opted;
-    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kReturningCustomer)->invoiceOpted; });
     note("the bank's invoice choice for Kari stays " + opted);
     return after == before && switchState() == before && opted == (wasOn ? "Y" : "N");
 }
@@ -101,10 +98,9 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
     // She presses delete once for each digit shown (a star in the
     // transcript): a dot goes with the digit after it, so no dot is ever
     // left at the end.
-    static const std::regex fieldText(R"re(\n\s*field "([^"]*)")re");
+    static const ScreenPattern fieldText(R"re(\n\s*field "([^"]*)")re");
     auto shownNumber = [this] {
-        std::smatch found;
-        return std::regex_search(lastScreen_, found, fieldText) ? found[1].str() : std::string();
+        return fieldText.groupIn(lastScreen_).value_or("");
     };
     const std::string before = shownNumber();
     std::string seen;
@@ -142,7 +138,7 @@ bool DeviceRun::payoutKnown() {
     // Another customer's payout account, one that passes the account-number rule.
     const std::string known = "15032748217";
     backend_->withWorld([&](World& world) {
-        ProfileDetails other = *world.profile.profileOf(kCustomer);
+        ProfileDetails other = *world.profile.profileOf(kReturningCustomer);
         other.mobileNumber = "48123456";
         other.firstName = "Ola";
         other.lastName = "Hansen";
@@ -162,7 +158,7 @@ bool DeviceRun::payoutKnown() {
         }))
         return false;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->bankAccountNumber; });
     const bool kept = atBank == "15031234567";
     note(std::string("the bank's payout account for Kari ") + (kept ? "stays as it was" : "changed"));
     return kept;

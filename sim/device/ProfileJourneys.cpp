@@ -32,7 +32,6 @@
 #include "platform/WatchSession.h"
 #include "platform/ui/WebView.h"
 
-#include <regex>
 
 namespace kesto::sim {
 
@@ -40,14 +39,12 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kCustomer = "98765432";
 
 // The detail a row of her profile shows beside `label`, as the screen's text
 // has it (or the first capture of `pattern`, when given).
 std::string rowDetail(const std::string& screen, const std::string& label, const std::string& pattern = "") {
-    std::smatch found;
-    const std::regex wanted(pattern.empty() ? "label \"" + label + "\"\\n\\s*label \"([^\"]*)\"" : pattern);
-    return std::regex_search(screen, found, wanted) ? found[1].str() : std::string("(no row)");
+    const ScreenPattern wanted(pattern.empty() ? "label \"" + label + "\"\\n\\s*label \"([^\"]*)\"" : pattern);
+    return wanted.groupIn(screen).value_or("(no row)");
 }
 
 // The walkthrough alone on the root stack: the app starts afresh.
@@ -107,7 +104,7 @@ bool DeviceRun::profileJourney() {
     const bool stored = callsTo(*backend_, "UPDATE_EMAIL_URL") == stores + 1;
     const bool readAgain = callsTo(*backend_, "GET_PROFILE_URL_KEY") > reads;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->emailAddress; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->emailAddress; });
     note("the bank keeps " + atBank + (stored && readAgain ? "; the profile was read again after the change" : ""));
     if (!stored || !readAgain || atBank != newAddress) return false;
 
@@ -122,7 +119,7 @@ bool DeviceRun::profileJourney() {
         }))
         return false;
     std::string opted;
-    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kCustomer)->invoiceOpted; });
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kReturningCustomer)->invoiceOpted; });
     note("the switch is " + now + "; the bank's invoice choice for Kari: " + opted);
     if (opted != (wasOn ? "N" : "Y")) return false;
     return changeProfilePhoto();
@@ -165,7 +162,7 @@ bool DeviceRun::changeProfilePhoto() {
         }))
         return false;
     std::string stored;
-    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kCustomer)->profileImage; });
+    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kReturningCustomer)->profileImage; });
     const auto jpeg = platform::Base64::decode(stored);
     const auto decoded = jpeg ? platform::ImageCodec::decode(*jpeg) : std::nullopt;
     if (!decoded) {
@@ -204,7 +201,7 @@ bool DeviceRun::profileDelete(bool refused) {
     CoredataConstant::sharedDBManager()->saveMessageList({"On my way!"});
     note("her watch settings on the phone keep one message template");
     if (refused) {
-        backend_->withWorld([](World& world) { world.profile.profileOf(kCustomer)->deletionRefused = true; });
+        backend_->withWorld([](World& world) { world.profile.profileOf(kReturningCustomer)->deletionRefused = true; });
         note("the bank will not delete her profile this time");
     }
     if (!openProfileByTouch()) return false;
@@ -228,7 +225,7 @@ bool DeviceRun::profileDelete(bool refused) {
         return false;
     }();
     bool atBank = false;
-    backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kCustomer) != nullptr; });
+    backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kReturningCustomer) != nullptr; });
     note(std::string("the watch was ") + (watchTold ? "told to clear its data" : "NOT TOLD to clear its data") +
          "; the bank " + (atBank ? "still holds" : "no longer holds") + " her profile");
     if (refused) {
@@ -280,7 +277,7 @@ bool DeviceRun::settingsJourney() {
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     if (!settingsAgain("the settings again")) return false;
     std::string pinAtBank;
-    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kCustomer)->pin; });
+    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kReturningCustomer)->pin; });
     if (pinAtBank != "2468") {
         note("the bank did not take the new passcode");
         return false;
@@ -301,7 +298,7 @@ bool DeviceRun::settingsJourney() {
         }))
         return false;
     std::string tokenAtBank;
-    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kCustomer)->touchIdToken; });
+    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kReturningCustomer)->touchIdToken; });
     note(tokenAtBank.empty() ? "the bank keeps no fingerprint token" : "the bank still keeps a fingerprint token");
     if (!tokenAtBank.empty()) return false;
 

@@ -23,6 +23,10 @@
 #include "platform/ui/CollectionView.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "shell/HomeTabBarController.h"
 
 namespace kesto::sim {
 

@@ -32,7 +32,6 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/WebView.h"
 
-#include <regex>
 
 namespace kesto::sim {
 
@@ -40,15 +39,14 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kCustomer = "98765432";
-constexpr const char* kPasscode = "1357";
+constexpr const char* kReturningPasscode = "1357";
 constexpr const char* kNewPasscode = "3719";
 constexpr const char* kCardDigits = "4925001234";  // the first six and the last four of her Visa card
 constexpr const char* kNewAccount = "15032748217";
 
 std::string customerPasscode(BackendDouble& backend) {
     std::string pin;
-    backend.withWorld([&](World& world) { pin = world.customerWithMobileNumber(kCustomer)->pin; });
+    backend.withWorld([&](World& world) { pin = world.customerWithMobileNumber(kReturningCustomer)->pin; });
     return pin;
 }
 
@@ -124,13 +122,13 @@ bool DeviceRun::lockedReactivation() {
 
 bool DeviceRun::recoverWithNewPasscode(bool byBankId) {
     // The identity screen names her card once it knows it.
-    static const std::regex header(R"re(screen ForGotPinViewController\n\s*table\n\s*label "([^"]*ENDING IN [^"]+)")re");
+    static const ScreenPattern header(R"re(screen ForGotPinViewController\n\s*table\n\s*label "([^"]*ENDING IN [^"]+)")re");
     // What it says is kept as text: the screen's text is replaced as it changes.
     std::string said;
     if (!waitFor("the identity screen with her card", [&] {
-            std::smatch found;
-            if (!std::regex_search(lastScreen_, found, header)) return false;
-            said = found[1].str();
+            const auto found = header.groupIn(lastScreen_);
+            if (!found) return false;
+            said = *found;
             return screenShows(lastScreen_, R"(\n\s*field placeholder )") && screenAtRest(lastScreen_);
         }))
         return false;
@@ -165,13 +163,13 @@ bool DeviceRun::newPhone() {
     if (!screenMatches("the reactivation screen",
                        R"(screens: [^\n]*> ReactivateViewContoller\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
-    if (!typeOnKeyboard(kCustomer, std::string("her mobile number ") + kCustomer)) return false;
+    if (!typeOnKeyboard(kReturningCustomer, std::string("her mobile number ") + kReturningCustomer)) return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     if (!screenMatches("the SMS-code screen",
                        R"(screens: [^\n]*> VeriFyMobileNumberViewController\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
     std::string code;
-    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kCustomer); });
+    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kReturningCustomer); });
     if (code.empty()) {
         note("no SMS code was sent");
         return false;
@@ -179,14 +177,14 @@ bool DeviceRun::newPhone() {
     note("an SMS arrives with the code " + code);
     if (!typeOnKeyboard(code, "the code")) return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
-    if (!typePinWhenAsked("Enter your PIN", kPasscode, "her passcode")) return false;
+    if (!typePinWhenAsked("Enter your PIN", kReturningPasscode, "her passcode")) return false;
     if (!screenMatches("the home tab bar after the log-on", R"(tab "People" \(selected\))")) return false;
     // This is her phone now: she has her notifications come here.
     if (!answerNewPhoneQuestion(true, true)) return false;
     auto uploaded = [&] {
         std::string device;
         backend_->withWorld([&](World& world) {
-            if (auto* customer = world.customerWithMobileNumber(kCustomer)) device = customer->notificationDevice;
+            if (auto* customer = world.customerWithMobileNumber(kReturningCustomer)) device = customer->notificationDevice;
         });
         return !device.empty() && device == platform::DeviceInfo::current().identifierForVendor();
     };
@@ -208,7 +206,7 @@ bool DeviceRun::payoutAccount() {
                        R"(screen MyProfileViewController[^]*label "Account number"\n\s*label "1503\.27\.48217")"))
         return false;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kCustomer)->bankAccountNumber; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->bankAccountNumber; });
     note(std::string("her profile shows the payout account she typed; the bank's payout account for Kari is ") +
          (atBank == kNewAccount ? "that one" : "another"));
     return atBank == kNewAccount;

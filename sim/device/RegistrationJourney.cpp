@@ -20,7 +20,6 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace kesto::sim {
 
@@ -35,7 +34,7 @@ constexpr const char* kLastName = "Ødegård";
 constexpr const char* kMobileNumber = "41234567";
 constexpr const char* kAccountNumber = "15032748217";
 constexpr const char* kEmail = "nora.odegard@epost.no";
-constexpr const char* kPasscode = "2580";
+constexpr const char* kChosenPasscode = "2580";
 
 // The screen's text shows the screen of class `name` on top, nothing loading
 // or asking over it.
@@ -50,11 +49,11 @@ bool editingOn(const std::string& screen, const std::string& name) {
 
 // Whether a finger can reach a control drawn as `pattern` now.
 bool reachable(const std::string& pattern) {
-    const std::regex wanted(pattern);
+    const ScreenPattern wanted(pattern);
     const platform::Value controls = controlsOnScreen();
     for (std::size_t i = 0; i < controls.count(); ++i) {
         const platform::Value* what = controls.elementAt(i)->find("what");
-        if (what && what->asText() && std::regex_search(*what->asText(), wanted)) return true;
+        if (what && what->asText() && wanted.foundIn(*what->asText())) return true;
     }
     return false;
 }
@@ -126,13 +125,13 @@ bool DeviceRun::registerUpToPayoutAccount() {
 bool DeviceRun::registration() {
     if (!registerUpToPayoutAccount()) return false;
     if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
-    static const std::regex bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
-    std::smatch bank;
+    static const ScreenPattern bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
+    std::optional<std::string> bank;
     if (!waitFor("the bank's name beside the account number", [&] {
-            return restsOnTop(lastScreen_, "AccountNumberViewController") && std::regex_search(lastScreen_, bank, bankName);
+            return restsOnTop(lastScreen_, "AccountNumberViewController") && (bank = bankName.groupIn(lastScreen_));
         }))
         return false;
-    note("the screen names her bank: " + bank[1].str());
+    note("the screen names her bank: " + *bank);
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
     std::shared_ptr<ui::WebView> page;
@@ -150,8 +149,8 @@ bool DeviceRun::registration() {
         return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
-    if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kPasscode, "her new passcode")) return false;
-    if (!typePinWhenAsked(appText("CONFIRM_PIN"), kPasscode, "it again")) return false;
+    if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
+    if (!typePinWhenAsked(appText("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
     if (!waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); }))
         return false;
     // The two address fields carry their own labels.
@@ -171,7 +170,7 @@ bool DeviceRun::registration() {
         return false;
     if (!answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
 
-    return restartAndLogOn(kPasscode, "her new passcode");
+    return restartAndLogOn(kChosenPasscode, "her new passcode");
 }
 
 bool DeviceRun::messageAboveKeyboard(const std::string& message) {

@@ -26,8 +26,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "shell/HomeTabBarController.h"
+#include "platform/ui/Window.h"
 
-#include <regex>
 #include <utility>
 
 namespace kesto::sim {
@@ -36,8 +39,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kRegisterPath = "/p2bMobileWebService/payment/register";
-constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/process";
+constexpr const char* kTillRegisterPath = "/p2bMobileWebService/payment/register";
 constexpr const char* kSendPath = "/p2pMobileWebService/payment/makePaymentV02";
 // What a bank's gateway may answer when the bank did its work but the answer
 // was lost on the way: JSON, status 200, no reply code.
@@ -52,7 +54,7 @@ double number(const platform::Value& control, const char* key) {
 
 // The middle of the control whose "what" and texts match `pattern`; of
 // several (a list and its row), the smallest, as a finger aims at the row.
-std::optional<ui::Point> controlMatching(const std::regex& pattern) {
+std::optional<ui::Point> controlMatching(const ScreenPattern& pattern) {
     const platform::Value controls = controlsOnScreen(true);
     std::optional<ui::Point> found;
     double area = 0;
@@ -65,7 +67,7 @@ std::optional<ui::Point> controlMatching(const std::regex& pattern) {
         if (const platform::Value* texts = control.find("texts"))
             for (std::size_t j = 0; j < texts->count(); ++j) described += " " + textOf(texts->elementAt(j));
         const double size = number(control, "width") * number(control, "height");
-        if (std::regex_search(described, pattern) && (!found || size < area)) {
+        if (pattern.foundIn(described) && (!found || size < area)) {
             found = ui::Point{number(control, "x") + number(control, "width") / 2,
                               number(control, "y") + number(control, "height") / 2};
             area = size;
@@ -89,7 +91,7 @@ bool DeviceRun::waitOnPhone(const std::string& what, const std::function<bool()>
 }
 
 bool DeviceRun::tapShown(const std::string& pattern, const std::string& what) {
-    const std::regex wanted(pattern);
+    const ScreenPattern wanted(pattern);
     // She aims once the control stands still (a screen or menu sliding in
     // moves it): found at the same place on two looks a beat apart.
     std::optional<ui::Point> at;
@@ -118,11 +120,11 @@ namespace {
 
 // The middle of the first view drawn as `pattern` (its line in the screen's
 // text) whose middle lies on the screen, in window points.
-std::optional<ui::Point> drawnAt(const ui::View& view, const std::regex& pattern, const ui::Rect& screen) {
+std::optional<ui::Point> drawnAt(const ui::View& view, const ScreenPattern& pattern, const ui::Rect& screen) {
     if (view.isHidden() || view.alpha() < 0.01) return std::nullopt;
     const ui::Rect b = view.bounds();
     const ui::Point middle = view.convertToWindow({b.midX(), b.origin.y + b.size.height / 2});
-    if (std::regex_search(view.dumpLine(), pattern) && screen.contains(middle)) return middle;
+    if (pattern.foundIn(view.dumpLine()) && screen.contains(middle)) return middle;
     for (const auto& sub : view.subviews())
         if (auto found = drawnAt(*sub, pattern, screen)) return found;
     return std::nullopt;
@@ -131,7 +133,7 @@ std::optional<ui::Point> drawnAt(const ui::View& view, const std::regex& pattern
 }  // namespace
 
 bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& what, double dx) {
-    const std::regex wanted(pattern);
+    const ScreenPattern wanted(pattern);
     auto application = ui::Application::shared();
     // Found at the same place on two looks a beat apart: it stands still.
     std::optional<ui::Point> at;
@@ -159,8 +161,8 @@ bool DeviceRun::fingerOnDrawn(const std::string& pattern, const std::string& wha
 }
 
 bool DeviceRun::screenMatches(const std::string& what, const std::string& pattern) {
-    const std::regex wanted(pattern);
-    return waitOnPhone(what, [&] { return std::regex_search(lastScreen_, wanted); });
+    const ScreenPattern wanted(pattern);
+    return waitOnPhone(what, [&] { return wanted.foundIn(lastScreen_); });
 }
 
 bool DeviceRun::logOnByTouch() {
@@ -184,7 +186,7 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     fault.once = true;
     note("the bank will make the payment but answer it with " + std::string(kNoCodeReply));
     fault.rawBody = kNoCodeReply;
-    backend_->setFault(kProcessPath, fault);
+    backend_->setFault(kMerchantProcessPath, fault);
     if (!toTheCafesConfirmScreen()) return false;
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
@@ -210,7 +212,7 @@ bool DeviceRun::tillAmountsByTouch() {
         BackendDouble::Fault fault;
         fault.once = true;
         fault.setFields = {{"result/transactionInfo/amount", amount}};
-        backend_->setFault(kRegisterPath, fault);
+        backend_->setFault(kTillRegisterPath, fault);
     };
     const std::string next = R"(bar button "Next"$)";
     const std::vector<std::pair<std::string, platform::Value>> noAmounts = {
@@ -229,7 +231,7 @@ bool DeviceRun::tillAmountsByTouch() {
                                 lastScreen_.find("P2bProcessPaymentViewController") != std::string::npos;
         if (!tapShown(R"(alert button "OK")", "OK")) return false;
         if (!screenMatches("the amount screen again", R"(screen InitiatePaymentViewController)")) return false;
-        const size_t payments = requestsTo(*backend_, kProcessPath);
+        const size_t payments = requestsTo(*backend_, kMerchantProcessPath);
         note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") +
              "; the bank was asked to pay " + std::to_string(payments) + " times");
         if (payOffered || payments != 0) return false;
@@ -262,7 +264,7 @@ bool DeviceRun::tillAmountsByTouch() {
         for (const auto& payment : world.merchant.payments)
             paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
     });
-    const size_t asked = requestsTo(*backend_, kProcessPath);
+    const size_t asked = requestsTo(*backend_, kMerchantProcessPath);
     note("the bank was asked to pay " + std::to_string(asked) + " time" + (asked == 1 ? "" : "s") + " and has " +
          std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
     return asked == 1 && paid == 1;
@@ -286,7 +288,7 @@ bool DeviceRun::sendMoneyByTouch() {
     };
     before = paymentsToAnne();
     if (!logOnByTouch()) return false;
-    const std::regex row(R"(^row .*Anne Larsen)");
+    const ScreenPattern row(R"(^row .*Anne Larsen)");
     std::optional<ui::Point> at;
     if (!waitFor("Anne Larsen's row", [&] { return (at = controlMatching(row)).has_value(); })) return false;
     note("she swipes Anne Larsen's row to the right");
@@ -315,12 +317,12 @@ bool DeviceRun::payTillAnswerLost() {
     BackendDouble::Fault lost;
     lost.dropConnection = true;
     lost.once = true;
-    backend_->setFault(kProcessPath, lost);
+    backend_->setFault(kMerchantProcessPath, lost);
     note("the bank will make the payment, then the connection ends before its answer");
     if (!toTheCafesConfirmScreen()) return false;
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!outcomeDrawnUnknown()) return false;
-    const size_t asked = requestsTo(*backend_, kProcessPath);
+    const size_t asked = requestsTo(*backend_, kMerchantProcessPath);
     // The screen goes by itself; she looks at her purchases, as it told her to.
     if (!waitFor("the tab bar again", [&] {
             return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&

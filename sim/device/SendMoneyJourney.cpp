@@ -7,6 +7,7 @@
 // through the hit test to what the screen draws, every check reads the
 // screen's text or what the bank recorded.
 #include "sim/device/DeviceRun.h"
+#include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -17,8 +18,11 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Geometry.h"
+#include "shell/HomeTabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
-#include <regex>
 
 namespace kesto::sim {
 

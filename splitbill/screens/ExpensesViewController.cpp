@@ -40,12 +40,6 @@ namespace {
 
 std::shared_ptr<GroupBO> currentGroup() { return GroupBO::groupShardInstance(); }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool isZeroCode(int32_t code) { return code == 0 || code == ReplyCode::success; }
 
 // The amount field takes whole kroner only, and the bank keeps a total with
@@ -353,7 +347,7 @@ void ExpensesViewController::assignDistributionArray() {
 bool ExpensesViewController::isAmountAndDescriptionPresent() {
     rebuildSplitTitle();
     return read::integer(amountRow_->txtFiledPrice->text()) > 0 &&
-           !trimmed(descriptionRow_->txtFiledPrice->text()).empty();
+           !SplitBillReading::trimmed(descriptionRow_->txtFiledPrice->text()).empty();
 }
 
 // ---------------------------------------------------------------- typing
@@ -402,7 +396,7 @@ void ExpensesViewController::textFieldDidChange(ui::TextField& field) {
         if (!isExpenseEdited_) disableNextButton();
         return;
     }
-    if (read::integer(amount) >= 1 && !trimmed(description).empty()) {
+    if (read::integer(amount) >= 1 && !SplitBillReading::trimmed(description).empty()) {
         enableNextButton();
     } else {
         disableNextButton();

@@ -49,7 +49,7 @@ std::string replaced(std::string text, char from, char to) {
     return text;
 }
 
-std::string withoutSpaces(const std::string& text) {
+std::string withoutAnySpaces(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ') continue;
@@ -268,7 +268,7 @@ bool SplitAmountViewController::textFieldShouldBeginEditing(ui::TextField& field
 bool SplitAmountViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange,
                                                               const std::string& replacement) {
     if (!replacement.empty() && !hasDigit(replacement)) return false;
-    if (field.text().find(' ') == std::string::npos) field.setText(withoutSpaces(field.text()));
+    if (field.text().find(' ') == std::string::npos) field.setText(withoutAnySpaces(field.text()));
     if (replacement.empty()) return true;
     if (expense_->intDisbutionValue == ExpensesBO::kByPercentage) return platform::Unicode::utf16Length(field.text()) < 6;
     // Judged on the value before the keystroke: the last one may go past the total.
@@ -284,7 +284,7 @@ void SplitAmountViewController::krValueChange(ui::TextField& field) {
         field.setText("");
         value = "0";
     }
-    if (value.find(' ') == std::string::npos) value = withoutSpaces(value);
+    if (value.find(' ') == std::string::npos) value = withoutAnySpaces(value);
     Value& entry = rowAt(static_cast<size_t>(row));
     entry.set("manualValue", value);
     field.setText(value == "0" ? "" : replaced(value, '.', ','));
@@ -306,7 +306,7 @@ void SplitAmountViewController::percentageValueChange(ui::TextField& field) {
         field.setText("");
         value = "0";
     }
-    if (value.find(' ') == std::string::npos) value = withoutSpaces(value);
+    if (value.find(' ') == std::string::npos) value = withoutAnySpaces(value);
     Value& entry = rowAt(static_cast<size_t>(row));
     entry.set("percent", value);
     field.setText(value == "0" ? "" : replaced(value, '.', ','));
@@ -318,7 +318,7 @@ void SplitAmountViewController::percentageValueChange(ui::TextField& field) {
     const std::string shown = Utils::convertCurrencyToLocale(valueOf(amount));
     if (auto cell = std::dynamic_pointer_cast<ExpensesManuallyTableViewCell>(table_->cellForRowAtIndexPath({0, row})))
         cell->amountLabel->setText(localized("Kr") + " " +
-                                   (read::integer(withoutSpaces(shown)) <= 0 ? std::string("0") : shown));
+                                   (read::integer(withoutAnySpaces(shown)) <= 0 ? std::string("0") : shown));
     showRemaining();
 }
 

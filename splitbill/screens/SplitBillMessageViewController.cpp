@@ -35,7 +35,7 @@ using namespace SplitBillLook;
 
 namespace {
 
-std::shared_ptr<GroupBO> current() { return GroupBO::groupShardInstance(); }
+std::shared_ptr<GroupBO> chatGroup() { return GroupBO::groupShardInstance(); }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void SplitBillMessageViewController::designAllUI() {
     lblGroupName_->setFont(book(11 * r));
     lblGroupName_->setAdjustsFontSizeToFitWidth(true);
     lblGroupName_->setTextAlignment(ui::TextAlignment::Center);
-    lblGroupName_->setText(current() ? current()->strGroupName.value_or("") : "");
+    lblGroupName_->setText(chatGroup() ? chatGroup()->strGroupName.value_or("") : "");
     root->addSubview(lblGroupName_);
     // Gears on the picture and before the name: both open the group's settings.
     auto gearRing = std::make_shared<ui::View>(
@@ -166,7 +166,7 @@ void SplitBillMessageViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
     showLoader();
     lblTitle_ = std::make_shared<ui::Label>(ui::Rect{80, 0, view()->frame().width() - 160, 44});
-    lblTitle_->setText(current() ? current()->strGroupName.value_or("") : "");
+    lblTitle_->setText(chatGroup() ? chatGroup()->strGroupName.value_or("") : "");
     lblTitle_->setFont(book(20));
     lblTitle_->setAdjustsFontSizeToFitWidth(true);
     lblTitle_->setTextColor(ui::Color::whiteColor());
@@ -201,12 +201,12 @@ void SplitBillMessageViewController::selectSplitOption(int index) {
 }
 
 void SplitBillMessageViewController::updateGroupImage() {
-    auto group = current();
+    auto group = chatGroup();
     showPicture(*imgUserGroup_, group ? group->strGroupImageId.value_or("") : "", 3, "Default_Group");
 }
 
 void SplitBillMessageViewController::checkWebserviceforUPdate() {
-    auto group = current();
+    auto group = chatGroup();
     if (!group) return;
     lblGroupName_->setText(group->strGroupName.value_or(""));
     placeNameGear();
@@ -220,7 +220,7 @@ void SplitBillMessageViewController::checkWebserviceforUPdate() {
 // ---------------------------------------------------------------- the load chain
 
 namespace {
-BaseBO::WebserviceCallback toScreen(const std::weak_ptr<BaseViewViewController>& weak) {
+BaseBO::WebserviceCallback answersTo(const std::weak_ptr<BaseViewViewController>& weak) {
     return [weak](const BaseBO::WebserviceObject& answer, int32_t code, int32_t tag) {
         if (auto screen = weak.lock()) screen->checkWebservicewithResponce(answer, code, tag);
     };
@@ -228,27 +228,27 @@ BaseBO::WebserviceCallback toScreen(const std::weak_ptr<BaseViewViewController>&
 }  // namespace
 
 void SplitBillMessageViewController::callwebserviceForNumberofParticipant() {
-    auto group = current();
+    auto group = chatGroup();
     if (!group) return;
     showLoader();
     group->intStartIndex = 0;
     group->intEndIndex = GroupBO::kChatPage;
     if (group->arrChatMessageList) group->arrChatMessageList->clear();
-    group->webserviceCallgetAllParticipantForGroup(toScreen(sharedAs<BaseViewViewController>()));
+    group->webserviceCallgetAllParticipantForGroup(answersTo(sharedAs<BaseViewViewController>()));
 }
 
 void SplitBillMessageViewController::callWebservicefroMessageHistory() {
-    if (auto group = current()) group->webserviceCallretiveGroupMessages(toScreen(sharedAs<BaseViewViewController>()));
+    if (auto group = chatGroup()) group->webserviceCallretiveGroupMessages(answersTo(sharedAs<BaseViewViewController>()));
 }
 
 void SplitBillMessageViewController::callWebserviceAllSettleMentList() {
-    if (auto group = current()) group->callWebserviceAllSettleMentList(toScreen(sharedAs<BaseViewViewController>()));
+    if (auto group = chatGroup()) group->callWebserviceAllSettleMentList(answersTo(sharedAs<BaseViewViewController>()));
 }
 
 void SplitBillMessageViewController::webserviceResponce(const Answer&, int32_t tag) { answerTo(tag); }
 
 void SplitBillMessageViewController::answerTo(int32_t tag) {
-    auto group = current();
+    auto group = chatGroup();
     if (!group) {
         hideLoader();
         return;
@@ -395,7 +395,7 @@ void SplitBillMessageViewController::keyboardWillforSpiltbill(const platform::No
 }
 
 void SplitBillMessageViewController::sendMessage(const std::shared_ptr<GroupChatBO>& message) {
-    auto group = current();
+    auto group = chatGroup();
     if (!group) return;
     std::weak_ptr<SplitBillMessageViewController> weak =
         std::static_pointer_cast<SplitBillMessageViewController>(shared_from_this());
@@ -403,7 +403,7 @@ void SplitBillMessageViewController::sendMessage(const std::shared_ptr<GroupChat
         auto screen = weak.lock();
         // Only the send's own answer says whether her message went out.
         if (!screen || tag != ServiceTag::sendGroupChatMessage) return;
-        auto group = current();
+        auto group = chatGroup();
         if (code == 0 && group) {
             group->intStartIndex += 1;
             group->addMessageToGroupChat(message);
@@ -438,7 +438,7 @@ void SplitBillMessageViewController::makeDoneByadminUser() {
     auto admin = GroupBO().getAdminUser();
     if (!admin) return;
     showLoader();
-    admin->webserviceCallFormarkAsSettleAllForAdminwithBlock(toScreen(sharedAs<BaseViewViewController>()));
+    admin->webserviceCallFormarkAsSettleAllForAdminwithBlock(answersTo(sharedAs<BaseViewViewController>()));
 }
 
 bool SplitBillMessageViewController::isRequestingUserPartOfTransaction() const {
@@ -451,7 +451,7 @@ void SplitBillMessageViewController::makeSettlementToparticularUser() {
     hideKeyBoard(true);
     showPlusButton(false);
     auto line = objSeleteSettlement_;
-    auto group = current();
+    auto group = chatGroup();
     if (!line || !group) return;
     std::string counterpartId;
     bool request = false;

@@ -31,12 +31,6 @@ namespace read = SplitBillReading;
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // "strMobileNumber LIKE[c] %@": the whole number, letters in any case.
 bool sameNumber(const Text& a, const std::string& b) {
     const std::string x = a.value_or("");
@@ -245,7 +239,7 @@ bool SplitBillViewController::textFieldShouldBeginEditing(ui::TextField&) {
 bool SplitBillViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
                                                             const std::string& replacement) {
     if (range.length == 0 && platform::Unicode::utf16Length(field.text()) >= kNameLimit) return false;
-    return !trimmed(field.text() + replacement).empty();
+    return !SplitBillReading::trimmed(field.text() + replacement).empty();
 }
 
 void SplitBillViewController::textFieldDidChange() {
@@ -265,7 +259,7 @@ bool SplitBillViewController::textFieldShouldReturn(ui::TextField&) {
 void SplitBillViewController::hidekeyBoard() {
     auto field = titleRow_->titleTxt;
     field->resignFirstResponder();
-    field->setText(trimmed(field->text()));
+    field->setText(SplitBillReading::trimmed(field->text()));
     enablaAndDisableNextbutton();
     table_->removeGestureRecognizer(tapGesture_);
 }

@@ -23,7 +23,7 @@ constexpr const char* kBadBody = ReplyCode::badBody;
 constexpr const char* kWrongPin = "4000";      // the Touch ID set-up was not made with the customer's PIN
 constexpr const char* kNoSuchCard = "7004";    // not the active info card
 
-std::string path(const char* servicePath) { return std::string(ServiceUrlTable::p2pBasePath) + servicePath; }
+std::string p2pPath(const char* servicePath) { return std::string(ServiceUrlTable::p2pBasePath) + servicePath; }
 
 // True when the body holds exactly `keys`, in any order, all texts.
 bool bodyHasExactly(const EndpointCall& call, std::initializer_list<const char*> keys) {
@@ -152,14 +152,14 @@ Value activeInfoCard(EndpointCall& call) {
 }  // namespace
 
 void registerApplicationEndpoints(EndpointTable& table) {
-    table.addPath(path("profile/invoice/true"),
+    table.addPath(p2pPath("profile/invoice/true"),
                   [](EndpointCall& call) { return receiveInvoices(call, true); });
-    table.addPath(path("profile/invoice/false"),
+    table.addPath(p2pPath("profile/invoice/false"),
                   [](EndpointCall& call) { return receiveInvoices(call, false); });
-    table.addPath(path("touchId/enableTouchId"), enableTouchId);
-    table.addPath(path("touchId/disableTouchId"), disableTouchId);
-    table.addPath(path("profile/getUnreadCounts"), unreadCounts);
-    table.addPath(path("login/getActiveInfoCardDetails"), activeInfoCard);
+    table.addPath(p2pPath("touchId/enableTouchId"), enableTouchId);
+    table.addPath(p2pPath("touchId/disableTouchId"), disableTouchId);
+    table.addPath(p2pPath("profile/getUnreadCounts"), unreadCounts);
+    table.addPath(p2pPath("login/getActiveInfoCardDetails"), activeInfoCard);
 }
 
 }  // namespace kesto::sim
