@@ -243,10 +243,6 @@ bool DeviceRun::deleteDrawnRow(const std::shared_ptr<ui::TableView>& table, cons
     return waitFor(what + " gone", [&] { return !onscreen::rowShowing(table, text); });
 }
 
-}  // namespace kesto::sim
-
-namespace kesto::sim {
-
 std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
     auto window = AppDelegate::shared()->window();
     return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
