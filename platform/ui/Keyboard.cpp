@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/KeyboardView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform::ui::Keyboard {
 
@@ -12,11 +13,12 @@ namespace {
 struct State {
     bool visible = false;
     Rect frame;
-    // The input whose keys are shown; its type and return key.
-    const View* input = nullptr;
+    // What the input being edited asks for: its keys, its return key, its
+    // capitals and the view above the keys.
     KeyboardType type = KeyboardType::Default;
     int returnKeyType = ReturnKeyDefault;
     int autocapitalization = AutocapitalizationNone;
+    std::shared_ptr<View> accessory;
     int handOvers = 0;
     std::shared_ptr<KeyboardView> view;
 };
@@ -73,21 +75,25 @@ double heightForScreen(double screenHeight) {
 
 Rect standardFrame() { return frameOfHeight(heightForScreen(Screen::mainBounds().height())); }
 
-void inputBegan(const View& responder, KeyboardType type, int returnKeyType, int autocapitalization) {
+void inputBegan(const TextInput& input) {
     auto& s = state();
-    s.input = &responder;
-    s.type = type;
-    s.returnKeyType = returnKeyType;
-    s.autocapitalization = autocapitalization;
-    if (s.view) s.view->setInput(type, returnKeyType, autocapitalization);
-    show(standardFrame());
+    s.type = input.keyboardType();
+    s.returnKeyType = input.returnKeyType();
+    s.autocapitalization = input.autocapitalizationType();
+    s.accessory = input.inputAccessoryView();
+    if (s.view) s.view->setInput(s.type, s.returnKeyType, s.autocapitalization);
+    const double accessory = s.accessory ? s.accessory->frame().height() : 0;
+    show(frameOfHeight(standardFrame().height() + accessory));
 }
 
-void inputEnded(const View& responder) {
-    auto& s = state();
-    if (s.input == &responder) s.input = nullptr;
-    if (s.handOvers > 0) return;
+void inputEnded() {
+    if (state().handOvers > 0) return;
     hide();
+}
+
+void inputTextSet(const TextInput& input) {
+    auto& s = state();
+    if (s.visible && s.view) s.view->textSetByCode(input.text());
 }
 
 FocusHandOver::FocusHandOver() { ++state().handOvers; }
@@ -102,7 +108,8 @@ void show(Rect frame, double duration) {
         s.view = std::make_shared<KeyboardView>(Screen::mainBounds());
         s.view->setInput(s.type, s.returnKeyType, s.autocapitalization);
     }
-    s.view->setPanelFrame(frame);
+    s.view->setAccessory(s.accessory);
+    s.view->setKeyboardFrame(frame);
     postAll(kKeyboardWillChangeFrameNotification, kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification,
             kKeyboardDidShowNotification, begin, frame, duration);
 }
@@ -113,7 +120,9 @@ void hide(double duration) {
     const Rect begin = s.frame;
     s.visible = false;
     s.frame = {};
+    if (s.view) s.view->setAccessory(nullptr);
     s.view.reset();
+    s.accessory.reset();
     s.type = KeyboardType::Default;
     s.returnKeyType = ReturnKeyDefault;
     s.autocapitalization = AutocapitalizationNone;
@@ -129,11 +138,19 @@ Rect frameOfHeight(double height) {
     return Rect{0, s.height() - height, s.width(), height};
 }
 
-void reset() { state() = {}; }
+void reset() {
+    if (state().view) state().view->setAccessory(nullptr);
+    state() = {};
+}
 
 std::shared_ptr<View> view() {
     const auto& s = state();
     return s.visible ? s.view : nullptr;
+}
+
+std::shared_ptr<View> accessoryView() {
+    const auto& s = state();
+    return s.visible ? s.accessory : nullptr;
 }
 
 std::string dumpLine() {

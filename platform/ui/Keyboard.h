@@ -10,11 +10,14 @@
 // reads them back.
 //
 // The keyboard is drawn: a panel of labelled keys over the bottom of the
-// window, above every screen and under the alerts. A finger on a key (the
-// application's hit test finds keys before the window's views) types into the
-// first responder, as the phone's keyboard does: through the input's
-// delegate. This namespace is the one place that knows whether the keyboard
-// is up and where it is. It lives on the main loop.
+// window, above every screen and under the alerts, with the input's accessory
+// view (when it has one) right above the keys. The accessory is part of the
+// keyboard: its frame, and so the frames the notifications carry, take it in,
+// and it moves with the keys. A finger on a key (the application's hit test
+// finds keys before the window's views) types into the first responder, as
+// the phone's keyboard does: through the input's delegate. This namespace is
+// the one place that knows whether the keyboard is up and where it is. It
+// lives on the main loop.
 
 #include <memory>
 #include <optional>
@@ -25,6 +28,7 @@
 
 namespace platform::ui {
 
+class TextInput;
 class View;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
@@ -77,17 +81,22 @@ namespace Keyboard {
 // phone's screen classes have it: 236 up to 568 points, 246 up to 667, 256
 // above.
 double heightForScreen(double screenHeight);
-// The keyboard of the main screen: its height at the bottom of the screen.
+// The keyboard's keys on the main screen: their height at the bottom of the
+// screen (an accessory view stands above them).
 Rect standardFrame();
 
-// The input `responder` took the focus: the keyboard shows its keys (its
-// capitals where the input's capitalisation asks for them) and comes up (or,
-// when it is up already, stays and posts its show notifications again).
-void inputBegan(const View& responder, KeyboardType type, int returnKeyType,
-                int autocapitalization = AutocapitalizationNone);
-// The input `responder` let the focus go: the keyboard goes, unless the
+// `input` took the focus: the keyboard shows its keys (its capitals where the
+// input's capitalisation asks for them) with its accessory view above them,
+// and comes up (or, when it is up already, stays and posts its show
+// notifications again, with its frame for the new input).
+void inputBegan(const TextInput& input);
+// The input being edited let the focus go: the keyboard goes, unless the
 // focus is passing to another input at this moment.
-void inputEnded(const View& responder);
+void inputEnded();
+// The input being edited, `input`, had its text set by code (a sent message
+// emptying its box): an emptied input has the keyboard start over on its
+// first keys, as when it took the focus.
+void inputTextSet(const TextInput& input);
 // While one lives, an input letting the focus go leaves the keyboard up: the
 // focus is passing to another input, which takes the keyboard over.
 class FocusHandOver {
@@ -112,10 +121,13 @@ Rect frameOfHeight(double height);
 void reset();
 
 // The drawn keyboard: a view as large as the screen whose only visible part
-// is the keyboard's panel of keys at frame(); null while it is down. The
-// renderer draws it over the key window, the hit test looks in it first
-// (inside frame()).
+// is the keyboard at frame(): the accessory view and the panel of keys; null
+// while it is down. The renderer draws it over the key window, the hit test
+// looks in it first (inside frame()).
 std::shared_ptr<View> view();
+// The accessory view above the keys while the keyboard is up (null when the
+// input has none, or the keyboard is down).
+std::shared_ptr<View> accessoryView();
 // The keyboard as the text dump lists it: `keyboard letters, return key
 // "Next"`; empty while it is down.
 std::string dumpLine();

@@ -1,9 +1,9 @@
 #include "platform/ui/KeyboardView.h"
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform::ui {
 
@@ -31,6 +31,14 @@ Row characters(const std::vector<std::string>& captions, double weight = 1) {
 bool isPad(KeyboardView::Plane plane) {
     return plane == KeyboardView::Plane::NumberPad || plane == KeyboardView::Plane::DecimalPad ||
            plane == KeyboardView::Plane::PhonePad;
+}
+
+// The keys of the digits and the symbols that type a punctuation mark (the
+// others type digits, currency and mathematical signs).
+bool isPunctuation(const std::string& caption) {
+    static const std::vector<std::string> marks = {".", ",", "?", "!", "'", "\"", ":", ";", "-", "/", "(", ")",
+                                                   "&", "@", "[", "]", "{", "}", "#", "%", "*", "\\", "_", "\u00B7"};
+    return std::find(marks.begin(), marks.end(), caption) != marks.end();
 }
 
 KeyboardView::Plane firstPlane(KeyboardType type) {
@@ -142,6 +150,8 @@ std::string KeyView::dumpLine() const { return "key " + quoteForDump(caption_); 
 KeyboardView::KeyboardView(Rect screen) : View(screen) {
     panel_ = std::make_shared<View>(Rect{{0, screen.height()}, {screen.width(), 0}});
     panel_->setBackgroundColor(kPanelColor);
+    accessoryBar_ = std::make_shared<View>(Rect{{0, screen.height()}, {screen.width(), 0}});
+    accessoryBar_->setBackgroundColor(kPanelColor);
 }
 
 void KeyboardView::setInput(KeyboardType type, int returnKeyType, int autocapitalization) {
@@ -150,22 +160,45 @@ void KeyboardView::setInput(KeyboardType type, int returnKeyType, int autocapita
     returnKeyType_ = returnKeyType;
     autocapitalization_ = autocapitalization;
     plane_ = firstPlane(type);
+    afterPunctuation_ = false;
     followCapitalisation();
     layOutKeys();
 }
 
 void KeyboardView::followCapitalisation() {
     if (plane_ != Plane::Letters && plane_ != Plane::Capitals) return;
-    std::string text;
-    auto responder = View::currentFirstResponder();
-    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) text = field->text();
-    plane_ = capitalAskedAfter(autocapitalization_, text) ? Plane::Capitals : Plane::Letters;
+    auto input = std::dynamic_pointer_cast<TextInput>(View::currentFirstResponder());
+    plane_ = capitalAskedAfter(autocapitalization_, input ? input->text() : std::string()) ? Plane::Capitals
+                                                                                           : Plane::Letters;
 }
 
-void KeyboardView::setPanelFrame(Rect frame) {
+void KeyboardView::setAccessory(std::shared_ptr<View> accessory) {
+    if (accessory_ && accessory_ != accessory && accessory_->superview() == accessoryBar_) accessory_->removeFromSuperview();
+    accessory_ = std::move(accessory);
+    if (!accessory_) {
+        if (accessoryBar_->superview().get() == this) accessoryBar_->removeFromSuperview();
+        return;
+    }
+    if (accessory_->superview() != accessoryBar_) accessoryBar_->addSubview(accessory_);
+    if (accessoryBar_->superview().get() != this) addSubview(accessoryBar_);
+}
+
+void KeyboardView::setKeyboardFrame(Rect frame) {
     if (panel_->superview().get() != this) addSubview(panel_);
-    panel_->setFrame(frame);
+    const double bar = accessory_ ? std::clamp(accessory_->frame().height(), 0.0, frame.height()) : 0;
+    accessoryBar_->setFrame(Rect{frame.x(), frame.y(), frame.width(), bar});
+    if (accessory_) accessory_->setFrame(Rect{0, 0, frame.width(), bar});
+    panel_->setFrame(Rect{frame.x(), frame.y() + bar, frame.width(), frame.height() - bar});
     layOutKeys();
+}
+
+void KeyboardView::textSetByCode(const std::string& text) {
+    afterPunctuation_ = false;
+    if (!text.empty()) return;
+    const Plane before = plane_;
+    plane_ = firstPlane(type_);
+    followCapitalisation();
+    if (plane_ != before) layOutKeys();
 }
 
 void KeyboardView::layOutKeys() {
@@ -223,41 +256,36 @@ std::string KeyboardView::look() const {
 }
 
 bool KeyboardView::pointInside(Point point) const {
-    return panel_->superview().get() == this && panel_->frame().contains(point);
+    return (panel_->superview().get() == this && panel_->frame().contains(point)) ||
+           (accessoryBar_->superview().get() == this && accessoryBar_->frame().contains(point));
 }
 
 void KeyboardView::press(const KeyView& key) {
     auto keep = shared_from_this();
-    auto responder = View::currentFirstResponder();
-    auto field = std::dynamic_pointer_cast<TextField>(responder);
-    auto box = std::dynamic_pointer_cast<TextView>(responder);
-    auto bar = std::dynamic_pointer_cast<SearchBar>(responder);
-    auto type = [&](const std::string& text) {
-        if (field) field->insertText(text);
-        else if (box) box->insertText(text);
-        else if (bar) bar->insertText(text);
-    };
+    auto input = std::dynamic_pointer_cast<TextInput>(View::currentFirstResponder());
     switch (key.kind()) {
         case KeyView::Kind::Character:
         case KeyView::Kind::Space:
         case KeyView::Kind::Delete: {
             const Plane before = plane_;
-            if (key.kind() == KeyView::Kind::Character) type(key.caption());
-            else if (key.kind() == KeyView::Kind::Space) type(" ");
-            else if (field) field->deleteBackward();
-            else if (box) box->deleteBackward();
-            else if (bar) bar->deleteBackward();
+            const bool otherPlane = plane_ == Plane::Numbers || plane_ == Plane::Symbols;
+            if (input && key.kind() == KeyView::Kind::Character) input->insertText(key.caption());
+            else if (input && key.kind() == KeyView::Kind::Space) input->insertText(" ");
+            else if (input) input->deleteBackward();
+            // A space after a punctuation mark ends the aside to the digits
+            // or symbols: the letters come back.
+            const bool backToLetters = key.kind() == KeyView::Kind::Space && afterPunctuation_ && otherPlane;
+            afterPunctuation_ = key.kind() == KeyView::Kind::Character && otherPlane && isPunctuation(key.caption());
+            if (backToLetters) plane_ = Plane::Letters;
             // A capital is one letter's worth, unless the input asks for the next too.
-            if (key.kind() == KeyView::Kind::Character || autocapitalization_ != AutocapitalizationNone) {
+            if (backToLetters || key.kind() == KeyView::Kind::Character ||
+                autocapitalization_ != AutocapitalizationNone)
                 followCapitalisation();
-                if (plane_ != before) layOutKeys();
-            }
+            if (plane_ != before) layOutKeys();
             return;
         }
         case KeyView::Kind::Return:
-            if (field) field->returnKey();
-            else if (box) box->insertText("\n");
-            else if (bar) bar->searchButtonClicked();
+            if (input) input->returnKey();
             return;
         case KeyView::Kind::Shift:
             plane_ = plane_ == Plane::Capitals ? Plane::Letters : Plane::Capitals;

@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard as it is drawn and touched: a view as large as the screen that
-// holds the panel of keys at the keyboard's frame and lets every finger
-// outside the panel pass. The keys follow the input's keyboard type: the
+// holds the keyboard at its frame (the input's accessory view on a bar at the
+// top, the panel of keys below it) and lets every finger outside that frame
+// pass. The bar shows the keyboard's own grey behind the accessory view. The keys follow the input's keyboard type: the
 // letters (with their capitals, digits and symbols a key away), the e-mail
 // letters with "@" and "." beside the space bar, and the number, decimal and
 // phone pads; the return key carries the caption the input asks for (pads
@@ -59,11 +60,20 @@ public:
     // After each key the letters turn to capitals or back by the same rule,
     // so a capital chosen with the shift key is one letter's worth.
     void setInput(KeyboardType type, int returnKeyType, int autocapitalization = AutocapitalizationNone);
-    // Puts the panel at `frame` (screen coordinates) and lays the keys out in it.
-    void setPanelFrame(Rect frame);
+    // The view shown above the keys (null for none); it keeps its height and
+    // takes the screen's width.
+    void setAccessory(std::shared_ptr<View> accessory);
+    // Puts the keyboard at `frame` (screen coordinates): the accessory's bar
+    // at its top, the panel below, with the keys laid out in it.
+    void setKeyboardFrame(Rect frame);
+    // The input's text was set by code: an emptied input starts over on the
+    // first keys of its type (its capitals where it asks for one there).
+    void textSetByCode(const std::string& text);
 
     Plane plane() const { return plane_; }
     const std::shared_ptr<View>& panel() const { return panel_; }
+    // The bar holding the accessory view; in the keyboard only while there is one.
+    const std::shared_ptr<View>& accessoryBar() const { return accessoryBar_; }
     // The keys shown, in rows from the top, each row from the left.
     std::vector<std::shared_ptr<KeyView>> keys() const;
     // "letters", "number pad", ... with the return key's caption where there is one.
@@ -72,7 +82,7 @@ public:
     // Two keyboards with the same look draw the same pixels.
     std::string look() const;
 
-    // Only the panel takes fingers.
+    // Only the keyboard's frame takes fingers.
     bool pointInside(Point point) const override;
     void press(const KeyView& key);
 
@@ -85,6 +95,10 @@ private:
     void followCapitalisation();
 
     std::shared_ptr<View> panel_;
+    std::shared_ptr<View> accessoryBar_;
+    std::shared_ptr<View> accessory_;
+    // The last key typed was a punctuation mark from the digits or symbols.
+    bool afterPunctuation_ = false;
     KeyboardType type_ = KeyboardType::Default;
     int returnKeyType_ = ReturnKeyDefault;
     int autocapitalization_ = AutocapitalizationNone;

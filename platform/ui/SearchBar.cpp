@@ -1,9 +1,17 @@
 #include "platform/ui/SearchBar.h"
 
+#include <string>
+
 #include "platform/Unicode.h"
 #include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
+
+void SearchBar::setText(std::string t) {
+    text_ = std::move(t);
+    setNeedsDisplay();
+    if (isFirstResponder()) Keyboard::inputTextSet(*this);
+}
 
 bool SearchBar::becomeFirstResponder() {
     if (isFirstResponder()) return true;
@@ -12,7 +20,7 @@ bool SearchBar::becomeFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->searchBarShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     if (auto d = delegate_.lock()) d->searchBarTextDidBeginEditing(*this);
-    if (isFirstResponder()) Keyboard::inputBegan(*this, KeyboardType::Default, ReturnKeySearch);
+    if (isFirstResponder()) Keyboard::inputBegan(*this);
     return true;
 }
 
@@ -21,7 +29,7 @@ bool SearchBar::resignFirstResponder() {
     auto keep = shared_from_this();
     View::resignFirstResponder();
     if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
-    Keyboard::inputEnded(*this);
+    Keyboard::inputEnded();
     return true;
 }
 

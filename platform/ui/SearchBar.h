@@ -1,11 +1,13 @@
 #pragma once
 // A search bar: its text and placeholder, a weak delegate that may refuse a
 // change and hears every change, and the search and cancel buttons. Typing
-// goes through the delegate like a text field's.
+// goes through the delegate like a text field's. The search bar is one of the
+// inputs the keyboard types into; its return key reads "Search" and searches.
 
 #include <memory>
 #include <string>
 
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
 
@@ -25,16 +27,14 @@ public:
     virtual void searchBarCancelButtonClicked(SearchBar&) {}
 };
 
-class SearchBar : public View {
+class SearchBar : public View, public TextInput {
 public:
     void draw(Canvas& canvas) const override;
     using View::View;
 
-    const std::string& text() const { return text_; }
-    void setText(std::string t) {
-        text_ = std::move(t);
-        setNeedsDisplay();
-    }
+    const std::string& text() const override { return text_; }
+    // Text set by code: nobody is asked.
+    void setText(std::string t);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) {
         placeholder_ = std::move(p);
@@ -52,9 +52,14 @@ public:
     bool bringsKeyboard() const override { return true; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    bool insertText(const std::string& text);
+    bool insertText(const std::string& text) override;
     bool replaceText(TextRange range, const std::string& text);
-    bool deleteBackward();
+    bool deleteBackward() override;
+    bool returnKey() override {
+        searchButtonClicked();
+        return true;
+    }
+    int returnKeyType() const override { return ReturnKeySearch; }
     void searchButtonClicked();
     void cancelButtonClicked();
     virtual bool canPerformAction(const std::string& action) const {

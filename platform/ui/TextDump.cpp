@@ -106,7 +106,11 @@ std::string ofApplication() {
     auto window = app->keyWindow();
     std::string out = "screens: " + describeChain(window) + "\n";
     if (window) out.append(ofView(window));
-    if (const std::string keyboard = Keyboard::dumpLine(); !keyboard.empty()) out.append(keyboard).append("\n");
+    if (const std::string keyboard = Keyboard::dumpLine(); !keyboard.empty()) {
+        out.append(keyboard).append("\n");
+        // What stands above the keys belongs to the keyboard.
+        if (auto accessory = Keyboard::accessoryView()) out.append(ofView(accessory, 1));
+    }
     for (const auto& alert : AlertCenter::shared().visible()) out.append(alert->describe()).append("\n");
     return out;
 }

@@ -1,7 +1,11 @@
 #include "platform/ui/TextField.h"
 
+#include <memory>
+#include <string>
+
 #include "platform/Unicode.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
 
@@ -10,6 +14,30 @@ TextField::TextField() {
 }
 
 TextField::TextField(Rect frame) : TextField() { setFrame(frame); }
+
+TextFieldClearButton::TextFieldClearButton() : View(Rect{0, 0, kSide, kSide}) {}
+
+void TextFieldClearButton::touchesEnded(const Touch&) {
+    auto keep = shared_from_this();
+    if (auto field = std::dynamic_pointer_cast<TextField>(superview())) field->clearButtonTapped();
+}
+
+void TextField::setText(std::string t) {
+    text_ = std::move(t);
+    setNeedsDisplay();
+    placeSideViews();
+    if (isFirstResponder()) Keyboard::inputTextSet(*this);
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode m) {
+    clearButtonMode_ = m;
+    placeSideViews();
+    setNeedsDisplay();
+}
+
+std::shared_ptr<View> TextField::shownClearButton() const {
+    return clearButton_ && clearButton_->superview().get() == this ? clearButton_ : nullptr;
+}
 
 namespace {
 bool modeShows(TextFieldViewMode mode, bool editing) {
@@ -67,6 +95,16 @@ void TextField::placeSideViews() {
     };
     place(leftView_, leftViewMode_, true);
     place(rightView_, rightViewMode_, false);
+    // The clear button shows only over text, left of a right view.
+    if (!text_.empty() && modeShows(clearButtonMode_, editing)) {
+        if (!clearButton_) clearButton_ = std::make_shared<TextFieldClearButton>();
+        const double right = showsRightView() ? rightView_->frame().origin.x : size.width;
+        constexpr double side = TextFieldClearButton::kSide;
+        clearButton_->setFrame(Rect{right - side - 5, (size.height - side) / 2, side, side});
+        if (clearButton_->superview().get() != this) addSubview(clearButton_);
+    } else if (clearButton_ && clearButton_->superview().get() == this) {
+        clearButton_->removeFromSuperview();
+    }
 }
 
 bool TextField::becomeFirstResponder() {
@@ -79,7 +117,7 @@ bool TextField::becomeFirstResponder() {
     placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
-    if (isFirstResponder()) Keyboard::inputBegan(*this, keyboardType_, returnKeyType_, autocapitalizationType_);
+    if (isFirstResponder()) Keyboard::inputBegan(*this);
     return true;
 }
 
@@ -91,7 +129,7 @@ bool TextField::resignFirstResponder() {
     placeSideViews();
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
-    Keyboard::inputEnded(*this);
+    Keyboard::inputEnded();
     return true;
 }
 
@@ -102,6 +140,7 @@ bool TextField::replaceText(TextRange range, const std::string& text) {
     if (!changed) return false;
     text_ = std::move(*changed);
     setNeedsDisplay();
+    placeSideViews();
     sendActionsForControlEvents(ControlEventEditingChanged);
     return true;
 }
@@ -118,8 +157,17 @@ bool TextField::clear() {
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
     text_.clear();
     setNeedsDisplay();
+    placeSideViews();
+    if (isFirstResponder()) Keyboard::inputTextSet(*this);
     sendActionsForControlEvents(ControlEventEditingChanged);
     return true;
+}
+
+void TextField::clearButtonTapped() {
+    auto keep = shared_from_this();
+    if (!isEnabled()) return;
+    if (!isFirstResponder() && !becomeFirstResponder()) return;
+    clear();
 }
 
 bool TextField::returnKey() {

@@ -5,7 +5,12 @@
 // through the delegate exactly as the platform's keyboard does: each change
 // is offered as (range in UTF-16 units, replacement) and applied only when
 // the delegate answers yes; then editing-changed is sent. Setting the text by
-// code asks nobody.
+// code asks nobody. The field is one of the inputs the keyboard types into.
+//
+// Its clear button is drawn at its right edge (left of a right view) while
+// the field holds text and the clear button mode shows it; a finger on it
+// starts the editing, asks the delegate's textFieldShouldClear and, when it
+// may, empties the field with editing-changed.
 
 #include <memory>
 #include <optional>
@@ -14,6 +19,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Utf16.h"
 
 namespace platform::ui {
@@ -34,17 +40,31 @@ public:
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
-class TextField : public Control {
+// A field's clear button: a grey disc with a white cross. It is a subview of
+// its field while shown; a finger lifted on it clears the field.
+class TextFieldClearButton : public View {
+public:
+    // Its side; the disc drawn in it is a little smaller.
+    static constexpr double kSide = 19;
+
+    TextFieldClearButton();
+    void draw(Canvas& canvas) const override;
+    void touchesBegan(const Touch&) override {}
+    void touchesMoved(const Touch&) override {}
+    void touchesCancelled(const Touch&) override {}
+    void touchesEnded(const Touch&) override;
+    std::string dumpLine() const override { return "clear button"; }
+};
+
+class TextField : public Control, public TextInput {
 public:
     void draw(Canvas& canvas) const override;
     TextField();
     explicit TextField(Rect frame);
 
-    const std::string& text() const { return text_; }
-    virtual void setText(std::string t) {
-        text_ = std::move(t);
-        setNeedsDisplay();
-    }
+    const std::string& text() const override { return text_; }
+    // Text set by code: nobody is asked and no change is sent.
+    virtual void setText(std::string t);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) {
         placeholder_ = std::move(p);
@@ -65,13 +85,13 @@ public:
         textAlignment_ = a;
         setNeedsDisplay();
     }
-    KeyboardType keyboardType() const { return keyboardType_; }
+    KeyboardType keyboardType() const override { return keyboardType_; }
     void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
-    int returnKeyType() const { return returnKeyType_; }
+    int returnKeyType() const override { return returnKeyType_; }
     void setReturnKeyType(int r) { returnKeyType_ = r; }
     int autocorrectionType() const { return autocorrectionType_; }
     void setAutocorrectionType(int a) { autocorrectionType_ = a; }
-    int autocapitalizationType() const { return autocapitalizationType_; }
+    int autocapitalizationType() const override { return autocapitalizationType_; }
     void setAutocapitalizationType(int a) { autocapitalizationType_ = a; }
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool s) {
@@ -79,10 +99,9 @@ public:
         setNeedsDisplay();
     }
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-    void setClearButtonMode(TextFieldViewMode m) {
-        clearButtonMode_ = m;
-        setNeedsDisplay();
-    }
+    void setClearButtonMode(TextFieldViewMode m);
+    // The clear button while it is shown (null otherwise).
+    std::shared_ptr<View> shownClearButton() const;
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int b) {
         borderStyle_ = b;
@@ -104,7 +123,9 @@ public:
     bool showsLeftView() const;
     bool showsRightView() const;
     void layoutSubviews() override;
-    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    // Drawn above the keys while the field is edited, as wide as the screen
+    // at its own height, and part of the keyboard's frame.
+    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -117,16 +138,20 @@ public:
 
     // Keyboard input at the end of the text (the cursor stays at the end).
     // Each answers whether the change was applied.
-    bool insertText(const std::string& text);
+    bool insertText(const std::string& text) override;
     // Replaces `range` (paste over a selection, autocorrection).
     bool replaceText(TextRange range, const std::string& text);
     // Backspace: offers the last character for deletion; nothing happens on
     // an empty field. Subclasses may report deletes on an empty field.
-    virtual bool deleteBackward();
-    // The clear button.
+    bool deleteBackward() override;
+    // Clearing: asks the delegate's textFieldShouldClear, then empties the
+    // field and sends editing-changed.
     bool clear();
+    // A finger on the clear button: the field takes the focus (as a finger
+    // on the field does), then clears.
+    void clearButtonTapped();
     // The return key: asks the delegate and sends editing-did-end-on-exit.
-    bool returnKey();
+    bool returnKey() override;
     // Whether the edit menu may offer `action` ("paste:", "copy:", ...).
     virtual bool canPerformAction(const std::string& action) const {
         (void)action;
@@ -138,7 +163,7 @@ public:
     std::string dumpLine() const override;
 
 private:
-    // Puts the side views in or out of the field and at its edges.
+    // Puts the side views and the clear button in or out of the field and at its edges.
     void placeSideViews();
 
     std::string text_;
@@ -157,6 +182,7 @@ private:
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<View> rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<TextFieldClearButton> clearButton_;
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
 };

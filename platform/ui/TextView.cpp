@@ -1,10 +1,18 @@
 #include "platform/ui/TextView.h"
 
+#include <string>
+
 #include "platform/NotificationCenter.h"
 #include "platform/Unicode.h"
 #include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
+
+void TextView::setText(std::string t) {
+    text_ = std::move(t);
+    setNeedsDisplay();
+    if (!typing_ && isFirstResponder()) Keyboard::inputTextSet(*this);
+}
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
@@ -14,7 +22,7 @@ bool TextView::becomeFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
-    if (isFirstResponder()) Keyboard::inputBegan(*this, KeyboardType::Default, ReturnKeyDefault);
+    if (isFirstResponder()) Keyboard::inputBegan(*this);
     return true;
 }
 
@@ -24,7 +32,7 @@ bool TextView::resignFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
     View::resignFirstResponder();
     if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
-    Keyboard::inputEnded(*this);
+    Keyboard::inputEnded();
     return true;
 }
 
@@ -34,7 +42,9 @@ bool TextView::replaceText(TextRange range, const std::string& text) {
     if (auto d = delegate_.lock(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
     auto changed = Utf16::replace(text_, range, text);
     if (!changed) return false;
+    typing_ = true;
     setText(std::move(*changed));
+    typing_ = false;
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
     NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
     return true;

@@ -4,7 +4,9 @@
 // delegate like a text field's; after each applied change the delegate hears
 // textViewDidChange and "UITextViewTextDidChangeNotification" is posted with
 // the text view as sender. The text, font and alignment setters are virtual so
-// a subclass can follow changes (a placeholder, for instance).
+// a subclass can follow changes (a placeholder, for instance). The text view
+// is one of the inputs the keyboard types into; its return key starts a new
+// line.
 
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform::ui {
 
@@ -30,16 +33,15 @@ public:
     virtual void textViewDidChange(TextView&) {}
 };
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInput {
 public:
     void draw(Canvas& canvas) const override;
     using ScrollView::ScrollView;
 
-    const std::string& text() const { return text_; }
-    virtual void setText(std::string t) {
-        text_ = std::move(t);
-        setNeedsDisplay();
-    }
+    const std::string& text() const override { return text_; }
+    // Text set by code (and, through it, every typed change, so that a
+    // subclass follows both).
+    virtual void setText(std::string t);
     const Font& font() const { return font_; }
     virtual void setFont(Font f) {
         font_ = std::move(f);
@@ -86,9 +88,10 @@ public:
     bool bringsKeyboard() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    bool insertText(const std::string& text);
+    bool insertText(const std::string& text) override;
     bool replaceText(TextRange range, const std::string& text);
-    virtual bool deleteBackward();
+    bool deleteBackward() override;
+    bool returnKey() override { return insertText("\n"); }
 
     void touchesEnded(const Touch&) override;
     std::string dumpLine() const override;
@@ -105,6 +108,8 @@ private:
     std::vector<Rect> exclusionPaths_;
     double lineFragmentPadding_ = 5;
     std::weak_ptr<TextViewDelegate> delegate_;
+    // A typed change is being applied (not text set by code).
+    bool typing_ = false;
 };
 
 }  // namespace platform::ui

@@ -294,7 +294,7 @@ void View::releaseFocusInside() {
     // Its input gone from the window, the keyboard cannot stay for it.
     firstResponderSlot().reset();
     responder->setNeedsDisplay();
-    Keyboard::inputEnded(*responder);
+    Keyboard::inputEnded();
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {

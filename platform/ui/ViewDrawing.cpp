@@ -209,8 +209,10 @@ void TextField::draw(Canvas& canvas) const {
         canvas.strokeRoundedRect(box, 0, 1, Color::white(0.5));
     }
     const double left = showsLeftView() && !leftView_->isHidden() ? leftView_->frame().maxX() : (borderStyle_ ? 7.0 : 0.0);
-    const double right = showsRightView() && !rightView_->isHidden() ? box.size.width - rightView_->frame().origin.x
-                                                                     : (borderStyle_ ? 7.0 : 0.0);
+    double right = showsRightView() && !rightView_->isHidden() ? box.size.width - rightView_->frame().origin.x
+                                                               : (borderStyle_ ? 7.0 : 0.0);
+    // The text ends before the clear button.
+    if (auto button = shownClearButton()) right = std::max(right, box.size.width - button->frame().origin.x);
     box = inset(box, left, 0, right, 0);
     const TextBox style{alignmentOf(textAlignment_), 1, LineBreakMode::TruncateHead, true};
     const std::string shown = secure_ ? bullets(text_) : text_;
@@ -223,6 +225,14 @@ void TextField::draw(Canvas& canvas) const {
         const double width = shown.empty() ? 0 : TextMeasure::singleLine(shown, font_).width;
         drawCaret(canvas, *this, box, caretAfter(width, box, style.alignment), box.midY(), TextMeasure::lineHeight(font_));
     }
+}
+
+void TextFieldClearButton::draw(Canvas& canvas) const {
+    const Point c{bounds().size.width / 2, bounds().size.height / 2};
+    canvas.fillEllipse(Rect{{c.x - 7, c.y - 7}, {14, 14}}, Color::rgb(142, 142, 147));
+    const Color cross = Color::whiteColor();
+    canvas.strokeLine({c.x - 3, c.y - 3}, {c.x + 3, c.y + 3}, 1.5, cross);
+    canvas.strokeLine({c.x - 3, c.y + 3}, {c.x + 3, c.y - 3}, 1.5, cross);
 }
 
 void TextView::draw(Canvas& canvas) const {

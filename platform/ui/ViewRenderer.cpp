@@ -558,6 +558,13 @@ public:
         cairo_rectangle(cr, 0, 0, std::round(frame.size.width * scale), std::round(frame.size.height * scale));
         cairo_fill(cr);
         cairo_restore(cr);
+        // The accessory view above the keys is the app's, drawn anew each frame.
+        if (const auto& bar = keyboard.accessoryBar(); bar->superview().get() == &keyboard) {
+            cairo_save(cr);
+            cairo_translate(cr, bar->frame().origin.x, bar->frame().origin.y);
+            paint(cr, canvas, *bar);
+            cairo_restore(cr);
+        }
     }
 
 private:

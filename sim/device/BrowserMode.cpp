@@ -39,11 +39,10 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SearchBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Geometry.h"
@@ -723,7 +722,7 @@ void DeviceRun::refreshPage(bool acted) {
                                                {"secure", field->isSecureTextEntry()},
                                                {"secret", isSecretInput(*field)},
                                                {"text", isSecretInput(*field) ? std::string() : field->text()}});
-        } else if (std::dynamic_pointer_cast<ui::SearchBar>(responder) || std::dynamic_pointer_cast<ui::TextView>(responder)) {
+        } else if (std::dynamic_pointer_cast<ui::TextInput>(responder)) {
             editing = platform::Value::object({{"keyboard", "text"}, {"secure", false}, {"text", ""}});
         }
         state.set("editing", std::move(editing));

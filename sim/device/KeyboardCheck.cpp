@@ -8,10 +8,8 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Geometry.h"
@@ -38,8 +36,7 @@ namespace {
 constexpr double kKeyboardSlack = 0.5;
 
 bool isField(const ui::View& view) {
-    return dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view) ||
-           dynamic_cast<const ui::SearchBar*>(&view);
+    return dynamic_cast<const ui::TextInput*>(&view) != nullptr;
 }
 
 // A label, button or field that draws something of its own.

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UiState.h"
 
 #include <cmath>
@@ -83,9 +84,7 @@ std::vector<std::shared_ptr<View>> allViews(std::shared_ptr<View> root) {
 std::string textOf(const std::shared_ptr<View>& view) {
     if (auto l = std::dynamic_pointer_cast<Label>(view)) return l->text();
     if (auto b = std::dynamic_pointer_cast<Button>(view)) return b->currentTitle();
-    if (auto f = std::dynamic_pointer_cast<TextField>(view)) return f->text();
-    if (auto t = std::dynamic_pointer_cast<TextView>(view)) return t->text();
-    if (auto s = std::dynamic_pointer_cast<SearchBar>(view)) return s->text();
+    if (auto input = std::dynamic_pointer_cast<TextInput>(view)) return input->text();
     if (auto b = std::dynamic_pointer_cast<BarItemButton>(view)) return b->item() ? b->item()->title() : "";
     return "";
 }
