@@ -424,10 +424,11 @@ private:
     // Logs on by touch and opens her profile from her photo in the header.
     bool openProfileByTouch();
     // On her payout account screen: the number erased with the delete key
-    // (false when a dot stays behind) and `digits` typed.
-    bool retypePayoutAccount(const std::string& digits, const std::string& what);
+    // (false when a dot stays behind), or at once with the field's clear
+    // button, and `digits` typed.
+    bool retypePayoutAccount(const std::string& digits, const std::string& what, bool withClearButton = false);
     // Then, once the new number's bank shows, Done.
-    bool submitPayoutAccount(const std::string& digits, const std::string& what);
+    bool submitPayoutAccount(const std::string& digits, const std::string& what, bool withClearButton = false);
     bool profilePhotoRemove();
     bool invoiceSwitchFailed();
     bool payoutKnown();

@@ -9,8 +9,9 @@
 //   goes back and she is told;
 //   payout-known: a payout account the bank already has for another
 //   customer: she is told, and her own account stays.
-// The payout account form's step (the number erased key by key, the new one
-// typed, Done once its bank shows) serves payout-account too.
+// The payout account form's step (the number erased key by key or with the
+// field's clear button, the new one typed, Done once its bank shows) serves
+// payout-account too.
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 
@@ -86,7 +87,7 @@ bool DeviceRun::invoiceSwitchFailed() {
     return after == before && switchState() == before && opted == (wasOn ? "Y" : "N");
 }
 
-bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string& what) {
+bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string& what, bool withClearButton) {
     // The form at rest: the bank of the number shown, or why the number is wrong.
     const std::string wrong = bridge::localized("ERROR_ACCOUNTNUMBER_VALID");
     if (!waitFor("the payout account form", [&] {
@@ -95,13 +96,25 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
         }))
         return false;
     if (!tapShown(R"(^field )", "the account number")) return false;
-    // She presses delete once for each digit shown (a star in the
-    // transcript): a dot goes with the digit after it, so no dot is ever
-    // left at the end.
     static const ScreenPattern fieldText(R"re(\n\s*field "([^"]*)")re");
     auto shownNumber = [this] {
         return fieldText.groupIn(lastScreen_).value_or("");
     };
+    if (withClearButton) {
+        // The field, its bank and its message emptied at one touch.
+        if (!tapShown(R"(^clear button$)", "the field's clear button")) return false;
+        if (!waitFor("the account number field emptied", [&] {
+                return shownNumber().empty() && !screenShows(lastScreen_, kBankShown) &&
+                       lastScreen_.find("label \"" + wrong + "\"") == std::string::npos &&
+                       !screenShows(lastScreen_, R"(\n\s*clear button\n)");
+            }))
+            return false;
+        note("the field, the bank's name and the message are gone");
+        return typeOnKeyboard(digits, what);
+    }
+    // She presses delete once for each digit shown (a star in the
+    // transcript): a dot goes with the digit after it, so no dot is ever
+    // left at the end.
     const std::string before = shownNumber();
     std::string seen;
     bool dotLeft = false;
@@ -120,8 +133,8 @@ bool DeviceRun::retypePayoutAccount(const std::string& digits, const std::string
     return typeOnKeyboard(digits, what);
 }
 
-bool DeviceRun::submitPayoutAccount(const std::string& digits, const std::string& what) {
-    if (!retypePayoutAccount(digits, what)) return false;
+bool DeviceRun::submitPayoutAccount(const std::string& digits, const std::string& what, bool withClearButton) {
+    if (!retypePayoutAccount(digits, what, withClearButton)) return false;
     // The number as the field groups it (1503.27.48217), its digits shown as
     // stars: the bank's record tells whether it is hers.
     const std::string grouped = "\\*{4}\\.\\*{2}\\.\\*{" + std::to_string(digits.size() - 6) + "}";

@@ -11,7 +11,8 @@
 //     at the bank: Existing user on the walkthrough, her mobile number, the SMS
 //     code, then her existing passcode logs her on;
 //   - payout-account: from her profile's payout account row she types a new
-//     account number (a wrong one is refused), sees its bank, and confirms
+//     account number (a wrong one is refused and cleared with the field's
+//     clear button), sees its bank, and confirms
 //     the change on the identity screen with her card's digits.
 // She acts through the hit test and the keyboard and the journeys read what
 // the screen draws; the run plays the BankID service's side of the page
@@ -197,7 +198,8 @@ bool DeviceRun::payoutAccount() {
     if (!retypePayoutAccount("15032748218", "a number with a wrong last digit")) return false;
     // Read where she reads it: drawn whole, right above the keyboard.
     if (!messageAboveKeyboard(bridge::localized("ERROR_ACCOUNTNUMBER_VALID"))) return false;
-    if (!submitPayoutAccount(kNewAccount, "her new account number")) return false;
+    // The wrong number goes at one touch of the field's clear button.
+    if (!submitPayoutAccount(kNewAccount, "her new account number", true)) return false;
     if (!screenMatches("the identity screen", R"(screen ForGotPinViewController[^]*field placeholder)")) return false;
     if (!tapShown(R"(^field )", "the card number")) return false;
     if (!typeOnKeyboard(kCardDigits, "the first six and the last four digits of her card")) return false;

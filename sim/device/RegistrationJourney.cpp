@@ -17,9 +17,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace kesto::sim {
 
@@ -45,6 +48,25 @@ bool restsOnTop(const std::string& screen, const std::string& name) {
 // ... and a field of it is being edited (the keyboard is up for it).
 bool editingOn(const std::string& screen, const std::string& name) {
     return restsOnTop(screen, name) && screenShows(screen, R"(\n\s*field [^\n]*\(editing\))");
+}
+
+// Where `text` is drawn whole on the keyboard, between its top and its keys
+// (nothing when it is not).
+std::optional<ui::Rect> drawnAboveKeys(const std::string& text) {
+    auto keyboard = ui::Keyboard::view();
+    if (!keyboard) return std::nullopt;
+    const auto pieces = ui::recordDrawing(*keyboard);
+    double keysTop = ui::Keyboard::frame().maxY();
+    for (const auto& piece : pieces)
+        if (dynamic_cast<const ui::KeyView*>(piece.view)) keysTop = std::min(keysTop, piece.viewRect.minY());
+    for (const auto& piece : pieces) {
+        if (piece.kind != ui::DrawnPiece::Kind::Text || piece.text != text || piece.ellipsized) continue;
+        const ui::Rect shows = ui::intersectionOf(piece.ink, piece.clip);
+        const bool whole = shows.width() >= piece.ink.width() - 0.5 && shows.height() >= piece.ink.height() - 0.5;
+        if (whole && piece.ink.minY() >= ui::Keyboard::frame().minY() - 0.5 && piece.ink.maxY() <= keysTop + 0.5)
+            return piece.ink;
+    }
+    return std::nullopt;
 }
 
 // Whether a finger can reach a control drawn as `pattern` now.
@@ -149,6 +171,16 @@ bool DeviceRun::registration() {
         return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
+    // Above the keys she is told the PIN is not for ever.
+    const std::string later = appText("PIN_CHANGE_TEXT");
+    std::optional<ui::Rect> laterAt;
+    if (!waitFor("\"" + later + "\" above the keys", [&] {
+            return pinKeyboardUp(lastScreen_, appText("ENTER_PIN_REGISTRATION_TITLE")) &&
+                   (laterAt = drawnAboveKeys(later));
+        }))
+        return false;
+    note("the keyboard says \"" + later + "\" above its keys (its letters at " + frameText(*laterAt) +
+         ", the keyboard's top at " + std::to_string(static_cast<int>(ui::Keyboard::frame().minY())) + ")");
     if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
     if (!typePinWhenAsked(appText("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
     if (!waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); }))

@@ -1,7 +1,7 @@
 // The phone's keyboard: it comes up when an input takes the focus and goes
 // when the input lets it go, telling the app as a phone does; it is drawn
 // over the screen and under alerts; its keys follow the input and type when
-// a finger taps them.
+// a finger taps them; an input's accessory view stands above the keys.
 #include <gtest/gtest.h>
 
 #include "platform/NotificationCenter.h"
@@ -10,6 +10,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
+#include "platform/ui/DrawingRecord.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextDump.h"
@@ -499,6 +501,126 @@ TEST(KeyboardTest, CapitalsComeWhereTheInputsCapitalisationAsksAndTheShiftKeySho
     // A field that asks for none starts on the small letters.
     ASSERT_TRUE(f.note->becomeFirstResponder());
     EXPECT_EQ(Keyboard::dumpLine(), "keyboard letters, return key \"return\"");
+}
+
+TEST(KeyboardTest, AnInputsAccessoryViewStandsAboveTheKeysAsPartOfTheKeyboard) {
+    UiTestEnvironment env;
+    Form f;
+    auto note = std::make_shared<Label>(Rect{0, 0, 100, 30});
+    note->setText("Later in the settings.");
+    note->setTextAlignment(TextAlignment::Center);
+    f.amount->setInputAccessoryView(note);
+    Heard heard;
+    ASSERT_TRUE(f.amount->becomeFirstResponder());
+    // The keys keep their 236 points; the note's 30 are the keyboard's too.
+    EXPECT_EQ(heard.take(), (std::vector<std::string>{"WillChangeFrame 568->302 h266", "WillShow 568->302 h266",
+                                                      "DidChangeFrame 568->302 h266", "DidShow 568->302 h266"}));
+    EXPECT_EQ(Keyboard::frame(), (Rect{0, 302, 320, 266}));
+    auto keyboard = std::static_pointer_cast<KeyboardView>(Keyboard::view());
+    ASSERT_TRUE(keyboard);
+    for (const auto& key : keyboard->keys()) EXPECT_GE(key->convertToWindow({0, 0}).y, 332) << key->caption();
+
+    // Drawn: its text between the keyboard's top and the keys, on the keyboard's grey.
+    auto drawnNote = [&]() -> std::optional<Rect> {
+        for (const auto& piece : recordDrawing(*Keyboard::view()))
+            if (piece.kind == DrawnPiece::Kind::Text && piece.text == "Later in the settings.") return piece.ink;
+        return std::nullopt;
+    };
+    auto ink = drawnNote();
+    ASSERT_TRUE(ink);
+    EXPECT_GE(ink->minY(), 302);
+    EXPECT_LE(ink->maxY(), 332);
+    EXPECT_NEAR(ink->midX(), 160, 1);  // as wide as the screen
+    auto picture = renderApplication(1);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(testing::sameColour(testing::colourAt(*picture, {4, 304}), Color::rgb(209, 212, 217)));
+    bool inked = false;
+    for (double x = ink->minX(); x < ink->maxX() && !inked; x += 1)
+        inked = !testing::sameColour(testing::colourAt(*picture, {x, ink->midY()}), Color::rgb(209, 212, 217));
+    EXPECT_TRUE(inked);
+    // A finger there lands on the keyboard, not on the screen below.
+    EXPECT_TRUE(Application::shared()->hitTest({4, 304}).view);
+    EXPECT_NE(Application::shared()->hitTest({4, 304}).view, f.screen->view());
+    EXPECT_NE(TextDump::ofApplication().find("keyboard number pad\n  label \"Later in the settings.\""),
+              std::string::npos)
+        << TextDump::ofApplication();
+
+    // It moves with the keyboard.
+    Keyboard::show(Keyboard::frameOfHeight(300));
+    ink = drawnNote();
+    ASSERT_TRUE(ink);
+    EXPECT_GE(ink->minY(), 268);
+    EXPECT_LE(ink->maxY(), 298);
+
+    // Another input without one: the keyboard is the keys alone again.
+    heard.take();
+    ASSERT_TRUE(f.name->becomeFirstResponder());
+    EXPECT_EQ(heard.take().at(1), "WillShow 268->332 h236");
+    EXPECT_FALSE(drawnNote());
+    EXPECT_EQ(note->superview(), nullptr);
+    EXPECT_EQ(TextDump::ofApplication().find("Later in the settings."), std::string::npos);
+}
+
+TEST(KeyboardTest, ASpaceAfterAPunctuationMarkFromTheDigitsBringsTheLettersBack) {
+    struct Case {
+        std::vector<const char*> keys;
+        const char* text;
+        const char* keyboard;
+    };
+    const std::vector<Case> cases = {
+        {{"h", "e", "i", "123", ".", "space"}, "hei. ", "letters"},
+        {{"h", "e", "i", "123", ",", "space"}, "hei, ", "letters"},
+        {{"123", "#+=", "#", "space"}, "# ", "letters"},
+        // A digit, a currency sign, or a mark taken back, are not the end of an aside.
+        {{"123", "5", "space"}, "5 ", "digits and punctuation"},
+        {{"123", ".", "5", "space"}, ".5 ", "digits and punctuation"},
+        {{"123", "$", "space"}, "$ ", "digits and punctuation"},
+        {{"123", "!", "\u232B", "space"}, " ", "digits and punctuation"},
+    };
+    for (const auto& c : cases) {
+        UiTestEnvironment env;
+        Form f;
+        ASSERT_TRUE(f.note->becomeFirstResponder());
+        std::string played;
+        for (const char* key : c.keys) {
+            played.append(key).append(" ");
+            ASSERT_TRUE(tapKey(key)) << played;
+        }
+        SCOPED_TRACE(played);
+        EXPECT_EQ(f.note->text(), c.text);
+        EXPECT_EQ(Keyboard::dumpLine(), std::string("keyboard ") + c.keyboard + ", return key \"return\"");
+    }
+    // Where the input asks for capitals after a sentence, the letters come as capitals.
+    UiTestEnvironment env;
+    Form f;
+    f.name->setAutocapitalizationType(AutocapitalizationSentences);
+    ASSERT_TRUE(f.name->becomeFirstResponder());
+    for (const char* key : {"H", "e", "i", "123", "!", "space"}) ASSERT_TRUE(tapKey(key)) << key;
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard capital letters, return key \"Next\"");
+}
+
+TEST(KeyboardTest, AnInputEmptiedByItsScreenHasTheKeyboardStartOverOnItsFirstKeys) {
+    UiTestEnvironment env;
+    Form f;
+    ASSERT_TRUE(f.note->becomeFirstResponder());
+    for (const char* key : {"o", "k", "123", "5"}) ASSERT_TRUE(tapKey(key)) << key;
+    // The screen rewrites the text: the keys stay.
+    f.note->setText("ok 5");
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard digits and punctuation, return key \"return\"");
+    // A message sent: the screen empties the box, and the letters come back.
+    f.note->setText("");
+    EXPECT_EQ(Keyboard::dumpLine(), "keyboard letters, return key \"return\"");
+    ASSERT_TRUE(tapKey("j"));
+    EXPECT_EQ(f.note->text(), "j");
+    // The same for a field and a search bar.
+    for (const std::shared_ptr<View>& input : std::vector<std::shared_ptr<View>>{f.name, f.search}) {
+        SCOPED_TRACE(input->typeName());
+        ASSERT_TRUE(input->becomeFirstResponder());
+        for (const char* key : {"a", "123", "7"}) ASSERT_TRUE(tapKey(key)) << key;
+        if (auto field = std::dynamic_pointer_cast<TextField>(input)) field->setText("");
+        if (auto bar = std::dynamic_pointer_cast<SearchBar>(input)) bar->setText("");
+        EXPECT_EQ(Keyboard::dumpLine().rfind("keyboard letters, ", 0), 0u) << Keyboard::dumpLine();
+    }
 }
 
 // The keyboard's rows of pixels in a screen's picture.

@@ -1,5 +1,6 @@
 // Tab badges, web-view navigation decisions, animations on the virtual clock,
-// text entry through delegates, and the navigation bar.
+// text entry through delegates, a text field's clear button, and the
+// navigation bar.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextDump.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -150,6 +154,108 @@ TEST(TextFieldTest, TypingGoesThroughTheDelegateWithUtf16Ranges) {
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(delegate->offers,
               (std::vector<std::string>{"0,0 \"1\"", "1,0 \"a\"", "1,0 \"2\"", "1,2 \"\"", "0,1 \"\""}));
+}
+
+// A field with text in a screen; the clear button's grey disc, where it is
+// drawn, lies around (205, 115) in the window.
+struct ClearForm {
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{20, 100, 200, 30});
+    std::shared_ptr<TextField> other = std::make_shared<TextField>(Rect{20, 150, 200, 30});
+    ClearForm() {
+        screen->view()->setBackgroundColor(Color::whiteColor());
+        screen->view()->addSubview(field);
+        screen->view()->addSubview(other);
+        testing::show(screen);
+    }
+    bool discDrawn() const {
+        auto picture = renderApplication(1);
+        return picture && testing::sameColour(testing::colourAt(*picture, {201, 115}), Color::rgb(142, 142, 147));
+    }
+};
+
+TEST(TextFieldTest, TheClearButtonIsDrawnOverTextAsItsModeSays) {
+    struct Case {
+        TextFieldViewMode mode;
+        bool editing;
+        const char* text;
+        bool shown;
+    };
+    using M = TextFieldViewMode;
+    const std::vector<Case> cases = {
+        {M::Never, false, "1503", false},        {M::Never, true, "1503", false},
+        {M::WhileEditing, false, "1503", false}, {M::WhileEditing, true, "1503", true},
+        {M::UnlessEditing, false, "1503", true}, {M::UnlessEditing, true, "1503", false},
+        {M::Always, false, "1503", true},        {M::Always, true, "1503", true},
+        {M::Always, true, "", false},            {M::UnlessEditing, false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.editing ? " editing" : " not editing") + " \"" +
+                     c.text + "\"");
+        UiTestEnvironment env;
+        ClearForm f;
+        f.field->setClearButtonMode(c.mode);
+        f.field->setText(c.text);
+        if (c.editing) {
+            ASSERT_TRUE(f.field->becomeFirstResponder());
+        }
+        EXPECT_EQ(f.field->shownClearButton() != nullptr, c.shown);
+        EXPECT_EQ(f.discDrawn(), c.shown);
+        EXPECT_EQ(TextDump::ofApplication().find("clear button") != std::string::npos, c.shown);
+    }
+    // The button comes with the first letter typed and goes with the last deleted.
+    UiTestEnvironment env;
+    ClearForm f;
+    f.field->setClearButtonMode(M::WhileEditing);
+    ASSERT_TRUE(f.field->becomeFirstResponder());
+    EXPECT_FALSE(f.discDrawn());
+    ASSERT_TRUE(f.field->insertText("7"));
+    EXPECT_TRUE(f.discDrawn());
+    ASSERT_TRUE(f.field->deleteBackward());
+    EXPECT_FALSE(f.discDrawn());
+    // Editing moves on to another field: the button goes with the editing.
+    ASSERT_TRUE(f.field->insertText("7"));
+    ASSERT_TRUE(f.other->becomeFirstResponder());
+    EXPECT_FALSE(f.discDrawn());
+}
+
+TEST(TextFieldTest, AFingerOnTheClearButtonAsksTheDelegateAndEmptiesTheField) {
+    struct Asked : TextFieldDelegate {
+        bool allow = true;
+        int asked = 0;
+        bool textFieldShouldClear(TextField&) override {
+            ++asked;
+            return allow;
+        }
+    };
+    UiTestEnvironment env;
+    ClearForm f;
+    auto delegate = std::make_shared<Asked>();
+    f.field->setDelegate(delegate);
+    int changes = 0;
+    f.field->addTarget([&](Control&) { ++changes; }, ControlEventEditingChanged);
+    f.field->setClearButtonMode(TextFieldViewMode::Always);
+    f.field->setText("1503.27.48217");
+
+    // Refused: the text stays, nothing changes, the button stays.
+    delegate->allow = false;
+    ASSERT_TRUE(testing::tapOnScreen(f.field->shownClearButton()));
+    EXPECT_EQ(delegate->asked, 1);
+    EXPECT_EQ(f.field->text(), "1503.27.48217");
+    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(f.field->shownClearButton());
+    // The finger on the button started the editing, as a finger on the field does.
+    EXPECT_TRUE(f.field->isFirstResponder());
+
+    // Allowed: the field empties, tells its change, and the button goes.
+    delegate->allow = true;
+    ASSERT_TRUE(testing::tapOnScreen(f.field->shownClearButton()));
+    EXPECT_EQ(delegate->asked, 2);
+    EXPECT_EQ(f.field->text(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(f.field->shownClearButton());
+    EXPECT_FALSE(f.discDrawn());
+    EXPECT_TRUE(f.field->isFirstResponder());
 }
 
 TEST(NavigationBarTest, TheBarShowsTheTopScreensItemsAndABackButton) {

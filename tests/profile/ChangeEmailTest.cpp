@@ -1,6 +1,6 @@
 // The e-mail change screen over the double: Done's enabling, the check on the
-// lower-case form with the address sent as typed, the reload, and the inline
-// message of a failed check.
+// lower-case form with the address sent as typed, the reload, the inline
+// message of a failed check, and the field's clear button.
 #include "tests/profile/LoggedOnProfileFixture.h"
 
 #include "profile/ChangeEmail_IdViewController.h"
@@ -11,6 +11,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/testing/UiTestKit.h"
 
 namespace kesto::testing {
 namespace {
@@ -50,6 +51,17 @@ TEST_F(ChangeEmailTest, DoneIsEnabledOnlyForAChangedAddressAndAFailedCheckIsShow
     EXPECT_TRUE(recordsFor("profile/updateEmailAddress").empty());
     type("k");
     EXPECT_TRUE(screen->errorLabel()->isHidden());
+}
+
+TEST_F(ChangeEmailTest, AFingerOnTheClearButtonEmptiesTheAddressAndDisablesDone) {
+    const std::string current = CustomerProfile::customerProfileShareInsatnce()->emailAddress().value_or("");
+    type(current + "x");
+    ASSERT_TRUE(doneEnabled());
+    ASSERT_TRUE(ui::testing::tapOnScreen(screen->txtEmil()->shownClearButton()));
+    EXPECT_EQ(screen->txtEmil()->text(), "");
+    EXPECT_TRUE(screen->txtEmil()->isFirstResponder());
+    EXPECT_FALSE(doneEnabled());
+    EXPECT_FALSE(screen->txtEmil()->shownClearButton());
 }
 
 TEST_F(ChangeEmailTest, ACapitalisedAddressPassesTheCheckAndIsSentAsTypedThenTheProfileIsReadAgain) {
