@@ -49,6 +49,8 @@ struct Shown {
     double gap = 0;
     // A message line spans the screen; the suggestion does not.
     bool acrossTheScreen = true;
+    // The height of what the field shows above the keys, part of the keyboard.
+    double accessory = 0;
 };
 
 struct Form {
@@ -91,13 +93,15 @@ TEST_P(MessageLineAboveKeyboardTest, TheLineStandsOnThePhonesKeyboard) {
     const Shown shown = std::get<1>(GetParam()).bring(*this);
     ASSERT_TRUE(shown.line);
     ASSERT_TRUE(ui::Keyboard::isVisible());
-    // The phone's own keyboard, as it comes up for the field.
-    ASSERT_EQ(ui::Keyboard::frame().height(), phone.keyboard);
+    // The phone's own keyboard, as it comes up for the field, with what the
+    // field shows above its keys.
+    ASSERT_EQ(ui::Keyboard::frame().height(), phone.keyboard + shown.accessory);
     if (!shown.text.empty()) {
         EXPECT_FALSE(shown.line->isHidden());
         EXPECT_EQ(shown.line->text(), shown.text);
     }
-    EXPECT_NEAR(bottomOnScreen(*shown.line), ui::Keyboard::frame().minY() - shown.gap, 0.01);
+    const double keysTop = ui::Keyboard::frame().maxY() - phone.keyboard;
+    EXPECT_NEAR(bottomOnScreen(*shown.line), keysTop - shown.gap, 0.01);
     if (shown.acrossTheScreen) {
         EXPECT_EQ(shown.line->frame().width(), phone.width);
     }
@@ -147,7 +151,8 @@ const Form kForms[] = {
          screen->setSelectScreen(0);
          t.pushScreen(screen);
          t.wait();
-         return Shown{screen->lblSuggestion(), localized("PIN_SUGGESTION_TEXT"), 30, false};
+         // 30 above the keys: right on the note above them.
+         return Shown{screen->lblSuggestion(), localized("PIN_SUGGESTION_TEXT"), 30, false, 30};
      }},
 };
 
