@@ -54,8 +54,11 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     // A touch on the screen outside its fields and controls puts the keyboard
     // away; on a 480-point screen, while the box is not ticked, it moves the
-    // view and the bottom area back to where they were made instead.
+    // view, the form and the bottom area back to where they were made instead.
     void touchesBegan();
+    // On a 480-point screen, while the box is not ticked: the form and the
+    // bottom area move up for the keyboard (touchesBegan moves them back).
+    void moveUpForKeyboard();
 
     // ---- checks and messages
     bool validateEmailIDs();
@@ -119,6 +122,7 @@ private:
     // The view's and the bottom area's frames as made (`initialView`,
     // `initialBottomView`).
     platform::ui::Rect initialView_;
+    platform::ui::Rect initialTable_;
     platform::ui::Rect initialBottomView_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
     // Where the keyboard stands, for the message line.

@@ -188,7 +188,9 @@ void ExpensesViewController::selfDesignAllUI() {
     const double r = ratio();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
 
-    header_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60 * r + 40});
+    // On the 3.5-inch phone the header keeps 10 points less under the payer
+    // line, so that the description row stands whole above the keyboard.
+    header_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60 * r + (Utils::isIphone4or4s() ? 30 : 40)});
     header_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     imgUser_ = std::make_shared<AsyncImageView>(ui::Rect{(width - 60 * r) / 2, 10, 60 * r, 60 * r});
     imgUser_->layer().cornerRadius = 30 * r;
