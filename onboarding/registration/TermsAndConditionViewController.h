@@ -89,6 +89,8 @@ public:
     const std::shared_ptr<platform::ui::Button>& createProfileBtn() const { return createProfileBtn_; }
     const std::shared_ptr<platform::ui::Label>& termLabel() const { return termLabel_; }
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
+    const std::shared_ptr<platform::ui::TableView>& formTable() const { return tableView_; }
+    const std::shared_ptr<platform::ui::View>& bottomView() const { return bottomView_; }
     bool isActivated() const { return isActivated_; }
 
     // Moves the whole view in 0.3 s to 50 points above the top (YES) or back
