@@ -98,10 +98,14 @@ P2PActionCardCollectionViewCellAction::P2PActionCardCollectionViewCellAction()
 
 void P2PActionCardCollectionViewCellAction::layoutForSize(ui::Size size) {
     const double width = size.width - 40;
-    actionCardImageView->setFrame({20, 60, width, 120});
-    actionCardTitleLabel->setFrame({20, 190, width, 56});
-    actionCardDescriptionLabel->setFrame({20, 250, width, 44});
-    selectiveInvoiceOptInOutBaseView->setFrame({20, 300, width, 100});
+    // The 3.5-inch phone's picture is 30 points lower, and the page starts 20
+    // points higher, so that the two choices stand above the button.
+    const bool smallPhone = size.height <= 480;
+    actionCardImageView->setFrame({20, smallPhone ? 40.0 : 60.0, width, smallPhone ? 90.0 : 120.0});
+    const double y = actionCardImageView->frame().maxY();
+    actionCardTitleLabel->setFrame({20, y + 10, width, 56});
+    actionCardDescriptionLabel->setFrame({20, y + 70, width, 44});
+    selectiveInvoiceOptInOutBaseView->setFrame({20, y + 120, width, 100});
     invoiceOptInButton->setFrame({0, 5, 40, 40});
     optInLabel_->setFrame({48, 5, width - 48, 40});
     invoiceOptOutButton->setFrame({0, 55, 40, 40});

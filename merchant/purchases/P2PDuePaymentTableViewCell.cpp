@@ -98,6 +98,7 @@ void P2PDuePaymentTableViewCell::build() {
 
 void P2PDuePaymentTableViewCell::awakeFromNib() {
     dueStatusCentreConstraint_->setConstant(dueStatusCentreConstraint_->constant() * 0.7196 * heightRatio());
+    placeCalendar();
     paymentDueDateLabel_->setClipsToBounds(true);
     cellMainViewCentreConstraint_->setConstant(0);
     placeMainView();
@@ -291,6 +292,18 @@ void P2PDuePaymentTableViewCell::slideMainView(double offset, double duration) {
 void P2PDuePaymentTableViewCell::showDrawerOpen() {
     cellMainViewCentreConstraint_->setConstant(cellRightDrawerWidth_);
     placeMainView();
+}
+
+void P2PDuePaymentTableViewCell::placeCalendar() {
+    // The calendar stands above the row's middle by the due status's
+    // constraint and its status word right under it, so that on the lower
+    // rows of the 3.5-inch phone the word does not run into the picture.
+    const double top = height_ / 2 + dueStatusCentreConstraint_->constant() - kCalendarSide / 2;
+    calenderImageView_->setFrame({10, top, kCalendarSide, kCalendarSide});
+    paymentDueDateLabel_->setFrame(calenderImageView_->frame());
+    auto status = paymentStatusLabel_->frame();
+    status.origin.y = calenderImageView_->frame().maxY();
+    paymentStatusLabel_->setFrame(status);
 }
 
 void P2PDuePaymentTableViewCell::placeMainView() {

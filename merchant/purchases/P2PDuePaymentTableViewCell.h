@@ -117,6 +117,9 @@ private:
     void build();
     void makeButtonImageAndTextCenterAllign(platform::ui::Button& button, const DueDrawerButton& look);
     void placeMainView();
+    // The calendar picture, its badge text and the status word under it, by the due status's constraint.
+    void placeCalendar();
+    static constexpr double kCalendarSide = 50;
     void slideMainView(double offset, double duration);
 
     double width_;

@@ -23,6 +23,7 @@
 #include "platform/Unicode.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 
 namespace kesto {
 
@@ -65,7 +66,12 @@ void CustomerIdentificationViewController::viewDidLoad() {
     app->setIsFromBackGround(false);
     app->setCurrentView(view());
     makeForm();
-    errorLabel_ = forms::makeMessageLine(view(), std::nullopt, keyboard_.height());
+    // On the 3.5-inch phone the line stands over the form's third row: it
+    // takes the pale ground of the other registration forms' lines, so the
+    // message reads over the row instead of through it.
+    errorLabel_ = forms::makeMessageLine(
+        view(), Utils::isIphone4or4s() ? std::optional(ui::Color::rgb(254, 221, 229)) : std::nullopt,
+        keyboard_.height());
     backGroudColorForCreateProfile();
 }
 
@@ -153,9 +159,25 @@ void CustomerIdentificationViewController::textFieldDidBeginEditing(ui::TextFiel
     auto app = AppDelegate::shared();
     app->setIsFromBackGround(false);
     const Row row = rowOf(field);
-    if (row == firstNameRow) informationTableView_->setContentOffset({0, 0});
+    // On the 3.5-inch phone the keyboard leaves room for about three rows:
+    // the last name, and any row the keyboard would cover, is brought to the
+    // top of the form so that it and the row after it stay in sight.
+    if (Utils::isIphone4or4s() && (row == lastNameRow || keyboardWouldCover(row))) {
+        informationTableView_->setContentOffset({0, informationTableView_->rectForRowAtIndexPath({0, row}).minY()});
+    } else if (row == firstNameRow) {
+        informationTableView_->setContentOffset({0, 0});
+    }
     if (row == mobileRow) lblCountryCode_->setTextColor(ui::Color::black());
     app->setCurrentTextField(field.shared_from_this());
+}
+
+bool CustomerIdentificationViewController::keyboardWouldCover(Row row) const {
+    // Before the keyboard has told where it stands, the phone's own height of it.
+    const double keyboard =
+        keyboard_.height() > 0 ? keyboard_.height() : static_cast<double>(AppDelegate::shared()->HeightOfkeyBoard());
+    const auto& cell = rows_[row];
+    const double rowBottom = cell->convertToWindow({0, cell->bounds().maxY()}).y;
+    return rowBottom > ui::Screen::mainBounds().height() - keyboard;
 }
 
 bool CustomerIdentificationViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,

@@ -95,6 +95,8 @@ private:
     void showMessage(const std::string& key);
     void markRow(Row row);
     bool isNextEnabled() const;
+    // Whether the keyboard, where it stands (or would stand), covers part of `row` as the form shows it now.
+    bool keyboardWouldCover(Row row) const;
     Row rowOf(const platform::ui::TextField& field) const;
     bool isField(const platform::ui::TextField& field, Row row) const { return fields_[row].get() == &field; }
 

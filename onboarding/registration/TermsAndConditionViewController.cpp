@@ -100,10 +100,24 @@ void TermsAndConditionViewController::loadView() {
 void TermsAndConditionViewController::touchesBegan() {
     if (Utils::isIphone4or4s() && !checkboxButton_->isSelected()) {
         view()->setFrame(initialView_);
+        tableView_->setFrame(initialTable_);
         bottomView_->setFrame(initialBottomView_);
         return;
     }
     hideKeyBoard();
+}
+
+void TermsAndConditionViewController::moveUpForKeyboard() {
+    if (!Utils::isIphone4or4s() || checkboxButton_->isSelected()) return;
+    // The 3.5-inch phone's keyboard leaves 180 points under the bar: the form
+    // and the bottom area move up by the form's empty header, so that the
+    // address rows, the terms link and the box stand above the keyboard.
+    const auto raised = [](ui::Rect frame) {
+        frame.origin.y -= forms::kHeaderHeight;
+        return frame;
+    };
+    tableView_->setFrame(raised(initialTable_));
+    bottomView_->setFrame(raised(initialBottomView_));
 }
 
 void TermsAndConditionViewController::viewDidLoad() {
@@ -138,8 +152,12 @@ void TermsAndConditionViewController::viewDidLoad() {
     tableView_->setScrollEnabled(false);
     root->addSubview(tableView_);
     layOutBottom();
-    errorLabel_ = forms::makeMessageLine(root, std::nullopt, keyboard_.height());
+    // The line stands over the bottom area's button while the keyboard is up:
+    // it takes the pale ground of the other registration forms' lines, so its
+    // message reads over the button instead of through it.
+    errorLabel_ = forms::makeMessageLine(root, ui::Color::rgb(254, 221, 229), keyboard_.height());
     initialView_ = root->frame();
+    initialTable_ = tableView_->frame();
     initialBottomView_ = bottomView_->frame();
     tableView_->reloadData();
     rows_[0]->txtInputFields()->becomeFirstResponder();
@@ -239,6 +257,7 @@ bool TermsAndConditionViewController::textFieldShouldBeginEditing(ui::TextField&
 }
 
 void TermsAndConditionViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    moveUpForKeyboard();
     AppDelegate::shared()->setCurrentTextField(field.shared_from_this());
 }
 

@@ -54,8 +54,11 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     // A touch on the screen outside its fields and controls puts the keyboard
     // away; on a 480-point screen, while the box is not ticked, it moves the
-    // view and the bottom area back to where they were made instead.
+    // view, the form and the bottom area back to where they were made instead.
     void touchesBegan();
+    // On a 480-point screen, while the box is not ticked: the form and the
+    // bottom area move up for the keyboard (touchesBegan moves them back).
+    void moveUpForKeyboard();
 
     // ---- checks and messages
     bool validateEmailIDs();
@@ -86,6 +89,8 @@ public:
     const std::shared_ptr<platform::ui::Button>& createProfileBtn() const { return createProfileBtn_; }
     const std::shared_ptr<platform::ui::Label>& termLabel() const { return termLabel_; }
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
+    const std::shared_ptr<platform::ui::TableView>& formTable() const { return tableView_; }
+    const std::shared_ptr<platform::ui::View>& bottomView() const { return bottomView_; }
     bool isActivated() const { return isActivated_; }
 
     // Moves the whole view in 0.3 s to 50 points above the top (YES) or back
@@ -119,6 +124,7 @@ private:
     // The view's and the bottom area's frames as made (`initialView`,
     // `initialBottomView`).
     platform::ui::Rect initialView_;
+    platform::ui::Rect initialTable_;
     platform::ui::Rect initialBottomView_;
     std::shared_ptr<platform::ui::Label> errorLabel_;
     // Where the keyboard stands, for the message line.

@@ -95,6 +95,12 @@ std::string logOnLine() { return appText("ENTER_EXISTING_PIN_TITLE"); }
 
 }  // namespace
 
+std::optional<ui::Size> phoneScreenNamed(const std::string& name) {
+    if (name == "4") return ui::Size{320, 568};
+    if (name == "3.5") return ui::Size{320, 480};
+    return std::nullopt;
+}
+
 DeviceRun::DeviceRun(DeviceOptions options, std::FILE* out) : options_(std::move(options)), out_(out) {}
 
 DeviceRun::~DeviceRun() { tearDown(); }
@@ -148,12 +154,13 @@ bool DeviceRun::setUp() {
     }
     note(std::string("back-end double at ") + server_->baseUrl(TestPki::restHost) + ", install in " +
          folder.string());
+    if (options_.screen.height == 480) note("the phone is the 3.5-inch one: its screen is 320 x 480 points");
     if (!startCollector(resources)) return false;
     return connectApp();
 }
 
 bool DeviceRun::startEnvironment() {
-    // The phone: a 320 x 568 screen, its own sandbox, defaults and keychain as
+    // The phone: its screen (320 x 568 points unless the options say otherwise), its own sandbox, defaults and keychain as
     // files in the install folder. The loop runs in real time; the journeys
     // the table marks run on a virtual clock (the idle period, the SMS freeze,
     // the people tab's search pause, the in-app time limit, the collector's
@@ -168,7 +175,7 @@ bool DeviceRun::startEnvironment() {
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
-    environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
+    environment.screen = platform::DeviceInfo::Screen{options_.screen.width, options_.screen.height, 2};
     try {
         environment_ = std::make_unique<AppEnvironment>(environment);
     } catch (const std::exception& problem) {

@@ -1,6 +1,6 @@
 #pragma once
-// One run of the app on the simulated device: a 320 x 568 phone with its own
-// sandbox and keychain (a fresh install in a temporary folder unless a folder is
+// One run of the app on the simulated device: a phone (320 x 568 points unless
+// the options give the 3.5-inch one, 320 x 480) with its own sandbox and keychain (a fresh install in a temporary folder unless a folder is
 // given), the back-end double on loopback HTTPS presenting the certificate the
 // app pins, the app's process-wide services installed by the scoped
 // environment (AppEnvironment), the app put together by AppMain and driven
@@ -61,6 +61,9 @@ struct DeviceOptions {
     std::filesystem::path installFolder;
     // Longest wait for any one screen, in seconds of real time.
     double patience = 60;
+    // The phone's screen in points: the 4-inch phone's unless --phone says
+    // otherwise (phoneScreenNamed).
+    platform::ui::Size screen{320, 568};
     // A push to inject (a JSON file of the push's user information) once the
     // scenario's screens were shown; empty for none.
     std::filesystem::path pushFile;
@@ -73,6 +76,10 @@ struct DeviceOptions {
     int browserPort = 0;
     bool returningCustomer = false;
 };
+
+// The screen of the phone named as --phone names it ("4": 320 x 568 points,
+// "3.5": 320 x 480); nullopt for a name the device does not know.
+std::optional<platform::ui::Size> phoneScreenNamed(const std::string& name);
 
 class DeviceRun {
 public:
@@ -302,6 +309,15 @@ private:
     // On from there: the code the bank sent typed, up to the payout-account
     // screen with its field being edited.
     bool registerUpToPayoutAccount();
+    // On from there up to the terms of service, the first address field being edited.
+    bool registerUpToTerms();
+    // On the terms screen: her finger on the address field labelled `label`, then `address` typed.
+    bool typeOnTermsField(const std::string& label, const std::string& address);
+    // The acceptance box ticked, the profile created: the tab bar and its greeting answered.
+    bool acceptTermsAndCreateProfile();
+    // Two different addresses on the terms screen: the box refuses them with
+    // the message (an alert on the 3.5-inch phone); mended, the profile is made.
+    bool termsAddressesDiffer();
     // The messages of the forms, each read as drawn: whole, right above the
     // keyboard she is typing on.
     bool identityNumberRefused();

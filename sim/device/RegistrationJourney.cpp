@@ -18,6 +18,7 @@
 #include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ bool DeviceRun::registerUpToPayoutAccount() {
     return true;
 }
 
-bool DeviceRun::registration() {
+bool DeviceRun::registerUpToTerms() {
     if (!registerUpToPayoutAccount()) return false;
     if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
     static const ScreenPattern bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
@@ -183,16 +184,19 @@ bool DeviceRun::registration() {
          ", the keyboard's top at " + std::to_string(static_cast<int>(ui::Keyboard::frame().minY())) + ")");
     if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
     if (!typePinWhenAsked(appText("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
-    if (!waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); }))
-        return false;
+    return waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); });
+}
+
+bool DeviceRun::typeOnTermsField(const std::string& label, const std::string& address) {
     // The two address fields carry their own labels.
-    for (const char* label : {"E-mail", "Confirm"}) {
-        if (!tapShown(std::string("^field .*") + label, std::string("the field \"") + label + "\"")) return false;
-        if (!screenMatches(std::string("the keyboard for the field \"") + label + "\"",
-                           std::string(R"(\n\s*field [^\n]*\(editing\)[^\n]*\n\s*label ")") + label + "\""))
-            return false;
-        if (!typeOnKeyboard(kEmail, std::string("her e-mail address ") + kEmail)) return false;
-    }
+    if (!tapShown("^field .*" + label, "the field \"" + label + "\"")) return false;
+    if (!screenMatches("the keyboard for the field \"" + label + "\"",
+                       R"(\n\s*field [^\n]*\(editing\)[^\n]*\n\s*label ")" + label + "\""))
+        return false;
+    return typeOnKeyboard(address, "her e-mail address " + address);
+}
+
+bool DeviceRun::acceptTermsAndCreateProfile() {
     if (!tapShown(R"(^button image "uncheckBold"$)", "the acceptance box")) return false;
     const std::string create = bridge::localized("CREATE_PROFILE_BUTTON_TITLE");
     if (!tapShown("^button \"" + literally(create) + "\"$", create)) return false;
@@ -200,9 +204,40 @@ bool DeviceRun::registration() {
             return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])");
         }))
         return false;
-    if (!answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
+    return answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"));
+}
 
+bool DeviceRun::registration() {
+    if (!registerUpToTerms()) return false;
+    for (const char* label : {"E-mail", "Confirm"})
+        if (!typeOnTermsField(label, kEmail)) return false;
+    if (!acceptTermsAndCreateProfile()) return false;
     return restartAndLogOn(kChosenPasscode, "her new passcode");
+}
+
+bool DeviceRun::termsAddressesDiffer() {
+    if (!registerUpToTerms()) return false;
+    // Her confirmation ends in another domain than the address she typed first.
+    const std::string other = std::string(kEmail).substr(0, std::string(kEmail).rfind('.')) + ".com";
+    if (!typeOnTermsField("E-mail", kEmail) || !typeOnTermsField("Confirm", other)) return false;
+    if (!tapShown(R"(^button image "uncheckBold"$)", "the acceptance box")) return false;
+    const std::string differ = appText("ERROR_EMAILID_NOTCORRECT");
+    if (ui::Screen::mainBounds().height() <= 480) {
+        // The 3.5-inch phone has no room above the keyboard for the line:
+        // the message comes as an alert.
+        if (!answerAlertSaying(differ, appText("OK_BUTTON_TEXT"))) return false;
+    } else if (!messageAboveKeyboard(differ)) {
+        return false;
+    }
+    if (!screenMatches("the box still empty, the confirmation being edited",
+                       R"re(\n\s*field "[^"\n]*\.com" \(editing\)[^]*\n\s*button image "uncheckBold"\n)re"))
+        return false;
+    note("the box stays empty: the two addresses differ");
+    // She mends the confirmation: its domain ends as the first one's does.
+    for (int key = 0; key < 3; ++key)
+        if (!pressDeleteKey()) return false;
+    if (!typeOnKeyboard("no", "\"no\" in place of \"com\"")) return false;
+    return acceptTermsAndCreateProfile();
 }
 
 bool DeviceRun::messageAboveKeyboard(const std::string& message) {

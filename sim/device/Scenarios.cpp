@@ -14,6 +14,11 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "a fresh install registers a new customer from the walkthrough's sign-up to the tab bar, then the app "
          "restarts and she logs on",
          [](Run& run) { return run.registration(); }},
+        {"terms-emails-differ",
+         "on the terms screen she types two different e-mail addresses: the acceptance box tells her they differ "
+         "(above the keyboard, or as an alert on the 3.5-inch phone) and stays empty; she mends the second and "
+         "her profile is made",
+         [](Run& run) { return run.termsAddressesDiffer(); }},
         {"sms-frozen",
          "wrong SMS codes up to the limit freeze the SMS screen for the configured time (simulated time), then the "
          "right code goes through",

@@ -179,13 +179,19 @@ bool DeviceRun::reachTheCardLine() {
     printIfChanged();
     note(std::string("as she types, the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") +
          " the keyboard");
-    note("she drags the amount screen down to see Ola Hansen's picture whole");
-    if (!dragList(content, -120)) return false;
-    printMoved();
-    note(std::string("the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") + " the keyboard");
-    note("she drags the amount screen up");
-    if (!dragList(content, 120)) return false;
-    printMoved();
+    if (options_.screen.height <= 480) {
+        // Dragged down, the box she types in would go under the keyboard.
+        note("on the 3.5-inch phone Ola Hansen's picture and her message do not fit above the keyboard together: "
+             "she leaves the screen as it scrolled");
+    } else {
+        note("she drags the amount screen down to see Ola Hansen's picture whole");
+        if (!dragList(content, -120)) return false;
+        printMoved();
+        note(std::string("the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") + " the keyboard");
+        note("she drags the amount screen up");
+        if (!dragList(content, 120)) return false;
+        printMoved();
+    }
     if (!aboveTheKeyboard()) {
         note("the card line lies under the keyboard");
         return false;

@@ -33,6 +33,7 @@ std::string wrapped(const std::string& text, const std::string& indent, std::siz
 void usage(std::FILE* out) {
     std::fputs(
         "usage: kesto-device [--scenario NAME] [--install DIR] [--patience SECONDS] [--push FILE] [--pictures DIR]\n"
+        "                    [--phone 3.5|4]\n"
         "  --scenario  the journey played (default registration), one of:\n",
         out);
     const auto& journeys = kesto::sim::DeviceRun::journeys();
@@ -48,6 +49,7 @@ void usage(std::FILE* out) {
         "  --install   keep the install (sandbox and keychain) in DIR instead of a temporary folder\n"
         "  --patience  longest wait for one screen, in seconds (default 60)\n"
         "  --push      after the scenario, deliver the push in FILE (JSON user information)\n"
+        "  --phone     the phone's screen: 4 (320 x 568 points, the default) or 3.5 (320 x 480)\n"
         "  --pictures  draw every screen of the transcript into DIR as screen-NNN.png (numbered as in\n"
         "              the transcript) with an index.html showing them beside the narration\n",
         out);
@@ -89,6 +91,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.browserPort = port;
+        } else if (arg == "--phone" && hasValue) {
+            const auto screen = kesto::sim::phoneScreenNamed(argv[++i]);
+            if (!screen) {
+                std::fprintf(stderr, "kesto-device: --phone takes 3.5 (320 x 480 points) or 4 (320 x 568), not \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+            options.screen = *screen;
         } else if (arg == "--pictures" && hasValue) {
             options.picturesFolder = argv[++i];
         } else if (arg == "--push" && hasValue) {

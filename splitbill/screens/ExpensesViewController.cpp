@@ -188,7 +188,11 @@ void ExpensesViewController::selfDesignAllUI() {
     const double r = ratio();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
 
-    header_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60 * r + 40});
+    // On the 3.5-inch phone the header is 10 points lower, the payer line
+    // closer under the photo, so that the description row stands whole above
+    // the keyboard.
+    const bool smallPhone = Utils::isIphone4or4s();
+    header_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60 * r + (smallPhone ? 30 : 40)});
     header_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     imgUser_ = std::make_shared<AsyncImageView>(ui::Rect{(width - 60 * r) / 2, 10, 60 * r, 60 * r});
     imgUser_->layer().cornerRadius = 30 * r;
@@ -196,7 +200,8 @@ void ExpensesViewController::selfDesignAllUI() {
     imgUser_->layer().borderColor = ui::Color::rgb(197, 197, 197);
     imgUser_->setClipsToBounds(true);
     header_->addSubview(imgUser_);
-    lblInfo_ = std::make_shared<ui::Label>(ui::Rect{0, imgUser_->frame().maxY() + 4, width, 20});
+    lblInfo_ = std::make_shared<ui::Label>(
+        ui::Rect{0, imgUser_->frame().maxY() + (smallPhone ? 1 : 4), width, smallPhone ? 18.0 : 20.0});
     lblInfo_->setTextAlignment(ui::TextAlignment::Center);
     lblInfo_->setFont(book(13));
     header_->addSubview(lblInfo_);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellUtilities.h"
 #include "splitbill/screens/SplitBillLook.h"
 
 namespace kesto {
@@ -51,7 +52,9 @@ SplitBillAdministratorTableViewCell::SplitBillAdministratorTableViewCell(double 
     titleLbl->setFont(medium(14 * r));
     titleLbl->setTextColor(ui::Color::rgb(88, 89, 91));
     content->addSubview(titleLbl);
-    adminInfoLabel = std::make_shared<ui::Label>(ui::Rect{x, titleLbl->frame().maxY(), width - x - 15, height / 2 - 5});
+    // On the 3.5-inch phone the note stands 5 points higher, into the name's box.
+    const double noteTop = titleLbl->frame().maxY() - (Utils::isIphone4or4s() ? 5 : 0);
+    adminInfoLabel = std::make_shared<ui::Label>(ui::Rect{x, noteTop, width - x - 15, height / 2 - 5});
     adminInfoLabel->setFont(book(12));
     adminInfoLabel->setTextColor(ui::Color::lightGray());
     adminInfoLabel->setNumberOfLines(0);

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMeasure.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellUtilities.h"
 #include "splitbill/screens/SplitBillLook.h"
 
 namespace kesto {
@@ -29,12 +30,15 @@ void memberPictureAndName(ui::TableViewCell& cell, std::shared_ptr<AsyncImageVie
     picture->setBackgroundColor(ui::Color::rgb(219, 219, 219));
     content->addSubview(picture);
     const double x = picture->frame().maxX() + 20;
-    const double y = picture->frame().minY() + 10;
+    // The 3.5-inch phone's rows are lower: the name stands 5 points nearer
+    // the picture's top and its line 5 points into the name's box.
+    const bool smallPhone = Utils::isIphone4or4s();
+    const double y = picture->frame().minY() + (smallPhone ? 5 : 10);
     name = std::make_shared<ui::Label>(ui::Rect{x, y, kDefaultCellWidth / 2, 25});
     name->setFont(medium(18));
     name->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(name);
-    line = std::make_shared<ui::Label>(ui::Rect{x, y + 25, kDefaultCellWidth / 2, 25});
+    line = std::make_shared<ui::Label>(ui::Rect{x, y + (smallPhone ? 20 : 25), kDefaultCellWidth / 2, 25});
     line->setFont(book(14));
     line->setTextColor(ui::Color::rgb(109, 109, 114));
     line->setNumberOfLines(0);

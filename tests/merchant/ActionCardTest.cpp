@@ -6,6 +6,8 @@
 // of the choice page that keeps the choice.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "merchant/infocards/P2PActionCardViewController.h"
 #include "model/CustomerProfile.h"
 #include "platform/DeviceInfo.h"
@@ -62,6 +64,25 @@ protected:
     std::shared_ptr<kesto::testing::FakeApplicationBMO> calls;
     int closed = 0;
 };
+
+// The choice page on each phone: its picture as high as the picture drawn for
+// that screen (30 points lower on the 3.5-inch one), and the two choices
+// above the submit button, not under it.
+TEST_F(ActionCardTest, TheChoicesStandAboveTheSubmitButtonOnEveryPhone) {
+    struct Case {
+        ui::Size page;
+        double pictureHeight;
+    };
+    for (const Case& c : {Case{{320, 480}, 90}, Case{{320, 568}, 120}, Case{{375, 667}, 120}, Case{{414, 736}, 120}}) {
+        SCOPED_TRACE(std::to_string(c.page.height));
+        auto page = std::make_shared<P2PActionCardCollectionViewCellAction>();
+        page->layoutForSize(c.page);
+        EXPECT_DOUBLE_EQ(page->actionCardImageView->frame().height(), c.pictureHeight);
+        EXPECT_LE(page->actionCardImageView->frame().maxY(), page->actionCardTitleLabel->frame().minY());
+        EXPECT_LE(page->actionCardDescriptionLabel->frame().maxY(), page->selectiveInvoiceOptInOutBaseView->frame().minY());
+        EXPECT_LE(page->selectiveInvoiceOptInOutBaseView->frame().maxY(), page->actionCardNextOrSubmitButton->frame().minY());
+    }
+}
 
 TEST_F(ActionCardTest, TheChoicePictureFollowsTheAppsLanguageAndTheScreen) {
     struct Case {

@@ -24,6 +24,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
+#include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
@@ -379,6 +380,25 @@ TEST_F(PurchasesTabTest, TheBadgeTextFitsItsLabelCentredOnTheCalendar) {
         SCOPED_TRACE(label->text());
         EXPECT_LE(label->sizeThatFits({label->frame().width(), 0}).height, label->frame().height()) << "not clipped";
         EXPECT_EQ(label->frame().midY(), cell->calenderImageView()->frame().midY());
+    }
+}
+
+// The calendar's status word stands under its picture, inside the row, on
+// every phone: on the 3.5-inch one the row is 13 points lower than on the
+// 4-inch one, and the word must not run into the picture there.
+TEST_F(PurchasesTabTest, TheStatusWordStandsUnderTheCalendarOnEveryPhone) {
+    for (const float ratio : {1.0f, 1.18f, 1.38f, 1.53f}) {
+        SCOPED_TRACE(ratio);
+        kesto::AppDelegate::shared()->setRatioHeight(ratio);
+        const double height = kesto::P2PDuePaymentViewController::kRowHeight * ratio;
+        auto cell = P2PDuePaymentTableViewCell::make(320, height);
+        cell->updateTableCellvalue(item(MerchantType::invoice, 5, "21"), {0, 0});
+        const ui::Rect picture = cell->calenderImageView()->frame();
+        const ui::Rect status = cell->paymentStatusLabel()->frame();
+        EXPECT_GE(picture.minY(), 0);
+        EXPECT_GE(status.minY(), picture.maxY()) << "the word runs into the picture";
+        EXPECT_LE(status.maxY(), height) << "the word runs out of the row";
+        EXPECT_EQ(cell->paymentDueDateLabel()->frame(), picture);
     }
 }
 

@@ -3,6 +3,9 @@
 // sends back, and the loader when the session chain fails first.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "RegistrationFixture.h"
 
 #include "onboarding/OnboardingScreens.h"
@@ -16,7 +19,10 @@
 
 #include "foundation/Utils/SessionValues.h"
 
+#include "app/AppEnvironment.h"
+#include "platform/DeviceInfo.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -244,6 +250,64 @@ TEST_F(CustomerIdentificationTest, CancelAsksAndReturnsToTheWalkthroughWithoutAC
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
     EXPECT_TRUE(recordsFor("DELETE_INCOMPLETE_P2P_PROFILE_URL").empty());
 }
+
+// The form on a phone of a given height: on the 3.5-inch one (320 x 480
+// points) the row she starts editing stands at the top of the form when it is
+// the last name or when the keyboard would cover it; the first name brings
+// the form back to its top on every phone.
+struct FormScrollCase {
+    const char* name;
+    double screenHeight;
+    Row row;
+    double offsetBefore;
+    double offsetAfter;
+};
+
+void PrintTo(const FormScrollCase& c, std::ostream* out) { *out << c.name; }
+
+class IdentificationFormScrollTest : public RegistrationFixture,
+                                     public ::testing::WithParamInterface<FormScrollCase> {
+protected:
+    void SetUp() override {
+        AppEnvironment::Options options;
+        options.screen = platform::DeviceInfo::Screen{320, GetParam().screenHeight, 2};
+        launchApp(options);
+        ASSERT_NO_FATAL_FAILURE(waitForSession());
+    }
+};
+
+TEST_P(IdentificationFormScrollTest, TheEditedRowStandsWhereTheKeyboardLeavesItInSight) {
+    const auto& c = GetParam();
+    auto screen = open<CustomerIdentificationViewController>(kCustomerIdentificationViewController);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(ui::testing::typeText(screen->field(Row::identityRow), kIdentityNumber));
+    ASSERT_TRUE(ui::testing::typeText(screen->field(Row::firstNameRow), "Nora"));
+    ASSERT_TRUE(ui::testing::typeText(screen->field(Row::lastNameRow), "Dahl"));
+    // Nothing is being edited while the form is put where the case starts.
+    screen->hideKeyBoard();
+    ASSERT_FALSE(screen->field(Row::lastNameRow)->isFirstResponder());
+    const auto& form = screen->informationTableView();
+    form->setContentOffset({0, c.offsetBefore});
+    form->layoutIfNeeded();
+    ASSERT_TRUE(screen->field(c.row)->becomeFirstResponder());
+    EXPECT_DOUBLE_EQ(form->contentOffset().y, c.offsetAfter);
+    if (c.row == Row::mobileRow) {
+        EXPECT_EQ(screen->lblCountryCode()->textColor(), ui::Color::black());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhoneSizes, IdentificationFormScrollTest,
+    ::testing::Values(
+        // The header is 45 points and each row 45: the last name's row begins at 135, the mobile's at 180.
+        FormScrollCase{"SmallPhoneLastNameToTheTop", 480, Row::lastNameRow, 0, 135},
+        FormScrollCase{"SmallPhoneMobileUnderTheKeyboardToTheTop", 480, Row::mobileRow, 0, 180},
+        FormScrollCase{"SmallPhoneMobileInSightStays", 480, Row::mobileRow, 135, 135},
+        FormScrollCase{"SmallPhoneFirstNameBackToTheTop", 480, Row::firstNameRow, 90, 0},
+        FormScrollCase{"TallPhoneLastNameStays", 568, Row::lastNameRow, 0, 0},
+        FormScrollCase{"TallPhoneMobileStays", 568, Row::mobileRow, 0, 0},
+        FormScrollCase{"TallPhoneFirstNameBackToTheTop", 568, Row::firstNameRow, 40, 0}),
+    [](const ::testing::TestParamInfo<FormScrollCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kesto::testing

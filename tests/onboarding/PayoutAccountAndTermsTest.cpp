@@ -3,6 +3,11 @@
 // addresses, the acceptance box, activation and the first log-on).
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
+#include "app/AppEnvironment.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Resources.h"
 
 #include "RegistrationFixture.h"
@@ -290,6 +295,67 @@ TEST_F(TermsTest, EditingAnAddressWithdrawsTheAcceptance) {
     EXPECT_EQ(boxPicture(), "uncheckBold");
     EXPECT_FALSE(screen->createProfileBtn()->isEnabled());
 }
+
+// The terms screen on a phone of a given height. On the 3.5-inch one (320 x
+// 480 points) the form and the bottom area stand 45 points higher while she
+// types, an address message comes as an alert with no title instead of the
+// line, and a touch outside the fields moves them back while the box is
+// empty instead of putting the keyboard away.
+struct TermsPhoneCase {
+    const char* name;
+    double screenHeight;
+    double lift;
+    bool messageAsAlert;
+};
+
+void PrintTo(const TermsPhoneCase& c, std::ostream* out) { *out << c.name; }
+
+class TermsOnPhoneTest : public TermsTest, public ::testing::WithParamInterface<TermsPhoneCase> {
+protected:
+    void SetUp() override {
+        AppEnvironment::Options options;
+        options.screen = platform::DeviceInfo::Screen{320, GetParam().screenHeight, 2};
+        launchApp(options);
+        ASSERT_NO_FATAL_FAILURE(waitForSession());
+    }
+};
+
+TEST_P(TermsOnPhoneTest, TheBoxStaysInSightAndDifferentAddressesAreTold) {
+    const auto& c = GetParam();
+    openScreen();
+    settle();
+    // The bottom area stands 10 points under the form's header and two rows.
+    const double bottomTop = 45 + 2 * 45 + 10;
+    ASSERT_TRUE(screen->emailRow(0)->txtInputFields()->isFirstResponder());
+    EXPECT_DOUBLE_EQ(screen->formTable()->frame().minY(), -c.lift);
+    EXPECT_DOUBLE_EQ(screen->bottomView()->frame().minY(), bottomTop - c.lift);
+
+    typeAddresses("nora@epost.no", "nora@epost.com");
+    ASSERT_TRUE(ui::testing::tap(screen->checkbox()));
+    EXPECT_FALSE(screen->checkbox()->isSelected());
+    const auto alert = ui::testing::frontmostAlert();
+    EXPECT_EQ(alert.has_value(), c.messageAsAlert);
+    EXPECT_EQ(screen->errorLabel()->isHidden(), c.messageAsAlert);
+    if (c.messageAsAlert && alert) {
+        EXPECT_EQ(alert->title, "");
+        EXPECT_EQ(alert->message, localized("ERROR_EMAILID_NOTCORRECT"));
+        ASSERT_TRUE(ui::testing::answerAlert(localized("OK_BUTTON_TEXT")));
+    } else {
+        EXPECT_EQ(screen->errorLabel()->text(), localized("ERROR_EMAILID_NOTCORRECT"));
+    }
+
+    screen->touchesBegan();
+    EXPECT_DOUBLE_EQ(screen->formTable()->frame().minY(), 0);
+    EXPECT_DOUBLE_EQ(screen->bottomView()->frame().minY(), bottomTop);
+    // Only the taller phones put the keyboard away at a touch outside while the box is empty.
+    EXPECT_EQ(screen->emailRow(1)->txtInputFields()->isFirstResponder(), c.messageAsAlert);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, TermsOnPhoneTest,
+                         ::testing::Values(TermsPhoneCase{"SmallPhone", 480, 45, true},
+                                           TermsPhoneCase{"TallPhone", 568, 0, false},
+                                           TermsPhoneCase{"LargePhone", 736, 0, false}),
+                         [](const ::testing::TestParamInfo<TermsPhoneCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TermsTest, AfterActivationAFailedLogOnIsRetriedWithoutActivatingAgain) {
     // The fixture's customer stands in for the new one: her number and passcode.
