@@ -297,7 +297,7 @@ void P2bProcessPaymentViewController::startPayment() {
         // From here the bank decides: the time limit no longer closes the
         // screen, and the merchant app is told the bank's outcome.
         timeOutObserver_.reset();
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank();
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank(transactionInProcess_);
     }
     // A push she answers from its notification meanwhile does not replace it.
     transactionInProcess_->isAtBank = kind.step != Step::none;
@@ -322,14 +322,10 @@ void P2bProcessPaymentViewController::check3DSecure() {
     }
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
     if (merchantType() == MerchantType::till) {
-        transactionInProcess_->authenticateRequestFor3DSecureStatus(false, [weak](const auto& response) {
-            if (auto s = weak.lock()) s->answered(Answer::tillAuthenticate, response);
-        });
+        transactionInProcess_->authenticateRequestFor3DSecureStatus(false, answerTo(Answer::tillAuthenticate));
     } else {
-        transactionInProcess_->processInAppForTransactionId(
-            transactionInProcess_->transaction->kestoTransactionId, [weak](const auto& response) {
-                if (auto s = weak.lock()) s->answered(Answer::inAppProcess, response);
-            });
+        transactionInProcess_->processInAppForTransactionId(transactionInProcess_->transaction->kestoTransactionId,
+                                                            answerTo(Answer::inAppProcess));
     }
 }
 
@@ -349,10 +345,7 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
     if (!awaiting3DSecureReport_) return;
     awaiting3DSecureReport_ = false;
     hideLoader();
-    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
-    transactionInProcess_->authenticateRequestFor3DSecureStatus(success, [weak](const auto& response) {
-        if (auto s = weak.lock()) s->answered(Answer::authenticate, response);
-    });
+    transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }
 
@@ -361,10 +354,19 @@ void P2bProcessPaymentViewController::approve() {
     const std::string id = !payment.netsTransactionId.empty()           ? payment.netsTransactionId
                            : !payment.transaction->kestoInvoiceId.empty() ? payment.transaction->kestoInvoiceId
                                                                           : payment.transaction->kestoTransactionId;
+    transactionInProcess_->approveRequestForTransactionId(id, answerTo(Answer::approve));
+}
+
+ResponseCompletion P2bProcessPaymentViewController::answerTo(Answer answer) {
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();
-    transactionInProcess_->approveRequestForTransactionId(id, [weak](const auto& response) {
-        if (auto s = weak.lock()) s->answered(Answer::approve, response);
-    });
+    return [weak, answer, payment = transactionInProcess_](const std::shared_ptr<Response>& response) {
+        if (auto s = weak.lock()) {
+            s->answered(answer, response);
+            return;
+        }
+        if (payment->enumTypeOfMerchant() == MerchantType::inApp)
+            if (auto inApp = InAppPaymentAnswer::shared()) inApp->bankAnsweredUnseen(payment, response);
+    };
 }
 
 void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_ptr<Response>& response) {
@@ -471,7 +473,8 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
         case kCancelPaymentAlertTag:
             if (buttonIndex != 0) return;
             if (auto inApp = InAppPaymentAnswer::shared())
-                inApp->paymentCompletedWithSuccess(false, "", InAppStatus::text(InAppStatus::cancelled));
+                inApp->paymentCompletedWithSuccess(transactionInProcess_, false, "",
+                                                   InAppStatus::text(InAppStatus::cancelled));
             AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
             backToDueListOrLeave();
             return;
@@ -534,15 +537,16 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
                 return;
             }
             // The refusal is the merchant app's answer: this payment is over,
-            // so the screen takes no more payment and goes.
-            s->takeNoMoreActions();
-            s->dismissViewController(true);
+            // so the screen takes no more payment and goes, once the
+            // coordinator holds the answer its note gives.
             auto inApp = InAppPaymentAnswer::shared();
             if (inApp && registered)
                 inApp->registeredAmountRefused();
             else if (inApp)
                 inApp->transactionRegisterError(infoOf(response) ? infoOf(response)->responseMessage().value_or("") : "",
                                                 intResponseCode(response));
+            s->takeNoMoreActions();
+            s->dismissViewController(true);
         });
         return;
     }
@@ -583,10 +587,8 @@ void P2bProcessPaymentViewController::countDownCompleted() {
     switch (rules().lands) {
         case Lands::merchantApp:
             if (paymentStatus_ != PaymentOutcome::paid) return;  // the tap decides
-            if (auto inApp = InAppPaymentAnswer::shared()) {
-                inApp->setTransactionIdString(transactionInProcess_->transaction->kestoTransactionId);
-                inApp->paymentCompletedWithSuccess(true, "", InAppStatus::text(InAppStatus::paid));
-            }
+            if (auto inApp = InAppPaymentAnswer::shared())
+                inApp->paymentCompletedWithSuccess(transactionInProcess_, true, "", InAppStatus::text(InAppStatus::paid));
             leaveMerchantAppPayment();
             return;
         case Lands::list:
@@ -683,7 +685,7 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
             // merchant app is told there was no outcome in time, not that it failed.
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->paymentCompletedWithSuccess(
-                    false, "",
+                    transactionInProcess_, false, "",
                     InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
                                       : intErrorCode_ == ReplyCode::fraudStop ? InAppStatus::fraudStop
                                                               : InAppStatus::failed));

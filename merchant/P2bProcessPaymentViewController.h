@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/road/ResponseCompletion.h"
 #include "cards/D3SecureVerifyViewController.h"
 #include "merchant/PaymentOutcome.h"
 #include "merchant/PaymentReceptInfoView.h"
@@ -133,6 +134,10 @@ private:
     // Every payment answer: success, the mandatory error handling once,
     // the transaction limit reached, then the failure outcome.
     void answered(Answer answer, const std::shared_ptr<Response>& response);
+    // The completion of a payment call: the answer goes to this screen, or,
+    // when the screen is gone (the watch's log-on request, a logout), a
+    // merchant app's order is answered with what the bank did.
+    ResponseCompletion answerTo(Answer answer);
     // From the due-payments list back to it; otherwise the pending payment
     // is dropped and the screen is left.
     void backToDueListOrLeave();

@@ -216,6 +216,8 @@ double PaymentReceptInfoView::designReceptBusinessInfo(bool receipt) {
 }
 
 double PaymentReceptInfoView::designAmount(double y, const ui::Color& colour, const std::shared_ptr<ui::View>& into) {
+    // No amount that reads: no amount line, never "Kr ,00".
+    if (transactionBMO_->transaction->amount.empty()) return y + 60;
     const auto [whole, decimals] = PaymentHistoryDetailP2pViewController::amountParts(transactionBMO_->transaction->amount);
     const double blockWidth = into->frame().width() - 20;
     auto block = std::make_shared<ui::View>(ui::Rect{10, y, blockWidth, 50});

@@ -134,6 +134,9 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
 }
 
 void AppDelegateExtension::makeExternalPaymentNil() {
+    // A merchant app's order is answered before its payment goes.
+    if (waitingInAppRequest())
+        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped();
     app()->setObjExternalPaymentRequest(nullptr);
     app()->setObjExternalPaymentP2p(nullptr);
 }

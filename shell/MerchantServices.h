@@ -56,6 +56,10 @@ public:
     virtual void handleMaxLoginAttempsReached() = 0;
     // The log-on answered 7000: the merchant app gets status 451.
     virtual void fordMessage() = 0;
+    // The waiting merchant app's payment is about to be dropped (a logout, the
+    // watch's log-on request, another order): its order is answered first
+    // (999 before Pay; at the bank, with the bank's outcome when it comes).
+    virtual void pendingPaymentDropped() {}
 };
 
 // The one in-app payment state.

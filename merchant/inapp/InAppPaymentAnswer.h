@@ -14,6 +14,9 @@
 
 namespace kesto {
 
+class P2BTransactionBMO;
+class Response;
+
 class InAppPaymentAnswer {
 public:
     // The error tag holds a merchant app's status (InAppStatus) after a
@@ -28,18 +31,23 @@ public:
     virtual void setIntErrorTag(int tag) = 0;
     // A registration after BankID was refused: shown, then answered.
     virtual void transactionRegisterError(const std::string& message, int code) = 0;
-    // A registration answered with no amount to pay (not a whole, positive
-    // number of øre a bank could mean): shown, then answered 999.
+    // A registration answered with no amount to pay (none a bank could mean,
+    // or not the amount asked): shown, then answered 999.
     virtual void registeredAmountRefused() = 0;
-    // The payment ended, with its status (InAppStatus::text): paid,
-    // cancelled, failed or fraudStop, or timeLimit when the bank's answer
-    // never came back.
-    virtual void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) = 0;
-    // The transaction id the success answer carries.
-    virtual void setTransactionIdString(const std::string& transactionId) = 0;
-    // She tapped Pay: the payment is at the bank, so the time limit no longer
-    // ends it; the answer follows the bank's outcome.
-    virtual void paymentSentToBank() = 0;
+    // The payment `payment` ended, with its status (InAppStatus::text):
+    // paid (the answer carries its kestoTransactionId), cancelled, failed or
+    // fraudStop, or timeLimit when the bank's answer never came back. The
+    // answer goes to the order of that payment, whatever came since.
+    virtual void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
+                                             const std::string& message, const std::string& code) = 0;
+    // She tapped Pay for `payment`: it is at the bank, so the time limit no
+    // longer ends it; the answer follows the bank's outcome.
+    virtual void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
+    // The bank answered `payment` and no pay screen is left to tell it (the
+    // watch's log-on request or a logout took it away): its merchant app is
+    // answered with what the bank did.
+    virtual void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
+                                    const std::shared_ptr<Response>& response) = 0;
     // A merchant push replaces the waiting in-app payment: its merchant app
     // is answered before the payment is dropped.
     virtual void paymentReplaced() = 0;

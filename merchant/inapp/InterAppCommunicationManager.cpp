@@ -1,5 +1,8 @@
 #include "merchant/inapp/InterAppCommunicationManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/UnknownPaymentOutcome.h"
@@ -45,26 +48,28 @@ int InterAppCommunicationManager::statusForValidationCode(int code) { return InA
 // ---------------------------------------------------------------- state
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
-    // The request at the bank keeps its own; the next URL's waits with it.
-    if (atBankUnanswered()) {
+    // The order at the bank keeps its own; the next URL's waits with it.
+    if (anyAtBank()) {
         incomingIdentifier_ = identifier;
         return;
     }
     request().appIdentifierString = identifier;
 }
 
-bool InterAppCommunicationManager::atBankUnanswered() const { return atBank_ && !answered_ && pendingPayment(); }
+bool InterAppCommunicationManager::anyAtBank() const {
+    for (const auto& order : open_)
+        if (order->atBank) return true;
+    return false;
+}
 
 int InterAppCommunicationManager::inAppTransactionTimeout() const { return request().inAppTransactionTimeout; }
 
 void InterAppCommunicationManager::setInAppTransactionTimeout(int seconds) { request().inAppTransactionTimeout = seconds; }
 
-void InterAppCommunicationManager::setTransactionIdString(const std::string& transactionId) {
-    request().transactionIdString = transactionId;
-}
-
 InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
-    const auto& r = request();
+    // The calls for the waiting payment send its own order's values.
+    const auto order = concernedOrder();
+    const auto& r = order ? order->request : request();
     // Without a source application there is no identifier, and the calls leave the key out.
     std::optional<std::string> appIdentifier;
     if (!r.appIdentifierString.empty()) appIdentifier = r.appIdentifierString;
@@ -76,51 +81,86 @@ std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment(
     return payment && payment->enumTypeOfMerchant() == MerchantType::inApp ? payment : nullptr;
 }
 
+InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOf(
+    const std::shared_ptr<P2BTransactionBMO>& payment) const {
+    if (!payment) return nullptr;
+    for (const auto& order : open_)
+        if (order->payment == payment) return order;
+    return nullptr;
+}
+
+InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::concernedOrder() const {
+    if (auto order = pendingOrder()) return order;
+    return latest_;
+}
+
+void InterAppCommunicationManager::dropPendingPayment() {
+    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+    AppDelegate::shared()->setObjExternalPaymentP2p(nullptr);
+}
+
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
-    // The request at the bank finishes first: its app gets the bank's
-    // outcome and she sees it; the newer one (the last, if several) waits.
-    if (atBankUnanswered()) {
+    // The order at the bank finishes first: its app gets the bank's outcome
+    // and she sees it; the newer request (the last, if several) waits.
+    if (anyAtBank()) {
         held_ = HeldRequest{url, incomingIdentifier_};
         return;
     }
-    // A new request, to be answered once.
-    answered_ = false;
-    atBank_ = false;
+    // A new request, to be answered once, from the values of its own URL.
+    auto order = std::make_shared<Order>();
+    latest_ = order;
     if (url.empty()) {
         request().clearAllData();
+        order->request = request();
         intErrorTag_ = InAppStatus::invalid;
-        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order);
         return;
     }
     request().readUrl(url);
-    if (!request().isInAppDataValid() || !request().isActionSale()) {
-        intErrorTag_ = request().isInAppDataValid() ? InAppStatus::notASale : InAppStatus::invalid;
-        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag);
+    const bool valid = request().isInAppDataValid();
+    order->request = request();
+    if (!valid || !request().isActionSale()) {
+        intErrorTag_ = valid ? InAppStatus::notASale : InAppStatus::invalid;
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order);
         return;
     }
-    if (!movebackToInappApplicationForInactiveProfile()) return;
-    initilizeExternalPayment();
+    if (!movebackToInappApplicationForInactiveProfile(order)) return;
+    initilizeExternalPayment(order);
 }
 
-bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile() {
+bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile(const OrderPtr& order) {
     const auto launched = platform::UserDefaults::standard()->stringForKey(kLaunchedFirstTimeKey);
     if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
     intErrorTag_ = InAppStatus::noProfile;
-    answerFailure(InAppStatus::noProfile);
+    answerFailure(order, InAppStatus::noProfile);
     return false;
 }
 
-void InterAppCommunicationManager::initilizeExternalPayment() {
+void InterAppCommunicationManager::initilizeExternalPayment(const OrderPtr& order) {
+    // The order it replaces is answered as the payment goes (999: it was not
+    // paid); when that order had got as far as validation or registration,
+    // the new one takes its place there, from its own registration.
+    const auto replaced = pendingPayment();
+    const bool takesOver = replaced && (replaced->isValidateMerchant || replaced->isPaymentProcess);
     shell()->makeExternalPaymentNil();
     auto payment = std::make_shared<P2BTransactionBMO>();
-    payment->merchant->serialNumber = request().merchantSerialNumberString;
+    payment->merchant->serialNumber = order->request.merchantSerialNumberString;
     payment->merchant->enumTypeOfMerchant = MerchantType::inApp;
-    payment->transaction->amount = P2BTransactionInfo::amountToPay(platform::Value(request().amountString));
-    payment->transaction->transactionText = request().messageString;
-    payment->transaction->orderId = request().orderIdString;
+    payment->transaction->amount = P2BTransactionInfo::amountToPay(platform::Value(order->request.amountString));
+    payment->transaction->transactionText = order->request.messageString;
+    payment->transaction->orderId = order->request.orderIdString;
+    order->payment = payment;
+    open_.push_back(order);
     AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(payment));
+    if (!takesOver) return;
+    if (AppDelegate::shared()->isUserLogin()) {
+        shell()->startInAppTransactionTimer();
+        getTransactionDetailForPayment(false);
+    } else {
+        validateMerchantId();
+    }
 }
 
 // ---------------------------------------------------------------- validation and log-on
@@ -131,23 +171,25 @@ void InterAppCommunicationManager::validateMerchantId() {
     shell()->showLoader();
     payment->isValidateMerchant = true;
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
-    payment->validateMerchantWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+    payment->validateMerchantWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
         auto self = weak.lock();
         shell()->hideLoader();
-        if (!self) return;
+        // An order answered meanwhile (replaced, dropped) hears nothing more.
+        if (!self || self->pendingPayment() != payment) return;
         if (response && response->isSuccess()) {
             shell()->startInAppTransactionTimer();
             AppDelegate::shared()->setStartTime(Utils::systemUpTime());
             return;
         }
-        shell()->makeExternalPaymentNil();
+        const auto order = self->orderOf(payment);
+        dropPendingPayment();
         self->intErrorTag_ = statusForValidationCode(intResponseCode(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
-            self->showAlertWithMessage(message, kAnswerAlertTag);
+            self->showAlertWithMessage(message, kAnswerAlertTag, order);
         else
-            self->handleServerErrorCode(self->intErrorTag_, kAnswerAlertTag);
+            self->handleServerErrorCode(self->intErrorTag_, kAnswerAlertTag, order);
     });
 }
 
@@ -159,28 +201,30 @@ void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int cod
     }
     if (code == ReplyCode::noNetwork) {
         intErrorTag_ = InAppStatus::other;
-        showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag);
+        showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag, concernedOrder());
         return;
     }
     intErrorTag_ = code == ReplyCode::fraudStop ? InAppStatus::fraudStop : InAppStatus::other;
-    handleServerErrorCode(code, kAnswerAlertTag);
+    handleServerErrorCode(code, kAnswerAlertTag, concernedOrder());
 }
 
 void InterAppCommunicationManager::handleMaxLoginAttempsReached() {
     intErrorTag_ = InAppStatus::passcodeLocked;
-    showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag);
+    showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag, concernedOrder());
 }
 
 void InterAppCommunicationManager::fordMessage() {
     intErrorTag_ = InAppStatus::fraudStop;
-    showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag);
+    showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag, concernedOrder());
 }
 
 // ---------------------------------------------------------------- registration
 
 void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenFlows) {
     auto payment = pendingPayment();
-    if (!payment) return;
+    // A registration already under way for it is not sent twice.
+    if (!payment || registering_ == payment) return;
+    registering_ = payment;
     shell()->showLoader();
     if (!keepOpenFlows) shell()->dismissPreviousPayment();
     AppDelegate::shared()->setIsActivitTimeOut(true);
@@ -189,19 +233,27 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
-    payment->registerInAppWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
-        if (auto self = weak.lock()) self->registerPayment(messageOf(response), response && response->isSuccess() ? ReplyCode::success : intResponseCode(response));
+    payment->registerInAppWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->registering_ == payment) self->registering_.reset();
+        self->registerPayment(payment, messageOf(response),
+                              response && response->isSuccess() ? ReplyCode::success : intResponseCode(response));
     });
 }
 
-void InterAppCommunicationManager::registerPayment(const std::string& message, int code) {
+void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment,
+                                                   const std::string& message, int code) {
     shell()->hideLoader();
+    // The registration of an order answered meanwhile shows nothing.
+    if (pendingPayment() != payment) return;
     if (code == ReplyCode::success) {
-        if (auto payment = pendingPayment(); payment && !payment->transaction->hasAmountToPay()) {
+        // No amount a bank could mean, or not the amount the merchant app asked for.
+        if (!payment->transaction->hasAmountToPay()) {
             registeredAmountRefused();
             return;
         }
-        platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
+        presentPayScreenFor(payment);
         return;
     }
     if (code == ReplyCode::transactionLimitReached) {
@@ -212,17 +264,26 @@ void InterAppCommunicationManager::registerPayment(const std::string& message, i
     transactionRegisterError(message, code);
 }
 
+void InterAppCommunicationManager::presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
+    platform::MainLoop::main().scheduleTimer(0.5, false, [weak, payment] {
+        auto self = weak.lock();
+        // The screen shows the waiting order only: one replaced meanwhile is not shown.
+        if (self && self->pendingPayment() == payment) shell()->startProcessPayment();
+    });
+}
+
 void InterAppCommunicationManager::callMerchantDetailWebService() {
     auto payment = pendingPayment();
     if (!payment) return;
     shell()->showLoader();
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
-    payment->fetchMerchantDetailWithCompletionHandler([weak](const std::shared_ptr<Response>& response) {
+    payment->fetchMerchantDetailWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
         auto self = weak.lock();
         shell()->hideLoader();
-        if (!self) return;
+        if (!self || self->pendingPayment() != payment) return;
         if (response && response->isSuccess()) {
-            platform::MainLoop::main().scheduleTimer(0.5, false, [] { shell()->startProcessPayment(); });
+            self->presentPayScreenFor(payment);
             return;
         }
         self->transactionRegisterError(messageOf(response), intResponseCode(response));
@@ -233,49 +294,50 @@ void InterAppCommunicationManager::transactionRegisterError(const std::string& m
     shell()->hideLoader();
     intErrorTag_ = statusForRegistrationCode(code);
     if (!message.empty())
-        showAlertWithMessage(message, kAnswerAlertTag);
+        showAlertWithMessage(message, kAnswerAlertTag, concernedOrder());
     else
-        handleServerErrorCode(code, kAnswerAlertTag);
+        handleServerErrorCode(code, kAnswerAlertTag, concernedOrder());
 }
 
 void InterAppCommunicationManager::registeredAmountRefused() {
-    // No amount a bank could mean: nothing is offered for payment, she is
-    // told as for a reply the app cannot use, and her tap answers the
-    // merchant app.
+    // No amount a bank could mean, or another than the one asked: nothing is
+    // offered for payment, she is told as for a reply the app cannot use,
+    // and her tap answers the merchant app.
     intErrorTag_ = InAppStatus::other;
-    showAlertWithMessage(localized("SERVER_PROCESSING_ERROR"), kAnswerAlertTag);
+    showAlertWithMessage(localized("SERVER_PROCESSING_ERROR"), kAnswerAlertTag, concernedOrder());
 }
 
-void InterAppCommunicationManager::handleServerErrorCode(int code, int tag) {
+void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, const OrderPtr& order) {
     shell()->hideLoader();
     if (code == ReplyCode::serviceDown) {
         // The merchant app is answered before the service-down screen, so it never waits for ever.
-        answerFailure(InAppStatus::other);
+        answerFailure(order, InAppStatus::other);
         AppDelegate::shared()->logoutAppDueToServerDown();
         return;
     }
     std::string text = Utils::getErrorMessage(code).value_or("");
     if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
-    showAlertWithMessage(text, tag);
+    showAlertWithMessage(text, tag, order);
 }
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
+    const auto order = concernedOrder();
     intErrorTag_ = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
     const bool logsOut =
         code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere || code == ReplyCode::serviceDown;
     if (!message.empty()) {
-        showAlertWithMessage(message, kAnswerAlertTag);
+        showAlertWithMessage(message, kAnswerAlertTag, order);
     } else if (!logsOut) {
         std::string text = Utils::getErrorMessage(code).value_or("");
         if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
-        showAlertWithMessage(text, kAnswerAlertTag);
+        showAlertWithMessage(text, kAnswerAlertTag, order);
     } else {
         // The logout shows no alert whose dismissal would answer, so the
         // merchant app is answered now rather than left waiting for ever.
-        answerFailure(intErrorTag_);
+        answerFailure(order, intErrorTag_);
     }
     if (code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere) {
-        shell()->makeExternalPaymentNil();
+        dropPendingPayment();
         AppDelegate::shared()->logoutAppDueToOtherDevice(code == ReplyCode::loggedOnElsewhere);
     } else if (code == ReplyCode::serviceDown) {
         AppDelegate::shared()->logoutAppDueToServerDown();
@@ -285,55 +347,92 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
 // ---------------------------------------------------------------- answering
 
 void InterAppCommunicationManager::handleInAppTransactionTimeout() {
+    const auto order = pendingOrder();
     // Once she has tapped Pay the bank decides: its outcome is the answer.
-    if (atBank_) return;
-    answerFailure(InAppStatus::timeLimit);
+    if (!order || order->atBank) return;
+    answerFailure(order, InAppStatus::timeLimit);
 }
 
-void InterAppCommunicationManager::paymentSentToBank() {
-    atBank_ = true;
-    shell()->invalidateTimer();
+void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    const auto order = orderOf(payment);
+    if (!order) return;
+    order->atBank = true;
+    if (payment == pendingPayment()) shell()->invalidateTimer();
 }
 
 void InterAppCommunicationManager::paymentReplaced() {
-    if (!pendingPayment()) return;
-    answerFailure(atBank_ ? InAppStatus::timeLimit : InAppStatus::other);
+    const auto order = pendingOrder();
+    if (!order) return;
+    answerFailure(order, order->atBank ? InAppStatus::timeLimit : InAppStatus::other);
 }
 
-void InterAppCommunicationManager::answerFailure(int status) {
-    openFallbackUrlWithStatusIsSuccess(false, "", InAppStatus::text(status));
+void InterAppCommunicationManager::pendingPaymentDropped() {
+    const auto order = pendingOrder();
+    // At the bank, the bank's outcome answers it when it comes; an alert
+    // about it answers it when it goes.
+    if (!order || order->atBank || order == alertOrder_) return;
+    answerFailure(order, InAppStatus::other);
 }
 
-void InterAppCommunicationManager::paymentCompletedWithSuccess(bool success, const std::string& message,
+void InterAppCommunicationManager::bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
+                                                      const std::shared_ptr<Response>& response) {
+    const auto order = orderOf(payment);
+    if (!order) return;
+    if (response && response->isSuccess()) {
+        answer(order, true, InAppStatus::text(InAppStatus::paid));
+        return;
+    }
+    const auto info = response ? response->responseInfo() : nullptr;
+    const int status = UnknownPaymentOutcome::isUnknown(info)                     ? InAppStatus::timeLimit
+                       : intResponseCode(response) == ReplyCode::fraudStop ? InAppStatus::fraudStop
+                                                                                  : InAppStatus::failed;
+    answerFailure(order, status);
+}
+
+void InterAppCommunicationManager::answerFailure(OrderPtr order, int status) {
+    answer(std::move(order), false, InAppStatus::text(status));
+}
+
+void InterAppCommunicationManager::paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment,
+                                                               bool success, const std::string&,
                                                                const std::string& code) {
     intErrorTag_ = kNoErrorTag;
-    openFallbackUrlWithStatusIsSuccess(success, message, success ? InAppStatus::text(InAppStatus::paid) : code);
+    answer(orderOf(payment), success, success ? InAppStatus::text(InAppStatus::paid) : code);
 }
 
 void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
                                                                       const std::string& inAppErrorCode) {
+    answer(concernedOrder(), success, inAppErrorCode);
+}
+
+void InterAppCommunicationManager::answer(OrderPtr order, bool success, const std::string& status) {
     intErrorTag_ = kNoErrorTag;
-    // One answer per request: a merchant app told an outcome is never told another.
-    if (answered_) {
-        shell()->hideLoader();
-        return;
-    }
-    answered_ = true;
     shell()->hideLoader();
-    shell()->invalidateTimer();
-    if (!success) shell()->makeExternalPaymentNil();
+    // One answer per order: a merchant app told an outcome is never told another.
+    if (!order || order->answered) return;
+    order->answered = true;
+    std::erase(open_, order);
+    if (alertOrder_ == order) alertOrder_.reset();
+    // The waiting payment goes with its answer; another order's stays.
+    if (order->payment && order->payment == pendingPayment()) {
+        shell()->invalidateTimer();
+        dropPendingPayment();
+    }
+    auto& told = order->request;
     // A payment at the bank whose outcome never came back is not called failed
     // in the answer's text either: it may have gone through.
-    const bool outcomeUnknown = !success && atBank_ && inAppErrorCode == InAppStatus::text(InAppStatus::timeLimit);
-    request().errorMessageString =
-        success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")
-        : outcomeUnknown ? UnknownPaymentOutcome::message()
-                         : localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
-    const std::string answer = request().getFallbackUrlWithIsSuccessStatus(success, inAppErrorCode);
-    if (!answer.empty())
-        if (auto app = ui::Application::shared()) app->openURL(answer);
-    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
-    if (held_) {
+    const bool outcomeUnknown = !success && order->atBank && status == InAppStatus::text(InAppStatus::timeLimit);
+    told.errorMessageString = success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")
+                              : outcomeUnknown ? UnknownPaymentOutcome::message()
+                                               : localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+    if (success && order->payment) told.transactionIdString = order->payment->transaction->kestoTransactionId;
+    // The shared request keeps what was last told, as before.
+    request().errorMessageString = told.errorMessageString;
+    request().transactionIdString = told.transactionIdString;
+    const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
+    if (!url.empty())
+        if (auto app = ui::Application::shared()) app->openURL(url);
+    if (held_ && !anyAtBank()) {
         // The pay screen shows the outcome and leaves it first; a second later
         // the waiting request opens in its place.
         std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
@@ -357,8 +456,9 @@ void InterAppCommunicationManager::openHeldRequest() {
     }
 }
 
-void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag) {
+void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order) {
     shell()->hideLoader();
+    alertOrder_ = order;
     auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), message,
                                      std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
                                      localized("OK"), {});
@@ -370,7 +470,12 @@ void InterAppCommunicationManager::showAlertWithMessage(const std::string& messa
 void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
     if (alert.tag() != kAnswerAlertTag) return;
     if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
-    answerFailure(intErrorTag_);
+    answerFailure(alertOrder_, intErrorTag_ != kNoErrorTag ? intErrorTag_ : InAppStatus::other);
+}
+
+void InterAppCommunicationManager::didDismissWithButtonIndex(ui::AlertView& alert, int) {
+    if (alert.tag() != kAnswerAlertTag || !alertOrder_) return;
+    answerFailure(alertOrder_, intErrorTag_ != kNoErrorTag ? intErrorTag_ : InAppStatus::other);
 }
 
 }  // namespace kesto

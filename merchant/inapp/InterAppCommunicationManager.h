@@ -8,19 +8,24 @@
 // through InterAppCoordinator; the pay screen answers through
 // InAppPaymentAnswer.
 //
+// Each request is an order of its own: the values its URL carried (fallback
+// URL, order id, amount, merchant serial) and the payment made for it are
+// kept together, and its answer is built from them, whatever URL came since.
 // Every failure that ends the payment answers the merchant app (999 when
 // nothing more precise applies), so the merchant app never waits for ever;
-// and each request is answered once: what would answer it again (a refused
-// payment's later tap, a time limit after the answer) sends nothing. Once the
-// customer has tapped Pay, the time limit no longer ends the payment: the
-// answer follows the bank's outcome; and a second merchant app's request
-// that arrives meanwhile waits until that answer is sent (she sees the first
-// outcome), then opens.
+// and each order is answered once: what would answer it again (a refused
+// payment's later tap, a time limit after the answer) sends nothing. Whatever
+// drops the waiting payment (another order, the watch's log-on request, a
+// logout) answers its order first: 999 before Pay. Once the customer has
+// tapped Pay, neither the time limit nor a drop ends the order: the answer
+// follows the bank's outcome; and a second merchant app's request that
+// arrives meanwhile waits until that answer is sent, then opens.
 //
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/road/Response.h"
 #include "backend/session/SessionHost.h"
@@ -65,16 +70,21 @@ public:
     void setIntErrorTag(int tag) override { intErrorTag_ = tag; }
     void transactionRegisterError(const std::string& message, int code) override;
     void registeredAmountRefused() override;
-    void paymentCompletedWithSuccess(bool success, const std::string& message, const std::string& code) override;
-    void setTransactionIdString(const std::string& transactionId) override;
-    void paymentSentToBank() override;
+    void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
+                                     const std::string& message, const std::string& code) override;
+    void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
+                            const std::shared_ptr<Response>& response) override;
     // Answered 401 (no outcome in time) when the payment is already at the
     // bank, else 999.
     void paymentReplaced() override;
+    void pendingPaymentDropped() override;
 
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    // An alert that goes without her tap (a logout, another URL) answers too.
+    void didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
-    // The request's texts for the merchant calls.
+    // The waiting order's texts for the merchant calls.
     InAppPaymentRequestTexts requestTexts() const override;
     // The pending in-app payment, if any.
     std::shared_ptr<P2BTransactionBMO> pendingPayment() const;
@@ -85,25 +95,53 @@ public:
     static int statusForValidationCode(int code);
 
 private:
-    bool movebackToInappApplicationForInactiveProfile();
-    void initilizeExternalPayment();
-    void registerPayment(const std::string& message, int code);
+    // One merchant app's request: the values its URL carried, the payment
+    // made for it (none for a request refused at once), and what it has been
+    // told.
+    struct Order {
+        InAppPaymentProcessManager request;
+        std::shared_ptr<P2BTransactionBMO> payment;
+        bool answered = false;
+        // She tapped Pay: only the bank's outcome answers it.
+        bool atBank = false;
+    };
+    using OrderPtr = std::shared_ptr<Order>;
+
+    bool movebackToInappApplicationForInactiveProfile(const OrderPtr& order);
+    void initilizeExternalPayment(const OrderPtr& order);
+    void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
     void callMerchantDetailWebService();
-    void handleServerErrorCode(int code, int tag);
-    void showAlertWithMessage(const std::string& message, int tag);
-    void answerFailure(int status);
-    // She tapped Pay for the current request and its app is not answered yet.
-    bool atBankUnanswered() const;
+    void handleServerErrorCode(int code, int tag, const OrderPtr& order);
+    void showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order);
+    // Presents the pay screen half a second on, if `payment` still waits then.
+    void presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment);
+    // The open order of `payment`, or of the waiting payment; none when answered.
+    OrderPtr orderOf(const std::shared_ptr<P2BTransactionBMO>& payment) const;
+    OrderPtr pendingOrder() const { return orderOf(pendingPayment()); }
+    // The waiting order, else the latest request.
+    OrderPtr concernedOrder() const;
+    // Sends `order` its answer, once; it drops the waiting payment when it is
+    // the order's.
+    void answer(OrderPtr order, bool success, const std::string& status);
+    void answerFailure(OrderPtr order, int status);
+    // Drops the waiting payment without answering: its answer follows.
+    static void dropPendingPayment();
+    // An order she tapped Pay for is still waiting for the bank.
+    bool anyAtBank() const;
     // The request that waited for the one at the bank: read and resumed now.
     void openHeldRequest();
 
     int intErrorTag_ = kNoErrorTag;
-    // The current request has had its answer.
-    bool answered_ = false;
-    // She tapped Pay for the current request.
-    bool atBank_ = false;
+    // Every order with a payment not answered yet (one, or two when one at
+    // the bank lost its payment to a logout), and the latest request.
+    std::vector<OrderPtr> open_;
+    OrderPtr latest_;
+    // The payment whose registration is on its way.
+    std::shared_ptr<P2BTransactionBMO> registering_;
+    // The order the coordinator's alert answers.
+    OrderPtr alertOrder_;
     // A merchant app's request (its URL and source application) that came
-    // while the current one was at the bank.
+    // while an order was at the bank.
     struct HeldRequest {
         std::string url;
         std::string appIdentifier;

@@ -154,8 +154,16 @@ void P2BTransactionBMO::loadTransactionHistoryForSalesUnitId(const std::string& 
 
 void P2BTransactionBMO::loadTransactionHistoryDetailsWithCompletionHandler(ResponseCompletion completion) {
     transaction->orderId.clear();
-    newHandler()->fetchTransactionHistoryDetailsForTransactionId(orNil(transaction->kestoTransactionId),
-                                                                 std::move(completion));
+    // The receipt of a payment made: a reply whose amount does not read
+    // leaves the amount she paid (as her list or her payment held it).
+    const std::string paid = transaction->amount;
+    auto self = shared_from_this();
+    newHandler()->fetchTransactionHistoryDetailsForTransactionId(
+        orNil(transaction->kestoTransactionId),
+        [self, paid, completion = std::move(completion)](const std::shared_ptr<Response>& response) {
+            if (self->transaction->amount.empty()) self->transaction->amount = paid;
+            if (completion) completion(response);
+        });
 }
 
 void P2BTransactionBMO::rejectRequestForTransactionId(const std::string& transactionId,
@@ -196,9 +204,21 @@ void P2BTransactionBMO::processPaymentForEcomAndPushNotificationForHandler(
                                                                  std::move(completion));
 }
 
+ResponseCompletion P2BTransactionBMO::keepingAmountAsked(ResponseCompletion completion) {
+    const std::string asked = transaction->amount;
+    // The handler holds this object until the reply, so the block may too.
+    auto self = shared_from_this();
+    return [self, asked, completion = std::move(completion)](const std::shared_ptr<Response>& response) {
+        // Nothing asked (no amount held before the call): nothing to hold it against.
+        if (!asked.empty() && !P2BTransactionInfo::sameAmount(self->transaction->amount, asked))
+            self->transaction->amount.clear();
+        if (completion) completion(response);
+    };
+}
+
 void P2BTransactionBMO::registerP2BWithCompletionHandler(ResponseCompletion completion) {
     newHandler()->registerP2BForSalesUnitId(orNil(merchant->saleUnitId), orNil(merchant->serialNumber), orNil(transaction->amount),
-                                            std::move(completion));
+                                            keepingAmountAsked(std::move(completion)));
 }
 
 void P2BTransactionBMO::initiateCheckOutWithCompletionHandler(ResponseCompletion completion) {
@@ -207,7 +227,7 @@ void P2BTransactionBMO::initiateCheckOutWithCompletionHandler(ResponseCompletion
 }
 
 void P2BTransactionBMO::registerInAppWithCompletionHandler(ResponseCompletion completion) {
-    newHandler()->registerInAppForSalesUnitNumber(orNil(merchant->serialNumber), std::move(completion));
+    newHandler()->registerInAppForSalesUnitNumber(orNil(merchant->serialNumber), keepingAmountAsked(std::move(completion)));
 }
 
 void P2BTransactionBMO::processInAppForTransactionId(const std::string& transactionId,

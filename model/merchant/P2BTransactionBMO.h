@@ -74,7 +74,8 @@ public:
 
     void loadTransactionHistoryForSalesUnitId(const std::string& saleUnitId, int fromIndex, int toIndex,
                                               ResponseCompletion completion);
-    // The reply's order id replaces any order id held before.
+    // The reply's order id replaces any order id held before; an amount in
+    // the reply that does not read leaves the amount held (the one she paid).
     void loadTransactionHistoryDetailsWithCompletionHandler(ResponseCompletion completion);
     void rejectRequestForTransactionId(const std::string& transactionId, ResponseCompletion completion);
     void approveRequestForTransactionId(const std::string& requestId, ResponseCompletion completion);
@@ -85,6 +86,10 @@ public:
     void authenticateRequestFor3DSecureStatus(bool passed, ResponseCompletion completion);
     void processPaymentForEcomAndPushNotificationForHandler(const std::shared_ptr<TransactionDataAccess>& handler,
                                                             bool passed, ResponseCompletion completion);
+    // The two registrations (at a till, for a merchant app) offer the bank's
+    // amount only when it is the amount asked (the transaction's amount when
+    // the call is sent): a reply that gives another amount leaves the
+    // payment with no amount to pay, which no road pays.
     void registerP2BWithCompletionHandler(ResponseCompletion completion);
     void initiateCheckOutWithCompletionHandler(ResponseCompletion completion);
     void registerInAppWithCompletionHandler(ResponseCompletion completion);
@@ -107,6 +112,9 @@ public:
 
 private:
     std::shared_ptr<TransactionDataAccess> newHandler();
+    // `completion`, after the registration's amount was held against the
+    // amount asked now.
+    ResponseCompletion keepingAmountAsked(ResponseCompletion completion);
 };
 
 }  // namespace kesto

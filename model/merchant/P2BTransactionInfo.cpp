@@ -1,5 +1,7 @@
 #include "model/merchant/P2BTransactionInfo.h"
 
+#include <algorithm>
+
 #include "backend/merchant/MerchantReplyFields.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DataKey.h"
@@ -26,7 +28,25 @@ std::string replyDateRedated(const std::string& replyDate, const char* format) {
 // or the text of one (a flag, a list, "NaN", "12abc").
 platform::Decimal oereOf(const Value& value) {
     if (value.isFlag() || (!value.isNumber() && !value.isText())) return platform::Decimal::notANumber();
-    return platform::Decimal::fromString(F::text(value));
+    const std::string text = F::text(value);
+    // A text is read only as the decimal digits of a number of øre: "1e3"
+    // or "150,00" is no amount in øre.
+    if (value.isText() && (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return platform::Decimal::notANumber();
+    return platform::Decimal::fromString(text);
+}
+
+// A display form's amount in kroner ("150,00" and "150.00" alike); NaN for
+// anything else.
+platform::Decimal kronerOf(const std::string& shown) {
+    std::string text;
+    for (char c : shown) {
+        if (c == ' ') continue;
+        text.push_back(c == ',' ? '.' : c);
+    }
+    const bool plain = !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return plain ? platform::Decimal::fromString(text) : platform::Decimal::notANumber();
 }
 
 // A log entry's amount in minor units as its display form; "" when it is not
@@ -47,6 +67,12 @@ std::string P2BTransactionInfo::amountToPay(const Value& value) {
     // Shown from its whole digits, however it was written ("15000", 15000,
     // "1.5e4").
     return payable ? ServiceValueConverter::convertOerAmountToDecimal(oere.toFixedString(0)) : std::string();
+}
+
+bool P2BTransactionInfo::sameAmount(const std::string& shown, const std::string& asked) {
+    const platform::Decimal a = kronerOf(shown);
+    const platform::Decimal b = kronerOf(asked);
+    return !a.isNaN() && !b.isNaN() && a == b;
 }
 
 void SubTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {

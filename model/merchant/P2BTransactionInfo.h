@@ -72,13 +72,17 @@ public:
 
     // The display form of a reply's amount that may be offered for payment:
     // a whole, positive number of øre no larger than kLargestAmountToPay, as
-    // a number or as its text. "" for anything else (not a number, "NaN", a
-    // fraction of an øre, 0, a negative or larger amount, a flag, a list), so
-    // that no road shows it with Pay. Every road that offers a payment reads
-    // its amount through here.
+    // a number or as its decimal digits. "" for anything else (not a number,
+    // "NaN", a text in another notation such as "1e3", a fraction of an øre,
+    // 0, a negative or larger amount, a flag, a list), so that no road shows
+    // it with Pay. Every road that offers a payment reads its amount through
+    // here.
     static std::string amountToPay(const platform::Value& value);
     // An amount to pay was read (from a reply or a merchant app's request).
     bool hasAmountToPay() const { return !amount.empty(); }
+    // Two display forms ("150", "150,00", "150.5") name the same amount;
+    // false when either is empty or no amount.
+    static bool sameAmount(const std::string& shown, const std::string& asked);
 
     // Display form of the minor units: "123,45"; "" when the reply's amount
     // is no amount to pay (see amountToPay), which no screen pays.

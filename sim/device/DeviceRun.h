@@ -15,12 +15,14 @@
 
 #include "platform/ui/LifecycleDriver.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -473,7 +475,20 @@ private:
     // The hotel's app asks again; the bank registers each payment with an
     // amount no bank could mean (refused, the hotel's app answered 999) and
     // then with 15000 øre as text and as a number (paid, answered 100).
-    bool inAppRegisteredAmounts();
+    // `mismatched`: the bank registers 150 kr as 10 kr, "1e3" øre and
+    // 999 999,99 kr instead (refused, answered 999), then as 150 kr (paid).
+    bool inAppRegisteredAmounts(bool mismatched = false);
+    // OrderJourneys.cpp: orders that meet on the phone.
+    // What the bank recorded as paid for `order`: how many payments, and their øre.
+    std::pair<int, int64_t> paidForOrder(const std::string& order);
+    // The confirm-and-pay screen at rest with Pay, showing `order`.
+    bool orderPayScreenAtRest(const std::string& order);
+    // Two orders from the hotel's app before she pays: the first is answered
+    // 999, the second shown and paid.
+    bool twoOrdersBeforePay();
+    // The watch asks her to log on while the hotel's order is on the pay
+    // screen (or, `afterPay`, at the bank).
+    bool watchLogOnDuringOrder(bool afterPay);
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
     // Tells the due list's rows as drawn and the Purchases tab's badge.

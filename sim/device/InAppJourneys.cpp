@@ -3,6 +3,8 @@
 // merchant validated, lets the customer log on, registers the payment and
 // shows it on the confirm-and-pay screen; whatever happens, the merchant app
 // is answered through its fallback URL, which the transcript shows decoded.
+#include <algorithm>
+
 #include "sim/device/DeviceRun.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
@@ -29,13 +31,7 @@ namespace {
 
 std::string paymentUrl(const std::string& amount) { return hotelPaymentUrl(amount); }
 
-// The answers the merchant app received, decoded.
-std::vector<std::string> answers() {
-    std::vector<std::string> found;
-    for (const auto& url : ui::Application::shared()->openedURLs())
-        if (auto answer = merchantAnswer(url, kHotelFallback)) found.push_back(*answer);
-    return found;
-}
+std::vector<std::string> answers() { return hotelAnswers(); }
 
 // Whether the bank answered her last log-on as one from a phone new to it.
 bool fromNewPhone(const BackendDouble& backend) {
@@ -55,6 +51,19 @@ std::string hotelPaymentUrl(const std::string& amount) {
     return "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=" + amount +
            "&orderID=A1&merchantSerialNumber=400101&fallbackURL=bryggen%3A%2F%2Fpayment-done"
            "&message=Rom%20412&data=xyz";
+}
+
+std::string hotelOrderUrl(const std::string& amount, const std::string& order) {
+    std::string url = hotelPaymentUrl(amount);
+    url.replace(url.find("orderID=A1"), 10, "orderID=" + order);
+    return url;
+}
+
+std::vector<std::string> hotelAnswers() {
+    std::vector<std::string> found;
+    for (const auto& url : ui::Application::shared()->openedURLs())
+        if (auto answer = merchantAnswer(url, kHotelFallback)) found.push_back(*answer);
+    return found;
 }
 
 std::optional<std::string> merchantAnswer(const std::string& opened, const std::string& fallback) {
@@ -445,7 +454,7 @@ bool DeviceRun::inAppEnded(InAppCase which) {
 
 namespace kesto::sim {
 
-bool DeviceRun::inAppRegisteredAmounts() {
+bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
     // The hotel's app asks again, each time for 150 kr with an order of its
     // own; the bank registers it but gives the amount (in øre) as below.
     struct Ask {
@@ -453,12 +462,23 @@ bool DeviceRun::inAppRegisteredAmounts() {
         platform::Value amount;
         bool pays;
     };
-    const std::vector<Ask> asks = {
+    const std::vector<Ask> unreadable = {
         {"-150", platform::Value(-150), false},          {"0", platform::Value(0), false},
         {"1.5", platform::Value(1.5), false},            {"1e30", platform::Value(1e30), false},
         {"\"NaN\"", platform::Value("NaN"), false},      {"the text \"15000\"", platform::Value("15000"), true},
         {"the number 15000", platform::Value(15000), true},
     };
+    // Amounts a bank could mean, but not the one the hotel asked for.
+    const std::vector<Ask> others = {
+        {"1000", platform::Value(1000), false},
+        {"the text \"1e3\"", platform::Value("1e3"), false},
+        {"99999999", platform::Value(99999999), false},
+        {"the number 15000", platform::Value(15000), true},
+    };
+    const std::vector<Ask>& asks = mismatched ? others : unreadable;
+    // Played on its own, the journey starts with her PIN screen.
+    if (mismatched && !launchReturningUser()) return false;
+    const size_t answeredBefore = answers().size();
     const std::string noteTitle = appText("ALERT_WORD_TEXT");
     const std::string refusal = appText("SERVER_PROCESSING_ERROR");
     const std::string pay = appText("PAY_BUTTON_TEXT");
@@ -472,8 +492,7 @@ bool DeviceRun::inAppRegisteredAmounts() {
         fault.once = true;
         fault.setFields = {{"result/transactionInfo/amount", ask.amount}};
         backend_->setFault(kInAppRegisterPath, fault);
-        std::string url = paymentUrl("15000");
-        url.replace(url.find("orderID=A1"), 10, "orderID=" + order);
+        const std::string url = hotelOrderUrl("15000", order);
         const size_t before = answers().size();
         note("the bank will register the hotel's next payment but give its amount as " + ask.told);
         note("the hotel's app opens " + url);
@@ -541,8 +560,9 @@ bool DeviceRun::inAppRegisteredAmounts() {
     const size_t answered = answers().size();
     note("the bank was asked to pay " + std::to_string(processCalls) + " times and recorded " + std::to_string(paid) +
          " of the hotel's payments; the hotel's app was answered " + std::to_string(answered) + " times");
-    // The first answer was the invalid request's; then one for each order.
-    return processCalls == 2 && paid == 2 && answered == 1 + asks.size();
+    // One answer for each order.
+    const int pays = static_cast<int>(std::count_if(asks.begin(), asks.end(), [](const Ask& ask) { return ask.pays; }));
+    return processCalls == pays && paid == pays && answered == answeredBefore + asks.size();
 }
 
 }  // namespace kesto::sim

@@ -144,6 +144,10 @@ std::string hotelPaymentUrl(const std::string& amount);
 // The answer in `opened` when it is the merchant's fallback URL `fallback`,
 // decoded; nullopt for another URL.
 std::optional<std::string> merchantAnswer(const std::string& opened, const std::string& fallback);
+// Every answer the hotel's app has received so far, decoded, in order.
+std::vector<std::string> hotelAnswers();
+// `hotelPaymentUrl(amount)` for the order `order` (instead of "A1").
+std::string hotelOrderUrl(const std::string& amount, const std::string& order);
 
 // Writes a 400 x 300 holiday photo (left half red, right half blue) as a PNG
 // to `file` (ProfileJourneys.cpp); false when it cannot.

@@ -276,6 +276,22 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "a hotel's app asks for a payment by URL; the pay screen asks for BankID and the time limit passes: the "
          "hotel's app is told, and nothing of the pay screen stays over the home tab (simulated time)",
          [](Run& run) { return run.inApp(InAppCase::timeoutBankId); }, true},
+        {"inapp-amount-mismatch",
+         "the bank registers the hotel's 150 kr as 10 kr, as \"1e3\" øre and as 999 999,99 kr: nothing is offered, "
+         "she is told and the hotel's app answered 999 once each; registered as 150 kr it is paid",
+         [](Run& run) { return run.inAppRegisteredAmounts(true); }},
+        {"inapp-two-orders",
+         "the hotel's app opens the app for order W1 (300 kr), then for W2 (400 kr), before she is back: W1 is "
+         "answered 999 once, W2 is shown with its own amount and paid, and only W2 is told paid",
+         [](Run& run) { return run.twoOrdersBeforePay(); }},
+        {"inapp-watch-logon",
+         "the hotel's order is on the pay screen when her watch asks her to log on: the hotel's app is answered "
+         "999 once, and nothing more after she logs on again and the time limit passes",
+         [](Run& run) { return run.watchLogOnDuringOrder(false); }, true},
+        {"inapp-watch-logon-after-pay",
+         "she taps Pay on the hotel's order and her watch asks her to log on while the bank works: the bank pays "
+         "and the hotel's app is told status=100 once",
+         [](Run& run) { return run.watchLogOnDuringOrder(true); }, true},
         {"purchases",
          "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
          "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "

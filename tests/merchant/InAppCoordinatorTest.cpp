@@ -20,6 +20,8 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ShellServices.h"
+#include "tests/support/TestTexts.h"
 #include "sim/server/World.h"
 #include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/NavigationController.h"
@@ -120,23 +122,25 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
          "?status=999&"},
         {"a push button replaces a payment at the bank",
          [&](auto&) {
-             coordinator()->paymentSentToBank();
+             coordinator()->paymentSentToBank(coordinator()->pendingPayment());
              kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
                  push, "ACCEPT_ACTION", "P2B");
          },
          "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message()},
         {"the limit passes at the bank; the bank's outcome answers",
          [](auto&) {
-             coordinator()->paymentSentToBank();
+             const auto payment = coordinator()->pendingPayment();
+             coordinator()->paymentSentToBank(payment);
              coordinator()->handleInAppTransactionTimeout();
-             coordinator()->setTransactionIdString("KT-1");
-             coordinator()->paymentCompletedWithSuccess(true, "", "100");
+             payment->transaction->kestoTransactionId = "KT-1";
+             coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
          },
          "?status=100&transactionId=KT-1"},
         {"a refused payment's later answers send nothing",
          [](auto&) {
-             coordinator()->paymentCompletedWithSuccess(false, "", "403");
-             coordinator()->paymentCompletedWithSuccess(true, "", "100");
+             const auto payment = coordinator()->pendingPayment();
+             coordinator()->paymentCompletedWithSuccess(payment, false, "", "403");
+             coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
              coordinator()->handleInAppTransactionTimeout();
          },
          "?status=403&"},
@@ -292,6 +296,92 @@ TEST_F(InAppAtTheBankTest, TheTimeLimitTakesThePayScreensQuestionWithIt) {
     EXPECT_EQ(got[0].rfind("?status=401", 0), 0u) << got[0];
     EXPECT_EQ(payScreen(), nullptr) << "the pay screen goes";
     EXPECT_FALSE(ui::testing::frontmostAlert()) << "its question stays: " << ui::testing::frontmostAlert()->message;
+}
+
+// A link that is no sale (another order, another app's fallback) comes while
+// A1 is on its pay screen; it is refused and answered on its own fallback.
+// She then pays A1: A1's own app is told, for A1, with the bank's id.
+TEST_F(InAppAtTheBankTest, TheAnswerGoesToTheOrderThePaymentBelongsTo) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    kesto::AppDelegate::shared()->openURL(
+        "kesto://inapp?version=1&action=inAppReserveX&appID=other-app&amount=99900&orderID=Z9"
+        "&merchantSerialNumber=400101&fallbackURL=other%3A%2F%2Fback",
+        "test.kesto.other");
+    settle();
+    ASSERT_TRUE(ui::testing::answerAlert(0)) << "the refusal's note";
+    settle();
+    EXPECT_TRUE(answers().empty()) << "A1 is not answered by another's refusal: " << ::testing::PrintToString(answers());
+    ASSERT_EQ(payScreen(), screen);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=100&transactionId=" + screen->payment()->transaction->kestoTransactionId, 0), 0u)
+        << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 1);
+}
+
+// The watch asks her to log on while A1 waits: on its pay screen, the order
+// is answered 999 at once and never again (the time limit passing
+// included); at the bank, the bank's outcome answers it once,
+// though its pay screen is gone.
+TEST_F(InAppAtTheBankTest, TheWatchsLogOnRequestAnswersTheWaitingOrder) {
+    for (const bool afterPay : {false, true}) {
+        SCOPED_TRACE(afterPay ? "after Pay" : "before Pay");
+        TearDown();
+        SetUp();
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
+        if (afterPay) {
+            bankTakes(3);
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+            step(1);
+        }
+        screen.reset();
+        auto watch = kesto::ShellServices::shared().watchLink;
+        ASSERT_TRUE(watch);
+        watch->showPasscodeScreenWhenapplicationLoginIwatch();
+        step(0.5);
+        EXPECT_FALSE(coordinator()->pendingPayment()) << "the waiting payment goes";
+        if (afterPay) {
+            EXPECT_TRUE(answers().empty()) << "nothing before the bank's outcome: " << ::testing::PrintToString(answers());
+            step(3);
+            settle();
+        }
+        auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(afterPay ? "?status=100&transactionId=" : "?status=999&", 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+        EXPECT_EQ(paidAtBank("A1"), afterPay ? 1 : 0);
+        step(coordinator()->inAppTransactionTimeout() + 1.0);
+        settle();
+        EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
+    }
+}
+
+// The bank registers the hotel's 150 kr as another amount: no pay screen, she
+// is told, and her tap answers the hotel's app 999, once.
+TEST_F(InAppAtTheBankTest, ARegistrationForAnotherAmountIsNotOffered) {
+    kesto::sim::BackendDouble::Fault fault;
+    fault.once = true;
+    fault.setFields = {{"result/transactionInfo/amount", platform::Value(1000)}};
+    backend->setFault("/p2bMobileWebService/v1/payment/inapp/register", fault);
+    EXPECT_FALSE(payScreenAfterLogOn()) << "no pay screen";
+    const auto alert = ui::testing::frontmostAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kesto::testing::text("SERVER_PROCESSING_ERROR"));
+    EXPECT_TRUE(answers().empty());
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    step(400);
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 0);
 }
 
 TEST_F(InAppCoordinatorTest, WithoutASourceApplicationTheCallsLeaveTheIdentifierOut) {

@@ -234,4 +234,62 @@ TEST_F(MerchantPaymentEndToEndTest, MerchantAppPaymentAndTheReceiptCalls) {
     EXPECT_EQ(history->transactionHistoryContainerArray.size(), 3u);
 }
 
+// A registration, at a till or for a merchant app, is offered for payment
+// only for the amount asked (what she typed, what the merchant app's link
+// said): the bank's reply with another amount, or one that does not read,
+// leaves no amount to pay.
+TEST_F(MerchantPaymentEndToEndTest, ARegistrationForAnotherAmountThanAskedOffersNothingToPay) {
+    env.host->inAppRequest = {"sale", "bryggen-app-1", "test.kesto.bryggen", "15000", "A1", "Rom 12"};
+    struct Case {
+        Value replied;      // the reply's amount in øre
+        std::string shown;  // "" : nothing to pay
+    } cases[] = {
+        {Value(15000), "150,00"}, {Value("15000"), "150,00"}, {Value(1000), ""},    {Value("1e3"), ""},
+        {Value(99999999), ""},    {Value(15001), ""},         {Value("NaN"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replied.describe());
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        fault.setFields = {{"result/transactionInfo/amount", c.replied}};
+        env.backend->setFault(std::string(kBase) + "payment/register", fault);
+        auto till = payment(1);
+        till->merchant->saleUnitId = "8001";
+        till->merchant->serialNumber = "10001";
+        till->transaction->amount = "150";
+        ASSERT_EQ(run([&](auto done) { till->registerP2BWithCompletionHandler(done); }).code(), "9000");
+        EXPECT_EQ(till->transaction->amount, c.shown) << "at the till";
+        EXPECT_EQ(till->transaction->hasAmountToPay(), !c.shown.empty());
+
+        env.backend->setFault(std::string(kBase) + "v1/payment/inapp/register", fault);
+        auto inApp = payment(3);
+        inApp->merchant->serialNumber = "400101";
+        inApp->transaction->amount = "150,00";
+        ASSERT_EQ(run([&](auto done) { inApp->registerInAppWithCompletionHandler(done); }).code(), "9000");
+        EXPECT_EQ(inApp->transaction->amount, c.shown) << "for the merchant app";
+    }
+}
+
+// The receipt of a payment made: a details reply whose amount does not read
+// leaves the amount she paid, never an empty or another one.
+TEST_F(MerchantPaymentEndToEndTest, AReceiptKeepsTheAmountPaidWhenTheDetailsAmountDoesNotRead) {
+    const Value unreadable[] = {Value("NaN"), Value(-150), Value(1e30), Value(100000000), Value("1e3")};
+    for (const auto& amount : unreadable) {
+        SCOPED_TRACE(amount.describe());
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        fault.setFields = {{"result/transactionInfo/amount", amount}};
+        env.backend->setFault(std::string(kBase) + "v2/merchant/transaction/details", fault);
+        auto paid = payment(3, "TX-4001");
+        paid->transaction->amount = "842,50";
+        ASSERT_EQ(run([&](auto done) { paid->loadTransactionHistoryDetailsWithCompletionHandler(done); }).code(), "9000");
+        EXPECT_EQ(paid->transaction->amount, "842,50");
+    }
+    // A reply that reads gives its own amount.
+    auto paid = payment(3, "TX-4001");
+    paid->transaction->amount = "842,50";
+    ASSERT_EQ(run([&](auto done) { paid->loadTransactionHistoryDetailsWithCompletionHandler(done); }).code(), "9000");
+    EXPECT_FALSE(paid->transaction->amount.empty());
+}
+
 }  // namespace

@@ -1,0 +1,164 @@
+// The journeys of merchant orders that meet on the phone: two orders from the
+// hotel's app before she pays, and the watch asking her to log on while an
+// order waits on the pay screen or at the bank. Each order is answered once,
+// on its own fallback URL, for what the bank did with that order.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/device/DeviceRun.h"
+#include "sim/device/JourneySupport.h"
+
+#include "platform/WatchSession.h"
+#include "platform/Value.h"
+#include "platform/ui/Application.h"
+#include "sim/server/World.h"
+
+namespace kesto::sim {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kOrderProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
+
+// The answers the hotel's app received for `order`.
+std::vector<std::string> answersFor(const std::string& order) {
+    std::vector<std::string> found;
+    for (const auto& answer : hotelAnswers())
+        if (answer.ends_with("&orderID=" + order)) found.push_back(answer);
+    return found;
+}
+
+}  // namespace
+
+// What the bank recorded as paid for `order`, in øre, and how many payments.
+std::pair<int, int64_t> DeviceRun::paidForOrder(const std::string& order) {
+    int count = 0;
+    int64_t amount = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            if (payment.orderId == order && payment.status == PaymentStatus::paid) {
+                ++count;
+                amount += payment.amount;
+            }
+    });
+    return {count, amount};
+}
+
+bool DeviceRun::orderPayScreenAtRest(const std::string& order) {
+    const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    if (!waitOnPhone("the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                   (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
+        }))
+        return false;
+    if (alertSays(lastScreen_, newPhone)) {
+        const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+        note("the app asks " + alertTold(lastScreen_));
+        if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
+    }
+    const std::string pay = appText("PAY_BUTTON_TEXT");
+    return waitOnPhone("Pay for order " + order, [&] {
+        return screenAtRest(lastScreen_) && onscreen::buttonSaying(pay) != nullptr &&
+               screenShows(lastScreen_, "label \"[^\"\\n]*: " + order + "\"");
+    });
+}
+
+bool DeviceRun::twoOrdersBeforePay() {
+    if (!logOnByTouch()) return false;
+    const std::string first = hotelOrderUrl("30000", "W1");
+    std::string second = hotelOrderUrl("40000", "W2");
+    second.replace(second.find("message=Rom%20412"), 17, "message=second");
+    note("she leaves the app; the hotel's app opens " + first + ", then " + second);
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->openURL(first, std::string(kHotelApp));
+    driver_->openURL(second, std::string(kHotelApp));
+    driver_->enterForeground();
+    driver_->becomeActive();
+    printIfChanged();
+    if (!waitOnPhone("the answer for W1", [] { return !answersFor("W1").empty(); })) return false;
+    note("the hotel's app receives " + answersFor("W1").front());
+    if (!orderPayScreenAtRest("W2")) return false;
+    const bool fourHundred = screenShows(lastScreen_, R"(label "Kr"\n\s*label "400"\n\s*label ",00"\n)");
+    const bool named = screenShows(lastScreen_, R"(label "Hotell Bryggen")");
+    note(std::string("the pay screen shows ") + (fourHundred ? "Kr 400,00" : "another amount") + " for " +
+         (named ? "Hotell Bryggen" : "no hotel's name"));
+    if (!fourHundred || !named) return false;
+    const std::string pay = appText("PAY_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+    if (!waitOnPhone("the answer for W2", [] { return !answersFor("W2").empty(); })) return false;
+    if (!waitOnPhone("nothing of the payment left", [&] {
+            return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const auto [w1Count, w1Amount] = paidForOrder("W1");
+    const auto [w2Count, w2Amount] = paidForOrder("W2");
+    note("the bank recorded " + std::to_string(w1Count) + " payment for W1 and " + std::to_string(w2Count) +
+         " for W2, of " + std::to_string(w2Amount) + " øre");
+    const auto w1 = answersFor("W1");
+    const auto w2 = answersFor("W2");
+    return hotelAnswers().size() == 2 && w1.size() == 1 && w1[0].starts_with("?status=999&") && w2.size() == 1 &&
+           w2[0].starts_with("?status=100&transactionId=") && w1Count == 0 && w2Count == 1 && w2Amount == 40000 &&
+           w1Amount == 0;
+}
+
+bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {
+    pairWatch();
+    if (!logOnByTouch()) return false;
+    if (afterPay) {
+        // The bank takes three seconds over her payment.
+        BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(3000);
+        slow.once = true;
+        backend_->setFault(kOrderProcessPath, slow);
+    }
+    const std::string url = hotelOrderUrl("33100", "K1");
+    note("she leaves the app; the hotel's app opens " + url);
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->openURL(url, std::string(kHotelApp));
+    driver_->enterForeground();
+    driver_->becomeActive();
+    printIfChanged();
+    if (!orderPayScreenAtRest("K1")) return false;
+    if (afterPay) {
+        const std::string pay = appText("PAY_BUTTON_TEXT");
+        if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+        const std::string paying = appText("IN_APP_PAYMENT_PROCESSING_TEXT");
+        if (!waitOnPhone("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; })) return false;
+    }
+    note("the watch asks her to log on");
+    watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
+    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    if (!waitOnPhone("the PIN screen in log-on mode", [&] { return pinKeyboardUp(lastScreen_, pinTitle); })) return false;
+    if (!afterPay) {
+        if (!waitOnPhone("the answer for K1", [] { return !answersFor("K1").empty(); })) return false;
+    } else {
+        // The bank's outcome comes while she is on the PIN screen.
+        if (!waitOnPhone("the bank's outcome for K1", [&] { return paidForOrder("K1").first == 1; })) return false;
+        if (!waitOnPhone("the answer for K1", [] { return !answersFor("K1").empty(); })) return false;
+    }
+    note("she logs on again with her PIN");
+    typePasscode("1357", "her PIN");
+    if (!waitOnPhone("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
+        return false;
+    // Whatever follows (the hotel's time limit included), the order is told once.
+    movePhoneClock(400);
+    printIfChanged();
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const auto [count, amount] = paidForOrder("K1");
+    note("the bank recorded " + std::to_string(count) + " payment for K1" +
+         (count ? " of " + std::to_string(amount) + " øre" : std::string()));
+    const auto told = answersFor("K1");
+    if (hotelAnswers().size() != 1 || told.size() != 1) return false;
+    if (!afterPay) return told[0].starts_with("?status=999&") && count == 0;
+    return told[0].starts_with("?status=100&transactionId=") && count == 1 && amount == 33100;
+}
+
+}  // namespace kesto::sim
