@@ -122,6 +122,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
             accountNumberText_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
             accountNumberText_->setTextColor(ui::Color::rgb(41, 133, 141));
             accountNumberText_->setKeyboardType(ui::KeyboardType::NumberPad);
+            accountNumberText_->setTextContentType(ui::TextContentType::AccountNumber);
             accountNumberText_->setClearButtonMode(ui::TextFieldViewMode::Always);
             accountNumberText_->setAutocorrectionType(1);
             accountNumberText_->setDelegate(sharedAs<ui::TextFieldDelegate>());

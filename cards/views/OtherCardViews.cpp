@@ -125,6 +125,7 @@ CardDetailsTableViewCell::CardDetailsTableViewCell(const std::string& reuseIdent
     txtFieldNumber_->setFont(ui::Font::named("FedraSansAltPro-Light", 14));
     txtFieldNumber_->setPlaceholder("Enter Number");
     txtFieldNumber_->setAutocorrectionType(1);  // off
+    txtFieldNumber_->setTextContentType(ui::TextContentType::CardNumber);
     txtFieldNumber_->setTag(isNumber ? 1 : 2);
     contentView()->addSubview(txtFieldNumber_);
 }

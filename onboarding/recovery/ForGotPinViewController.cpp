@@ -182,6 +182,7 @@ std::shared_ptr<TextFieldCustomCell> ForGotPinViewController::makeCardRow() {
     auto field = row->txtInputFields();
     field->setPlaceholder(cardDigits::groupedInFours(objCard_->strCardNumber.value_or("")));
     field->setKeyboardType(ui::KeyboardType::NumberPad);
+    field->setTextContentType(ui::TextContentType::CardNumber);
     field->setAutocorrectionType(1);
     field->setTag(kCardFieldTag);
     field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedAs<ForGotPinViewController>()));

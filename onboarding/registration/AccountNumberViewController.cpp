@@ -61,6 +61,7 @@ void AccountNumberViewController::viewDidLoad() {
     const double width = root->frame().size.width;
     txtAccountNumber_ = std::make_shared<UITextFieldDiabledCP>();
     txtAccountNumber_->setKeyboardType(ui::KeyboardType::NumberPad);
+    txtAccountNumber_->setTextContentType(ui::TextContentType::AccountNumber);
     txtAccountNumber_->setClearButtonMode(ui::TextFieldViewMode::Never);
     txtAccountNumber_->setAutocorrectionType(1);
     txtAccountNumber_->setPlaceholder(localized("7777.66.55555"));

@@ -91,6 +91,7 @@ void CustomerIdentificationViewController::makeForm() {
         field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(delegate));
         const bool digits = row == identityRow || row == mobileRow;
         field->setKeyboardType(digits ? ui::KeyboardType::NumberPad : ui::KeyboardType::Default);
+        if (row == identityRow) field->setTextContentType(ui::TextContentType::IdentityNumber);
         if (row == firstNameRow) field->setAutocapitalizationType(kAutocapitalizeWords);
         field->setEnabled(row == identityRow);
         fields_[row] = field;

@@ -93,11 +93,14 @@ public:
     void setAutocorrectionType(int a) { autocorrectionType_ = a; }
     int autocapitalizationType() const override { return autocapitalizationType_; }
     void setAutocapitalizationType(int a) { autocapitalizationType_ = a; }
-    bool isSecureTextEntry() const { return secure_; }
+    bool isSecureTextEntry() const override { return secure_; }
     void setSecureTextEntry(bool s) {
         secure_ = s;
         setNeedsDisplay();
     }
+    // Said by the screen; nothing drawn or done depends on it.
+    TextContentType textContentType() const override { return contentType_; }
+    void setTextContentType(TextContentType t) { contentType_ = t; }
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(TextFieldViewMode m);
     // The clear button while it is shown (null otherwise).
@@ -176,6 +179,7 @@ private:
     int autocorrectionType_ = 0;
     int autocapitalizationType_ = 0;
     bool secure_ = false;
+    TextContentType contentType_ = TextContentType::Unspecified;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     int borderStyle_ = 0;
     std::shared_ptr<View> leftView_;

@@ -1,13 +1,10 @@
 #include "sim/device/SecretInput.h"
 
-#include "platform/Resources.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
-#include <array>
 #include <cctype>
 #include <memory>
 #include <utility>
@@ -19,27 +16,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The titles of the rows whose field takes a number she keeps to herself:
-// her identity number, her card's digits, her account number.
-constexpr std::array kSecretCaptions{"IDENTITY_NUMBER_TEXT", "NUMBER_TEXT", "Account_Number_Title"};
-
-bool isSecretCaption(const std::string& text) {
-    if (text.empty()) return false;
-    for (const char* key : kSecretCaptions)
-        if (platform::Resources::main().text(key) == text) return true;
-    return false;
-}
-
-// Whether a label under `view` (the field's own subviews left out) reads a
-// secret's caption.
-bool captionedSecret(const ui::View& view, const ui::View& field) {
-    if (&view == &field) return false;
-    if (auto label = dynamic_cast<const ui::Label*>(&view); label && isSecretCaption(label->text())) return true;
-    for (const auto& sub : view.subviews())
-        if (captionedSecret(*sub, field)) return true;
-    return false;
-}
-
 void secretFieldsUnder(const std::shared_ptr<ui::View>& view, std::vector<const ui::TextField*>& into) {
     if (auto field = dynamic_cast<const ui::TextField*>(view.get()); field && isSecretInput(*field))
         into.push_back(field);
@@ -49,21 +25,8 @@ void secretFieldsUnder(const std::shared_ptr<ui::View>& view, std::vector<const 
 }  // namespace
 
 bool isSecretInput(const ui::View& view) {
-    auto field = dynamic_cast<const ui::TextField*>(&view);
-    if (!field) return false;
-    if (field->isSecureTextEntry()) return true;
-    // The field's own title at its left edge, or the caption beside it in
-    // the row it stands in.
-    if (auto title = std::dynamic_pointer_cast<const ui::Label>(field->leftView()); title && isSecretCaption(title->text()))
-        return true;
-    std::shared_ptr<ui::View> row = field->superview();
-    for (auto up = row; up; up = up->superview()) {
-        if (dynamic_cast<ui::TableViewCell*>(up.get())) {
-            row = up;
-            break;
-        }
-    }
-    return row && captionedSecret(*row, *field);
+    auto input = dynamic_cast<const ui::TextInput*>(&view);
+    return input && (input->isSecureTextEntry() || ui::holdsPrivateNumber(input->textContentType()));
 }
 
 bool typingASecret() {

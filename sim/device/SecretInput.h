@@ -1,12 +1,12 @@
 #pragma once
 // What she keeps to herself as she types it: her PIN, the SMS code, and the
-// identity, card and account numbers. Which inputs hold such a secret is
-// decided here once, from what the screen shows of the input (a secure entry;
-// a field whose row is captioned as an identity, card or account number), and
-// everything that tells what is on the screen or what she did (the
-// transcript's screens and narration, the browser page's state, a fault on
-// the error stream) shows such an input's letters and digits as stars, its
-// grouping kept, and tells a key typed into it without naming the key.
+// identity, card and account numbers. An input says itself whether it holds
+// such a secret (a secure entry, or a field the screen marked as holding one
+// of those numbers); no caption decides. Everything that tells what is on the
+// screen or what she did (the transcript's screens and narration, the
+// browser page's state, a fault on the error stream) asks here, shows such an
+// input's letters and digits as stars, its grouping kept, and tells a key
+// typed into it without naming the key.
 // Main thread only.
 #include <string>
 
@@ -17,9 +17,9 @@ class TextField;
 
 namespace kesto::sim {
 
-// Whether what is typed into `view` is a secret: a secure entry (the PIN
-// screens' hidden field, the SMS code), or a text field in a row captioned
-// with the identity number's, the card's or the account number's title.
+// Whether what is typed into `view` is a secret: an input that is a secure
+// entry (the PIN screens' hidden field, the SMS code) or holds, as its
+// screen says, her identity number, card digits or account number.
 bool isSecretInput(const platform::ui::View& view);
 
 // Whether the input being edited now (the first responder) is a secret.

@@ -17,6 +17,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -99,6 +101,8 @@ TEST_F(OtherCardViewsTest, NumberRowTagsItsFieldByName) {
         CardDetailsTableViewCell row("cell", {{0, 0}, {320, 44}}, c.name, "VISA");
         EXPECT_EQ(row.txtFieldNumber()->tag(), c.tag) << c.name;
         EXPECT_EQ(row.txtFieldNumber()->placeholder(), "Enter Number");
+        // Both the number and its security code are her card's digits.
+        EXPECT_EQ(row.txtFieldNumber()->textContentType(), ui::TextContentType::CardNumber) << c.name;
         EXPECT_EQ(row.lblFieldName()->text(), c.name);
     }
 }

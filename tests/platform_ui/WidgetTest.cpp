@@ -1,17 +1,21 @@
 // Tab badges, web-view navigation decisions, animations on the virtual clock,
-// text entry through delegates, a text field's clear button, and the
-// navigation bar.
+// text entry through delegates, a text field's clear button, what a field
+// holds, and the navigation bar.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextDump.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -256,6 +260,56 @@ TEST(TextFieldTest, AFingerOnTheClearButtonAsksTheDelegateAndEmptiesTheField) {
     EXPECT_FALSE(f.field->shownClearButton());
     EXPECT_FALSE(f.discDrawn());
     EXPECT_TRUE(f.field->isFirstResponder());
+}
+
+// What a field holds is said for those who tell the screen; the field draws,
+// dumps, types and clears the same whatever it holds. The same form drawn
+// as a secure entry shows that the pictures compared would tell a field
+// that masked its digits.
+TEST(TextFieldTest, WhatAFieldHoldsChangesNothingItDrawsOrDoes) {
+    struct Seen {
+        std::vector<uint8_t> pixels;
+        std::string dump;
+        std::string typed;
+        KeyboardType keyboard = KeyboardType::Default;
+        bool cleared = false;
+    };
+    auto seen = [](std::optional<TextContentType> holds, bool secure) {
+        UiTestEnvironment env;
+        ClearForm f;
+        f.field->setKeyboardType(KeyboardType::NumberPad);
+        f.field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+        if (holds) f.field->setTextContentType(*holds);
+        f.field->setSecureTextEntry(secure);
+        Seen out;
+        EXPECT_TRUE(testing::typeText(f.field, "1503.27.48217"));
+        out.typed = f.field->text();
+        out.keyboard = f.field->keyboardType();
+        auto picture = renderApplication(1);
+        if (picture) out.pixels = picture->pixels();
+        out.dump = TextDump::ofApplication();
+        out.cleared = f.field->clear() && f.field->text().empty();
+        EXPECT_EQ(f.field->textContentType(), holds.value_or(TextContentType::Unspecified));
+        return out;
+    };
+    const Seen plain = seen(std::nullopt, false);
+    ASSERT_FALSE(plain.pixels.empty());
+    EXPECT_EQ(plain.typed, "1503.27.48217");
+    EXPECT_NE(plain.dump.find("field \"1503.27.48217\" (editing)"), std::string::npos) << plain.dump;
+    for (auto holds : {TextContentType::Unspecified, TextContentType::IdentityNumber, TextContentType::CardNumber,
+                       TextContentType::AccountNumber}) {
+        SCOPED_TRACE(static_cast<int>(holds));
+        const Seen marked = seen(holds, false);
+        EXPECT_TRUE(marked.pixels == plain.pixels);
+        EXPECT_EQ(marked.dump, plain.dump);
+        EXPECT_EQ(marked.typed, plain.typed);
+        EXPECT_EQ(marked.keyboard, KeyboardType::NumberPad);
+        EXPECT_TRUE(marked.cleared);
+        EXPECT_EQ(holdsPrivateNumber(holds), holds != TextContentType::Unspecified);
+    }
+    const Seen secure = seen(std::nullopt, true);
+    EXPECT_FALSE(secure.pixels == plain.pixels);
+    EXPECT_NE(secure.dump, plain.dump);
 }
 
 TEST(NavigationBarTest, TheBarShowsTheTopScreensItemsAndABackButton) {
