@@ -513,7 +513,8 @@ void Explorer::deleteProfile() {
     }
     if (!tapControl(kHeaderPhoto, "her photo in the header")) return;
     pass(1);
-    const auto row = onscreen::rowShowing(onscreen::frontList(), appText("DELETE_PROFILE_HEADING_BUTTON"));
+    const std::string label = appText("DELETE_PROFILE_HEADING_BUTTON");
+    const auto row = run_->scrollListTo(label) ? onscreen::rowShowing(onscreen::frontList(), label) : nullptr;
     if (!row) {
         log("  no row reads Delete profile");
         return;
@@ -531,6 +532,7 @@ void Explorer::step() {
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
     const auto pay = running ? onscreen::buttonSaying(appText("PAY_BUTTON_TEXT")) : nullptr;
     const bool payShown = pay && takesAFingerNow(pay);
+    const bool homeInFront = running && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
     struct Choice {
         int weight;
@@ -550,8 +552,8 @@ void Explorer::step() {
         {running ? 9 : 0, &Explorer::watchRequest},
         {10, &Explorer::bankFault},
         {running ? 7 : 0, &Explorer::moveClock},
-        {running ? 3 : 0, &Explorer::logOut},
-        {running ? 2 : 0, &Explorer::deleteProfile},
+        {homeInFront ? 4 : 0, &Explorer::logOut},
+        {homeInFront ? 4 : 0, &Explorer::deleteProfile},
     };
     int total = 0;
     for (const auto& choice : choices) total += choice.weight;
@@ -638,6 +640,7 @@ void Explorer::observe() {
             const auto& message = received[watchRead_].message;
             const std::string kind = platform::watchMessageKind(message);
             if (watchWiped_) history_.afterDeletion.push_back({"watch", message, step_});
+            else rememberHerKey(message);
             if (kind == "clearAllData" && !watchWiped_) {
                 watchWiped_ = true;
                 if (!history_.deletedAt) history_.deletedAt = step_;
@@ -645,9 +648,12 @@ void Explorer::observe() {
             history_.outputs.push_back({describeWatchMessage(message), step_});
         }
         const auto replies = watch->phoneReplies();
-        for (; repliesRead_ < replies.size(); ++repliesRead_)
+        for (; repliesRead_ < replies.size(); ++repliesRead_) {
             if (history_.deletedAt && *history_.deletedAt < step_)
                 history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
+            else
+                rememberHerKey(replies[repliesRead_]);
+        }
     }
     if (auto& collector = run_->collector_) {
         const auto events = collector->received();
@@ -665,6 +671,15 @@ void Explorer::observe() {
         history_.outcomesDrawn.push_back({false, step_});
     history_.outputs.push_back({dump, step_});
     log("  screens: " + ui::TextDump::describeChain());
+}
+
+void Explorer::rememberHerKey(const Value& message) {
+    // The channel key the phone gave the watch while her profile was there is hers.
+    const Value* key = message.find("DHKey");
+    const std::string* text = key ? key->asText() : nullptr;
+    if (text && !text->empty() &&
+        std::find(history_.herTokens.begin(), history_.herTokens.end(), *text) == history_.herTokens.end())
+        history_.herTokens.push_back(*text);
 }
 
 void Explorer::checkStores() {

@@ -98,6 +98,7 @@ private:
     void observe();
     void check();
     void checkStores();
+    void rememberHerKey(const platform::Value& message);
     void log(const std::string& line);
     std::string screen() const;
     bool appRunning() const;

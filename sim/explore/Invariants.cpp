@@ -1,5 +1,7 @@
 #include "sim/explore/Invariants.h"
 
+#include "sim/device/JourneySupport.h"
+
 #include <algorithm>
 #include <map>
 #include <regex>
@@ -159,11 +161,11 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
     if (!history.deletedAt) return;
     for (const auto& sent : history.afterDeletion) {
         if (!carriesHerData(sent.message, history.herNumber, history.herTokens)) continue;
-        std::string kind;
-        if (const auto* type = sent.message.find("dataType"); type && type->asText()) kind = " (" + *type->asText() + ")";
+        // The watch's message as the transcripts tell it, its secrets left out.
+        const std::string kind = sent.to == "watch" ? ": " + describeWatchMessage(sent.message) : "";
         found.add("her data after deletion",
-                  "after the watch was told to clear its data (step " + std::to_string(*history.deletedAt) +
-                      "), the " + sent.to + " received something of hers" + kind,
+                  "after her profile was deleted (step " + std::to_string(*history.deletedAt) + "), the " + sent.to +
+                      " received something of hers" + kind,
                   sent.step);
     }
 }
@@ -185,8 +187,10 @@ bool carriesHerData(const platform::Value& value, const std::string& number, con
     }
     for (const auto& element : value.elements())
         if (carriesHerData(element, number, tokens)) return true;
-    static const char* const kHers[] = {"DHKey", "NotificationToken", "MobileNumber", "mobileNumber",
-                                        "tokenID", "token",             "profileImage", "ProfileImage"};
+    // Her number and photo by name (after a deletion no one else's are on
+    // the phone); a key or token only by its value (a channel agreed after
+    // the deletion is no one's).
+    static const char* const kHers[] = {"MobileNumber", "mobileNumber", "profileImage", "ProfileImage"};
     for (const auto& [key, entry] : value.entries()) {
         const bool named = std::find(std::begin(kHers), std::end(kHers), key) != std::end(kHers);
         if (named && !entry.isNull() && !entry.describe().empty()) return true;

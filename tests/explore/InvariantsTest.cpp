@@ -133,6 +133,21 @@ INSTANTIATE_TEST_SUITE_P(
                       12});
              },
              "her data after deletion"},
+        // The channel key she had, without her number.
+        Case{"watchGetsHerOldKeyAfterTheWipe",
+             [](ExploredHistory& h) {
+                 h.herTokens.push_back("S0VZLTE=");
+                 h.afterDeletion.push_back(
+                     {"watch", platform::Value::object({{"dataType", "DHKey"}, {"DHKey", "S0VZLTE="}}), 12});
+             },
+             "her data after deletion"},
+        // A channel agreed after the deletion is no one's.
+        Case{"watchGetsANewKeyAfterTheWipe",
+             [](ExploredHistory& h) {
+                 h.afterDeletion.push_back(
+                     {"watch", platform::Value::object({{"dataType", "DHKey"}, {"DHKey", "TkVXLTI="}, {"MobileNumber", ""}}), 12});
+             },
+             nullptr},
         Case{"bankGetsHerTokenAfterTheWipe",
              [](ExploredHistory& h) {
                  h.afterDeletion.push_back(
