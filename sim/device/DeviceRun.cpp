@@ -18,6 +18,7 @@
 #include <stdlib.h>
 
 #include "sim/server/CountingTransport.h"
+#include "sim/server/InProcessTransport.h"
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
@@ -169,7 +170,7 @@ bool DeviceRun::startEnvironment() {
     // the clock), and so does the browser page, whose clock she moves on.
     AppEnvironment::Options environment;
     const auto* journey = journeyNamed(options_.scenario);
-    environment.virtualClock = options_.browser || (journey && journey->virtualClock);
+    environment.virtualClock = options_.answersOnPhoneTime || options_.browser || (journey && journey->virtualClock);
     // The phone's own clock shows today, virtual or not; only its pace differs.
     environment.virtualClockStart =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + clockAhead_;
@@ -209,7 +210,10 @@ bool DeviceRun::connectApp() {
     // Her requests' time-outs count on the clock the double's late answers count on.
     config.timeoutClock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
     // Counted, so that the run moves the phone's clock only once no request is under way.
-    bankTransport_ = std::make_shared<CountingTransport>(std::make_shared<platform::CurlTransport>(config));
+    std::shared_ptr<platform::UrlTransport> road;
+    if (options_.answersOnPhoneTime) road = std::make_shared<InProcessTransport>(backend_);
+    else road = std::make_shared<platform::CurlTransport>(config);
+    bankTransport_ = std::make_shared<CountingTransport>(road);
     ConnectionUtility::setTransport(bankTransport_);
     Utils::setRestServicePort(server_->port());
     // The analytics library posts from its own thread and waits for the answer
@@ -631,6 +635,8 @@ bool DeviceRun::networkOff() {
 }
 
 bool DeviceRun::bankCallsAtRest() const {
+    // Answers on the phone's main loop come at their moment of its clock.
+    if (options_.answersOnPhoneTime) return true;
     const int underWay = bankTransport_ ? bankTransport_->underWay() : 0;
     return server_->requestsInProgress() == 0 && underWay <= server_->answersHeldBack();
 }
