@@ -9,6 +9,7 @@
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/road/BaseBO.h"
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
 #include "shell/MerchantServices.h"
@@ -214,6 +215,7 @@ void InitiatePaymentViewController::designScreen() {
         textviewMessage_->setText(transaction().strMessage.value_or(""));
         updateTransactionAmount();
         if (objSeletedUser_->paymentType == 3) getSurchargeFeeBeforePayment();
+        isLookingUpMember_ = true;
         showLoader();
         objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
             std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
@@ -233,6 +235,7 @@ bool InitiatePaymentViewController::isSettlement() const {
 }
 
 void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
+    isLookingUpMember_ = false;
     hideLoader();
     objSeletedUser_->callBackP2pUser.reset();
     takeKeyboard(2);
@@ -254,6 +257,12 @@ void InitiatePaymentViewController::updateTransactionAmount() {
 
 void InitiatePaymentViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
+    // The screen that opened this one may take the loader away as it goes
+    // (the group screen does). While the member is looked up the loader
+    // stays over Next: a registration would take the person's one request
+    // over, the lookup's answer would never come and her message would never
+    // get the keyboard.
+    if (isLookingUpMember_) showLoader();
     getUserLimitsDetail();
     layoutMessageArea();
     showKeyBoard();
@@ -637,6 +646,7 @@ void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
 }
 
 void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    if (tag == ServiceTag::searchP2PProfile) isLookingUpMember_ = false;
     if (code == ReplyCode::unreadableReply) {
         // A reply that cannot be read (a fee that is no amount among them)
         // stops the payment here with the server-error alert.

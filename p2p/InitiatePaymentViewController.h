@@ -202,6 +202,8 @@ private:
     int keyBoardShowType_ = 3;
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
+    // A settlement's member is being looked up (the loader is up for it).
+    bool isLookingUpMember_ = false;
 
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<platform::ui::View> viewAmount_;

@@ -370,6 +370,9 @@ private:
     bool sendChatMessage(const std::string& text);
     bool groups();
     bool groupSettle();
+    // The amount screen a settlement line opened: her message box, holding
+    // the line's message ("`messageKey` #`group`"), edited over the keyboard.
+    bool settlementMessageEdited(const char* messageKey, const std::string& group);
     bool groupEarlySettle();
     bool groupChatRemoved();
     // Expenses and group settings (ExpenseJourneys.cpp).
