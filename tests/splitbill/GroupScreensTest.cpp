@@ -16,6 +16,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ShellScreens.h"
 #include "shell/ViewUtilities.h"
 #include "splitbill/screens/ChatMesageView.h"
 #include "splitbill/screens/MessageCellTableViewCell.h"
@@ -596,6 +597,25 @@ TEST_F(GroupScreenCallsTest, TheChatBarStandsOnTheKeyboardOnlyWhileSheTypes) {
     panel->tapGestureClcik();
     ui::Keyboard::hide();
     EXPECT_EQ(barInWindow(), atRest);
+}
+
+TEST_F(GroupScreenCallsTest, HidingTheKeyboardWithoutAWordPutsTheChatBackAsTheLogoutAsksIt) {
+    namespace ui = platform::ui;
+    auto screen = openGroupScreen();
+    auto panel = screen->chatMesageSlite();
+    const ui::Rect panelAtRest = panel->frame();
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(ui::Keyboard::frameOfHeight(236));
+    ASSERT_NE(panel->frame(), panelAtRest) << "the chat stands on the keyboard while she types";
+    // The logout and the idle time-out ask the screen on top through the
+    // shell's keyboard hiding, with no argument.
+    auto* hiding = dynamic_cast<kesto::KeyboardHiding*>(screen.get());
+    ASSERT_NE(hiding, nullptr);
+    hiding->hideKeyBoard();
+    EXPECT_EQ(panel->frame(), panelAtRest) << "the chat is back under the pivots";
+    // The flag is set: a keyboard frame change no longer moves the chat.
+    ui::Keyboard::show(ui::Keyboard::frameOfHeight(300));
+    EXPECT_EQ(panel->frame(), panelAtRest);
 }
 
 // Every view drawn under `root`, depth first.
