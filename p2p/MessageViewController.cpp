@@ -39,6 +39,8 @@ const ui::Color kDark = ui::Color::rgb(51, 51, 51);
 const ui::Color kDisabledGrey = ui::Color::rgb(170, 170, 170);
 constexpr double kHeaderHeight = 70;
 constexpr double kInputMinHeight = 14;
+// The box grows with its text while the text's height is below this.
+constexpr double kMaxMessageContent = 80;
 // How far the person's name starts in from its label's left edge.
 constexpr double kNameIndent = 2;
 
@@ -421,14 +423,11 @@ void MessageViewController::textViewDidEndEditing(ui::TextView& textView) {
 }
 
 void MessageViewController::updateFrameOfMessage(const ui::TextView* textView) {
+    // The box's content counts one line at least (the measure the amount
+    // screen and the group chat use), so an emptied box keeps a line's height;
+    // from 80 points on the box keeps its height and its text scrolls.
     double height = kInputMinHeight;
-    if (textView) {
-        const double content = Utils::getSizeOftheString(textView->text(), textView->font(),
-                                                         ui::Size{textView->frame().width(), 10000})
-                                   .height +
-                               16;
-        height = std::min(content, 80.0) + kInputMinHeight;
-    }
+    if (textView) height = std::min(Utils::contentHeightOfTextView(*textView), kMaxMessageContent) + kInputMinHeight;
     auto frame = viewSendMessage_->frame();
     const double bottom = frame.y() + frame.height();
     viewSendMessage_->setFrame(ui::Rect{frame.x(), bottom - height, frame.width(), height});
