@@ -347,11 +347,14 @@ void InitiatePaymentViewController::keyboardDidChangeFrameNotification(const pla
 
 void InitiatePaymentViewController::updateFrameOfMessage(ui::TextView& box) {
     const double content = Utils::contentHeightOfTextView(box);
-    // From 80 points on the box keeps the height it reached and its text scrolls.
-    if (content >= kMaxMessageContent) return;
-    box.setFrame({box.frame().origin, {box.frame().width(), content + 10}});
-    layoutMessageArea();
-    checkScrollSendAndrequestMoney();
+    // From 80 points on the box keeps the height it reached and scrolls its
+    // text to the line she types on.
+    if (content < kMaxMessageContent) {
+        box.setFrame({box.frame().origin, {box.frame().width(), content + 10}});
+        layoutMessageArea();
+        checkScrollSendAndrequestMoney();
+    }
+    Utils::scrollToCaretLine(box);
 }
 
 void InitiatePaymentViewController::textViewDidChange(ui::TextView& box) { updateFrameOfMessage(box); }

@@ -432,6 +432,7 @@ void MessageViewController::updateFrameOfMessage(const ui::TextView* textView) {
     const double bottom = frame.y() + frame.height();
     viewSendMessage_->setFrame(ui::Rect{frame.x(), bottom - height, frame.width(), height});
     standTableOnInputBar();
+    if (textView) Utils::scrollToCaretLine(*textViwMessage_);
 }
 
 void MessageViewController::standTableOnInputBar() {

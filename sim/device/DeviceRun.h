@@ -235,6 +235,10 @@ private:
     // up again until the card line stands above the keyboard, taps it, sees
     // her payment cards and comes back with Cancel (SendMoneyJourney.cpp).
     bool reachTheCardLine();
+    // On the amount screen, her message typed: she adds six lines, past the
+    // box's largest height, sees the line she types on drawn whole inside the
+    // box, and deletes them again (SendMoneyJourney.cpp).
+    bool typeALongMessage();
     // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the
@@ -610,6 +614,8 @@ private:
     bool timesOut_ = false;
     // On the amount screen she reaches the card line before Next.
     bool reachesCardLine_ = false;
+    // On the amount screen her message grows past the box's largest height.
+    bool typesLongMessage_ = false;
     // The log-on checks the unread badges (the conversation journey).
     bool checkBadges_ = false;
     // The customer's watch, when the scenario gives her one.

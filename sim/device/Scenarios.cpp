@@ -122,10 +122,11 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "first try fails)",
          [](Run& run) { return run.groupCreate(); }},
         {"send-money",
-         "she pays 100 kr: the amount (the card line reached above the keyboard and her cards looked at), the "
-         "preview and the payment",
+         "she pays 100 kr: the amount (a long message scrolled in its box, the card line reached above the "
+         "keyboard and her cards looked at), the preview and the payment",
          [](Run& run) {
              run.reachesCardLine_ = true;
+             run.typesLongMessage_ = true;
              return run.sendMoney(1, "100", "OK");
          }},
         {"send-money-3d-secure", "she pays 6 000 kr through the card issuer's 3-D Secure page",
