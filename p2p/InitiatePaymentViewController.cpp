@@ -149,8 +149,14 @@ void InitiatePaymentViewController::designScreen() {
     imgUser_->layer().cornerRadius = 25;
     imgUser_->layer().borderWidth = 1.5;
     imgUser_->layer().borderColor = ui::Color::lightGray();
+    // The screen's texts in the faces the app's other screens give the same
+    // texts: the name in the medium face, the number and her message in the
+    // light one (as the conversation's header and the preview's bubble), the
+    // fee and the card line in the book face (as the preview's lines).
     lblName_ = line(80, 22);
+    lblName_->setFont(ui::Font::named("FedraSansStd-Medium", 18));
     lblMobileNumber_ = line(104, 18);
+    lblMobileNumber_->setFont(ui::Font::named("FedraSansStd-Light", 14));
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
     txtFiledPrice_->setFont(ui::Font::named("FedraSansStd-Light", 25));
@@ -165,6 +171,7 @@ void InitiatePaymentViewController::designScreen() {
     // line at its foot (layoutMessageArea places them under the box).
     auto message = SZTextView::make(ui::Rect{{15, kMessageBoxTop}, {290, kMessageBoxHeight}});
     message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
+    message->setFont(ui::Font::named("FedraSansStd-Light", 14));
     textviewMessage_ = message;
     // The box shows where her message goes: a thin frame with rounded corners
     // (a layer's border is black unless the screen gives it a colour).
@@ -174,6 +181,7 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(0, 18);
+    lblSurchargefee_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     lblSurchargefee_->setHidden(true);
     baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 0}, {290, 28}});
     baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
@@ -186,6 +194,7 @@ void InitiatePaymentViewController::designScreen() {
     imgArrow_->setImage(ui::Image::named("arrow"));
     baseViewForAccountLabel_->addSubview(imgArrow_);
     accountCardInfo_ = line(0, 20);
+    accountCardInfo_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              textviewMessage_, lblSurchargefee_, baseViewForAccountLabel_, accountCardInfo_})

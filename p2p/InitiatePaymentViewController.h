@@ -162,6 +162,7 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& imgArrow() const { return imgArrow_; }
     const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
+    const std::shared_ptr<platform::ui::Label>& lblMobileNumber() const { return lblMobileNumber_; }
     const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_.get(); }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
