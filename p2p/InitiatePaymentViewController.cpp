@@ -9,6 +9,7 @@
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/p2p/P2pPaymentType.h"
 #include "backend/road/BaseBO.h"
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
@@ -74,27 +75,16 @@ P2pTransactionHistory& InitiatePaymentViewController::transaction() {
     return *objSeletedUser_->objP2pTransactionHistory;
 }
 
-bool InitiatePaymentViewController::hasLockedAmount() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 3 || type == 4 || type == 5;
-}
+int InitiatePaymentViewController::paymentType() const { return objSeletedUser_ ? objSeletedUser_->paymentType : 0; }
 
-bool InitiatePaymentViewController::sendsMoney() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 1 || type == 3 || type == 5;
-}
-
-bool InitiatePaymentViewController::showsPayingCard() const { return transactionProcess_ != nullptr || sendsMoney(); }
-
-bool InitiatePaymentViewController::opensPayoutAccount() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 2 || type == 4;
+bool InitiatePaymentViewController::showsPayingCard() const {
+    return transactionProcess_ != nullptr || isPayingKind(paymentType());
 }
 
 void InitiatePaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     isNextButtonClick_ = false;
-    keyBoardShowType_ = 3;
+    keyBoardShowType_ = kKeyboardOnNone;
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain));
     navigationItem().leftBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::cancelButtonClicked);
@@ -107,15 +97,15 @@ void InitiatePaymentViewController::viewDidLoad() {
         title = "SEND_MONEY_TEXT";
     } else if (objSeletedUser_) {
         switch (objSeletedUser_->paymentType) {
-            case 1:
-            case 2:
+            case P2pPaymentType::sendMoney:
+            case P2pPaymentType::requestMoney:
                 // Nothing an opener preset survives for a new payment or request.
                 objSeletedUser_->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
-                title = objSeletedUser_->paymentType == 1 ? "SEND_MONEY_TEXT" : "REQUEST_MONEY_TEXT";
+                title = objSeletedUser_->paymentType == P2pPaymentType::sendMoney ? "SEND_MONEY_TEXT" : "REQUEST_MONEY_TEXT";
                 break;
-            case 3: title = "SEND_MONEY_TEXT"; break;
-            case 4: title = "REQUEST_MONEY_TEXT"; break;
-            case 5: title = "ACCEPT_AND_SEND_TITLE"; break;
+            case P2pPaymentType::settlementSend: title = "SEND_MONEY_TEXT"; break;
+            case P2pPaymentType::settlementRequest: title = "REQUEST_MONEY_TEXT"; break;
+            case P2pPaymentType::payRequest: title = "ACCEPT_AND_SEND_TITLE"; break;
             default: break;
         }
         transaction();
@@ -213,7 +203,7 @@ void InitiatePaymentViewController::designScreen() {
             imgUser_->getImagefromCache(merchant.merchantImage.logoUrl, 2);
         else
             imgUser_->setImage(ui::Image::named("icnbusinessmain"));
-        takeKeyboard(1);
+        takeKeyboard(kKeyboardOnAmount);
         return;
     }
     if (!objSeletedUser_) return;
@@ -223,19 +213,19 @@ void InitiatePaymentViewController::designScreen() {
         // looked up before the customer goes on.
         textviewMessage_->setText(transaction().strMessage.value_or(""));
         updateTransactionAmount();
-        if (objSeletedUser_->paymentType == 3) getSurchargeFeeBeforePayment();
+        if (objSeletedUser_->paymentType == P2pPaymentType::settlementSend) getSurchargeFeeBeforePayment();
         isLookingUpMember_ = true;
         showLoader();
         objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
             std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
         objSeletedUser_->validateKestoUser();
-    } else if (hasLockedAmount()) {
+    } else if (hasOpenersAmount(paymentType())) {
         // The amount is the opener's: shown, locked, and its fee asked for at once.
         updateTransactionAmount();
-        if (sendsMoney()) getSurchargeFeeBeforePayment();
-        takeKeyboard(2);
+        if (isPayingKind(paymentType())) getSurchargeFeeBeforePayment();
+        takeKeyboard(kKeyboardOnMessage);
     } else {
-        takeKeyboard(1);
+        takeKeyboard(kKeyboardOnAmount);
     }
 }
 
@@ -247,7 +237,7 @@ void InitiatePaymentViewController::completionValidateKestoUser(const std::share
     isLookingUpMember_ = false;
     hideLoader();
     objSeletedUser_->callBackP2pUser.reset();
-    takeKeyboard(2);
+    takeKeyboard(kKeyboardOnMessage);
     updateUserInfo();
 }
 
@@ -292,13 +282,13 @@ void InitiatePaymentViewController::takeKeyboard(int type) {
 }
 
 void InitiatePaymentViewController::showKeyBoard() {
-    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->becomeFirstResponder();
-    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->becomeFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnAmount && txtFiledPrice_) txtFiledPrice_->becomeFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnMessage && textviewMessage_) textviewMessage_->becomeFirstResponder();
 }
 
 void InitiatePaymentViewController::hideKeyBoard() {
-    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->resignFirstResponder();
-    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->resignFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnAmount && txtFiledPrice_) txtFiledPrice_->resignFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnMessage && textviewMessage_) textviewMessage_->resignFirstResponder();
     movetoOrigin();
 }
 
@@ -385,14 +375,14 @@ bool InitiatePaymentViewController::shouldChangeCharactersInRange(ui::TextField&
 }
 
 void InitiatePaymentViewController::textFieldDidBeginEditing(ui::TextField&) {
-    keyBoardShowType_ = 1;
+    keyBoardShowType_ = kKeyboardOnAmount;
     isNextButtonClick_ = false;
 }
 
 bool InitiatePaymentViewController::validateAmount() const {
     // A locked amount is the opener's exact value; the field shows only its
     // display form ("1 200,00"), which is no amount the test can read.
-    if (hasLockedAmount() && objSeletedUser_->objP2pTransactionHistory)
+    if (hasOpenersAmount(paymentType()) && objSeletedUser_->objP2pTransactionHistory)
         return AmountEntryRules::validateAmount(objSeletedUser_->objP2pTransactionHistory->strTransactionAmount.value_or(""));
     return AmountEntryRules::validateAmount(txtFiledPrice_ ? txtFiledPrice_->text() : "");
 }
@@ -413,7 +403,7 @@ void InitiatePaymentViewController::textFieldChangeValue() {
     if (validateAmount()) {
         // Kept exactly as typed: leading zeros and the separator stay.
         transaction().strTransactionAmount = txtFiledPrice_->text();
-        if (sendsMoney()) calltimerForSurchareFee();
+        if (isPayingKind(paymentType())) calltimerForSurchareFee();
         enableNextButton();
     } else {
         disableNextButton();
@@ -424,7 +414,7 @@ void InitiatePaymentViewController::textFieldChangeValue() {
 bool InitiatePaymentViewController::textViewShouldBeginEditing(ui::TextView&) {
     if (!validateAmount()) return false;
     textviewMessage_->setTextAlignment(ui::TextAlignment::Left);
-    keyBoardShowType_ = 2;
+    keyBoardShowType_ = kKeyboardOnMessage;
     isNextButtonClick_ = false;
     return true;
 }
@@ -467,8 +457,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
         return;
     }
     if (!objSeletedUser_) return;
-    const int type = objSeletedUser_->paymentType;
-    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+    if (hasTypedAmount(objSeletedUser_->paymentType) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return;
     idleTimer_.reset();
     if (!AmountEntryRules::validateAmount(transaction().strTransactionAmount.value_or(""))) return;
@@ -497,7 +486,7 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
         cardimageView_->setImage(brand);
         cardimageView_->setFrame({cardimageView_->frame().origin, brand ? brand->size() : ui::Size{}});
         accountCardInfo_->setText(profile->strCardNumber().value_or(""));
-    } else if (opensPayoutAccount()) {
+    } else if (isRequestingKind(paymentType())) {
         cardimageView_->setImage(nullptr);
         cardimageView_->setFrame({cardimageView_->frame().origin, ui::Size{}});
         accountCardInfo_->setText(
@@ -516,7 +505,7 @@ void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
     hideKeyBoard();
     if (showsPayingCard()) {
         navigatePaymentSource();
-    } else if (opensPayoutAccount()) {
+    } else if (isRequestingKind(paymentType())) {
         navigateAccountDetail();
     }
 }
@@ -589,8 +578,7 @@ void InitiatePaymentViewController::nextButtonClick() {
     if (objSeletedUser_->checkProfileStatusBlock()) return alert("FRAUD_MESSAGE");
     if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
         return alert("MAX_LENGTH_OF_MESSAGE");
-    const int type = objSeletedUser_->paymentType;
-    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+    if (hasTypedAmount(objSeletedUser_->paymentType) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return showInvalidAmount();
     checkAmountLimitValidaton(transaction().strTransactionAmount);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "backend/p2p/P2pPaymentType.h"
+
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
@@ -518,7 +520,7 @@ void MessageViewController::acceptButtonClicked(const ui::View& button) {
     if (!selectedIndex_) return;
     auto item = blTransactionHistory_->itemAt(selectedIndex_->section, selectedIndex_->row);
     if (!item) return;
-    objSelectedUserBo_->paymentType = 5;
+    objSelectedUserBo_->paymentType = P2pPaymentType::payRequest;
     objSelectedUserBo_->objP2pTransactionHistory = item;
     if (objSelectedUserBo_->checkProfileStatusBlock()) {
         AppDelegate::shared()->customAlert("", bridge::localized("FRAUD_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"));
@@ -636,10 +638,10 @@ void MessageViewController::rightButtonClick() {
 
 void MessageViewController::tableViewDidselectIndexpath(int row) {
     if (row == 0) {
-        objSelectedUserBo_->paymentType = 1;
+        objSelectedUserBo_->paymentType = P2pPaymentType::sendMoney;
         trackWebTrendEventsWithEventDescription("MessageScreen", "Start payment", 11);
     } else {
-        objSelectedUserBo_->paymentType = 2;
+        objSelectedUserBo_->paymentType = P2pPaymentType::requestMoney;
         if (!objSelectedUserBo_->checkUserStatus()) return;
     }
     objSelectedUserBo_->objP2pTransactionHistory.reset();

@@ -9,6 +9,8 @@
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
 
+#include "backend/p2p/P2pPaymentType.h"
+
 #include <cmath>
 #include <string>
 #include "sim/device/JourneySupport.h"
@@ -56,7 +58,7 @@ platform::Value requestPush(const std::string& shownAmount) {
 
 bool DeviceRun::conversation() {
     checkBadges_ = true;
-    if (!sendMoney(1, "100", "OK")) return false;
+    if (!sendMoney(P2pPaymentType::sendMoney, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     const std::string sent = platform::Resources::main().text("MONEY_SENT_TEXT");
     // The newest bubble: the last row the conversation draws.

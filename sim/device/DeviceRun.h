@@ -239,7 +239,7 @@ private:
     // box's largest height, sees the line she types on drawn whole inside the
     // box, and deletes them again (SendMoneyJourney.cpp).
     bool typeALongMessage();
-    // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    // A paying kind pays, requestMoney asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the
     // app says the outcome is unknown and shows the conversation; the bank

@@ -8,6 +8,8 @@
 // screen's text or what the bank recorded.
 #include "sim/device/DeviceRun.h"
 
+#include "backend/p2p/P2pPaymentType.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -257,7 +259,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     std::string before;
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
     if (!logOnForPayments()) return false;
-    const bool asks = paymentType == 2;
+    const bool asks = paymentType == P2pPaymentType::requestMoney;
     std::string shownAmount;
     if (!payOrAskByTouch(asks, amount, shownAmount)) return false;
 
@@ -335,7 +337,7 @@ bool DeviceRun::sendMoneyTimeout() {
     backend_->setFault("/p2pMobileWebService/payment/makePaymentV02", late);
     timesOut_ = true;
     const size_t before = callsTo(*backend_, "/payment/makePaymentV02");
-    if (!sendMoney(1, "100", "OK")) return false;
+    if (!sendMoney(P2pPaymentType::sendMoney, "100", "OK")) return false;
     const size_t payments = callsTo(*backend_, "/payment/makePaymentV02") - before;
     note("the bank has " + std::to_string(payments) + " payment" + (payments == 1 ? "" : "s") + " from her");
     return payments == 1;
