@@ -169,6 +169,7 @@ bool DeviceRun::startEnvironment() {
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{320, 568, 2};
+    environment.readyTextEarly = true;
     try {
         environment_ = std::make_unique<AppEnvironment>(environment);
     } catch (const std::exception& problem) {
