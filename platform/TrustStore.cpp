@@ -73,16 +73,14 @@ std::shared_ptr<TrustStore> TrustStore::system() {
     return shared;
 }
 
-bool TrustStore::readBundleOnce() const {
+bool TrustStore::readBundle() const {
     if (!bundleWanted_) return false;
-    bool read = false;
-    std::call_once(bundleRead_, [&] {
+    std::call_once(bundleRead_, [this] {
         // SSL_CERT_FILE or OpenSSL's own bundle; none is an answer too.
         X509_LOOKUP* bundle = X509_STORE_add_lookup(store_, X509_LOOKUP_file());
         if (bundle == nullptr || X509_LOOKUP_load_file(bundle, nullptr, X509_FILETYPE_DEFAULT) != 1) ERR_clear_error();
-        read = true;
     });
-    return read;
+    return true;
 }
 
 TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, const std::string& host) const {
@@ -102,9 +100,10 @@ TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, con
     }
 
     // A chain not trusted by the given authorities and the machine's folder
-    // is evaluated again with the machine's bundle read.
+    // is evaluated again with the machine's bundle read (by this evaluation
+    // or by one before it, which may have read it after this one began).
     if (!verify(leaf, presented, host, evaluation) && evaluation.result == TrustResult::recoverableTrustFailure &&
-        readBundleOnce())
+        readBundle())
         verify(leaf, presented, host, evaluation);
     return evaluation;
 }

@@ -60,8 +60,9 @@ private:
     TrustStore(X509_STORE* store, bool bundleWanted) : store_(store), bundleWanted_(bundleWanted) {}
     // One evaluation against the store as it stands; true when trusted.
     bool verify(X509* leaf, STACK_OF(X509) * presented, const std::string& host, TrustEvaluation& evaluation) const;
-    // Reads the machine's bundle into the store, once; false when it was read already or is not wanted.
-    bool readBundleOnce() const;
+    // Makes sure the machine's bundle is in the store (read once, by the
+    // first to ask); false when the store does not take the machine's authorities.
+    bool readBundle() const;
 
     X509_STORE* store_;
     const bool bundleWanted_;
