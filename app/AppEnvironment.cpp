@@ -8,7 +8,10 @@
 #include "platform/LocationService.h"
 #include "platform/PhotoLibrary.h"
 
+#include <pthread.h>
+
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -44,6 +47,7 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/ui/TextSystem.h"
 #include "platform/Clock.h"
 #include "platform/FileKeychainStore.h"
 #include "platform/InMemoryKeychainStore.h"
@@ -198,6 +202,14 @@ AppEnvironment::AppEnvironment(Options options) {
     WTReachability::setProviderFactory([provider](const platform::ReachabilityTarget&) { return provider; });
     WTDCManager::setTransport(std::make_shared<NoCollectionServer>());
     ConnectionUtility::setTransport(options.transport);
+    // Last, so that nothing after it can throw with the thread running.
+    if (options.readyTextEarly) {
+        textReadying_ = std::thread([] {
+            pthread_setname_np(pthread_self(), "text-readying");
+            std::lock_guard guard(platform::ui::TextSystem::lock());
+            platform::ui::TextSystem::context();
+        });
+    }
 }
 
 size_t AppEnvironment::runUntilIdle() { return platform::MainLoop::main().runUntilIdle(); }
@@ -210,6 +222,7 @@ void AppEnvironment::endNetwork() {
 }
 
 AppEnvironment::~AppEnvironment() {
+    if (textReadying_.joinable()) textReadying_.join();
     endNetwork();
     resetProcessState();
     clock_.reset();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/DeviceInfo.h"
 #include "platform/NetworkReachability.h"
@@ -60,6 +61,11 @@ public:
         std::shared_ptr<platform::UrlTransport> transport;
         // The device's screen; nullopt: the default device's.
         std::optional<platform::DeviceInfo::Screen> screen;
+        // Readies the text system (its font set) on a thread of its own while
+        // the rest of the process starts, as a phone has its fonts before an
+        // app draws; the first text laid out waits only for what is not done.
+        // The thread is joined when the environment ends.
+        bool readyTextEarly = false;
     };
 
     AppEnvironment();
@@ -93,6 +99,7 @@ private:
     std::shared_ptr<SimulatedNetwork> network_;
     std::filesystem::path folder_;
     bool ownsFolder_ = false;
+    std::thread textReadying_;
 };
 
 }  // namespace kesto

@@ -40,11 +40,13 @@ std::shared_ptr<TrustStore> TrustStore::create(bool useSystemAuthorities,
                                                const std::vector<std::string>& extraAuthoritiesPem) {
     X509_STORE* store = X509_STORE_new();
     if (store == nullptr) return nullptr;
-    std::shared_ptr<TrustStore> trust(new TrustStore(store));
-    if (useSystemAuthorities && X509_STORE_set_default_paths(store) != 1) {
-        // A machine without a CA bundle trusts nothing of its own; that is an
-        // answer, not an error.
-        ERR_clear_error();
+    std::shared_ptr<TrustStore> trust(new TrustStore(store, useSystemAuthorities));
+    if (useSystemAuthorities) {
+        // The machine's folder (SSL_CERT_DIR or OpenSSL's own), read by
+        // subject hash when a chain asks for an issuer. A machine without one
+        // trusts nothing of its own there; that is an answer, not an error.
+        X509_LOOKUP* folder = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
+        if (folder == nullptr || X509_LOOKUP_add_dir(folder, nullptr, X509_FILETYPE_DEFAULT) != 1) ERR_clear_error();
     }
     for (const auto& pem : extraAuthoritiesPem) {
         BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
@@ -71,6 +73,16 @@ std::shared_ptr<TrustStore> TrustStore::system() {
     return shared;
 }
 
+bool TrustStore::readBundle() const {
+    if (!bundleWanted_) return false;
+    std::call_once(bundleRead_, [this] {
+        // SSL_CERT_FILE or OpenSSL's own bundle; none is an answer too.
+        X509_LOOKUP* bundle = X509_STORE_add_lookup(store_, X509_LOOKUP_file());
+        if (bundle == nullptr || X509_LOOKUP_load_file(bundle, nullptr, X509_FILETYPE_DEFAULT) != 1) ERR_clear_error();
+    });
+    return true;
+}
+
 TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, const std::string& host) const {
     TrustEvaluation evaluation;
     evaluation.result = TrustResult::otherError;
@@ -87,11 +99,22 @@ TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, con
         evaluation.chain.insert(evaluation.chain.begin(), certificateDer(leaf));
     }
 
+    // A chain not trusted by the given authorities and the machine's folder
+    // is evaluated again with the machine's bundle read (by this evaluation
+    // or by one before it, which may have read it after this one began).
+    if (!verify(leaf, presented, host, evaluation) && evaluation.result == TrustResult::recoverableTrustFailure &&
+        readBundle())
+        verify(leaf, presented, host, evaluation);
+    return evaluation;
+}
+
+bool TrustStore::verify(X509* leaf, STACK_OF(X509) * presented, const std::string& host,
+                        TrustEvaluation& evaluation) const {
     X509_STORE_CTX* context = X509_STORE_CTX_new();
     if (context == nullptr || X509_STORE_CTX_init(context, store_, leaf, presented) != 1) {
         X509_STORE_CTX_free(context);
         evaluation.failureReason = "cannot set up the evaluation";
-        return evaluation;
+        return false;
     }
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(context);
     X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
@@ -102,7 +125,8 @@ TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, con
             X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
         }
     }
-    if (X509_verify_cert(context) == 1) {
+    const bool trusted = X509_verify_cert(context) == 1;
+    if (trusted) {
         evaluation.result = TrustResult::unspecified;
         evaluation.chain.clear();
         STACK_OF(X509)* verified = X509_STORE_CTX_get0_chain(context);
@@ -115,7 +139,7 @@ TrustEvaluation TrustStore::evaluate(X509* leaf, STACK_OF(X509) * presented, con
     }
     X509_STORE_CTX_free(context);
     ERR_clear_error();
-    return evaluation;
+    return trusted;
 }
 
 TrustEvaluation TrustStore::evaluate(const std::vector<std::vector<uint8_t>>& chainDer,

@@ -4,12 +4,20 @@
 // deployment add) and the evaluation of a presented chain against it for a
 // host, answering the platform's trust result and the evaluated chain.
 //
-// A TrustStore is immutable once made and shared (shared_ptr) between the
-// transport's worker thread and whoever made it; evaluation is thread-safe.
+// The machine's authorities are looked up one by one, by the subject a chain
+// names, in the machine's folder of hashed authorities; the machine's whole
+// bundle (about 150 certificates, the larger part of a launch when it was
+// parsed up front) is read only when a chain is not trusted without it, so the
+// store trusts exactly what the folder and the bundle together trust.
+//
+// A TrustStore is shared (shared_ptr) between the transport's worker thread
+// and whoever made it; evaluation is thread-safe (the bundle is read once,
+// under a once flag, into the store, which locks itself).
 #include <openssl/x509.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,8 +57,16 @@ public:
                              const std::string& host) const;
 
 private:
-    explicit TrustStore(X509_STORE* store) : store_(store) {}
+    TrustStore(X509_STORE* store, bool bundleWanted) : store_(store), bundleWanted_(bundleWanted) {}
+    // One evaluation against the store as it stands; true when trusted.
+    bool verify(X509* leaf, STACK_OF(X509) * presented, const std::string& host, TrustEvaluation& evaluation) const;
+    // Makes sure the machine's bundle is in the store (read once, by the
+    // first to ask); false when the store does not take the machine's authorities.
+    bool readBundle() const;
+
     X509_STORE* store_;
+    const bool bundleWanted_;
+    mutable std::once_flag bundleRead_;
 };
 
 // DER bytes of a certificate (empty when it cannot be encoded).

@@ -82,11 +82,10 @@ public:
         DrawnPiece piece = placed(DrawnPiece::Kind::Picture, rect);
         if (alpha * place_.alpha >= kOpaqueEnough) {
             if (!image.pixels().empty()) {
-                piece.pixels = &image;
+                piece.ownPixels = &image;
             } else if (const auto& drawing = image.drawing()) {
-                piece.drawnPicture = drawing->picture(rect.size, static_cast<int>(std::lround(rect.size.width)),
-                                                      static_cast<int>(std::lround(rect.size.height)), tint);
-                if (piece.drawnPicture && !piece.drawnPicture->pixels().empty()) piece.pixels = piece.drawnPicture.get();
+                piece.drawing = drawing;
+                piece.tint = tint;
             }
         }
         pieces_.push_back(std::move(piece));
@@ -197,8 +196,19 @@ RecordPlace everywhereClip() {
 
 }  // namespace
 
+const Image* DrawnPiece::pixels() const {
+    if (ownPixels || !drawing) return ownPixels;
+    if (!drawn_) {
+        drawn_ = true;
+        drawnPicture_ = drawing->picture(rect.size, static_cast<int>(std::lround(rect.size.width)),
+                                         static_cast<int>(std::lround(rect.size.height)), tint);
+        if (drawnPicture_ && drawnPicture_->pixels().empty()) drawnPicture_.reset();
+    }
+    return drawnPicture_.get();
+}
+
 bool hidesWholly(const DrawnPiece& picture, const Rect& area) {
-    const Image* image = picture.pixels;
+    const Image* image = picture.pixels();
     const Rect& r = picture.rect;
     if (!image || !liesWithin(area, r)) return false;
     const int w = image->pixelWidth(), h = image->pixelHeight();

@@ -26,6 +26,7 @@
 namespace platform::ui {
 
 class Image;
+class ImageDrawing;
 class View;
 
 struct DrawnPiece {
@@ -59,9 +60,17 @@ struct DrawnPiece {
     bool ellipsized = false;
     // A picture's pixels as drawn over `rect`, when it is drawn unfaded; null
     // otherwise. A photo's are its own (valid while the views drawn are); a
-    // drawing of the app's is drawn at that size and kept here.
-    const Image* pixels = nullptr;
-    std::shared_ptr<const Image> drawnPicture;
+    // drawing of the app's is drawn at that size only when they are first
+    // asked for (only a picture in front of a text ever is: a screen's
+    // background picture is not drawn for the record at all) and kept here.
+    const Image* pixels() const;
+    const Image* ownPixels = nullptr;
+    std::shared_ptr<const ImageDrawing> drawing;
+    std::optional<Color> tint;
+
+private:
+    mutable bool drawn_ = false;
+    mutable std::shared_ptr<const Image> drawnPicture_;
 };
 
 // The pieces `view` and everything in it draw, at the view's place in its

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -19,10 +20,24 @@ namespace platform::ui::TextSystem {
 
 namespace {
 
-// Where Debian installs the font packages the build installs: the text faces
-// and the icon font the app's pictures are drawn with.
-constexpr const char* kFontFolders[] = {"/usr/share/fonts/truetype/open-sans", "/usr/share/fonts/truetype/liberation2",
-                                        "/usr/share/fonts/truetype/font-awesome"};
+// The faces text is drawn with, where Debian installs the font packages the
+// build installs: the text faces and the icon font the app's pictures are
+// drawn with. Text is always upright and of normal width, so only those faces
+// are read (reading a face costs a parse of its whole file, and the packages
+// hold 26): an italic or condensed face is never the best match, and holds no
+// character its upright sibling lacks, so leaving it out changes no glyph.
+struct FontFolder {
+    const char* folder;
+    std::initializer_list<const char*> files;
+};
+const FontFolder kFontFolders[] = {
+    {"/usr/share/fonts/truetype/open-sans",
+     {"OpenSans-Light.ttf", "OpenSans-Regular.ttf", "OpenSans-Semibold.ttf", "OpenSans-Bold.ttf"}},
+    {"/usr/share/fonts/truetype/liberation2",
+     {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSerif-Regular.ttf",
+      "LiberationSerif-Bold.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}},
+    {"/usr/share/fonts/truetype/font-awesome", {"fontawesome-webfont.ttf"}},
+};
 constexpr const char* kAppFamily = "Open Sans";
 constexpr const char* kPlatformFamily = "Liberation Sans";
 constexpr const char* kIconFamily = "FontAwesome";
@@ -67,14 +82,14 @@ void setUp(State& s) {
     // Font by font: a folder would be scanned through a cache that this
     // config does not have.
     int fonts = 0;
-    for (const char* folder : kFontFolders) {
-        std::error_code error;
+    for (const auto& [folder, files] : kFontFolders) {
         int here = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().extension() != ".ttf") continue;
-            if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(entry.path().c_str()))) ++here;
+        for (const char* file : files) {
+            const auto path = std::filesystem::path(folder) / file;
+            if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) ++here;
         }
-        if (here == 0) std::fprintf(stderr, "text: the fonts in %s are missing (scripts/lib.sh installs them)\n", folder);
+        if (here < static_cast<int>(files.size()))
+            std::fprintf(stderr, "text: fonts in %s are missing (scripts/lib.sh installs them)\n", folder);
         fonts += here;
     }
     if (fonts == 0) {

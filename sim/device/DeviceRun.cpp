@@ -177,6 +177,7 @@ bool DeviceRun::startEnvironment() {
     environment.stores = AppEnvironment::Stores::Files;
     environment.installFolder = options_.installFolder;
     environment.screen = platform::DeviceInfo::Screen{options_.screen.width, options_.screen.height, 2};
+    environment.readyTextEarly = true;
     try {
         environment_ = std::make_unique<AppEnvironment>(environment);
     } catch (const std::exception& problem) {
@@ -193,9 +194,8 @@ bool DeviceRun::startEnvironment() {
 namespace {
 
 // The phone's trust: the machine's authorities and the root that signs the
-// doubles' certificates. Reading the machine's bundle is costly, so it is read
-// once per process and shared by every transport (the app's and the analytics
-// sender's, and again after the app restarts).
+// doubles' certificates, made once per process and shared by every transport
+// (the app's and the analytics sender's, and again after the app restarts).
 std::shared_ptr<platform::TrustStore> phoneTrust() {
     static const auto trust = platform::TrustStore::create(true, {TestPki::shared().root->pem()});
     return trust;

@@ -12,14 +12,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <list>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,16 +38,115 @@ void closeConnection(int socket) {
     ::close(socket);
 }
 
-// Each request gets a worker of its own, up to PageServer::kWorkers; more
-// than that wait for the first worker free. A worker stays for the next
-// request once its own is answered. A connection with no request to read
-// holds no worker: it waits in the waiting room (one thread polling every
-// such socket) until it sends something, when it goes back to the workers,
-// or until its time is up, or until PageServer::kWaitingConnections others
-// wait and it has waited longest, when it is closed.
+// A request as the waiting room read it: the connection, its bytes (the
+// whole request, and whatever the client sent after it), and how many more
+// requests the connection may make.
+struct WholeRequest {
+    int socket = -1;
+    std::string bytes;
+    std::size_t left = 0;
+};
+
+// Where a request read so far ends.
+struct RequestEnd {
+    enum class Kind { Partial, Whole, Refused } kind = Kind::Partial;
+    std::size_t size = 0;          // of the whole request
+    const char* refusal = nullptr;  // the answer's status line when refused
+    bool waitsToContinue = false;   // its header is in and it asks to be told to send its body
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmedValue(std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+        value.remove_suffix(1);
+    return value;
+}
+
+// How much of `bytes` is the first request, read as the library reads it:
+// the header up to its empty line and, for the methods whose body the
+// library reads, as many bytes as its Content-Length says. A body of unknown
+// length (chunked, or no length) would have to be read as it comes, so it is
+// refused, as is a header or a body beyond what the page ever sends.
+RequestEnd requestEnd(const std::string& bytes) {
+    RequestEnd end;
+    const auto headerEnd = bytes.find("\r\n\r\n");
+    if (headerEnd == std::string::npos) {
+        if (bytes.size() > PageServer::kHeaderBytes) {
+            end.kind = RequestEnd::Kind::Refused;
+            end.refusal = "431 Request Header Fields Too Large";
+        }
+        return end;
+    }
+    const std::string_view header(bytes.data(), headerEnd + 2);
+    const std::string_view method = header.substr(0, header.find(' '));
+    bool chunked = false, continues = false;
+    std::optional<std::string_view> length;
+    for (std::size_t line = header.find("\r\n") + 2; line < header.size();) {
+        const std::size_t next = header.find("\r\n", line);
+        const std::string_view field = header.substr(line, next - line);
+        line = next + 2;
+        const std::size_t colon = field.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = field.substr(0, colon), value = trimmedValue(field.substr(colon + 1));
+        if (sameName(name, "Content-Length") && !length) length = value;
+        if (sameName(name, "Transfer-Encoding")) chunked = true;
+        if (sameName(name, "Expect") && sameName(value, "100-continue")) continues = true;
+    }
+    std::size_t body = 0;
+    if (method == "POST" || method == "PUT" || method == "PATCH" || method == "PRI" || method == "DELETE") {
+        if (chunked || !length) {
+            end.kind = RequestEnd::Kind::Refused;
+            end.refusal = "411 Length Required";
+            return end;
+        }
+        const auto [last, problem] = std::from_chars(length->data(), length->data() + length->size(), body);
+        if (problem != std::errc() || last != length->data() + length->size() || length->empty()) {
+            end.kind = RequestEnd::Kind::Refused;
+            end.refusal = "400 Bad Request";
+            return end;
+        }
+        if (body > PageServer::kBodyBytes) {
+            end.kind = RequestEnd::Kind::Refused;
+            end.refusal = "413 Payload Too Large";
+            return end;
+        }
+    }
+    end.size = headerEnd + 4 + body;
+    if (bytes.size() >= end.size) end.kind = RequestEnd::Kind::Whole;
+    else end.waitsToContinue = continues;
+    return end;
+}
+
+// A short answer sent from the waiting room, where nothing may block: a
+// client that does not take it loses it.
+void answerAndClose(int socket, const char* statusLine) {
+    const std::string answer =
+        std::string("HTTP/1.1 ") + statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    [[maybe_unused]] auto sent = ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    closeConnection(socket);
+}
+
+// A connection holds a worker only while a whole request of it is answered,
+// up to PageServer::kWorkers at once; more wait for the first worker free.
+// Everything before that happens in the waiting room, one thread polling
+// every connection: it reads what each sends until a request is whole, then
+// hands it to the workers. So a client that sends nothing, or sends its
+// request a byte at a time, holds no worker, however many do it. A
+// connection is closed when it sends nothing for the keep-alive time, when
+// its request is not whole PageServer::kRequestSeconds after its first byte,
+// or when PageServer::kWaitingConnections others wait and it has waited
+// longest.
 class ConnectionWorkers final : public httplib::TaskQueue {
 public:
-    ConnectionWorkers() {
+    using Serve = std::function<void(WholeRequest)>;
+
+    ConnectionWorkers(Serve serve, Clock::duration keepAlive) : serve_(std::move(serve)), keepAlive_(keepAlive) {
         if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
         room_ = std::thread([this] { watch(); });
     }
@@ -53,27 +156,33 @@ public:
             if (fd >= 0) ::close(fd);
     }
 
-    void enqueue(std::function<void()> job) override {
-        platform::MutexLock lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (jobs_.size() > idle_ && threads_.size() < PageServer::kWorkers) {
-            threads_.emplace_back([this] { work(); });
-        } else {
-            ready_.notify_one();
-        }
-    }
+    // The library hands each connection it accepts here, on its listening
+    // thread; the job only takes it into the waiting room, so it runs there
+    // and then, and taking a connection never waits for a worker.
+    void enqueue(std::function<void()> job) override { job(); }
 
-    // `socket` waits, holding no worker, until it has something to read:
-    // then `serve` runs on a worker. It is closed unread at `deadline`.
-    void awaitRequest(int socket, Clock::time_point deadline, std::function<void()> serve) {
+    // `socket` waits in the room, holding no worker, until a request of it
+    // is whole (`bytes` is what it sent after the last one): then it is
+    // served on a worker, with `left` more requests allowed after it.
+    void awaitRequest(int socket, std::string bytes, std::size_t left) {
+        const RequestEnd end = requestEnd(bytes);
+        if (end.kind == RequestEnd::Kind::Whole) {
+            dispatch({socket, std::move(bytes), left});
+            return;
+        }
+        if (end.kind == RequestEnd::Kind::Refused) {
+            answerAndClose(socket, end.refusal);
+            return;
+        }
+        const auto deadline = Clock::now() + (bytes.empty() ? keepAlive_ : kRequestTime);
         {
             platform::MutexLock lock(roomMutex_);
             if (!roomClosed_) {
                 if (waiting_.size() >= PageServer::kWaitingConnections) {
-                    closeConnection(waiting_.front().socket);
+                    closeConnection(waiting_.front().request.socket);
                     waiting_.pop_front();
                 }
-                waiting_.push_back({socket, deadline, std::move(serve)});
+                waiting_.push_back({{socket, std::move(bytes), left}, deadline, false});
                 socket = -1;
             }
         }
@@ -95,27 +204,47 @@ public:
         }
         ready_.notify_all();
         for (auto& thread : threads) thread.join();
+        // Requests handed over while the workers ended are not answered.
+        platform::MutexLock lock(mutex_);
+        for (const auto& request : requests_) closeConnection(request.socket);
+        requests_.clear();
     }
 
 private:
+    static constexpr auto kRequestTime = std::chrono::seconds(PageServer::kRequestSeconds);
+
     struct Waiting {
-        int socket;
+        WholeRequest request;  // not whole yet
         Clock::time_point deadline;
-        std::function<void()> serve;
+        bool toldToContinue;
     };
+
+    void dispatch(WholeRequest request) {
+        platform::MutexLock lock(mutex_);
+        if (stopping_) {
+            closeConnection(request.socket);
+            return;
+        }
+        requests_.push_back(std::move(request));
+        if (requests_.size() > idle_ && threads_.size() < PageServer::kWorkers) {
+            threads_.emplace_back([this] { work(); });
+        } else {
+            ready_.notify_one();
+        }
+    }
 
     void work() {
         pthread_setname_np(pthread_self(), "page-connection");
         platform::MutexLock lock(mutex_);
         for (;;) {
             ++idle_;
-            while (!stopping_ && jobs_.empty()) lock.wait(ready_);
+            while (!stopping_ && requests_.empty()) lock.wait(ready_);
             --idle_;
-            if (jobs_.empty()) return;
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
+            if (requests_.empty()) return;
+            auto request = std::move(requests_.front());
+            requests_.pop_front();
             lock.unlock();
-            job();
+            serve_(std::move(request));
             lock.lock();
         }
     }
@@ -125,9 +254,46 @@ private:
         if (wake_[1] >= 0) [[maybe_unused]] auto written = ::write(wake_[1], &byte, 1);
     }
 
+    // Reads what `one` has sent. False when the connection is over: closed
+    // by the client, refused, or its request whole (moved into `whole`).
+    bool readInto(Waiting& one, std::vector<WholeRequest>& whole) {
+        char bytes[4096];
+        for (;;) {
+            const ssize_t got = ::recv(one.request.socket, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (got <= 0) {
+                closeConnection(one.request.socket);
+                return false;
+            }
+            // The request's time runs from its first byte.
+            if (one.request.bytes.empty()) one.deadline = Clock::now() + kRequestTime;
+            one.request.bytes.append(bytes, static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < sizeof bytes) break;
+        }
+        const RequestEnd end = requestEnd(one.request.bytes);
+        if (end.kind == RequestEnd::Kind::Whole) {
+            whole.push_back(std::move(one.request));
+            return false;
+        }
+        if (end.kind == RequestEnd::Kind::Refused) {
+            answerAndClose(one.request.socket, end.refusal);
+            return false;
+        }
+        if (end.waitsToContinue && !one.toldToContinue) {
+            // The library says it again when it reads the request; a client
+            // takes any number of these interim answers.
+            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            [[maybe_unused]] auto sent =
+                ::send(one.request.socket, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            one.toldToContinue = true;
+        }
+        return true;
+    }
+
     // The waiting room's thread: polls every waiting socket (and the pipe
-    // that says another came or the room closes) until one can be read or
-    // its time is up.
+    // that says another came or the room closes), reads what comes, and
+    // hands each request that is whole to the workers.
     void watch() {
         pthread_setname_np(pthread_self(), "page-waiting");
         std::vector<pollfd> polled;
@@ -138,12 +304,12 @@ private:
             polled.assign(1, pollfd{wake_[0], POLLIN, 0});
             for (auto it = waiting_.begin(); it != waiting_.end();) {
                 if (it->deadline <= now) {
-                    closeConnection(it->socket);
+                    closeConnection(it->request.socket);
                     it = waiting_.erase(it);
                     continue;
                 }
                 until = std::min(until, it->deadline);
-                polled.push_back(pollfd{it->socket, POLLIN, 0});
+                polled.push_back(pollfd{it->request.socket, POLLIN, 0});
                 ++it;
             }
             lock.unlock();
@@ -154,23 +320,26 @@ private:
                 while (::read(wake_[0], drained, sizeof drained) > 0) {
                 }
             }
-            // What can be read goes to the workers (a socket closed and its
-            // number taken again meanwhile is looked at again there).
-            std::vector<std::function<void()>> ready;
+            // The sockets that can be read (one closed and its number taken
+            // again meanwhile is read as the newcomer it now is, which at
+            // worst finds nothing to read).
+            std::vector<int> readable;
+            for (std::size_t i = 1; i < polled.size(); ++i)
+                if (polled[i].revents != 0) readable.push_back(polled[i].fd);
+            std::sort(readable.begin(), readable.end());
+            std::vector<WholeRequest> whole;
             lock.lock();
-            for (std::size_t i = 1; i < polled.size(); ++i) {
-                if (polled[i].revents == 0) continue;
-                const auto it = std::find_if(waiting_.begin(), waiting_.end(),
-                                             [&](const Waiting& one) { return one.socket == polled[i].fd; });
-                if (it == waiting_.end()) continue;
-                ready.push_back(std::move(it->serve));
-                waiting_.erase(it);
+            for (auto it = waiting_.begin(); it != waiting_.end();) {
+                if (std::binary_search(readable.begin(), readable.end(), it->request.socket) && !readInto(*it, whole))
+                    it = waiting_.erase(it);
+                else
+                    ++it;
             }
             lock.unlock();
-            for (auto& job : ready) enqueue(std::move(job));
+            for (auto& request : whole) dispatch(std::move(request));
             lock.lock();
         }
-        for (const auto& one : waiting_) closeConnection(one.socket);
+        for (const auto& one : waiting_) closeConnection(one.request.socket);
         waiting_.clear();
     }
 
@@ -183,9 +352,12 @@ private:
         if (room_.joinable()) room_.join();
     }
 
+    const Serve serve_;
+    const Clock::duration keepAlive_;
+
     platform::Mutex mutex_;
     std::condition_variable ready_;
-    std::list<std::function<void()>> jobs_ KESTO_GUARDED_BY(mutex_);
+    std::deque<WholeRequest> requests_ KESTO_GUARDED_BY(mutex_);
     std::list<std::thread> threads_ KESTO_GUARDED_BY(mutex_);
     std::size_t idle_ KESTO_GUARDED_BY(mutex_) = 0;
     bool stopping_ KESTO_GUARDED_BY(mutex_) = false;
@@ -197,58 +369,24 @@ private:
     std::thread room_;
 };
 
-
-// A connection's socket as the library reads and writes it, with one more
-// limit: a deadline for the whole header of a request. The library's own read
-// time-out starts again with every byte, so a client sending one header byte
-// every half second held a worker for as long as it liked, and 66 of them
-// held every worker.
-class HeaderDeadlineStream final : public httplib::Stream {
+// One whole request as the library reads it: from the bytes the waiting
+// room read, never from the socket, so answering it waits on no client.
+// Answers are written to the socket (for at most the write time-out each).
+class WholeRequestStream final : public httplib::Stream {
 public:
-    HeaderDeadlineStream(int socket, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
-        : socket_(socket), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+    WholeRequestStream(int socket, std::string bytes, std::chrono::microseconds writeTimeout)
+        : socket_(socket), bytes_(std::move(bytes)), writeTimeout_(writeTimeout) {}
 
-    // The header of the next request must be in by `deadline`.
-    void headerBy(Clock::time_point deadline) { headerDeadline_ = deadline; }
-    void headerRead() { headerDeadline_.reset(); }
-    // Whether a read ended because the header's deadline passed.
-    bool headerLate() const { return headerLate_; }
+    // What the client sent after the request the library read.
+    std::string rest() && { return std::move(bytes_).substr(std::min(read_, bytes_.size())); }
 
-    // Whether a request (or the end of the connection) can be read now.
-    bool requestWaiting() const { return buffered() || waitFor(POLLIN, Clock::duration::zero()) != 0; }
-
-    bool is_readable() const override {
-        if (buffered()) return true;
-        auto wait = std::chrono::duration_cast<Clock::duration>(readTimeout_);
-        if (headerDeadline_) {
-            const auto left = *headerDeadline_ - Clock::now();
-            if (left <= wait) {
-                if (left <= Clock::duration::zero() || waitFor(POLLIN, left) <= 0) {
-                    headerLate_ = true;
-                    return false;
-                }
-                return true;
-            }
-        }
-        return waitFor(POLLIN, wait) > 0;
-    }
-
+    bool is_readable() const override { return read_ < bytes_.size(); }
     bool is_writable() const override { return waitFor(POLLOUT, writeTimeout_) > 0; }
 
     ssize_t read(char* out, std::size_t size) override {
-        if (!buffered()) {
-            if (!is_readable()) return -1;
-            ssize_t got;
-            do {
-                got = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
-            } while (got < 0 && errno == EINTR);
-            if (got <= 0) return got;
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
-        }
-        const std::size_t n = std::min(size, end_ - begin_);
-        std::memcpy(out, buffer_.data() + begin_, n);
-        begin_ += n;
+        const std::size_t n = std::min(size, bytes_.size() - read_);
+        std::memcpy(out, bytes_.data() + read_, n);
+        read_ += n;
         return static_cast<ssize_t>(n);
     }
 
@@ -270,8 +408,6 @@ public:
     int socket() const override { return socket_; }
 
 private:
-    bool buffered() const { return begin_ < end_; }
-
     // poll(2) for `events`, again after a signal: >0 ready, 0 time out, <0 error.
     int waitFor(short events, Clock::duration wait) const {
         const auto until = Clock::now() + wait;
@@ -296,28 +432,21 @@ private:
     }
 
     int socket_;
-    std::chrono::microseconds readTimeout_;
+    std::string bytes_;
+    std::size_t read_ = 0;
     std::chrono::microseconds writeTimeout_;
-    std::optional<Clock::time_point> headerDeadline_;
-    mutable bool headerLate_ = false;
-    std::array<char, 4096> buffer_{};
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
 };
 
-// The library's server serving each connection through a HeaderDeadlineStream
-// (a request whose header is not in kHeaderTime after its first byte ends
-// its connection) while it has a request to read, and leaving it to the
-// waiting room of its ConnectionWorkers between requests.
+// The library's server answering each connection's whole requests, read by
+// the waiting room of its ConnectionWorkers, one at a time on a worker.
 class PageHttpServer final : public httplib::Server {
 public:
-    static constexpr auto kHeaderTime = std::chrono::seconds(PageServer::kHeaderSeconds);
-
     PageHttpServer() {
         // Made on the listener's thread before it takes a connection; the
         // workers it feeds read it only after it handed them a job.
         new_task_queue = [this] {
-            auto* workers = new ConnectionWorkers();
+            auto* workers = new ConnectionWorkers([this](WholeRequest request) { serve(std::move(request)); },
+                                                  std::chrono::seconds(keep_alive_timeout_sec_));
             workers_.store(workers);
             return workers;
         };
@@ -325,33 +454,28 @@ public:
 
 private:
     bool process_and_close_socket(socket_t socket) override {
-        serve(socket, keep_alive_max_count_);
+        auto* workers = workers_.load();
+        if (!workers) {
+            closeConnection(socket);
+            return true;
+        }
+        workers->awaitRequest(socket, "", keep_alive_max_count_);
         return true;
     }
 
-    // Answers the requests `socket` has sent, at most `left` more; when it
-    // has none to read, it waits for the next in the waiting room (for the
-    // keep-alive time, as the library waits), holding no worker.
-    void serve(socket_t socket, std::size_t left) {
-        using std::chrono::microseconds;
-        using std::chrono::seconds;
-        HeaderDeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
-                                    seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
-        for (; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-            if (!stream.requestWaiting()) {
-                auto* workers = workers_.load();
-                if (!workers) break;
-                workers->awaitRequest(socket, Clock::now() + seconds(keep_alive_timeout_sec_),
-                                      [this, socket, left] { serve(socket, left); });
-                return;
-            }
-            stream.headerBy(Clock::now() + kHeaderTime);
-            bool closed = false;
-            const bool served =
-                process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headerRead(); });
-            if (!served || closed || stream.headerLate()) break;
+    // Answers one whole request; the connection goes back to the waiting
+    // room for its next one (with what the client sent after this one).
+    void serve(WholeRequest request) {
+        WholeRequestStream stream(request.socket, std::move(request.bytes),
+                                  std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+        bool closed = false;
+        const bool served = process_request(stream, request.left <= 1, closed, [](httplib::Request&) {});
+        auto* workers = workers_.load();
+        if (!served || closed || request.left <= 1 || svr_sock_ == INVALID_SOCKET || !workers) {
+            closeConnection(request.socket);
+            return;
         }
-        closeConnection(socket);
+        workers->awaitRequest(request.socket, std::move(stream).rest(), request.left - 1);
     }
 
     std::atomic<ConnectionWorkers*> workers_{nullptr};
@@ -433,12 +557,11 @@ bool PageServer::start(int port) {
     server_ = std::make_unique<PageHttpServer>();
     server_->set_tcp_nodelay(true);
     // A socket that sends no request for a second is closed, and so is one
-    // that stops sending in the middle of one for two, or whose request's
-    // header is not in two seconds after its first byte (PageHttpServer).
+    // whose request is not whole kRequestSeconds after its first byte
+    // (ConnectionWorkers).
     server_->set_keep_alive_timeout(1);
-    server_->set_read_timeout(2, 0);
     server_->set_write_timeout(5, 0);
-    server_->set_payload_max_length(1 << 20);
+    server_->set_payload_max_length(kBodyBytes);
     // The listening socket: the library's own options, and kept to give it a
     // longer queue of connections than the library's five once it listens
     // (a burst of connections would wait seconds for their turn).

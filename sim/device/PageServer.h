@@ -16,16 +16,18 @@
 // run, in the page's text, which no other site can read; never in a URL).
 // Refusals are answered 403 with the reason.
 //
-// A connection is served by a worker of its own (at most kWorkers at once)
-// while it has a request to read, so a long poll or a socket that sends
-// slowly holds up no other request. Between requests, and before its first,
-// a connection holds no worker: it waits in a waiting room that one thread
-// polls, so sockets that send nothing do not stand between the page and the
-// workers. One that sends nothing is closed after a second (and the one that
-// waited longest once kWaitingConnections wait), one whose request's header
-// is not in kHeaderSeconds after its first byte is closed (however steadily
-// it drips), and at most kPolls long polls wait at once (one more is answered
-// at once).
+// A connection holds a worker of its own (at most kWorkers at once) only
+// while one whole request of it is answered, so a long poll holds up no
+// other request. Until its request is whole, and between requests, a
+// connection waits in a waiting room that one thread polls and reads, so
+// sockets that send nothing, or send their request a byte at a time, do not
+// stand between the page and the workers, however many they are. One that
+// sends nothing is closed after a second (and the one that waited longest
+// once kWaitingConnections wait), one whose request is not whole
+// kRequestSeconds after its first byte is closed (however steadily it drips),
+// a request with a body of unknown length or beyond kBodyBytes, or a header
+// beyond kHeaderBytes, is refused, and at most kPolls long polls wait at once
+// (one more is answered at once).
 #include "platform/ThreadSafety.h"
 
 #include <condition_variable>
@@ -96,7 +98,9 @@ public:
     static constexpr int kPollSeconds = 10;
     static constexpr int kActionSeconds = 300;
     static constexpr int kPolls = 16;
-    static constexpr int kHeaderSeconds = 2;
+    static constexpr int kRequestSeconds = 2;
+    static constexpr std::size_t kHeaderBytes = 64 * 1024;
+    static constexpr std::size_t kBodyBytes = 1 << 20;
     static constexpr std::size_t kRefusalsKept = 20;
     static constexpr std::size_t kWorkers = 64;
     static constexpr std::size_t kWaitingConnections = 512;

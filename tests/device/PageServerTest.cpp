@@ -3,7 +3,8 @@
 // takes them (the device's main loop), the state's long poll, and no request
 // held up by long polls, sockets that send nothing (which wait without a
 // worker, a kept connection's next request answered) or clients that drip a
-// header byte by byte.
+// request byte by byte (read by the waiting room, a worker taken only once
+// a request is whole), and requests the room refuses before any worker.
 #include "sim/device/PageServer.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace kesto::sim {
 namespace {
@@ -318,7 +322,7 @@ bool endedByServerWithin(int fd, std::chrono::milliseconds wait) {
     }
 }
 
-TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarveNoOne) {
+TEST_F(PageServerTest, ClientsDrippingARequestAreCutAtItsDeadlineAndStarveNoOne) {
     using Clock = std::chrono::steady_clock;
     // More dripping clients than the server has workers, each sending one
     // byte of a long header every half second: each byte came well inside
@@ -346,9 +350,9 @@ TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarve
     // before their headers could end (about half a minute of drip).
     auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
     EXPECT_TRUE(page && page->status == 200);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(PageServer::kHeaderSeconds + 4));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(PageServer::kRequestSeconds + 4));
     // Every dripping client is cut, though it goes on sending.
-    const auto cutBy = started + std::chrono::seconds(PageServer::kHeaderSeconds + 4);
+    const auto cutBy = started + std::chrono::seconds(PageServer::kRequestSeconds + 4);
     for (int fd : drips) {
         EXPECT_TRUE(endedByServerWithin(
             fd, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - Clock::now()),
@@ -362,6 +366,114 @@ TEST_F(PageServerTest, ClientsDrippingAHeaderAreCutAtTheHeadersDeadlineAndStarve
     httplib::Client again("127.0.0.1", server.port());
     auto second = again.Get("/");
     EXPECT_TRUE(second && second->status == 200);
+}
+
+TEST_F(PageServerTest, TwoHundredClientsDrippingTheirRequestsHoldNoWorkerAndAreAnsweredWhenWhole) {
+    using Clock = std::chrono::steady_clock;
+    // Each sends a whole request one byte at a time, a byte every 15 ms:
+    // steady enough to be whole well inside the request's time. Read by a
+    // worker each, they took every worker for as long as they dripped and
+    // the page waited seconds behind them.
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n";
+    std::vector<int> drips;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        drips.push_back(fd);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sentBytes{0};
+    std::thread dripper([&] {
+        for (std::size_t sent = 0; sent < request.size() && !stop; ++sent) {
+            for (int fd : drips) ::send(fd, &request[sent], 1, MSG_NOSIGNAL);
+            sentBytes = sent + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    });
+    // The page, on connections of its own, while every one of them drips.
+    while (sentBytes < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<Clock::duration> loads;
+    for (int i = 0; i < 5; ++i) {
+        const auto started = Clock::now();
+        auto page = pageOnANewConnection(server.port(), std::chrono::seconds(10));
+        loads.push_back(Clock::now() - started);
+        EXPECT_TRUE(page && page->status == 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Behind workers held by the drippers, the first load alone waited for
+    // their requests to end.
+    const bool stillDripping = sentBytes < request.size();
+    dripper.join();
+    EXPECT_TRUE(stillDripping) << "five page loads took longer than the clients took to drip their requests";
+    std::sort(loads.begin(), loads.end());
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count() / 1000.0; };
+    RecordProperty("page_loads_ms", std::to_string(ms(loads.front())) + " to " + std::to_string(ms(loads.back())));
+    EXPECT_LT(loads[loads.size() / 2], std::chrono::milliseconds(100))
+        << "median page load " << ms(loads[loads.size() / 2]) << " ms";
+    // Once whole, every dripped request is answered.
+    int answered = 0;
+    for (int fd : drips) {
+        const std::string answer = readAnswer(fd);
+        if (answer.rfind("HTTP/1.1 200", 0) == 0 && answer.find("kesto-secret") != std::string::npos) ++answered;
+        ::close(fd);
+    }
+    EXPECT_EQ(answered, 200);
+}
+
+TEST_F(PageServerTest, RequestsWhoseEndCannotBeToldAreRefusedAtOnce) {
+    // A body of unknown length would have to be read as it comes, one too
+    // large or a header too long would only fill the room: each is answered
+    // and its connection closed, before any worker or the main loop.
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a chunked body", "POST /act HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\n", "411"},
+        {"a body without its length", "POST /act HTTP/1.1\r\n" + host + "\r\n{}", "411"},
+        {"a length that is no number", "POST /act HTTP/1.1\r\n" + host + "Content-Length: 1x\r\n\r\n", "400"},
+        {"a body beyond the bound",
+         "POST /act HTTP/1.1\r\n" + host + "content-length: " + std::to_string(PageServer::kBodyBytes + 1) +
+             "\r\n\r\n",
+         "413"},
+        {"a header beyond the bound", "GET / HTTP/1.1\r\nX-Long: " + std::string(PageServer::kHeaderBytes, 'a'), "431"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, one.request.data(), one.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(one.request.size()));
+        const std::string answer = readAnswer(fd);
+        EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + one.status, 0), 0u) << answer;
+        EXPECT_TRUE(closedByServer(fd, 5));
+        ::close(fd);
+    }
+    EXPECT_FALSE(server.hasActions());
+
+    // Two requests sent at once on one connection, the second's body
+    // following the first: both answered, in order.
+    const int kept = silentSocket(server.port());
+    ASSERT_GE(kept, 0);
+    server.publish(3, R"({"version":3})");
+    const std::string action = R"({"do":"tap"})";
+    const std::string both = "GET /state HTTP/1.1\r\n" + host + "\r\nPOST /act HTTP/1.1\r\n" + host +
+                             "Content-Type: application/json\r\n" + PageServer::kSecretHeader + ": " +
+                             server.secret() + "\r\nContent-Length: " + std::to_string(action.size()) + "\r\n\r\n" +
+                             action;
+    ASSERT_EQ(::send(kept, both.data(), both.size(), MSG_NOSIGNAL), static_cast<ssize_t>(both.size()));
+    const std::string state = readAnswer(kept);
+    EXPECT_NE(state.find(R"({"version":3})"), std::string::npos) << state;
+    auto taken = takeOne();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->body, action);
+    taken[0]->answer.set_value({200, R"({"done":true})"});
+    const std::string acted = readAnswer(kept);
+    EXPECT_EQ(acted.rfind("HTTP/1.1 200", 0), 0u) << acted;
+    EXPECT_NE(acted.find(R"({"done":true})"), std::string::npos);
+    ::close(kept);
 }
 
 }  // namespace

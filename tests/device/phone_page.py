@@ -42,7 +42,7 @@ import urllib.error
 import urllib.request
 
 
-def secret_told(secrets, text):
+def secret_told(secrets, text, typing_secret=()):
     """What `text` tells of `secrets` (what she typed or tapped into her PIN,
     SMS code, identity, card or account number fields), or None:
     - a secret whole, its digits together or grouped by dots or spaces, as a
@@ -50,8 +50,13 @@ def secret_told(secrets, text):
       hex, which may hold any digits, so a match inside a longer word or
       number is not the secret);
     - four or more of a secret's digits as a field's text or as what she typed;
-    - a key of a secret named as one she tapped, dragged or swiped."""
-    text = re.sub(r"https?://\S+", "", text)
+    - a key named as one she tapped, dragged or swiped while she typed into a
+      secret input: `typing_secret` lists the (first, end) ranges of the
+      lines of `text` told then. A key named at another time is a key of
+      another field (her mobile number tapped on the same keys after her
+      identity number), so it tells nothing of a secret."""
+    lines = [re.sub(r"https?://\S+", "", line) for line in text.split("\n")]
+    text = "\n".join(lines)
     for secret in secrets:
         grouped = r"[ .]?".join(re.escape(c) for c in secret)
         found = re.search(r"(?<![\w-])" + grouped + r"(?![\w-])", text)
@@ -61,11 +66,37 @@ def secret_told(secrets, text):
         digits = re.sub(r"[ .]", "", found.group(1))
         if len(digits) >= 4 and any(digits in secret for secret in secrets):
             return "a secret's digits: %r" % found.group(0)
-    keys = set("".join(secrets))
-    for found in re.finditer(r'she (?:taps|drags|swipes)[^\n]*key "(.)"', text):
-        if found.group(1) in keys:
-            return "a key of a secret: %r" % found.group(0)
+    for first, end in typing_secret:
+        for line in lines[first:end]:
+            found = re.search(r'she (?:taps|drags|swipes)[^\n]*key "(.)"', line)
+            if found:
+                return "a key she tapped into a secret: %r" % found.group(0)
     return None
+
+
+def check_secret_told():
+    """secret_told on transcripts written for it: a leak told one key per line
+    while she typed her identity number is caught; her mobile number tapped
+    on the same keys afterwards is not taken for it."""
+    identity, mobile = "15058510170", "41234567"
+    tap = 'kesto-device: she taps at (160, %d): key "%s"'
+    before = ['kesto-device: she taps at (160, 200): field placeholder "11 digits"']
+    leaked = before + [tap % (400 + i, key) for i, key in enumerate(identity)]
+    told = secret_told([identity], "\n".join(leaked), [(1, len(leaked))])
+    if not told or "a key she tapped into a secret" not in told:
+        raise Failure("a leak told one key per line was not caught: %s" % told)
+    # The same lines, but no secret was being edited when they were told.
+    if secret_told([identity], "\n".join(leaked)) is not None:
+        raise Failure("keys told while no secret was edited were taken for a secret")
+    kept = before + ["kesto-device: she types %d characters she keeps to herself" % len(identity),
+                     'kesto-device: she taps at (160, 260): field placeholder " 99 88 77 66"']
+    typed = kept + [tap % (400 + i, key) for i, key in enumerate(mobile)]
+    told = secret_told([identity], "\n".join(typed), [(1, 2)])
+    if told is not None:
+        raise Failure("her mobile number's keys were taken for her identity number: %s" % told)
+    # Her secret whole among them is still told, whenever it was.
+    if secret_told([identity], "\n".join(typed + ["kesto-device: the field shows 15058510170"])) is None:
+        raise Failure("her identity number whole was not caught")
 
 
 class Failure(Exception):
@@ -257,6 +288,10 @@ class Page:
         # shows is looked through for them.
         self.secrets = []
         self.checked = None
+        # The device (set by main) and the ranges of its lines told while
+        # she tapped keys into a secret input.
+        self.device = None
+        self.typing_secret = []
 
     def state(self):
         state = self.browser.evaluate("window.kesto ? window.kesto.state() : null") or {}
@@ -415,7 +450,38 @@ class Page:
             if not control:
                 raise Failure("the drawn keyboard has no key %s: %s" % (
                     key, [c["what"] for c in state.get("controls", []) if c["what"].startswith("key ")]))
+            into_secret = (state.get("editing") or {}).get("secret") is True
+            first = len(self.device.lines)
             self.click_at(control, 0.5, control["what"])
+            if into_secret:
+                self._secret_key_told(first, state.get("narration", []))
+
+    def _secret_key_told(self, first, narration_before):
+        """Once the device told the tap on a key of the secret input, keeps
+        the lines it printed since `first` as told while she typed a secret,
+        and looks through them at once."""
+        deadline = time.monotonic() + self.patience
+        while True:
+            narration = self.state().get("narration", [])
+            if narration and narration != narration_before:
+                break
+            if time.monotonic() > deadline:
+                raise Failure("a tap on a key of a secret input was not told")
+            time.sleep(0.02)
+        # The device's printing is read on a thread of its own, a little
+        # behind the page: wait for the new lines it printed (the page's
+        # own lines about screens are not printed).
+        printed = [line for line in narration if line not in narration_before
+                   and not line.startswith("screen ") and not line.startswith("(")]
+        until = time.monotonic() + 5
+        while time.monotonic() < until and not all(
+                any(told.endswith(line) for told in self.device.lines[first:]) for line in printed):
+            time.sleep(0.01)
+        end = len(self.device.lines)
+        self.typing_secret.append((first, end))
+        told = secret_told(self.secrets, "\n".join(self.device.lines[first:end]), [(0, end - first)])
+        if told:
+            raise Failure("the device tells what she keeps to herself: " + told)
 
     def press(self, action):
         self.browser.evaluate("document.querySelector('button[data-do=%s]').click()" % action)
@@ -536,7 +602,13 @@ def register(page, device):
         page.click(state, r'^field placeholder "%s"' % re.escape(placeholder))
         state = page.wait("the field %r being edited" % placeholder,
                           lambda s: 'field placeholder "%s" (editing)' % placeholder in s.get("dump", ""))
-        page.type(text)
+        if text.isdigit():
+            # Her mobile number tapped on the drawn keys, the keys her
+            # identity number was tapped on: not a secret, told key by key.
+            state = page.wait("the keys for the mobile number", lambda s: page.control(s, r'^key "4"$'))
+            page.click_keys(text, secret=False)
+        else:
+            page.type(text)
         state = page.wait("%s in its field" % text, lambda s: 'field "%s" (editing)' % text in s.get("dump", ""))
     state = page.wait("Next offered", lambda s: page.control(s, r'^bar button "Next"$'))
     page.click(state, r'^bar button "Next"$')
@@ -916,6 +988,13 @@ def main():
     def log(line):
         print("[%6.1f] %s" % (time.monotonic() - started, line), flush=True)
 
+    # The secret check itself first: a leak is caught, another field's keys are not.
+    try:
+        check_secret_told()
+    except Failure as problem:
+        log("FAILED: the secret check: %s" % problem)
+        return 1
+
     device = Device(args.device, [] if args.walk in ("signup", "register") else ["--returning"], args.patience)
     browser = None
     ok = False
@@ -927,6 +1006,7 @@ def main():
         browser.attach(url)
         page = Page(browser, args.patience, log)
         page.address = url
+        page.device = device
         walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
                  "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite}
         if args.walk in walks:
@@ -939,7 +1019,7 @@ def main():
             raise Failure("the device ended with %s" % code)
         # Neither the transcript nor the last state tells what she typed or
         # tapped into her secrets (nor the journeys' PIN, whatever the walk).
-        told_now = secret_told(page.secrets + ["1357"], device.transcript())
+        told_now = secret_told(page.secrets + ["1357"], device.transcript(), page.typing_secret)
         if told_now:
             raise Failure("the transcript tells what she keeps to herself: " + told_now)
         page.checked = None
