@@ -1,3 +1,4 @@
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PayoutAccountScreen.h"
 
@@ -152,7 +153,7 @@ void InitiatePaymentViewController::designScreen() {
     lblMobileNumber_ = line(104, 18);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
-    txtFiledPrice_->setFont(ui::Font::named("FedraSansStd-Light", 25));
+    txtFiledPrice_->setFont(look::light(25));
     txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
                               ui::ControlEventEditingChanged);
