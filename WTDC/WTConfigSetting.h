@@ -24,6 +24,7 @@ struct WTConfigSetting {
           validateNumber(std::move(validateNumber)) {}
 
     // Settings checked in one form only: the other two checks accept every value.
+    // Nothing in the app calls them.
     static WTConfigSetting initWithKey_defaultValue_validateString(std::string key, std::string defaultValue,
                                                                    StringCheck validateString) {
         return {std::move(key), std::move(defaultValue), std::move(validateString)};

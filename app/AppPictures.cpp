@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "model/Look.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -22,7 +23,7 @@ using ui::Color;
 using ui::Rect;
 
 // The app's colours.
-const Color kTeal = Color::rgb(0, 114, 114);
+const Color kTeal = look::kBrand;
 const Color kPaleTeal = Color::rgb(225, 237, 238);
 const Color kOrange = Color::rgb(231, 106, 11);
 const Color kGrey = Color::rgb(88, 89, 91);
@@ -46,8 +47,6 @@ constexpr double kBandTopSquare = 0.66;
 
 // The icon font (Font Awesome 4.7, from Debian's fonts-font-awesome).
 constexpr const char* kIconFont = "FontAwesome";
-// The app's typeface for the wordmark.
-constexpr const char* kWordmarkFont = "FedraSansStd-Medium";
 
 // The icon font's code points by the pictures' meanings.
 enum Glyph : char32_t {
@@ -120,7 +119,7 @@ ui::ImageDrawingPtr badge(char32_t glyph, Color fill, Color ownInk, double fract
 
 // The word "kesto" in the app's typeface, as large as the box allows.
 void wordmarkIn(Canvas& canvas, Rect box, const Color& ink) {
-    canvas.drawSymbol("kesto", ui::Font::named(kWordmarkFont, box.size.height * 1.3), ink, box);
+    canvas.drawSymbol("kesto", look::medium(box.size.height * 1.3), ink, box);
 }
 
 ui::ImageDrawingPtr wordmark(Color ownInk) {
@@ -216,7 +215,7 @@ ui::ImageDrawingPtr walkthroughPage(std::optional<char32_t> glyph, std::string c
                 const double d = 0.36 * phoneWidth;
                 const Rect disc{{phone.maxX() - d / 3, phone.origin.y + 0.55 * phoneHeight}, {d, d}};
                 canvas.fillEllipse(disc, kOrange);
-                canvas.drawSymbol(coin, ui::Font::named(kWordmarkFont, d * 0.4), kWhite, disc);
+                canvas.drawSymbol(coin, look::medium(d * 0.4), kWhite, disc);
             }
         },
         kTeal);
@@ -272,7 +271,7 @@ ui::ImageDrawingPtr cardBack() {
             const Rect code{{box.origin.x + 0.45 * box.size.width, box.origin.y + 0.55 * box.size.height},
                             {0.45 * box.size.width, 0.3 * box.size.height}};
             canvas.fillRect(code, kWhite);
-            canvas.drawSymbol("123", ui::Font::named("Helvetica", code.size.height), kBlack, code);
+            canvas.drawSymbol("123", look::plain(code.size.height), kBlack, code);
         },
         kLightGrey);
 }
@@ -288,7 +287,7 @@ ui::ImageDrawingPtr invoicePicture(std::string word) {
             for (int line = 0; line < 4; ++line)
                 canvas.fillRect(Rect{{paper.origin.x + 0.15 * w, paper.origin.y + (0.2 + 0.17 * line) * h}, {0.7 * w, 3}},
                                 line == 0 ? ink : kLightGrey);
-            canvas.drawSymbol(word, ui::Font::named(kWordmarkFont, box.size.height * 0.22), kWhite,
+            canvas.drawSymbol(word, look::medium(box.size.height * 0.22), kWhite,
                               Rect{{paper.maxX() + 10, box.origin.y}, {box.maxX() - paper.maxX() - 20, box.size.height}});
         },
         kTeal);
@@ -298,7 +297,7 @@ ui::ImageDrawingPtr invoicePicture(std::string word) {
 ui::ImageDrawingPtr visaMark() {
     return drawing(
         [](Canvas& canvas, Rect box, const Color& ink) {
-            canvas.drawSymbol("VISA", ui::Font::named("Helvetica-Bold", box.size.height * 1.2), ink, box);
+            canvas.drawSymbol("VISA", look::plainBold(box.size.height * 1.2), ink, box);
         },
         Color::rgb(26, 31, 113));
 }
@@ -355,7 +354,7 @@ ui::ImageDrawingPtr emptyExpenses() {
             const Rect coin{{paper.maxX() - 0.7 * d, box.maxY() - d}, {d, d}};
             canvas.fillEllipse(coin, kWhite);
             canvas.strokeEllipse(inset(coin, 1), 2, ink);
-            canvas.drawSymbol("kr", ui::Font::named(kWordmarkFont, d * 0.38), ink, coin);
+            canvas.drawSymbol("kr", look::medium(d * 0.38), ink, coin);
         },
         Color::rgb(191, 191, 193));
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "model/Look.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageDrawing.h"
 #include "platform/ui/ImageView.h"
@@ -38,7 +39,7 @@ namespace ui = platform::ui;
 
 constexpr int kMessages = 500;
 constexpr double kBubbleWidth = 200;
-const ui::Font kFont = ui::Font::named("FedraSansAltPro-Book", 14);
+const ui::Font kFont = kesto::look::book(14);
 
 const std::vector<std::string>& messages() {
     static const std::vector<std::string> all = [] {
@@ -165,7 +166,7 @@ std::shared_ptr<ui::View> listScreen(bool drawn) {
                                 {"tabCart", "\xef\x81\xba", {25, 25}, false}};
     auto image = [&](const Picture& p) {
         auto plain = std::make_shared<ui::Image>(p.name, p.size, 1);
-        return drawn ? plain->withDrawing(glyph(p.glyph, ui::Color::rgb(0, 114, 114), p.badge)) : ui::ImagePtr(plain);
+        return drawn ? plain->withDrawing(glyph(p.glyph, kesto::look::kBrand, p.badge)) : ui::ImagePtr(plain);
     };
     auto place = [](const std::shared_ptr<ui::View>& parent, ui::ImagePtr picture, double x, double y) {
         auto view = std::make_shared<ui::ImageView>(picture);

@@ -54,10 +54,13 @@ public:
     void updateTableView();
     void BackButtonClickForHome() override;
     // Leaves the screen (a pop, animated).
+    // Nothing in the app calls it.
     void moveToNextScreen();
     // Tells the customer when there is no network; sends nothing.
+    // Nothing in the app calls it.
     void getBalanceDetails();
     // The screen shows no web page, so there is nothing to cancel.
+    // Nothing in the app calls it.
     void webViewCancelClicked() {}
 
     // ---- BankID

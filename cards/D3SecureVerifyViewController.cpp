@@ -2,6 +2,7 @@
 
 #include "cards/psp/RedirectionOutcome.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
@@ -32,9 +33,9 @@ void D3SecureVerifyViewController::viewDidLoad() {
     AppDelegate::shared()->removeKeyboardDidShowNotification();
 
     auto root = view();
-    root->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    root->setBackgroundColor(look::kBrand);
     webView3DSecure_ = std::make_shared<ui::WebView>(ui::Rect{{0, 0}, root->frame().size});
-    webView3DSecure_->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    webView3DSecure_->setBackgroundColor(look::kBrand);
     webView3DSecure_->setScalesPageToFit(true);
     errorLabel_ = std::make_shared<ui::Label>(ui::Rect{});
 

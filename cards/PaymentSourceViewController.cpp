@@ -7,6 +7,7 @@
 #include "cards/CardNotifications.h"
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/OnboardingServices.h"
 #include "shell/ShellBridges.h"
@@ -41,7 +42,7 @@ namespace ui = platform::ui;
 namespace {
 constexpr const char* kCardExpiryState = "cardExpiryState";
 constexpr const char* kUpdateExistingCardClicked = "updateExistingCardClicked";
-const ui::Color kSourceTeal = ui::Color::rgb(0, 114, 114);
+const ui::Color kSourceTeal = look::kBrand;
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -138,7 +139,7 @@ void PaymentSourceViewController::setLeftButton(const std::string& key,
     // Cancel reads white on the teal bar, as every other screen's Cancel;
     // left in the bar's default tint it was blue on teal.
     ui::TextAttributes white;
-    white.font = ui::Font::named("FedraSansAltPro-Book", 15);
+    white.font = look::book(15);
     white.foregroundColor = ui::Color::whiteColor();
     item->setTitleTextAttributes(white, ui::ControlStateNormal);
     navigationItem().setLeftBarButtonItem(item);

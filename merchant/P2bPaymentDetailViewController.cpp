@@ -2,6 +2,7 @@
 
 #include "backend/road/ErrorHandler.h"
 #include "foundation/ServiceValueConverter.h"
+#include "model/Look.h"
 #include "p2p/P2pNotifications.h"
 #include "platform/ImageCodec.h"
 #include "platform/NotificationCenter.h"
@@ -50,7 +51,7 @@ void P2bPaymentDetailViewController::viewDidLoad() {
             });
         // A text-only control in the app's book face, white on the teal bar.
         ui::TextAttributes look;
-        look.font = ui::Font::named("FedraSansAltPro-Book", 16);
+        look.font = look::book(16);
         look.foregroundColor = ui::Color::whiteColor();
         done->setTitleTextAttributes(look, ui::ControlStateNormal);
         navigationItem().setLeftBarButtonItem(done);
@@ -107,7 +108,7 @@ void P2bPaymentDetailViewController::designCheckoutButton() {
     btnCheckOut_->setBackgroundColor(ui::Color::rgb(73, 177, 222));
     btnCheckOut_->setImage(ui::Image::named("shoppingcartwhite"), ui::ControlStateNormal);
     btnCheckOut_->setTitle(localized("CHECKOUT_TEXT"), ui::ControlStateNormal);
-    btnCheckOut_->titleLabel()->setFont(ui::Font::named("FedraSansAltPro-Book", 16));
+    btnCheckOut_->titleLabel()->setFont(look::book(16));
     btnCheckOut_->setTitleColor(ui::Color::rgb(249, 249, 249), ui::ControlStateNormal);
     btnCheckOut_->addTarget(self(), &P2bPaymentDetailViewController::checkOutInstore, ui::ControlEventTouchUpInside);
     view()->addSubview(btnCheckOut_);

@@ -6,6 +6,7 @@
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "onboarding/OnboardingNotifications.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
@@ -152,7 +153,7 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     transactionInProcess_->isPaymentProcess = true;
     app->setIsUserLogin(true);
 
-    view()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    view()->setBackgroundColor(look::kBrand);
     const double width = app->windowWidth(view()->frame().width());
     auto window = app->window();
     const double height = window ? window->frame().height() : view()->frame().height();
@@ -171,10 +172,10 @@ void P2bProcessPaymentViewController::viewDidLoad() {
                                           platform::whileAlive(weak, &P2bProcessPaymentViewController::timeOutFunctionCall));
 
     btnPay_ = std::make_shared<ui::Button>(ui::Rect{15, height - 120, width - 30, 45});
-    btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Medium", 18));
+    btnPay_->titleLabel()->setFont(look::medium(18));
     btnPay_->setTitle(localized(kind.payTitle), ui::ControlStateNormal);
     btnPay_->setBackgroundImage(ui::Image::named("buttonBackground"), ui::ControlStateNormal);
-    btnPay_->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+    btnPay_->setTitleColor(look::kBrand, ui::ControlStateNormal);
     btnPay_->layer().cornerRadius = 5;
     btnPay_->setClipsToBounds(true);
     btnPay_->setExclusiveTouch(true);
@@ -183,7 +184,7 @@ void P2bProcessPaymentViewController::viewDidLoad() {
         // An expired invoice cannot be paid: the button becomes a notice.
         btnPay_->setBackgroundColor(ui::Color::clear());
         btnPay_->setBackgroundImage(nullptr, ui::ControlStateNormal);
-        btnPay_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 13));
+        btnPay_->titleLabel()->setFont(look::light(13));
         btnPay_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
         btnPay_->setTitle(localized("EXPIRED_INVOICE_MESSAGE"), ui::ControlStateNormal);
         btnPay_->titleLabel()->setNumberOfLines(2);
@@ -657,7 +658,7 @@ void P2bProcessPaymentViewController::goHome() {
 void P2bProcessPaymentViewController::updateViewAfterPaymentFailure() {
     const auto frame = btnPay_->frame();
     failedTransactionProceedLabel_ = Utils::createLable(frame, localized("TAP_TO_PROCEED_TEXT"),
-                                                        ui::Font::named("FedraSansStd-Light", 18), ui::TextAlignment::Center,
+                                                        look::light(18), ui::TextAlignment::Center,
                                                         ui::Color::whiteColor());
     view()->addSubview(failedTransactionProceedLabel_);
     std::weak_ptr<P2bProcessPaymentViewController> weak = self();

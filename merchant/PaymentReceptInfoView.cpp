@@ -8,6 +8,7 @@
 #include "backend/road/ErrorHandler.h"
 #include "model/AsyncImageView.h"
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
 #include "platform/Decimal.h"
 #include "platform/Format.h"
@@ -27,10 +28,8 @@ const ui::Color kGrey = ui::Color::rgb(88, 89, 91);
 const ui::Color kTitleGrey = ui::Color::rgb(89, 90, 91);
 const ui::Color kLineGrey = ui::Color::rgb(198, 198, 198);
 const ui::Color kTeal = ui::Color::rgb(0, 114, 115);
-const ui::Color kSuccess = ui::Color::rgb(0, 114, 114);
+const ui::Color kSuccess = look::kBrand;
 const ui::Color kAlert = ui::Color::rgb(224, 0, 118);
-
-ui::Font font(const char* name, double size) { return ui::Font::named(name, size); }
 
 // The leading number of a text as written ("5,00" reads 5; "0.50" reads 0.50).
 platform::Decimal leadingNumber(const std::string& text) {
@@ -143,12 +142,12 @@ std::shared_ptr<ui::View> PaymentReceptInfoView::designReceptTrip(const std::str
         x = picture->size().width + 20;
     }
     auto titleLabel = Utils::createLable(ui::Rect{x, 15.5, (width - (x + 5)) / 2, 20}, title,
-                                         font("FedraSansAltPro-Book", 15), ui::TextAlignment::Left, kTitleGrey);
+                                         look::book(15), ui::TextAlignment::Left, kTitleGrey);
     titleLabel->setAdjustsFontSizeToFitWidth(true);
     titleLabel->setTag(kRowTitleTag);
     row->addSubview(titleLabel);
     if (cardBrand) {
-        const ui::Font valueFont = font("FedraSansAltPro-Book", 16);
+        const ui::Font valueFont = look::book(16);
         const double w = ui::TextMeasure::singleLine(value, valueFont).width;
         auto valueLabel = Utils::createLable(ui::Rect{width - 15 - w, 15.5, w, 20}, value, valueFont,
                                              ui::TextAlignment::Right, kTeal);
@@ -164,7 +163,7 @@ std::shared_ptr<ui::View> PaymentReceptInfoView::designReceptTrip(const std::str
     } else {
         const double left = titleLabel->frame().maxX() + 10;
         auto valueLabel = Utils::createLable(ui::Rect{left, 15.5, width - left - 15 - (more ? 20 : 0), 20}, value,
-                                             font("FedraSansAltPro-Book", 14), ui::TextAlignment::Right, valueColour);
+                                             look::book(14), ui::TextAlignment::Right, valueColour);
         valueLabel->setAdjustsFontSizeToFitWidth(true);
         valueLabel->setTag(kRowValueTag);
         row->addSubview(valueLabel);
@@ -198,7 +197,7 @@ double PaymentReceptInfoView::designReceptBusinessInfo(bool receipt) {
     // The name's row is 20 points under the logo, but its 18-point line is
     // taller: the label is the line's height, centred on the row, so the
     // letters below the line are not cut off at the row's edge.
-    const ui::Font nameFont = font("FedraSansStd-Medium", 18);
+    const ui::Font nameFont = look::medium(18);
     const double nameHeight = std::max(20.0, std::ceil(ui::TextMeasure::lineHeight(nameFont)));
     auto name = Utils::createLable(
         ui::Rect{10, 52 + (20 - nameHeight) / 2, imgViewbackGround_->frame().width() - 20, nameHeight},
@@ -209,7 +208,7 @@ double PaymentReceptInfoView::designReceptBusinessInfo(bool receipt) {
     if (receipt || !merchant.serialNumber.empty())
         serial = merchant.numberedName();
     auto serialLine = Utils::createLable(ui::Rect{10, 72, imgViewbackGround_->frame().width() - 20, 20}, serial,
-                                         font("FedraSansStd-Light", 12), ui::TextAlignment::Center, kGrey);
+                                         look::light(12), ui::TextAlignment::Center, kGrey);
     serialLine->setTag(kSerialTag);
     imgViewbackGround_->addSubview(serialLine);
     return 102;
@@ -222,18 +221,18 @@ double PaymentReceptInfoView::designAmount(double y, const ui::Color& colour, co
     const double blockWidth = into->frame().width() - 20;
     auto block = std::make_shared<ui::View>(ui::Rect{10, y, blockWidth, 50});
     const double wholeWidth =
-        std::min(ui::TextMeasure::singleLine(whole, font("FedraSansAltPro-Book", 52)).width, blockWidth - 60);
+        std::min(ui::TextMeasure::singleLine(whole, look::book(52)).width, blockWidth - 60);
     const double left = (blockWidth - wholeWidth) / 2;
-    block->addSubview(Utils::createLable(ui::Rect{left - 25, 20, 25, 20}, "Kr", font("FedraSansStd-Light", 20),
+    block->addSubview(Utils::createLable(ui::Rect{left - 25, 20, 25, 20}, "Kr", look::light(20),
                                          ui::TextAlignment::Left, colour));
-    auto wholeLabel = Utils::createLable(ui::Rect{left, 0, wholeWidth, 50}, whole, font("FedraSansStd-Light", 50),
+    auto wholeLabel = Utils::createLable(ui::Rect{left, 0, wholeWidth, 50}, whole, look::light(50),
                                          ui::TextAlignment::Center, colour);
     wholeLabel->setAdjustsFontSizeToFitWidth(true);
     block->addSubview(wholeLabel);
     const std::string fraction = "," + decimals;
-    const double fractionWidth = ui::TextMeasure::singleLine(fraction, font("FedraSansStd-Light", 21)).width;
+    const double fractionWidth = ui::TextMeasure::singleLine(fraction, look::light(21)).width;
     block->addSubview(Utils::createLable(ui::Rect{left + wholeWidth, 20, fractionWidth, 20}, fraction,
-                                         font("FedraSansStd-Light", 20), ui::TextAlignment::Center, colour));
+                                         look::light(20), ui::TextAlignment::Center, colour));
     into->addSubview(block);
     return y + 60;
 }
@@ -242,7 +241,7 @@ double PaymentReceptInfoView::designMessageAndOrder(double y, const std::shared_
     const auto& t = *transactionBMO_->transaction;
     const double width = into->frame().width() - 20;
     if (!t.transactionText.empty()) {
-        const ui::Font light = font("FedraSansStd-Light", 14);
+        const ui::Font light = look::light(14);
         const double height = Utils::getSizeOftheString(t.transactionText, light, ui::Size{width, 10000}).height + 10;
         auto message = Utils::createLable(ui::Rect{10, y, width, height}, t.transactionText, light,
                                           ui::TextAlignment::Center, ui::Color::black());
@@ -253,7 +252,7 @@ double PaymentReceptInfoView::designMessageAndOrder(double y, const std::shared_
     if (withOrder && !t.orderId.empty()) {
         auto order = Utils::createLable(ui::Rect{10, y, width, 20},
                                         platform::format("%@: %@", localized("ORDER_ID_TEXT"), t.orderId),
-                                        font("FedraSansStd-Light", 14), ui::TextAlignment::Center, ui::Color::black());
+                                        look::light(14), ui::TextAlignment::Center, ui::Color::black());
         order->setAdjustsFontSizeToFitWidth(true);
         into->addSubview(order);
         y += 30;
@@ -307,7 +306,7 @@ double PaymentReceptInfoView::designTransactionInfoView() {
     if (payment.merchant->enumTypeOfMerchant != MerchantType::saleUnitType4) {
         if (payLayoutShowsFee(payment.surchrgeFee)) {
             lblTransactionFee_ = Utils::createLable(ui::Rect{10, y, width, 18}, feeLine(payment.surchrgeFee),
-                                                    font("Helvetica", 12), ui::TextAlignment::Center, ui::Color::black());
+                                                    look::plain(12), ui::TextAlignment::Center, ui::Color::black());
             panel->addSubview(lblTransactionFee_);
             y += 28;
         }
@@ -369,15 +368,15 @@ double PaymentReceptInfoView::designProgressView() {
     paymentProgressView_->initialize();
     panel->addSubview(paymentProgressView_);
     const double width = panel->frame().width();
-    paymentStatusLabel_ = Utils::createLable(ui::Rect{0, indicator + 5, width, 20}, "", font("FedraSansStd-Light", 16),
+    paymentStatusLabel_ = Utils::createLable(ui::Rect{0, indicator + 5, width, 20}, "", look::light(16),
                                              ui::TextAlignment::Center, ui::Color::black());
     panel->addSubview(paymentStatusLabel_);
     lblErrorWhilemakePayment_ = Utils::createLable(ui::Rect{0, indicator + 30, width, kOutcomeMessageHeight}, "",
-                                                   font("FedraSansStd-Light", 12), ui::TextAlignment::Center,
+                                                   look::light(12), ui::TextAlignment::Center,
                                                    ui::Color::black());
     lblErrorWhilemakePayment_->setNumberOfLines(0);
     panel->addSubview(lblErrorWhilemakePayment_);
-    countDownLabel_ = Utils::createLable(ui::Rect{0, indicator + 70, width, 20}, "", font("FedraSansStd-Light", 12),
+    countDownLabel_ = Utils::createLable(ui::Rect{0, indicator + 70, width, 20}, "", look::light(12),
                                          ui::TextAlignment::Center, kGrey);
     panel->addSubview(countDownLabel_);
     progressHeight_ = indicator + 105;
@@ -494,15 +493,15 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     scrView_->addSubview(imgViewbackGround_);
     const double cardWidth = imgViewbackGround_->frame().width();
 
-    auto stamp = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20}, t.transactionTimeStamp, font("Helvetica", 12),
+    auto stamp = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20}, t.transactionTimeStamp, look::plain(12),
                                     ui::TextAlignment::Left, kGrey);
     stamp->setAdjustsFontSizeToFitWidth(true);
     imgViewbackGround_->addSubview(stamp);
     const std::string id = platform::format("ID: %@", t.kestoTransactionId);
     const double idWidth = cardWidth / 2 - 52;
     const double idHeight =
-        std::min(Utils::getSizeOftheString(id, font("FedraSansStd-Light", 13), ui::Size{idWidth, 10000}).height, 30.0);
-    auto idLabel = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, idHeight}, id, font("Helvetica", 12),
+        std::min(Utils::getSizeOftheString(id, look::light(13), ui::Size{idWidth, 10000}).height, 30.0);
+    auto idLabel = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, idHeight}, id, look::plain(12),
                                       idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kGrey);
     idLabel->setNumberOfLines(0);
     idLabel->setAdjustsFontSizeToFitWidth(true);
@@ -513,7 +512,7 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     double y = 162;
     if (receiptShowsFee(payment->surchrgeFee, t.kestoTransactionStatus)) {
         lblTransactionFee_ = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 18}, feeLine(payment->surchrgeFee),
-                                                font("Helvetica", 12), ui::TextAlignment::Center, ui::Color::black());
+                                                look::plain(12), ui::TextAlignment::Center, ui::Color::black());
         imgViewbackGround_->addSubview(lblTransactionFee_);
         y += 28;
     }
@@ -551,11 +550,11 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
             auto what = Utils::createLable(
                 ui::Rect{0, top, listWidth * 2 / 3, kLogLineHeight},
                 platform::format("%@ - %@: %@", entry.dateTime, localized("ID_TEXT"), entry.kestoTransactionId),
-                font("Helvetica", 12), ui::TextAlignment::Left, kGrey);
+                look::plain(12), ui::TextAlignment::Left, kGrey);
             const auto entryColours = P2BTransactionInfo::getTransactionStatus(entry.enumTransactionStatus);
             auto amount = Utils::createLable(ui::Rect{listWidth * 2 / 3, top, listWidth / 3, kLogLineHeight},
                                              platform::format("%@ %@", localized("kr"), entry.amount),
-                                             font("Helvetica", 12), ui::TextAlignment::Right,
+                                             look::plain(12), ui::TextAlignment::Right,
                                              entryColours.transactionSatusColor.value_or(ui::Color::black()));
             for (const auto& label : {what, amount}) {
                 label->setAdjustsFontSizeToFitWidth(true);
@@ -602,14 +601,14 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     viewOtherAmountInfo_->addSubview(footerButton);
     viewOtherAmountInfo_->addSubview(Utils::createLable(
         ui::Rect{15, footer + 10, footerWidth, 15},
-        platform::format("%@: %@", localized("ORG_ID_TEXT"), merchant.merchantOrganisationNumber), font("Helvetica", 11),
+        platform::format("%@: %@", localized("ORG_ID_TEXT"), merchant.merchantOrganisationNumber), look::plain(11),
         ui::TextAlignment::Center, kGrey));
     footer += 10 + 15 + 5;
     const double addressHeight =
-        Utils::getSizeOftheString(merchant.merchantAddress, font("FedraSansAltPro-Book", 12), ui::Size{footerWidth, 10000})
+        Utils::getSizeOftheString(merchant.merchantAddress, look::book(12), ui::Size{footerWidth, 10000})
             .height;
     auto address = Utils::createLable(ui::Rect{15, footer, footerWidth, addressHeight}, merchant.merchantAddress,
-                                      font("Helvetica", 11), ui::TextAlignment::Center, kGrey);
+                                      look::plain(11), ui::TextAlignment::Center, kGrey);
     address->setNumberOfLines(0);
     viewOtherAmountInfo_->addSubview(address);
     footer += addressHeight + 2;
@@ -618,9 +617,9 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
                                 &PaymentReceptInfoView::btnGotoMerchantWebsite, ui::ControlEventTouchUpInside);
         const std::string link = localized("HOME_URL_TEXT");
         const double linkWidth =
-            std::min(ui::TextMeasure::singleLine(link, font("FedraSansAltPro-Book", 11)).width, footerWidth) + 4;
+            std::min(ui::TextMeasure::singleLine(link, look::book(11)).width, footerWidth) + 4;
         auto linkBox = Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
-                                          font("FedraSansAltPro-Book", 11), ui::TextAlignment::Center, ui::Color::black());
+                                          look::book(11), ui::TextAlignment::Center, ui::Color::black());
         // The link's underline: black, 0.5 high, its top 3 above the box's bottom.
         auto underline = std::make_shared<ui::View>(ui::Rect{0, 20 - 3, linkWidth, 0.5});
         underline->setBackgroundColor(ui::Color::black());

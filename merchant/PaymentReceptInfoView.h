@@ -90,6 +90,7 @@ public:
     void btnGotoMerchantWebsite();
     // Tell the screen of a tap on the card, the location or the loyalty
     // programme; no control of the view is bound to them.
+    // Nothing in the app calls them.
     void btnCardInfoclickTouchUpInsight();
     void btnLocationClick();
     void btnLoyaltyClick();

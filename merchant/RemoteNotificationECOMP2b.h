@@ -36,7 +36,8 @@ public:
     void getUserDetailsResponceWithStatusEcom(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
     void callWebservceDetailOfPushNotificationEcom_P2b();
-    // Rejects the waiting request without the pay screen (nothing calls it).
+    // Rejects the waiting request without the pay screen.
+    // Nothing in the app calls it.
     void rejectNotificationECOM_P2b();
 
     // The waiting merchant payment, or null.

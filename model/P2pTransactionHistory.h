@@ -69,18 +69,22 @@ public:
     // decimal number and formatted in the device locale's decimal style (at
     // most three decimals), with every "," of the result turned into a blank.
     // A text that is not a number gives the formatter's not-a-number text.
+    // Nothing in the app calls it.
     static std::string numberFormatter(const Text& text);
 
     // The service objects the item may hold: each maker makes its object
     // when the item holds none, and keeps the one it holds.
+    // Nothing in the app calls them.
     void checkmemoryPayment();
     void checkmemoryForMessageScreen();
     const std::shared_ptr<PaymentServiceAccess>& paymentServiceAccess() const { return paymentServiceAccess_; }
     const std::shared_ptr<MessageServiceAcess>& messageServiceAcess() const { return messageServiceAcess_; }
     // Cancels the held objects' running calls (their blocks are never
     // called); the objects stay.
+    // Nothing in the app calls it.
     void cancelAllOperation();
     // Lets go of both objects; a call they run still answers.
+    // Nothing in the app calls it.
     void removeWebAcessObject();
     // Success hook: cancels, then lets go of both objects.
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;

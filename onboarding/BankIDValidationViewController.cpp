@@ -1,5 +1,6 @@
 #include "onboarding/BankIDValidationViewController.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
@@ -68,7 +69,7 @@ BankIDValidationViewController::BankIDValidationViewController() = default;
 void BankIDValidationViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     auto root = view();
-    root->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    root->setBackgroundColor(look::kBrand);
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain,
         [weak = std::weak_ptr<BankIDValidationViewController>(sharedAs<BankIDValidationViewController>())](

@@ -64,6 +64,7 @@ public:
     void nextBtnAction();
     void existinUserAction();
     // Pushes the registration's terms screen; the walkthrough has no control for it.
+    // Nothing in the app calls it.
     void LoginBtnAction();
 
     const std::shared_ptr<iCarousel>& carouselView() const { return carouselView_; }

@@ -1,5 +1,6 @@
 #include "onboarding/PasscodeControls.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
@@ -14,10 +15,6 @@
 namespace kesto {
 
 namespace ui = platform::ui;
-
-namespace {
-constexpr const char* kLightFont = "FedraSansStd-Light";
-}  // namespace
 
 PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
                                          const std::shared_ptr<ui::TextFieldDelegate>& fieldDelegate,
@@ -40,7 +37,7 @@ PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
                                                                                 : 180;
     controls.lblEnterPasscode = std::make_shared<ui::Label>(ui::Rect{{0, lineCentre - 15}, {width, 30}});
     controls.lblEnterPasscode->setTextAlignment(ui::TextAlignment::Center);
-    controls.lblEnterPasscode->setFont(ui::Font::named(kLightFont, 18));
+    controls.lblEnterPasscode->setFont(look::light(18));
     controls.lblEnterPasscode->setTextColor(ui::Color::rgb(88, 88, 90));
     controls.lblEnterPasscode->setText(bridge::localized("ENTER_PIN_TITLE"));
     root->addSubview(controls.lblEnterPasscode);
@@ -64,7 +61,7 @@ PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
 
     controls.forgotPINLabel = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {width, 30}});
     controls.forgotPINLabel->setTitle(bridge::localized("FORGOT_PIN_TEXT"), ui::ControlStateNormal);
-    controls.forgotPINLabel->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+    controls.forgotPINLabel->setTitleColor(look::kBrand, ui::ControlStateNormal);
     controls.forgotPINLabel->setExclusiveTouch(true);
     controls.forgotPINLabel->addTarget(
         [forgot = std::move(forgot)](ui::Control&) {

@@ -1,5 +1,6 @@
 #include "onboarding/PasscodeField.h"
 
+#include "model/Look.h"
 #include "platform/ui/Canvas.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ void PasscodeField::initialize() {
     dotSize_ = {18, 19};
     dotSpacing_ = 25;
     lineHeight_ = 3;
-    dotColor_ = ui::Color::rgb(0, 114, 114);
+    dotColor_ = look::kBrand;
     mutablePasscode_.clear();
     mutablePasscode_.reserve(4);
 }

@@ -5,6 +5,7 @@
 // and asks for a redraw. The digits are never written anywhere by the view;
 // its text dump shows dots and bars only. Main thread only.
 
+#include "model/Look.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
@@ -62,7 +63,7 @@ private:
     platform::ui::Size dotSize_{18, 19};
     double dotSpacing_ = 25;
     double lineHeight_ = 3;
-    platform::ui::Color dotColor_ = platform::ui::Color::rgb(0, 114, 114);
+    platform::ui::Color dotColor_ = look::kBrand;
     std::string mutablePasscode_;
 };
 

@@ -1,3 +1,4 @@
+#include "model/Look.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/PasscodeControls.h"
 #include "onboarding/RequestTokenRule.h"
@@ -123,7 +124,7 @@ void PasscodeNewViewController::initializeControls() {
         std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - keyboard - 30 - 20}, {width - 20, 20}});
     lblSuggestion_->setText(bridge::localized("PIN_SUGGESTION_TEXT"));
     lblSuggestion_->setFont(ui::Font::systemFont(10));
-    lblSuggestion_->setTextColor(ui::Color::rgb(0, 114, 114));
+    lblSuggestion_->setTextColor(look::kBrand);
     lblSuggestion_->setTextAlignment(ui::TextAlignment::Center);
     lblSuggestion_->setHidden(
         !(selectScreen_ == PasscodeMode::chooseFirst || selectScreen_ == PasscodeMode::chooseNew));

@@ -140,9 +140,11 @@ public:
     void showDefaultImage();
     // Uncovers the screen again: the splash cover goes, the forgot button
     // shows, and the logo, the bar tint and the forgot icon come back.
+    // Nothing in the app calls it.
     void hideDefaultImage();
     // A merchant payment that waited behind the log-on reports its failures
     // here; the passcode screen has nothing to do with them.
+    // Nothing in the app calls them.
     void errorIngettinguserDetail(int32_t) {}
     void errorInprocessPayment() {}
 

@@ -1,5 +1,6 @@
 #include "onboarding/VerifyPasscodeViewController.h"
 
+#include "model/Look.h"
 #include "onboarding/PasscodeNewViewController.h"
 
 #include "onboarding/OnboardingNotifications.h"
@@ -97,7 +98,7 @@ void VerifyPasscodeViewController::initializeControls() {
         std::make_shared<ui::Label>(ui::Rect{{10, root->frame().size.height - 216 - 30 - 20}, {width - 20, 20}});
     lblSuggestion_->setText(bridge::localized("PIN_SUGGESTION_TEXT"));
     lblSuggestion_->setFont(ui::Font::systemFont(10));
-    lblSuggestion_->setTextColor(ui::Color::rgb(0, 114, 114));
+    lblSuggestion_->setTextColor(look::kBrand);
     lblSuggestion_->setTextAlignment(ui::TextAlignment::Center);
     lblSuggestion_->setHidden(true);
     root->addSubview(lblSuggestion_);

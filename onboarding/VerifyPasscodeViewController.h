@@ -73,10 +73,12 @@ public:
     void updatePasscodeScreen();
     // The passcode screen's weak-passcode check; this screen leaves the
     // judgement to the back end and does not call it.
+    // Nothing in the app calls it.
     static bool isValidPasscode(const std::string& passcode);
 
     // ---- what the passcode screen does after a log-on or for a waiting
     // payment; this screen logs nobody on, so these do nothing.
+    // Nothing in the app calls them.
     void errorIngettinguserDetail(int32_t) {}
     void errorInprocessPayment() {}
     void navigateTohomeScreen() {}

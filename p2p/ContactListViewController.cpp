@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/P2pNotifications.h"
 #include "platform/MainLoop.h"
@@ -55,9 +56,9 @@ ContactListTableViewCell::ContactListTableViewCell() : ui::TableViewCell(ui::Tab
     mechantUserImage = std::make_shared<AsyncImageView>(ui::Rect{10, 10, 30, 30});
     mechantUserImage->layer().cornerRadius = 15;
     mechantUserImage->setClipsToBounds(true);
-    userMercantNameLable = label({50, 6, 190, 20}, ui::Font::named("FedraSansStd-Medium", 15));
-    userMerchantIdentifierlable = label({50, 26, 190, 18}, ui::Font::named("FedraSansAltPro-Book", 12));
-    mercantDistanceLable = label({240, 15, 70, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
+    userMercantNameLable = label({50, 6, 190, 20}, look::medium(15));
+    userMerchantIdentifierlable = label({50, 26, 190, 18}, look::book(12));
+    mercantDistanceLable = label({240, 15, 70, 20}, look::book(12));
 }
 
 std::shared_ptr<ContactListTableViewCell> ContactListTableViewCell::create() {
@@ -108,7 +109,7 @@ void ContactListTableViewCell::updateP2BMerchantCell(const std::shared_ptr<P2BMe
 
 NoRecordFoundTableViewCell::NoRecordFoundTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
-    noRecordFoundLable = label({10, 5, 300, 40}, ui::Font::named("FedraSansAltPro-Book", 14));
+    noRecordFoundLable = label({10, 5, 300, 40}, look::book(14));
     noRecordFoundLable->setNumberOfLines(0);
     loaderAcitvity = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
     // The spinner turns in the middle of the row, wherever its width ends up.
@@ -118,7 +119,7 @@ NoRecordFoundTableViewCell::NoRecordFoundTableViewCell()
         ui::Rect{(row.width - spinner.width) / 2, (row.height - spinner.height) / 2, spinner.width, spinner.height});
     loaderAcitvity->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                                         ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
-    locationAcessLinkLable = label({10, 25, 300, 20}, ui::Font::named("FedraSansAltPro-Book", 12));
+    locationAcessLinkLable = label({10, 25, 300, 20}, look::book(12));
 }
 
 std::shared_ptr<NoRecordFoundTableViewCell> NoRecordFoundTableViewCell::create() {
@@ -214,7 +215,7 @@ void ContactListViewController::viewDidLoad() {
     const int mode = std::clamp(requestMoneyScreenType_, 1, 4);
     navigationItem().setTitle(localized(kTitles[mode - 1]));
     textFieldSearch_->setPlaceholder(localized(mode == 1 ? "SEARCH_TEXT" : "SEARCH_NAME_MOBILE_NUMBER_TEXT"));
-    textFieldSearch_->setFont(ui::Font::named("Helvetica", 16));
+    textFieldSearch_->setFont(look::plain(16));
 
     const double top = 48;
     contactTable_ = std::make_shared<ui::TableView>(
@@ -231,7 +232,7 @@ void ContactListViewController::viewDidLoad() {
     contactTable_->setHidden(true);
     root->addSubview(contactTable_);
     viewNoContat_ = std::make_shared<ui::View>(contactTable_->frame());
-    noInformationFoundlable_ = label({20, 40, root->frame().width() - 40, 80}, ui::Font::named("FedraSansAltPro-Book", 18));
+    noInformationFoundlable_ = label({20, 40, root->frame().width() - 40, 80}, look::book(18));
     noInformationFoundlable_->setNumberOfLines(0);
     viewNoContat_->addSubview(noInformationFoundlable_);
     root->addSubview(viewNoContat_);
@@ -383,15 +384,15 @@ std::shared_ptr<ui::View> ContactListViewController::viewForHeaderInSection(ui::
     if (!header) header = std::make_shared<ui::TableViewHeaderFooterView>(kHeaderIdentifier);
     const auto [title, toggle] = splitKey(sections[section].key);
     header->textLabel()->setText(title);
-    header->textLabel()->setFont(ui::Font::named("FedraSansStd-Medium", 16));
+    header->textLabel()->setFont(look::medium(16));
     auto button = std::dynamic_pointer_cast<ui::Button>(header->contentView()->viewWithTag(kToggleTagOffset + section));
     for (const auto& sub : header->contentView()->subviews())
         if (std::dynamic_pointer_cast<ui::Button>(sub)) sub->removeFromSuperview();
     if (!toggle.empty()) {
         button = std::make_shared<ui::Button>(ui::Rect{0, 4, 0, 25});
-        button->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 12));
+        button->titleLabel()->setFont(look::light(12));
         button->setTitle(toggle, ui::ControlStateNormal);
-        button->setTitleColor(ui::Color::rgb(0, 114, 114), ui::ControlStateNormal);
+        button->setTitleColor(look::kBrand, ui::ControlStateNormal);
         headerViewLessAndMore(*button, header->frame().width() > 0 ? header->frame().width() : table.frame().width());
         button->setTag(kToggleTagOffset + section);
         button->addTarget(self(), &ContactListViewController::btnLessAndMoreClick, ui::ControlEventTouchUpInside);

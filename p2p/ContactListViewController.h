@@ -162,15 +162,18 @@ public:
     void cancelButtonClickedToHomeViewController() override { cancelButtonClickedToHomeViewController(false); }
     // Close the picker, animated; nothing in the picker is wired to them.
     void cancelButtonclickOnContactDetail();
+    // Nothing in the app calls it.
     void cancelButtonclick();
     // The alert about missing address-book access (the tab shows it, tag
     // 9999) closes the picker; any other alert goes to the base screen.
     static constexpr int kNoContactsAccessAlertTag = 9999;
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     // Stops every observation and empties the lists of people and sections.
+    // Nothing in the app calls it.
     void eraseAllNotificationAndGlobalMemory();
     // The address book's refusal, a done button and a second read of the
     // book: the picker has nothing to do for them.
+    // Nothing in the app calls them.
     void errorDeniedANDRestricted() {}
     void doneButtonClick() {}
     void retriveAllContactFromiPhone() {}

@@ -1,3 +1,4 @@
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PayoutAccountScreen.h"
 
@@ -144,12 +145,12 @@ void InitiatePaymentViewController::designScreen() {
     // light one (as the conversation's header and the preview's bubble), the
     // fee and the card line in the book face (as the preview's lines).
     lblName_ = line(80, 22);
-    lblName_->setFont(ui::Font::named("FedraSansStd-Medium", 18));
+    lblName_->setFont(look::medium(18));
     lblMobileNumber_ = line(104, 18);
-    lblMobileNumber_->setFont(ui::Font::named("FedraSansStd-Light", 14));
+    lblMobileNumber_->setFont(look::light(14));
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
-    txtFiledPrice_->setFont(ui::Font::named("FedraSansStd-Light", 25));
+    txtFiledPrice_->setFont(look::light(25));
     txtFiledPrice_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     txtFiledPrice_->addTarget(self(), &InitiatePaymentViewController::textFieldChangeValue,
                               ui::ControlEventEditingChanged);
@@ -161,7 +162,7 @@ void InitiatePaymentViewController::designScreen() {
     // line at its foot (layoutMessageArea places them under the box).
     auto message = SZTextView::make(ui::Rect{{15, kMessageBoxTop}, {290, kMessageBoxHeight}});
     message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
-    message->setFont(ui::Font::named("FedraSansStd-Light", 14));
+    message->setFont(look::light(14));
     textviewMessage_ = message;
     // The box shows where her message goes: a thin frame with rounded corners
     // (a layer's border is black unless the screen gives it a colour).
@@ -171,7 +172,7 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(0, 18);
-    lblSurchargefee_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
+    lblSurchargefee_->setFont(look::book(12));
     lblSurchargefee_->setHidden(true);
     baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 0}, {290, 28}});
     baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
@@ -184,7 +185,7 @@ void InitiatePaymentViewController::designScreen() {
     imgArrow_->setImage(ui::Image::named("arrow"));
     baseViewForAccountLabel_->addSubview(imgArrow_);
     accountCardInfo_ = line(0, 20);
-    accountCardInfo_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
+    accountCardInfo_->setFont(look::book(12));
     accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              textviewMessage_, lblSurchargefee_, baseViewForAccountLabel_, accountCardInfo_})

@@ -1,5 +1,6 @@
 #include "p2p/MessageCustomTableViewCell.h"
 
+#include "model/Look.h"
 #include "model/P2pTransactionHistory.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -26,15 +27,15 @@ std::shared_ptr<ui::Label> label(const ui::Font& font, ui::TextAlignment alignme
 
 MessageCustomTableViewCell::MessageCustomTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
-    lblSendMoney_ = label(ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Left);
+    lblSendMoney_ = label(look::book(12), ui::TextAlignment::Left);
     imgBackground_ = std::make_shared<ui::ImageView>(ui::Rect{});
     imgBackground_->setUserInteractionEnabled(true);
-    lblMessage_ = label(ui::Font::named("FedraSansStd-Light", 14), ui::TextAlignment::Left);
+    lblMessage_ = label(look::light(14), ui::TextAlignment::Left);
     lblMessage_->setNumberOfLines(0);
     lblMessage_->setAdjustsFontSizeToFitWidth(true);
-    lblLocation_ = label(ui::Font::named("FedraSansStd-Light", 11), ui::TextAlignment::Left);
+    lblLocation_ = label(look::light(11), ui::TextAlignment::Left);
     imgLocation_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {18, 18}});
-    lblTime_ = label(ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Right);
+    lblTime_ = label(look::book(12), ui::TextAlignment::Right);
     btnMessageDetail_ = std::make_shared<MessageDetailButton>(ui::Rect{{0, 0}, {kBubbleWidth, 34}});
     btnMessageDetail_->setExclusiveTouch(true);
     imgArrow_ = std::make_shared<ui::ImageView>(ui::Rect{});
@@ -78,7 +79,7 @@ PreviewCustomTableViewCell::PreviewCustomTableViewCell() {
         createTextView(label->frame(), "", label->font(), label->textAlignment(), label->textColor());
     label->removeFromSuperview();
     imgBackground()->addSubview(txtMessage_);
-    lblLocation()->setFont(ui::Font::named("FedraSansStd-Medium", 11));
+    lblLocation()->setFont(look::medium(11));
 }
 
 std::shared_ptr<ui::TextView> PreviewCustomTableViewCell::createTextView(ui::Rect frame,
@@ -106,7 +107,7 @@ void MessageCustomTableViewCell::attachViews() {
 }
 
 Utils::TextHeights MessageCustomTableViewCell::measuringMessages() {
-    return Utils::TextHeights(ui::Font::named("FedraSansStd-Light", 17), ui::Size{kMeasureWidth, 10000});
+    return Utils::TextHeights(look::light(17), ui::Size{kMeasureWidth, 10000});
 }
 
 namespace {

@@ -46,7 +46,7 @@ public:
 
     MessageCustomTableViewCell();
 
-    // The height the item's message takes (FedraSansStd-Light 17 in 240 points).
+    // The height the item's message takes (the light face at 17 in 240 points).
     static double messageHeight(const P2pTransactionHistory& item);
     // The same, each text measured once by `heights` (made by measuringMessages),
     // which holds the item and finds it again by its identity: a message's
@@ -105,10 +105,11 @@ private:
 
 // A second bubble cell, made as the conversation's is, whose message is a
 // text view that cannot be edited (`txtMessage`, in place of the message
-// label) and whose status line is set in FedraSansStd-Medium 11. Nothing in
+// label) and whose status line is set in the medium face at 11. Nothing in
 // the app makes it.
 class PreviewCustomTableViewCell : public MessageCustomTableViewCell {
 public:
+    // Nothing in the app calls it.
     PreviewCustomTableViewCell();
 
     // A clear text view that cannot be edited, with the given frame, text,

@@ -6,6 +6,7 @@
 #include "backend/p2p/P2pPaymentType.h"
 
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
 #include "p2p/PersonPicture.h"
@@ -105,7 +106,7 @@ void MessageViewController::designScreen() {
     root->addSubview(imgUser_);
     const std::string name = person.strUserName.value_or("");
     lblUserName_ = Utils::createLable(ui::Rect{70, 12, width - 80, name.empty() ? 0.0 : 22.0}, name,
-                                      ui::Font::named("FedraSansStd-Medium", 18), ui::TextAlignment::Left, ui::Color::black());
+                                      look::medium(18), ui::TextAlignment::Left, ui::Color::black());
     // The name starts a hair in, so that a first letter whose hook reaches
     // back (the J of "Jan") stays inside its label.
     ui::ParagraphStyle nameStart;
@@ -117,7 +118,7 @@ void MessageViewController::designScreen() {
     root->addSubview(lblUserName_);
     lblMobileNumber_ = Utils::createLable(
         ui::Rect{70, name.empty() ? 2.0 : 36.0, width - 80, 20}, platform::format("+47 %@", person.strMobileNumber.value_or("")),
-        name.empty() ? ui::Font::named("FedraSansStd-Medium", 18) : ui::Font::named("FedraSansStd-Light", 14),
+        name.empty() ? look::medium(18) : look::light(14),
         ui::TextAlignment::Left, kGrey);
     root->addSubview(lblMobileNumber_);
 
@@ -361,7 +362,7 @@ std::shared_ptr<ui::View> MessageViewController::viewForHeaderInSection(ui::Tabl
     header->addSubview(line);
     const auto& groups = blTransactionHistory_->arrAllTransactionHistory();
     const std::string label = section < static_cast<int>(groups.size()) ? groups[static_cast<size_t>(section)].label : "";
-    auto box = Utils::createLable(ui::Rect{(width - 100) / 2, 8, 100, 20}, label, ui::Font::named("FedraSansStd-Light", 12),
+    auto box = Utils::createLable(ui::Rect{(width - 100) / 2, 8, 100, 20}, label, look::light(12),
                                   ui::TextAlignment::Center, kGrey);
     box->setBackgroundColor(ui::Color::whiteColor());
     header->addSubview(box);

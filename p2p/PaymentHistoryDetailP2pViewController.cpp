@@ -4,6 +4,7 @@
 
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/Dates.h"
+#include "model/Look.h"
 #include "p2p/PersonPicture.h"
 #include "platform/Format.h"
 #include "platform/ImageCodec.h"
@@ -117,10 +118,10 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     shadow->addSubview(picture);
     scrTransactionDetail_->addSubview(shadow);
 
-    const ui::Font helvetica = ui::Font::named("Helvetica", 12);
-    const ui::Font book = ui::Font::named("FedraSansAltPro-Book", 14);
-    const ui::Font light = ui::Font::named("FedraSansStd-Light", 14);
-    const ui::Font nameFont = ui::Font::named("FedraSansStd-Medium", 18);
+    const ui::Font helvetica = look::plain(12);
+    const ui::Font book = look::book(14);
+    const ui::Font light = look::light(14);
+    const ui::Font nameFont = look::medium(18);
     auto add = [this](std::shared_ptr<ui::View> v) {
         card_->addSubview(v);
         return v;
@@ -157,7 +158,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
         nameLine->setTag(kNameTag);
         add(nameLine);
         auto numberLine = Utils::createLable(ui::Rect{10, y + 23, cardWidth - 20, 20}, number,
-                                             ui::Font::named("FedraSansStd-Light", 12), ui::TextAlignment::Center, kDetailGrey);
+                                             look::light(12), ui::TextAlignment::Center, kDetailGrey);
         numberLine->setTag(kNumberTag);
         add(numberLine);
         y += 23 + 20 + 10;
@@ -166,15 +167,15 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     // 6. amount
     const double areaWidth = cardWidth - 20;
     const auto [kroner, decimals] = amountParts(text(item.strTransactionAmount));
-    const ui::Font big = ui::Font::named("FedraSansStd-Light", 52);
+    const ui::Font big = look::light(52);
     const double kronerWidth = std::min(ui::TextMeasure::singleLine(kroner, big).width, areaWidth - 60);
     const double kronerX = 10 + (areaWidth - kronerWidth) / 2;
-    add(Utils::createLable(ui::Rect{kronerX - 25, y + 20, 25, 20}, "Kr", ui::Font::named("FedraSansStd-Light", 16),
+    add(Utils::createLable(ui::Rect{kronerX - 25, y + 20, 25, 20}, "Kr", look::light(16),
                            ui::TextAlignment::Right, ui::Color::black()));
     lblKroner_ = Utils::createLable(ui::Rect{kronerX, y, kronerWidth, 50}, kroner, big, ui::TextAlignment::Center, ui::Color::black());
     add(lblKroner_);
     lblDecimals_ = Utils::createLable(ui::Rect{kronerX + kronerWidth, y + 20, 40, 20}, "," + decimals,
-                                      ui::Font::named("FedraSansStd-Light", 16), ui::TextAlignment::Left, ui::Color::black());
+                                      look::light(16), ui::TextAlignment::Left, ui::Color::black());
     add(lblDecimals_);
     y += 50;
 
@@ -228,9 +229,9 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     lblMeansLabel_ = row("icncard", bridge::localized(sent ? "PAYMENT_CARD_TEXT" : "AMOUNT_CREDITED_TO_TEXT"));
     if (sent) {
         const std::string cardNumber = text(item.strCardNumber);
-        const double numberWidth = ui::TextMeasure::singleLine(cardNumber, ui::Font::named("FedraSansAltPro-Book", 16)).width;
+        const double numberWidth = ui::TextMeasure::singleLine(cardNumber, look::book(16)).width;
         lblMeans_ = Utils::createLable(ui::Rect{cardWidth - 10 - numberWidth, y, numberWidth, 50}, cardNumber,
-                                       ui::Font::named("FedraSansAltPro-Book", 16), ui::TextAlignment::Right, kCardTeal);
+                                       look::book(16), ui::TextAlignment::Right, kCardTeal);
         add(lblMeans_);
         imgBrand_ = std::make_shared<ui::ImageView>(getCardType(item.strCardType));
         const auto logo = imgBrand_->image();

@@ -1,5 +1,6 @@
 #include "p2p/PreviewMessageTableViewCell.h"
 
+#include "model/Look.h"
 #include "p2p/CodeBuiltCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -30,18 +31,18 @@ void PreviewMessageTableViewCell::build(double width, double height) {
 
     imgPayment_ = createImage({10, 10, 30, 30});
     viewBackground_->addSubview(imgPayment_);
-    const auto book = ui::Font::named("FedraSansAltPro-Book", 12);
+    const auto book = look::book(12);
     lblAmount_ =
         CreatAlableWithFrame({50, 10, inner - 60, 20}, "", ui::TextAlignment::Left, ui::Color::black(), book);
     viewBackground_->addSubview(lblAmount_);
     lblMessage_ = CreatAlableWithFrame({50, 30, inner - 60, height - 70}, "", ui::TextAlignment::Left,
-                                       ui::Color::black(), ui::Font::named("FedraSansStd-Light", 14));
+                                       ui::Color::black(), look::light(14));
     lblMessage_->setNumberOfLines(0);
     viewBackground_->addSubview(lblMessage_);
     imgLocation_ = createImage({50, height - 34, 12, 12});
     viewBackground_->addSubview(imgLocation_);
     lblLocation_ = CreatAlableWithFrame({66, height - 38, inner - 76, 20}, "", ui::TextAlignment::Left,
-                                        ui::Color::gray(), ui::Font::named("FedraSansStd-Light", 11));
+                                        ui::Color::gray(), look::light(11));
     viewBackground_->addSubview(lblLocation_);
 }
 

@@ -14,6 +14,7 @@ namespace kesto {
 class PreviewMessageTableViewCell : public BaseTableViewCell {
 public:
     // The row, built (its views join it only once it is owned).
+    // Nothing in the app calls it.
     static std::shared_ptr<PreviewMessageTableViewCell> make(const std::string& reuseIdentifier, double width,
                                                              double height);
     PreviewMessageTableViewCell(const std::string& reuseIdentifier, double width, double height);

@@ -1,6 +1,7 @@
 #include "p2p/PreviewTableViewCell.h"
 
 #include "foundation/Utils/Amounts.h"
+#include "model/Look.h"
 #include "model/P2pUser.h"
 #include "platform/Decimal.h"
 #include "platform/Format.h"
@@ -23,11 +24,11 @@ constexpr double kHeaderTop = 8;
 constexpr double kMessageTop = 30;
 // Room the row keeps below the bubble.
 constexpr double kGapBelow = 25;
-const ui::Color kHeaderInk = ui::Color::rgb(0, 114, 114);
+const ui::Color kHeaderInk = look::kBrand;
 const ui::Color kBubbleInk = ui::Color::rgb(88, 89, 91);
 
-ui::Font messageFont() { return ui::Font::named("FedraSansStd-Light", 14); }
-ui::Font lineFont() { return ui::Font::named("FedraSansAltPro-Book", 12); }
+ui::Font messageFont() { return look::light(14); }
+ui::Font lineFont() { return look::book(12); }
 
 std::string headerText(const P2pUser& person) {
     const auto& item = *person.objP2pTransactionHistory;

@@ -1,5 +1,6 @@
 #include "p2p/PreviewViewController.h"
 
+#include "model/Look.h"
 #include "p2p/MessageViewController.h"
 #include "p2p/PersonPicture.h"
 #include "p2p/PreviewTableViewCell.h"
@@ -29,7 +30,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const ui::Color kPreviewGround = ui::Color::rgb(0, 114, 114);
+const ui::Color kPreviewGround = look::kBrand;
 
 
 }  // namespace
@@ -66,7 +67,7 @@ void PreviewViewController::designUI() {
     lblUsername_ = Utils::createLable(ui::Rect{{15, 78}, {width - 30, 24}},
                                       platform::format("%@: %@", bridge::localized("TO_TEXT"),
                                                        name.empty() ? objUserBo_->strMobileNumber.value_or("") : name),
-                                      ui::Font::named("FedraSansStd-Medium", 18), ui::TextAlignment::Center, white);
+                                      look::medium(18), ui::TextAlignment::Center, white);
     root->addSubview(lblUsername_);
 
     // The bubble: a one-row table as high as its row.
@@ -81,7 +82,7 @@ void PreviewViewController::designUI() {
     root->addSubview(tblPreview_);
 
     const double below = 112 + rowHeight;
-    const ui::Font lineFont = ui::Font::named("FedraSansAltPro-Book", 12);
+    const ui::Font lineFont = look::book(12);
     lblTransactionFee_ = Utils::createLable(ui::Rect{{15, below}, {width - 30, 18}}, "", lineFont,
                                             ui::TextAlignment::Center, white);
     root->addSubview(lblTransactionFee_);
@@ -99,7 +100,7 @@ void PreviewViewController::designUI() {
     btnMakePayment_->layer().cornerRadius = 3;
     btnMakePayment_->setBackgroundColor(white);
     btnMakePayment_->setTitleColor(kPreviewGround, ui::ControlStateNormal);
-    btnMakePayment_->titleLabel()->setFont(ui::Font::named("FedraSansStd-Light", 18));
+    btnMakePayment_->titleLabel()->setFont(look::light(18));
     root->addSubview(btnMakePayment_);
     std::weak_ptr<PreviewViewController> weak = self();
     btnMakePayment_->addTarget(

@@ -56,6 +56,7 @@ public:
     // A passcode confirmed on the passcode screen opens the 3-D Secure page
     // as is3dSecureAutheticateRequired does, without taking the loader down
     // or recording an event. Nothing makes the preview that screen's delegate.
+    // Nothing in the app calls it.
     void passCodeVerifiedWithObject(const std::shared_ptr<platform::ui::ViewController>& screen,
                                     const std::string& passcode) override;
     void d3SecureValidationSucceed(bool success, const std::string& transactionId) override;

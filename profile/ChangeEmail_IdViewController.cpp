@@ -2,6 +2,7 @@
 
 #include "foundation/ValidationClass.h"
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -61,7 +62,7 @@ void ChangeEmail_IdViewController::viewDidLoad() {
     view()->addSubview(tblView_);
 
     errorLabel_ = createLable({0, 0, view()->frame().width(), 30}, localized("ERROR_VALID_EMAILID"),
-                              ui::Font::named("FedraSansStd-Light", 13), ui::TextAlignment::Center,
+                              look::light(13), ui::TextAlignment::Center,
                               ui::Color::rgb(224, 0, 118));
     errorLabel_->setHidden(true);
     view()->addSubview(errorLabel_);
@@ -76,7 +77,7 @@ void ChangeEmail_IdViewController::placeErrorLabel() {
 std::shared_ptr<ui::View> ChangeEmail_IdViewController::viewForHeaderInSection(ui::TableView&, int) {
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, windowWidth(), 45});
     auto title = createLable({15, 0, windowWidth() - 30, 44}, platform::TextCompare::uppercased(localized("CHANGE_EMAIL_DESCRIPTION")),
-                             ui::Font::named("FedraSansStd-Medium", 12), ui::TextAlignment::Left,
+                             look::medium(12), ui::TextAlignment::Left,
                              ui::Color::rgb(146, 146, 146));
     header->addSubview(title);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 44, windowWidth(), 0.5});
@@ -95,7 +96,7 @@ std::shared_ptr<ui::TableViewCell> ChangeEmail_IdViewController::cellForRowAtInd
     if (!txtEmil_) {
         txtEmil_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{15, 0, windowWidth() - 30, 45});
         txtEmil_->setBackgroundColor(ui::Color::clear());
-        txtEmil_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
+        txtEmil_->setFont(look::book(15));
         txtEmil_->setTextColor(ui::Color::rgb(41, 133, 141));
         txtEmil_->setKeyboardType(ui::KeyboardType::EmailAddress);
         txtEmil_->setAutocapitalizationType(0);

@@ -1,5 +1,6 @@
 #include "profile/MyProfileAccountViewController.h"
 
+#include "model/Look.h"
 #include "onboarding/forms/ErrorCell.h"
 #include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/registration/RegistrationText.h"
@@ -68,7 +69,7 @@ void MyProfileAccountViewController::viewDidLoad() {
     line->setBackgroundColor(ui::Color::rgb(178, 179, 183));
     footer->addSubview(line);
     auto info = createLable({15, 0.5, width - 30, 29}, localized("ACCOUNT_NUMBER_SCREEN_INFO"),
-                            ui::Font::named("FedraSansAltPro-Book", 11), ui::TextAlignment::Left,
+                            look::book(11), ui::TextAlignment::Left,
                             ui::Color::rgb(109, 109, 114));
     info->setNumberOfLines(0);
     footer->addSubview(info);
@@ -78,7 +79,7 @@ void MyProfileAccountViewController::viewDidLoad() {
     view()->addSubview(myTableView_);
 
     errorLabel_ = createLable({0, 0, view()->frame().width(), 30}, localized("ERROR_ACCOUNTNUMBER_VALID"),
-                              ui::Font::named("FedraSansStd-Light", 13), ui::TextAlignment::Center,
+                              look::light(13), ui::TextAlignment::Center,
                               ui::Color::rgb(224, 0, 118));
     errorLabel_->setHidden(true);
     view()->addSubview(errorLabel_);
@@ -104,7 +105,7 @@ std::shared_ptr<ui::View> MyProfileAccountViewController::viewForHeaderInSection
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, 45});
     header->addSubview(createLable({15, 12.5, width - 20, 25},
                                    platform::TextCompare::uppercased(localized("YOUR_NORWEGIAN_BANK_ACCOUNT_TEXT")),
-                                   ui::Font::named("FedraSansStd-Medium", 12), ui::TextAlignment::Left,
+                                   look::medium(12), ui::TextAlignment::Left,
                                    ui::Color::rgb(146, 146, 146)));
     auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, width, 0.5});
     line->setBackgroundColor(ui::Color::rgb(178, 179, 183));
@@ -119,7 +120,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
     if (indexPath.row == 0) {
         if (!accountNumberText_) {
             accountNumberText_ = std::make_shared<UITextFieldDiabledCP>(valueFrame);
-            accountNumberText_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
+            accountNumberText_->setFont(look::book(15));
             accountNumberText_->setTextColor(ui::Color::rgb(41, 133, 141));
             accountNumberText_->setKeyboardType(ui::KeyboardType::NumberPad);
             accountNumberText_->setTextContentType(ui::TextContentType::AccountNumber);
@@ -136,7 +137,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileAccountViewController::cellForRowAtI
         return bgCell_;
     }
     if (!lblBankName_) {
-        lblBankName_ = createLable(valueFrame, "", ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Left,
+        lblBankName_ = createLable(valueFrame, "", look::book(15), ui::TextAlignment::Left,
                                    ui::Color::rgb(199, 199, 204));
         lblBankName_->setAdjustsFontSizeToFitWidth(true);
     }

@@ -1,5 +1,6 @@
 #include "profile/MyProfileViewController.h"
 
+#include "model/Look.h"
 #include "profile/ChangeEmail_IdViewController.h"
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/watch/CoredataConstant.h"
@@ -64,19 +65,19 @@ ProfileInfoTableViewCell::ProfileInfoTableViewCell(const std::string& reuseIdent
     setFrame({0, 0, tableWidth, cellHeight});
     if (reuseIdentifier == kDetailCell) {
         lbluserInfo_ = BaseViewViewController::createLable({10, 0, (tableWidth - 20) / 2, cellHeight}, "",
-                                                          ui::Font::named("FedraSansStd-Medium", 15),
+                                                          look::medium(15),
                                                           ui::TextAlignment::Left, ui::Color::black());
         lbluserInfoDetail_ = BaseViewViewController::createLable(
             {(tableWidth - 40) / 2 + 10, 0, (tableWidth - 40) / 2, cellHeight}, "",
-            ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Right, ui::Color::rgb(0, 114, 114));
+            look::book(15), ui::TextAlignment::Right, look::kBrand);
         contentView()->addSubview(lbluserInfo_);
         contentView()->addSubview(lbluserInfoDetail_);
     } else if (reuseIdentifier == kInvoiceCell) {
         lbluserInfo_ = BaseViewViewController::createLable({10, 0, tableWidth - 85, cellHeight}, "",
-                                                          ui::Font::named("FedraSansStd-Medium", 15),
+                                                          look::medium(15),
                                                           ui::TextAlignment::Left, ui::Color::black());
         invoiceStatusSwitch_ = std::make_shared<ui::Switch>(ui::Rect{tableWidth - 65, 7, 50, cellHeight - 14});
-        invoiceStatusSwitch_->setOnTintColor(ui::Color::rgb(0, 114, 114));
+        invoiceStatusSwitch_->setOnTintColor(look::kBrand);
         contentView()->addSubview(lbluserInfo_);
         contentView()->addSubview(invoiceStatusSwitch_);
     }
@@ -145,19 +146,19 @@ void MyProfileViewController::designHeader() {
 
     lblUserName_ = createLable({10, 104, width - 20, 24},
                                textOf(profile->firstName()) + " " + textOf(profile->lastName()),
-                               ui::Font::named("FedraSansStd-Medium", 18), ui::TextAlignment::Center,
+                               look::medium(18), ui::TextAlignment::Center,
                                ui::Color::black());
     view()->addSubview(lblUserName_);
     const std::string mobile = textOf(profile->mobileNumber());
     lblMobileNumber_ = createLable({10, 128, width - 20, 18}, mobile.empty() ? "" : "+47 " + mobile,
-                                   ui::Font::named("FedraSansStd-Light", 13), ui::TextAlignment::Center,
+                                   look::light(13), ui::TextAlignment::Center,
                                    ui::Color::black());
     view()->addSubview(lblMobileNumber_);
 
     tblMyprofile_ = std::make_shared<ui::TableView>(ui::Rect{0, 154, width, view()->frame().height() - 154});
     tblMyprofile_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     auto footer = createLable({0, 0, windowWidth(), 30}, localized("DELETE_PROFILE_INFO_LABEL"),
-                              ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Center,
+                              look::book(12), ui::TextAlignment::Center,
                               ui::Color::rgb(109, 109, 114));
     // The whole sentence in the footer's 30 points: two lines, a little
     // smaller where the phone is too narrow for them.
@@ -265,7 +266,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileViewController::cellForRowAtIndexPat
         if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kDeleteCell);
         cell->textLabel()->setText(localized("DELETE_PROFILE_HEADING_BUTTON"));
         cell->textLabel()->setTextColor(ui::Color::rgb(210, 40, 32));
-        cell->textLabel()->setFont(ui::Font::named("FedraSansAltPro-Book", 16));
+        cell->textLabel()->setFont(look::book(16));
         cell->textLabel()->setTextAlignment(ui::TextAlignment::Center);
         cell->setAccessoryType(ui::TableViewCellAccessory::None);
         return cell;

@@ -1,5 +1,6 @@
 #include "profile/QEL_Setting_ViewController.h"
 
+#include "model/Look.h"
 #include "profile/TermConditonDetailViewController.h"
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
@@ -72,16 +73,16 @@ SettingCustomTableCell::SettingCustomTableCell(const std::string& reuseIdentifie
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
     setFrame({0, 0, tableWidth, rowHeight});
     lblInfo_ = BaseViewViewController::createLable({10, 0, (tableWidth - 20) / 2, rowHeight}, "",
-                                                  ui::Font::named("FedraSansStd-Medium", 15), ui::TextAlignment::Left,
+                                                  look::medium(15), ui::TextAlignment::Left,
                                                   ui::Color::black());
     lblInfo_->setAdjustsFontSizeToFitWidth(true);
     contentView()->addSubview(lblInfo_);
     lblInfoDetail_ = BaseViewViewController::createLable(
         {(tableWidth - 40) / 2 + 20, 0, (tableWidth - 40) / 2, rowHeight}, "",
-        ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Right, ui::Color::rgb(146, 146, 146));
+        look::book(15), ui::TextAlignment::Right, ui::Color::rgb(146, 146, 146));
     contentView()->addSubview(lblInfoDetail_);
     switchStaus_ = std::make_shared<ui::Switch>(ui::Rect{tableWidth - 70, 7, 60, 40});
-    switchStaus_->setOnTintColor(ui::Color::rgb(0, 114, 114));
+    switchStaus_->setOnTintColor(look::kBrand);
     switchStaus_->setHidden(true);
     contentView()->addSubview(switchStaus_);
     // Takes the switch's taps: the switch only shows the stored state.
@@ -180,7 +181,7 @@ std::shared_ptr<ui::View> QEL_Setting_ViewController::viewForFooterInSection(ui:
     const double width = view()->frame().width();
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, 20});
     auto text = createLable({10, 0, width - 20, 20}, localized("UNLOCK_KESTO_USING_FINGER_TIPS_TEXT"),
-                            ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Left,
+                            look::book(12), ui::TextAlignment::Left,
                             ui::Color::rgb(146, 146, 146));
     text->setNumberOfLines(0);
     footer->addSubview(text);

@@ -336,6 +336,7 @@ public:
     void removeSpalshImage();
     // Both close the message overlay: it fades to alpha 0 over 0.3 s, then
     // loses its subviews and is dropped. Nothing without an overlay.
+    // Nothing in the app calls them.
     void crossButtonclick();
     void removeMessageView();
     // A URL opened by another app; always answers true.

@@ -1,6 +1,7 @@
 // The application delegate's launch and lifecycle handlers, and the launch image.
 #include "shell/AppDelegate.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
@@ -99,7 +100,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     keyboardDidHideObserver_ = platform::NotificationCenter::defaultCenter().observe(
         ui::kKeyboardDidHideNotification, platform::whileAlive(weakSelf, &AppDelegate::keyboardDidHide));
 
-    if (window()) window()->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    if (window()) window()->setBackgroundColor(look::kBrand);
 
     addDefaultProcessingImage();
     adddefaultBackGroundImage();

@@ -8,6 +8,7 @@
 #include "model/AsyncImageView.h"
 #include "model/InvoiceChoice.h"
 #include "foundation/Utils/SessionValues.h"
+#include "model/Look.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -55,7 +56,7 @@ void BaseTabViewController::viewDidLoad() {
             bar->setBarTintColor(barTintColor());
             bar->setTranslucent(false);
             ui::TextAttributes title;
-            title.font = ui::Font::named("FedraSansStd-Medium", 18);
+            title.font = look::medium(18);
             title.foregroundColor = ui::Color::white(1, 0.7);
             bar->setTitleTextAttributes(title);
         }
@@ -129,7 +130,7 @@ void BaseTabViewController::updateUserInfo() {
         }
     }
     userImageBtn_->setUserInteractionEnabled(true);
-    userNameLabel_->setFont(ui::Font::named("FedraSansStd-Light", 14));
+    userNameLabel_->setFont(look::light(14));
     // "%@ %@": a missing first name leaves the blank before the last name.
     userNameLabel_->setText(customer->firstName() + " " + customer->lastName());
 }

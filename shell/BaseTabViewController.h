@@ -103,6 +103,7 @@ public:
     // The older start of the info card, which no screen of the app calls: a
     // card not in the user-defaults list "infoCardArray" is fetched through
     // the older reader and its pages shown in the older pager.
+    // Nothing in the app calls it.
     void loadInfoCardView();
     void showAlertForNewDeviceNotificaton();
     void showBankIdAutheticationForPendingTransaction();

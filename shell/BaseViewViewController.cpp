@@ -8,6 +8,7 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/road/UnknownPaymentOutcome.h"
+#include "model/Look.h"
 #include "model/merchant/P2BTransactionBMO.h"
 #include "backend/profile/ProfileServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
@@ -42,10 +43,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 
 namespace {
-
-constexpr const char* kFontMedium = "FedraSansStd-Medium";
-constexpr const char* kFontBook = "FedraSansAltPro-Book";
-constexpr const char* kFontLight = "FedraSansStd-Light";
 
 ui::TextAttributes titleAttributes(const char* font, double size, double whiteAlpha) {
     ui::TextAttributes attributes;
@@ -85,7 +82,7 @@ void BaseViewViewController::viewDidLoad() {
         auto& bar = nav->navigationBar();
         bar->setBarTintColor(barTintColor());
         bar->setTranslucent(false);
-        bar->setTitleTextAttributes(titleAttributes(kFontMedium, 18, 0.7));
+        bar->setTitleTextAttributes(titleAttributes(look::kMedium, 18, 0.7));
     }
     ui::TextAttributes white;
     white.foregroundColor = ui::Color::whiteColor();
@@ -113,43 +110,43 @@ void BaseViewViewController::showTitleoftheNavigationBarTitle(const std::string&
                                                               bool styleRightItem) {
     navigationItem().setTitle(title);
     if (auto nav = navigationController())
-        nav->navigationBar()->setTitleTextAttributes(titleAttributes(kFontBook, 20, 1));
-    if (styleLeftItem) styleItem(navigationItem().leftBarButtonItem(), titleAttributes(kFontBook, 15, 1));
+        nav->navigationBar()->setTitleTextAttributes(titleAttributes(look::kBook, 20, 1));
+    if (styleLeftItem) styleItem(navigationItem().leftBarButtonItem(), titleAttributes(look::kBook, 15, 1));
     // The "next" button starts looking disabled.
     if (styleRightItem)
-        styleItem(navigationItem().rightBarButtonItem(), titleAttributes(kFontMedium, 15, 0.5));
+        styleItem(navigationItem().rightBarButtonItem(), titleAttributes(look::kMedium, 15, 0.5));
 }
 
 void BaseViewViewController::enableNextButton() {
     auto right = navigationItem().rightBarButtonItem();
     if (!right) return;
     right->setEnabled(true);
-    styleItem(right, titleAttributes(kFontMedium, 15, 1));
+    styleItem(right, titleAttributes(look::kMedium, 15, 1));
 }
 
 void BaseViewViewController::disableNextButton() {
     auto right = navigationItem().rightBarButtonItem();
     if (!right) return;
     right->setEnabled(false);
-    styleItem(right, titleAttributes(kFontMedium, 15, 0.5));
+    styleItem(right, titleAttributes(look::kMedium, 15, 0.5));
 }
 
 void BaseViewViewController::changeColorRightButtombar() {
-    styleItem(navigationItem().rightBarButtonItem(), titleAttributes(kFontBook, 16, 1));
-    styleItem(navigationItem().leftBarButtonItem(), titleAttributes(kFontBook, 16, 1));
+    styleItem(navigationItem().rightBarButtonItem(), titleAttributes(look::kBook, 16, 1));
+    styleItem(navigationItem().leftBarButtonItem(), titleAttributes(look::kBook, 16, 1));
 }
 
 void BaseViewViewController::customBackButton(const std::string& title) {
     navigationItem().setHidesBackButton(true);
     const double width =
-        Utils::getSizeOftheString(title, ui::Font::named(kFontBook, 13), {200, 40}).width + 20;
+        Utils::getSizeOftheString(title, look::book(13), {200, 40}).width + 20;
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, width, 40}, ui::ButtonType::Custom);
     button->setExclusiveTouch(true);
     button->setImage(ui::Image::named("back"), ui::ControlStateNormal);
     button->setImageEdgeInsets({0, -25, 0, 0});
     button->setTitleEdgeInsets({0, -17, 0, 0});
     button->setTitle(title, ui::ControlStateNormal);
-    button->titleLabel()->setFont(ui::Font::named(kFontBook, 16));
+    button->titleLabel()->setFont(look::book(16));
     button->addTarget(sharedAs<BaseViewViewController>(), &BaseViewViewController::BackButtonClickForHome,
                       ui::ControlEventTouchUpInside);
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(button));
@@ -448,7 +445,7 @@ void BaseViewViewController::ChangeBorderToredColorOftextFiled(const std::shared
     const ui::Rect frame = field->frame();
     lblErroMessage_ =
         createLable({10, frame.maxY() + 3, view()->frame().width() - 20, 20}, localized(key),
-                    ui::Font::named(kFontLight, 12), ui::TextAlignment::Left, ui::Color::red_());
+                    look::light(12), ui::TextAlignment::Left, ui::Color::red_());
     view()->addSubview(lblErroMessage_);
 }
 

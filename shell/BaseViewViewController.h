@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "backend/road/BaseBO.h"
+#include "model/Look.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -60,7 +61,7 @@ public:
 
     // Look constants.
     static platform::ui::Color screenBackgroundColor() { return platform::ui::Color::rgb(249, 249, 249); }
-    static platform::ui::Color barTintColor() { return platform::ui::Color::rgb(0, 114, 114); }
+    static platform::ui::Color barTintColor() { return look::kBrand; }
 
     void viewDidLoad() override;
 

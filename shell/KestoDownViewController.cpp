@@ -1,5 +1,6 @@
 #include "shell/KestoDownViewController.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 
@@ -18,13 +19,11 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kFontName = "FedraSansAltPro-Book";
-
 std::shared_ptr<ui::Label> makeInfoLabel(ui::Rect frame, const std::string& key) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setText(key.empty() ? "" : bridge::localized(key));
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::named(kFontName, 15));
+    label->setFont(look::book(15));
     label->setAdjustsFontSizeToFitWidth(true);
     return label;
 }
@@ -73,14 +72,14 @@ void KestoDownViewController::designAllUI() {
 
     btnNavigation_ = std::make_shared<ui::Button>(ui::Rect{{25, height - 90 * ratio}, {width - 50, 45}});
     btnNavigation_->setExclusiveTouch(true);
-    btnNavigation_->setBackgroundColor(ui::Color::rgb(0, 114, 114));
+    btnNavigation_->setBackgroundColor(look::kBrand);
     btnNavigation_->layer().cornerRadius = 3;
     const ui::Size buttonSize = btnNavigation_->frame().size;
     auto title = std::make_shared<ui::Label>(ui::Rect{{0, 0}, buttonSize});
     title->setBackgroundColor(ui::Color::clear());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setText(bridge::localized("GO_TO_KESTO_NO_TEXT"));
-    title->setFont(ui::Font::named(kFontName, 20));
+    title->setFont(look::book(20));
     title->setTextColor(ui::Color::rgb(249, 249, 249));
     btnNavigation_->addSubview(title);
     std::weak_ptr<KestoDownViewController> weakSelf =

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/Look.h"
 #include "platform/Value.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarItem.h"
@@ -39,7 +40,7 @@ void setCustomBadgeValue(ui::TabBarItem& item, const std::optional<std::string>&
 
     const ui::Rect frame = badge->frame();
     auto label = std::make_shared<ui::Label>(ui::Rect{-1, -2, frame.width() + 2, frame.height() + 4});
-    label->setFont(ui::Font::named("FedraSansStd-Light", 12));
+    label->setFont(look::light(12));
     label->setText(*count);
     label->setTextColor(ui::Color::whiteColor());
     label->setTextAlignment(ui::TextAlignment::Center);

@@ -91,6 +91,7 @@ public:
     static std::string addExpenseToParticipantWithAmount(const std::string& amount, long count);
     // What the shares leave over of the total: total − share × count, exactly
     // (0 when they make the total; the total itself for a count of 0).
+    // Nothing in the app calls it.
     static platform::Decimal remainingAmount(const std::string& share, const std::string& total, long count);
     // Writes the share into the key of every active row, which stays active.
     void distributeExpenseAmountInParticipantsWithIndividualAmount(const std::string& share, bool onAmountEdit);
@@ -133,6 +134,7 @@ public:
     // rows change only through the operations above, and what it holds is
     // freed with it.
     void deleteExpence(const std::optional<platform::Value>& reply) { (void)reply; }
+    // Nothing in the app calls them.
     void parserEditExpense(const std::optional<platform::Value>& reply) { (void)reply; }
     void makeSendMoneyResponse(const std::optional<platform::Value>& reply) { (void)reply; }
     void makeRequestMoney(const std::optional<platform::Value>& reply) { (void)reply; }

@@ -103,6 +103,7 @@ public:
     std::shared_ptr<SplitSettlementBO> getSettlementBO(const SplitSettlementBO& line) const;
     bool checkforUpdateGroup(const Text& name) const;
     // The elements of `list` the predicate accepts, in list order.
+    // Nothing in the app calls it.
     template <typename Element>
     static std::vector<Element> filterArray(const std::function<bool(const Element&)>& predicate,
                                             const std::vector<Element>& list) {

@@ -106,6 +106,7 @@ public:
     // Every text (the ids among them) and the picked picture to nil, and the
     // expense list emptied; flags, counts and amounts stay. Nothing calls it:
     // a member goes with its list.
+    // Nothing in the app calls it.
     void removeAllMemory();
 
 private:
@@ -118,6 +119,7 @@ using GroupParticipantList = std::vector<std::shared_ptr<GroupParticipantBO>>;
 class GroupMemberFilterDelegate {
 public:
     virtual ~GroupMemberFilterDelegate() = default;
+    // Nothing in the app calls them.
     virtual void addObjectTogroupMember(const std::shared_ptr<GroupParticipantBO>& /*member*/) {}
     virtual void removeObjectfromgroupMember(const std::shared_ptr<GroupParticipantBO>& /*member*/) {}
 };
@@ -128,6 +130,7 @@ class GroupMemberFilter {
 public:
     std::weak_ptr<GroupMemberFilterDelegate> delegate;
 
+    // Nothing in the app calls them.
     void addObject(const std::shared_ptr<GroupParticipantBO>& member) {
         if (auto d = delegate.lock()) d->addObjectTogroupMember(member);
     }

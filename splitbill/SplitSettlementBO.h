@@ -12,6 +12,7 @@
 #include <string>
 
 #include "backend/road/BaseBO.h"
+#include "model/Look.h"
 #include "platform/ui/Color.h"
 #include "splitbill/GroupParticipantBO.h"
 
@@ -27,7 +28,7 @@ public:
 
     static platform::ui::Color orange() { return platform::ui::Color::rgb(224, 84, 13); }
     static platform::ui::Color grey() { return platform::ui::Color::rgb(194, 185, 186); }
-    static platform::ui::Color teal() { return platform::ui::Color::rgb(0, 114, 114); }
+    static platform::ui::Color teal() { return look::kBrand; }
 
     // Declared with the line and never read: iSACTIVE, the two picture texts
     // and transactionStatus (the settling payment's state is intstatus).

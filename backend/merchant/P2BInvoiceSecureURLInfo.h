@@ -22,6 +22,7 @@ public:
     // Asks for the secure address of invoice `invoiceId` at `invoiceURL`, as
     // the merchant payment does; the completion gets the Response, whose
     // result is a new object of this class.
+    // Nothing in the app calls it.
     void fetchInvoiceSecureURLWithId(const Text& invoiceId, const Text& invoiceURL, ResponseCompletion completion);
 
     const Text& invoiceSecureURL() const { return invoiceSecureURL_; }

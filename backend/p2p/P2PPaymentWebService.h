@@ -41,6 +41,7 @@ public:
     // sent as "", a missing 3-D Secure address as "false".
     void processP2pPayment(const P2pUserFields& person, bool autheticationRequired, Completion completionBlock);
     // Reads the payment kind and sends nothing; the block is never called.
+    // Nothing in the app calls it.
     void autheticateP2pPayment(const P2pUserFields& person, Completion completionBlock);
     // Kinds 1, 3 and 5: "payment/getSurchargeFee" with the amount (spaces
     // removed) and the session's card id.

@@ -10,6 +10,7 @@ namespace kesto {
 
 class TransactionDetailBL : public ConnectionUtility {
 public:
+    // Nothing in the app calls them.
     using ConnectionUtility::ConnectionUtility;
 };
 

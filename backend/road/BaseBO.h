@@ -150,6 +150,7 @@ public:
 
     // Two overridable operations that do nothing here; no subclass gives them
     // a body.
+    // Nothing in the app calls them.
     virtual void executeResponce(WebserviceCallback block);
     virtual void checkNetworkisAvailable();
 

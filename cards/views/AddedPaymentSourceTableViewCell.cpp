@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cards/views/CardNumberMask.h"
+#include "model/Look.h"
 #include "shell/ShellBridges.h"
 
 #include "platform/ui/Canvas.h"
@@ -123,7 +124,7 @@ AddedPaymentSourceTableViewCell::AddedPaymentSourceTableViewCell(
         cardView_->layer().borderWidth = 0;
         cardExpiryLabel_->setText(bridge::localized("CARD_EXPIRED_DISPLAY_TEXT"));
         cardExpiryLabel_->setTextColor(ui::Color::red_());
-        cardExpiryLabel_->setFont(ui::Font::named("FedraSansAltPro-Medium", 15));
+        cardExpiryLabel_->setFont(look::altMedium(15));
         dashedOutline_ = std::make_shared<DashedOutlineView>(ui::Rect{{0, 0}, cardView_->frame().size});
         dashedOutline_->setBackgroundColor(ui::Color::clear());
         cardView_->addSubview(dashedOutline_);

@@ -1,5 +1,6 @@
 #include "cards/views/CardSettingViews.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/HeaderViewCustomView.h"
@@ -22,7 +23,7 @@ CardSecureTableViewCell::CardSecureTableViewCell(const std::string& reuseIdentif
     const double x = imgSecure_->frame().maxX() + 10;
     lblText_ = CreatAlableWithFrame({{x, 0}, {tableWidth - x - 10, cellHeight}}, bridge::localized("Secure your card"),
                                     ui::TextAlignment::Left, ui::Color::black(),
-                                    ui::Font::named("FedraSansAltPro-Medium", 15));
+                                    look::altMedium(15));
     contentView()->addSubview(lblText_);
     auto separator = createImage({{0, cellHeight - 1}, {tableWidth, 1}});
     separator->setImage(ui::Image::named("Separator"));
@@ -58,7 +59,7 @@ void HeaderCardSetting::build(double width, double height) {
         const double left = column * i;
         auto title = CreatAlableWithFrame({{left, 10}, {column, 20}}, bridge::localized(columns[i].title),
                                           ui::TextAlignment::Center, ui::Color::black(),
-                                          ui::Font::named("FedraSansAltPro-Medium", titleSize));
+                                          look::altMedium(titleSize));
         panel->addSubview(title);
         auto button = std::make_shared<ui::Button>(
             ui::Rect{{left + (column - kButtonSide) / 2, title->frame().maxY() + 15}, {kButtonSide, kButtonSide}});
@@ -73,7 +74,7 @@ void HeaderCardSetting::build(double width, double height) {
         {{10, buttonsBottom + 15}, {width - 20, 40}},
         bridge::localized(
             "This card is used as default payment source for the seleted types of paymnet.Tap for info."),
-        ui::TextAlignment::Left, ui::Color::black(), ui::Font::named("FedraSansAltPro-Light", 12));
+        ui::TextAlignment::Left, ui::Color::black(), look::altLight(12));
     lblInfo_->setNumberOfLines(0);
     panel->addSubview(lblInfo_);
     addSubview(panel);

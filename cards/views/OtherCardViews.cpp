@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Look.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/HeaderViewCustomView.h"
 
@@ -22,7 +23,7 @@ CardInfoTablCell::CardInfoTablCell(const std::string& reuseIdentifier, double wi
     imgCard_ = createImage({{8, height / 2}, {0, 0}});
     contentView()->addSubview(imgCard_);
     lblCardNumber_ = CreatAlableWithFrame({{8, 0}, {width - 50, height}}, "", ui::TextAlignment::Left,
-                                          ui::Color::black(), ui::Font::named("FedraSansAltPro-Book", 15));
+                                          ui::Color::black(), look::book(15));
     contentView()->addSubview(lblCardNumber_);
     auto tick = ui::Image::named("icn_tick");
     const ui::Size tickSize = tick ? tick->size() : ui::Size{20, 20};
@@ -71,7 +72,7 @@ void SelectPaymentSourceCard_Popover::designTableView(const std::shared_ptr<Card
     box_->addSubview(kesto::CreatAlableWithFrame({{0, 0}, {box_->frame().size.width, 40}},
                                                  bridge::localized("SELECTPAYMENTCARD_TEXT"),
                                                  ui::TextAlignment::Center, ui::Color::black(),
-                                                 ui::Font::named("FedraSansAltPro-Light", 15)));
+                                                 look::altLight(15)));
     tblCardList_ = std::make_shared<ui::TableView>(
         ui::Rect{{0, 40}, {box_->frame().size.width, box_->frame().size.height - 40}});
     tblCardList_->setBackgroundColor(ui::Color::clear());
@@ -110,7 +111,7 @@ CardDetailsTableViewCell::CardDetailsTableViewCell(const std::string& reuseIdent
     const double height = frame.size.height;
     lblFieldName_ = kesto::CreatAlableWithFrame({{frame.origin.x + 20, 0}, {80, height}}, fieldName,
                                                 ui::TextAlignment::Left, ui::Color::black(),
-                                                ui::Font::named("FedraSansAltPro-Book", 14));
+                                                look::book(14));
     contentView()->addSubview(lblFieldName_);
     auto picture = ui::Image::named(isNumber ? "CardTypeImage_VISA.png" : "CVC_Image.png");
     const ui::Size size = picture ? picture->size() : ui::Size{30, 20};
@@ -122,7 +123,7 @@ CardDetailsTableViewCell::CardDetailsTableViewCell(const std::string& reuseIdent
     txtFieldNumber_ = std::make_shared<ui::TextField>(
         ui::Rect{{fieldX, 0}, {imageView_->frame().origin.x - 5 - fieldX, height}});
     txtFieldNumber_->setTextAlignment(static_cast<int>(ui::TextAlignment::Right));
-    txtFieldNumber_->setFont(ui::Font::named("FedraSansAltPro-Light", 14));
+    txtFieldNumber_->setFont(look::altLight(14));
     txtFieldNumber_->setPlaceholder("Enter Number");
     txtFieldNumber_->setAutocorrectionType(1);  // off
     txtFieldNumber_->setTextContentType(ui::TextContentType::CardNumber);

@@ -2,6 +2,7 @@
 
 #include "cards/views/CardNumberMask.h"
 
+#include "model/Look.h"
 #include "shell/ShellBridges.h"
 
 #include "model/CustomerProfile.h"
@@ -42,7 +43,7 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
     imgCardType_ = createImage({{13, 13}, {30, 30}});
     imgCardBg_->addSubview(imgCardType_);
     lblCardName_ = CreatAlableWithFrame({{50, 13}, {cardFrame.size.width - 60, 30}}, "", ui::TextAlignment::Left,
-                                        ui::Color::black(), ui::Font::named("FedraSansAltPro-Medium", 15));
+                                        ui::Color::black(), look::altMedium(15));
     imgCardBg_->addSubview(lblCardName_);
     txtCardName_ = std::make_shared<UITextFieldDiabledCP>(lblCardName_->frame());
     txtCardName_->setBackgroundColor(ui::Color::whiteColor());
@@ -53,11 +54,11 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
     // the number runs under the chip, the expiry under the number at the right.
     lblCardNumber_ = CreatAlableWithFrame({{13, cardFrame.size.height * 0.65}, {cardFrame.size.width - 26, 25}}, "",
                                           ui::TextAlignment::Left, ui::Color::black(),
-                                          ui::Font::named("FedraSansAltPro-Book", 17));
+                                          look::book(17));
     imgCardBg_->addSubview(lblCardNumber_);
     lblCardExpireDate_ = CreatAlableWithFrame(
         {{13, cardFrame.size.height - 28}, {cardFrame.size.width - 26, 20}}, "", ui::TextAlignment::Right,
-        ui::Color::black(), ui::Font::named("FedraSansAltPro-Book", 14));
+        ui::Color::black(), look::book(14));
     imgCardBg_->addSubview(lblCardExpireDate_);
 
     visualEffectView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::Light, cardFrame);
@@ -70,7 +71,7 @@ PaymentCardListTableCell::PaymentCardListTableCell(const std::string& reuseIdent
     imgSetDefault_->setHidden(true);
     lblSetDefault_ = CreatAlableWithFrame({{0, 15}, {cardFrame.size.width, 20}}, bridge::localized("Set as default"),
                                           ui::TextAlignment::Center, ui::Color::black(),
-                                          ui::Font::named("FedraSansAltPro-Book", 14));
+                                          look::book(14));
     lblSetDefault_->setAlpha(0);
     imgSetDefault_->addSubview(lblSetDefault_);
     const double row = 45;
@@ -196,7 +197,7 @@ AddNewCardTableCell::AddNewCardTableCell(const std::string& reuseIdentifier, dou
     imgCardBg_->addSubview(CreatAlableWithFrame({{0, plusView->frame().maxY() + 10}, {cardWidth, 20}},
                                                 bridge::localized("add card"), ui::TextAlignment::Center,
                                                 ui::Color::rgb(0, 150, 136),
-                                                ui::Font::named("FedraSansAltPro-Light", 16)));
+                                                look::altLight(16)));
     auto separator = createImage({{0, cellHeight - 1}, {tableWidth, 1}});
     separator->setImage(ui::Image::named("Separator"));
     contentView()->addSubview(separator);

@@ -29,6 +29,7 @@ std::string relativeDateStringForDate(const Text& dateText, const std::string& i
 // month's text key ("JAN_TEXT" .. "DEC_TEXT"); and the day of the month, in
 // the device's time zone. "%@, %@ %ld." (weekday, month, day) when the first
 // preferred language is exactly "en", else "%@, %ld. %@" (weekday, day, month).
+// Nothing in the app calls it.
 std::string getDateFromString(double date);
 
 }  // namespace kesto::Utils

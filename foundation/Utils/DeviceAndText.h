@@ -29,9 +29,11 @@ std::string currentLocaleIdentifier();
 
 // 32 upper-case hexadecimal digits, different at every call: the start of the
 // process's globally unique string with its "-" removed.
+// Nothing in the app calls it.
 std::string generateRandomString();
 
 // YES when the phone's cellular data connection is GPRS or EDGE.
+// Nothing in the app calls it.
 bool is2GNetwork();
 
 }  // namespace kesto::Utils

@@ -43,6 +43,7 @@ bool clearMobileNumberFromKeychain();
 // Stores encryptStringold of the PIN; getPINFromKeyChain answers
 // decryptStringOld of the stored text. Kept for the item's format only: the
 // cipher's key is public, so nothing may call setPINinKeyChain with a PIN.
+// Nothing in the app calls it.
 bool setPINinKeyChain(const Text& pin);
 Text getPINFromKeyChain();
 bool removePinFromKeychain();

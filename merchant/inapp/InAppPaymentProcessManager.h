@@ -25,6 +25,7 @@ namespace kesto {
 class InAppPaymentProcessManager_Delegate {
 public:
     virtual ~InAppPaymentProcessManager_Delegate() = default;
+    // Nothing in the app calls them.
     virtual void errorUserDetail(const std::string& /*errorCode*/) {}
     virtual void errorInprocessPayment(const std::string& /*errorCode*/) {}
     virtual void getPaymentrequestidNavigateToReceiptPage() {}
@@ -77,6 +78,7 @@ public:
     // appID, amount, orderID, message, merchantSerialNumber, data,
     // fallbackURL, appIdentifier) and the text between its first "=" and the
     // next "=" as the value (empty without "=").
+    // Nothing in the app calls it.
     void parseUrlComponentsLowerversion7(const std::vector<std::string>& pieces);
     // Every check in order; the first failure makes the request invalid.
     bool isInAppDataValid();
@@ -92,13 +94,17 @@ public:
     // Every byte but ASCII letters, digits and "-_.~" as %XX.
     static std::string escape(const std::string& text);
     // The escaping of the fallback URL's answer.
+    // Nothing in the app calls it.
     static std::string encodeUrlString(const std::string& text) { return escape(text); }
     // Each " " as "%20", and back.
+    // Nothing in the app calls them.
     static std::string encodecomponent(const std::string& text);
     static std::string decodecomponent(const std::string& text);
     // Fetches the customer's details and hands the outcome to onRequestCompletion.
+    // Nothing in the app calls it.
     void getUserDetails();
     // Does nothing: the fee and the transaction id come with the registration.
+    // Nothing in the app calls it.
     void callWebserviceForTransactionFeeAndTransactionId() {}
     // The time limit from the configured minutes (below 1: 5 minutes).
     void setTimeoutFromMinutes(int minutes) { inAppTransactionTimeout = (minutes < 1 ? 5 : minutes) * 60; }

@@ -2,6 +2,7 @@
 
 #include "backend/road/ConnectionUtility.h"
 #include "merchant/infocards/InfoCardViewController.h"
+#include "model/Look.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PictureDownload.h"
 
@@ -18,12 +19,12 @@ void CardContentViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(ui::Color::clear());
     auto title = std::make_shared<ui::Label>();
-    title->setFont(ui::Font::named("FedraSansStd-Medium", 22));
+    title->setFont(look::medium(22));
     title->setTextColor(ui::Color::whiteColor());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setNumberOfLines(0);
     auto description = std::make_shared<ui::Label>();
-    description->setFont(ui::Font::named("FedraSansStd-Light", 16));
+    description->setFont(look::light(16));
     description->setTextColor(ui::Color::whiteColor());
     description->setTextAlignment(ui::TextAlignment::Center);
     description->setNumberOfLines(0);

@@ -1,6 +1,7 @@
 #include "merchant/infocards/P2BInfoCardViewController.h"
 
 #include "backend/road/ConnectionUtility.h"
+#include "model/Look.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PictureDownload.h"
 
@@ -12,12 +13,12 @@ namespace ui = platform::ui;
 
 P2BInfocardCollectionViewCell::P2BInfocardCollectionViewCell() : ui::CollectionViewCell(kReuseIdentifier) {
     infocardTitleLabel = std::make_shared<ui::Label>();
-    infocardTitleLabel->setFont(ui::Font::named("FedraSansStd-Medium", 22));
+    infocardTitleLabel->setFont(look::medium(22));
     infocardTitleLabel->setTextColor(ui::Color::whiteColor());
     infocardTitleLabel->setTextAlignment(ui::TextAlignment::Center);
     infocardTitleLabel->setNumberOfLines(0);
     infocardDescriptionLabel = std::make_shared<ui::Label>();
-    infocardDescriptionLabel->setFont(ui::Font::named("FedraSansStd-Light", 16));
+    infocardDescriptionLabel->setFont(look::light(16));
     infocardDescriptionLabel->setTextColor(ui::Color::whiteColor());
     infocardDescriptionLabel->setTextAlignment(ui::TextAlignment::Center);
     infocardDescriptionLabel->setNumberOfLines(0);

@@ -2,6 +2,7 @@
 
 #include "backend/road/ErrorHandler.h"
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Resources.h"
 #include "platform/ui/Font.h"
@@ -44,9 +45,9 @@ void setSubmitEnabled(ui::Button& button, bool enabled) {
 // ---------------------------------------------------------------- first page
 
 P2PActionCardCollectionViewCell::P2PActionCardCollectionViewCell() : ui::CollectionViewCell(kReuseIdentifier) {
-    titleLabel = whiteLabel(22, "FedraSansStd-Medium");
+    titleLabel = whiteLabel(22, look::kMedium);
     titleLabel->setText(localized("ACTION_CARD_INFO_TITLE"));
-    descriptionLabel = whiteLabel(16, "FedraSansStd-Light");
+    descriptionLabel = whiteLabel(16, look::kLight);
     descriptionLabel->setText(localized("ACTION_CARD_INFO_TEXT"));
     actionCardNextOrSubmitButton = pageButton(localized("NEXT_BUTTON_TEXT"));
     for (const std::shared_ptr<ui::View>& outlet :
@@ -65,9 +66,9 @@ void P2PActionCardCollectionViewCell::layoutForSize(ui::Size size) {
 
 P2PActionCardCollectionViewCellAction::P2PActionCardCollectionViewCellAction()
     : ui::CollectionViewCell(kReuseIdentifier) {
-    actionCardTitleLabel = whiteLabel(20, "FedraSansStd-Medium");
+    actionCardTitleLabel = whiteLabel(20, look::kMedium);
     actionCardTitleLabel->setText(localized("ACTION_CARD_CHOICE_TITLE"));
-    actionCardDescriptionLabel = whiteLabel(15, "FedraSansStd-Light");
+    actionCardDescriptionLabel = whiteLabel(15, look::kLight);
     actionCardDescriptionLabel->setText(localized("ACTION_CARD_CHOICE_TEXT"));
     actionCardImageView = std::make_shared<ui::ImageView>();
     actionCardNextOrSubmitButton = pageButton(localized("ACTION_CARD_SUBMIT_TEXT"));
@@ -76,10 +77,10 @@ P2PActionCardCollectionViewCellAction::P2PActionCardCollectionViewCellAction()
     invoiceOptInButton->setTag(kOptInTag);
     invoiceOptOutButton = std::make_shared<ui::Button>();
     invoiceOptOutButton->setTag(kOptOutTag);
-    optInLabel_ = whiteLabel(15, "FedraSansAltPro-Book");
+    optInLabel_ = whiteLabel(15, look::kBook);
     optInLabel_->setTextAlignment(ui::TextAlignment::Left);
     optInLabel_->setText(localized("ACTION_CARD_OPT_IN_TEXT"));
-    optOutLabel_ = whiteLabel(15, "FedraSansAltPro-Book");
+    optOutLabel_ = whiteLabel(15, look::kBook);
     optOutLabel_->setTextAlignment(ui::TextAlignment::Left);
     optOutLabel_->setText(localized("ACTION_CARD_OPT_OUT_TEXT"));
     // The buttons live only as long as this cell, so they may call it directly.

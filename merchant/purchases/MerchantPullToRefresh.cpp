@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Look.h"
 #include "platform/ui/Image.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
@@ -21,7 +22,7 @@ void MerchantPullToRefresh::setupRefreshControl(ui::ScrollView& list, double win
     lblRefreshtext_->setTextAlignment(ui::TextAlignment::Center);
     lblRefreshtext_->setText(bridge::localized("PULL_TO_REFRESH_TEXT"));
     lblRefreshtext_->setTextColor(ui::Color::rgb(143, 143, 143));
-    lblRefreshtext_->setFont(ui::Font::named("FedraSansStd-Light", 12));
+    lblRefreshtext_->setFont(look::light(12));
     refreshView_->addSubview(lblRefreshtext_);
     auto shape = ui::Image::named("morph_shape_6");
     const ui::Size size = shape ? shape->size() : ui::Size{25, 25};

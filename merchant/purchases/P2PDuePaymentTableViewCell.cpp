@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/Utils/Dates.h"
+#include "model/Look.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Value.h"
@@ -78,20 +79,20 @@ void P2PDuePaymentTableViewCell::build() {
     // As high as the picture it stands on and centred on it alike, so the
     // day count's two lines are not clipped ("days" lost its tail).
     paymentDueDateLabel_ = CreatAlableWithFrame({10, (height - 50) / 2, 50, 50}, "", ui::TextAlignment::Center,
-                                                ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 15));
+                                                ui::Color::black(), look::medium(15));
     paymentDueDateLabel_->setNumberOfLines(2);
     mainView_->addSubview(paymentDueDateLabel_);
     paymentStatusLabel_ = CreatAlableWithFrame({5, height - 16, 60, 14}, "", ui::TextAlignment::Center,
-                                               secondaryColor(), ui::Font::named("Helvetica", 9));
+                                               secondaryColor(), look::plain(9));
     mainView_->addSubview(paymentStatusLabel_);
     paymentNameLabel_ = CreatAlableWithFrame({75, height / 2 - 22, width - 175, 22}, "", ui::TextAlignment::Left,
-                                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", kNameFontSize));
+                                             ui::Color::black(), look::medium(kNameFontSize));
     mainView_->addSubview(paymentNameLabel_);
     transactionTimeStampLabel_ = CreatAlableWithFrame({75, height / 2 + 2, width - 175, 18}, "", ui::TextAlignment::Left,
-                                                      secondaryColor(), ui::Font::named("FedraSansAltPro-Book", 12));
+                                                      secondaryColor(), look::book(12));
     mainView_->addSubview(transactionTimeStampLabel_);
     paymentAmountLabel_ = CreatAlableWithFrame({width - 100, (height - 22) / 2, 90, 22}, "", ui::TextAlignment::Right,
-                                               ui::Color::black(), ui::Font::named("FedraSansStd-Light", 16));
+                                               ui::Color::black(), look::light(16));
     mainView_->addSubview(paymentAmountLabel_);
     awakeFromNib();
 }
@@ -208,7 +209,7 @@ void P2PDuePaymentTableViewCell::fitNameUpToTheAmount() {
     paymentNameLabel_->setFrame(ui::Rect{name.x(), name.y(), width, name.height()});
     // The size is chosen here, to whole tenths of a point and a little under
     // the exact fit, so that the drawn text never comes out a hair too wide.
-    const ui::Font full = ui::Font::named("FedraSansStd-Medium", kNameFontSize);
+    const ui::Font full = look::medium(kNameFontSize);
     const double textWidth = ui::TextMeasure::singleLine(paymentNameLabel_->text(), full).width;
     double size = kNameFontSize;
     if (textWidth > width && textWidth > 0)
@@ -263,11 +264,11 @@ void P2PDuePaymentTableViewCell::updateCalenderViewForTransactionBMO(const P2BTr
     ui::AttributedString text(badge.badgeText);
     const bool namedNow = badge.statusKey == "DUE";
     ui::TextAttributes large;
-    large.font = ui::Font::named("FedraSansStd-Medium", badge.largeFontSize);
+    large.font = look::medium(badge.largeFontSize);
     text.addAttributes({0, badge.largeLength}, large);
     if (!namedNow) {
         ui::TextAttributes small;
-        small.font = ui::Font::named("Helvetica-Bold", 10);
+        small.font = look::plainBold(10);
         text.addAttributes({badge.largeLength, characterCount(badge.badgeText) - badge.largeLength}, small);
     }
     paymentDueDateLabel_->setText(badge.badgeText);

@@ -74,8 +74,8 @@ public:
     void awakeFromNib();
     void updateTableCellvalue(const std::shared_ptr<P2BTransactionBMO>& item, platform::ui::IndexPath indexPath);
     void animateCellMainViewForArchiveButtonVisibility(bool open);
-    // Close the drawer in 0.3 s; the list closes its rows its own way, so
-    // nothing calls them.
+    // Close the drawer in 0.3 s; the list closes its rows its own way.
+    // Nothing in the app calls them.
     void hideArchiveButton();
     void closeRightShutterTohideArchiveButton() { hideArchiveButton(); }
     // The drawer shown open at once: a row drawn again while its drawer is open.

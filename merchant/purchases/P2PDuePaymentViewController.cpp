@@ -5,6 +5,7 @@
 #include "backend/road/ErrorHandler.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "model/CustomerProfile.h"
+#include "model/Look.h"
 #include "platform/MainLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -105,7 +106,7 @@ void P2PDuePaymentViewController::viewDidLoad() {
     paymentNoDataLabel_->setNumberOfLines(2);
     paymentNoDataLabel_->setTextAlignment(ui::TextAlignment::Center);
     paymentNoDataLabel_->setTextColor(ui::Color::rgb(197, 197, 197));
-    paymentNoDataLabel_->setFont(ui::Font::named("FedraSansAltPro-Book", 16));
+    paymentNoDataLabel_->setFont(look::book(16));
     paymentNoDataView_->addSubview(paymentNoDataLabel_);
     paymentNoDataView_->setHidden(true);
     root->addSubview(paymentNoDataView_);

@@ -87,6 +87,7 @@ public:
     // ---- e-invoice notice
     // These do nothing: the bar is set up by the purchases tab, and a payment
     // is removed through the drawer's buttons and the removal question.
+    // Nothing in the app calls them.
     void configureNavigationItems() {}
     void moveToArchiveButtonTapped(platform::ui::Button& /*button*/) {}
     void archiveButtonTapped(platform::ui::Button& /*button*/) {}

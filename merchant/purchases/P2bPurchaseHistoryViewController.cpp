@@ -3,6 +3,7 @@
 #include "backend/road/ErrorHandler.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/purchases/TransactionHistoryCells.h"
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
@@ -64,11 +65,11 @@ void P2bPurchaseHistoryViewController::designScreen() {
         businessImageView_->setImage(ui::Image::named("icnbusinessmain"));
     root->addSubview(businessImageView_);
     merchantBusinessNameLable_ = std::make_shared<ui::Label>(ui::Rect{90, 25, bounds.width() - 100, 22});
-    merchantBusinessNameLable_->setFont(ui::Font::named("FedraSansStd-Light", 16));
+    merchantBusinessNameLable_->setFont(look::light(16));
     merchantBusinessNameLable_->setText(merchant.saleUnitName);
     root->addSubview(merchantBusinessNameLable_);
     merchantBusinessDetailLable_ = std::make_shared<ui::Label>(ui::Rect{90, 50, bounds.width() - 100, 18});
-    merchantBusinessDetailLable_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
+    merchantBusinessDetailLable_->setFont(look::book(12));
     merchantBusinessDetailLable_->setTextColor(ui::Color::rgb(88, 89, 91));
     merchantBusinessDetailLable_->setText(merchant.numberedName());
     root->addSubview(merchantBusinessDetailLable_);

@@ -1,6 +1,7 @@
 #include "merchant/purchases/PurchaseViewController.h"
 
 #include "backend/road/ErrorHandler.h"
+#include "model/Look.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
 #include "p2p/people/TransactionListCustomCell.h"
@@ -48,7 +49,7 @@ void PurchaseViewController::viewDidLoad() {
 
     noInfo_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 120});
     noRecordFound_ = std::make_shared<ui::Label>(ui::Rect{20, 40, width - 40, 40});
-    noRecordFound_->setFont(ui::Font::named("FedraSansAltPro-Book", 16));
+    noRecordFound_->setFont(look::book(16));
     noRecordFound_->setText(bridge::localized("NO_PURCHASE_YET_TEXT"));
     noRecordFound_->setTextColor(ui::Color::rgb(197, 197, 197));
     noRecordFound_->setTextAlignment(ui::TextAlignment::Center);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Look.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasure.h"
 #include "shell/AppDelegate.h"
@@ -31,7 +32,7 @@ TransactionHistoryCollectionViewCell::TransactionHistoryCollectionViewCell(ui::R
     imgbackgroud_->setImage(ui::Image::named("imgbottomreceiptsmall"));
     contentView()->addSubview(imgbackgroud_);
     lblTransactionDate_ = CreatAlableWithFrame({card.minX(), card.minY() + 25, card.width(), 16}, "", ui::TextAlignment::Center,
-                                               ui::Color::rgb(88, 89, 91), ui::Font::named("Helvetica", 12));
+                                               ui::Color::rgb(88, 89, 91), look::plain(12));
     contentView()->addSubview(lblTransactionDate_);
     imgCard_ = std::make_shared<ui::ImageView>(ui::Rect{(width - 35) / 2, card.maxY() - 20 - 22, 35, 22});
     contentView()->addSubview(imgCard_);
@@ -40,17 +41,17 @@ TransactionHistoryCollectionViewCell::TransactionHistoryCollectionViewCell(ui::R
         std::make_shared<ui::View>(ui::Rect{card.minX() + 5, amountTop, card.width() - 10, imgCard_->frame().minY() - 5 - amountTop});
     contentView()->addSubview(viewTransactionAmount_);
     lblTransactionAmount_ = CreatAlableWithFrame({}, "", ui::TextAlignment::Center, ui::Color::black(),
-                                                 ui::Font::named("FedraSansStd-Light", 30));
-    lblkr_ = CreatAlableWithFrame({}, "Kr", ui::TextAlignment::Right, ui::Color::black(), ui::Font::named("FedraSansStd-Light", 16));
+                                                 look::light(30));
+    lblkr_ = CreatAlableWithFrame({}, "Kr", ui::TextAlignment::Right, ui::Color::black(), look::light(16));
     lblSpiltAmount_ = CreatAlableWithFrame({}, "", ui::TextAlignment::Left, ui::Color::black(),
-                                           ui::Font::named("FedraSansStd-Light", 16));
+                                           look::light(16));
     lblTransactionAmount_->setAdjustsFontSizeToFitWidth(true);
     for (const auto& label : {lblTransactionAmount_, lblkr_, lblSpiltAmount_}) viewTransactionAmount_->addSubview(label);
     imgPendingRequest_ = std::make_shared<ui::View>(ui::Rect{15, viewTransactionAmount_->frame().maxY(), width - 30, 25});
     imgPendingRequest_->layer().cornerRadius = 12.5;
     imgPendingRequest_->setHidden(true);
     lblPendingRequest_ = CreatAlableWithFrame({10, 0, width - 50, 25}, "Pending Request ...", ui::TextAlignment::Center,
-                                              ui::Color::whiteColor(), ui::Font::named("FedraSansStd-Light", 12));
+                                              ui::Color::whiteColor(), look::light(12));
     lblPendingRequest_->setAdjustsFontSizeToFitWidth(true);
     imgPendingRequest_->addSubview(lblPendingRequest_);
     contentView()->addSubview(imgPendingRequest_);
@@ -78,14 +79,14 @@ void TransactionHistoryCollectionViewCell::updateTransactionDetail(const P2BTran
     const auto [integer, decimals] = splitAmount(t.amount);
     const auto area = viewTransactionAmount_->frame();
     const double integerWidth =
-        std::min(ui::TextMeasure::singleLine(integer, ui::Font::named("FedraSansStd-Light", 30)).width, area.width() - 55);
+        std::min(ui::TextMeasure::singleLine(integer, look::light(30)).width, area.width() - 55);
     const double left = (area.width() - integerWidth) / 2;
     const double top = (area.height() - 40) / 2;
     lblTransactionAmount_->setFrame({left, top, integerWidth, 40});
     lblTransactionAmount_->setText(integer);
     lblkr_->setFrame({left - 25, top + 13, 25, 20});
     const std::string decimalText = "," + decimals;
-    const double decimalWidth = ui::TextMeasure::singleLine(decimalText, ui::Font::named("FedraSansStd-Light", 17)).width;
+    const double decimalWidth = ui::TextMeasure::singleLine(decimalText, look::light(17)).width;
     lblSpiltAmount_->setFrame({left + integerWidth, top + 13, decimalWidth, 20});
     lblSpiltAmount_->setText(decimalText);
     for (const auto& label : {lblTransactionAmount_, lblkr_, lblSpiltAmount_}) label->setTextColor(look.transactionColor);
@@ -131,12 +132,12 @@ TransactionHistoryCollectionReusableView::TransactionHistoryCollectionReusableVi
     imgHeaderInfo_->setBackgroundColor(cellBackground());
     addSubview(imgHeaderInfo_);
     lblheaderInfo_ = CreatAlableWithFrame({}, "", ui::TextAlignment::Center, ui::Color::rgb(109, 109, 114),
-                                          ui::Font::named("FedraSansStd-Light", 13));
+                                          look::light(13));
     addSubview(lblheaderInfo_);
 }
 
 void TransactionHistoryCollectionReusableView::updateHeaderView(const std::string& month) {
-    const double width = ui::TextMeasure::singleLine(month, ui::Font::named("FedraSansStd-Light", 12)).width + 20;
+    const double width = ui::TextMeasure::singleLine(month, look::light(12)).width + 20;
     const ui::Rect frame{(this->frame().width() - width) / 2, 0, width, 30};
     lblheaderInfo_->setFrame(frame);
     imgHeaderInfo_->setFrame(frame);

@@ -78,6 +78,7 @@ private:
 class LoaderP2bTableCell : public platform::ui::TableViewCell {
 public:
     // `width` is not used: the spinner's view takes the window's width.
+    // Nothing in the app calls it.
     LoaderP2bTableCell(platform::ui::TableViewCellStyle style, const std::string& reuseIdentifier, double width,
                        double height);
 

@@ -43,6 +43,7 @@ protected:
     virtual void webserviceResponceParse(const platform::Value& /*reply*/, int32_t /*tag*/) {}
     virtual void webServiceError(int32_t /*code*/, int32_t /*tag*/, const std::string& /*message*/) {}
     // Does nothing; the older replies are answered through the block.
+    // Nothing in the app calls it.
     virtual void showErrorCode(int32_t /*code*/) {}
 };
 

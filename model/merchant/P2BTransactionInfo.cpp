@@ -6,6 +6,7 @@
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
+#include "model/Look.h"
 #include "platform/Decimal.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
@@ -168,7 +169,7 @@ Value P2BTransactionInfo::readObject(const std::optional<Value>& /*params*/) con
 
 TransactionStatusAttributes P2BTransactionInfo::getTransactionStatus(int status) {
     const Color red = Color::rgb(224, 1, 119);
-    const Color teal = Color::rgb(0, 114, 114);
+    const Color teal = look::kBrand;
     const Color darkGrey = Color::white(0.4);
     const Color lightGrey = Color::white(0.5);
     const Color black = Color::black();

@@ -159,6 +159,7 @@ public:
     // implicit animations off unless asked for. The view kit applies every
     // change at once and animates nothing by itself, so there is nothing to
     // switch off or commit: both do nothing.
+    // Nothing in the app calls them.
     void pushAnimationState(bool /*enabled*/) {}
     void popAnimationState() {}
     bool stopAtItemBoundary() const { return stopAtItemBoundary_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/Utils/ErrorMessages.h"
+#include "model/Look.h"
 #include "shell/BaseViewViewController.h"
 
 #include "platform/ui/Keyboard.h"
@@ -60,7 +61,7 @@ std::shared_ptr<ui::TableViewCell> makeFormRow(const std::string& reuseIdentifie
     ui::Rect placed = inputFrame.value_or(ui::Rect{{width / 2 - 20, 0}, {width / 2 + 10, kRowHeight}});
     auto label = std::make_shared<ui::Label>();
     label->setText(title);
-    label->setFont(ui::Font::named("FedraSansStd-Medium", 15));
+    label->setFont(look::medium(15));
     // The title has the room left of the input, 5 points short of it; a
     // title longer than that room ("Account number") moves the input's
     // start right rather than being cut, the input keeping its right end.

@@ -1,3 +1,4 @@
+#include "model/Look.h"
 #include "onboarding/forms/TextFieldCustomCell.h"
 
 namespace kesto {
@@ -23,14 +24,14 @@ TextFieldCustomCell::TextFieldCustomCell(Made, ui::TableViewCellStyle style, con
     txtInputFields_->setBackgroundColor(ui::Color::clear());
     txtInputFields_->setTextAlignment(0);
     txtInputFields_->setTextColor(ui::Color::black());
-    txtInputFields_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
+    txtInputFields_->setFont(look::book(15));
     txtInputFields_->setKeyboardType(ui::KeyboardType::EmailAddress);
     txtInputFields_->setAutocorrectionType(1);
 
     lblterm_ = std::make_shared<ui::Label>(ui::Rect{{15, 0}, {width / 2 - 40, height}});
     lblterm_->setBackgroundColor(ui::Color::clear());
     lblterm_->setTextAlignment(ui::TextAlignment::Left);
-    lblterm_->setFont(ui::Font::named("FedraSansStd-Medium", 15));
+    lblterm_->setFont(look::medium(15));
     txtInputFields_->setLeftView(lblterm_);
     txtInputFields_->setLeftViewMode(ui::TextFieldViewMode::Always);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/Look.h"
 #include "onboarding/OnboardingNotifications.h"
 #include "onboarding/PasscodeNewViewController.h"
 #include "onboarding/RequestTokenRule.h"
@@ -53,7 +54,7 @@ constexpr double kBankIdHeaderHeight = 55;
 constexpr double kCardHeadingFontSize = 13;
 constexpr double kCardHeadingSmallestScale = 0.6;
 
-ui::Color brandColor() { return ui::Color::rgb(0, 114, 114); }
+ui::Color brandColor() { return look::kBrand; }
 
 }  // namespace
 
@@ -156,7 +157,7 @@ std::shared_ptr<ui::View> ForGotPinViewController::viewForHeaderInSection(ui::Ta
     auto label = std::make_shared<ui::Label>(ui::Rect{{15, 0}, {table.frame().size.width - 30, height}});
     label->setText(headerText(section));
     label->setNumberOfLines(0);
-    label->setFont(ui::Font::named("FedraSansStd-Medium", kCardHeadingFontSize));
+    label->setFont(look::medium(kCardHeadingFontSize));
     label->setTextColor(ui::Color::rgb(109, 109, 114));
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumScaleFactor(kCardHeadingSmallestScale);

@@ -80,7 +80,8 @@ public:
     void updateAccountNumber();
     void forGotPincancelButtonClick();
     void nextButtonClick();
-    // The last two characters of the card's number; nothing calls it.
+    // The last two characters of the card's number.
+    // Nothing in the app calls it.
     std::string getLastDigitsOfCardNumber() const;
     void loadPasscodeNewViewController(bool bankIdMobile);
 

@@ -47,6 +47,7 @@ public:
     void btnNextClick();
     // Reactivation by BankID from this screen: nothing to do here, the
     // BankID road goes through the identity screen instead.
+    // Nothing in the app calls it.
     void reactivatUsingBankId() {}
     void verifyMobileAndGenerateOTP();
     void handleGenerateOTPWithResponse(const CallOutcome& answer);

@@ -59,6 +59,7 @@ public:
     // A second look-up by the first four digits as shown, unenciphered: while
     // no bank name has come, it puts the bank's name into the name label.
     // Nothing in the registration calls it.
+    // Nothing in the app calls it.
     void setBankNameFromService();
 
     // ---- table

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "model/Look.h"
 #include "platform/ui/Image.h"
 
 #include "onboarding/LogOnAdoption.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr int kTabBarGreetsNewCustomer = 0;
 constexpr int kAutocapitalizationNone = 0;
 
-ui::Color teal() { return ui::Color::rgb(0, 114, 114); }
+ui::Color teal() { return look::kBrand; }
 
 // The screen's own view: a touch that reaches it, on no field or control
 // (those take their touches themselves), is told to the screen.

@@ -96,6 +96,7 @@ public:
     // Moves the whole view in 0.3 s to 50 points above the top (YES) or back
     // to 64 points below it, under the navigation bar (NO). The screen lays
     // its small-screen moves out otherwise and does not call it.
+    // Nothing in the app calls it.
     void setViewUp(bool up);
 
     // Kept for openers; the screen reads the box and the button themselves.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/Look.h"
 #include "onboarding/forms/ErrorCell.h"
 #include "onboarding/forms/FormScreenSupport.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -99,7 +100,7 @@ void VeriFyMobileNumberViewController::designUI() {
     sendNewCodeLabel_->setFrame(
         ui::Rect{{15 + infoWidth + 3, 100}, {std::ceil(sendNewCodeLabel_->sizeThatFits({}).width) + 8, 25}});
     sendNewCodeLabel_->setBackgroundColor(ui::Color::whiteColor());
-    sendNewCodeLabel_->setTextColor(ui::Color::rgb(0, 114, 114));
+    sendNewCodeLabel_->setTextColor(look::kBrand);
     sendNewCodeLabel_->layer().cornerRadius = 5;
     root->addSubview(sendNewCodeLabel_);
 

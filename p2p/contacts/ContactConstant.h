@@ -32,6 +32,7 @@ public:
         std::vector<FavoriteContactBO> arrListOfAllContact;
     };
 
+    // Nothing in the app calls them.
     static AllContacts arrRetriveAllContactFromIphone();
     static AllContacts arrRetriveAllContactFromIphone(const platform::ContactsStore& store);
 

@@ -1,5 +1,6 @@
 #include "p2p/contacts/CustomerListCustomCellTableViewCell.h"
 
+#include "model/Look.h"
 #include "p2p/CodeBuiltCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -31,11 +32,11 @@ void CustomerListCustomCellTableViewCell::build(double width, double height) {
     const double left = 10 + kPictureSide + 10;
     lblName_ =
         CreatAlableWithFrame({left, height / 2 - 20, width - left - 10, 20}, "", ui::TextAlignment::Left,
-                             ui::Color::black(), ui::Font::named("FedraSansStd-Book", 15));
+                             ui::Color::black(), look::stdBook(15));
     contentView()->addSubview(lblName_);
     lblMobileNumber_ =
         CreatAlableWithFrame({left, height / 2, width - left - 10, 20}, "", ui::TextAlignment::Left,
-                             ui::Color::gray(), ui::Font::named("FedraSansStd-Light", 13));
+                             ui::Color::gray(), look::light(13));
     contentView()->addSubview(lblMobileNumber_);
 }
 

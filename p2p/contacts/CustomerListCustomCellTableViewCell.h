@@ -15,6 +15,7 @@ public:
     static constexpr double kPictureSide = 40;
 
     // The row, built (its views join it only once it is owned).
+    // Nothing in the app calls it.
     static std::shared_ptr<CustomerListCustomCellTableViewCell> make(const std::string& reuseIdentifier,
                                                                      double width, double height);
     CustomerListCustomCellTableViewCell(const std::string& reuseIdentifier, double width, double height);

@@ -80,6 +80,7 @@ public:
     // The alphabet layout with each letter's accented forms gathered under it
     // ("A" holds keys beginning with "Ä", "Å", "à", ... too). Nothing in the
     // picker uses it: keys of names that begin with such a letter are "#".
+    // Nothing in the app calls it.
     void contactListForRequestAndSpiltBillAllCharacter();
     // The picker's search entry; redraws afterwards.
     void searchUserFromlocalAddress(const std::string& text);
@@ -92,8 +93,10 @@ public:
     void addContactToList(const std::shared_ptr<P2pUser>& person);
     void noRecordFound(bool contactsLayout, const std::string& text);
     // The business search is the picker's; nothing is searched here.
+    // Nothing in the app calls it.
     void searchP2bWebservice(const std::string&) {}
     // The lists are emptied when the object goes.
+    // Nothing in the app calls it.
     void removeAllObject() {}
     static ContactSection noRecordForP2bMerchant();
     static ContactSection loadingP2bMerchant();

@@ -1,6 +1,7 @@
 #include "p2p/conversation/ConversationBubble.h"
 
 #include "foundation/Utils/Amounts.h"
+#include "model/Look.h"
 #include "model/P2pTransactionHistory.h"
 #include "platform/Format.h"
 #include "platform/TextCompare.h"
@@ -73,7 +74,7 @@ BubbleStatus receivedPaymentStatus(const P2pTransactionHistory& item, const Bubb
 
 ui::Color redColor() { return ui::Color::rgb(224, 0, 118); }
 ui::Color greyColor() { return ui::Color::rgb(200, 200, 200); }
-ui::Color tealColor() { return ui::Color::rgb(0, 114, 114); }
+ui::Color tealColor() { return look::kBrand; }
 
 bool isSent(const P2pTransactionHistory& item) { return text(item.strCategory) == "Sent"; }
 

@@ -1,5 +1,6 @@
 #include "p2p/people/SearchTableViewCell.h"
 
+#include "model/Look.h"
 #include "p2p/CodeBuiltCell.h"
 
 #include "platform/ui/Image.h"
@@ -35,7 +36,7 @@ void SearchTableViewCell::build(double width, double height) {
     contentView()->addSubview(box_);
 
     const std::string text = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
-    const auto font = ui::Font::named("FedraSansAltPro-Book", 14);
+    const auto font = look::book(14);
     hint_ = CreatAlableWithFrame({0, 0, boxWidth, kBoxHeight}, text, ui::TextAlignment::Center,
                                  ui::Color::gray(), font);
     box_->addSubview(hint_);

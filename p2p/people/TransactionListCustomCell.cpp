@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Utils/Dates.h"
+#include "model/Look.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/ui/Image.h"
@@ -62,22 +63,22 @@ void TransactionListCustomCell::build() {
     viewFront_->addSubview(userImage_);
     userName_ =
         CreatAlableWithFrame({kTextX, height / 2 - 22, width - kTextX - 50, 22}, "", ui::TextAlignment::Left,
-                             ui::Color::black(), ui::Font::named("FedraSansStd-Medium", 18));
+                             ui::Color::black(), look::medium(18));
     viewFront_->addSubview(userName_);
     lastTransactionInfoLable_ =
         CreatAlableWithFrame({kTextX, height / 2 + 2, width - kTextX - 50, 18}, "", ui::TextAlignment::Left,
-                             ui::Color::gray(), ui::Font::named("FedraSansAltPro-Book", 12));
+                             ui::Color::gray(), look::book(12));
     viewFront_->addSubview(lastTransactionInfoLable_);
     unreadCountView_ =
         std::make_shared<ui::View>(ui::Rect{width - 40, (height - kBadgeSide) / 2, kBadgeSide, kBadgeSide});
     unreadCountView_->setBackgroundColor(ui::Color::rgb(0, 153, 153));
     viewFront_->addSubview(unreadCountView_);
     unreadCount_ = CreatAlableWithFrame({0, 0, kBadgeSide, kBadgeSide}, "", ui::TextAlignment::Center,
-                                        ui::Color::whiteColor(), ui::Font::named("FedraSansStd-Medium", 14));
+                                        ui::Color::whiteColor(), look::medium(14));
     unreadCountView_->addSubview(unreadCount_);
     transactionTimeLabel_ =
         CreatAlableWithFrame({width - 130, 6, 90, 16}, "", ui::TextAlignment::Right, ui::Color::gray(),
-                             ui::Font::named("FedraSansAltPro-Book", 11));
+                             look::book(11));
     viewFront_->addSubview(transactionTimeLabel_);
     assosoryArrowImage_ = createImage({width - 30, (height - 14) / 2, 8, 14});
     assosoryArrowImage_->setImage(ui::Image::named("assosoryArrow"));

@@ -56,10 +56,12 @@ public:
     // Slides the front to `offset` points (0 closed, < 0 left, > 0 right).
     void swipeCell(double offset);
     // The picture keeps its size on every fill: nothing to do here.
+    // Nothing in the app calls it.
     void updateTableCellImageHeight() {}
     // The day of a merchant payment for a history list: the first ten
     // characters of its time stamp, or the text of "TODAY" when that day,
     // read as "dd.MM.yyyy", is today. No list of the app shows it.
+    // Nothing in the app calls it.
     static std::string transactionTimeForHistoryTabForTransaction(const P2BTransactionBMO& item);
     void updateUserImageFrame();
     // Stands the button's picture centred above its title.

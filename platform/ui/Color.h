@@ -14,7 +14,7 @@ struct Color {
     double blue = 0;   // 0..1
     double alpha = 1;  // 0..1
 
-    static Color rgb(int r, int g, int b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+    static constexpr Color rgb(int r, int g, int b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
     static Color white(double white, double a = 1.0) { return {white, white, white, a}; }
     static Color clear() { return {0, 0, 0, 0}; }
     static Color black() { return {0, 0, 0, 1}; }

@@ -1,6 +1,7 @@
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
 
 #include "foundation/ValidationClass.h"
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/UITextFieldDiabledCP.h"
@@ -59,7 +60,7 @@ void EditAddLoyaltyViewController::designScreen() {
     view()->addSubview(viewLoyalty_);
     const double nameWidth = width / 2 - 50;
     lblLoyaltyName_ = createLable({10, 1, nameWidth, kEditRowHeight - 2}, objLoyalty_ ? objLoyalty_->strLoyaltyName : "",
-                                  ui::Font::named("FedraSansStd-Medium", 15), ui::TextAlignment::Left,
+                                  look::medium(15), ui::TextAlignment::Left,
                                   ui::Color::black());
     lblLoyaltyName_->setAdjustsFontSizeToFitWidth(true);
     lblLoyaltyName_->setTag(14567);
@@ -67,7 +68,7 @@ void EditAddLoyaltyViewController::designScreen() {
     txtLoyaltyValue_ = std::make_shared<UITextFieldDiabledCP>(
         ui::Rect{nameWidth + 15, 1, width - (nameWidth + 25), kEditRowHeight - 2});
     txtLoyaltyValue_->setPlaceholder("1234567890");
-    txtLoyaltyValue_->setFont(ui::Font::named("FedraSansAltPro-Book", 15));
+    txtLoyaltyValue_->setFont(look::book(15));
     txtLoyaltyValue_->setTextAlignment(static_cast<int>(ui::TextAlignment::Right));
     txtLoyaltyValue_->setKeyboardType(ui::KeyboardType::NumberPad);
     txtLoyaltyValue_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
@@ -78,7 +79,7 @@ void EditAddLoyaltyViewController::designScreen() {
     viewLoyalty_->addSubview(txtLoyaltyValue_);
     txtLoyaltyValue_->becomeFirstResponder();
     auto info = createLable({10, kEditRowHeight + 45, width, 20}, localized("Lorum ipsum infotext if needed"),
-                            ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Left,
+                            look::book(12), ui::TextAlignment::Left,
                             ui::Color::rgb(109, 109, 114));
     view()->addSubview(info);
 }

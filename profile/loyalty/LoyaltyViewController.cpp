@@ -3,6 +3,7 @@
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "model/AsyncImageView.h"
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
@@ -50,11 +51,11 @@ LoyaltyTableViewCell::LoyaltyTableViewCell(const std::string& reuseIdentifier, d
     imgLoyaltyBackground_->addSubview(imgCard_);
     const double x = 10 + size.width + 10;
     lblLoyalityCardName_ = BaseViewViewController::createLable({x, (height - 40) / 2, width - x - 25, 20}, "",
-                                                               ui::Font::named("FedraSansStd-Medium", 15),
+                                                               look::medium(15),
                                                                ui::TextAlignment::Left, ui::Color::black());
     contentView()->addSubview(lblLoyalityCardName_);
     lblId_ = BaseViewViewController::createLable({x, (height - 40) / 2 + 20, width - x - 25, 20}, "",
-                                                 ui::Font::named("FedraSansAltPro-Book", 14), ui::TextAlignment::Left,
+                                                 look::book(14), ui::TextAlignment::Left,
                                                  ui::Color::rgb(0, 114, 115));
     contentView()->addSubview(lblId_);
     if (isLastRow) {

@@ -1,5 +1,6 @@
 #include "profile/watch/AddMessageTemplateViewController.h"
 
+#include "model/Look.h"
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
 
@@ -76,7 +77,7 @@ void AddMessageTemplateViewController::designUI() {
     const double width = frame.width();
     const double height = frame.height();
     lblNoMessage_ = createLable({10, 0, width - 20, height - 108}, localized("Add your personal messages."),
-                                ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Center,
+                                look::book(15), ui::TextAlignment::Center,
                                 ui::Color::black());
     lblNoMessage_->setNumberOfLines(0);
     lblNoMessage_->setHidden(true);
@@ -100,7 +101,7 @@ void AddMessageTemplateViewController::designUI() {
     textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
     textViwMessage_->setPlaceholderTextColor(ui::Color::rgb(101, 102, 105));
     textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
-    textViwMessage_->setFont(ui::Font::named("FedraSansStd-Light", 15));
+    textViwMessage_->setFont(look::light(15));
     textViwMessage_->setDelegate(sharedAs<ui::TextViewDelegate>());
     viewSendMesage_->addSubview(textViwMessage_);
     btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 52, 0, 44, 44}, ui::ButtonType::Custom);
@@ -305,7 +306,7 @@ std::shared_ptr<ui::TableViewCell> AddMessageTemplateViewController::cellForRowA
                                                                                            ui::IndexPath indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-    cell->textLabel()->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
+    cell->textLabel()->setFont(look::book(12));
     cell->textLabel()->setNumberOfLines(0);
     cell->setSeparatorInset({0, 0, 0, 0});
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(list_.entries().size()))

@@ -1,5 +1,6 @@
 #include "profile/watch/FovoriteContactsViewController.h"
 
+#include "model/Look.h"
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
 
@@ -52,11 +53,11 @@ FavoriteContactTableViewCell::FavoriteContactTableViewCell(const std::string& re
     imgUser_->setImage(ui::Image::named("user_default_image.png"));
     contentView()->addSubview(imgUser_);
     lblName_ = BaseViewViewController::createLable({65, 8, width - 105, 20}, "",
-                                                   ui::Font::named("FedraSansAltPro-Book", 12), ui::TextAlignment::Left,
+                                                   look::book(12), ui::TextAlignment::Left,
                                                    ui::Color::black());
     contentView()->addSubview(lblName_);
     lblContactNumber_ = BaseViewViewController::createLable({65, 20, width - 105, 25}, "",
-                                                            ui::Font::named("FedraSansStd-Light", 13),
+                                                            look::light(13),
                                                             ui::TextAlignment::Left, ui::Color::rgb(101, 102, 105));
     contentView()->addSubview(lblContactNumber_);
     setSeparatorInset({0, 0, 0, 0});
@@ -124,7 +125,7 @@ void FovoriteContactsViewController::viewDidLoad() {
     const double width = windowWidth();
     const double height = view()->frame().height();
     lblNocontact_ = createLable({10, 0, width - 20, height}, localized("NO_FAVOURITE_CONTACT_AVAILABLE"),
-                                ui::Font::named("FedraSansAltPro-Book", 15), ui::TextAlignment::Center,
+                                look::book(15), ui::TextAlignment::Center,
                                 ui::Color::black());
     lblNocontact_->setNumberOfLines(0);
     lblNocontact_->setHidden(true);

@@ -1,5 +1,6 @@
 #include "profile/watch/SetMaximumPriceViewController.h"
 
+#include "model/Look.h"
 #include "profile/watch/CoredataConstant.h"
 #include "profile/watch/WatchScreens.h"
 #include "profile/watch/WatchSessionLink.h"
@@ -85,17 +86,17 @@ void SetMaximumPriceViewController::selfDesignView() {
                                            });
     }
     const double nameY = 10 + side + 10;
-    lblUserName_ = createLable({10, nameY, width - 20, 30}, "", ui::Font::named("FedraSansAltPro-Book", 13),
+    lblUserName_ = createLable({10, nameY, width - 20, 30}, "", look::book(13),
                                ui::TextAlignment::Center, ui::Color::rgb(71, 71, 73));
     view()->addSubview(lblUserName_);
     textFieldView_ = std::make_shared<ui::View>(ui::Rect{0, nameY + 30 + 30, width, 50});
     textFieldView_->setBackgroundColor(ui::Color::whiteColor());
     view()->addSubview(textFieldView_);
-    textFieldLabel_ = createLable({0, 0, 30, 50}, "Kr", ui::Font::named("FedraSansAltPro-Book", 17),
+    textFieldLabel_ = createLable({0, 0, 30, 50}, "Kr", look::book(17),
                                   ui::TextAlignment::Right, ui::Color::black());
     textFieldView_->addSubview(textFieldLabel_);
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{50, 0, width - 50, 50});
-    txtFiledPrice_->setFont(ui::Font::named("FedraSansAltPro-Book", 30));
+    txtFiledPrice_->setFont(look::book(30));
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
     txtFiledPrice_->setDelegate(sharedAs<ui::TextFieldDelegate>());
     txtFiledPrice_->addTarget(sharedAs<SetMaximumPriceViewController>(),

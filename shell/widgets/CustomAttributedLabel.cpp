@@ -1,3 +1,4 @@
+#include "model/Look.h"
 #include "shell/widgets/CustomAttributedLabel.h"
 
 namespace kesto {
@@ -12,7 +13,7 @@ ui::AttributedString appLineHeightText(const std::string& text, double pointSize
     paragraph.alignment = alignment;
     ui::TextAttributes attributes;
     attributes.paragraphStyle = paragraph;
-    attributes.font = ui::Font::named("FedraSansStd-Light", pointSize);
+    attributes.font = look::light(pointSize);
     return ui::AttributedString(text, attributes);
 }
 

@@ -12,7 +12,7 @@ namespace kesto {
 
 // The styled text both custom-attributed views give their text: line-height
 // multiple, minimum and maximum line height p + 2, the given alignment, and
-// "FedraSansStd-Light" at p.
+// the light face (model/Look.h) at p.
 platform::ui::AttributedString appLineHeightText(const std::string& text, double pointSize,
                                                  platform::ui::TextAlignment alignment);
 

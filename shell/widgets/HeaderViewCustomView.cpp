@@ -1,5 +1,6 @@
 #include "shell/widgets/HeaderViewCustomView.h"
 
+#include "model/Look.h"
 #include "platform/ui/ImageView.h"
 
 namespace kesto {
@@ -23,7 +24,7 @@ HeaderViewCustomView::HeaderViewCustomView(const std::string& reuseIdentifier, d
     background->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     lblHeaderView_ = kesto::CreatAlableWithFrame(ui::Rect{{10, height - 25}, {width - 20, 20}}, "",
                                                  ui::TextAlignment::Left, ui::Color::rgb(146, 146, 146),
-                                                 ui::Font::named("FedraSansStd-Medium", 12));
+                                                 look::medium(12));
     auto separator = std::make_shared<ui::ImageView>(ui::Rect{{0, height - 1}, {width, 1}});
     separator->setImage(ui::Image::named("Separator"));
     separator->setBackgroundColor(ui::Color::clear());

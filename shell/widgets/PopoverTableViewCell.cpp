@@ -1,5 +1,6 @@
 #include "shell/widgets/PopoverTableViewCell.h"
 
+#include "model/Look.h"
 #include "shell/ViewUtilities.h"
 
 namespace kesto {
@@ -13,7 +14,7 @@ PopoverTableViewCell::PopoverTableViewCell(ui::TableViewCellStyle style, const s
     imgPopList_ = std::make_shared<ui::ImageView>(ui::Rect{width - 48, (height - 30) / 2, 30, 30});
     lblPopOverList_ =
         CreatAlableWithFrame({10, 0, width - 68, height}, "", ui::TextAlignment::Right,
-                             ui::Color::rgb(50, 94, 93), ui::Font::named("FedraSansAltPro-Book", 20));
+                             ui::Color::rgb(50, 94, 93), look::book(20));
     contentView()->addSubview(imgPopList_);
     contentView()->addSubview(lblPopOverList_);
     setSeparatorInset({});

@@ -47,7 +47,8 @@ public:
                              double heightOfPopover);
     // The close area's action.
     void btnTouchToDismissview();
-    // Sets the blur panel's opacity (nothing in the app calls it).
+    // Sets the blur panel's opacity.
+    // Nothing in the app calls it.
     void sliderValueChange(double value);
 
     std::shared_ptr<QEL_MoneyTransferPopOver_delegate> callBackPopover() const {

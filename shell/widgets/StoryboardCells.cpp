@@ -1,24 +1,19 @@
 #include "shell/widgets/StoryboardCells.h"
 
+#include "model/Look.h"
 #include "shell/ViewUtilities.h"
 
 namespace kesto {
 
 namespace ui = platform::ui;
 
-namespace {
-constexpr const char* kCellFontMedium = "FedraSansStd-Medium";
-constexpr const char* kCellFontBook = "FedraSansAltPro-Book";
-constexpr const char* kCellFontLight = "FedraSansStd-Light";
-}  // namespace
-
 DetailTransatoinTableViewCell::DetailTransatoinTableViewCell(ui::TableViewCellStyle style,
                                                              const std::string& reuseIdentifier, double W,
                                                              double H)
     : TableViewCell(style, reuseIdentifier) {
-    lblTile_ = Utils::createLable({15, 0, W / 2 - 24, H}, "", ui::Font::named(kCellFontMedium, 13),
+    lblTile_ = Utils::createLable({15, 0, W / 2 - 24, H}, "", look::medium(13),
                                   ui::TextAlignment::Left, ui::Color::black());
-    lblTileValue_ = Utils::createLable({W / 2, 0, W / 2 - 20, H}, "", ui::Font::named(kCellFontBook, 13),
+    lblTileValue_ = Utils::createLable({W / 2, 0, W / 2 - 20, H}, "", look::book(13),
                                        ui::TextAlignment::Right, ui::Color::rgb(41, 133, 141));
     lblTile_->setNumberOfLines(10);
     lblTileValue_->setNumberOfLines(10);
@@ -37,10 +32,10 @@ UserInfoTableViewCell::UserInfoTableViewCell(ui::TableViewCellStyle style, const
     imgUser_->setImage(ui::Image::named("user_default_image"));
     imgUser_->setClipsToBounds(true);
     lblUserName_ =
-        Utils::createLable({H + 15, 8, W - H - 25, (H - 10) / 2}, "", ui::Font::named(kCellFontBook, 12),
+        Utils::createLable({H + 15, 8, W - H - 25, (H - 10) / 2}, "", look::book(12),
                            ui::TextAlignment::Left, ui::Color::black());
     lblAddress_ =
-        Utils::createLable({H + 15, (H - 10) / 2, W - H - 25, H / 2}, "", ui::Font::named(kCellFontLight, 13),
+        Utils::createLable({H + 15, (H - 10) / 2, W - H - 25, H / 2}, "", look::light(13),
                            ui::TextAlignment::Left, ui::Color::rgb(101, 102, 105));
     contentView()->addSubview(imgUser_);
     contentView()->addSubview(lblUserName_);
@@ -57,8 +52,8 @@ SearchListTableViewCell::SearchListTableViewCell(ui::TableViewCellStyle style,
         made->setBackgroundColor(ui::Color::whiteColor());
         return made;
     };
-    lblLocationName_ = label(10, kCellFontMedium);
-    lblLocationAdress_ = label(30, kCellFontLight);
+    lblLocationName_ = label(10, look::kMedium);
+    lblLocationAdress_ = label(30, look::kLight);
     contentView()->addSubview(imgLocation_);
     contentView()->addSubview(lblLocationName_);
     contentView()->addSubview(lblLocationAdress_);

@@ -1,5 +1,6 @@
 #include "shell/widgets/StoryboardViews.h"
 
+#include "model/Look.h"
 #include "platform/ui/Canvas.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
@@ -27,7 +28,7 @@ void TextInputView::designView(const std::string& text) {
     imgView_->setClipsToBounds(true);
     addSubview(imgView_);
     lblUsername_ =
-        Utils::createLable({}, text, ui::Font::named("Helvetica", 14), ui::TextAlignment::Center, tagText());
+        Utils::createLable({}, text, look::plain(14), ui::TextAlignment::Center, tagText());
     imgView_->addSubview(lblUsername_);
     updateViewFrame();
     auto weakSelf = std::weak_ptr<TextInputView>(std::static_pointer_cast<TextInputView>(shared_from_this()));
@@ -71,7 +72,7 @@ void NoRecordFoundCustomView::designView(const std::string& imageName, const std
     smileyIconImageView_->setImage(ui::Image::named(imageName));
     container->addSubview(smileyIconImageView_);
     lblNorecord_ =
-        Utils::createLable({0, 120, width, 40}, message, ui::Font::named("FedraSansAltPro-Book", 16),
+        Utils::createLable({0, 120, width, 40}, message, look::book(16),
                            ui::TextAlignment::Center, ui::Color::rgb(197, 197, 197));
     lblNorecord_->setNumberOfLines(0);
     container->addSubview(lblNorecord_);
@@ -109,7 +110,7 @@ void Circular_Progress::draw(ui::Canvas& canvas) const {
 
 void Circular_Progress::initializeLabel() {
     if (!progressLabel_) {
-        progressLabel_ = Utils::createLable(bounds(), "", ui::Font::named("FedraSansStd-Light", 12),
+        progressLabel_ = Utils::createLable(bounds(), "", look::light(12),
                                             ui::TextAlignment::Center, ui::Color::rgb(113, 113, 113));
         progressLabel_->setAdjustsFontSizeToFitWidth(true);
         addSubview(progressLabel_);

@@ -10,12 +10,12 @@
 // Owned by the group screen; the owner is not retained. Main thread only.
 #include <memory>
 
+#include "model/Look.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "shell/ViewUtilities.h"
 #include "shell/widgets/SZTextView.h"
-#include "splitbill/screens/SplitBillLook.h"
 #include "splitbill/GroupBO.h"
 
 namespace kesto {
@@ -96,8 +96,8 @@ private:
     bool isPaginationStart_ = false;
     std::shared_ptr<GroupBO> objgroupBO_;
     double keyBoardHeight_ = 0;
-    // Messages are measured in FedraSansAltPro-Book 15, 230 points wide.
-    Utils::TextHeights messageHeights_{SplitBillLook::book(15), {230, 1e6}};
+    // Messages are measured in the book face at 15, 230 points wide.
+    Utils::TextHeights messageHeights_{look::book(15), {230, 1e6}};
 };
 
 }  // namespace kesto

@@ -5,6 +5,7 @@
 #include "backend/road/ReplyCodes.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
+#include "model/Look.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/Unicode.h"
@@ -33,7 +34,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 using platform::Decimal;
 using platform::Value;
-using namespace SplitBillLook;
 namespace read = SplitBillReading;
 
 namespace {
@@ -185,7 +185,7 @@ void ExpensesViewController::selfDesignAllUI() {
     auto root = view();
     const double width = root->frame().width();
     const double height = root->frame().height();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
 
     // On the 3.5-inch phone the header is 10 points lower, the payer line
@@ -203,7 +203,7 @@ void ExpensesViewController::selfDesignAllUI() {
     lblInfo_ = std::make_shared<ui::Label>(
         ui::Rect{0, imgUser_->frame().maxY() + (smallPhone ? 1 : 4), width, smallPhone ? 18.0 : 20.0});
     lblInfo_->setTextAlignment(ui::TextAlignment::Center);
-    lblInfo_->setFont(book(13));
+    lblInfo_->setFont(look::book(13));
     header_->addSubview(lblInfo_);
     auto separator = std::make_shared<ui::View>(ui::Rect{0, header_->frame().height() - 0.5, width, 0.5});
     separator->setBackgroundColor(ui::Color::rgb(205, 205, 205));
@@ -251,7 +251,7 @@ void ExpensesViewController::selfDesignAllUI() {
     label->setText(localized("DELETE_EXPENSE_TEXT"));
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setTextColor(ui::Color::rgb(210, 40, 32));
-    label->setFont(book(16));
+    label->setFont(look::book(16));
     deleteRow_->contentView()->addSubview(label);
     for (double y : {0.0, 44.5}) {
         auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
@@ -293,7 +293,7 @@ void ExpensesViewController::showPayerLine() {
 
 void ExpensesViewController::setUserImage(const std::shared_ptr<GroupParticipantBO>& member) {
     const std::string key = member ? member->strImageId.value_or("") : "";
-    showPicture(*imgUser_, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*imgUser_, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
 }
 
 void ExpensesViewController::updateExpensesevalue() {

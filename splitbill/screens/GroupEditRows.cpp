@@ -1,5 +1,6 @@
 #include "splitbill/screens/GroupEditRows.h"
 
+#include "model/Look.h"
 #include "platform/ui/Image.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
@@ -9,11 +10,10 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 SplitBillAddTitleCellTableViewCell::SplitBillAddTitleCellTableViewCell(double width, double height)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "addTitleTableCellIndifier") {
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double side = 50 * r;
     auto content = contentView();
     imgUser = std::make_shared<AsyncImageView>(ui::Rect{15, (height - side) / 2, side, side});
@@ -30,17 +30,17 @@ SplitBillAddTitleCellTableViewCell::SplitBillAddTitleCellTableViewCell(double wi
     titleTxt = std::make_shared<UITextFieldDiabledCP>(ui::Rect{x, imgUser->frame().minY(), width - (side + 45), 31 * r});
     titleTxt->setAutocorrectionType(1);
     titleTxt->setPlaceholder(localized("ENTER_TITLE_TEXT"));
-    titleTxt->setFont(light(18 * r));
+    titleTxt->setFont(look::light(18 * r));
     content->addSubview(titleTxt);
     lbldate = std::make_shared<ui::Label>(ui::Rect{x, titleTxt->frame().maxY(), width - (side + 45), 20});
-    lbldate->setFont(book(15));
+    lbldate->setFont(look::book(15));
     lbldate->setTextColor(ui::Color::rgb(71, 72, 73));
     content->addSubview(lbldate);
 }
 
 SplitBillAdministratorTableViewCell::SplitBillAdministratorTableViewCell(double width, double height)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "administratorTableCellIndifier") {
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     auto content = contentView();
     imgUser = std::make_shared<AsyncImageView>(ui::Rect{15, 5.39 * r, 50 * r, 50 * r});
     imgUser->layer().cornerRadius = 25 * r;
@@ -49,13 +49,13 @@ SplitBillAdministratorTableViewCell::SplitBillAdministratorTableViewCell(double 
     content->addSubview(imgUser);
     const double x = imgUser->frame().maxX() + 20;
     titleLbl = std::make_shared<ui::Label>(ui::Rect{x, 10 * r, width - x - 15, 20 * r});
-    titleLbl->setFont(medium(14 * r));
+    titleLbl->setFont(look::medium(14 * r));
     titleLbl->setTextColor(ui::Color::rgb(88, 89, 91));
     content->addSubview(titleLbl);
     // On the 3.5-inch phone the note stands 5 points higher, into the name's box.
     const double noteTop = titleLbl->frame().maxY() - (Utils::isIphone4or4s() ? 5 : 0);
     adminInfoLabel = std::make_shared<ui::Label>(ui::Rect{x, noteTop, width - x - 15, height / 2 - 5});
-    adminInfoLabel->setFont(book(12));
+    adminInfoLabel->setFont(look::book(12));
     adminInfoLabel->setTextColor(ui::Color::lightGray());
     adminInfoLabel->setNumberOfLines(0);
     adminInfoLabel->setAdjustsFontSizeToFitWidth(true);
@@ -65,7 +65,7 @@ SplitBillAdministratorTableViewCell::SplitBillAdministratorTableViewCell(double 
 
 SplitBillAddParticipantTableViewCell::SplitBillAddParticipantTableViewCell(double width, double height)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "addParticipantTableCellIndifier") {
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double side = 30 * r;
     auto content = contentView();
     imgUser = std::make_shared<AsyncImageView>(ui::Rect{15, (height - side) / 2, side, side});
@@ -73,7 +73,7 @@ SplitBillAddParticipantTableViewCell::SplitBillAddParticipantTableViewCell(doubl
     imgUser->setClipsToBounds(true);
     content->addSubview(imgUser);
     lblTitle = std::make_shared<ui::Label>(ui::Rect{side + 35, 0, width - (side + 35) - 40, height});
-    lblTitle->setFont(medium(11 * r));
+    lblTitle->setFont(look::medium(11 * r));
     lblTitle->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(lblTitle);
     const double s = (height - 6) / 2;

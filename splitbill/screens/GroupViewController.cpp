@@ -1,5 +1,6 @@
 #include "splitbill/screens/GroupViewController.h"
 
+#include "model/Look.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -31,7 +32,7 @@ void GroupViewController::viewDidLoad() {
     noGroupFound_ = std::make_shared<ui::View>(ui::Rect{0, top, bounds.width(), bounds.height() - top});
     noGroupFoundLable_ = std::make_shared<ui::Label>(ui::Rect{20, 60, bounds.width() - 40, 40});
     noGroupFoundLable_->setText(localized("NO_GROUP_YET_TEXT"));
-    noGroupFoundLable_->setFont(SplitBillLook::book(16));
+    noGroupFoundLable_->setFont(look::book(16));
     noGroupFoundLable_->setTextColor(ui::Color::rgb(197, 197, 197));
     noGroupFoundLable_->setTextAlignment(ui::TextAlignment::Center);
     noGroupFoundLable_->setNumberOfLines(0);

@@ -7,7 +7,6 @@
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
 #include "splitbill/SplitBillReading.h"
-#include "splitbill/screens/SplitBillLook.h"
 
 namespace kesto {
 

@@ -20,6 +20,7 @@ public:
     virtual void meakeSettlementFroUser(const std::shared_ptr<SplitSettlementBO>& line) { (void)line; }
     // The owner's settlement of every member at once. The view never asks for
     // it: the owner starts it itself, from its early-settlement question.
+    // Nothing in the app calls it.
     virtual void makeAsSettlementForAllUserByAdmin() {}
 };
 
@@ -42,6 +43,7 @@ public:
     void btnRequestMoneyClick(int tag);
     bool isRegisteredParticipant(const std::string& participantId) const;
     // Does nothing: the view shows no message of its own about a settlement.
+    // Nothing in the app calls it.
     void showMessageAlertMessageForSettlement() {}
 
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;

@@ -2,6 +2,7 @@
 
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
+#include "model/Look.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Unicode.h"
 #include "platform/WeakCallback.h"
@@ -23,7 +24,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 using platform::Decimal;
 using platform::Value;
-using namespace SplitBillLook;
 namespace read = SplitBillReading;
 
 namespace {
@@ -105,7 +105,7 @@ SplitAmountViewController::Bar SplitAmountViewController::barFor(long mode, cons
         }
         default:
             bar.background = ui::Color::rgb(225, 237, 238);
-            bar.textColor = ui::Color::rgb(0, 114, 114);
+            bar.textColor = look::kBrand;
             bar.text = localized("TOTAL_CAPITAL_TEXT") + " kr " + totalText;
             break;
     }
@@ -180,14 +180,14 @@ void SplitAmountViewController::saveNonEditedExpenseDistributionArray() {
 
 void SplitAmountViewController::designAllUI() {
     auto root = view();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double width = root->frame().width();
     const double height = root->frame().height();
     root->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     segment_ = std::make_shared<ui::SegmentedControl>(
         std::vector<std::string>{localized("EQUALLY_TEXT"), localized("Kr"), localized("%")});
     segment_->setFrame({20, 10 * r, width - 40, 22 * r});
-    segment_->setTintColor(ui::Color::rgb(0, 114, 114));
+    segment_->setTintColor(look::kBrand);
     const long mode = expense_->intDisbutionValue;
     segment_->setSelectedSegmentIndex(mode >= 100 && mode <= 300 ? static_cast<int>(mode / 100 - 1) : 0);
     std::weak_ptr<SplitAmountViewController> weak = sharedAs<SplitAmountViewController>();
@@ -213,7 +213,7 @@ void SplitAmountViewController::designAllUI() {
     amountInfoLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 30, 50});
     amountInfoLabel_->setTextAlignment(ui::TextAlignment::Right);
     amountInfoLabel_->setAdjustsFontSizeToFitWidth(true);
-    amountInfoLabel_->setTextColor(ui::Color::rgb(0, 114, 114));
+    amountInfoLabel_->setTextColor(look::kBrand);
     viewDetailAmount_->addSubview(amountInfoLabel_);
     root->addSubview(viewDetailAmount_);
     MySegmentControlAction(segment_->selectedSegmentIndex());
@@ -439,7 +439,7 @@ int SplitAmountViewController::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::optional<double> SplitAmountViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
-    return 63.96 * ratio();
+    return 63.96 * SplitBillLook::ratio();
 }
 
 void SplitAmountViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
@@ -453,7 +453,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
     const std::string key = member ? member->strImageId.value_or("") : "";
     const std::string name = member ? member->strGroupUserDisplayName.value_or("") : "";
     std::weak_ptr<SplitAmountViewController> weak = sharedAs<SplitAmountViewController>();
-    const double height = 63.96 * ratio();
+    const double height = 63.96 * SplitBillLook::ratio();
     const long mode = expense_->intDisbutionValue;
     if (mode == ExpensesBO::kEqually) {
         auto cell = std::dynamic_pointer_cast<ExpencesEquallyTableViewCell>(table.dequeueReusableCellWithIdentifier(kEquallyIdentifier));
@@ -466,7 +466,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
                 },
                 ui::ControlEventValueChanged);
         }
-        showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+        SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
         cell->titleLbl->setText(name);
         cell->amountLabel->setText(localized("Kr") + " " +
                                    Utils::convertCurrencyToLocale(valueOf(textOf(row, "equalValue"))));
@@ -496,7 +496,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
             },
             ui::ControlEventEditingChanged);
     }
-    showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     cell->titleLbl->setText(name);
     cell->amountTxtField->setTag(kFieldTag + path.row);
     cell->amountTxtField->setEnabled(editable_);

@@ -15,10 +15,6 @@ double ratio() {
     return r > 0 ? r : 1;
 }
 
-ui::Font book(double size) { return ui::Font::named("FedraSansAltPro-Book", size); }
-ui::Font medium(double size) { return ui::Font::named("FedraSansStd-Medium", size); }
-ui::Font light(double size) { return ui::Font::named("FedraSansStd-Light", size); }
-
 void showPicture(AsyncImageView& view, const std::string& key, int type, const std::string& fallback) {
     if (!key.empty() && SplitBillReading::integer(key) != 0) {
         view.getImagefromCache(key, type);

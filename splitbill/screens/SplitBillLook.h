@@ -1,20 +1,16 @@
 #pragma once
-// What the split-bill screens share of their look: the screen-height scale,
-// the fonts, and a picture view filled from a picture key or a named image.
-// Main thread only.
+// What the split-bill screens share of their look beside the app's faces and
+// colours (model/Look.h): the screen-height scale, and a picture view filled
+// from a picture key or a named image. Main thread only.
 #include <memory>
 #include <string>
 
 #include "model/AsyncImageView.h"
-#include "platform/ui/Font.h"
 
 namespace kesto::SplitBillLook {
 
 // AppDelegate's screen-height scale (1 before the launch has set it).
 double ratio();
-platform::ui::Font book(double size);
-platform::ui::Font medium(double size);
-platform::ui::Font light(double size);
 // Loads the picture of `key` (type 1 person, 3 group) when the key's leading
 // id is not 0, else shows `fallback`.
 void showPicture(AsyncImageView& view, const std::string& key, int type, const std::string& fallback);

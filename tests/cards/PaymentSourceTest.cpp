@@ -11,6 +11,7 @@
 #include "cards/PaymentSourceViewController.h"
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
 
+#include "model/Look.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
@@ -170,7 +171,7 @@ TEST_F(PaymentSourceTest, TheToolbarSpreadsItsButtonsAndTintsThemTeal) {
     EXPECT_LE(right->frame().maxX(), width);
     EXPECT_LT(left->frame().maxX(), middle->frame().minX());
     EXPECT_LT(middle->frame().maxX(), right->frame().minX());
-    const auto teal = ui::Color::rgb(0, 114, 114);
+    const auto teal = look::kBrand;
     EXPECT_EQ(items.at(2)->tintColor(), teal);
     EXPECT_EQ(items.at(4)->tintColor(), teal);
     EXPECT_EQ(bar->tintColor(), teal);

@@ -8,6 +8,7 @@
 
 #include "sim/device/DrawnTextCheck.h"
 
+#include "model/Look.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -25,7 +26,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-const ui::Font kFont = ui::Font::named("FedraSansAltPro-Book", 15);
+const ui::Font kFont = look::book(15);
 const std::string kLong = "The money goes to your account when the other person accepts the request";
 
 // One white screen on the key window; views are put on it and the check read.

@@ -11,6 +11,7 @@
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/SessionValues.h"
+#include "model/Look.h"
 #include "model/merchant/MerchantTransactionInfoBO.h"
 #include "model/merchant/P2BTransactionBMO.h"
 #include "platform/Clock.h"
@@ -215,7 +216,7 @@ TEST_F(MerchantRecordsTest, MerchantKindStatusAddressAndLogo) {
 
 TEST_F(MerchantRecordsTest, StatusAttributesByStatus) {
     using platform::ui::Color;
-    const Color red = Color::rgb(224, 1, 119), teal = Color::rgb(0, 114, 114);
+    const Color red = Color::rgb(224, 1, 119), teal = kesto::look::kBrand;
     struct Case {
         int status;
         const char* image;

@@ -8,6 +8,7 @@
 #include "SendMoneyFixture.h"
 
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
+#include "model/Look.h"
 #include "p2p/ContactListViewController.h"
 #include "p2p/contacts/CustomerListCustomCellTableViewCell.h"
 #include "platform/ui/Image.h"
@@ -310,7 +311,7 @@ TEST_F(ContactPickerTest, TheShowMoreButtonIsSizedToItsTitleInItsFontAtTheRightE
         }
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text, platform::Resources::main().text("SHOW_MORE_TEXT"));
-    EXPECT_EQ(title->font.name, "FedraSansStd-Light");
+    EXPECT_EQ(title->font.name, look::kLight);
     EXPECT_EQ(title->font.pointSize, 12);
     EXPECT_FALSE(title->ellipsized);
     EXPECT_NEAR(toggle->frame().maxX(), width - 7, 0.5) << "7 points from the right edge";

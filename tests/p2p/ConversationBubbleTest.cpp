@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "model/Look.h"
 #include "model/P2pTransactionHistory.h"
 #include "p2p/MessageCustomTableViewCell.h"
 #include "p2p/conversation/ConversationBubble.h"
@@ -245,10 +246,10 @@ TEST(ConversationBubbleTest, TheSecondBubbleCellShowsItsMessageInATextView) {
         EXPECT_FALSE(preview.txtMessage()->isEditable());
         EXPECT_EQ(preview.txtMessage()->text(), *it->strMessage);
         EXPECT_EQ(preview.txtMessage()->frame(), conversation.lblMessage()->frame());
-        EXPECT_EQ(preview.txtMessage()->font(), ui::Font::named("FedraSansStd-Light", 14));
+        EXPECT_EQ(preview.txtMessage()->font(), look::light(14));
         EXPECT_EQ(preview.txtMessage()->textColor(), conversation.lblMessage()->textColor());
-        EXPECT_EQ(preview.lblLocation()->font(), ui::Font::named("FedraSansStd-Medium", 11));
-        EXPECT_EQ(conversation.lblLocation()->font(), ui::Font::named("FedraSansStd-Light", 11));
+        EXPECT_EQ(preview.lblLocation()->font(), look::medium(11));
+        EXPECT_EQ(conversation.lblLocation()->font(), look::light(11));
         EXPECT_EQ(preview.lblLocation()->text(), conversation.lblLocation()->text());
         EXPECT_EQ(preview.lblLocation()->isHidden(), conversation.lblLocation()->isHidden());
         EXPECT_EQ(preview.imgBackground()->frame(), conversation.imgBackground()->frame());

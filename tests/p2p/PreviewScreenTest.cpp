@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SendMoneyFixture.h"
+#include "model/Look.h"
 #include "platform/Format.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-const ui::Color kTeal = ui::Color::rgb(0, 114, 114);
+const ui::Color kTeal = look::kBrand;
 
 // Whether the label draws its whole text: its wrapped lines (no more than the
 // label allows) are all the text's lines and fit in the label's height.
@@ -73,9 +74,9 @@ TEST_F(PreviewScreenTest, APaymentIsOneBubbleRowWithTheCellsFontsAndTheDefaultCa
     EXPECT_EQ(background->capInsets()->left, 0);
     EXPECT_NE(background->drawing(), nullptr) << "the app draws the bubble";
 
-    EXPECT_EQ(cell->transactionHeaderlable()->font(), ui::Font::named("FedraSansAltPro-Book", 12));
-    EXPECT_EQ(cell->transactionDateTimeLable()->font(), ui::Font::named("FedraSansAltPro-Book", 12));
-    EXPECT_EQ(cell->transactionMessageLable()->font(), ui::Font::named("FedraSansStd-Light", 14));
+    EXPECT_EQ(cell->transactionHeaderlable()->font(), look::book(12));
+    EXPECT_EQ(cell->transactionDateTimeLable()->font(), look::book(12));
+    EXPECT_EQ(cell->transactionMessageLable()->font(), look::light(14));
     EXPECT_EQ(cell->transactionMessageLable()->text(), message);
     EXPECT_TRUE(drawsWhole(cell->transactionMessageLable()));
     EXPECT_TRUE(drawsWhole(cell->transactionHeaderlable()));
@@ -83,15 +84,15 @@ TEST_F(PreviewScreenTest, APaymentIsOneBubbleRowWithTheCellsFontsAndTheDefaultCa
     // The row: the message measured within the screen less 58, plus 48 and 25.
     const double width = ui::Screen::mainBounds().size.width;
     const double measured =
-        Utils::getSizeOftheString(message, ui::Font::named("FedraSansStd-Light", 14), {width - 58, 10000}).height;
+        Utils::getSizeOftheString(message, look::light(14), {width - 58, 10000}).height;
     EXPECT_GT(measured, 20) << "the message takes more than one line";
     EXPECT_DOUBLE_EQ(cell->frame().size.height, measured + 48 + 25);
 
     // The picture's white ring, the lines' fonts, the logo and the button.
     EXPECT_EQ(screen->imgUser()->layer().borderWidth, 1.5);
     EXPECT_EQ(screen->imgUser()->layer().borderColor, ui::Color::whiteColor());
-    EXPECT_EQ(screen->lblTransactionFee()->font(), ui::Font::named("FedraSansAltPro-Book", 12));
-    EXPECT_EQ(screen->lblPaymentInfo()->font(), ui::Font::named("FedraSansAltPro-Book", 12));
+    EXPECT_EQ(screen->lblTransactionFee()->font(), look::book(12));
+    EXPECT_EQ(screen->lblPaymentInfo()->font(), look::book(12));
     ASSERT_NE(screen->imgCard()->image(), nullptr);
     EXPECT_FALSE(screen->imgCard()->isHidden());
     EXPECT_EQ(screen->imgCard()->image(), profile->getCardType()) << "the default card's small logo";
@@ -103,7 +104,7 @@ TEST_F(PreviewScreenTest, APaymentIsOneBubbleRowWithTheCellsFontsAndTheDefaultCa
     EXPECT_EQ(button->titleColorForState(ui::ControlStateNormal), kTeal);
     EXPECT_EQ(button->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(button->layer().cornerRadius, 3);
-    EXPECT_EQ(button->titleLabel()->font(), ui::Font::named("FedraSansStd-Light", 18));
+    EXPECT_EQ(button->titleLabel()->font(), look::light(18));
     EXPECT_LE(cell->convertToWindow({0, cell->frame().size.height}).y, screen->lblTransactionFee()->convertToWindow({0, 0}).y)
         << "the fee line stands below the bubble";
 }

@@ -4,6 +4,7 @@
 // that needs 3-D Secure; the faults the flow must not have.
 #include <gtest/gtest.h>
 
+#include "model/Look.h"
 #include "SendMoneyFixture.h"
 #include "cards/PaymentSourceViewController.h"
 #include "cards/views/AddedPaymentSourceTableViewCell.h"
@@ -315,12 +316,12 @@ TEST_F(SendMoneyFlowTest, TheAmountScreensTextsTakeTheAppsFaces) {
         platform::ui::Font font;
         platform::ui::Font expected;
     } texts[] = {
-        {"name", amount->lblName()->font(), platform::ui::Font::named("FedraSansStd-Medium", 18)},
-        {"number", amount->lblMobileNumber()->font(), platform::ui::Font::named("FedraSansStd-Light", 14)},
-        {"amount", amount->txtFiledPrice()->font(), platform::ui::Font::named("FedraSansStd-Light", 25)},
-        {"message", amount->textviewMessage()->font(), platform::ui::Font::named("FedraSansStd-Light", 14)},
-        {"fee", amount->lblSurchargefee()->font(), platform::ui::Font::named("FedraSansAltPro-Book", 12)},
-        {"card line", amount->accountCardInfo()->font(), platform::ui::Font::named("FedraSansAltPro-Book", 12)},
+        {"name", amount->lblName()->font(), look::medium(18)},
+        {"number", amount->lblMobileNumber()->font(), look::light(14)},
+        {"amount", amount->txtFiledPrice()->font(), look::light(25)},
+        {"message", amount->textviewMessage()->font(), look::light(14)},
+        {"fee", amount->lblSurchargefee()->font(), look::book(12)},
+        {"card line", amount->accountCardInfo()->font(), look::book(12)},
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t.text);

@@ -5,6 +5,7 @@
 // opened without an opener and from a deletion the bank refused.
 #include "tests/profile/LoggedOnProfileFixture.h"
 
+#include "model/Look.h"
 #include "tests/onboarding/DrawnText.h"
 
 #include "profile/MyProfileAccountViewController.h"
@@ -238,8 +239,8 @@ TEST_F(InformationPageTest, AnAcceptancePageTellsItsDelegateOnceForEachButton) {
     // Both buttons read in white on the bar, the accept button not in the
     // half-white of a button that waits.
     const std::pair<std::shared_ptr<platform::ui::BarButtonItem>, platform::ui::Font> looks[] = {
-        {page->navigationItem().leftBarButtonItem(), platform::ui::Font::named("FedraSansAltPro-Book", 15)},
-        {page->navigationItem().rightBarButtonItem(), platform::ui::Font::named("FedraSansStd-Medium", 15)}};
+        {page->navigationItem().leftBarButtonItem(), look::book(15)},
+        {page->navigationItem().rightBarButtonItem(), look::medium(15)}};
     for (const auto& [item, font] : looks) {
         SCOPED_TRACE(item->title());
         const auto look = item->titleTextAttributes(platform::ui::ControlStateNormal);

@@ -6,6 +6,7 @@
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/road/CallOutcome.h"
 #include "foundation/Utils/SessionValues.h"
+#include "model/Look.h"
 #include "platform/Clock.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Storyboard.h"
@@ -331,7 +332,7 @@ TEST_F(BaseScreenTest, LoadingStylesTheBarAndTheScreen) {
     EXPECT_EQ(bar->barTintColor(), BaseViewViewController::barTintColor());
     EXPECT_FALSE(bar->isTranslucent());
     ASSERT_TRUE(bar->titleTextAttributes());
-    EXPECT_EQ(bar->titleTextAttributes()->font->name, "FedraSansStd-Medium");
+    EXPECT_EQ(bar->titleTextAttributes()->font->name, look::kMedium);
     EXPECT_FALSE(screen->documentsDirectoryPath().empty());
 
     screen->createCustomNavigationBarWithBackButton(true, "back", true, "next");

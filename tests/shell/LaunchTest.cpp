@@ -2,6 +2,7 @@
 // the session chain and the services around it.
 #include "LaunchFixture.h"
 
+#include "model/Look.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellBridges.h"
 
@@ -71,7 +72,7 @@ TEST_F(LaunchTest, LaunchSetsUpTheShellInOrderAndWaitsForTheSession) {
     EXPECT_EQ(app->iPhoneType(), std::optional<std::string>("iPhone5s"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(app->navigationController(), root());
-    EXPECT_EQ(window->backgroundColor(), ui::Color::rgb(0, 114, 114));
+    EXPECT_EQ(window->backgroundColor(), look::kBrand);
 
     // The launch image with the loader over the root screen, its untagged copy
     // behind everything.

@@ -1,6 +1,7 @@
 // The service-down screen's layout, texts and its one button.
 #include "LaunchFixture.h"
 
+#include "model/Look.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellUtilities.h"
 
@@ -67,7 +68,7 @@ TEST_F(ServiceDownScreenTest, LayoutFollowsTheHeightRatio) {
         auto button = screen->btnNavigation();
         EXPECT_EQ(button->frame(), (ui::Rect{{25, h - 90 * r}, {w - 50, 45}}));
         EXPECT_TRUE(button->exclusiveTouch());
-        EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(0, 114, 114));
+        EXPECT_EQ(button->backgroundColor(), look::kBrand);
         EXPECT_DOUBLE_EQ(button->layer().cornerRadius, 3);
         TearDown();
     }
@@ -93,14 +94,14 @@ TEST_F(ServiceDownScreenTest, TextsComeFromTheirKeys) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(e.label->text(), e.text);
         EXPECT_EQ(e.label->textAlignment(), ui::TextAlignment::Center);
-        EXPECT_EQ(e.label->font(), ui::Font::named("FedraSansAltPro-Book", 15));
+        EXPECT_EQ(e.label->font(), look::book(15));
         EXPECT_TRUE(e.label->adjustsFontSizeToFitWidth());
     }
     auto title = ui::testing::findFirst<ui::Label>(screen->btnNavigation());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "GO_TO_KESTO_NO_TEXT");
     EXPECT_EQ(title->frame(), (ui::Rect{{0, 0}, screen->btnNavigation()->frame().size}));
-    EXPECT_EQ(title->font(), ui::Font::named("FedraSansAltPro-Book", 20));
+    EXPECT_EQ(title->font(), look::book(20));
     EXPECT_EQ(title->textColor(), ui::Color::rgb(249, 249, 249));
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ViewUtilities.h"
 
+#include "model/Look.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -15,7 +16,7 @@ namespace {
 namespace ui = platform::ui;
 
 TEST(ViewUtilities, TextSizeWrapsWithinTheBoxAndNilMeasuresAsEmpty) {
-    const ui::Font font = ui::Font::named("FedraSansAltPro-Book", 13);
+    const ui::Font font = kesto::look::book(13);
     const ui::Size box{200, 40};
     EXPECT_EQ(kesto::Utils::getSizeOftheString(std::nullopt, font, box),
               kesto::Utils::getSizeOftheString(std::string(), font, box));
@@ -37,7 +38,7 @@ TEST(ViewUtilities, TextSizeWrapsWithinTheBoxAndNilMeasuresAsEmpty) {
 // from the cache, and a message whose text changed, or another message at the
 // same place, gets the height of its own text.
 TEST(ViewUtilities, MessageHeightsFollowEachMessagesText) {
-    const ui::Font font = ui::Font::named("FedraSansStd-Light", 17);
+    const ui::Font font = kesto::look::light(17);
     const ui::Size within{240, 10000};
     auto fresh = [&](const std::string& text) { return kesto::Utils::getSizeOftheString(text, font, within).height; };
     const std::string shortText = "Ok";
@@ -68,7 +69,7 @@ TEST(ViewUtilities, MessageHeightsFollowEachMessagesText) {
 // their text is not read; a message dropped by the list cannot leave its
 // address to another, and a new message gets the height of its own text.
 TEST(ViewUtilities, HeldMessagesAreAnsweredWithoutReadingThem) {
-    const ui::Font font = ui::Font::named("FedraSansStd-Light", 17);
+    const ui::Font font = kesto::look::light(17);
     const ui::Size within{240, 10000};
     auto fresh = [&](const std::string& text) { return kesto::Utils::getSizeOftheString(text, font, within).height; };
     const std::string shortText = "Ok";

@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include "model/Look.h"
 #include "shell/widgets/AlertView.h"
 #include "shell/widgets/BaseTableViewCell.h"
 #include "shell/widgets/CustomAttributedLabel.h"
@@ -166,12 +167,12 @@ TEST_F(WidgetsTest, PlaceholderShowsOnlyWhileTheTextIsEmpty) {
 TEST_F(WidgetsTest, PlaceholderFollowsTheTextViewsLook) {
     auto view = SZTextView::make(ui::Rect{{0, 0}, {200, 80}});
     auto placeholder = view->placeholderTextView();
-    view->setFont(ui::Font::named("FedraSansStd-Light", 14));
+    view->setFont(look::light(14));
     view->setTextAlignment(ui::TextAlignment::Center);
     view->setTextContainerInset(ui::EdgeInsets{4, 5, 6, 7});
     view->setLineFragmentPadding(3);
     view->setPlaceholderTextColor(ui::Color::rgb(10, 20, 30));
-    EXPECT_EQ(placeholder->font(), ui::Font::named("FedraSansStd-Light", 14));
+    EXPECT_EQ(placeholder->font(), look::light(14));
     EXPECT_EQ(placeholder->textAlignment(), ui::TextAlignment::Center);
     EXPECT_EQ(placeholder->textContainerInset(), (ui::EdgeInsets{4, 5, 6, 7}));
     EXPECT_EQ(placeholder->lineFragmentPadding(), 3);
@@ -266,14 +267,14 @@ TEST_F(WidgetsTest, HeaderLayoutAtHeight44) {
     EXPECT_EQ(title->frame(), (ui::Rect{{10, 19}, {300, 20}}));
     EXPECT_EQ(title->text(), "");
     EXPECT_EQ(title->textColor(), ui::Color::rgb(146, 146, 146));
-    EXPECT_EQ(title->font(), ui::Font::named("FedraSansStd-Medium", 12));
+    EXPECT_EQ(title->font(), look::medium(12));
     EXPECT_EQ(header.subviews()[2]->frame(), (ui::Rect{{0, 43}, {320, 1}}));
 }
 
 TEST_F(WidgetsTest, CellFactoriesMakeWhatTheyAreGiven) {
     BaseTableViewCell cell("cell");
     auto label = cell.CreatAlableWithFrame(ui::Rect{{1, 2}, {3, 4}}, "Title", ui::TextAlignment::Right,
-                                           ui::Color::rgb(1, 2, 3), ui::Font::named("Helvetica", 9));
+                                           ui::Color::rgb(1, 2, 3), look::plain(9));
     EXPECT_EQ(label->frame(), (ui::Rect{{1, 2}, {3, 4}}));
     EXPECT_EQ(label->text(), "Title");
     EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Right);
@@ -286,13 +287,13 @@ TEST_F(WidgetsTest, CellFactoriesMakeWhatTheyAreGiven) {
 TEST_F(WidgetsTest, LabelAndButtonTakeTheAppLineHeight) {
     CustomAttributedLabel label(ui::Rect{{0, 0}, {100, 40}});
     label.setText("Two\nlines");
-    label.setFont(ui::Font::named("Helvetica", 13));
+    label.setFont(look::plain(13));
     label.setTextAlignment(ui::TextAlignment::Center);
     label.awakeFromNib();
     ASSERT_TRUE(label.attributedText().has_value());
     const auto& attributes = label.attributedText()->attributes();
     EXPECT_EQ(label.attributedText()->text(), "Two\nlines");
-    EXPECT_EQ(attributes.font, ui::Font::named("FedraSansStd-Light", 13));
+    EXPECT_EQ(attributes.font, look::light(13));
     ASSERT_TRUE(attributes.paragraphStyle.has_value());
     EXPECT_EQ(attributes.paragraphStyle->lineHeightMultiple, 15);
     EXPECT_EQ(attributes.paragraphStyle->minimumLineHeight, 15);
@@ -301,7 +302,7 @@ TEST_F(WidgetsTest, LabelAndButtonTakeTheAppLineHeight) {
 
     CustomAttributedTextButton button;
     button.titleLabel()->setText("Pay");
-    button.titleLabel()->setFont(ui::Font::named("Helvetica", 20));
+    button.titleLabel()->setFont(look::plain(20));
     button.awakeFromNib();
     ASSERT_TRUE(button.titleLabel()->attributedText().has_value());
     EXPECT_EQ(button.titleLabel()->attributedText()->attributes().paragraphStyle->maximumLineHeight, 22);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SplitBillTestSupport.h"
+#include "model/Look.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -95,7 +96,8 @@ TEST_F(GroupScreensTest, TheChatSendsAtMost512CharactersAndNothingBlank) {
 TEST_F(GroupScreensTest, TheChatRowsLabelsAndBubbleAreMadeAsTheirHelpersGiveThem) {
     namespace ui = platform::ui;
     using kesto::MessageCellTableViewCell;
-    using namespace kesto::SplitBillLook;
+    using kesto::look::book;
+    using kesto::look::light;
     struct Case {
         ui::Rect frame;
         const char* title;
@@ -105,7 +107,7 @@ TEST_F(GroupScreensTest, TheChatRowsLabelsAndBubbleAreMadeAsTheirHelpersGiveThem
     } cases[] = {
         {{18, 3, 240, 30}, "Kari...", ui::TextAlignment::Natural, ui::Color::darkGray(), book(12)},
         {{213, 3, 40, 32}, "10:00", ui::TextAlignment::Right, ui::Color::whiteColor(), book(12)},
-        {{8, 38, 240, 20}, "", ui::TextAlignment::Center, ui::Color::rgb(0, 114, 114), light(14)},
+        {{8, 38, 240, 20}, "", ui::TextAlignment::Center, kesto::look::kBrand, light(14)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -285,7 +287,7 @@ TEST_F(GroupScreensTest, AGroupRowDrawsItsProgressRingFromTheBottomClockwiseUnti
         for (const auto& p : c.bare) EXPECT_FALSE(ringInk(ui::testing::colourAt(*picture, p))) << p.x << "," << p.y;
         // The frame round the picture: teal once settlement has started, else a pale orange.
         const auto frame = ui::testing::colourAt(*picture, {centre.x + 25, centre.y});
-        EXPECT_TRUE(ui::testing::sameColour(frame, c.settlement ? ui::Color::rgb(0, 114, 114) : ui::Color::rgb(246, 215, 195), 12))
+        EXPECT_TRUE(ui::testing::sameColour(frame, c.settlement ? kesto::look::kBrand : ui::Color::rgb(246, 215, 195), 12))
             << frame.red * 255 << " " << frame.green * 255 << " " << frame.blue * 255;
     }
 }
@@ -317,7 +319,7 @@ TEST_F(GroupScreensTest, TheChatMeasuresEachMessageOnceAndANewMessageAlone) {
     EXPECT_EQ(panel->messageHeights().measured(), 4u) << "only the new message is measured";
     // The rows are as high as a fresh measurement of their texts makes them.
     const auto fresh = [](const std::string& text) {
-        return kesto::Utils::getSizeOftheString(text, kesto::SplitBillLook::book(15), {230, 1e6}).height + 60;
+        return kesto::Utils::getSizeOftheString(text, kesto::look::book(15), {230, 1e6}).height + 60;
     };
     EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).height(), fresh("Hei"));
     EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).height(), fresh(longText));
@@ -680,7 +682,7 @@ TEST_F(GroupScreenCallsTest, TheHeaderShowsAGearOnThePictureAndBeforeTheNameAndA
         ASSERT_TRUE(ring);
         EXPECT_EQ(ring->frame().size, (ui::Size{20, 20}));
         EXPECT_EQ(ring->layer().cornerRadius, 10);
-        EXPECT_EQ(ring->backgroundColor(), std::optional<ui::Color>(ui::Color::rgb(0, 114, 114)));
+        EXPECT_EQ(ring->backgroundColor(), std::optional<ui::Color>(kesto::look::kBrand));
         EXPECT_EQ(onPicture->frame(), (ui::Rect{2, 2, 16, 16}));
         const ui::Rect pictureBox = inWindow(*picture), ringBox = inWindow(*ring);
         EXPECT_EQ(ringBox.maxX(), pictureBox.maxX() + 1) << "19 points in from the picture's right edge";
@@ -754,10 +756,10 @@ TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmp
     auto row = std::dynamic_pointer_cast<kesto::ExpencesDetailTableCell>(table->cellForRowAtIndexPath({1, 0}));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->lblExpencesName->text(), "Middag");
-    EXPECT_EQ(row->lblExpencesName->font(), ui::Font::named("FedraSansAltPro-Book", 17));
+    EXPECT_EQ(row->lblExpencesName->font(), kesto::look::book(17));
     EXPECT_EQ(row->lblExpencesName->frame().x(), 41);
     EXPECT_FALSE(row->lblTotalPrice->text().empty());
-    EXPECT_EQ(row->lblTotalPrice->font(), ui::Font::named("FedraSansAltPro-Book", 12));
+    EXPECT_EQ(row->lblTotalPrice->font(), kesto::look::book(12));
     EXPECT_EQ(row->lblTotalPrice->textColor(), ui::Color::rgb(109, 109, 114));
     EXPECT_GE(inWindow(*row->lblTotalPrice).y(), inWindow(*row->lblExpencesName).y() + 20) << "a second line";
     EXPECT_EQ(row->lblPrice->textColor(), ui::Color::rgb(12, 96, 95));
@@ -767,11 +769,11 @@ TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmp
     auto done = std::dynamic_pointer_cast<kesto::ExpencesConfirmTableCell>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->lblExpencesName->text(), kesto::testing::text("I_M_DONE_ADDING_MY_EXPENSES_TEXT"));
-    EXPECT_EQ(done->lblExpencesName->font(), ui::Font::named("FedraSansStd-Medium", 15));
+    EXPECT_EQ(done->lblExpencesName->font(), kesto::look::medium(15));
     EXPECT_EQ(done->lblExpencesName->textColor(), ui::Color::black());
     EXPECT_EQ(done->lblExpencesName->frame(), (ui::Rect{15, 0, table->frame().width() - 80, 45}));
     EXPECT_EQ(done->accessoryView(), page->switchDone());
-    EXPECT_EQ(page->switchDone()->onTintColor(), std::optional<ui::Color>(ui::Color::rgb(0, 114, 114)));
+    EXPECT_EQ(page->switchDone()->onTintColor(), std::optional<ui::Color>(kesto::look::kBrand));
     EXPECT_EQ(page->switchDone()->layer().borderColor, std::optional<ui::Color>(ui::Color::rgb(224, 224, 224)));
 
     // Section headers: their titles in small grey medium type between two rules, on the page's grey.
@@ -780,7 +782,7 @@ TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmp
         auto label = std::dynamic_pointer_cast<ui::Label>(view);
         if (!label || label->text() != group->getParticpantByParticipantId("2")->arrExpenses.front().title) continue;
         ++headers;
-        EXPECT_EQ(label->font(), ui::Font::named("FedraSansStd-Medium", 13));
+        EXPECT_EQ(label->font(), kesto::look::medium(13));
         EXPECT_EQ(label->textColor(), ui::Color::rgb(109, 109, 114));
         auto header = label->superview();
         EXPECT_EQ(header->frame().height(), 35);
@@ -807,7 +809,7 @@ TEST_F(GroupScreenCallsTest, AMembersPageDrawsItsExpenseRowsSectionHeadersAndEmp
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view);
             label && label->text() == kesto::testing::text("NO_EXPENSES_EMPTY_SCREEN_MESSAGE")) {
             message = true;
-            EXPECT_EQ(label->font(), ui::Font::named("FedraSansAltPro-Book", 13));
+            EXPECT_EQ(label->font(), kesto::look::book(13));
             EXPECT_EQ(label->textColor(), ui::Color::rgb(191, 191, 193));
             EXPECT_GE(inWindow(*label).y(), inWindow(*empty.front()).maxY());
         }
@@ -826,7 +828,7 @@ TEST_F(GroupScreensTest, ASettlementRowsButtonsShowTheirIconsUnderTheirTitlesAnd
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);
         EXPECT_EQ(c.button->currentTitle(), kesto::testing::text(c.title));
-        EXPECT_EQ(c.button->titleLabel()->font(), ui::Font::named("FedraSansStd-Light", 14));
+        EXPECT_EQ(c.button->titleLabel()->font(), kesto::look::light(14));
         // The row open on the button, which shows only then.
         row->viewFrontView->setFrame({c.button == row->btnSend ? 70.0 : -70.0, 0, 320, 95});
         const auto icons = picturesNamed(c.button, c.icon);
@@ -861,7 +863,7 @@ TEST_F(GroupScreensTest, AClosedSettlementRowShowsNoneOfItsButtonsEvenAtTheEdges
     auto row = kesto::SettlementTableViewCell::make(320, 95, [](auto&, auto) {});
     row->setFrame({0, 10.76, 320, 95});
     list->addSubview(row);
-    const ui::Color send = ui::Color::rgb(0, 114, 114), request = ui::Color::rgb(232, 106, 10);
+    const ui::Color send = kesto::look::kBrand, request = ui::Color::rgb(232, 106, 10);
     const auto tinted = [](const ui::Color& seen, const ui::Color& plain) {
         return !ui::testing::sameColour(seen, plain, 2);
     };
