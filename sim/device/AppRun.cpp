@@ -4,6 +4,7 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/CountingTransport.h"
+#include "sim/server/InProcessTransport.h"
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/server/TestPki.h"
@@ -160,7 +161,10 @@ bool AppRun::connectApp() {
     // Her requests' time-outs count on the clock the double's late answers count on.
     config.timeoutClock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
     // Counted, so that the run moves the phone's clock only once no request is under way.
-    bankTransport_ = std::make_shared<CountingTransport>(std::make_shared<platform::CurlTransport>(config));
+    std::shared_ptr<platform::UrlTransport> road;
+    if (options_.answersOnPhoneTime) road = std::make_shared<InProcessTransport>(backend_);
+    else road = std::make_shared<platform::CurlTransport>(config);
+    bankTransport_ = std::make_shared<CountingTransport>(road);
     ConnectionUtility::setTransport(bankTransport_);
     Utils::setRestServicePort(server_->port());
     // The analytics library posts from its own thread and waits for the answer
@@ -232,6 +236,8 @@ void AppRun::endApp() {
 bool AppRun::startApp() { return startEnvironment() && connectApp(); }
 
 bool AppRun::bankCallsAtRest() const {
+    // Answers on the phone's main loop come at their moment of its clock.
+    if (options_.answersOnPhoneTime) return true;
     const int underWay = bankTransport_ ? bankTransport_->underWay() : 0;
     return server_->requestsInProgress() == 0 && underWay <= server_->answersHeldBack();
 }

@@ -61,6 +61,11 @@ struct DeviceOptions {
     bool browser = false;
     int browserPort = 0;
     bool returningCustomer = false;
+    // The phone's clock is virtual whatever the scenario, and the bank's
+    // double answers on the phone's main loop (in process, without sockets):
+    // every answer and every delay falls at a moment of the phone's time,
+    // the same in every run (the explorer of sim/explore).
+    bool answersOnPhoneTime = false;
 };
 
 // The screen of the phone named as --phone names it ("4": 320 x 568 points,

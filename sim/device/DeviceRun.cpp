@@ -9,11 +9,11 @@ namespace kesto::sim {
 
 namespace {
 
-// The phone's clock is virtual for the browser page (she moves it on) and
-// for the journeys the table marks.
+// The phone's clock is virtual for the browser page (she moves it on), for
+// the journeys the table marks, and when the bank answers on the phone's time.
 bool virtualClockFor(const DeviceOptions& options) {
     const auto* journey = DeviceRun::journeyNamed(options.scenario);
-    return options.browser || (journey && journey->virtualClock);
+    return options.answersOnPhoneTime || options.browser || (journey && journey->virtualClock);
 }
 
 }  // namespace

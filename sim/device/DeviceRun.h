@@ -57,6 +57,10 @@ namespace kesto::sim {
 class BrowserPage;
 
 class DeviceRun : public Narration, public ScreenChecks, public AppRun, public JourneySteps {
+    // The explorer plays the outside events through the run's own pieces
+    // (sim/explore).
+    friend class Explorer;
+
 public:
     explicit DeviceRun(DeviceOptions options, std::FILE* out = stdout);
     ~DeviceRun();

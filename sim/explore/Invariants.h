@@ -1,0 +1,40 @@
+#pragma once
+// What must always hold, read off an explored history (History.h): each
+// merchant order answered at most once, and exactly once once the history is
+// settled (unless its app start was ended first); "paid" told only for an
+// order the bank paid, for its amount; the bank paid what the confirm screen
+// showed and what was asked; a payment whose answer was lost neither drawn
+// nor told as paid or failed; nothing of a deleted customer leaves the phone;
+// no secret in any output; every store whole at a start. Pure functions.
+#include <string>
+#include <vector>
+
+#include "sim/explore/History.h"
+
+namespace kesto::sim {
+
+struct Violation {
+    std::string invariant;  // a short name: "answered twice", "paid amount", ...
+    std::string what;       // what was seen
+    int step = 0;
+    bool operator==(const Violation&) const = default;
+};
+
+// Every violation the history shows, each told once.
+std::vector<Violation> checkInvariants(const ExploredHistory& history);
+
+// The status the app answers a merchant app with when the bank's outcome is
+// not known (its answer was lost).
+inline constexpr const char* kUnknownOutcomeStatus = "401";
+inline constexpr const char* kPaidStatus = "100";
+
+// Whether `line` tells one of the secrets the journeys type (her PIN, a
+// wrong one, a new one; the identity, card and account numbers), as a whole
+// number.
+bool tellsASecret(const std::string& line);
+
+// Whether the message `value` (any nesting) carries `number` or one of
+// `tokens` in a text, or a key, token or photo of hers by name.
+bool carriesHerData(const platform::Value& value, const std::string& number, const std::vector<std::string>& tokens);
+
+}  // namespace kesto::sim
