@@ -1,5 +1,6 @@
 #include "model/P2pUser.h"
 
+#include "backend/p2p/P2pPaymentType.h"
 #include "backend/road/AppDelegateServices.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/DataKey.h"
@@ -25,18 +26,15 @@ std::string replyText(const Value& reply, const char* key) {
 
 bool isEmpty(const Text& text) { return !text || text->empty(); }
 
-bool sendsMoney(int kind) { return kind == 1 || kind == 3 || kind == 5; }
-bool requestsMoney(int kind) { return kind == 2 || kind == 4; }
-
 }  // namespace
 
 void P2pUser::updateMessage(const Text& text) {
     if (!objP2pTransactionHistory) return;
     if (!isEmpty(text)) {
         objP2pTransactionHistory->strMessage = text;
-    } else if (sendsMoney(paymentType)) {
+    } else if (isPayingKind(paymentType)) {
         objP2pTransactionHistory->strMessage = localized("KESTO_TEXT");
-    } else if (requestsMoney(paymentType)) {
+    } else if (isRequestingKind(paymentType)) {
         objP2pTransactionHistory->strMessage = localized("REQUEST_MONEY_DEFAULT_MESSAGE");
     }
 }
@@ -256,18 +254,18 @@ void P2pUser::sendMessageToUser(const Text& text) {
 }
 
 void P2pUser::startPayment() {
-    if (requestsMoney(paymentType)) {
+    if (isRequestingKind(paymentType)) {
         registrPaymentSucessFul();
     } else {
-        // Kinds 1, 3 and 5; any other kind is refused by the service without sending.
+        // The paying kinds; any other kind is refused by the service without sending.
         registerP2pPayment();
     }
 }
 
 void P2pUser::processPayment() {
-    if (requestsMoney(paymentType)) {
+    if (isRequestingKind(paymentType)) {
         processPaymentRequestMoney();
-    } else if (sendsMoney(paymentType)) {
+    } else if (isPayingKind(paymentType)) {
         processPaymentP2pUser();
     } else {
         sendPayment();  // refused by the service: nothing is sent

@@ -7,11 +7,11 @@
 // on first use and reused for every call). Every result reaches the one
 // delegate, callBackP2pUser, which the callers set before each operation.
 //
-// Payment kinds (paymentType): 1 send money, 2 request money, 3 group
-// settlement send, 4 group settlement request, 5 pay a money request the
-// person sent. startPayment registers kinds 1, 3 and 5 (tag 1582) and answers
-// kinds 2 and 4 at once; processPayment pays (1, 3, 5) or sends the request
-// (2, 4) with tag 1583. Any other kind sends nothing and the delegate hears a
+// Payment kinds (paymentType, P2pPaymentType): send money, request money,
+// group settlement send and request, pay a money request the person sent.
+// startPayment registers the paying kinds (tag 1582) and answers the
+// requesting kinds at once; processPayment pays or sends the request with
+// tag 1583. Any other kind sends nothing and the delegate hears a
 // local failure (12345678) with the step's tag on a later turn.
 //
 // The delegate's callbacks are optional: a delegate implements the ones it
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "backend/p2p/P2PPaymentWebService.h"
+#include "backend/p2p/P2pPaymentType.h"
 #include "backend/p2p/P2pRequestFields.h"
 #include "backend/road/BaseBO.h"
 #include "model/P2pTransactionHistory.h"
@@ -41,25 +42,6 @@
 namespace kesto {
 
 class P2pUser;
-
-// The payment kind of a person (paymentType), named once for the screens of
-// person-to-person payments and of split bill that set and read it.
-namespace P2pPaymentType {
-inline constexpr int sendMoney = 1;
-inline constexpr int requestMoney = 2;
-inline constexpr int settlementSend = 3;
-inline constexpr int settlementRequest = 4;
-inline constexpr int payRequest = 5;  // pay a money request the person sent
-}  // namespace P2pPaymentType
-
-// Kinds that pay (the fee and the card show) and kinds that ask for money.
-inline bool isPayingKind(int paymentType) {
-    return paymentType == P2pPaymentType::sendMoney || paymentType == P2pPaymentType::settlementSend ||
-           paymentType == P2pPaymentType::payRequest;
-}
-inline bool isRequestingKind(int paymentType) {
-    return paymentType == P2pPaymentType::requestMoney || paymentType == P2pPaymentType::settlementRequest;
-}
 
 // Where a person's payment flow started (enumAplicationNavigation), which
 // decides where the customer lands once it is done.
@@ -158,7 +140,7 @@ public:
     std::shared_ptr<P2pTransactionHistory> objP2pTransactionHistory;
     int enumAplicationNavigation = 0;  // set and read by the screens
     int notificationIdentifier = 0;    // 1 accept, 2 reject
-    int paymentType = 0;               // see the kinds above
+    int paymentType = 0;               // a P2pPaymentType kind (see above)
     Text profilePhotoId;
     Text ProfilePhotoUpdatedTime;
     Text profileImage;  // the cached photo's file, nil when none

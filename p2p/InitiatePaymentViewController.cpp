@@ -9,6 +9,8 @@
 #include "p2p/PreviewViewController.h"
 #include "p2p/amount/AmountEntryRules.h"
 #include "p2p/amount/MerchantPaymentScreens.h"
+#include "backend/p2p/P2pPaymentType.h"
+#include "backend/road/BaseBO.h"
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
 #include "shell/MerchantServices.h"
@@ -73,27 +75,16 @@ P2pTransactionHistory& InitiatePaymentViewController::transaction() {
     return *objSeletedUser_->objP2pTransactionHistory;
 }
 
-bool InitiatePaymentViewController::hasLockedAmount() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 3 || type == 4 || type == 5;
-}
+int InitiatePaymentViewController::paymentType() const { return objSeletedUser_ ? objSeletedUser_->paymentType : 0; }
 
-bool InitiatePaymentViewController::sendsMoney() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 1 || type == 3 || type == 5;
-}
-
-bool InitiatePaymentViewController::showsPayingCard() const { return transactionProcess_ != nullptr || sendsMoney(); }
-
-bool InitiatePaymentViewController::opensPayoutAccount() const {
-    const int type = objSeletedUser_ ? objSeletedUser_->paymentType : 0;
-    return type == 2 || type == 4;
+bool InitiatePaymentViewController::showsPayingCard() const {
+    return transactionProcess_ != nullptr || isPayingKind(paymentType());
 }
 
 void InitiatePaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     isNextButtonClick_ = false;
-    keyBoardShowType_ = 3;
+    keyBoardShowType_ = kKeyboardOnNone;
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         bridge::localized("CANCEL_BUTTON_TEXT"), ui::BarButtonItemStyle::Plain));
     navigationItem().leftBarButtonItem()->setTarget(self(), &InitiatePaymentViewController::cancelButtonClicked);
@@ -106,15 +97,15 @@ void InitiatePaymentViewController::viewDidLoad() {
         title = "SEND_MONEY_TEXT";
     } else if (objSeletedUser_) {
         switch (objSeletedUser_->paymentType) {
-            case 1:
-            case 2:
+            case P2pPaymentType::sendMoney:
+            case P2pPaymentType::requestMoney:
                 // Nothing an opener preset survives for a new payment or request.
                 objSeletedUser_->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
-                title = objSeletedUser_->paymentType == 1 ? "SEND_MONEY_TEXT" : "REQUEST_MONEY_TEXT";
+                title = objSeletedUser_->paymentType == P2pPaymentType::sendMoney ? "SEND_MONEY_TEXT" : "REQUEST_MONEY_TEXT";
                 break;
-            case 3: title = "SEND_MONEY_TEXT"; break;
-            case 4: title = "REQUEST_MONEY_TEXT"; break;
-            case 5: title = "ACCEPT_AND_SEND_TITLE"; break;
+            case P2pPaymentType::settlementSend: title = "SEND_MONEY_TEXT"; break;
+            case P2pPaymentType::settlementRequest: title = "REQUEST_MONEY_TEXT"; break;
+            case P2pPaymentType::payRequest: title = "ACCEPT_AND_SEND_TITLE"; break;
             default: break;
         }
         transaction();
@@ -148,8 +139,14 @@ void InitiatePaymentViewController::designScreen() {
     imgUser_->layer().cornerRadius = 25;
     imgUser_->layer().borderWidth = 1.5;
     imgUser_->layer().borderColor = ui::Color::lightGray();
+    // The screen's texts in the faces the app's other screens give the same
+    // texts: the name in the medium face, the number and her message in the
+    // light one (as the conversation's header and the preview's bubble), the
+    // fee and the card line in the book face (as the preview's lines).
     lblName_ = line(80, 22);
+    lblName_->setFont(ui::Font::named("FedraSansStd-Medium", 18));
     lblMobileNumber_ = line(104, 18);
+    lblMobileNumber_->setFont(ui::Font::named("FedraSansStd-Light", 14));
     txtFiledPrice_ = std::make_shared<UITextFieldDiabledCP>(ui::Rect{{60, 140}, {200, 40}});
     txtFiledPrice_->setKeyboardType(ui::KeyboardType::NumberPad);
     txtFiledPrice_->setFont(ui::Font::named("FedraSansStd-Light", 25));
@@ -164,6 +161,7 @@ void InitiatePaymentViewController::designScreen() {
     // line at its foot (layoutMessageArea places them under the box).
     auto message = SZTextView::make(ui::Rect{{15, kMessageBoxTop}, {290, kMessageBoxHeight}});
     message->setPlaceholder(bridge::localized("ADD_MESSAGE_TEXT"));
+    message->setFont(ui::Font::named("FedraSansStd-Light", 14));
     textviewMessage_ = message;
     // The box shows where her message goes: a thin frame with rounded corners
     // (a layer's border is black unless the screen gives it a colour).
@@ -173,6 +171,7 @@ void InitiatePaymentViewController::designScreen() {
     textviewMessage_->setTextAlignment(ui::TextAlignment::Center);
     textviewMessage_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     lblSurchargefee_ = line(0, 18);
+    lblSurchargefee_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     lblSurchargefee_->setHidden(true);
     baseViewForAccountLabel_ = std::make_shared<ui::Button>(ui::Rect{{15, 0}, {290, 28}});
     baseViewForAccountLabel_->addTarget(self(), &InitiatePaymentViewController::btnChooseCardClickTouchUpInsight,
@@ -185,6 +184,7 @@ void InitiatePaymentViewController::designScreen() {
     imgArrow_->setImage(ui::Image::named("arrow"));
     baseViewForAccountLabel_->addSubview(imgArrow_);
     accountCardInfo_ = line(0, 20);
+    accountCardInfo_->setFont(ui::Font::named("FedraSansAltPro-Book", 12));
     accountCardInfo_->setUserInteractionEnabled(false);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              textviewMessage_, lblSurchargefee_, baseViewForAccountLabel_, accountCardInfo_})
@@ -203,7 +203,7 @@ void InitiatePaymentViewController::designScreen() {
             imgUser_->getImagefromCache(merchant.merchantImage.logoUrl, 2);
         else
             imgUser_->setImage(ui::Image::named("icnbusinessmain"));
-        takeKeyboard(1);
+        takeKeyboard(kKeyboardOnAmount);
         return;
     }
     if (!objSeletedUser_) return;
@@ -213,18 +213,19 @@ void InitiatePaymentViewController::designScreen() {
         // looked up before the customer goes on.
         textviewMessage_->setText(transaction().strMessage.value_or(""));
         updateTransactionAmount();
-        if (objSeletedUser_->paymentType == 3) getSurchargeFeeBeforePayment();
+        if (objSeletedUser_->paymentType == P2pPaymentType::settlementSend) getSurchargeFeeBeforePayment();
+        isLookingUpMember_ = true;
         showLoader();
         objSeletedUser_->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
             std::static_pointer_cast<P2pUserCallback::CompletionValidateKestoUser>(self()));
         objSeletedUser_->validateKestoUser();
-    } else if (hasLockedAmount()) {
+    } else if (hasOpenersAmount(paymentType())) {
         // The amount is the opener's: shown, locked, and its fee asked for at once.
         updateTransactionAmount();
-        if (sendsMoney()) getSurchargeFeeBeforePayment();
-        takeKeyboard(2);
+        if (isPayingKind(paymentType())) getSurchargeFeeBeforePayment();
+        takeKeyboard(kKeyboardOnMessage);
     } else {
-        takeKeyboard(1);
+        takeKeyboard(kKeyboardOnAmount);
     }
 }
 
@@ -233,9 +234,10 @@ bool InitiatePaymentViewController::isSettlement() const {
 }
 
 void InitiatePaymentViewController::completionValidateKestoUser(const std::shared_ptr<P2pUser>&) {
+    isLookingUpMember_ = false;
     hideLoader();
     objSeletedUser_->callBackP2pUser.reset();
-    takeKeyboard(2);
+    takeKeyboard(kKeyboardOnMessage);
     updateUserInfo();
 }
 
@@ -254,6 +256,12 @@ void InitiatePaymentViewController::updateTransactionAmount() {
 
 void InitiatePaymentViewController::viewWillAppear(bool animated) {
     BaseViewViewController::viewWillAppear(animated);
+    // The screen that opened this one may take the loader away as it goes
+    // (the group screen does). While the member is looked up the loader
+    // stays over Next: a registration would take the person's one request
+    // over, the lookup's answer would never come and her message would never
+    // get the keyboard.
+    if (isLookingUpMember_) showLoader();
     getUserLimitsDetail();
     layoutMessageArea();
     showKeyBoard();
@@ -274,13 +282,13 @@ void InitiatePaymentViewController::takeKeyboard(int type) {
 }
 
 void InitiatePaymentViewController::showKeyBoard() {
-    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->becomeFirstResponder();
-    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->becomeFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnAmount && txtFiledPrice_) txtFiledPrice_->becomeFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnMessage && textviewMessage_) textviewMessage_->becomeFirstResponder();
 }
 
 void InitiatePaymentViewController::hideKeyBoard() {
-    if (keyBoardShowType_ == 1 && txtFiledPrice_) txtFiledPrice_->resignFirstResponder();
-    if (keyBoardShowType_ == 2 && textviewMessage_) textviewMessage_->resignFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnAmount && txtFiledPrice_) txtFiledPrice_->resignFirstResponder();
+    if (keyBoardShowType_ == kKeyboardOnMessage && textviewMessage_) textviewMessage_->resignFirstResponder();
     movetoOrigin();
 }
 
@@ -338,11 +346,14 @@ void InitiatePaymentViewController::keyboardDidChangeFrameNotification(const pla
 
 void InitiatePaymentViewController::updateFrameOfMessage(ui::TextView& box) {
     const double content = Utils::contentHeightOfTextView(box);
-    // From 80 points on the box keeps the height it reached and its text scrolls.
-    if (content >= kMaxMessageContent) return;
-    box.setFrame({box.frame().origin, {box.frame().width(), content + 10}});
-    layoutMessageArea();
-    checkScrollSendAndrequestMoney();
+    // From 80 points on the box keeps the height it reached and scrolls its
+    // text to the line she types on.
+    if (content < kMaxMessageContent) {
+        box.setFrame({box.frame().origin, {box.frame().width(), content + 10}});
+        layoutMessageArea();
+        checkScrollSendAndrequestMoney();
+    }
+    Utils::scrollToCaretLine(box);
 }
 
 void InitiatePaymentViewController::textViewDidChange(ui::TextView& box) { updateFrameOfMessage(box); }
@@ -364,14 +375,14 @@ bool InitiatePaymentViewController::shouldChangeCharactersInRange(ui::TextField&
 }
 
 void InitiatePaymentViewController::textFieldDidBeginEditing(ui::TextField&) {
-    keyBoardShowType_ = 1;
+    keyBoardShowType_ = kKeyboardOnAmount;
     isNextButtonClick_ = false;
 }
 
 bool InitiatePaymentViewController::validateAmount() const {
     // A locked amount is the opener's exact value; the field shows only its
     // display form ("1 200,00"), which is no amount the test can read.
-    if (hasLockedAmount() && objSeletedUser_->objP2pTransactionHistory)
+    if (hasOpenersAmount(paymentType()) && objSeletedUser_->objP2pTransactionHistory)
         return AmountEntryRules::validateAmount(objSeletedUser_->objP2pTransactionHistory->strTransactionAmount.value_or(""));
     return AmountEntryRules::validateAmount(txtFiledPrice_ ? txtFiledPrice_->text() : "");
 }
@@ -392,7 +403,7 @@ void InitiatePaymentViewController::textFieldChangeValue() {
     if (validateAmount()) {
         // Kept exactly as typed: leading zeros and the separator stay.
         transaction().strTransactionAmount = txtFiledPrice_->text();
-        if (sendsMoney()) calltimerForSurchareFee();
+        if (isPayingKind(paymentType())) calltimerForSurchareFee();
         enableNextButton();
     } else {
         disableNextButton();
@@ -403,7 +414,7 @@ void InitiatePaymentViewController::textFieldChangeValue() {
 bool InitiatePaymentViewController::textViewShouldBeginEditing(ui::TextView&) {
     if (!validateAmount()) return false;
     textviewMessage_->setTextAlignment(ui::TextAlignment::Left);
-    keyBoardShowType_ = 2;
+    keyBoardShowType_ = kKeyboardOnMessage;
     isNextButtonClick_ = false;
     return true;
 }
@@ -446,8 +457,7 @@ void InitiatePaymentViewController::getSurchargeFeeBeforePayment() {
         return;
     }
     if (!objSeletedUser_) return;
-    const int type = objSeletedUser_->paymentType;
-    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+    if (hasTypedAmount(objSeletedUser_->paymentType) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return;
     idleTimer_.reset();
     if (!AmountEntryRules::validateAmount(transaction().strTransactionAmount.value_or(""))) return;
@@ -476,7 +486,7 @@ void InitiatePaymentViewController::updateCardandAccountInfo() {
         cardimageView_->setImage(brand);
         cardimageView_->setFrame({cardimageView_->frame().origin, brand ? brand->size() : ui::Size{}});
         accountCardInfo_->setText(profile->strCardNumber().value_or(""));
-    } else if (opensPayoutAccount()) {
+    } else if (isRequestingKind(paymentType())) {
         cardimageView_->setImage(nullptr);
         cardimageView_->setFrame({cardimageView_->frame().origin, ui::Size{}});
         accountCardInfo_->setText(
@@ -495,7 +505,7 @@ void InitiatePaymentViewController::btnChooseCardClickTouchUpInsight() {
     hideKeyBoard();
     if (showsPayingCard()) {
         navigatePaymentSource();
-    } else if (opensPayoutAccount()) {
+    } else if (isRequestingKind(paymentType())) {
         navigateAccountDetail();
     }
 }
@@ -568,8 +578,7 @@ void InitiatePaymentViewController::nextButtonClick() {
     if (objSeletedUser_->checkProfileStatusBlock()) return alert("FRAUD_MESSAGE");
     if (platform::Unicode::utf16Length(textviewMessage_->text()) > kMaxMessageLength)
         return alert("MAX_LENGTH_OF_MESSAGE");
-    const int type = objSeletedUser_->paymentType;
-    if ((type == 1 || type == 2) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
+    if (hasTypedAmount(objSeletedUser_->paymentType) && !AmountEntryRules::checkIntegerAmount(transaction().strTransactionAmount))
         return showInvalidAmount();
     checkAmountLimitValidaton(transaction().strTransactionAmount);
 }
@@ -637,6 +646,7 @@ void InitiatePaymentViewController::sucessfulRegisterP2pPayment() {
 }
 
 void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, const std::string& message) {
+    if (tag == ServiceTag::searchP2PProfile) isLookingUpMember_ = false;
     if (code == ReplyCode::unreadableReply) {
         // A reply that cannot be read (a fee that is no amount among them)
         // stops the payment here with the server-error alert.

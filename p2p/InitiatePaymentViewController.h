@@ -67,6 +67,11 @@ public:
     static constexpr double kKeyboardAnimation = 0.3;
     // The message box grows with its text while the text's height is below this.
     static constexpr double kMaxMessageContent = 80;
+    // Which input has the keyboard (keyBoardShowType): the amount field, the
+    // message box, or none (the start value).
+    static constexpr int kKeyboardOnAmount = 1;
+    static constexpr int kKeyboardOnMessage = 2;
+    static constexpr int kKeyboardOnNone = 3;
 
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
     // The waiting payment a push action started (the shell opens the screen for it).
@@ -162,6 +167,7 @@ public:
     const std::shared_ptr<platform::ui::ImageView>& imgArrow() const { return imgArrow_; }
     const std::shared_ptr<platform::ui::Button>& baseViewForAccountLabel() const { return baseViewForAccountLabel_; }
     const std::shared_ptr<platform::ui::Label>& lblName() const { return lblName_; }
+    const std::shared_ptr<platform::ui::Label>& lblMobileNumber() const { return lblMobileNumber_; }
     const std::shared_ptr<AsyncImageView>& imgUser() const { return imgUser_; }
     const std::shared_ptr<platform::Timer>& idleTimer() const { return idleTimer_.get(); }
     const std::shared_ptr<GetSurChargeFeeBO>& objSurchargeFee() const { return objSurchargeFee_; }
@@ -170,7 +176,7 @@ public:
 private:
     std::shared_ptr<InitiatePaymentViewController> self();
     void designScreen();
-    // The input named `type` (1 the amount field, 2 the message box) takes the keyboard.
+    // The input named `type` (the amount field or the message box) takes the keyboard.
     void takeKeyboard(int type);
     // The message area under its box, and where it stands in the content:
     // on the bottom spacing, never over the amount area.
@@ -180,14 +186,11 @@ private:
     void getUserLimitsDetail();
     void showInvalidAmount();
     void releaseProfile();
-    bool sendsMoney() const;
-    // A merchant payment and the sending kinds (1, 3, 5): the line shows the
-    // paying card and opens the payment sources.
+    // The person's payment kind (none for a merchant payment).
+    int paymentType() const;
+    // A merchant payment and the paying kinds: the line shows the paying card
+    // and opens the payment sources (the requesting kinds: the payout account).
     bool showsPayingCard() const;
-    // Types 2 and 4 (requests): the line shows the payout account.
-    bool opensPayoutAccount() const;
-    // Kinds 3, 4 and 5 pay or ask for the opener's amount, shown locked.
-    bool hasLockedAmount() const;
     // Opened from a settlement line of a group (navigation value 6).
     bool isSettlement() const;
     P2pTransactionHistory& transaction();
@@ -199,9 +202,11 @@ private:
     bool isMakeRequestBehalfOfother_ = false;
     std::shared_ptr<GetSurChargeFeeBO> objSurchargeFee_;
     platform::TimerHandle idleTimer_;
-    int keyBoardShowType_ = 3;
+    int keyBoardShowType_ = kKeyboardOnNone;
     bool isNextButtonClick_ = false;
     bool isBankIdAuthenticated_ = false;
+    // A settlement's member is being looked up (the loader is up for it).
+    bool isLookingUpMember_ = false;
 
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<platform::ui::View> viewAmount_;

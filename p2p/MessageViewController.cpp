@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "backend/p2p/P2pPaymentType.h"
+
 #include "model/CustomerProfile.h"
 #include "p2p/InitiatePaymentViewController.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
@@ -39,6 +41,8 @@ const ui::Color kDark = ui::Color::rgb(51, 51, 51);
 const ui::Color kDisabledGrey = ui::Color::rgb(170, 170, 170);
 constexpr double kHeaderHeight = 70;
 constexpr double kInputMinHeight = 14;
+// The box grows with its text while the text's height is below this.
+constexpr double kMaxMessageContent = 80;
 // How far the person's name starts in from its label's left edge.
 constexpr double kNameIndent = 2;
 
@@ -421,18 +425,16 @@ void MessageViewController::textViewDidEndEditing(ui::TextView& textView) {
 }
 
 void MessageViewController::updateFrameOfMessage(const ui::TextView* textView) {
+    // The box's content counts one line at least (the measure the amount
+    // screen and the group chat use), so an emptied box keeps a line's height;
+    // from 80 points on the box keeps its height and its text scrolls.
     double height = kInputMinHeight;
-    if (textView) {
-        const double content = Utils::getSizeOftheString(textView->text(), textView->font(),
-                                                         ui::Size{textView->frame().width(), 10000})
-                                   .height +
-                               16;
-        height = std::min(content, 80.0) + kInputMinHeight;
-    }
+    if (textView) height = std::min(Utils::contentHeightOfTextView(*textView), kMaxMessageContent) + kInputMinHeight;
     auto frame = viewSendMessage_->frame();
     const double bottom = frame.y() + frame.height();
     viewSendMessage_->setFrame(ui::Rect{frame.x(), bottom - height, frame.width(), height});
     standTableOnInputBar();
+    if (textView) Utils::scrollToCaretLine(*textViwMessage_);
 }
 
 void MessageViewController::standTableOnInputBar() {
@@ -518,7 +520,7 @@ void MessageViewController::acceptButtonClicked(const ui::View& button) {
     if (!selectedIndex_) return;
     auto item = blTransactionHistory_->itemAt(selectedIndex_->section, selectedIndex_->row);
     if (!item) return;
-    objSelectedUserBo_->paymentType = 5;
+    objSelectedUserBo_->paymentType = P2pPaymentType::payRequest;
     objSelectedUserBo_->objP2pTransactionHistory = item;
     if (objSelectedUserBo_->checkProfileStatusBlock()) {
         AppDelegate::shared()->customAlert("", bridge::localized("FRAUD_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"));
@@ -636,10 +638,10 @@ void MessageViewController::rightButtonClick() {
 
 void MessageViewController::tableViewDidselectIndexpath(int row) {
     if (row == 0) {
-        objSelectedUserBo_->paymentType = 1;
+        objSelectedUserBo_->paymentType = P2pPaymentType::sendMoney;
         trackWebTrendEventsWithEventDescription("MessageScreen", "Start payment", 11);
     } else {
-        objSelectedUserBo_->paymentType = 2;
+        objSelectedUserBo_->paymentType = P2pPaymentType::requestMoney;
         if (!objSelectedUserBo_->checkUserStatus()) return;
     }
     objSelectedUserBo_->objP2pTransactionHistory.reset();

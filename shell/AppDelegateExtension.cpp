@@ -1,5 +1,6 @@
 #include "shell/AppDelegateExtension.h"
 
+#include "backend/p2p/P2pPaymentType.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ShellBridges.h"
@@ -415,7 +416,7 @@ void AppDelegateExtension::startProcessPayment() {
     if (auto p2p = app()->objExternalPaymentP2p()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kInitiatePaymentViewController);
         p2p->setEnumAplicationNavigation(navigation);
-        p2p->setPaymentType(5);
+        p2p->setPaymentType(P2pPaymentType::payRequest);
         if (auto* amount = dynamic_cast<AmountScreen*>(screen.get())) {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);

@@ -1,5 +1,9 @@
 #include "shell/BaseViewViewController.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "backend/road/BaseBO.h"
 #include "backend/road/ReplyCodes.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
@@ -68,7 +72,8 @@ std::shared_ptr<ui::Button> barImageButton(const std::string& image, ui::EdgeIns
 }  // namespace
 
 bool BaseViewViewController::isSendAndRequestMoneyTag(int32_t tag) {
-    return tag == 1521 || tag == 1522 || tag == 1532 || tag == 1544;
+    const auto& tags = ServiceTag::sendAndRequestMoneyTags;
+    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
 // ---------------------------------------------------------------- loading

@@ -67,7 +67,7 @@ public:
     // ---- hooks: empty here, a screen overrides what it needs
     // Codes 0 and 9000 of the result dispatch.
     virtual void webserviceResponce(const Answer& answer, int32_t tag);
-    // A failure of a payment call (tags 1521, 1522, 1532, 1544), before its alert.
+    // A failure of a payment call (ServiceTag::sendAndRequestMoneyTags), before its alert.
     virtual void errorForSendAndRequestMoney(int32_t code, int32_t tag);
     // The JPEG bytes of a picked picture.
     virtual void updateUserPhoto(const std::vector<uint8_t>& jpeg);

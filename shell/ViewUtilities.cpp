@@ -26,6 +26,13 @@ double contentHeightOfTextView(const ui::TextView& box) {
     return getSizeOftheString(text, box.font(), {std::max(1.0, width), 1e6}).height + inset.top + inset.bottom;
 }
 
+void scrollToCaretLine(ui::TextView& box) {
+    const double content = contentHeightOfTextView(box);
+    const double lineFoot = content - box.textContainerInset().bottom;
+    box.setContentSize({box.frame().width(), content});
+    box.setContentOffset({0, lineFoot > box.frame().height() ? content - box.frame().height() : 0.0});
+}
+
 double TextHeights::of(const std::string& text) {
     if (const auto it = heights_.find(text); it != heights_.end()) return it->second;
     const double height = getSizeOftheString(text, font_, within_).height;

@@ -35,6 +35,12 @@ platform::ui::Size getSizeOftheString(const std::optional<std::string>& text, co
 // height a message box grows to).
 double contentHeightOfTextView(const platform::ui::TextView& box);
 
+// Scrolls a text view's own text so that the line she types on (the last,
+// where the caret stands) is in sight: not at all while it lies whole inside
+// the box, else so far that it stands on the box's bottom inset, as a
+// phone's text view keeps its caret.
+void scrollToCaretLine(platform::ui::TextView& box);
+
 // Heights of texts in one font and width, each text measured once: a chat
 // asks every row's height on every reload, and a text's height never changes,
 // so a reload after a new message measures that message alone. A message is

@@ -1,6 +1,7 @@
 #include "backend/p2p/P2PPaymentWebService.h"
 
 #include "backend/p2p/P2pBodies.h"
+#include "backend/p2p/P2pPaymentType.h"
 #include "foundation/Utils/SessionValues.h"
 
 namespace kesto {
@@ -77,10 +78,10 @@ void P2PPaymentWebService::requestMoney(const P2pUserFields& person, Completion 
                                  {"transactionAmount", text(item.strTransactionAmount)},
                                  {"transactionText", text(item.strMessage)}};
     const char* path = nullptr;
-    if (person.paymentType == 2) {
+    if (person.paymentType == P2pPaymentType::requestMoney) {
         path = "payment/requestPaymentV02";
         fields.emplace_back("senderMobileNumber", encipheredNumber(person.strMobileNumber));
-    } else if (person.paymentType == 4) {
+    } else if (person.paymentType == P2pPaymentType::settlementRequest) {
         path = "splitBillPayment/requestPayment";
         fields.emplace_back("expenseSettlementId", text(item.strRequestId));
     } else {
@@ -93,7 +94,7 @@ void P2PPaymentWebService::requestMoney(const P2pUserFields& person, Completion 
 void P2PPaymentWebService::processP2pPayment(const P2pUserFields& person, bool autheticationRequired,
                                              Completion completionBlock) {
     const int kind = person.paymentType;
-    if (kind != 1 && kind != 3 && kind != 5) {
+    if (!isPayingKind(kind)) {
         refuse(std::move(completionBlock));
         return;
     }
@@ -101,15 +102,15 @@ void P2PPaymentWebService::processP2pPayment(const P2pUserFields& person, bool a
     std::vector<Field> fields = {sessionTokenField(),
                                  {"transactionAmount", text(item.strTransactionAmount)},
                                  {"transactionText", text(item.strMessage)}};
-    if (kind == 3) fields.emplace_back("expenseSettlementId", text(item.strRequestId));
+    if (kind == P2pPaymentType::settlementSend) fields.emplace_back("expenseSettlementId", text(item.strRequestId));
     fields.emplace_back("netsTransactionId", text(item.strTransactionId));
     fields.emplace_back("authenticated3dsecure", flagText(item.str3dUrl && !item.str3dUrl->empty()));
     fields.emplace_back("cardId", text(Utils::getCardID()));
     fields.emplace_back("surchargeFee", textOr(item.strTransactionFee, ""));
     fields.emplace_back("receiverMobileNumber", encipheredNumber(person.strMobileNumber));
     fields.emplace_back("secureValidationRequired", flagText(autheticationRequired));
-    if (kind == 5) fields.emplace_back("requestPaymentId", text(item.strRequestId));
-    sendWithoutLoader(p2pURL(kind == 3 ? "splitBillPayment/makePayment" : "payment/makePaymentV02"),
+    if (kind == P2pPaymentType::payRequest) fields.emplace_back("requestPaymentId", text(item.strRequestId));
+    sendWithoutLoader(p2pURL(kind == P2pPaymentType::settlementSend ? "splitBillPayment/makePayment" : "payment/makePaymentV02"),
                       dictionaryBody(fields), std::move(completionBlock));
 }
 
@@ -119,8 +120,7 @@ void P2PPaymentWebService::autheticateP2pPayment(const P2pUserFields& person, Co
 }
 
 void P2PPaymentWebService::registerP2pPayment(const P2pUserFields& person, Completion completionBlock) {
-    const int kind = person.paymentType;
-    if (kind != 1 && kind != 3 && kind != 5) {
+    if (!isPayingKind(person.paymentType)) {
         refuse(std::move(completionBlock));
         return;
     }

@@ -6,6 +6,7 @@
 // that the merchant surcharge fee sends.
 //
 // Plain values copied per call; nil stands for a property that is not set.
+#include "backend/p2p/P2pPaymentType.h"
 #include "foundation/Types.h"
 
 namespace kesto {
@@ -23,7 +24,7 @@ struct P2pTransactionFields {
 // The counter-party person, as the person-to-person bodies send it.
 struct P2pUserFields {
     Text strMobileNumber;  // plain; enciphered by the service classes
-    int paymentType = 0;   // 1 send, 2 request, 3 settlement send, 4 settlement request, 5 pay a request
+    int paymentType = 0;   // a P2pPaymentType kind
     Text strProfileId;
     P2pTransactionFields transaction;
 };

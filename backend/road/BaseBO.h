@@ -99,6 +99,10 @@ inline constexpr int32_t activeInfoCardDetails = 12121223;
 inline constexpr int32_t envelopedTags[] = {1547, 1548, 1569, 1571, 1572,
                                             1573, 1574, 1576, 1579, activeInfoCardDetails};
 bool isEnveloped(int32_t tag);
+
+// The payment calls whose failure a screen hears (errorForSendAndRequestMoney)
+// before the error alert.
+inline constexpr int32_t sendAndRequestMoneyTags[] = {1521, 1522, 1532, 1544};
 }  // namespace ServiceTag
 
 // The failure hook of a business object that keeps no block. Only objects

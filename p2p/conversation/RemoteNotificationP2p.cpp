@@ -1,5 +1,6 @@
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
+#include "backend/p2p/P2pPaymentType.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
@@ -50,7 +51,7 @@ void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, c
     if (identifier == kRejectAction) {
         person->notificationIdentifier = kReject;
     } else if (identifier == kAcceptAction) {
-        person->paymentType = 5;
+        person->paymentType = P2pPaymentType::payRequest;
         person->notificationIdentifier = kAccept;
     }
     AppDelegate::shared()->setObjExternalPaymentP2p(std::make_shared<P2pPushPayment>(person));

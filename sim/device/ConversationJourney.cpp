@@ -8,6 +8,11 @@
 // request paid; rejecting it marks the request rejected. A fourth accepts a
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
+
+#include "backend/p2p/P2pPaymentType.h"
+
+#include <cmath>
+#include <string>
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -53,7 +58,7 @@ platform::Value requestPush(const std::string& shownAmount) {
 
 bool DeviceRun::conversation() {
     checkBadges_ = true;
-    if (!sendMoney(1, "100", "OK")) return false;
+    if (!sendMoney(P2pPaymentType::sendMoney, "100", "OK")) return false;
     const std::string today = platform::Resources::main().text("TODAY_TEXT");
     const std::string sent = platform::Resources::main().text("MONEY_SENT_TEXT");
     // The newest bubble: the last row the conversation draws.
@@ -111,6 +116,9 @@ bool DeviceRun::conversation() {
     if (!tapShown("^text box " + literally(platform::Resources::main().text("ADD_MESSAGE_TEXT")) + "$", "the message box"))
         return false;
     if (!typeOnKeyboard("Takk for maten!", "\"Takk for maten!\"")) return false;
+    // The box as high as her one line, to hold against the emptied box.
+    const auto box = onscreen::frontTextBox();
+    const double oneLine = box ? box->frame().height() : 0;
     const std::string send = platform::Resources::main().text("SEND_TEXT");
     if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
     // Sent: the newest bubble reads it and the box is empty again. The list
@@ -123,6 +131,11 @@ bool DeviceRun::conversation() {
                screenShows(lastScreen_, R"(\n\s*text box( \(editing\))?\n)");
     };
     if (!waitFor("her message at the bottom of the conversation", messageShown)) return false;
+    // Emptied, the box keeps a line's height: the caret stands as high as her text did.
+    const double emptied = box ? box->frame().height() : 0;
+    note("the emptied box is " + std::to_string(static_cast<int>(emptied + 0.5)) + " points high, as with her one line (" +
+         std::to_string(static_cast<int>(oneLine + 0.5)) + ")");
+    if (oneLine <= 0 || std::abs(emptied - oneLine) > 0.5) return false;
     std::string saved;
     backend_->withWorld([&](World& world) {
         const auto* conversation = world.p2p.findConversation("48123456");

@@ -126,7 +126,11 @@ private:
     // up again until the card line stands above the keyboard, taps it, sees
     // her payment cards and comes back with Cancel (SendMoneyJourney.cpp).
     bool reachTheCardLine();
-    // Kind 1 pays, 2 asks; the issuer page's scripted outcome.
+    // On the amount screen, her message typed: she adds six lines, past the
+    // box's largest height, sees the line she types on drawn whole inside the
+    // box, and deletes them again (SendMoneyJourney.cpp).
+    bool typeALongMessage();
+    // A paying kind pays, requestMoney asks; the issuer page's scripted outcome.
     bool sendMoney(int paymentType, const std::string& amount, const std::string& issuerOutcome);
     // She pays, and the bank takes longer than the phone waits to answer: the
     // app says the outcome is unknown and shows the conversation; the bank
@@ -259,6 +263,9 @@ private:
     bool sendChatMessage(const std::string& text);
     bool groups();
     bool groupSettle();
+    // The amount screen a settlement line opened: her message box, holding
+    // the line's message ("`messageKey` #`group`"), edited over the keyboard.
+    bool settlementMessageEdited(const char* messageKey, const std::string& group);
     bool groupEarlySettle();
     bool groupChatRemoved();
     // Expenses and group settings (ExpenseJourneys.cpp).
@@ -446,6 +453,8 @@ private:
     bool timesOut_ = false;
     // On the amount screen she reaches the card line before Next.
     bool reachesCardLine_ = false;
+    // On the amount screen her message grows past the box's largest height.
+    bool typesLongMessage_ = false;
     // The log-on checks the unread badges (the conversation journey).
     bool checkBadges_ = false;
     // The browser page, when the run is driven from one.

@@ -267,6 +267,14 @@ bool DeviceRun::sendChatMessage(const std::string& text) {
     return typeOnKeyboard(text) && reachChatSend() && tapDrawnButton(localized("SEND_TEXT"), "");
 }
 
+bool DeviceRun::settlementMessageEdited(const char* messageKey, const std::string& group) {
+    // The loader stands over the amount screen until the member is found;
+    // then her message box, holding the line's message, has the keyboard.
+    return screenMatches("the settlement's message on the amount screen, being edited over the keyboard",
+                         R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*text ")" +
+                             literally(localized(messageKey) + " #" + group) + R"(" \(editing\)\n[^]*\nkeyboard letters)");
+}
+
 bool DeviceRun::groupEarlySettle() {
     if (!openGroupsTab("")) return false;
     if (!openGroup("Hyttetur Hemsedal")) return false;
@@ -288,6 +296,7 @@ bool DeviceRun::groupEarlySettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
+    if (!settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal")) return false;
     const std::string shown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + shown + "\"");
     bool allDone = false;
@@ -381,6 +390,7 @@ bool DeviceRun::groupSettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
         }))
         return false;
+    if (!settlementMessageEdited("SETTLEMENT_SEND_MESSAGE_TEXT", "Båttur")) return false;
     const std::string shown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + shown + "\"");
     // The amount exactly, to the øre, in the phone's grouping.

@@ -3,6 +3,8 @@
 // transcript's title and the run all read it.
 #include "sim/device/DeviceRun.h"
 
+#include "backend/p2p/P2pPaymentType.h"
+
 #include <string_view>
 
 namespace kesto::sim {
@@ -127,18 +129,19 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "first try fails)",
          [](Run& run) { return run.groupCreate(); }},
         {"send-money",
-         "she pays 100 kr: the amount (the card line reached above the keyboard and her cards looked at), the "
-         "preview and the payment",
+         "she pays 100 kr: the amount (a long message scrolled in its box, the card line reached above the "
+         "keyboard and her cards looked at), the preview and the payment",
          [](Run& run) {
              run.reachesCardLine_ = true;
-             return run.sendMoney(1, "100", "OK");
+             run.typesLongMessage_ = true;
+             return run.sendMoney(P2pPaymentType::sendMoney, "100", "OK");
          }},
         {"send-money-3d-secure", "she pays 6 000 kr through the card issuer's 3-D Secure page",
-         [](Run& run) { return run.sendMoney(1, "6000", "OK"); }},
+         [](Run& run) { return run.sendMoney(P2pPaymentType::sendMoney, "6000", "OK"); }},
         {"send-money-3d-secure-failed", "she pays 6 000 kr; the card issuer's 3-D Secure page fails",
-         [](Run& run) { return run.sendMoney(1, "6000", "Failed"); }},
+         [](Run& run) { return run.sendMoney(P2pPaymentType::sendMoney, "6000", "Failed"); }},
         {"request-money", "she asks for 250 kr: the amount, the preview and the request",
-         [](Run& run) { return run.sendMoney(2, "250", "OK"); }},
+         [](Run& run) { return run.sendMoney(P2pPaymentType::requestMoney, "250", "OK"); }},
         {"send-money-timeout",
          "the bank answers her payment only after the phone's time-out; the app says the outcome is unknown and "
          "shows the conversation, and the bank has one payment",

@@ -7,6 +7,13 @@
 // through the hit test to what the screen draws, every check reads the
 // screen's text or what the bank recorded.
 #include "sim/device/DeviceRun.h"
+
+#include "backend/p2p/P2pPaymentType.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -14,10 +21,12 @@
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
+#include "platform/Unicode.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Geometry.h"
 #include "shell/HomeTabBarController.h"
 #include "platform/ui/TableView.h"
@@ -132,6 +141,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
         return false;
     if (!tapShown("^text box " + literally(text("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
     if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
+    if (typesLongMessage_ && !typeALongMessage()) return false;
     if (!asks && reachesCardLine_ && !reachTheCardLine()) return false;
     note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to Ola Hansen" +
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re") + ", from her card " +
@@ -153,6 +163,42 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re")));
     if (shownAmount.empty()) return false;
     return tapShown("^button \"" + literally(confirm) + "\"$", confirm);
+}
+
+bool DeviceRun::typeALongMessage() {
+    const auto box = onscreen::frontTextBox();
+    if (!box) {
+        note("the amount screen draws no message box");
+        return false;
+    }
+    const std::string added = "\nto\ntre\nfire\nfem\nseks\nsju";
+    for (const char* line : {"to", "tre", "fire", "fem", "seks", "sju"})
+        if (!pressReturnKey() || !typeOnKeyboard(line)) return false;
+    note("she writes six more lines, \"to\" to \"sju\", past the box's largest height");
+    printIfChanged();
+    // What the screen draws: the box's text, its letters where they are inked.
+    std::optional<ui::Rect> ink;
+    for (const auto& piece : ui::recordApplication())
+        if (piece.kind == ui::DrawnPiece::Kind::Text && piece.view == box.get()) ink = piece.ink;
+    const ui::Rect border = onscreen::windowRect(*box);
+    if (!ink) {
+        note("the box draws no text");
+        return false;
+    }
+    // Unscrolled, her last lines would run past the border.
+    const double room = border.maxY() - ink->maxY();
+    note("her line \"sju\" ends " + std::to_string(static_cast<int>(std::lround(room))) +
+         " points above the box's lower border; her first line's letters start " +
+         std::to_string(static_cast<int>(std::lround(ink->minY() - border.minY()))) + " points below its top");
+    if (room < -0.5) return false;
+    // She deletes the lines again, back to her one line.
+    const auto deleteKey = keyFor("\u232B");
+    for (size_t key = 0; key < platform::Unicode::utf16Length(added); ++key)
+        if (!deleteKey || !tapKey(deleteKey)) return false;
+    note("she deletes them again");
+    return screenMatches("her one line in the box again",
+                         R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*text ")" + std::string(kMessage) +
+                             R"(" \(editing\)\n)");
 }
 
 bool DeviceRun::reachTheCardLine() {
@@ -219,7 +265,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     std::string before;
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
     if (!logOnForPayments()) return false;
-    const bool asks = paymentType == 2;
+    const bool asks = paymentType == P2pPaymentType::requestMoney;
     std::string shownAmount;
     if (!payOrAskByTouch(asks, amount, shownAmount)) return false;
 
@@ -297,7 +343,7 @@ bool DeviceRun::sendMoneyTimeout() {
     backend_->setFault("/p2pMobileWebService/payment/makePaymentV02", late);
     timesOut_ = true;
     const size_t before = callsTo(*backend_, "/payment/makePaymentV02");
-    if (!sendMoney(1, "100", "OK")) return false;
+    if (!sendMoney(P2pPaymentType::sendMoney, "100", "OK")) return false;
     const size_t payments = callsTo(*backend_, "/payment/makePaymentV02") - before;
     note("the bank has " + std::to_string(payments) + " payment" + (payments == 1 ? "" : "s") + " from her");
     return payments == 1;

@@ -175,13 +175,16 @@ double ChatMesageView::contentHeightOf(const ui::TextView& box) { return Utils::
 
 void ChatMesageView::updateFrameOfMessage(ui::TextView& box) {
     const double content = contentHeightOf(box);
-    // From 80 points on the bar keeps the height it reached and the box scrolls.
-    if (content >= kMaxBoxContent) return;
-    const double barHeight = content + 10;
-    viewMessage_->setFrame({viewMessage_->frame().x(), frame().height() - keyBoardHeight_ - barHeight,
-                            viewMessage_->frame().width(), barHeight});
-    box.setFrame({box.frame().x(), 7.5, box.frame().width(), barHeight - 15});
-    changeframeForTableView();
+    // From 80 points on the bar keeps the height it reached and the box
+    // scrolls its text to the line she types on.
+    if (content < kMaxBoxContent) {
+        const double barHeight = content + 10;
+        viewMessage_->setFrame({viewMessage_->frame().x(), frame().height() - keyBoardHeight_ - barHeight,
+                                viewMessage_->frame().width(), barHeight});
+        box.setFrame({box.frame().x(), 7.5, box.frame().width(), barHeight - 15});
+        changeframeForTableView();
+    }
+    Utils::scrollToCaretLine(box);
 }
 
 void ChatMesageView::removeMemory() {

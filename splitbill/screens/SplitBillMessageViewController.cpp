@@ -367,6 +367,8 @@ void SplitBillMessageViewController::tableSeletedtableCell(const std::shared_ptr
 
 // ---------------------------------------------------------------- chat
 
+void SplitBillMessageViewController::hideKeyBoard() { hideKeyBoard(true); }
+
 void SplitBillMessageViewController::hideKeyBoard(bool hide) {
     hideKeyBoard_ = hide;
     if (!hide || !chatMesageSlite_) return;

@@ -62,8 +62,8 @@ public:
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
     // ---- panels
-    // The screen's own keyboard hiding stays callable beside the panels' one.
-    using BaseViewViewController::hideKeyBoard;
+    // Without a word (the logout and the idle time-out ask so): as with YES.
+    void hideKeyBoard() override;
     void hideKeyBoard(bool hide) override;
     // While she types in the chat, the chat panel follows the keyboard's frame.
     void keyboardWillforSpiltbill(const platform::Notification& note);

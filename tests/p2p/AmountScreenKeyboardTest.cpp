@@ -13,7 +13,10 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ViewUtilities.h"
 #include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
@@ -36,6 +39,17 @@ protected:
         if (at.minY() >= top - 0.01 && at.maxY() <= bottom + 0.01) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << what << " spans " << at.minY() << " to " << at.maxY()
                                              << "; she sees " << top << " to " << bottom;
+    }
+    // The line she types on (the text's last, where the caret stands) lies
+    // whole inside the box's visible part: nothing of it under the border.
+    static ::testing::AssertionResult caretLineInSight(const ui::TextView& box) {
+        const double bottom = Utils::contentHeightOfTextView(box) - box.textContainerInset().bottom;
+        const double top = bottom - ui::TextMeasure::lineHeight(box.font());
+        const double shownTop = box.contentOffset().y;
+        const double shownBottom = box.contentOffset().y + box.frame().height();
+        if (top >= shownTop - 0.01 && bottom <= shownBottom + 0.01) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "her line spans " << top << " to " << bottom << " of the text; the box shows "
+                                             << shownTop << " to " << shownBottom;
     }
     void expectAllInSight() const {
         EXPECT_TRUE(inSight("the amount field", *amount->txtFiledPrice()));
@@ -64,14 +78,23 @@ TEST_F(AmountScreenKeyboardTest, TheCardLineStandsOnTheKeyboardWhateverItsHeight
     const auto box = amount->textviewMessage();
     ASSERT_TRUE(box->becomeFirstResponder());
     const double oneLine = box->frame().height();
-    for (int line = 1; line <= 8; ++line) box->insertText(line == 1 ? "Middag" : "\nlinje");
+    for (int line = 1; line <= 8; ++line) {
+        SCOPED_TRACE(std::to_string(line) + " lines typed");
+        box->insertText(line == 1 ? "Middag" : "\nlinje");
+        EXPECT_TRUE(caretLineInSight(*box));
+    }
     run();
     EXPECT_GT(box->frame().height(), oneLine + 20) << "the box grew with her lines";
     EXPECT_LT(box->frame().height(), 80 + 10 + 0.01) << "up to its largest";
+    EXPECT_GT(box->contentOffset().y, 0) << "past its largest the box scrolls its text";
     {
         SCOPED_TRACE("eight lines typed");
         expectAllInSight();
     }
+    // Lines taken away again: the box scrolls back with them, her first line in sight.
+    for (int key = 0; key < 6 * 6; ++key) box->deleteBackward();
+    EXPECT_TRUE(caretLineInSight(*box));
+    EXPECT_EQ(box->contentOffset().y, 0);
     ui::Keyboard::hide();
     run();
     SCOPED_TRACE("the keyboard gone");

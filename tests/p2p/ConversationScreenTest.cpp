@@ -12,6 +12,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/VirtualClock.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ViewUtilities.h"
 #include "platform/Resources.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Alert.h"
@@ -160,6 +161,25 @@ TEST_F(ConversationScreenTest, SentMessageShowsTheSentTextAndKeepsWhatWasTypedMe
     EXPECT_FALSE(conversation->btnSendMessage()->isEnabled());
     EXPECT_EQ(days.back().items.size(), 2u);
     EXPECT_EQ(conversation->blTransactionHistory()->intStartIndex(), 5) << "three loaded, two sent";
+}
+
+TEST_F(ConversationScreenTest, TheInputBarKeepsOneLineAfterSendingAsWhileSheTypedOne) {
+    open(kari());
+    const auto box = conversation->textViwMessage();
+    ASSERT_TRUE(box->becomeFirstResponder());
+    type("Hei");
+    const double oneLine = conversation->viewSendMessage()->frame().height();
+    EXPECT_NEAR(oneLine, Utils::contentHeightOfTextView(*box) + 14, 0.01) << "the bar: one line and its margins";
+    type("\nSes\ni morgen");
+    EXPECT_GT(conversation->viewSendMessage()->frame().height(), oneLine + 20) << "three lines";
+    conversation->btnMessageClick();
+    run();
+    ASSERT_EQ(box->text(), "");
+    EXPECT_NEAR(conversation->viewSendMessage()->frame().height(), oneLine, 0.01)
+        << "the emptied box keeps a line's height";
+    EXPECT_NEAR(box->frame().height(), oneLine - 14, 0.01);
+    EXPECT_LE(conversation->tblSendMesage()->frame().maxY(), conversation->viewSendMessage()->frame().y() + 0.01)
+        << "the bubbles end where the bar begins";
 }
 
 TEST_F(ConversationScreenTest, AReloadAfterANewMessageMeasuresThatMessageAlone) {

@@ -17,7 +17,10 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/Resources.h"
 #include "shell/LoadingOverlay.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -302,6 +305,27 @@ TEST_F(SendMoneyFlowTest, ASettlementLooksTheMemberUpAndKeepsItsMessage) {
         EXPECT_EQ(who->objP2pTransactionHistory->strMessage, emptied ? text("KESTO_TEXT") : message);
         root->dismissViewControllerAnimated(false);
         run();
+    }
+}
+
+TEST_F(SendMoneyFlowTest, TheAmountScreensTextsTakeTheAppsFaces) {
+    openAmountScreen(person(1));
+    const struct {
+        const char* text;
+        platform::ui::Font font;
+        platform::ui::Font expected;
+    } texts[] = {
+        {"name", amount->lblName()->font(), platform::ui::Font::named("FedraSansStd-Medium", 18)},
+        {"number", amount->lblMobileNumber()->font(), platform::ui::Font::named("FedraSansStd-Light", 14)},
+        {"amount", amount->txtFiledPrice()->font(), platform::ui::Font::named("FedraSansStd-Light", 25)},
+        {"message", amount->textviewMessage()->font(), platform::ui::Font::named("FedraSansStd-Light", 14)},
+        {"fee", amount->lblSurchargefee()->font(), platform::ui::Font::named("FedraSansAltPro-Book", 12)},
+        {"card line", amount->accountCardInfo()->font(), platform::ui::Font::named("FedraSansAltPro-Book", 12)},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(t.font.name, t.expected.name);
+        EXPECT_EQ(t.font.pointSize, t.expected.pointSize);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ShellScreens.h"
 #include "shell/ViewUtilities.h"
 #include "splitbill/screens/ChatMesageView.h"
 #include "splitbill/screens/MessageCellTableViewCell.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/ImageView.h"
 #include <functional>
 #include "foundation/TFLEncodeDecode.h"
+#include "foundation/Utils/SessionValues.h"
 #include "model/AsyncImageLoader.h"
 #include "platform/ImageCodec.h"
 #include "platform/ManualExecutor.h"
@@ -522,6 +525,40 @@ TEST_F(GroupScreenCallsTest, ALinePaysTheMemberOwedAndAsksTheMemberWhoOwes) {
     }
 }
 
+TEST_F(GroupScreenCallsTest, ASettlementWaitsUnderTheLoaderForTheMemberThenHerMessageTakesTheKeyboard) {
+    auto screen = openGroupScreen();
+    // Ola's number goes enciphered under the session's data key.
+    GroupBO::groupShardInstance()->getParticpantByParticipantId("2")->strMobileNumber = std::string("91234567");
+    kesto::Utils::setRandomKey(kesto::TFLEncodeDecode::encodeByBase64(kesto::Bytes(32, 0x5A)));
+    FakeReply found = FakeReply::body(200, R"({"errorCode":"9000","users":[]})");
+    found.held = true;
+    answer("profile/searchP2PProfile", found);
+    auto line = std::make_shared<kesto::SplitSettlementBO>();
+    line->strSettlementid = "77";
+    line->strAmount = "125";
+    line->strParticipantBorrowID = "1";
+    line->strParticipantOweID = "2";
+    line->settleMentStatus = kesto::SplitSettlementBO::kPay;
+    screen->meakeSettlementFroUser(line);
+    run();
+    auto flow = std::dynamic_pointer_cast<platform::ui::NavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(flow);
+    auto amount = std::dynamic_pointer_cast<kesto::InitiatePaymentViewController>(flow->topViewController());
+    ASSERT_TRUE(amount);
+    ASSERT_EQ(sentTo("profile/searchP2PProfile"), 1u);
+    // The group screen put the loader away as it went; the member is still
+    // being looked up, so the loader stands over Next until the answer.
+    EXPECT_NE(kesto::Utils::loadingOverlayViews().dimming, nullptr) << "the loader over the amount screen";
+    EXPECT_FALSE(amount->textviewMessage()->isFirstResponder());
+    fake->releaseHeld();
+    run();
+    EXPECT_EQ(kesto::Utils::loadingOverlayViews().dimming, nullptr) << "the loader goes with the answer";
+    EXPECT_TRUE(amount->textviewMessage()->isFirstResponder()) << "her message takes the keyboard";
+    EXPECT_TRUE(platform::ui::Keyboard::isVisible());
+    screen->dismissViewControllerAnimated(false);
+    run();
+}
+
 TEST_F(GroupScreenCallsTest, TheChatBarStandsOnTheKeyboardOnlyWhileSheTypes) {
     namespace ui = platform::ui;
     auto screen = openGroupScreen();
@@ -560,6 +597,25 @@ TEST_F(GroupScreenCallsTest, TheChatBarStandsOnTheKeyboardOnlyWhileSheTypes) {
     panel->tapGestureClcik();
     ui::Keyboard::hide();
     EXPECT_EQ(barInWindow(), atRest);
+}
+
+TEST_F(GroupScreenCallsTest, HidingTheKeyboardWithoutAWordPutsTheChatBackAsTheLogoutAsksIt) {
+    namespace ui = platform::ui;
+    auto screen = openGroupScreen();
+    auto panel = screen->chatMesageSlite();
+    const ui::Rect panelAtRest = panel->frame();
+    ASSERT_TRUE(panel->textViwMessage()->becomeFirstResponder());
+    ui::Keyboard::show(ui::Keyboard::frameOfHeight(236));
+    ASSERT_NE(panel->frame(), panelAtRest) << "the chat stands on the keyboard while she types";
+    // The logout and the idle time-out ask the screen on top through the
+    // shell's keyboard hiding, with no argument.
+    auto* hiding = dynamic_cast<kesto::KeyboardHiding*>(screen.get());
+    ASSERT_NE(hiding, nullptr);
+    hiding->hideKeyBoard();
+    EXPECT_EQ(panel->frame(), panelAtRest) << "the chat is back under the pivots";
+    // The flag is set: a keyboard frame change no longer moves the chat.
+    ui::Keyboard::show(ui::Keyboard::frameOfHeight(300));
+    EXPECT_EQ(panel->frame(), panelAtRest);
 }
 
 // Every view drawn under `root`, depth first.
