@@ -20,8 +20,6 @@ namespace kesto::sim {
 
 namespace {
 
-constexpr const char* kDataSource = "dcskesto0phone0app00000_000001";
-
 // One received event as a person would read it.
 std::string describe(const CollectedEvent& event) {
     const std::string path = event.value("dcsuri");
@@ -41,30 +39,6 @@ bool repeatsOneOf(const std::vector<CollectedEvent>& events, const CollectedEven
 }
 
 }  // namespace
-
-bool DeviceRun::startCollector(const std::filesystem::path& resources) {
-    const auto& pki = TestPki::shared();
-    collector_ = std::make_unique<CollectorDouble>(kDataSource, pki.identity(pki.collectorLeaf));
-    if (!collector_->start()) {
-        note("the analytics collector double could not listen on loopback");
-        return false;
-    }
-    // The install ships the collector's address of this run in its analytics settings.
-    const auto file = resources / "Voduzuzer.plist";
-    auto settings = platform::PropertyList::readFile(file);
-    if (!settings.ok() || !settings.value->isObject()) {
-        note("the app's analytics settings cannot be read");
-        return false;
-    }
-    settings.value->set("wt_dc_url", collector_->collectionUrl(TestPki::collectorHost));
-    const auto xml = platform::PropertyList::write(*settings.value);
-    if (!xml || !platform::FileSystem::writeAtomically(file, *xml)) {
-        note("the app's analytics settings cannot be written");
-        return false;
-    }
-    note("analytics collector double at " + collector_->collectionUrl(TestPki::collectorHost));
-    return true;
-}
 
 bool DeviceRun::analytics() {
     if (!logOnByTouch()) return false;

@@ -1,94 +1,62 @@
 #pragma once
-// One run of the app on the simulated device: a phone (320 x 568 points unless
-// the options give the 3.5-inch one, 320 x 480) with its own sandbox and keychain (a fresh install in a temporary folder unless a folder is
-// given), the back-end double on loopback HTTPS presenting the certificate the
-// app pins, the app's process-wide services installed by the scoped
-// environment (AppEnvironment), the app put together by AppMain and driven
-// through a scenario. Every screen the app shows is printed as the UI kit's
-// text dump.
+// One run of the app on the simulated device, driven through a journey (or,
+// with the browser option, from the browser page). The run is put together
+// from parts, each with its own job and its own state, so that a journey
+// writer finds each by name:
 //
-// The run owns the server, the environment (and with it the install folder it
-// made) for its lifetime. Main thread only.
+//   Narration     the transcript: notes, every screen printed, waiting for a
+//                 screen (Narration.h)
+//   ScreenChecks  the checks of every screen printed and the run's faults
+//                 (ScreenChecks.h)
+//   AppRun        the running app: install, servers, environment, lifecycle,
+//                 the phone's clock, a push and her watch (AppRun.h)
+//   JourneySteps  what journeys do alike: fingers through the hit test,
+//                 typing on the keyboard drawn, the "+" menus (JourneySteps.h)
+//   BrowserPage   the browser page (BrowserPage.h)
+//
+// Each part uses only those before it (the steps the checks, the narration
+// and the running app; the running app the narration and the checks). The
+// journeys are member functions of the run, spread over the *Journey*.cpp
+// files, and reach every part's functions by name, with what they read of the
+// running app (backend_, driver_, ...) and of the narration (lastScreen_).
+// Main thread only.
 
-#include "platform/ui/Geometry.h"
+#include "sim/device/AppRun.h"
+#include "sim/device/JourneySteps.h"
+#include "sim/device/Narration.h"
+#include "sim/device/ScreenChecks.h"
 #include "sim/server/BackendDouble.h"
 
-#include "platform/ui/LifecycleDriver.h"
+#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
-class ScriptedWatchSession;
 class ScriptedLocalAuthentication;
 class Value;
 }
 namespace platform::ui {
-struct TouchTarget;
 class View;
 class KeyView;
-class Alert;
-class BarButtonItem;
 class ScrollView;
-class SegmentedControl;
 class TextField;
 class TableView;
 class ViewController;
 class WebView;
 }
 
-namespace kesto {
-class AppEnvironment;
-}
-
 namespace kesto::sim {
 
-class JourneyPictures;
-class CountingTransport;
-class HttpsServer;
-class CollectorDouble;
-struct PageAnswer;
+class BrowserPage;
 
-struct DeviceOptions {
-    // The journey played (its name in the table of journeys).
-    std::string scenario = "registration";
-    // Where the install lives; empty: a temporary folder removed afterwards.
-    std::filesystem::path installFolder;
-    // Longest wait for any one screen, in seconds of real time.
-    double patience = 60;
-    // The phone's screen in points: the 4-inch phone's unless --phone says
-    // otherwise (phoneScreenNamed).
-    platform::ui::Size screen{320, 568};
-    // A push to inject (a JSON file of the push's user information) once the
-    // scenario's screens were shown; empty for none.
-    std::filesystem::path pushFile;
-    // Where to write a picture of every screen and an index of them; empty for none.
-    std::filesystem::path picturesFolder;
-    // Instead of a scenario: the app is driven from a browser page on
-    // loopback (port 0: a free one), from a fresh install or as the returning
-    // customer of the journeys.
-    bool browser = false;
-    int browserPort = 0;
-    bool returningCustomer = false;
-    // The phone's clock is virtual whatever the scenario, and the bank's
-    // double answers on the phone's main loop (in process, without sockets):
-    // every answer and every delay falls at a moment of the phone's time,
-    // the same in every run (the explorer of sim/explore).
-    bool answersOnPhoneTime = false;
-};
-
-// The screen of the phone named as --phone names it ("4": 320 x 568 points,
-// "3.5": 320 x 480); nullopt for a name the device does not know.
-std::optional<platform::ui::Size> phoneScreenNamed(const std::string& name);
-
-class DeviceRun {
+class DeviceRun : public Narration, public ScreenChecks, public AppRun, public JourneySteps {
     // The explorer plays the outside events through the run's own pieces
     // (sim/explore).
     friend class Explorer;
@@ -102,7 +70,7 @@ public:
     // Runs the scenario; 0 when every screen it waits for was shown.
     int run();
     // Runs the app for the browser page until the page or a signal turns the
-    // phone off (BrowserMode.cpp).
+    // phone off.
     int browse();
 
     // A journey the device plays: its name (--scenario NAME), what it shows
@@ -121,61 +89,6 @@ public:
     static const Journey* journeyNamed(const std::string& name);
 
 private:
-    bool setUp();
-    void tearDown();
-    // Runs the main loop until `shown` answers true, printing each new screen.
-    bool waitFor(const std::string& what, const std::function<bool()>& shown);
-    // Prints the screen when it changed since the last print.
-    void printIfChanged();
-    void note(const std::string& line);
-    // A finger on `view`: a touch that begins and one that ends, through the
-    // application's event delivery.
-    void tap(const std::shared_ptr<platform::ui::View>& view);
-    // Tells on the error stream when a finger meant for `view` landed
-    // elsewhere (naming both views) and counts it as a fault; answers whether
-    // it missed.
-    bool reportMiss(const platform::ui::View& view, const platform::ui::TouchTarget& target, platform::ui::Point at);
-    // A fault of the journey: said on the error stream; the run then ends
-    // with a non-zero status.
-    void fault(const std::string& what);
-    // The screen check: what the top screen shows lies where a person sees
-    // it (ScreenCheck.cpp); each problem is a fault.
-    void checkScreen();
-    // The drawn-text check of the screen told as `screen` (DrawnTextCheck.cpp).
-    void checkDrawnText(const std::string& screen);
-    // A finger on a view that is not meant to take it (a button not yet
-    // enabled): the touch goes wherever the hit test sends it, unreported.
-    void tapExpectingNothing(const std::shared_ptr<platform::ui::View>& view);
-    // Her finger dragging each list or scroll view that holds `view` until
-    // it shows there; false, and a fault of the run,
-    // when it never comes into sight.
-    bool bringIntoSight(const std::shared_ptr<platform::ui::View>& view);
-    // A finger put down at the middle of `view`, once she has brought it into
-    // sight, and lifted `dx` points to the side (0: a tap).
-    void swipe(const std::shared_ptr<platform::ui::View>& view, double dx);
-    // A finger meant for `view` put down at `at` (window coordinates) and
-    // lifted `dx` points to the side.
-    void fingerAt(const std::shared_ptr<platform::ui::View>& view, platform::ui::Point at, double dx);
-    // A finger on button `index` of the alert where it is drawn.
-    void pressAlertButton(const std::shared_ptr<platform::ui::Alert>& alert, int index);
-    // A finger on a bar button where its bar shows it; false (and told on the
-    // error stream) when the item is not on screen.
-    bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
-    // A finger on the "+" button drawn in front and the menu it drops, drawn
-    // and at rest; false when no menu came (JourneySupport.cpp).
-    bool openPlusMenu();
-    // Her deleting the drawn row of `table` that shows `text`, told as
-    // `what`: she swipes the row to the left (in editing mode she taps the
-    // red control at its left) and taps the Delete button drawn at its right
-    // end; then waits for the row to go. False when no such row or no Delete
-    // button is drawn (JourneySupport.cpp).
-    bool deleteDrawnRow(const std::shared_ptr<platform::ui::TableView>& table, const std::string& text,
-                        const std::string& what);
-    // A finger on segment `index` of a segmented control, where it is drawn.
-    void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
-    // Runs the main loop until `done` answers true and prints the screen once.
-    bool settle(const std::string& what, const std::function<bool()>& done);
-
     bool freshInstall();
     bool returningUser();
     // Answers the new-phone question of a first log-on, when it is asked:
@@ -185,47 +98,7 @@ private:
     bool serviceDown();
     bool networkOff();
     bool idleTimeout();
-    // The phone lies untouched for `seconds` of its (virtual) clock.
-    void letPhoneLieIdle(double seconds);
-    // Moves the phone's virtual clock on by `seconds`, each time the phone is
-    // at rest (it waits, the main loop running, with the default patience):
-    // no call to the bank is under way but those whose answers the double
-    // holds back for the clock to move (a move past a call's time-out while
-    // its answer is on its way would end the call as timed out, however soon
-    // the answer would come), and the analytics library's threads rest. The
-    // clock stops at each moment such a thread or a held-back answer waits
-    // for, and the move ends with the phone at rest again, so what they do
-    // happens at their moment of the phone's time, whatever the machine's load.
-    void movePhoneClock(double seconds);
-    bool bankCallsAtRest() const;
-    // The bank's calls at rest and the analytics library's threads at rest
-    // (WTDCManager::threadsAtRest), or no library running.
-    bool phoneAtRest() const;
-    // Waits with the main loop running until the phone is at rest, as a move
-    // of its clock needs; a fault of the run when it was not within the patience.
-    void waitForPhoneAtRest();
-    // Waits, the main loop running, until the analytics library is at rest
-    // and `done` holds; on the phone's virtual clock, whenever the library
-    // rests, the clock moves on to the moment its threads wait for. False,
-    // and a fault of the run, when `done` did not hold within the patience.
-    bool letAnalyticsCatchUp(const std::string& what, const std::function<bool()>& done);
-    // She closes the app and the phone ends it. With `afterSending` she
-    // closes it once the analytics library has sent what it will send (the
-    // run's last close: what the collector received is then what the app
-    // sent before she closed it, in every run). Then the library's sender
-    // finishes the pass under way and begins none (the phone ends the
-    // process: a post cut off there would go again at the next start, and
-    // the exit event the close stores would go out before the process ends),
-    // and the app terminates.
-    void closeApp(bool afterSending);
     bool pushBanner();
-    // Delivers the push of `file` (a remote push with a fetch handler) and
-    // waits for the banner that reads its text to show at the top of the
-    // screen and to go again; with `bannerExpected`, a push that shows no
-    // banner fails.
-    bool injectPush(const std::filesystem::path& file, bool bannerExpected = false);
-    // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
-    void deliverPush(const platform::Value& userInfo, const std::string& name);
     // PaymentCardsJourney.cpp
     bool paymentCards();
     // Once the processor's page of a replacement was played: waits for the page
@@ -288,8 +161,6 @@ private:
     bool networkServesPage(platform::ui::WebView& page, const std::string& address, const std::string& what);
     // A returning customer's launch up to the passcode screen.
     bool launchReturningUser();
-    // What a returning customer's install holds before the launch.
-    void prepareReturningUser();
     // Once the log-on PIN screen has raised its keyboard, she types the
     // digits on it (told as `why`); a fault of the run when it never does.
     void typePasscode(const std::string& digits, const std::string& why);
@@ -349,15 +220,6 @@ private:
     // Once an alert in front says `says` (its title or message; with "" any
     // alert or menu in front), she taps its button titled `button`.
     bool answerAlertSaying(const std::string& says, const std::string& button);
-    // Ends the app and starts it again as the phone would: a new process over
-    // the same install folder, the double still running; not launched.
-    bool restartApp();
-    // The two halves of a restart: the app ends (its process and services
-    // gone, the install kept), and starts again, not yet launched.
-    void endApp();
-    bool startApp();
-    bool startEnvironment();
-    bool connectApp();
     // RecoveryJourneys.cpp
     // Forgotten passcode: identity by card digits (or BankID), a new passcode,
     // the reactivation and log-on, then a restart and a log-on with it.
@@ -428,13 +290,10 @@ private:
     // (or left) half.
     bool tapBarSide(bool right, const std::string& why);
     bool typeIntoDrawnField(const std::shared_ptr<platform::ui::View>& field, const std::string& text);
-    bool pressReturnKey();
     // Puts the keyboard away when it covers the group chat's Send.
     bool reachChatSend();
     // Puts the keyboard away on the group screen: a finger on the conversation.
     bool putChatKeyboardAway();
-    // Her finger on the list, dragging its content up by `dy` points.
-    bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // She scrolls the list in front down until a row reads `text`.
     bool scrollListTo(const std::string& text);
     bool deleteOpenGroup(const std::string& name);
@@ -474,9 +333,6 @@ private:
     void wakeOnCollector();
     // AnalyticsJourney.cpp
     bool analytics();
-    // Starts the analytics collection server's double and ships its address
-    // in the install's analytics settings.
-    bool startCollector(const std::filesystem::path& resources);
     // A payment at a till found in the business search.
     enum class TillOutcome { paid, bankIdFirst, declined, smallFee };
     bool payTill(TillOutcome outcome);
@@ -525,12 +381,8 @@ private:
     // An invoice push while the hotel's payment is on the confirm-and-pay screen.
     bool invoicePushDuringPayment();
     // WatchJourneys.cpp
-    // Her watch: paired, the app installed, reachable; kept across restarts.
-    void pairWatch();
     // From the tab bar, opens a watch settings screen through the settings.
     bool openWatchScreen(const std::string& identifier, const std::string& what);
-    // Prints what reached the watch since the last call.
-    void noteWatchReceived();
     // Her finger on the sync button the watch settings screen's bar draws;
     // false when none is drawn.
     bool tapSync();
@@ -573,19 +425,6 @@ private:
     bool fingerOnDrawn(const std::string& pattern, const std::string& what, double dx);
     // waitFor, with the phone's time moving on when its clock is virtual.
     bool waitOnPhone(const std::string& what, const std::function<bool()>& shown);
-    // Keys typed on the keyboard shown, into what is being edited (a field,
-    // a search bar, a text box); the transcript says she types `told` when
-    // given. False, and a fault of the run, when nothing is being edited.
-    bool typeOnKeyboard(const std::string& keys, const std::string& told = "");
-    // The keyboard's delete key, once.
-    bool pressDeleteKey();
-    // Her finger on a key the keyboard draws; false (a fault) when it missed.
-    bool tapKey(const std::shared_ptr<platform::ui::KeyView>& key);
-    // The key that types `character` (one key press), once she has turned
-    // the keyboard to the keys that hold it; null when it has none.
-    std::shared_ptr<platform::ui::KeyView> keyFor(const std::string& character);
-    // The return key drawn; null when the keyboard draws none (the pads).
-    std::shared_ptr<platform::ui::KeyView> returnKeyDrawn();
     // Waits until the screen (its text dump) matches `pattern`.
     bool screenMatches(const std::string& what, const std::string& pattern);
     // A returning customer's launch and her PIN typed (pinByTouch).
@@ -609,48 +448,7 @@ private:
     bool payTillAnswerLost();
     bool payInvoiceAnswerLost();
 
-    // BrowserMode.cpp
-    struct Browser;
-    void browserNote(const std::string& line);
-    // A new screen was printed: the page's narration tells when she is on
-    // other screens than before.
-    void browserScreen();
-    PageAnswer browserAct(const std::string& body);
-    std::string browserLaunch();
-    void browserTap(platform::ui::Point at);
-    void browserDrag(platform::ui::Point from, platform::ui::Point to, double seconds);
-    std::string browserType(const std::string& text);
-    std::string browserKey(const std::string& key);
-    // Tells that she typed `keys` into `into` (the keys of one tap or of one
-    // text from her own keyboard).
-    void browserTyped(const std::shared_ptr<platform::ui::View>& into, const std::string& keys);
-    // Tells what the bank recorded in the conversations since the last call
-    // (with `tell` false, only takes note of what is there).
-    void noteBankRecords(bool tell);
-    // The stand-ins the page answers for (the fingerprint sensor, her photo
-    // library), put in place for each start of the app.
-    void browserStandIns();
-    // The side panels' actions: a push, a merchant app's URL, the watch, the
-    // fingerprint, the photos and their picker, the web pages; "" or what is wrong.
-    std::string browserStandIn(const std::string& action, const platform::Value& request);
-    // Tells what the app opened and what the watch was told, and adds the
-    // stand-ins' state to the page's.
-    void noteStandIns(platform::Value& state);
-    // Draws the screen again when it is time (at once after an action) and
-    // publishes the page's state when anything changed.
-    void refreshPage(bool acted);
-
-    DeviceOptions options_;
-    std::FILE* out_;
-    std::unique_ptr<AppEnvironment> environment_;
-    // The install folder this run made (none when one was given); removed at the end.
-    std::filesystem::path ownedFolder_;
-    std::shared_ptr<BackendDouble> backend_;
-    std::unique_ptr<HttpsServer> server_;
-    // The app's transport to the bank, counting the calls under way.
-    std::shared_ptr<CountingTransport> bankTransport_;
-    std::unique_ptr<CollectorDouble> collector_;
-    std::unique_ptr<platform::ui::LifecycleDriver> driver_;
+    // The journeys' own state.
     // The bank answers the payment only after the phone's time-out.
     bool timesOut_ = false;
     // On the amount screen she reaches the card line before Next.
@@ -659,21 +457,8 @@ private:
     bool typesLongMessage_ = false;
     // The log-on checks the unread badges (the conversation journey).
     bool checkBadges_ = false;
-    // The customer's watch, when the scenario gives her one.
-    std::shared_ptr<platform::ScriptedWatchSession> watch_;
-    size_t watchReceivedNoted_ = 0;
-    std::string lastScreen_;
-    int screens_ = 0;
-    // Faults said on the error stream (missed fingers, screen check problems).
-    int faults_ = 0;
-    // The screen check's problems already told, each told once.
-    std::vector<std::string> screenProblems_;
-    std::unique_ptr<JourneyPictures> pictures_;
-    // The browser page's side, while browsing.
-    std::shared_ptr<Browser> browser_;
-    // How far the page moved the phone's clock ahead of real time; kept
-    // across a restart of the app.
-    double clockAhead_ = 0;
+    // The browser page, when the run is driven from one.
+    std::unique_ptr<BrowserPage> page_;
 };
 
 }  // namespace kesto::sim

@@ -1,5 +1,5 @@
 #include "sim/device/DrawnTextCheck.h"
-#include "sim/device/DeviceRun.h"
+#include "sim/device/ScreenChecks.h"
 #include "sim/device/JourneySupport.h"
 
 #include <algorithm>
@@ -170,7 +170,7 @@ const char* toldOnlyBecause(const std::string& screen) {
 
 }  // namespace
 
-void DeviceRun::checkDrawnText(const std::string& screen) {
+void ScreenChecks::checkDrawnText(const std::string& screen) {
     // Each problem fails the journey; KESTO_DRAWN_TEXT_CHECK=report only
     // tells them on the error stream (a way to look at all of them in one run).
     const char* mode = std::getenv("KESTO_DRAWN_TEXT_CHECK");

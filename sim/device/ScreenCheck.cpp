@@ -8,9 +8,10 @@
 // the screen's design leaves it there. A problem names the screen, the view
 // and its frame, and fails the journey.
 
-#include "sim/device/DeviceRun.h"
+#include "sim/device/ScreenChecks.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/KeyboardCheck.h"
+#include "sim/device/SecretInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,7 +136,7 @@ ui::Rect inWindow(const ui::View& view) {
 
 }  // namespace
 
-void DeviceRun::checkScreen() {
+void ScreenChecks::checkScreen(int number) {
     auto window = ui::Application::shared()->keyWindow();
     if (!window) return;
     auto screen = topScreen(window);
@@ -143,7 +144,7 @@ void DeviceRun::checkScreen() {
     if (!root || root->window() != window) return;
 
     Areas areas;
-    areas.screen = "screen " + std::to_string(screens_) + " (" + screen->typeName() + " at " + frameText(inWindow(*root)) + ")";
+    areas.screen = "screen " + std::to_string(number) + " (" + screen->typeName() + " at " + frameText(inWindow(*root)) + ")";
     areas.window = window->bounds();
     if (auto nav = screen->navigationController()) {
         const auto& bar = nav->navigationBar();
@@ -223,6 +224,34 @@ void DeviceRun::checkScreen() {
         fault("screen check: " + problem);
     }
     checkDrawnText(areas.screen);
+}
+
+ScreenChecks::ScreenChecks(Narration& narration) { narration.addWatcher(*this); }
+
+void ScreenChecks::printed(int number, const std::string&) { checkScreen(number); }
+
+std::string namedView(const ui::View& view) {
+    const std::string line = lineShown(view);
+    return line.empty() ? view.typeName() : view.typeName() + " (" + line + ")";
+}
+
+bool ScreenChecks::reportMiss(const ui::View& view, const ui::TouchTarget& target, ui::Point at) {
+    if (target.view && (target.view.get() == &view || target.view->isDescendantOfView(view))) return false;
+    std::string why;
+    view.acceptsTouches(&why);
+    fault("a finger meant for " + namedView(view) + " at (" + std::to_string(int(at.x)) + ", " +
+          std::to_string(int(at.y)) + ") landed on " +
+          (target.alert ? std::string("an alert") : target.view ? namedView(*target.view) : "nothing") +
+          (why.empty() ? "" : "; " + why));
+    return true;
+}
+
+void ScreenChecks::fault(const std::string& what) {
+    // Said on the error stream, apart from the transcript; the run ends
+    // with a failure.
+    std::fprintf(stderr, "device: %s\n", what.c_str());
+    std::fflush(stderr);
+    ++faults_;
 }
 
 }  // namespace kesto::sim

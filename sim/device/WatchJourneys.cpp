@@ -110,21 +110,6 @@ bool DeviceRun::tapSync() {
     return true;
 }
 
-void DeviceRun::pairWatch() {
-    watch_ = std::make_shared<platform::ScriptedWatchSession>();
-    platform::WatchSession::install(watch_);
-    note("her watch is paired with the phone, has the Kesto watch app and is near the phone");
-}
-
-void DeviceRun::noteWatchReceived() {
-    if (!watch_) return;
-    watch_->drain();
-    const auto received = watch_->received();
-    for (size_t i = watchReceivedNoted_; i < received.size(); ++i)
-        note("the watch received (" + received[i].how + ") " + describeWatchMessage(received[i].message));
-    watchReceivedNoted_ = received.size();
-}
-
 bool DeviceRun::openWatchScreen(const std::string& identifier, const std::string& what) {
     // The settings list the watch screens in this order.
     const std::string rows[] = {kFovoriteContactsViewController, kSetMaximumPriceViewController,

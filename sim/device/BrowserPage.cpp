@@ -7,7 +7,7 @@
 // and the screen is drawn again once the kit counted a change to what it shows
 // (never to find out whether it changed); a changed picture gets a new number,
 // which the page's long poll sees.
-#include "sim/device/DeviceRun.h"
+#include "sim/device/BrowserPage.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/PageServer.h"
 #include "sim/device/ScreenControls.h"
@@ -149,7 +149,7 @@ std::string fallbackOf(const std::string& url) {
 }  // namespace
 
 // What the page shows beside the phone, kept by the main loop.
-struct DeviceRun::Browser {
+struct BrowserPage::Browser {
     explicit Browser(std::string page) : server(std::move(page)) {}
     PageServer server;
     std::uint64_t version = 0;
@@ -196,62 +196,51 @@ struct DeviceRun::Browser {
     std::vector<int> merchantStatuses;
 };
 
-void DeviceRun::browserNote(const std::string& line) {
+BrowserPage::BrowserPage(Narration& narration, AppRun& app, JourneySteps& steps)
+    : narration_(narration), app_(app), steps_(steps) {
+    narration.addWatcher(*this);
+}
+
+BrowserPage::~BrowserPage() { narration_.removeWatcher(*this); }
+
+void BrowserPage::noted(const std::string& line) { browserNote(line); }
+
+void BrowserPage::browserNote(const std::string& line) {
     if (!browser_) return;
     browser_->narration.push_back(line);
     browser_->noted = true;
     while (browser_->narration.size() > kNarrationLines) browser_->narration.pop_front();
 }
 
-void DeviceRun::browserScreen() {
+void BrowserPage::printed(int number, const std::string&) {
     if (!browser_) return;
     const std::string chain = ui::TextDump::describeChain();
     if (chain == browser_->chainTold) return;
     browser_->chainTold = chain;
-    browserNote("screen " + std::to_string(screens_) + ": " + chain);
+    browserNote("screen " + std::to_string(number) + ": " + chain);
 }
 
-void DeviceRun::prepareReturningUser() {
-    // What the set-up leaves behind for a customer who uses the app.
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
-    Utils::setMobileNumberInKeychain("98765432");
-    // Her phone is the one she has always used: the bank knows it, so a
-    // log-on does not ask whether her notifications should move to it.
-    std::string phone;
-    backend_->withWorld([&](World& world) {
-        if (const auto* customer = world.customerWithMobileNumber("98765432"); customer && !customer->devices.empty())
-            phone = customer->devices.front();
-    });
-    if (!phone.empty()) {
-        const auto sandbox = platform::Sandbox::current();
-        sandbox->ensureFolders();
-        platform::FileSystem::writeAtomically(sandbox->library() / platform::DeviceInfo::vendorIdentifierFileName,
-                                              phone + "\n", 0600);
-    }
-}
-
-int DeviceRun::browse() {
-    if (!setUp()) return 1;
+int BrowserPage::browse() {
+    if (!app_.setUp()) return 1;
     browser_ = std::make_unique<Browser>(phonePage());
-    if (!browser_->server.start(options_.browserPort)) {
+    if (!browser_->server.start(app_.options().browserPort)) {
         // An error, so on the error stream, where a shell or a script looks for it.
         const std::string where =
-            "127.0.0.1" + (options_.browserPort ? ":" + std::to_string(options_.browserPort) : std::string());
+            "127.0.0.1" + (app_.options().browserPort ? ":" + std::to_string(app_.options().browserPort) : std::string());
         std::fprintf(stderr, "kesto-device: the page cannot listen on %s (is the port taken?)\n", where.c_str());
         return 1;
     }
-    if (options_.returningCustomer) {
-        note("the phone is Kari Nordmann's: she has used the app before (her PIN is the journeys' one)");
-        prepareReturningUser();
+    if (app_.options().returningCustomer) {
+        narration_.note("the phone is Kari Nordmann's: she has used the app before (her PIN is the journeys' one)");
+        app_.prepareReturningUser();
     }
-    note("the phone's page: " + browser_->server.address() + " (loopback only; Ctrl-C or the page's Turn off ends it)");
+    narration_.note("the phone's page: " + browser_->server.address() + " (loopback only; Ctrl-C or the page's Turn off ends it)");
     // Her address book holds the journeys' contacts, so the contact picker has people to pay.
     seedAddressBook();
     noteBankRecords(false);
-    pairWatch();
+    app_.pairWatch();
     browserStandIns();
-    driver_->launch();
+    app_.driver().launch();
     browser_->running = true;
 
     auto previousInt = std::signal(SIGINT, onInterrupt);
@@ -278,16 +267,16 @@ int DeviceRun::browse() {
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    note(interrupted ? "the phone is turned off (interrupted)" : "the phone is turned off from the page");
+    narration_.note(interrupted ? "the phone is turned off (interrupted)" : "the phone is turned off from the page");
     browser_->server.stop();
-    if (browser_->running) driver_->terminate();
+    if (browser_->running) app_.driver().terminate();
     platform::LocalAuthentication::install(nullptr);
     browser_.reset();
-    tearDown();
+    app_.tearDown();
     return 0;
 }
 
-PageServer::Answer DeviceRun::browserAct(const std::string& body) {
+PageServer::Answer BrowserPage::browserAct(const std::string& body) {
     const auto read = platform::Json::read(body);
     const platform::Value* what = read.ok() ? read.value->find("do") : nullptr;
     const std::string* action = what ? what->asText() : nullptr;
@@ -330,23 +319,22 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
     } else if (*action == "key") {
         error = browserKey(text("key"));
     } else if (*action == "background") {
-        note("she leaves the app (it goes to the background)");
-        driver_->enterBackground();
+        narration_.note("she leaves the app (it goes to the background)");
+        app_.driver().enterBackground();
     } else if (*action == "foreground") {
-        note("she returns to the app");
-        driver_->enterForeground();
+        narration_.note("she returns to the app");
+        app_.driver().enterForeground();
     } else if (*action == "terminate") {
-        note("the app is ended (terminated)");
-        endApp();
+        narration_.note("the app is ended (terminated)");
+        app_.endApp();
         browser_->running = false;
     } else if (*action == "advance") {
         const double seconds = number("seconds");
         if (!(seconds > 0) || seconds > 7 * 24 * 3600) {
             error = "the clock moves on by 1 second to 7 days";
         } else {
-            note("the phone's clock moves on " + std::to_string(std::lround(seconds)) + " seconds at once");
-            clockAhead_ += seconds;
-            movePhoneClock(seconds);
+            narration_.note("the phone's clock moves on " + std::to_string(std::lround(seconds)) + " seconds at once");
+            app_.moveClockAhead(seconds);
             platform::MainLoop::main().runUntilIdle();
         }
     } else {
@@ -359,18 +347,18 @@ PageServer::Answer DeviceRun::browserAct(const std::string& body) {
     return {200, "{}"};
 }
 
-std::string DeviceRun::browserLaunch() {
+std::string BrowserPage::browserLaunch() {
     if (browser_->running) return "the app is already running";
-    if (!startApp()) return "the app could not be started";
+    if (!app_.startApp()) return "the app could not be started";
     browserStandIns();
     browser_->urlsTold = 0;
-    note("she starts the app again");
-    driver_->launch();
+    narration_.note("she starts the app again");
+    app_.driver().launch();
     browser_->running = true;
     return "";
 }
 
-void DeviceRun::browserTap(ui::Point at) {
+void BrowserPage::browserTap(ui::Point at) {
     auto application = ui::Application::shared();
     const auto target = application->hitTest(at);
     // A key typed into a secret is told as her own keyboard's keys are:
@@ -381,11 +369,11 @@ void DeviceRun::browserTap(ui::Point at) {
         browserTyped(into, key->caption() == "space" ? " " : key->caption());
         return;
     }
-    note("she taps at " + pointText(at) + ": " + describeTarget(target));
+    narration_.note("she taps at " + pointText(at) + ": " + describeTarget(target));
     application->tapAt(at);
 }
 
-void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
+void BrowserPage::browserDrag(ui::Point from, ui::Point to, double seconds) {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
     if (std::hypot(dx, dy) < kTapSlop) {
@@ -407,22 +395,22 @@ void DeviceRun::browserDrag(ui::Point from, ui::Point to, double seconds) {
     // the list it scrolls, or lets it end as a swipe; the note says which.
     const ui::Point velocity{dx / time, dy / time};
     if (target.view && !target.alert && hasPanRecogniser(target.view)) {
-        note("she drags from " + pointText(from) + " to " + pointText(to) + " on " + on);
+        narration_.note("she drags from " + pointText(from) + " to " + pointText(to) + " on " + on);
     } else if (auto scroller = target.alert ? nullptr : scrollerOf(target.view);
                scroller && std::abs(dy) > std::abs(dx) && scroller->scrollsVertically()) {
         // Scrolling follows the finger; beyond the top it is a pull.
         const bool pull = dy > 0 && scroller->contentOffset().y - dy < scroller->minimumContentOffset().y;
-        note(std::string(pull ? "she pulls the content down beyond its top" : dy > 0 ? "she drags the content down"
+        narration_.note(std::string(pull ? "she pulls the content down beyond its top" : dy > 0 ? "she drags the content down"
                                                                                     : "she drags the content up") +
              " by " + std::to_string(std::lround(std::abs(dy))) + " points on " + on);
     } else {
-        note("she swipes " + std::string(dx < 0 ? "left" : "right") + " by " +
+        narration_.note("she swipes " + std::string(dx < 0 ? "left" : "right") + " by " +
              std::to_string(std::lround(std::abs(dx))) + " points from " + pointText(from) + " on " + on);
     }
     application->dragAt(from, {dx, dy}, velocity);
 }
 
-std::string DeviceRun::browserType(const std::string& text) {
+std::string BrowserPage::browserType(const std::string& text) {
     if (!ui::Keyboard::view()) return "no keyboard is up: tap a field first";
     const auto responder = ui::View::currentFirstResponder();
     const std::string keyboard = ui::Keyboard::dumpLine();
@@ -433,12 +421,12 @@ std::string DeviceRun::browserType(const std::string& text) {
     const auto keys = keyPresses(text);
     std::string missing;
     for (const auto& key : keys)
-        if (!keyFor(key) && missing.find(key) == std::string::npos) missing += key;
+        if (!steps_.keyFor(key) && missing.find(key) == std::string::npos) missing += key;
     if (!missing.empty()) return "the " + keyboard + " has no key for \"" + missing + "\"; nothing is typed";
     std::string typed;
     for (const auto& key : keys) {
-        auto drawn = keyFor(key);
-        if (!drawn || !tapKey(drawn)) break;
+        auto drawn = steps_.keyFor(key);
+        if (!drawn || !steps_.tapKey(drawn)) break;
         typed += key;
     }
     if (!typed.empty()) browserTyped(responder, typed);
@@ -448,7 +436,7 @@ std::string DeviceRun::browserType(const std::string& text) {
     return "";
 }
 
-void DeviceRun::browserTyped(const std::shared_ptr<ui::View>& into, const std::string& keys) {
+void BrowserPage::browserTyped(const std::shared_ptr<ui::View>& into, const std::string& keys) {
     // Keys typed one after another into the same field make one line. A
     // secret is told by how many keys she typed, never by them.
     auto& browser = *browser_;
@@ -466,26 +454,26 @@ void DeviceRun::browserTyped(const std::shared_ptr<ui::View>& into, const std::s
                          : browser.keysTyped == 1 ? std::string("she types a character she keeps to herself")
                                                   : "she types " + std::to_string(browser.keysTyped) +
                                                         " characters she keeps to herself";
-    note(browser.typingLine);
+    narration_.note(browser.typingLine);
     browser.typingInto = into;
 }
 
-std::string DeviceRun::browserKey(const std::string& key) {
+std::string BrowserPage::browserKey(const std::string& key) {
     // Her own delete and return keys are taps on the phone keyboard's.
     if (!ui::Keyboard::view()) return "no keyboard is up";
     if (key == "Backspace") {
-        note("she deletes a character");
-        return pressDeleteKey() ? "" : "the keyboard has no delete key";
+        narration_.note("she deletes a character");
+        return steps_.pressDeleteKey() ? "" : "the keyboard has no delete key";
     }
     if (key == "Enter") {
-        if (!returnKeyDrawn()) return "the " + ui::Keyboard::dumpLine() + " has no return key";
-        pressReturnKey();
+        if (!steps_.returnKeyDrawn()) return "the " + ui::Keyboard::dumpLine() + " has no return key";
+        steps_.pressReturnKey();
         return "";
     }
     return "unknown key " + key;
 }
 
-void DeviceRun::browserStandIns() {
+void BrowserPage::browserStandIns() {
     auto& browser = *browser_;
     // Her finger on the sensor, with the outcome the page chose.
     platform::ScriptedLocalAuthentication::Outcome outcome{};
@@ -493,11 +481,11 @@ void DeviceRun::browserStandIns() {
     browser.fingerprint = std::make_shared<platform::ScriptedLocalAuthentication>(outcome);
     platform::LocalAuthentication::install(browser.fingerprint);
     // A photo in her library for the picker.
-    browser.photo = environment_->installFolder() / "holiday.png";
+    browser.photo = app_.environment().installFolder() / "holiday.png";
     if (writeHolidayPhoto(browser.photo)) platform::PhotoLibrary::shared()->addPhoto(browser.photo);
 }
 
-std::string DeviceRun::browserStandIn(const std::string& action, const platform::Value& request) {
+std::string BrowserPage::browserStandIn(const std::string& action, const platform::Value& request) {
     auto text = [&](const char* key) {
         const platform::Value* v = request.find(key);
         return v && v->asText() ? *v->asText() : std::string();
@@ -507,7 +495,7 @@ std::string DeviceRun::browserStandIn(const std::string& action, const platform:
     if (action == "push") {
         const auto read = platform::Json::read(text("payload"));
         if (!read.ok() || !read.value->isObject()) return "a push is a JSON object (its user information)";
-        deliverPush(*read.value, "from the page");
+        app_.deliverPush(*read.value, "from the page");
         return "";
     }
     if (action == "open-url") {
@@ -515,21 +503,21 @@ std::string DeviceRun::browserStandIn(const std::string& action, const platform:
         const std::string source = text("source").empty() ? std::string(kHotelApp) : text("source");
         if (url.empty()) return "which URL?";
         browser.fallback = fallbackOf(url);
-        note("the merchant's app (" + source + ") opens " + url);
-        driver_->openURL(url, source);
+        narration_.note("the merchant's app (" + source + ") opens " + url);
+        app_.driver().openURL(url, source);
         return "";
     }
     if (action == "watch") {
-        if (!watch_) return "she has no watch";
+        if (!app_.watch()) return "she has no watch";
         if (what == "near" || what == "away") {
-            note(what == "near" ? "her watch is near the phone again" : "her watch is out of reach");
-            watch_->setReachable(what == "near");
+            narration_.note(what == "near" ? "her watch is near the phone again" : "her watch is out of reach");
+            app_.watch()->setReachable(what == "near");
         } else if (what == "login") {
-            note("the watch asks her to log on");
-            watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
+            narration_.note("the watch asks her to log on");
+            app_.watch()->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
         } else if (what == "session") {
-            note("the watch asks the phone for the session values");
-            watch_->sendToPhone(platform::Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
+            narration_.note("the watch asks the phone for the session values");
+            app_.watch()->sendToPhone(platform::Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
         } else {
             return "the watch does not know " + what;
         }
@@ -540,23 +528,23 @@ std::string DeviceRun::browserStandIn(const std::string& action, const platform:
         if (!platform::ScriptedLocalAuthentication::outcomeNamed(what, outcome)) return "no fingerprint outcome " + what;
         browser.fingerprintOutcome = what;
         browser.fingerprint->script({outcome});
-        note("from now on her finger on the sensor gives: " + what);
+        narration_.note("from now on her finger on the sensor gives: " + what);
         return "";
     }
     if (action == "photos") {
         if (what != "allow" && what != "deny") return "she allows or denies";
         platform::PhotoLibrary::shared()->setAnswerToRequest(what == "allow");
-        note(what == "allow" ? "when asked, she lets Kesto use her photos" : "when asked, she keeps her photos from Kesto");
+        narration_.note(what == "allow" ? "when asked, she lets Kesto use her photos" : "when asked, she keeps her photos from Kesto");
         return "";
     }
     if (action == "picker") {
         auto picker = topScreenOfKind<ui::ImagePickerController>();
         if (!picker) return "no photo picker is open";
         if (what == "choose") {
-            note("she chooses the holiday photo in the picker");
+            narration_.note("she chooses the holiday photo in the picker");
             picker->choose(platform::PhotoLibrary::Choice::choose(0));
         } else {
-            note("she cancels the picker");
+            narration_.note("she cancels the picker");
             picker->cancel();
         }
         return "";
@@ -568,26 +556,26 @@ std::string DeviceRun::browserStandIn(const std::string& action, const platform:
         auto bankId = presentedBankIdPage();
         const bool isBankId = bankId && bankId->webViewBankID() == web;
         if (what == "loaded") {
-            note("the page has loaded");
+            narration_.note("the page has loaded");
             web->finishLoad();
         } else if (what == "bankid-pass" || what == "bankid-fail") {
             if (!isBankId) return "this is not the BankID page";
-            note(what == "bankid-pass" ? "she proves who she is on the BankID page; the page reports success"
+            narration_.note(what == "bankid-pass" ? "she proves who she is on the BankID page; the page reports success"
                                        : "the BankID check fails; the page reports it");
             web->navigate(ui::WebRequest(bankIdPageReport(what == "bankid-pass"
                                                               ? R"({"functionname":"done","args":["1","ok"]})"
                                                               : R"({"functionname":"done","args":["0","failed"]})")));
         } else if (what == "OK" || what == "Failed" || what == "Cancel") {
             // The card terminal's or the issuer's page ends with the outcome chosen.
-            backend_->withWorld([&](World& world) {
+            app_.backend().withWorld([&](World& world) {
                 world.profile.terminalOutcome = what;
                 world.p2p.threeDSecureOutcome = what;
                 world.merchant.tillIssuerOutcome = what;
             });
-            if (!playTerminalPage(*web, *backend_) && !playIssuerPage(*web, *backend_) &&
-                !playTillIssuerPage(*web, *backend_))
+            if (!playTerminalPage(*web, app_.backend()) && !playIssuerPage(*web, app_.backend()) &&
+                !playTillIssuerPage(*web, app_.backend()))
                 return "this page is neither the card terminal's nor a card issuer's";
-            note("she answers the card page; it ends with \"" + what + "\"");
+            narration_.note("she answers the card page; it ends with \"" + what + "\"");
         } else {
             return "the page does not know " + what;
         }
@@ -596,7 +584,7 @@ std::string DeviceRun::browserStandIn(const std::string& action, const platform:
     return "unknown action " + action;
 }
 
-void DeviceRun::noteStandIns(platform::Value& state) {
+void BrowserPage::noteStandIns(platform::Value& state) {
     auto& browser = *browser_;
     // What the app opened: a merchant's answer on its fallback URL, or a page.
     const auto& opened = ui::Application::shared()->openedURLs();
@@ -604,23 +592,23 @@ void DeviceRun::noteStandIns(platform::Value& state) {
     for (; browser.urlsTold < opened.size(); ++browser.urlsTold) {
         const std::string& url = opened[browser.urlsTold];
         if (auto answer = merchantAnswer(url, browser.fallback)) {
-            note("the merchant's app receives " + *answer);
+            narration_.note("the merchant's app receives " + *answer);
             browser.answers.push_back(browser.fallback + *answer);
         } else {
-            note("the app asks the phone to open " + url);
+            narration_.note("the app asks the phone to open " + url);
         }
     }
-    noteWatchReceived();
-    if (watch_) {
-        const auto replies = watch_->phoneReplies();
+    app_.noteWatchReceived();
+    if (app_.watch()) {
+        const auto replies = app_.watch()->phoneReplies();
         for (; browser.watchRepliesTold < replies.size(); ++browser.watchRepliesTold)
-            note("the phone answered the watch: " + platform::watchMessageKind(replies[browser.watchRepliesTold]) +
+            narration_.note("the phone answered the watch: " + platform::watchMessageKind(replies[browser.watchRepliesTold]) +
                  ", " + std::to_string(replies[browser.watchRepliesTold].count()) + " keys");
         platform::Value received = platform::Value::array();
-        const auto all = watch_->received();
+        const auto all = app_.watch()->received();
         for (std::size_t i = all.size() > 10 ? all.size() - 10 : 0; i < all.size(); ++i)
             received.push("(" + all[i].how + ") " + describeWatchMessage(all[i].message));
-        state.set("watch", platform::Value::object({{"near", watch_->isReachable()}, {"received", std::move(received)}}));
+        state.set("watch", platform::Value::object({{"near", app_.watch()->isReachable()}, {"received", std::move(received)}}));
     }
     platform::Value web = platform::Value::null();
     if (auto shown = shownWebView(ui::Application::shared()->keyWindow())) {
@@ -640,9 +628,9 @@ void DeviceRun::noteStandIns(platform::Value& state) {
     state.set("merchantAnswers", std::move(answers));
 }
 
-void DeviceRun::noteBankRecords(bool tell) {
+void BrowserPage::noteBankRecords(bool tell) {
     std::vector<std::string> lines;
-    backend_->withWorld([&](World& world) {
+    app_.backend().withWorld([&](World& world) {
         // The fixture's customer's conversations, and those of each customer
         // who registered since (she may be one of them).
         auto tellOf = [&](const std::string& customer, const P2pConversations& conversations) {
@@ -673,12 +661,12 @@ void DeviceRun::noteBankRecords(bool tell) {
         told.clear();
         for (const auto& payment : payments) told.push_back(payment.status);
     });
-    for (const auto& line : lines) note(line);
+    for (const auto& line : lines) narration_.note(line);
 }
 
-void DeviceRun::refreshPage(bool acted) {
+void BrowserPage::refreshPage(bool acted) {
     auto& browser = *browser_;
-    for (const auto& refused : browser.server.takeRefusals()) note("the phone's page refused " + refused);
+    for (const auto& refused : browser.server.takeRefusals()) narration_.note("the phone's page refused " + refused);
     const auto now = std::chrono::steady_clock::now();
     const bool changed = !browser.drawn || ui::Display::changes() != browser.drawnChanges;
     if (!acted && !changed && !browser.noted &&
@@ -690,7 +678,7 @@ void DeviceRun::refreshPage(bool acted) {
     std::shared_ptr<const std::string> png;
     platform::Value state = platform::Value::object();
     if (browser.running) {
-        printIfChanged();
+        narration_.printIfChanged();
         noteBankRecords(true);
         noteStandIns(state);
         // Drawn only after a change the kit counted (a layout run by the
@@ -711,7 +699,7 @@ void DeviceRun::refreshPage(bool acted) {
         auto controllers = ui::TextDump::visibleControllers();
         state.set("top", controllers.empty() ? std::string() : controllers.back()->typeName());
         state.set("chain", ui::TextDump::describeChain());
-        state.set("dump", lastScreen_);
+        state.set("dump", narration_.screen());
         const char* states[] = {"active", "inactive", "background"};
         state.set("state", states[static_cast<int>(ui::Application::shared()->applicationState())]);
         state.set("controls", controlsOnScreen());

@@ -1,0 +1,67 @@
+// The transcript's lines and screens, and waiting while the screens are told.
+#include "sim/device/Narration.h"
+#include "sim/device/JourneyPictures.h"
+#include "sim/device/SecretInput.h"
+
+#include "platform/MainLoop.h"
+#include "platform/ui/TextDump.h"
+
+#include <algorithm>
+
+namespace kesto::sim {
+
+Narration::Narration(std::FILE* out, double patience) : out_(out), patience_(patience) {}
+
+Narration::~Narration() = default;
+
+void Narration::addWatcher(Watcher& watcher) { watchers_.push_back(&watcher); }
+
+void Narration::removeWatcher(Watcher& watcher) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &watcher), watchers_.end());
+}
+
+void Narration::takePictures(const std::filesystem::path& folder, const std::string& title) {
+    pictures_ = std::make_unique<JourneyPictures>(folder, title);
+}
+
+void Narration::note(const std::string& line) {
+    std::fprintf(out_, "kesto-device: %s\n", line.c_str());
+    std::fflush(out_);
+    if (pictures_) pictures_->note(line);
+    for (auto* watcher : watchers_) watcher->noted(line);
+}
+
+void Narration::printIfChanged() {
+    // What she keeps to herself shows as stars, in the transcript and to
+    // every journey that reads the screen.
+    const std::string screen = secretsHidden(platform::ui::TextDump::ofApplication());
+    if (screen == lastScreen_) return;
+    lastScreen_ = screen;
+    std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
+    std::fflush(out_);
+    for (auto* watcher : watchers_) watcher->printed(screens_, lastScreen_);
+    if (pictures_) pictures_->screen(screens_);
+}
+
+bool Narration::waitFor(const std::string& what, const std::function<bool()>& shown) {
+    auto& loop = platform::MainLoop::main();
+    const bool done = loop.runUntil(
+        [&] {
+            printIfChanged();
+            return shown();
+        },
+        patience_);
+    printIfChanged();
+    note(done ? "shown: " + what : "not shown in time: " + what);
+    return done;
+}
+
+bool Narration::settle(const std::string& what, const std::function<bool()>& done) {
+    // The screen is printed once it is still, not at every frame of the motion.
+    const bool ok = platform::MainLoop::main().runUntil(done, patience_);
+    printIfChanged();
+    note(ok ? "shown: " + what : "not shown in time: " + what);
+    return ok;
+}
+
+}  // namespace kesto::sim
