@@ -207,6 +207,7 @@ void WTDCManager::stopThreads() {
     if (collectionThread_.joinable() && collectionThread_.get_id() != std::this_thread::get_id()) {
         collectionThread_.join();
     }
+    joinCommitThreads(false);
 }
 
 }  // namespace kesto

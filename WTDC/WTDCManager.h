@@ -115,7 +115,8 @@ public:
     void addEventToCacheAsync(const std::shared_ptr<WTEvent>& event);
     // Stores the event at once on the calling thread.
     void addEventToCache(const std::shared_ptr<WTEvent>& event);
-    // Stores the event on a new background thread.
+    // Stores the event on a new background thread, which the manager joins
+    // before it goes (never left running on its own).
     void commitEvent(const std::shared_ptr<WTEvent>& event);
     // Stores every string queued now, on the calling thread (at termination and
     // on entering the background), and the session record with them.
@@ -251,6 +252,16 @@ private:
     std::deque<std::string> queue_ KESTO_GUARDED_BY(queueMutex_);
 
     std::thread collectionThread_;
+    // The threads commitEvent started, each with the flag it raises when its
+    // event is stored: those that ended are joined when the next one starts,
+    // the rest when the threads stop.
+    struct CommitThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    platform::Mutex commitThreadsMutex_;
+    std::vector<CommitThread> commitThreads_ KESTO_GUARDED_BY(commitThreadsMutex_);
+    void joinCommitThreads(bool endedOnly) KESTO_EXCLUDES(commitThreadsMutex_);
     mutable platform::Mutex threadsMutex_;
     std::condition_variable threadsWake_;
     bool stopping_ KESTO_GUARDED_BY(threadsMutex_) = false;

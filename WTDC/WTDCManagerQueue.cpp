@@ -13,9 +13,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace kesto {
 
@@ -155,10 +159,28 @@ std::vector<std::string> WTDCManager::takeQueued(size_t most, bool bounded) {
 }
 
 void WTDCManager::commitEvent(const std::shared_ptr<WTEvent>& event) {
-    std::weak_ptr<WTDCManager> weak = weak_from_this();
-    std::thread([weak, event] {
-        if (auto self = weak.lock()) self->addEventToCache(event);
-    }).detach();
+    joinCommitThreads(true);
+    // The manager joins the thread before it goes, so the thread may use it
+    // without holding it (and never ends it from the thread itself).
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, event, ended] {
+        addEventToCache(event);
+        ended->store(true);
+    });
+    platform::MutexLock lock(commitThreadsMutex_);
+    commitThreads_.push_back({std::move(thread), std::move(ended)});
+}
+
+void WTDCManager::joinCommitThreads(bool endedOnly) {
+    std::vector<CommitThread> joining;
+    {
+        platform::MutexLock lock(commitThreadsMutex_);
+        auto keep = std::partition(commitThreads_.begin(), commitThreads_.end(),
+                                   [endedOnly](const CommitThread& each) { return endedOnly && !each.ended->load(); });
+        joining.assign(std::make_move_iterator(keep), std::make_move_iterator(commitThreads_.end()));
+        commitThreads_.erase(keep, commitThreads_.end());
+    }
+    for (auto& each : joining) each.thread.join();
 }
 
 void WTDCManager::createStoredEventLocked(const std::string& value) {

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextField.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/TextSystem.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -68,6 +69,8 @@ void measureChat(benchmark::State& state) {
 }
 
 void plainPangoMeasure(benchmark::State& state) {
+    // The text system's context is used under its lock, as the kit uses it.
+    platform::MutexLock guard(ui::TextSystem::mutex);
     PangoContext* context = ui::TextSystem::context();
     const PangoFontDescription* font = ui::TextSystem::describe(kFont);
     for (auto _ : state) {
@@ -109,6 +112,8 @@ void drawScreen(benchmark::State& state) {
 }
 
 void plainPangoDraw(benchmark::State& state) {
+    // The text system's context is used under its lock, as the kit uses it.
+    platform::MutexLock guard(ui::TextSystem::mutex);
     PangoContext* context = ui::TextSystem::context();
     const PangoFontDescription* font = ui::TextSystem::describe(kFont);
     for (auto _ : state) {

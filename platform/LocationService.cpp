@@ -12,9 +12,7 @@ std::shared_ptr<LocationService>& serviceSlot() {
 
 }  // namespace
 
-LocationService::~LocationService() {
-    if (moveTimer_) moveTimer_->invalidate();
-}
+LocationService::~LocationService() = default;
 
 void LocationService::setPosition(Position position) {
     position_ = position;
@@ -33,7 +31,6 @@ void LocationService::startUpdating(Listener listener) {
 
 void LocationService::stopUpdating() {
     listener_ = nullptr;
-    if (moveTimer_) moveTimer_->invalidate();
     moveTimer_.reset();
 }
 

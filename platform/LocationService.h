@@ -70,7 +70,8 @@ private:
     std::optional<Position> position_;
     std::vector<Move> script_;
     Listener listener_;
-    std::shared_ptr<Timer> moveTimer_;
+    // The next scripted move; stopped when updates stop or the service goes.
+    TimerHandle moveTimer_;
 };
 
 }  // namespace platform

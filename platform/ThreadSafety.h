@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #if defined(__clang__)
 #define KESTO_THREAD_ANNOTATION(x) __attribute__((x))
@@ -54,14 +55,22 @@ class KESTO_CAPABILITY("mutex") TimedMutex {
 public:
     void lock() KESTO_ACQUIRE() { mutex_.lock(); }
     void unlock() KESTO_RELEASE() { mutex_.unlock(); }
-    // True when the lock was taken within `wait`.
+    // True when the lock was taken within `wait`. Tried again every fifth of
+    // a millisecond rather than waited for on a clock: the thread checker
+    // does not see a lock taken by a timed wait, and would then report its
+    // release as a fault and miss what the lock orders.
     template <class Rep, class Period>
     bool tryLockFor(std::chrono::duration<Rep, Period> wait) KESTO_TRY_ACQUIRE(true) {
-        return mutex_.try_lock_for(wait);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!mutex_.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
     }
 
 private:
-    std::timed_mutex mutex_;
+    std::mutex mutex_;
 };
 
 // One value shared by every thread behind a lock of its own (a process-wide

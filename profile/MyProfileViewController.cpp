@@ -502,6 +502,9 @@ void MyProfileViewController::logoutFromIphone() {
 }
 
 void MyProfileViewController::deletDataFromPhoneAndWatch() {
+    // Whatever still waits for the watch was queued for her: it goes before
+    // the watch is told to clear, so nothing of hers reaches it afterwards.
+    WatchSessionLink::shared()->dropQueuedTransfers();
     if (!WatchSessionLink::isWatchAppInstalled()) return;
     auto store = CoredataConstant::sharedDBManager();
     if (!store || !store->holdsAnyRow()) return;
@@ -517,7 +520,10 @@ void MyProfileViewController::deleteMyProfile(bool confirmedByBank) {
     app->setIsActivitTimeOut(false);
     CustomerProfile::customerProfileShareInsatnce()->makeCustomerProfileobjectNilAfterlogout();
     deletDataFromPhoneAndWatch();
+    // Her passcode and her number leave the keychain: with no number kept the
+    // session chain restarted below tells the watch nothing of her.
     Utils::removePinFromKeychain();
+    Utils::clearMobileNumberFromKeychain();
     if (auto receiver = sessionEndReceiver()) {
         receiver->logoutDeleteApplication("Delete");
         bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");

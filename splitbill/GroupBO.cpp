@@ -344,6 +344,16 @@ void GroupBO::deleteGroup(const Text& groupId, WebserviceCallback block) {
     service->deleteGroup(groupId, read::url("SplitBillGroup/deleteGroup"), std::move(completion));
 }
 
+void GroupBO::callFailed(int32_t code, int32_t tag, bool offline) {
+    if (tag != ServiceTag::fetchAllGroupChat) {
+        BaseBO::callFailed(code, tag, offline);
+        return;
+    }
+    hideActivityIndicator();
+    if (auto block = blockWebserviceCallback(); offline && block) block({}, code, tag);
+    webserviceResponceParse(std::nullopt, tag);
+}
+
 void GroupBO::webserviceResponceParse(const std::optional<Value>& reply, int32_t tag) {
     const Value answer = reply.value_or(Value::object());
     auto block = blockWebserviceCallback();

@@ -143,6 +143,13 @@ public:
 
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;
 
+protected:
+    // The message page hears every failure of its call through the parser,
+    // as nil, with the loader off (offline, its block first hears the code);
+    // the object's other calls report theirs.
+    void callFailed(int32_t code, int32_t tag, bool offline) override;
+
+public:
     // ---- reply readers
     void parserCreateaGroup(const platform::Value& reply);
     void parserUpdateGroup(const platform::Value& reply);

@@ -18,12 +18,6 @@ using platform::Value;
 
 namespace {
 
-// The loading overlay off at once (`showActivityIndicator:message:` with NO).
-void hideIndicator() {
-    if (auto host = SessionHost::shared())
-        host->showActivityIndicator(false, platform::Resources::main().text("Loading..."));
-}
-
 // A code through the null rule, read as an integer; nil gives 0. A value that
 // answers no integer (a list or a dictionary) makes the reply unreadable.
 int32_t readCode(const std::optional<Value>& value) {
@@ -63,22 +57,12 @@ void BaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t 
     lastOutcomeUnknown_ = outcome.leavesOutcomeUnknown();
 
     if (outcome.kind() == CallOutcome::Kind::offline) {
-        if (tag == ServiceTag::fetchAllGroupChat) {
-            hideIndicator();
-            if (auto block = blockWebserviceCallback_) block({}, ReplyCode::noNetwork, tag);
-            webserviceResponceParse(std::nullopt, tag);
-        } else {
-            report(ReplyCode::noNetwork, tag);
-        }
+        callFailed(ReplyCode::noNetwork, tag, true);
         return;
     }
 
     if (outcome.isTransportLevelFailure()) {
-        if (tag == ServiceTag::fetchAllGroupChat) {
-            failGroupMessagePage();
-        } else {
-            report(outcome.code(), tag);
-        }
+        callFailed(outcome.code(), tag, false);
         return;
     }
 
@@ -94,11 +78,11 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
     const Value* envelope = reply ? reply->find("responseInfo") : nullptr;
     // An envelope that is no dictionary carries no code either.
     if (!envelope || !envelope->isObject()) {
-        report(ReplyCode::unreadableReply, tag);
+        callFailed(ReplyCode::unreadableReply, tag, false);
         return;
     }
     if (!carriesCode(envelope->get("responseCode"))) {
-        report(ReplyCode::unreadableReply, tag);
+        callFailed(ReplyCode::unreadableReply, tag, false);
         return;
     }
     const int32_t code = readCode(envelope->get("responseCode"));
@@ -117,29 +101,25 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
 }
 
 void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) {
-    const bool groupMessagePage = tag == ServiceTag::fetchAllGroupChat;
     if (!reply) {
-        if (groupMessagePage) {
-            failGroupMessagePage();
-        } else {
-            report(ReplyCode::unreadableReply, tag);
-        }
+        callFailed(ReplyCode::unreadableReply, tag, false);
         return;
     }
     const int32_t code =
         carriesCode(reply->get("errorCode")) ? readCode(reply->get("errorCode")) : ReplyCode::unreadableReply;
     if (code == ReplyCode::success) {
         webserviceResponceParse(reply, tag);
-    } else if (groupMessagePage) {
-        failGroupMessagePage();
     } else {
-        report(code, tag);
+        callFailed(code, tag, false);
     }
 }
 
-void BaseBO::failGroupMessagePage() {
-    hideIndicator();
-    webserviceResponceParse(std::nullopt, ServiceTag::fetchAllGroupChat);
+void BaseBO::callFailed(int32_t code, int32_t tag, bool) { report(code, tag); }
+
+void BaseBO::hideActivityIndicator() {
+    // `showActivityIndicator:message:` with NO.
+    if (auto host = SessionHost::shared())
+        host->showActivityIndicator(false, platform::Resources::main().text("Loading..."));
 }
 
 std::function<void(const CallOutcome& outcome)> BaseBO::completionFor(int32_t tag) {
@@ -172,7 +152,7 @@ void BaseBO::executeResponce(WebserviceCallback /*block*/) {}
 void BaseBO::checkNetworkisAvailable() {}
 
 void BaseBO::manageErrorIncaseoflazyLoading(int32_t code) {
-    hideIndicator();
+    hideActivityIndicator();
     const auto action = SessionEndingCodes::actionFor(code);
     if (SessionEndingCodes::endsSession(action)) SessionEndingCodes::perform(action);
 }

@@ -48,7 +48,8 @@ inline constexpr int32_t createGroup = 1500;
 inline constexpr int32_t editGroup = 1501;
 inline constexpr int32_t fetchAllGroups = 1504;
 inline constexpr int32_t fetchAllParticipants = 1505;
-// The group-message page: its failures reach the success parser (see the check).
+// The group-message page: its failures reach the success parser (its business
+// object's failure hook).
 inline constexpr int32_t fetchAllGroupChat = 1507;
 inline constexpr int32_t sendMessageToUser = 1508;
 inline constexpr int32_t addExpense = 1509;
@@ -154,8 +155,8 @@ public:
     virtual void executeResponce(WebserviceCallback block);
     virtual void checkNetworkisAvailable();
 
-    // Success hook: the whole reply with its tag; empty here. The group-message
-    // page (1507) also gets its failures here, as nil.
+    // Success hook: the whole reply with its tag; empty here. An object's
+    // failure hook may hand it a failure too, as nil.
     virtual void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag);
 
     // "responseCode" when present, else "errorCode" when present (a JSON null
@@ -216,10 +217,18 @@ protected:
     // error hook with (code, tag, "") when the object implements it.
     void report(int32_t code, int32_t tag);
 
+    // Failure hook: the reply check found the call failed with `code`
+    // (`offline` when the phone had no network; a service code of an
+    // enveloped reply, which only the block hears with its message, is not
+    // told here). Here the code is reported; an object whose screen hears a
+    // call's failures another way overrides it for that call's tag.
+    virtual void callFailed(int32_t code, int32_t tag, bool offline);
+
+    // The loading overlay off at once.
+    static void hideActivityIndicator();
+
 private:
     static bool isLikeIgnoringCase(const Text& value, const Text& pattern);
-    // The group-message page's failure path: overlay off, nil to the parser.
-    void failGroupMessagePage();
     void checkEnvelopedReply(const std::optional<platform::Value>& reply, int32_t tag);
     void checkTopLevelReply(const std::optional<platform::Value>& reply, int32_t tag);
 

@@ -340,12 +340,18 @@ void SessionChain::sendKeyMessageToWatch() const {
 }
 
 Value SessionChain::watchKeyMessage() {
+    // The watch gets a customer's session values only while her number is
+    // kept on this phone: once a deletion has taken it, the chain that the
+    // deletion restarts (and any later launch) tells the watch nothing of her,
+    // and the message carries empty texts as for values not made yet.
+    const std::string mobileNumber = Utils::getMobileNumberFromKeychain();
+    const bool customerKept = !mobileNumber.empty();
     return Value::object({
         {"dataType", "DHKey"},
-        {"DHKey", Utils::getSHA512EncryptedKey().value_or("")},
+        {"DHKey", customerKept ? Utils::getSHA512EncryptedKey().value_or("") : std::string()},
         {"DeviceID", deviceId()},
-        {"MobileNumber", Utils::getMobileNumberFromKeychain()},
-        {"NotificationToken", Utils::getNotificationTokenFromKeychain()},
+        {"MobileNumber", mobileNumber},
+        {"NotificationToken", customerKept ? Utils::getNotificationTokenFromKeychain() : std::string()},
         {"inactivityTimeOut", platform::format("%ld", Utils::getInActivityTimeoutPeriod())},
     });
 }

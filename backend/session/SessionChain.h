@@ -58,7 +58,9 @@ public:
     void getConfigParams(bool indicator);
 
     // The watch's "DHKey" message: the channel key, the device, the kept
-    // mobile number and push token, and the idle period.
+    // mobile number and push token, and the idle period. With no number kept
+    // (no customer on this phone, as after a deletion) the channel key and
+    // the push token are left empty too.
     static platform::Value watchKeyMessage();
 
     // The channel key derived in step 1 and waiting for the server's

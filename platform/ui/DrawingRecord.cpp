@@ -1,5 +1,7 @@
 #include "platform/ui/DrawingRecord.h"
 
+#include "platform/ThreadSafety.h"
+
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/ImageDrawing.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextPlacement.h"
+#include "platform/ui/TextSystem.h"
 #include "platform/ui/VisualEffectView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -66,13 +69,13 @@ public:
     void drawText(const std::string& text, const Font& font, const Color& color, Rect box,
                   const TextBox& style) override {
         if (text.empty() || color.alpha <= 0) return;
-        std::lock_guard guard(TextSystem::lock());
+        MutexLock guard(TextSystem::mutex);
         noteText(TextSystem::layout(text, font), text, font, box, style);
     }
     void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
                   const TextBox& style) override {
         if (text.text().empty() || text.attributes().foregroundColor.value_or(color).alpha <= 0) return;
-        std::lock_guard guard(TextSystem::lock());
+        MutexLock guard(TextSystem::mutex);
         noteText(TextSystem::layout(text, font), text.text(), font, box, styleFor(text, style));
     }
     // A symbol sits by its ink in its box; it is a mark, not a text one reads.
@@ -104,7 +107,8 @@ public:
     }
 
 private:
-    void noteText(PangoLayout* layout, const std::string& text, const Font& font, Rect box, const TextBox& style) {
+    void noteText(PangoLayout* layout, const std::string& text, const Font& font, Rect box, const TextBox& style)
+        KESTO_REQUIRES(TextSystem::mutex) {
         if (!layout) return;
         const Point at = placeLayout(layout, box, style);
         PangoRectangle ink;

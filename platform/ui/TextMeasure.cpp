@@ -4,8 +4,9 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/ThreadSafety.h"
+
 #include <algorithm>
-#include <mutex>
 
 namespace platform::ui::TextMeasure {
 
@@ -13,9 +14,9 @@ namespace {
 
 double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
-// Owns a layout for the length of a measurement, under the text lock.
+// Owns a layout for the length of a measurement; made after the text lock
+// is taken, it lets go of the layout before the lock.
 struct Laid {
-    std::lock_guard<std::recursive_mutex> guard{TextSystem::lock()};
     PangoLayout* layout;
     explicit Laid(PangoLayout* l) : layout(l) {}
     ~Laid() {
@@ -25,14 +26,14 @@ struct Laid {
     Laid& operator=(const Laid&) = delete;
 };
 
-void limitWidth(PangoLayout* layout, double maxWidth) {
+void limitWidth(PangoLayout* layout, double maxWidth) KESTO_REQUIRES(TextSystem::mutex) {
     if (maxWidth <= 0) return;
     pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
 }
 
 // The size of the first `maxLines` lines (all when <= 0).
-Size extent(PangoLayout* layout, int maxLines, double lineHeightOverride) {
+Size extent(PangoLayout* layout, int maxLines, double lineHeightOverride) KESTO_REQUIRES(TextSystem::mutex) {
     const int count = pango_layout_get_line_count(layout);
     const int lines = maxLines > 0 ? std::min(count, maxLines) : count;
     double width = 0;
@@ -49,6 +50,7 @@ Size extent(PangoLayout* layout, int maxLines, double lineHeightOverride) {
 }  // namespace
 
 double lineHeight(const Font& font) {
+    MutexLock guard(TextSystem::mutex);
     Laid laid(TextSystem::layout("", font));
     if (!laid.layout) return font.pointSize * 1.2;
     int height = 0;
@@ -57,12 +59,14 @@ double lineHeight(const Font& font) {
 }
 
 Size singleLine(const std::string& text, const Font& font) {
+    MutexLock guard(TextSystem::mutex);
     Laid laid(TextSystem::layout(text, font));
     if (!laid.layout) return {0, 0};
     return extent(laid.layout, 0, 0);
 }
 
 std::vector<std::string> wrap(const std::string& text, const Font& font, double maxWidth) {
+    MutexLock guard(TextSystem::mutex);
     Laid laid(TextSystem::layout(text, font));
     if (!laid.layout) return {text};
     limitWidth(laid.layout, maxWidth);
@@ -81,6 +85,7 @@ std::vector<std::string> wrap(const std::string& text, const Font& font, double 
 
 Size boundingSize(const std::string& text, const Font& font, Size maxSize, double lineHeightOverride, int maxLines) {
     if (text.empty()) return {0, 0};
+    MutexLock guard(TextSystem::mutex);
     Laid laid(TextSystem::layout(text, font));
     if (!laid.layout) return {0, 0};
     limitWidth(laid.layout, maxSize.width);
@@ -92,6 +97,7 @@ Size boundingSize(const std::string& text, const Font& font, Size maxSize, doubl
 
 Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, int maxLines) {
     if (text.text().empty()) return {0, 0};
+    MutexLock guard(TextSystem::mutex);
     Laid laid(TextSystem::layout(text, font));
     if (!laid.layout) return {0, 0};
     limitWidth(laid.layout, maxSize.width);

@@ -7,13 +7,14 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/TextSystem.h"
 
 namespace platform::ui {
 
 // Sets `layout` (made for the text, caller holds the text system's lock)
 // into `box` and answers where its top left is drawn.
-Point placeLayout(PangoLayout* layout, Rect box, const TextBox& style);
+Point placeLayout(PangoLayout* layout, Rect box, const TextBox& style) KESTO_REQUIRES(TextSystem::mutex);
 
 // The style styled text is set in: its paragraph's alignment where the box
 // leaves it natural.

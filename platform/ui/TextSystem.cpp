@@ -65,9 +65,10 @@ Face faceFor(const std::string& name) {
 }
 
 struct State {
-    PangoFontMap* map = nullptr;
-    PangoContext* context = nullptr;
-    std::map<std::pair<std::string, double>, PangoFontDescription*> descriptions;
+    bool tried KESTO_GUARDED_BY(mutex) = false;  // the context was set up (or could not be)
+    PangoFontMap* map KESTO_GUARDED_BY(mutex) = nullptr;
+    PangoContext* context KESTO_GUARDED_BY(mutex) = nullptr;
+    std::map<std::pair<std::string, double>, PangoFontDescription*> descriptions KESTO_GUARDED_BY(mutex);
 };
 
 State& state() {
@@ -75,7 +76,7 @@ State& state() {
     return s;
 }
 
-void setUp(State& s) {
+void setUp(State& s) KESTO_REQUIRES(mutex) {
     // A font set of our own: the machine's configuration and other fonts
     // would change sizes from one machine to the next.
     FcConfig* config = FcConfigCreate();
@@ -122,26 +123,36 @@ guint byteOffset(const std::string& text, std::size_t utf16Index) {
     return static_cast<guint>(i);
 }
 
-}  // namespace
-
-RecursiveCallSerialiser& lock() {
-    static RecursiveCallSerialiser m;
-    return m;
+// Puts one run's attributes on `list` over the bytes [start, end).
+void addAttributes(PangoAttrList* list, const TextAttributes& a, guint start, guint end) KESTO_REQUIRES(mutex) {
+    auto put = [&](PangoAttribute* attribute) {
+        attribute->start_index = start;
+        attribute->end_index = end;
+        pango_attr_list_insert(list, attribute);
+    };
+    if (a.font) put(pango_attr_font_desc_new(describe(*a.font)));
+    if (a.foregroundColor) {
+        put(pango_attr_foreground_new(static_cast<guint16>(a.foregroundColor->red * 65535),
+                                      static_cast<guint16>(a.foregroundColor->green * 65535),
+                                      static_cast<guint16>(a.foregroundColor->blue * 65535)));
+    }
+    if (a.underline) put(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
 }
 
+}  // namespace
+
+Mutex mutex;
+
 PangoContext* context() {
-    std::lock_guard guard(lock());
     auto& s = state();
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    if (!s.tried) {
+        s.tried = true;
         setUp(s);
     }
     return s.context;
 }
 
 const PangoFontDescription* describe(const Font& font) {
-    std::lock_guard guard(lock());
     auto& s = state();
     const auto key = std::make_pair(font.name, font.pointSize);
     if (auto it = s.descriptions.find(key); it != s.descriptions.end()) return it->second;
@@ -160,7 +171,6 @@ std::string faceOf(const Font& font) {
 }
 
 PangoLayout* layout(const std::string& text, const Font& font) {
-    std::lock_guard guard(lock());
     PangoContext* c = context();
     if (!c) return nullptr;
     PangoLayout* l = pango_layout_new(c);
@@ -170,29 +180,14 @@ PangoLayout* layout(const std::string& text, const Font& font) {
 }
 
 PangoLayout* layout(const AttributedString& text, const Font& font) {
-    std::lock_guard guard(lock());
     const Font base = text.attributes().font.value_or(font);
     PangoLayout* l = layout(text.text(), base);
     if (!l) return nullptr;
     PangoAttrList* list = pango_attr_list_new();
-    auto add = [&](const TextAttributes& a, guint start, guint end) {
-        auto put = [&](PangoAttribute* attribute) {
-            attribute->start_index = start;
-            attribute->end_index = end;
-            pango_attr_list_insert(list, attribute);
-        };
-        if (a.font) put(pango_attr_font_desc_new(describe(*a.font)));
-        if (a.foregroundColor) {
-            put(pango_attr_foreground_new(static_cast<guint16>(a.foregroundColor->red * 65535),
-                                          static_cast<guint16>(a.foregroundColor->green * 65535),
-                                          static_cast<guint16>(a.foregroundColor->blue * 65535)));
-        }
-        if (a.underline) put(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    };
-    add(text.attributes(), 0, static_cast<guint>(text.text().size()));
+    addAttributes(list, text.attributes(), 0, static_cast<guint>(text.text().size()));
     for (const auto& run : text.runs()) {
-        add(run.attributes, byteOffset(text.text(), run.range.location),
-            byteOffset(text.text(), run.range.location + run.range.length));
+        addAttributes(list, run.attributes, byteOffset(text.text(), run.range.location),
+                      byteOffset(text.text(), run.range.location + run.range.length));
     }
     pango_layout_set_attributes(l, list);
     pango_attr_list_unref(list);

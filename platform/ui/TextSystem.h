@@ -8,11 +8,10 @@
 // The app's own typefaces are stood in for by Open Sans, the platform's
 // ("Helvetica", "System" and their bold faces) by Liberation Sans.
 //
-// Layouts come from one shared context: callers hold `lock()` while they make
+// Layouts come from one shared context: callers hold `mutex` while they make
 // and use one (measurement runs on the main loop, drawing may run on the
-// picture thread).
+// picture thread), and the calls below require it instead of taking it.
 
-#include <mutex>
 #include <string>
 
 #include "platform/ThreadSafety.h"
@@ -25,21 +24,22 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace platform::ui::TextSystem {
 
-// Held around every use of the text system's shared context and descriptions
-// (the drawing library is not thread-safe): it serialises the calls, and the
-// state it covers is reached only inside them.
-RecursiveCallSerialiser& lock();
+// Held around every use of the text system's shared context, its font
+// descriptions and the layouts made from them (the drawing library is not
+// thread-safe): it guards the text system's state, and a caller takes it once
+// for as long as it uses a layout.
+extern Mutex mutex;
 // The shared context (made on first use). Null only when no font could be
 // loaded; the reason went to standard error once.
-PangoContext* context();
+PangoContext* context() KESTO_REQUIRES(mutex);
 // The description of `font` (owned by the text system, kept for the process).
-const PangoFontDescription* describe(const Font& font);
+const PangoFontDescription* describe(const Font& font) KESTO_REQUIRES(mutex);
 // The family and weight `font` is drawn with, e.g. "Open Sans 300".
 std::string faceOf(const Font& font);
-// A new layout of `text` in `font` (the caller unrefs it).
-PangoLayout* layout(const std::string& text, const Font& font);
+// A new layout of `text` in `font` (the caller unrefs it, still holding the lock).
+PangoLayout* layout(const std::string& text, const Font& font) KESTO_REQUIRES(mutex);
 // A new layout of attributed text: runs keep their own fonts and colours,
 // the rest takes `font`.
-PangoLayout* layout(const AttributedString& text, const Font& font);
+PangoLayout* layout(const AttributedString& text, const Font& font) KESTO_REQUIRES(mutex);
 
 }  // namespace platform::ui::TextSystem

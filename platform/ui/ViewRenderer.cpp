@@ -205,19 +205,19 @@ public:
     }
     void drawText(const std::string& text, const Font& font, const Color& color, Rect box, const TextBox& style) override {
         if (text.empty()) return;
-        std::lock_guard guard(TextSystem::lock());
+        MutexLock guard(TextSystem::mutex);
         show(TextSystem::layout(text, font), color, box, style);
     }
     void drawText(const AttributedString& text, const Font& font, const Color& color, Rect box,
                   const TextBox& style) override {
         if (text.text().empty()) return;
-        std::lock_guard guard(TextSystem::lock());
+        MutexLock guard(TextSystem::mutex);
         show(TextSystem::layout(text, font), text.attributes().foregroundColor.value_or(color), box,
              styleFor(text, style));
     }
     void drawSymbol(const std::string& text, const Font& font, const Color& color, Rect box) override {
         if (text.empty() || color.alpha <= 0) return;
-        std::lock_guard guard(TextSystem::lock());
+        MutexLock guard(TextSystem::mutex);
         PangoLayout* layout = TextSystem::layout(text, font);
         if (!layout) return;
         PangoRectangle ink;
@@ -294,7 +294,9 @@ private:
     }
 
     // Lays `layout` into the box and shows it, cut at the box's edges.
-    void show(PangoLayout* layout, const Color& color, Rect box, const TextBox& style) {
+    // Draws and lets go of `layout`, made under the text system's lock.
+    void show(PangoLayout* layout, const Color& color, Rect box, const TextBox& style)
+        KESTO_REQUIRES(TextSystem::mutex) {
         if (!layout) return;
         const auto [x, y] = placeLayout(layout, box, style);
         cairo_save(cr_);

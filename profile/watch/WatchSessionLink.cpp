@@ -88,6 +88,11 @@ void WatchSessionLink::sendMessagetoWatch(const Value& message) {
     watchKitSession_->transferUserInfo(message);
 }
 
+void WatchSessionLink::dropQueuedTransfers() {
+    if (!watchKitSession_) return;
+    for (const auto& transfer : watchKitSession_->outstandingUserInfoTransfers()) transfer->cancel();
+}
+
 void WatchSessionLink::sendSyncronousDatatoWatchWithCallback(const Value& message, CallBackHandler handler) {
     if (!isWatchKitSessionAvailable()) {
         showConfigureWatchAlert();

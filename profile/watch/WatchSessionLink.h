@@ -53,6 +53,10 @@ public:
     void sendSyncronousDatatoWatch(const platform::Value& message);
     // A queued transfer that replaces the queued transfers of the same kind.
     void sendMessagetoWatch(const platform::Value& message);
+    // Cancels every transfer still waiting for the watch: what was queued
+    // for a customer whose profile is being deleted must not reach the watch
+    // after it was told to clear her data.
+    void dropQueuedTransfers();
     // Sends with a reply: `handler` gets {"Status": ...} on the main thread,
     // at most once ("7009" for a message too large, "Error" for another
     // failure). When the watch is not available it shows the

@@ -10,6 +10,10 @@
 //   - profile-delete: with a message template stored for her watch, she
 //     deletes her profile: the watch is told to clear its data, the phone
 //     forgets her and the app starts on the walkthrough, also after a restart;
+//     once the watch was told, nothing of hers (her number, the channel key
+//     and push token her watch was given, her session token, her photo)
+//     reaches the watch, the bank or the analytics collector, neither from
+//     the session the deletion starts again nor after the restart;
 //   - profile-delete-refused: the bank does not confirm the deletion: the
 //     phone is wiped all the same and she is told the bank still holds it;
 //   - settings: from the settings button she switches fingerprint log-on on,
@@ -19,9 +23,10 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
+#include "sim/server/BackendDouble.h"
+#include "sim/server/collector/CollectorDouble.h"
 
 #include "profile/watch/CoredataConstant.h"
-
 
 #include "shell/ShellBridges.h"
 
@@ -32,6 +37,10 @@
 #include "platform/WatchSession.h"
 #include "platform/ui/WebView.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kesto::sim {
 
@@ -49,6 +58,89 @@ std::string rowDetail(const std::string& screen, const std::string& label, const
 
 // The walkthrough alone on the root stack: the app starts afresh.
 constexpr const char* kWalkthroughAtRoot = R"(screens: NavigationController > DemoViewController\n)";
+
+// What is hers and must not leave the phone once it was wiped, each with the
+// name the transcript gives it (never its text).
+using HerTraces = std::vector<std::pair<std::string, std::string>>;
+
+void addTrace(HerTraces& traces, const std::string& name, const std::string& text) {
+    if (text.empty()) return;
+    for (const auto& [known, value] : traces)
+        if (value == text) return;
+    traces.emplace_back(name, text);
+}
+
+// Her number, and the channel key and push token her watch was given for her.
+HerTraces herTracesOnTheWatch(const std::vector<platform::ScriptedWatchSession::Received>& received) {
+    HerTraces traces;
+    addTrace(traces, "her mobile number", kReturningCustomer);
+    for (const auto& each : received) {
+        if (platform::watchMessageKind(each.message) != "DHKey") continue;
+        if (const auto* key = each.message.find("DHKey")) addTrace(traces, "the channel key", key->describe());
+        if (const auto* token = each.message.find("NotificationToken"))
+            addTrace(traces, "her push token", token->describe());
+    }
+    return traces;
+}
+
+// The names of the traces `text` carries.
+std::vector<std::string> tracesIn(const std::string& text, const HerTraces& traces) {
+    std::vector<std::string> found;
+    for (const auto& [name, value] : traces)
+        if (text.find(value) != std::string::npos) found.push_back(name);
+    return found;
+}
+
+// What of hers reached the watch after it was told to clear her data: a
+// session value of the "DHKey" message that is not empty (no customer is
+// kept on the phone any more, whoever's it is), or any trace of hers.
+std::vector<std::string> herWatchLeaks(const std::vector<platform::ScriptedWatchSession::Received>& received,
+                                       size_t wipedAt, const HerTraces& traces) {
+    std::vector<std::string> leaks;
+    for (size_t i = wipedAt + 1; i < received.size(); ++i) {
+        const auto& message = received[i].message;
+        const std::string kind = platform::watchMessageKind(message);
+        for (const char* key : {"DHKey", "MobileNumber", "NotificationToken"})
+            if (const auto* value = message.find(key); value && !value->describe().empty())
+                leaks.push_back("the watch received " + kind + " with " + key + " given");
+        for (const auto& name : tracesIn(message.describe(), traces))
+            leaks.push_back("the watch received " + kind + " carrying " + name);
+    }
+    return leaks;
+}
+
+// What of hers reached the bank in the calls it saw after `deletion`.
+std::vector<std::string> herBankLeaks(const std::vector<BackendDouble::Record>& records, size_t deletion,
+                                      const HerTraces& traces) {
+    std::vector<std::string> leaks;
+    for (size_t i = deletion + 1; i < records.size(); ++i) {
+        const auto& call = records[i];
+        std::string seen = call.path + "\n" + call.body;
+        for (const auto& [name, value] : call.headers) seen += "\n" + name + ": " + value;
+        for (const auto& [name, value] : call.deciphered) seen += "\n" + name + ": " + value;
+        for (const auto& name : tracesIn(seen, traces))
+            leaks.push_back("the bank received " + (call.endpointKey.empty() ? call.path : call.endpointKey) +
+                            " carrying " + name);
+    }
+    return leaks;
+}
+
+// What of hers reached the analytics collector from event `from` on.
+std::vector<std::string> herCollectorLeaks(const std::vector<CollectedEvent>& events, size_t from,
+                                           const HerTraces& traces) {
+    std::vector<std::string> leaks;
+    for (size_t i = from; i < events.size(); ++i)
+        for (const auto& name : tracesIn(events[i].path + "\n" + events[i].body, traces))
+            leaks.push_back("the collector received an event carrying " + name);
+    return leaks;
+}
+
+// The place of the first "clearAllData" the watch received from `from` on.
+std::optional<size_t> clearedAt(const std::vector<platform::ScriptedWatchSession::Received>& received, size_t from) {
+    for (size_t i = from; i < received.size(); ++i)
+        if (platform::watchMessageKind(received[i].message) == "clearAllData") return i;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -206,6 +298,13 @@ bool DeviceRun::profileDelete(bool refused) {
     }
     if (!openProfileByTouch()) return false;
     noteWatchReceived();
+    // What is hers: her number, what her watch was given, her photo at the bank.
+    HerTraces traces = herTracesOnTheWatch(watch_->received());
+    backend_->withWorld([&](World& world) {
+        addTrace(traces, "her photo", world.profile.profileOf(kReturningCustomer)->profileImage);
+    });
+    const size_t watchBefore = watch_->received().size();
+    const size_t eventsBefore = collector_ ? collector_->received().size() : 0;
     if (!tapListRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
     const std::string question = bridge::localized("DELETE_PROFILE_TEXT");
     if (!waitFor("the deletion question", [&] { return alertSays(lastScreen_, question); })) return false;
@@ -217,13 +316,37 @@ bool DeviceRun::profileDelete(bool refused) {
             return screenShows(lastScreen_, kWalkthroughAtRoot) && (!refused || alertSays(lastScreen_, notAtBank));
         }))
         return false;
-    noteWatchReceived();
-    const bool watchTold = [&] {
-        for (const auto& received : watch_->received())
-            if (const auto* type = received.message.find("dataType"); type && type->describe() == "clearAllData")
-                return true;
+    // The deletion starts the session anew: once its configuration has told
+    // the watch the idle period, every step that could speak of her has run.
+    const bool watchTold = waitFor("the session started again after the deletion", [&] {
+        const auto received = watch_->received();
+        const auto wiped = clearedAt(received, watchBefore);
+        if (!wiped) return false;
+        for (size_t i = *wiped + 1; i < received.size(); ++i)
+            if (platform::watchMessageKind(received[i].message) == "InactivityLogout") return true;
         return false;
-    }();
+    });
+    noteWatchReceived();
+    // The token her deletion was sent with is hers too.
+    const auto records = backend_->records();
+    size_t deletionCall = records.size();
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].path.find("profile/deleteP2PProfile") != std::string::npos) deletionCall = i;
+    if (deletionCall < records.size() && records[deletionCall].json)
+        if (const auto* token = records[deletionCall].json->find("tokenID"))
+            addTrace(traces, "her session token", token->describe());
+    // Nothing of hers after the wipe: not to the watch, the bank or the collector.
+    const auto leaksAfterWipe = [&] {
+        const auto received = watch_->received();
+        std::vector<std::string> leaks;
+        if (const auto wiped = clearedAt(received, watchBefore)) leaks = herWatchLeaks(received, *wiped, traces);
+        for (auto& leak : herBankLeaks(backend_->records(), deletionCall, traces)) leaks.push_back(std::move(leak));
+        if (collector_)
+            for (auto& leak : herCollectorLeaks(collector_->received(), eventsBefore, traces))
+                leaks.push_back(std::move(leak));
+        for (const auto& leak : leaks) note("AFTER THE WIPE " + leak);
+        return leaks.empty();
+    };
     bool atBank = false;
     backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kReturningCustomer) != nullptr; });
     note(std::string("the watch was ") + (watchTold ? "told to clear its data" : "NOT TOLD to clear its data") +
@@ -232,11 +355,17 @@ bool DeviceRun::profileDelete(bool refused) {
         note("the app says: " + notAtBank);
         if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     }
-    if (!watchTold || atBank != refused) return false;
+    if (!watchTold || atBank != refused || deletionCall == records.size()) return false;
+    if (!leaksAfterWipe()) return false;
+    note("nothing of hers reached the watch, the bank or the collector after the wipe");
     if (!restartApp()) return false;
     driver_->launch();
     // The phone forgot her: no passcode screen, the walkthrough of a new install.
-    return screenMatches("the walkthrough after the restart", kWalkthroughAtRoot);
+    if (!screenMatches("the walkthrough after the restart", kWalkthroughAtRoot)) return false;
+    noteWatchReceived();
+    if (!leaksAfterWipe()) return false;
+    note("after the restart too, nothing of hers left the phone");
+    return true;
 }
 
 bool DeviceRun::settingsJourney() {

@@ -332,7 +332,7 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.logOutFromProfile(); }},
         {"profile-delete",
          "with a watch template stored, she deletes her profile: the watch is told, the phone forgets her, the app "
-         "starts on the walkthrough",
+         "starts on the walkthrough, and nothing of hers leaves the phone afterwards",
          [](Run& run) { return run.profileDelete(false); }},
         {"profile-delete-refused", "the bank does not confirm the deletion: the phone is wiped, she is told",
          [](Run& run) { return run.profileDelete(true); }},

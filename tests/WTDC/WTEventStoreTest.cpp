@@ -173,6 +173,29 @@ TEST(WTEventStoreTest, TheRowLimitWaitsForAnotherConnectionsWriteAndTrimsAllTheS
     EXPECT_EQ(stored.front(), "old 10");
 }
 
+TEST(WTEventStoreTest, ACommittedEventIsStoredOnItsOwnThreadWhichTheManagerJoinsBeforeItGoes) {
+    AnalyticsInstall install(settingsWithTheSenderPaused());
+    auto manager = WTDCManager::sharedInstance();
+    // Another connection holds the store's write lock for a while, so the
+    // committing thread is still waiting to write when the manager goes.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(install.storePath().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    manager->commitEvent(WTEvent::initWithEventPath(std::string("/docs"), std::string("committed")));
+    std::thread releasing([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    manager.reset();
+    WTDCManager::resetForTests();
+    // The manager waited for its thread: the event is stored by now.
+    const auto stored = install.storedEvents();
+    releasing.join();
+    sqlite3_close(writer);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(pairIn(stored[0], "WT.ti"), "committed");
+}
+
 TEST(WTEventStoreTest, AnOlderInstallationsStoreIsMovedOnceAndAnIncompatibleOneMadeAnew) {
     {
         AnalyticsInstall install;

@@ -1,9 +1,8 @@
 // The business objects' reply check, table-driven over what the older road
 // hands a completion: what the block, the error hook and the success parser
-// receive, that the check itself shows no alert and ends no session, and the
-// group-message page's own paths. Then the shared helpers: the code reader,
-// the list loaders' helper, the null rule, the en_US dates, the member
-// look-ups and the equal share.
+// receive, and that the check itself shows no alert and ends no session.
+// Then the shared helpers: the code reader, the list loaders' helper, the null
+// rule, the en_US dates, the member look-ups and the equal share.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -283,22 +282,12 @@ TEST_F(BaseBOTest, ReplyCheckReportsOneCodePerAnswer) {
          infoCard,
          Receiver::block,
          {"block \"m\" 1031 12121223"}},
-        // The group-message page: failures reach the parser as nil after the
-        // loader is taken down; only no network also reaches the block.
-        {"page, no network",
-         offline,
-         page,
-         Receiver::block,
-         {"loader 0", "block nil 123456789 1507", "parse nil 1507"}},
-        {"page, no network, hook", offline, page, Receiver::hook, {"loader 0", "parse nil 1507"}},
-        {"page, 404", status(404), page, Receiver::block, {"loader 0", "parse nil 1507"}},
-        {"page, no answer", failedWith(-1004), page, Receiver::hook, {"loader 0", "parse nil 1507"}},
-        {"page, not JSON", replied("not json"), page, Receiver::block, {"loader 0", "parse nil 1507"}},
-        {"page, service code",
-         replied(R"({"errorCode":"1031"})"),
-         page,
-         Receiver::block,
-         {"loader 0", "parse nil 1507"}},
+        // The base check names no call: the group-message page's tag is
+        // reported as any other (its own object routes it, see the split
+        // bill's tests).
+        {"page, no network", offline, page, Receiver::block, {"block nil 123456789 1507"}},
+        {"page, 404", status(404), page, Receiver::hook, {"hook 404 1507 \"\""}},
+        {"page, service code", replied(R"({"errorCode":"1031"})"), page, Receiver::block, {"block nil 1031 1507"}},
         {"page, 9000",
          replied(R"({"errorCode":"9000","lstChat":[]})"),
          page,

@@ -9,6 +9,7 @@
 #include "foundation/BigInteger.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "foundation/Utils/DataKey.h"
+#include "foundation/Utils/KeychainItems.h"
 #include "LoopbackTestSupport.h"
 
 namespace {
@@ -27,6 +28,8 @@ protected:
 };
 
 TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
+    // A customer's phone: the watch is given the channel key the run agrees.
+    kesto::Utils::setMobileNumberInKeychain(std::string("91234567"));
     auto chain = std::make_shared<kesto::SessionChain>();
     int completions = 0;
     kesto::testing::AgreementDraws::seed(2048);

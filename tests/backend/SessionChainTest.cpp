@@ -156,6 +156,37 @@ TEST_F(SessionChainTest, TokenWithoutConfigurationRunsTheCompletionAfterTheHandl
     EXPECT_TRUE(env.host->eventsStartingWith("applicationFirstLaunchActivity").empty());
 }
 
+// Once no customer's number is kept (a deleted profile, a phone never set up),
+// the token step still tells the watch, but gives it no channel key, number or
+// push token; with a number kept it gives all three.
+TEST_F(SessionChainTest, TheWatchIsGivenSessionValuesOnlyWhileACustomerIsKept) {
+    kesto::Utils::setNotificationTokenInKeychain(std::string("ab12"));
+    struct Case {
+        const char* kept;  // nullptr: no number item at all
+        bool given;
+    };
+    for (const Case& c : {Case{"91234567", true}, Case{nullptr, false}, Case{"", false},
+                          Case{kesto::Utils::kNoMobileNumberPlaceholder, false}}) {
+        SCOPED_TRACE(c.kept ? c.kept : "(no item)");
+        if (c.kept) {
+            kesto::Utils::setMobileNumberInKeychain(std::string(c.kept));
+        } else {
+            kesto::Utils::clearMobileNumberFromKeychain();
+        }
+        env.host->watchMessages.clear();
+        chain->openChannelforDHA(nullptr);
+        env.run();
+        ASSERT_FALSE(env.host->watchMessages.empty());
+        const Value& message = env.host->watchMessages.front();
+        ASSERT_EQ(message.get("dataType")->describe(), "DHKey");
+        ASSERT_TRUE(kesto::Utils::getSHA512EncryptedKey());
+        EXPECT_EQ(message.get("DHKey")->describe(), c.given ? *kesto::Utils::getSHA512EncryptedKey() : "");
+        EXPECT_EQ(message.get("MobileNumber")->describe(), c.given ? "91234567" : "");
+        EXPECT_EQ(message.get("NotificationToken")->describe(), c.given ? "ab12" : "");
+        EXPECT_EQ(message.get("DeviceID")->describe(), kDevice);
+    }
+}
+
 TEST_F(SessionChainTest, ConfigurationReplies) {
     // Open the session once; each case then runs only the configuration step.
     chain->openChannelforDHA(nullptr);

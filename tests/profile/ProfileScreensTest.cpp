@@ -469,6 +469,60 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreTellsTheWatchAndForgets
 
 INSTANTIATE_TEST_SUITE_P(ConfirmedOrRefusedByTheBank, ProfileDeletionWithWatchTest, ::testing::Bool());
 
+// Nothing of hers reaches the watch after it was told to clear her data: not
+// the session values the watch was waiting to be handed while out of reach,
+// nor those of the session the deletion starts again.
+TEST_F(ProfileSessionEndTest, NothingOfHersReachesTheWatchAfterTheDeletion) {
+    auto watch = std::make_shared<platform::ScriptedWatchSession>();
+    platform::WatchSession::install(watch);
+    auto link = WatchSessionLink::shared();
+    ASSERT_TRUE(link->activateWatchSession());
+    CoredataConstant::sharedDBManager()->saveMessageList({"On my way"});
+    // Her phone keeps her number, as after her registration.
+    ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
+    // Out of reach, her session values wait for the watch as a transfer.
+    watch->setReachable(false);
+    link->shareDhkKeyiWatch();
+    ASSERT_EQ(watch->outstandingUserInfoTransfers().size(), 1u);
+    watch->setReachable(true);
+
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    push(tabs);
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    profile->deleteProfileBtnAction();
+    auto question = frontAlertView();
+    ASSERT_NE(question, nullptr);
+    question->clickButtonAtIndex(0);
+    settle();
+    // The watch picks up what still waits, and the restarted session has run.
+    watch->deliverQueuedTransfers();
+    watch->drain();
+    settle();
+
+    const auto received = watch->received();
+    size_t wiped = received.size();
+    for (size_t i = 0; i < received.size() && wiped == received.size(); ++i)
+        if (platform::watchMessageKind(received[i].message) == "clearAllData") wiped = i;
+    ASSERT_LT(wiped, received.size());
+    bool sessionAgain = false;
+    for (size_t i = wiped + 1; i < received.size(); ++i) {
+        const auto& message = received[i].message;
+        SCOPED_TRACE(received[i].how + " " + platform::watchMessageKind(message));
+        if (platform::watchMessageKind(message) == "DHKey") sessionAgain = true;
+        for (const char* key : {"DHKey", "MobileNumber", "NotificationToken"}) {
+            const auto* value = message.find(key);
+            EXPECT_EQ(value ? value->describe() : "", "") << key;
+        }
+        EXPECT_EQ(message.describe().find("98765432"), std::string::npos);
+    }
+    // The session the deletion restarts still tells the watch, with nothing of hers.
+    EXPECT_TRUE(sessionAgain);
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+    platform::WatchSession::install(nullptr);
+}
+
 TEST_F(ProfileSessionEndTest, ADeletionTheBankRefusedWipesThePhoneAndTellsTheCustomer) {
     backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
     auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)

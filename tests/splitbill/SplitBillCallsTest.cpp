@@ -360,6 +360,66 @@ TEST_F(SplitBillWithoutAnswerTest, EveryBlockHearsAFailureCodeNeverSuccess) {
     EXPECT_EQ(list->groupOpertion, kesto::AllGroupListBO::kIdle);
 }
 
+// The group-message page hears every failure of its call through its parser:
+// the loader comes down, nothing is added, the next page may be asked for,
+// and its block hears the parser's 0 (offline, the code first). The object's
+// other calls report their failures as the base check does.
+TEST_F(SplitBillWithoutAnswerTest, TheChatPageHearsEveryFailureThroughItsParser) {
+    using kesto::CallOutcome;
+    auto answered = [](std::optional<int> status, kesto::Text body, std::optional<int> error) {
+        std::optional<platform::UrlResponse> response;
+        if (status) {
+            response = platform::UrlResponse{};
+            response->statusCode = *status;
+        }
+        std::optional<platform::UrlError> failure;
+        if (error) failure = platform::UrlError{*error, "failed"};
+        return CallOutcome::fromTransport(response, body, failure, true);
+    };
+    struct Case {
+        const char* name;
+        CallOutcome outcome;
+        int32_t tag;
+        std::vector<std::string> heard;  // loader events, then the block's codes and tags
+        long pageRead;                   // the chat lines the window moved on by
+    } cases[] = {
+        {"no network", answered(std::nullopt, std::string(CallOutcome::kNoNetworkBody), std::nullopt), 1507,
+         {"loader 0", "123456789 1507", "0 1507"}, 0},
+        {"404", answered(404, std::string(R"({"errorCode":"9000"})"), std::nullopt), 1507, {"loader 0", "0 1507"}, 0},
+        {"no answer", answered(std::nullopt, std::nullopt, -1004), 1507, {"loader 0", "0 1507"}, 0},
+        {"not JSON", answered(200, std::string("not json"), std::nullopt), 1507, {"loader 0", "0 1507"}, 0},
+        {"service code", answered(200, std::string(R"({"errorCode":"1031"})"), std::nullopt), 1507,
+         {"loader 0", "0 1507"}, 0},
+        {"9000", answered(200, std::string(R"({"errorCode":"9000","groupChatList":[{},{}]})"), std::nullopt), 1507,
+         {"0 1507"}, 2},
+        {"another call, service code", answered(200, std::string(R"({"errorCode":"8008"})"), std::nullopt), 1553,
+         {"8008 1553"}, 0},
+        {"another call, no network", answered(std::nullopt, std::string(CallOutcome::kNoNetworkBody), std::nullopt),
+         1553, {"123456789 1553"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupBO::install();
+        kesto::GroupInfoBase entry;
+        entry.strGroupId = std::string("101");
+        auto page = GroupBO::createGroupshareInstance(entry);
+        page->arrGroupParticipant = group->arrGroupParticipant;
+        page->serviceParserMessageStart = 0;  // as while its fetch runs
+        std::vector<std::string> heard;
+        page->setBlockWebserviceCallback([&heard](const kesto::BaseBO::WebserviceObject&, int32_t code, int32_t tag) {
+            heard.push_back(std::to_string(code) + " " + std::to_string(tag));
+        });
+        env.host->events.clear();
+        const long startIndex = page->intStartIndex;
+        page->checkErrorMessageForWebservice(c.outcome, c.tag);
+        std::vector<std::string> seen = env.host->eventsStartingWith("loader");
+        seen.insert(seen.end(), heard.begin(), heard.end());
+        EXPECT_EQ(seen, c.heard);
+        EXPECT_EQ(page->intStartIndex - startIndex, c.pageRead);
+        EXPECT_EQ(page->serviceParserMessageStart, c.tag == 1507 ? 1 : 0);
+    }
+}
+
 TEST_F(SplitBillWithoutAnswerTest, AChatFetchWhileOneRunsDoesNothing) {
     fake->setDefaultReply(platform::testing::FakeReply::body(200, R"({"errorCode":"9000","groupChatList":[]})"));
     Answer first;
