@@ -11,7 +11,6 @@
 #include <pthread.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -47,6 +46,7 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/TextSystem.h"
 #include "platform/Clock.h"
 #include "platform/FileKeychainStore.h"
@@ -206,7 +206,7 @@ AppEnvironment::AppEnvironment(Options options) {
     if (options.readyTextEarly) {
         textReadying_ = std::thread([] {
             pthread_setname_np(pthread_self(), "text-readying");
-            std::lock_guard guard(platform::ui::TextSystem::lock());
+            platform::MutexLock guard(platform::ui::TextSystem::mutex);
             platform::ui::TextSystem::context();
         });
     }
