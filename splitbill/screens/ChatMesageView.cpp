@@ -17,7 +17,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -68,7 +67,7 @@ void ChatMesageView::designSelfView() {
     textViwMessage_->layer().cornerRadius = 3;
     textViwMessage_->layer().borderWidth = 1;
     textViwMessage_->layer().borderColor = ui::Color::rgb(200, 200, 200);
-    textViwMessage_->setFont(light(15));
+    textViwMessage_->setFont(SplitBillLook::light(15));
     textViwMessage_->setPlaceholder(localized("ADD_MESSAGE_TEXT"));
     textViwMessage_->setPlaceholderTextColor(ui::Color::rgb(101, 102, 105));
     textViwMessage_->setTextAlignment(ui::TextAlignment::Center);
@@ -76,7 +75,7 @@ void ChatMesageView::designSelfView() {
     viewMessage_->addSubview(textViwMessage_);
     btnSendMessage_ = std::make_shared<ui::Button>(ui::Rect{width - 60, 0, 60, kBarHeight});
     btnSendMessage_->setTitle(localized("SEND_TEXT"), ui::ControlStateNormal);
-    btnSendMessage_->titleLabel()->setFont(medium(15));
+    btnSendMessage_->titleLabel()->setFont(SplitBillLook::medium(15));
     btnSendMessage_->setBackgroundColor(ui::Color::clear());
     btnSendMessage_->setExclusiveTouch(true);
     btnSendMessage_->addTarget(
@@ -228,14 +227,14 @@ std::shared_ptr<ui::View> ChatMesageView::viewForHeaderInSection(ui::TableView& 
     auto line = std::make_shared<ui::View>(ui::Rect{0, 17, width, 1});
     line->setBackgroundColor(ui::Color::rgb(178, 179, 183));
     header->addSubview(line);
-    const double textWidth = Utils::getSizeOftheString(text, light(12), {width, 20}).width;
+    const double textWidth = Utils::getSizeOftheString(text, SplitBillLook::light(12), {width, 20}).width;
     auto pill = std::make_shared<ui::View>(ui::Rect{(width - (textWidth + 20)) / 2, 7.5, textWidth + 30, 20});
     pill->setBackgroundColor(ui::Color::whiteColor());
     pill->layer().cornerRadius = 10;
     header->addSubview(pill);
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, textWidth + 30, 20});
     label->setText(text);
-    label->setFont(light(12));
+    label->setFont(SplitBillLook::light(12));
     label->setTextColor(ui::Color::rgb(101, 102, 105));
     label->setTextAlignment(ui::TextAlignment::Center);
     pill->addSubview(label);

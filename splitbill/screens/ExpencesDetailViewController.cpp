@@ -22,7 +22,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -89,7 +88,7 @@ void ExpencesDetailViewController::viewDidLoad() {
     const double height = root->frame().height();
     expenseTotalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 44});
     lblTotalPrice_ = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 30, 44});
-    lblTotalPrice_->setFont(book(17));
+    lblTotalPrice_->setFont(SplitBillLook::book(17));
     expenseTotalView_->addSubview(lblTotalPrice_);
     root->addSubview(expenseTotalView_);
     tblExpencesList_ = std::make_shared<ui::TableView>(ui::Rect{0, 44, width, height - 44});
@@ -107,9 +106,9 @@ void ExpencesDetailViewController::viewDidLoad() {
     picture->setImage(ui::Image::named("cin_expense_empty"));
     container->addSubview(picture);
     noExpensesLabel_ = std::make_shared<ui::Label>(ui::Rect{0, picture->frame().maxY() + 10, width, 15});
-    noExpensesLabel_->setFont(book(13));
+    noExpensesLabel_->setFont(SplitBillLook::book(13));
     noExpensesLabel1_ = std::make_shared<ui::Label>(ui::Rect{0, noExpensesLabel_->frame().maxY() + 9, width, 15});
-    noExpensesLabel1_->setFont(book(15));
+    noExpensesLabel1_->setFont(SplitBillLook::book(15));
     for (const auto& label : {noExpensesLabel_, noExpensesLabel1_}) {
         label->setTextColor(ui::Color::rgb(191, 191, 193));
         label->setTextAlignment(ui::TextAlignment::Center);
@@ -343,7 +342,7 @@ std::shared_ptr<ui::View> ExpencesDetailViewController::viewForHeaderInSection(u
     auto label = std::make_shared<ui::Label>(ui::Rect{15, 10, width - 15, 25});
     label->setBackgroundColor(ui::Color::clear());
     label->setTextColor(ui::Color::rgb(109, 109, 114));
-    label->setFont(medium(13));
+    label->setFont(SplitBillLook::medium(13));
     label->setText(titleForHeaderInSection(table, section).value_or(""));
     header->addSubview(label);
     for (double y : {0.0, 34.5}) {
@@ -366,7 +365,7 @@ ExpencesDetailTableCell::ExpencesDetailTableCell(double width, double height)
         auto made = std::make_shared<ui::Label>(frame);
         made->setBackgroundColor(ui::Color::clear());
         made->setTextColor(colour);
-        made->setFont(book(size));
+        made->setFont(SplitBillLook::book(size));
         made->setTextAlignment(ui::TextAlignment::Left);
         content->addSubview(made);
         return made;
@@ -383,7 +382,7 @@ ExpencesConfirmTableCell::ExpencesConfirmTableCell(double width, double height, 
     setSeparatorInset({});
     setLayoutMargins({});
     lblExpencesName = CreatAlableWithFrame({15, 0, width - 80, height}, localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT"),
-                                           ui::TextAlignment::Left, ui::Color::black(), medium(15));
+                                           ui::TextAlignment::Left, ui::Color::black(), SplitBillLook::medium(15));
     contentView()->addSubview(lblExpencesName);
     switchDone->setOnTintColor(ui::Color::rgb(0, 114, 114));
     switchDone->layer().borderColor = ui::Color::rgb(224, 224, 224);

@@ -9,7 +9,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -19,13 +18,13 @@ const GroupParticipantList& members() {
     return group && group->arrGroupParticipant ? *group->arrGroupParticipant : none;
 }
 
-double rowHeight() { return 71.96 * ratio(); }
+double rowHeight() { return 71.96 * SplitBillLook::ratio(); }
 
 }  // namespace
 
 std::shared_ptr<ExpencesTableViewCell> ExpencesTableViewCell::make(double height) {
     auto cell = std::make_shared<ExpencesTableViewCell>();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double width = 320;
     auto content = cell->contentView();
     cell->imgUser = std::make_shared<AsyncImageView>(ui::Rect{15, (height - 50 * r) / 2, 50 * r, 50 * r});
@@ -34,14 +33,14 @@ std::shared_ptr<ExpencesTableViewCell> ExpencesTableViewCell::make(double height
     cell->imgUser->setBackgroundColor(ui::Color::rgb(219, 219, 219));
     content->addSubview(cell->imgUser);
     cell->lblUserName = std::make_shared<ui::Label>(ui::Rect{52 * r + 25, 14.39 * r, width - (52 * r + 45), 20 * r});
-    cell->lblUserName->setFont(medium(18));
+    cell->lblUserName->setFont(SplitBillLook::medium(18));
     cell->lblUserName->setTextColor(ui::Color::rgb(88, 89, 91));
     content->addSubview(cell->lblUserName);
     auto strip = std::make_shared<ui::ImageView>(ui::Rect{52 * r + 25, height / 2 + 2, width - (52 * r + 5), 20});
     cell->imgFile = std::make_shared<ui::ImageView>(ui::Rect{2, 1.5, 13, 17});
     strip->addSubview(cell->imgFile);
     cell->lblSettlementStatus = std::make_shared<ui::Label>(ui::Rect{18, 0, strip->frame().width() - 36, 20});
-    cell->lblSettlementStatus->setFont(book(13));
+    cell->lblSettlementStatus->setFont(SplitBillLook::book(13));
     cell->lblSettlementStatus->setNumberOfLines(0);
     strip->addSubview(cell->lblSettlementStatus);
     content->addSubview(strip);
@@ -87,7 +86,7 @@ std::shared_ptr<ui::TableViewCell> ExpencesSpilteView::cellForRowAtIndexPath(ui:
     cell->setBackgroundColor(ui::Color::whiteColor());
     cell->imgFile->setImage(ui::Image::named(member->isSettled ? "expense_green" : "expences_orange"));
     const std::string key = member->strImageId.value_or("");
-    showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     return cell;
 }
 

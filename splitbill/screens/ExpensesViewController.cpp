@@ -33,7 +33,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 using platform::Decimal;
 using platform::Value;
-using namespace SplitBillLook;
 namespace read = SplitBillReading;
 
 namespace {
@@ -185,7 +184,7 @@ void ExpensesViewController::selfDesignAllUI() {
     auto root = view();
     const double width = root->frame().width();
     const double height = root->frame().height();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     std::weak_ptr<ExpensesViewController> weak = sharedAs<ExpensesViewController>();
 
     header_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60 * r + 40});
@@ -198,7 +197,7 @@ void ExpensesViewController::selfDesignAllUI() {
     header_->addSubview(imgUser_);
     lblInfo_ = std::make_shared<ui::Label>(ui::Rect{0, imgUser_->frame().maxY() + 4, width, 20});
     lblInfo_->setTextAlignment(ui::TextAlignment::Center);
-    lblInfo_->setFont(book(13));
+    lblInfo_->setFont(SplitBillLook::book(13));
     header_->addSubview(lblInfo_);
     auto separator = std::make_shared<ui::View>(ui::Rect{0, header_->frame().height() - 0.5, width, 0.5});
     separator->setBackgroundColor(ui::Color::rgb(205, 205, 205));
@@ -246,7 +245,7 @@ void ExpensesViewController::selfDesignAllUI() {
     label->setText(localized("DELETE_EXPENSE_TEXT"));
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setTextColor(ui::Color::rgb(210, 40, 32));
-    label->setFont(book(16));
+    label->setFont(SplitBillLook::book(16));
     deleteRow_->contentView()->addSubview(label);
     for (double y : {0.0, 44.5}) {
         auto line = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
@@ -288,7 +287,7 @@ void ExpensesViewController::showPayerLine() {
 
 void ExpensesViewController::setUserImage(const std::shared_ptr<GroupParticipantBO>& member) {
     const std::string key = member ? member->strImageId.value_or("") : "";
-    showPicture(*imgUser_, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*imgUser_, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
 }
 
 void ExpensesViewController::updateExpensesevalue() {

@@ -13,7 +13,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -59,19 +58,19 @@ int GroupMemberStatuslistViewController::numberOfRowsInSection(ui::TableView&, i
 }
 
 std::optional<double> GroupMemberStatuslistViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
-    return ratio() * 71.96;
+    return SplitBillLook::ratio() * 71.96;
 }
 
 std::shared_ptr<ui::TableViewCell> GroupMemberStatuslistViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                               ui::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<GroupStausPayMentListTableViewCell>(
         table.dequeueReusableCellWithIdentifier("tableCellIndifier"));
-    if (!cell) cell = std::make_shared<GroupStausPayMentListTableViewCell>(table.frame().width(), ratio() * 71.96);
+    if (!cell) cell = std::make_shared<GroupStausPayMentListTableViewCell>(table.frame().width(), SplitBillLook::ratio() * 71.96);
     const auto& member = groupMembers().at(static_cast<size_t>(path.row));
     const std::string key = member->strImageId.value_or("");
-    showPicture(*cell->userImage, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*cell->userImage, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     cell->lblUserName->setText(member->strGroupUserDisplayName.value_or(""));
-    cell->lblUserName->setFont(medium(11 * ratio()));
+    cell->lblUserName->setFont(SplitBillLook::medium(11 * SplitBillLook::ratio()));
     cell->btnStatus->setSelected(member->isSeleted);
     return cell;
 }

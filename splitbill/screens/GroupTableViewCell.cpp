@@ -8,11 +8,10 @@
 namespace kesto {
 
 namespace ui = platform::ui;
-using namespace SplitBillLook;
 
 std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
     auto cell = std::make_shared<GroupTableViewCell>();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double side = 48 * r;
     auto content = cell->contentView();
     cell->imgOuterCircle = std::make_shared<ui::View>(ui::Rect{17.5 - 2 * r, (height - 52 * r) / 2, 52 * r, 52 * r});
@@ -25,11 +24,11 @@ std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
     content->addSubview(cell->groupImage);
     const double textX = 17.5 + side + 15;
     cell->groupName = std::make_shared<ui::Label>(ui::Rect{textX, height / 2 - 22, 200, 22});
-    cell->groupName->setFont(medium(18));
+    cell->groupName->setFont(SplitBillLook::medium(18));
     cell->groupName->setTextColor(ui::Color::black());
     content->addSubview(cell->groupName);
     cell->groupSettlementMessage = std::make_shared<ui::Label>(ui::Rect{textX, height / 2 + 2, 200, 18});
-    cell->groupSettlementMessage->setFont(book(12));
+    cell->groupSettlementMessage->setFont(SplitBillLook::book(12));
     cell->groupSettlementMessage->setTextColor(ui::Color::rgb(88, 89, 91));
     content->addSubview(cell->groupSettlementMessage);
     cell->unreadCountView = std::make_shared<ui::View>(ui::Rect{textX + 210, height / 2 - 11, 22, 22});
@@ -37,7 +36,7 @@ std::shared_ptr<GroupTableViewCell> GroupTableViewCell::make(double height) {
     cell->unreadCountView->layer().cornerRadius = 11;
     cell->unreadCountView->setClipsToBounds(true);
     cell->lblUnreadCount = std::make_shared<ui::Label>(ui::Rect{0, 0, 22, 22});
-    cell->lblUnreadCount->setFont(medium(14));
+    cell->lblUnreadCount->setFont(SplitBillLook::medium(14));
     cell->lblUnreadCount->setTextColor(ui::Color::whiteColor());
     cell->lblUnreadCount->setTextAlignment(ui::TextAlignment::Center);
     cell->unreadCountView->addSubview(cell->lblUnreadCount);
@@ -69,7 +68,7 @@ void GroupTableViewCell::updateGroupInfo(const GroupInfoBase& entry) {
     updateGroupImageFrame();
     groupName->setText(entry.strGroupName.value_or(""));
     groupSettlementMessage->setText(entry.strgroupSettleMent.value_or(""));
-    showPicture(*groupImage, entry.strPhotoId.value_or(""), 3, "Default_Group");
+    SplitBillLook::showPicture(*groupImage, entry.strPhotoId.value_or(""), 3, "Default_Group");
     lblUnreadCount->setText("");
     const bool unread = entry.totalUnreadMessage != 0;
     unreadCountView->setHidden(!unread);

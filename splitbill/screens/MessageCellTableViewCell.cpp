@@ -7,17 +7,16 @@
 namespace kesto {
 
 namespace ui = platform::ui;
-using namespace SplitBillLook;
 
 std::shared_ptr<MessageCellTableViewCell> MessageCellTableViewCell::make(double, double) {
     auto cell = std::make_shared<MessageCellTableViewCell>();
     cell->imageChatbackground = createImage({12, 2, 263, 76});
-    cell->lblSender = CreatAlableWithFrame({18, 3, 240, 30}, "", ui::TextAlignment::Natural, ui::Color::black(), book(12));
+    cell->lblSender = CreatAlableWithFrame({18, 3, 240, 30}, "", ui::TextAlignment::Natural, ui::Color::black(), SplitBillLook::book(12));
     cell->lblSender->setNumberOfLines(0);
     cell->lblMessage =
-        CreatAlableWithFrame({18, 38, 230, 20}, "", ui::TextAlignment::Natural, ui::Color::black(), light(14));
+        CreatAlableWithFrame({18, 38, 230, 20}, "", ui::TextAlignment::Natural, ui::Color::black(), SplitBillLook::light(14));
     cell->lblMessage->setNumberOfLines(0);
-    cell->lblTime = CreatAlableWithFrame({213, 3, 40, 32}, "", ui::TextAlignment::Right, ui::Color::black(), book(12));
+    cell->lblTime = CreatAlableWithFrame({213, 3, 40, 32}, "", ui::TextAlignment::Right, ui::Color::black(), SplitBillLook::book(12));
     for (const auto& label : {cell->lblSender, cell->lblMessage, cell->lblTime})
         cell->imageChatbackground->addSubview(label);
     cell->contentView()->addSubview(cell->imageChatbackground);
@@ -45,7 +44,7 @@ std::shared_ptr<ui::Label> MessageCellTableViewCell::CreatAlableWithFrame(const 
 }
 
 double MessageCellTableViewCell::textHeight(const GroupChatBO& message) {
-    return Utils::getSizeOftheString(message.strMessagedetail.value_or(""), light(15), {230, 1e6}).height;
+    return Utils::getSizeOftheString(message.strMessagedetail.value_or(""), SplitBillLook::light(15), {230, 1e6}).height;
 }
 
 void MessageCellTableViewCell::changeFrameOfEachCellToFitWithMessage(const GroupChatBO& message,

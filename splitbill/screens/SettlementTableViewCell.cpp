@@ -12,7 +12,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -25,7 +24,7 @@ std::shared_ptr<ui::Button> backButton(ui::Rect frame, ui::Color colour, const s
     button->setExclusiveTouch(true);
     button->setTitle(title, ui::ControlStateNormal);
     button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    button->titleLabel()->setFont(light(14));
+    button->titleLabel()->setFont(SplitBillLook::light(14));
     button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
     auto picture = ui::Image::named(icon);
     const ui::Size size = picture ? picture->size() : ui::Size{};
@@ -42,7 +41,7 @@ std::shared_ptr<ui::Button> backButton(ui::Rect frame, ui::Color colour, const s
 
 std::shared_ptr<ui::Label> initials(double side, ui::Color colour) {
     auto label = std::make_shared<ui::Label>(ui::Rect{0, side / 2 - 10, side, 20});
-    label->setFont(book(14));
+    label->setFont(SplitBillLook::book(14));
     label->setTextColor(colour);
     label->setTextAlignment(ui::TextAlignment::Center);
     return label;
@@ -54,7 +53,7 @@ void placeholder(AsyncImageView& picture, ui::Label& label, const std::string& k
     if (SplitBillReading::integer(key) != 0) return;
     label.setHidden(false);
     label.setText(text);
-    stopPictureLoad(picture);
+    SplitBillLook::stopPictureLoad(picture);
     picture.setImage(nullptr);
     const bool you = text == localized("YOU_TEXT");
     picture.setBackgroundColor(you ? ui::Color::rgb(61, 161, 215) : ui::Color::rgb(234, 234, 235));
@@ -77,7 +76,7 @@ public:
 std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double width, double height, Report report) {
     auto cell = std::make_shared<SettlementTableViewCell>();
     cell->report_ = std::move(report);
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double side = 50 * r;
     cell->setSeparatorInset({});
     cell->setLayoutMargins({});
@@ -116,7 +115,7 @@ std::shared_ptr<SettlementTableViewCell> SettlementTableViewCell::make(double wi
     const double top = cell->imgUserTo->frame().y();
     auto text = [&](double y, double size, ui::Color colour) {
         auto label = std::make_shared<ui::Label>(ui::Rect{textX, y, textWidth, 20});
-        label->setFont(book(size));
+        label->setFont(SplitBillLook::book(size));
         label->setTextColor(colour);
         label->setNumberOfLines(0);
         cell->viewFrontView->addSubview(label);
@@ -170,7 +169,7 @@ void SettlementTableViewCell::touchesBegan(const ui::Touch&) {
 
 std::shared_ptr<NoSettleMentCustomCell> NoSettleMentCustomCell::make(double width, double height, bool isExpensesAdded) {
     auto cell = std::make_shared<NoSettleMentCustomCell>();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double side = 50 * r;
     cell->setBackgroundColor(ui::Color::whiteColor());
     for (double x : {15.0, width - (50 * r + 30)}) {
@@ -183,7 +182,7 @@ std::shared_ptr<NoSettleMentCustomCell> NoSettleMentCustomCell::make(double widt
     auto text = [&](double y, const std::string& key) {
         auto label = std::make_shared<ui::Label>(ui::Rect{side + 15, y, width - 2 * side - 30, 15});
         label->setText(localized(key));
-        label->setFont(book(14));
+        label->setFont(SplitBillLook::book(14));
         label->setTextColor(ui::Color::rgb(88, 89, 91));
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setNumberOfLines(0);

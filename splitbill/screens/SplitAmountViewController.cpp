@@ -23,7 +23,6 @@ namespace ui = platform::ui;
 using bridge::localized;
 using platform::Decimal;
 using platform::Value;
-using namespace SplitBillLook;
 namespace read = SplitBillReading;
 
 namespace {
@@ -180,7 +179,7 @@ void SplitAmountViewController::saveNonEditedExpenseDistributionArray() {
 
 void SplitAmountViewController::designAllUI() {
     auto root = view();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     const double width = root->frame().width();
     const double height = root->frame().height();
     root->setBackgroundColor(ui::Color::rgb(249, 249, 249));
@@ -439,7 +438,7 @@ int SplitAmountViewController::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::optional<double> SplitAmountViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
-    return 63.96 * ratio();
+    return 63.96 * SplitBillLook::ratio();
 }
 
 void SplitAmountViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
@@ -453,7 +452,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
     const std::string key = member ? member->strImageId.value_or("") : "";
     const std::string name = member ? member->strGroupUserDisplayName.value_or("") : "";
     std::weak_ptr<SplitAmountViewController> weak = sharedAs<SplitAmountViewController>();
-    const double height = 63.96 * ratio();
+    const double height = 63.96 * SplitBillLook::ratio();
     const long mode = expense_->intDisbutionValue;
     if (mode == ExpensesBO::kEqually) {
         auto cell = std::dynamic_pointer_cast<ExpencesEquallyTableViewCell>(table.dequeueReusableCellWithIdentifier(kEquallyIdentifier));
@@ -466,7 +465,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
                 },
                 ui::ControlEventValueChanged);
         }
-        showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+        SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
         cell->titleLbl->setText(name);
         cell->amountLabel->setText(localized("Kr") + " " +
                                    Utils::convertCurrencyToLocale(valueOf(textOf(row, "equalValue"))));
@@ -496,7 +495,7 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
             },
             ui::ControlEventEditingChanged);
     }
-    showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+    SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
     cell->titleLbl->setText(name);
     cell->amountTxtField->setTag(kFieldTag + path.row);
     cell->amountTxtField->setEnabled(editable_);

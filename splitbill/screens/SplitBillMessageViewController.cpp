@@ -31,7 +31,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -65,7 +64,7 @@ void SplitBillMessageViewController::designAllUI() {
     auto root = view();
     const double width = root->frame().width();
     const double height = root->frame().height();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     imgUserGroup_ = std::make_shared<AsyncImageView>(ui::Rect{(width - 60 * r) / 2, 15, 60 * r, 60 * r});
     imgUserGroup_->layer().cornerRadius = 30 * r;
     imgUserGroup_->layer().borderWidth = 1.5;
@@ -75,7 +74,7 @@ void SplitBillMessageViewController::designAllUI() {
     updateGroupImage();
     lblGroupName_ = std::make_shared<ui::Label>(ui::Rect{10, 15 + 60 * r, width - 20, 30});
     lblGroupName_->setTextColor(ui::Color::whiteColor());
-    lblGroupName_->setFont(book(11 * r));
+    lblGroupName_->setFont(SplitBillLook::book(11 * r));
     lblGroupName_->setAdjustsFontSizeToFitWidth(true);
     lblGroupName_->setTextAlignment(ui::TextAlignment::Center);
     lblGroupName_->setText(chatGroup() ? chatGroup()->strGroupName.value_or("") : "");
@@ -152,7 +151,7 @@ void SplitBillMessageViewController::placeNameGear() {
     const double labelTop = lblGroupName_->frame().y();
     lblGroupName_->setFrame({10, labelTop, width - 20, 30});
     const double nameWidth =
-        Utils::getSizeOftheString(lblGroupName_->text(), book(11 * ratio()), {width - 20, 30}).width;
+        Utils::getSizeOftheString(lblGroupName_->text(), SplitBillLook::book(11 * SplitBillLook::ratio()), {width - 20, 30}).width;
     const double gearX = 10 + (width - 20 - nameWidth) / 2 - 20;
     if (gearX <= 28) {
         lblGroupName_->setFrame({38, labelTop, width - 40, 30});
@@ -167,7 +166,7 @@ void SplitBillMessageViewController::viewWillAppear(bool animated) {
     showLoader();
     lblTitle_ = std::make_shared<ui::Label>(ui::Rect{80, 0, view()->frame().width() - 160, 44});
     lblTitle_->setText(chatGroup() ? chatGroup()->strGroupName.value_or("") : "");
-    lblTitle_->setFont(book(20));
+    lblTitle_->setFont(SplitBillLook::book(20));
     lblTitle_->setAdjustsFontSizeToFitWidth(true);
     lblTitle_->setTextColor(ui::Color::whiteColor());
     lblTitle_->setTextAlignment(ui::TextAlignment::Center);
@@ -202,7 +201,7 @@ void SplitBillMessageViewController::selectSplitOption(int index) {
 
 void SplitBillMessageViewController::updateGroupImage() {
     auto group = chatGroup();
-    showPicture(*imgUserGroup_, group ? group->strGroupImageId.value_or("") : "", 3, "Default_Group");
+    SplitBillLook::showPicture(*imgUserGroup_, group ? group->strGroupImageId.value_or("") : "", 3, "Default_Group");
 }
 
 void SplitBillMessageViewController::checkWebserviceforUPdate() {

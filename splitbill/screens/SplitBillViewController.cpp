@@ -26,7 +26,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 namespace read = SplitBillReading;
 
 namespace {
@@ -98,7 +97,7 @@ void SplitBillViewController::viewDidLoad() {
     auto current = GroupBO::groupShardInstance();
     isAllParticipantmakeIAmdone_ = parentScreen_ == 2 && current && current->isAllParticipantmakeIAmdone();
 
-    titleRow_ = std::make_shared<SplitBillAddTitleCellTableViewCell>(width, 63.96 * ratio());
+    titleRow_ = std::make_shared<SplitBillAddTitleCellTableViewCell>(width, 63.96 * SplitBillLook::ratio());
     titleRow_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     std::weak_ptr<SplitBillViewController> weak = self;
     titleRow_->btnUploadImage->addTarget(
@@ -159,14 +158,14 @@ void SplitBillViewController::fillTitleRow() {
     const std::string key = current ? current->strGroupImageId.value_or("") : "";
     auto& picture = *titleRow_->imgUser;
     if (dataImage_) {
-        stopPictureLoad(picture);
+        SplitBillLook::stopPictureLoad(picture);
         picture.setImage(ui::Image::withData(*dataImage_));
         picture.setAccessibilityIdentifier("user23.png");
     } else if (read::integer(key) != 0) {
         picture.getImagefromCache(key, 3);
         picture.setAccessibilityIdentifier("user23.png");
     } else {
-        stopPictureLoad(picture);
+        SplitBillLook::stopPictureLoad(picture);
         picture.setImage(ui::Image::named("kesto_myprofile_default_image"));
         picture.setAccessibilityIdentifier("user.png");
     }
@@ -531,9 +530,9 @@ int SplitBillViewController::numberOfRowsInSection(ui::TableView&, int section) 
 }
 
 std::optional<double> SplitBillViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
-    if (path.section == 2) return 50 * ratio();
+    if (path.section == 2) return 50 * SplitBillLook::ratio();
     if (path.section == 3) return 44;
-    return 63.96 * ratio();
+    return 63.96 * SplitBillLook::ratio();
 }
 
 std::optional<std::string> SplitBillViewController::titleForHeaderInSection(ui::TableView&, int section) {
@@ -550,7 +549,7 @@ std::shared_ptr<ui::View> strip(double width, double height, const std::optional
     view->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     if (title) {
         auto label = std::make_shared<ui::Label>(ui::Rect{15, height - 25, width - 30, 20});
-        label->setFont(medium(12));
+        label->setFont(SplitBillLook::medium(12));
         label->setTextColor(ui::Color::rgb(146, 146, 146));
         label->setText(*title);
         view->addSubview(label);
@@ -565,7 +564,7 @@ std::shared_ptr<ui::View> strip(double width, double height, const std::optional
 }  // namespace
 
 std::optional<double> SplitBillViewController::heightForHeaderInSection(ui::TableView&, int section) {
-    if (section == 0) return 15.58 * ratio();
+    if (section == 0) return 15.58 * SplitBillLook::ratio();
     return section == 3 ? 30 : 40;
 }
 
@@ -586,13 +585,13 @@ std::shared_ptr<ui::View> SplitBillViewController::viewForFooterInSection(ui::Ta
 std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                    ui::IndexPath path) {
     const double width = table.frame().width();
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     if (path.section == 0) return titleRow_;
     if (path.section == 1) {
         auto cell = std::make_shared<SplitBillAdministratorTableViewCell>(width, 63.96 * r);
         if (objAdminUser_) {
             const std::string key = objAdminUser_->strImageId.value_or("");
-            showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
+            SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
             cell->titleLbl->setText(objAdminUser_->isLoginUser ? localized("YOU_TEXT")
                                                                : objAdminUser_->strGroupUserName.value_or(""));
         } else {
@@ -611,7 +610,7 @@ std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPat
         button->setBackgroundColor(ui::Color::whiteColor());
         button->setTitle(localized("DELETE_GROUP_TEXT"), ui::ControlStateNormal);
         button->setTitleColor(ui::Color::rgb(210, 40, 32), ui::ControlStateNormal);
-        button->titleLabel()->setFont(book(16));
+        button->titleLabel()->setFont(SplitBillLook::book(16));
         button->setExclusiveTouch(true);
         for (double y : {0.0, 43.5}) {
             auto rule = std::make_shared<ui::View>(ui::Rect{0, y, width, 0.5});
@@ -643,10 +642,10 @@ std::shared_ptr<ui::TableViewCell> SplitBillViewController::cellForRowAtIndexPat
     if (read::integer(key) != 0) {
         cell->imgUser->getImagefromCache(key + "/Userimage", 1);
     } else if (member->dataImageContact) {
-        stopPictureLoad(*cell->imgUser);
+        SplitBillLook::stopPictureLoad(*cell->imgUser);
         cell->imgUser->setImage(ui::Image::withData(*member->dataImageContact));
     } else {
-        stopPictureLoad(*cell->imgUser);
+        SplitBillLook::stopPictureLoad(*cell->imgUser);
         cell->imgUser->setImage(ui::Image::named("user_small"));
     }
     cell->lblTitle->setText(member->strGroupUserName.value_or(""));

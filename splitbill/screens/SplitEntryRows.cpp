@@ -10,7 +10,6 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
-using namespace SplitBillLook;
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr double kDefaultCellWidth = 320;
 
 void memberPictureAndName(ui::TableViewCell& cell, std::shared_ptr<AsyncImageView>& picture,
                           std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& line) {
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     cell.setSeparatorInset({});
     auto content = cell.contentView();
     picture = std::make_shared<AsyncImageView>(ui::Rect{15, 5.39 * r, 50 * r, 50 * r});
@@ -31,11 +30,11 @@ void memberPictureAndName(ui::TableViewCell& cell, std::shared_ptr<AsyncImageVie
     const double x = picture->frame().maxX() + 20;
     const double y = picture->frame().minY() + 10;
     name = std::make_shared<ui::Label>(ui::Rect{x, y, kDefaultCellWidth / 2, 25});
-    name->setFont(medium(18));
+    name->setFont(SplitBillLook::medium(18));
     name->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(name);
     line = std::make_shared<ui::Label>(ui::Rect{x, y + 25, kDefaultCellWidth / 2, 25});
-    line->setFont(book(14));
+    line->setFont(SplitBillLook::book(14));
     line->setTextColor(ui::Color::rgb(109, 109, 114));
     line->setNumberOfLines(0);
     line->setAdjustsFontSizeToFitWidth(true);
@@ -52,12 +51,12 @@ TableCellAddExpences::TableCellAddExpences(const std::string& identifier, double
     contentView()->addSubview(txtFiledPrice);
     if (!leftText.empty()) {
         txtFiledPrice->setKeyboardType(ui::KeyboardType::NumberPad);
-        txtFiledPrice->setFont(book(30));
+        txtFiledPrice->setFont(SplitBillLook::book(30));
         auto holder = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 32, height});
         auto prefix = std::make_shared<ui::Label>(ui::Rect{0, 0, 30, height});
         prefix->setText(leftText);
         prefix->setTextAlignment(ui::TextAlignment::Right);
-        prefix->setFont(medium(17));
+        prefix->setFont(SplitBillLook::medium(17));
         holder->addSubview(prefix);
         txtFiledPrice->setLeftView(holder);
         txtFiledPrice->setLeftViewMode(ui::TextFieldViewMode::Always);
@@ -65,7 +64,7 @@ TableCellAddExpences::TableCellAddExpences(const std::string& identifier, double
     if (!rightText.empty()) {
         // Measured on the equal-split words whatever the mode is.
         const double measured =
-            ui::TextMeasure::boundingSize(localized("Spilt") + " " + localized("EQUALLY_SMALL_TEXT"), book(15),
+            ui::TextMeasure::boundingSize(localized("Spilt") + " " + localized("EQUALLY_SMALL_TEXT"), SplitBillLook::book(15),
                                   {width / 2 - 45, height})
                 .width;
         auto outer = std::make_shared<ui::ImageView>(ui::Rect{width - (measured + 30), 0, measured + 40, height});
@@ -83,7 +82,7 @@ TableCellAddExpences::TableCellAddExpences(const std::string& identifier, double
     } else {
         txtFiledPrice->setFrame({14, 0, width - 20, height});
         txtFiledPrice->setKeyboardType(ui::KeyboardType::Default);
-        txtFiledPrice->setFont(book(17));
+        txtFiledPrice->setFont(SplitBillLook::book(17));
         txtFiledPrice->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
         txtFiledPrice->setPlaceholder(localized("ADD_DESCRIPTION_TEXT"));
         auto line = std::make_shared<ui::View>(ui::Rect{0, height - 0.5, width, 0.5});
@@ -105,7 +104,7 @@ ExpensesManuallyTableViewCell::ExpensesManuallyTableViewCell(const std::string& 
                                                              const std::string& unit)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier) {
     memberPictureAndName(*this, imgUser, titleLbl, amountLabel);
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     amountView = std::make_shared<ui::View>(ui::Rect{0, 0, 60 * r, 0.4 * height});
     amountView->layer().cornerRadius = 5;
     const double boxWidth = amountView->frame().width();
@@ -116,7 +115,7 @@ ExpensesManuallyTableViewCell::ExpensesManuallyTableViewCell(const std::string& 
     KrLabel->setTextColor(ui::Color::rgb(0, 114, 114));
     KrLabel->setBackgroundColor(ui::Color::whiteColor());
     amountTxtField = std::make_shared<ui::TextField>(ui::Rect{0, 0, boxWidth - 20, boxHeight});
-    amountTxtField->setFont(book(14));
+    amountTxtField->setFont(SplitBillLook::book(14));
     amountTxtField->setBackgroundColor(ui::Color::rgb(225, 237, 238));
     amountTxtField->setTextColor(ui::Color::rgb(0, 114, 114));
     amountTxtField->setTextAlignment(static_cast<int>(ui::TextAlignment::Right));
@@ -141,7 +140,7 @@ ExpensesPercentageTableViewCell::ExpensesPercentageTableViewCell(const std::stri
 
 GroupStausPayMentListTableViewCell::GroupStausPayMentListTableViewCell(double width, double height)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, "tableCellIndifier") {
-    const double r = ratio();
+    const double r = SplitBillLook::ratio();
     auto content = contentView();
     setSeparatorInset({});
     setLayoutMargins({});
@@ -151,7 +150,7 @@ GroupStausPayMentListTableViewCell::GroupStausPayMentListTableViewCell(double wi
     userImage->setBackgroundColor(ui::Color::rgb(219, 219, 219));
     content->addSubview(userImage);
     lblUserName = std::make_shared<ui::Label>(ui::Rect{50 * r + 25, 0, std::max(0.0, width - 70 - (50 * r + 25)), height});
-    lblUserName->setFont(medium(20));
+    lblUserName->setFont(SplitBillLook::medium(20));
     lblUserName->setTextColor(ui::Color::rgb(88, 89, 91));
     lblUserName->setTextAlignment(ui::TextAlignment::Left);
     lblUserName->setNumberOfLines(0);

@@ -30,9 +30,9 @@
 #include "tests/support/AppOverDoubleFixture.h"
 #include "tests/support/TestTexts.h"
 
+namespace kesto {
 namespace {
 
-using namespace kesto;
 namespace ui = platform::ui;
 
 using kesto::testing::text;
@@ -891,3 +891,4 @@ TEST_F(PurchasesTabTest, MerchantPushDuringAPaymentIsPutBackAsALocalNotification
 }
 
 }  // namespace
+}  // namespace kesto
