@@ -10,7 +10,7 @@
 #include "foundation/Utils/Dates.h"
 #include "platform/Decimal.h"
 #include "platform/Json.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 
@@ -21,7 +21,7 @@ namespace {
 // The loading overlay off at once (`showActivityIndicator:message:` with NO).
 void hideIndicator() {
     if (auto host = SessionHost::shared())
-        host->showActivityIndicator(false, platform::Resources::main().text("Loading..."));
+        host->showActivityIndicator(false, platform::localized("Loading..."));
 }
 
 // A code through the null rule, read as an integer; nil gives 0. A value that

@@ -370,6 +370,4 @@ std::string describeMerchantPayment(const MerchantWorld& merchant, const Merchan
            ", " + outcome;
 }
 
-std::string appText(const char* key) { return platform::Resources::main().text(key); }
-
 }  // namespace kesto::sim

@@ -149,8 +149,8 @@ bool DeviceRun::registration() {
         return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
-    if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
-    if (!typePinWhenAsked(appText("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
     if (!waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); }))
         return false;
     // The two address fields carry their own labels.
@@ -168,7 +168,7 @@ bool DeviceRun::registration() {
             return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])");
         }))
         return false;
-    if (!answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("PROFILE_CREATION_MESSAGE_HEADING"), bridge::localized("OK_BUTTON_TEXT"))) return false;
 
     return restartAndLogOn(kChosenPasscode, "her new passcode");
 }
@@ -202,7 +202,7 @@ bool DeviceRun::refusedFromWalkthrough(const std::string& button, const std::str
     if (!tapShown("^button \"" + button + "\"$", button)) return false;
     if (!waitFor(screen, [&] { return editingOn(lastScreen_, screen); })) return false;
     if (!typeOnKeyboard(digits, told)) return false;
-    return messageAboveKeyboard(appText(messageKey));
+    return messageAboveKeyboard(bridge::localized(messageKey));
 }
 
 bool DeviceRun::identityNumberRefused() {
@@ -220,7 +220,7 @@ bool DeviceRun::payoutAccountRefused() {
     if (!registerUpToPayoutAccount()) return false;
     // Her account number with its check digit mistyped.
     if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit")) return false;
-    return messageAboveKeyboard(appText("ACCOUNT_NOT_VALID"));
+    return messageAboveKeyboard(bridge::localized("ACCOUNT_NOT_VALID"));
 }
 
 bool DeviceRun::smsFrozen() {
@@ -237,7 +237,7 @@ bool DeviceRun::smsFrozen() {
         const bool last = attempt == limit;
         // The freeze starts with the bank's last answer: from here on the
         // phone's clock moves only as the journey moves it.
-        if (!answerAlertSaying(appText(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005"), appText("OK_BUTTON_TEXT"))) return false;
+        if (!answerAlertSaying(bridge::localized(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     }
     // Frozen: a cover over the whole screen takes every finger, and the code
     // field has no keyboard.
@@ -273,7 +273,7 @@ bool DeviceRun::smsFrozen() {
 bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
     if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
-    if (!answerAlertSaying(appText("CANCEL_SET_UP_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("CANCEL_SET_UP_HEADING"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     if (!waitFor("the walkthrough again", [this] { return restsOnTop(lastScreen_, "DemoViewController"); })) return false;
     bool deleted = false;
     bool profileGone = false;
