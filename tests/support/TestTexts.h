@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/Types.h"
-#include "platform/Localized.h"
+#include "platform/Resources.h"
 
 namespace kesto::testing {
 
@@ -12,6 +12,6 @@ namespace kesto::testing {
 inline Text t(const char* text) { return std::string(text); }
 
 // The app's own text for `key` (the key itself when it has none).
-inline std::string text(const std::string& key) { return platform::localized(key); }
+inline std::string text(const std::string& key) { return platform::Resources::main().text(key); }
 
 }  // namespace kesto::testing
