@@ -22,7 +22,7 @@ const platform::RegularExpression& urlExpression() {
     return expression;
 }
 
-std::string yesNo(bool value) { return value ? "TRUE" : "FALSE"; }
+std::string trueOrFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 std::string orNull(const std::optional<std::string>& text) { return text ? *text : "(null)"; }
 std::string orNull(const std::optional<int64_t>& number) { return number ? std::to_string(*number) : "(null)"; }
@@ -276,11 +276,11 @@ void WTConfig::printConfig() const {
     const Values v = values();
     WTLog::line("DCSID: " + v.dcsId);
     WTLog::line("DC URL: " + v.dcUrlPath);
-    WTLog::line("Logging Enabled: " + yesNo(v.loggingEnabled));
-    WTLog::line("Tracking Enabled: " + yesNo(v.trackingEnabled));
-    WTLog::line("Verbose: " + yesNo(v.dcsVerboseEnabled));
-    WTLog::line("Paused On StartUp: " + yesNo(v.pausedOnStartUp));
-    WTLog::line("Uncaught Exception Handler: " + yesNo(v.useUncaughtExceptionHandler));
+    WTLog::line("Logging Enabled: " + trueOrFalse(v.loggingEnabled));
+    WTLog::line("Tracking Enabled: " + trueOrFalse(v.trackingEnabled));
+    WTLog::line("Verbose: " + trueOrFalse(v.dcsVerboseEnabled));
+    WTLog::line("Paused On StartUp: " + trueOrFalse(v.pausedOnStartUp));
+    WTLog::line("Uncaught Exception Handler: " + trueOrFalse(v.useUncaughtExceptionHandler));
     WTLog::line("Session Timeout: " + std::to_string(v.sessionTimeout));
     WTLog::line("Session Maximum: " + std::to_string(v.sessionMaximum));
     WTLog::line("Timezone: " + std::to_string(v.datasourcetimezone));

@@ -12,6 +12,9 @@ namespace kesto {
 using Text = std::optional<std::string>;
 using Bytes = std::vector<uint8_t>;
 
+// A possibly-missing text as shown: "" where it is missing.
+inline std::string valueOrEmpty(const Text& text) { return text.value_or(""); }
+
 // The UTF-8 bytes of a text.
 inline Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

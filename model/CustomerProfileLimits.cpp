@@ -4,15 +4,13 @@
 // and compared as exact decimals.
 #include "model/CustomerProfile.h"
 #include "model/CustomerProfileHost.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 
 using platform::Decimal;
 
 namespace {
-
-std::string limitText(const char* key) { return platform::Resources::main().text(key); }
 
 // "count < limit", the limit being a text read as an integer: a limit that
 // was never delivered ("" or nil) is 0, so nothing is within it.
@@ -89,19 +87,19 @@ bool CustomerProfile::checkRequestPaymentLimits() {
         message = "REQUEST_WEEKLY_LIMIT_REACHED";
     }
     if (!message) return true;
-    showAlert(limitText("ERROR_TEXT"), limitText(message), limitText("OK_BUTTON_TEXT"), std::nullopt,
+    showAlert(platform::localized("ERROR_TEXT"), platform::localized(message), platform::localized("OK_BUTTON_TEXT"), std::nullopt,
               std::nullopt, kRequestLimitAlertTag);
     return false;
 }
 
 void CustomerProfile::showOkAlert(const char* titleKey, const char* messageKey) {
-    showAlert(limitText(titleKey), limitText(messageKey), limitText("KEYPAD_OK_BUTTON_TEXT"), std::nullopt,
+    showAlert(platform::localized(titleKey), platform::localized(messageKey), platform::localized("KEYPAD_OK_BUTTON_TEXT"), std::nullopt,
               std::nullopt, kAmountLimitAlertTag);
 }
 
 void CustomerProfile::showBankIdAlert(const char* titleKey, const char* messageKey) {
-    showAlert(limitText(titleKey), limitText(messageKey), limitText("CANCEL_BUTTON_TEXT"),
-              limitText("BANKID_MOBILE_SCREEN_TITLE"), limitText("BANKID_SCREEN_TITLE"),
+    showAlert(platform::localized(titleKey), platform::localized(messageKey), platform::localized("CANCEL_BUTTON_TEXT"),
+              platform::localized("BANKID_MOBILE_SCREEN_TITLE"), platform::localized("BANKID_SCREEN_TITLE"),
               kAmountLimitAlertTag);
 }
 

@@ -10,15 +10,13 @@
 #include "model/CustomerProfileHost.h"
 #include "platform/Decimal.h"
 #include "platform/Format.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 
 using platform::Value;
 
 namespace {
-
-std::string localized(const char* key) { return platform::Resources::main().text(key); }
 
 std::string replyText(const Value& reply, const char* key) {
     return P2pTransactionHistory::replyText(reply, key);
@@ -33,9 +31,9 @@ void P2pUser::updateMessage(const Text& text) {
     if (!isEmpty(text)) {
         objP2pTransactionHistory->strMessage = text;
     } else if (isPayingKind(paymentType)) {
-        objP2pTransactionHistory->strMessage = localized("KESTO_TEXT");
+        objP2pTransactionHistory->strMessage = platform::localized("KESTO_TEXT");
     } else if (isRequestingKind(paymentType)) {
-        objP2pTransactionHistory->strMessage = localized("REQUEST_MONEY_DEFAULT_MESSAGE");
+        objP2pTransactionHistory->strMessage = platform::localized("REQUEST_MONEY_DEFAULT_MESSAGE");
     }
 }
 
@@ -48,7 +46,7 @@ bool P2pUser::checkUserStatus() {
     }
     if (profileStatus == "200") {
         if (auto app = AppDelegateServices::shared())
-            app->customAlert("", localized("FRAUD_MESSAGE"), localized("OK_BUTTON_TEXT"));
+            app->customAlert("", platform::localized("FRAUD_MESSAGE"), platform::localized("OK_BUTTON_TEXT"));
         return false;
     }
     if (profileStatus == "300") {
@@ -60,9 +58,9 @@ bool P2pUser::checkUserStatus() {
 
 void P2pUser::showErrorAlert(const char* messageKey) {
     // The person is the alert's delegate and answers none of its buttons.
-    auto alert = platform::ui::AlertView::make(localized("ERROR_TEXT"), localized(messageKey),
+    auto alert = platform::ui::AlertView::make(platform::localized("ERROR_TEXT"), platform::localized(messageKey),
                                                std::weak_ptr<platform::ui::AlertViewDelegate>(self()),
-                                               localized("OK_BUTTON_TEXT"));
+                                               platform::localized("OK_BUTTON_TEXT"));
     if (auto host = CustomerProfileHost::shared()) host->setSharedAlertView(alert);
     alert->show();
 }
@@ -128,13 +126,13 @@ void P2pUser::parserLatestTransactionforPeopleTab(const Value& entry) {
     switch (item.transationType) {
         case 1:
             strTempMessageToDisplay =
-                sent ? platform::format(localized("%@: You sent kr %@"), day, amount)
-                     : platform::format("%@: %@ kr %@", day, localized("SENT_YOU"), amount);
+                sent ? platform::format(platform::localized("%@: You sent kr %@"), day, amount)
+                     : platform::format("%@: %@ kr %@", day, platform::localized("SENT_YOU"), amount);
             break;
         case 2:
             strTempMessageToDisplay =
-                sent ? platform::format(localized("%@: You request kr %@"), day, amount)
-                     : platform::format("%@: %@ kr %@", day, localized("IS_REQUESTING"), amount);
+                sent ? platform::format(platform::localized("%@: You request kr %@"), day, amount)
+                     : platform::format("%@: %@ kr %@", day, platform::localized("IS_REQUESTING"), amount);
             break;
         default:
             strTempMessageToDisplay = platform::format("%@: %@", day, message);

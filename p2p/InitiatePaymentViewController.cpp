@@ -52,7 +52,7 @@ constexpr double kBelowMessageBox = 10;
 constexpr double kAboveCardLine = 8;
 constexpr double kBelowCardLine = 10;
 
-std::string trimmed(const std::string& text, const char* what) {
+std::string stripped(const std::string& text, const char* what) {
     const auto first = text.find_first_not_of(what);
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(what) - first + 1);
@@ -431,7 +431,7 @@ bool InitiatePaymentViewController::shouldChangeTextInRange(ui::TextView& box, u
     return true;  // several characters at once: Next refuses the result
 }
 
-void InitiatePaymentViewController::textViewDidEndEditing(ui::TextView& box) { box.setText(trimmed(box.text(), " ")); }
+void InitiatePaymentViewController::textViewDidEndEditing(ui::TextView& box) { box.setText(stripped(box.text(), " ")); }
 
 // ---------------------------------------------------------------- fee
 
@@ -661,7 +661,7 @@ void InitiatePaymentViewController::webServiceError(int32_t code, int32_t tag, c
 void InitiatePaymentViewController::navigatePreviewViewController() {
     isNextButtonClick_ = false;
     trackWebTrendEventsWithEventDescription("Send_start screen", "Send_start_next", 11);
-    objSeletedUser_->updateMessage(trimmed(textviewMessage_->text(), " \n\r\t"));
+    objSeletedUser_->updateMessage(stripped(textviewMessage_->text(), " \n\r\t"));
     transaction().strdateTime = getCurrentDate();
     auto preview = ui::Storyboard::storyboardWithName(kMainStoryboard)
                        ->instantiate<PreviewViewController>(kPreviewViewController);
@@ -692,7 +692,7 @@ void InitiatePaymentViewController::initiatePaymentProcessForP2bMerchant() {
             screen->showServerErrorMessage();
             return;
         }
-        const std::string message = trimmed(screen->textviewMessage_->text(), " \n\r\t");
+        const std::string message = stripped(screen->textviewMessage_->text(), " \n\r\t");
         screen->transactionProcess_->transaction->transactionText = message.empty() ? bridge::localized("KESTO_TEXT") : message;
         auto confirm = ui::Storyboard::storyboardWithName(kMainStoryboard)
                            ->instantiateViewControllerWithIdentifier(kP2bProcessPaymentViewController);

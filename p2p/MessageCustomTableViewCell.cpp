@@ -19,7 +19,7 @@ const ui::Color kDarkGrey = ui::Color::rgb(88, 89, 91);
 constexpr double kBubbleWidth = 263;
 constexpr double kBubbleTop = 2;
 
-std::shared_ptr<ui::Label> label(const ui::Font& font, ui::TextAlignment alignment) {
+std::shared_ptr<ui::Label> blackLabel(const ui::Font& font, ui::TextAlignment alignment) {
     return Utils::createLable(ui::Rect{}, "", font, alignment, ui::Color::black());
 }
 
@@ -27,15 +27,15 @@ std::shared_ptr<ui::Label> label(const ui::Font& font, ui::TextAlignment alignme
 
 MessageCustomTableViewCell::MessageCustomTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
-    lblSendMoney_ = label(look::book(12), ui::TextAlignment::Left);
+    lblSendMoney_ = blackLabel(look::book(12), ui::TextAlignment::Left);
     imgBackground_ = std::make_shared<ui::ImageView>(ui::Rect{});
     imgBackground_->setUserInteractionEnabled(true);
-    lblMessage_ = label(look::light(14), ui::TextAlignment::Left);
+    lblMessage_ = blackLabel(look::light(14), ui::TextAlignment::Left);
     lblMessage_->setNumberOfLines(0);
     lblMessage_->setAdjustsFontSizeToFitWidth(true);
-    lblLocation_ = label(look::light(11), ui::TextAlignment::Left);
+    lblLocation_ = blackLabel(look::light(11), ui::TextAlignment::Left);
     imgLocation_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {18, 18}});
-    lblTime_ = label(look::book(12), ui::TextAlignment::Right);
+    lblTime_ = blackLabel(look::book(12), ui::TextAlignment::Right);
     btnMessageDetail_ = std::make_shared<MessageDetailButton>(ui::Rect{{0, 0}, {kBubbleWidth, 34}});
     btnMessageDetail_->setExclusiveTouch(true);
     imgArrow_ = std::make_shared<ui::ImageView>(ui::Rect{});

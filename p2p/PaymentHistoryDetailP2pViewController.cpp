@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Types.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/Dates.h"
 #include "model/Look.h"
@@ -39,8 +40,6 @@ ui::ImagePtr& capturedPicture() {
     return picture;
 }
 
-std::string text(const Text& value) { return value.value_or(""); }
-
 }  // namespace
 
 ui::ImagePtr PaymentHistoryDetailP2pViewController::capturedScreenshot() { return capturedPicture(); }
@@ -61,14 +60,14 @@ std::pair<std::string, std::string> PaymentHistoryDetailP2pViewController::amoun
 }
 
 std::string PaymentHistoryDetailP2pViewController::feeText(const Text& fee) {
-    if (text(fee).empty()) return "";
+    if (valueOrEmpty(fee).empty()) return "";
     std::string amount = Utils::convertStringToTwoDigit(fee);
     std::replace(amount.begin(), amount.end(), '.', ',');
     return platform::format("(%@ kr %@)", bridge::localized("INITIAL_TRANSACTION_FEE_TEXT"), amount);
 }
 
 ui::ImagePtr PaymentHistoryDetailP2pViewController::getCardType(const Text& brand) {
-    const std::string upper = platform::TextCompare::lowercased(text(brand));
+    const std::string upper = platform::TextCompare::lowercased(valueOrEmpty(brand));
     if (upper == "mastercard") return ui::Image::named("logo_mastercard_small");
     if (upper == "visa") return ui::Image::named("logo_visa_small");
     return nullptr;
@@ -77,7 +76,7 @@ ui::ImagePtr PaymentHistoryDetailP2pViewController::getCardType(const Text& bran
 void PaymentHistoryDetailP2pViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     const auto& item = objSeleteduser_->objP2pTransactionHistory;
-    const bool sent = item && text(item->strCategory) == "Sent";
+    const bool sent = item && valueOrEmpty(item->strCategory) == "Sent";
     showTitleoftheNavigationBarTitle(bridge::localized(sent ? "PAYMENT_TO_TEXT" : "PAYMENT_FROM_TEXT"), false, false);
     customBackButton(bridge::localized("BACK_BUTTON_TITLE"));
     btnShare_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
@@ -130,10 +129,10 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     // 3. date, 4. id
     const std::string day = Utils::relativeDateStringForDate(item.strTransactiondetailtime, "dd.MM.yyyy-HH:mm", "dd.MM.yyyy");
     lblDate_ = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20},
-                                  platform::format("%@-%@", day, text(item.strdateTime)), helvetica, ui::TextAlignment::Left, kDetailGrey);
+                                  platform::format("%@-%@", day, valueOrEmpty(item.strdateTime)), helvetica, ui::TextAlignment::Left, kDetailGrey);
     lblDate_->setAdjustsFontSizeToFitWidth(true);
     add(lblDate_);
-    const std::string id = platform::format("ID: %@", text(item.strTransactionId));
+    const std::string id = platform::format("ID: %@", valueOrEmpty(item.strTransactionId));
     const double idWidth = cardWidth / 2 - 52;
     const double idHeight = Utils::getSizeOftheString(id, helvetica, ui::Size{idWidth, 10000}).height;
     lblId_ = Utils::createLable(ui::Rect{cardWidth / 2 + 42, 10, idWidth, std::min(idHeight, 30.0)}, id, helvetica,
@@ -144,8 +143,8 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
 
     // 5. name block
     double y = 52;
-    const std::string name = text(person.strUserName);
-    const std::string number = platform::format("+47 %@", text(person.strMobileNumber));
+    const std::string name = valueOrEmpty(person.strUserName);
+    const std::string number = platform::format("+47 %@", valueOrEmpty(person.strMobileNumber));
     if (name == "Unknown Contact" || name.empty()) {
         auto line = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, number, nameFont, ui::TextAlignment::Center,
                                        name.empty() ? kDetailGrey : ui::Color::black());
@@ -166,7 +165,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
 
     // 6. amount
     const double areaWidth = cardWidth - 20;
-    const auto [kroner, decimals] = amountParts(text(item.strTransactionAmount));
+    const auto [kroner, decimals] = amountParts(valueOrEmpty(item.strTransactionAmount));
     const ui::Font big = look::light(52);
     const double kronerWidth = std::min(ui::TextMeasure::singleLine(kroner, big).width, areaWidth - 60);
     const double kronerX = 10 + (areaWidth - kronerWidth) / 2;
@@ -182,14 +181,14 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     // 7. fee
     lblFee_ = Utils::createLable(ui::Rect{10, y, areaWidth, 18}, feeText(item.strTransactionFee), helvetica,
                                  ui::TextAlignment::Center, kDetailGrey);
-    lblFee_->setHidden(text(item.strTransactionFee).empty());
+    lblFee_->setHidden(valueOrEmpty(item.strTransactionFee).empty());
     add(lblFee_);
     y += 18 + 20;
 
     // 8. message
-    const double messageHeight = Utils::getSizeOftheString(text(item.strMessage), light, ui::Size{areaWidth, 10000}).height + 10;
+    const double messageHeight = Utils::getSizeOftheString(valueOrEmpty(item.strMessage), light, ui::Size{areaWidth, 10000}).height + 10;
     auto message = std::make_shared<ui::TextView>(ui::Rect{10, y, areaWidth, messageHeight});
-    message->setText(text(item.strMessage));
+    message->setText(valueOrEmpty(item.strMessage));
     message->setEditable(false);
     message->setSelectable(false);
     message->setUserInteractionEnabled(false);
@@ -225,10 +224,10 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     // 11. line, 12. means row
     separator(y);
     y += 1;
-    const bool sent = text(item.strCategory) == "Sent";
+    const bool sent = valueOrEmpty(item.strCategory) == "Sent";
     lblMeansLabel_ = row("icncard", bridge::localized(sent ? "PAYMENT_CARD_TEXT" : "AMOUNT_CREDITED_TO_TEXT"));
     if (sent) {
-        const std::string cardNumber = text(item.strCardNumber);
+        const std::string cardNumber = valueOrEmpty(item.strCardNumber);
         const double numberWidth = ui::TextMeasure::singleLine(cardNumber, look::book(16)).width;
         lblMeans_ = Utils::createLable(ui::Rect{cardWidth - 10 - numberWidth, y, numberWidth, 50}, cardNumber,
                                        look::book(16), ui::TextAlignment::Right, kCardTeal);
@@ -239,7 +238,7 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
         imgBrand_->setFrame(ui::Rect{cardWidth - 10 - numberWidth - 5 - size.width, y + (50 - size.height) / 2, size.width, size.height});
         add(imgBrand_);
     } else {
-        lblMeans_ = Utils::createLable(ui::Rect{156, y, cardWidth - 166, 50}, accountNumberText(text(item.strAccountNumber)), book,
+        lblMeans_ = Utils::createLable(ui::Rect{156, y, cardWidth - 166, 50}, accountNumberText(valueOrEmpty(item.strAccountNumber)), book,
                                        ui::TextAlignment::Right, kDetailGrey);
         add(lblMeans_);
     }

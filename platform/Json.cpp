@@ -86,7 +86,7 @@ private:
     std::vector<Open> stack_;
 };
 
-bool writeText(std::string& out, std::string_view text) {
+bool writeJsonString(std::string& out, std::string_view text) {
     if (!Unicode::isValidUtf8(text)) return false;
     static const char hex[] = "0123456789abcdef";
     out += '"';
@@ -114,7 +114,7 @@ bool writeText(std::string& out, std::string_view text) {
     return true;
 }
 
-bool writeValue(std::string& out, const Value& value, size_t depth) {
+bool writeJsonValue(std::string& out, const Value& value, size_t depth) {
     if (depth > Json::maxDepth) return false;
     switch (value.kind()) {
     case Value::Kind::Null: out += "null"; return true;
@@ -128,7 +128,7 @@ bool writeValue(std::string& out, const Value& value, size_t depth) {
         if (value.asDecimal()->isNaN()) return false;
         out += value.asDecimal()->toString();
         return true;
-    case Value::Kind::Text: return writeText(out, *value.asText());
+    case Value::Kind::Text: return writeJsonString(out, *value.asText());
     case Value::Kind::Bytes:
     case Value::Kind::Date: return false;
     case Value::Kind::Array: {
@@ -137,7 +137,7 @@ bool writeValue(std::string& out, const Value& value, size_t depth) {
         for (const Value& element : value.elements()) {
             if (!first) out += ',';
             first = false;
-            if (!writeValue(out, element, depth + 1)) return false;
+            if (!writeJsonValue(out, element, depth + 1)) return false;
         }
         out += ']';
         return true;
@@ -148,9 +148,9 @@ bool writeValue(std::string& out, const Value& value, size_t depth) {
         for (const auto& [key, element] : value.entries()) {
             if (!first) out += ',';
             first = false;
-            if (!writeText(out, key)) return false;
+            if (!writeJsonString(out, key)) return false;
             out += ':';
-            if (!writeValue(out, element, depth + 1)) return false;
+            if (!writeJsonValue(out, element, depth + 1)) return false;
         }
         out += '}';
         return true;
@@ -196,7 +196,7 @@ Json::ReadResult Json::read(const std::vector<uint8_t>& bytes, ReadOptions optio
 std::optional<std::string> Json::write(const Value& value) {
     if (!value.isArray() && !value.isObject()) return std::nullopt;
     std::string out;
-    if (!writeValue(out, value, 0)) return std::nullopt;
+    if (!writeJsonValue(out, value, 0)) return std::nullopt;
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ErrorHandler.h"
 #include "backend/road/ResponseInfo.h"
+#include "foundation/Types.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationBMO.h"
@@ -52,8 +53,6 @@ constexpr const char* kDefaultImage = "kesto_myprofile_default_image";
 // The profile photo's picture type in the picture cache.
 constexpr int kProfilePhotoImageType = 8;
 constexpr double kFooterSmallestScale = 0.75;
-
-std::string textOf(const Text& text) { return text.value_or(""); }
 
 }  // namespace
 
@@ -145,11 +144,11 @@ void MyProfileViewController::designHeader() {
     view()->addSubview(imgUser_);
 
     lblUserName_ = createLable({10, 104, width - 20, 24},
-                               textOf(profile->firstName()) + " " + textOf(profile->lastName()),
+                               valueOrEmpty(profile->firstName()) + " " + valueOrEmpty(profile->lastName()),
                                look::medium(18), ui::TextAlignment::Center,
                                ui::Color::black());
     view()->addSubview(lblUserName_);
-    const std::string mobile = textOf(profile->mobileNumber());
+    const std::string mobile = valueOrEmpty(profile->mobileNumber());
     lblMobileNumber_ = createLable({10, 128, width - 20, 18}, mobile.empty() ? "" : "+47 " + mobile,
                                    look::light(13), ui::TextAlignment::Center,
                                    ui::Color::black());
@@ -221,11 +220,11 @@ std::string MyProfileViewController::photoMarker() const {
 
 std::vector<MyProfileViewController::Section> MyProfileViewController::tableModel(const CustomerProfile& profile) {
     std::vector<Section> sections;
-    sections.push_back({localized("PRIVATE_INFORMATION_LABEL"), {{localized("E-MAIL_LABEL"), textOf(profile.emailAddress())}}});
+    sections.push_back({localized("PRIVATE_INFORMATION_LABEL"), {{localized("E-MAIL_LABEL"), valueOrEmpty(profile.emailAddress())}}});
     sections.push_back({localized("PAYMENT_INFORMATION_LABEL"),
-                        {{localized("Account_Number_Title"), textOf(profile.accountNumberDisplay())},
+                        {{localized("Account_Number_Title"), valueOrEmpty(profile.accountNumberDisplay())},
                          {localized("PAYMENT_SOURCE_SCREEN_TITLE"),
-                          textOf(profile.strCardType()) + " " + textOf(profile.strCardNumber())},
+                          valueOrEmpty(profile.strCardType()) + " " + valueOrEmpty(profile.strCardNumber())},
                          {localized("BALANCE_VIEW_CONTROLLER_TITLE"), std::string()}}});
     sections.push_back(
         {localized("INVOICE_LABEL"),
@@ -318,7 +317,7 @@ void MyProfileViewController::profileListClickWithIndex(ui::IndexPath indexPath)
         auto account = std::dynamic_pointer_cast<MyProfileAccountViewController>(
             Utils::getViewControllerObjectFromStoryBoard(kMyProfileAccountViewController));
         if (account) {
-            account->setStrAccountNumber(textOf(CustomerProfile::accountNumberWithDots(textOf(profile->accountNumber()))));
+            account->setStrAccountNumber(valueOrEmpty(CustomerProfile::accountNumberWithDots(valueOrEmpty(profile->accountNumber()))));
             account->setObjLoginUserDetail(profile);
         }
         next = account;

@@ -34,12 +34,20 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
 #            fuzzes these targets, and scripts/test builds the same tree and
 #            replays the corpora on it, so a change that breaks clang's build
 #            fails CI. Line tables only (-g1).
+#   alone    the release tree's flags with every file compiled on its own (no
+#            batches) and no precompiled headers: only configured, for
+#            scripts/compile-alone, which checks that each file compiles with
+#            just what it includes (scripts/test)
 select_tree() {  # <kind>
   local sanitized_flags="-O0 -g1"
   TREE_CC="" TREE_CXX="" TREE_TARGETS=()
   case "$1" in
     run) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE) TREE_TARGETS=(kesto-device) ;;
     release) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON) ;;
+    alone)
+      TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON -DKESTO_LIBRARY_BATCH=1
+        -DKESTO_DEVICE_BATCH=1 -DKESTO_TEST_BATCH=1 -DKESTO_PCH=OFF)
+      ;;
     asan)
       TREE_ARGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=$sanitized_flags" -DKESTO_SANITIZE=ON
         -DKESTO_BENCH=OFF -DKESTO_WERROR=ON)
@@ -67,14 +75,56 @@ tree_config() {  # <kind>
   [ -z "$TREE_CC" ] || printf 'env CC=%s\nenv CXX=%s\n' "$TREE_CC" "$TREE_CXX"
 }
 
-# Configures the tree of `kind` in `dir` and builds its targets.
-build_tree() {  # <kind> <dir> <jobs>
+# How many compiles a build runs at once: CMAKE_BUILD_PARALLEL_LEVEL when it
+# is set (CMake's own setting, e.g. CMAKE_BUILD_PARALLEL_LEVEL=2 scripts/run),
+# otherwise one a core, but no more than the memory free now holds at
+# KESTO_JOB_MB each: the largest compile of any tree (a library batch of 32
+# screens) peaks at about 0.9 GB (docs/PERFORMANCE.md), so a laptop's free
+# memory, not its cores, sets the number there. Always at least one.
+KESTO_JOB_MB=${KESTO_JOB_MB:-1024}
+build_jobs() {
+  if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^[1-9][0-9]*$ ]] ||
+      { echo "CMAKE_BUILD_PARALLEL_LEVEL is $CMAKE_BUILD_PARALLEL_LEVEL, not a number of jobs" >&2; return 1; }
+    echo "$CMAKE_BUILD_PARALLEL_LEVEL"
+    return
+  fi
+  local cores free_mb jobs
+  cores=$(nproc)
+  free_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || true)
+  jobs=$cores
+  if [ -n "$free_mb" ] && ((free_mb / KESTO_JOB_MB < jobs)); then
+    jobs=$((free_mb / KESTO_JOB_MB))
+  fi
+  echo $((jobs < 1 ? 1 : jobs))
+}
+
+# Says once how many jobs the builds run and why.
+tell_jobs() {  # <jobs>
+  if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    echo "== $1 build jobs (CMAKE_BUILD_PARALLEL_LEVEL)"
+  else
+    echo "== $1 build jobs ($(nproc) cores, $(awk '/^MemAvailable:/ {printf "%.1f", $2 / 1048576}' /proc/meminfo) GB free" \
+      "at $KESTO_JOB_MB MB a job; CMAKE_BUILD_PARALLEL_LEVEL=N sets it)"
+  fi
+}
+
+# Configures the tree of `kind` in `dir`.
+configure_tree() {  # <kind> <dir>
   select_tree "$1"
   env ${TREE_CC:+CC=$TREE_CC} ${TREE_CXX:+CXX=$TREE_CXX} cmake -S . -B "$2" -G Ninja "${TREE_ARGS[@]}" >/dev/null
+}
+
+# Configures the tree of `kind` in `dir` and builds its targets with `jobs`
+# compiles at once (build_jobs when not given).
+build_tree() {  # <kind> <dir> [jobs]
+  local jobs
+  jobs=${3:-$(build_jobs)}
+  configure_tree "$1" "$2"
   if ((${#TREE_TARGETS[@]})); then
-    cmake --build "$2" --parallel "$3" --target "${TREE_TARGETS[@]}"
+    cmake --build "$2" --parallel "$jobs" --target "${TREE_TARGETS[@]}"
   else
-    cmake --build "$2" --parallel "$3"
+    cmake --build "$2" --parallel "$jobs"
   fi
 }
 

@@ -4,13 +4,10 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
 
-#include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
 namespace kesto::bridge {
-
-std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
 
 std::string userDefaultText(const std::string& key) {
     return platform::UserDefaults::standard()->stringForKey(key).value_or("");

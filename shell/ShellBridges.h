@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/Localized.h"
+
 namespace kesto::bridge {
 
-// The localised text of a key (the key itself when the table lacks it).
-std::string localized(const std::string& key);
+// The localised text of a key (the key itself when the table lacks it): the
+// platform's one translation, named here with the shell's other calls.
+using platform::localized;
 
 // User defaults: a text value ("" when absent or not a text), flags.
 std::string userDefaultText(const std::string& key);

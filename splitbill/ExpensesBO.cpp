@@ -19,15 +19,15 @@ namespace {
 const Decimal kHundredth = Decimal::fromParts(1, -2);
 
 // A value of a row or record as text ("%@"), then as a decimal.
-std::string textOf(const Value* value) { return read::text(value); }
-Decimal decimalOf(const Value* value) { return read::decimal(textOf(value)); }
+std::string recordText(const Value* value) { return read::text(value); }
+Decimal decimalOf(const Value* value) { return read::decimal(recordText(value)); }
 
 // A row's member id as a number, so that 12 and "12" match.
 Decimal rowId(const Value& row) { return decimalOf(row.find("splitBillParticipantId")); }
 
-bool isTrue(const Value& row) { return textOf(row.find("isActive")) == "true"; }
+bool isTrue(const Value& row) { return recordText(row.find("isActive")) == "true"; }
 bool isActiveRow(const Value& row) {
-    const std::string active = textOf(row.find("isActive"));
+    const std::string active = recordText(row.find("isActive"));
     return active == "true" || active == "Y";
 }
 
@@ -212,7 +212,7 @@ void ExpensesBO::distributeExpenseWithIndividualAmount(const std::string& /*shar
     if (active.empty()) return;
     Value& first = arrExpensesDistribution[active.front()];
     first.set(onAmountEdit ? "amount" : "equalValue", withoutCommas(shareAndRest));
-    strBurdenPartcipantIdentifier = textOf(first.find("splitBillParticipantId"));
+    strBurdenPartcipantIdentifier = recordText(first.find("splitBillParticipantId"));
     for (size_t index : active) arrExpensesDistribution[index].set("isActive", "true");
 }
 
@@ -274,7 +274,7 @@ GroupBurdenList ExpensesBO::adjustGroupBUrdenListForEditExpenseWith(const GroupB
     if (serverExpenseBurdenList.count() > 0) {
         for (const auto& entry : list)
             for (const auto& old : serverExpenseBurdenList.elements())
-                if (textOf(old.find("splitBillParticipantId")) == entry->participantID)
+                if (recordText(old.find("splitBillParticipantId")) == entry->participantID)
                     entry->amount = entry->amount - decimalOf(old.find("amount"));
     }
     return sortGroupBurden(list);
@@ -336,12 +336,12 @@ Value ExpensesBO::calculateBurdenList() {
             return localArrBurdenOnGroup;
         }
         for (const auto& old : serverExpenseBurdenList.elements()) {
-            const std::string id = textOf(old.find("splitBillParticipantId"));
+            const std::string id = recordText(old.find("splitBillParticipantId"));
             const Decimal oldAmount = decimalOf(old.find("amount"));
             Decimal amount = Decimal() - oldAmount;
             for (size_t i = 0; i < localClientExpenseBurdenList.count(); ++i) {
                 const Value* fresh = localClientExpenseBurdenList.elementAt(i);
-                if (textOf(fresh->find("participantID")) != id) continue;
+                if (recordText(fresh->find("participantID")) != id) continue;
                 amount = decimalOf(fresh->find("amount")) - oldAmount;
                 localClientExpenseBurdenList.removeAt(i);
                 break;
@@ -356,7 +356,7 @@ Value ExpensesBO::calculateBurdenList() {
         return localArrBurdenOnGroup;
     }
     for (const auto& old : serverExpenseBurdenList.elements())
-        result.push(Value::object({{"participantID", textOf(old.find("splitBillParticipantId"))},
+        result.push(Value::object({{"participantID", recordText(old.find("splitBillParticipantId"))},
                                    {"groupID", groupId},
                                    {"amount", Decimal() - decimalOf(old.find("amount"))}}));
     return result;
@@ -379,7 +379,7 @@ void ExpensesBO::createLocalBurdenToDeleteExpensewithAmount(const std::string& /
     for (const auto& old : serverExpenseBurdenList.elements())
         localArrBurdenOnGroup.push(Value::object({{"amount", Decimal() - decimalOf(old.find("amount"))},
                                                   {"groupID", groupId},
-                                                  {"participantID", textOf(old.find("splitBillParticipantId"))}}));
+                                                  {"participantID", recordText(old.find("splitBillParticipantId"))}}));
 }
 
 // ---------------------------------------------------------------- calls
@@ -415,7 +415,7 @@ void ExpensesBO::AddExpensensewithCompletionBlock(WebserviceCallback block) {
     setBlockWebserviceCallback(std::move(block));
     cleanTotal();
     for (auto& r : arrExpensesDistribution)
-        r.set("amount", withoutNoBreakSpaces(withoutSpaces(textOf(r.find("amount")))));
+        r.set("amount", withoutNoBreakSpaces(withoutSpaces(recordText(r.find("amount")))));
     // The body is built from copies: a failed save keeps the customer's split.
     Value rows = rowsToSend();
     updateLocalBurdenArrayForServiceWithAddExpenseFlow(true);
@@ -487,7 +487,7 @@ void ExpensesBO::getExpenseDistribution(const Value& reply) {
         for (const auto& element : rows->elements()) {
             if (!element.isObject()) continue;
             Value record = element;
-            if (textOf(record.find("isActive")) == "Y") record.set("isActive", "true");
+            if (recordText(record.find("isActive")) == "Y") record.set("isActive", "true");
             for (auto& local : arrExpensesDistribution)
                 if (rowId(local) == rowId(record)) local = record;
         }

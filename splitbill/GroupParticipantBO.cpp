@@ -17,7 +17,7 @@ namespace read = SplitBillReading;
 
 namespace {
 
-std::string trimmed(const std::string& text) { return platform::TextCompare::trimWhitespaceAndNewlines(text); }
+std::string trimmedWhitespace(const std::string& text) { return platform::TextCompare::trimWhitespaceAndNewlines(text); }
 
 std::string decrypted(const std::string& cipher) {
     if (cipher.empty()) return "";
@@ -32,8 +32,8 @@ void GroupParticipantBO::getGroupParticipantList(const Value& record) {
     strMobileNumber = decrypted(read::text(record, "mobileNumber"));
     strGroupUserDisplayName = std::string();
 
-    const std::string first = trimmed(read::text(record, "userFirstNaam"));
-    const std::string last = trimmed(read::text(record, "userLastNaam"));
+    const std::string first = trimmedWhitespace(read::text(record, "userFirstNaam"));
+    const std::string last = trimmedWhitespace(read::text(record, "userLastNaam"));
     strGroupUserName = first + " " + last;
     strGroupUserFastName = first;
     strGroupUserLastName = last;

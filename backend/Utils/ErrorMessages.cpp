@@ -7,7 +7,7 @@
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "foundation/Utils/SessionValues.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto::Utils {
 
@@ -23,8 +23,6 @@ constexpr std::array<int32_t, 114> codesWithOwnKey = {
     9119, 9121, 9122, 9123, 9124, 9125, 9126, 9127, 9128,  9129,  9135,  9136,  9137, 9142, 9143, 9144, 9146,
     9147, 9156, 9157, 9158, 9159, 9160, 9161, 9162, 10002, 10003, 10005, 10006,
 };
-
-std::string localized(const std::string& key) { return platform::Resources::main().text(key); }
 
 bool isServerStatus(int32_t code) {
     return (code >= 300 && code <= 304) || (code >= 400 && code <= 415) || (code >= 500 && code <= 505);
@@ -68,9 +66,9 @@ void showBankIdAlertFor1026() {
     setBankidAuthReqFor1026(true);
     if (auto app = AppDelegateServices::shared()) {
         AppAlert alert;
-        alert.message = localized("ERROR_CODE_1026");
-        alert.cancelButton = localized("CANCEL_BUTTON_TEXT");
-        alert.otherButtons = {localized("BANKID_MOBILE_SCREEN_TITLE"), localized("BANKID_SCREEN_TITLE")};
+        alert.message = platform::localized("ERROR_CODE_1026");
+        alert.cancelButton = platform::localized("CANCEL_BUTTON_TEXT");
+        alert.otherButtons = {platform::localized("BANKID_MOBILE_SCREEN_TITLE"), platform::localized("BANKID_SCREEN_TITLE")};
         alert.tag = ReplyCode::bankIdRequired;
         app->showAlert(alert);
     }
@@ -83,7 +81,7 @@ std::optional<std::string> getErrorMessage(int32_t code) {
         if (action == SessionEndingCodes::Action::bankIdAuthentication) return std::nullopt;
         return std::string();
     }
-    return localized(*errorMessageKey(code));
+    return platform::localized(*errorMessageKey(code));
 }
 
 void showErrorMessage(int32_t code) {
@@ -96,9 +94,9 @@ void showErrorMessage(int32_t code) {
     auto app = AppDelegateServices::shared();
     if (!text || text->empty() || !app) return;
     // The text is looked up once more, which leaves a text that is not a key as it is.
-    app->customAlert(localized("ERROR_TEXT"), localized(*text), localized("OK_BUTTON_TEXT"));
+    app->customAlert(platform::localized("ERROR_TEXT"), platform::localized(*text), platform::localized("OK_BUTTON_TEXT"));
 }
 
-std::string getHTTPErrorCodeString(int32_t /*status*/) { return localized("SERVER_PROCESSING_ERROR"); }
+std::string getHTTPErrorCodeString(int32_t /*status*/) { return platform::localized("SERVER_PROCESSING_ERROR"); }
 
 }  // namespace kesto::Utils

@@ -5,7 +5,7 @@
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"
 #include "platform/Json.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 
@@ -119,7 +119,7 @@ void P2BSearchBusinessUnitBL::webserviceResponceParse(const std::optional<Value>
     intEndIndex = intStartIndex + kPageSize;
     if (blockWebserviceCallback())
         blockWebserviceCallback()(
-            BusinessSearchSection{platform::Resources::main().text("COMPANY_ORGANI"), arrAllP2brasactionList}, 0, tag);
+            BusinessSearchSection{platform::localized("COMPANY_ORGANI"), arrAllP2brasactionList}, 0, tag);
 }
 
 void P2BSearchBusinessUnitBL::errorInSearchWebservice() {
@@ -130,7 +130,7 @@ void P2BSearchBusinessUnitBL::errorInSearchWebservice() {
 void P2BSearchBusinessUnitBL::setNoRecordForMercantSearch() {
     arrAllP2brasactionList.clear();
     if (blockWebserviceCallback())
-        blockWebserviceCallback()(BusinessSearchSection{platform::Resources::main().text("COMPANY_ORGANI"), {}}, 0,
+        blockWebserviceCallback()(BusinessSearchSection{platform::localized("COMPANY_ORGANI"), {}}, 0,
                                   ServiceTag::searchSaleUnitWithLocation);
 }
 

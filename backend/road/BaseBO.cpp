@@ -10,7 +10,7 @@
 #include "foundation/Utils/Dates.h"
 #include "platform/Decimal.h"
 #include "platform/Json.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 

@@ -6,6 +6,7 @@
 #include "foundation/ServiceValueConverter.h"
 #include "platform/FileSystem.h"
 #include "platform/MainLoop.h"
+#include "platform/Localized.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
 #include "platform/ThreadCheck.h"
@@ -114,7 +115,7 @@ void ConnectionUtility::failWithoutSending(Completion completion) {
         runner->deliver(
             CallOutcome::fromTransport(std::nullopt, std::nullopt,
                                        UrlError{kIncompleteRequestErrorCode,
-                                                platform::Resources::main().text("SERVER_PROCESSING_ERROR")},
+                                                platform::localized("SERVER_PROCESSING_ERROR")},
                                        ServerTrustPolicy::lastPinCheckPassed()));
     });
 }

@@ -5,14 +5,12 @@
 
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/SessionEndingCodes.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 #include "platform/Value.h"
 
 namespace kesto {
 
 namespace {
-
-std::string handlerText(const std::string& key) { return platform::Resources::main().text(key); }
 
 // Makes sure a completion runs once, whatever calls it how often.
 ErrorHandler::Completion once(ErrorHandler::Completion completion) {
@@ -84,13 +82,13 @@ void ErrorHandler::handleError(const std::shared_ptr<ResponseInfo>& info, bool o
 }
 
 std::string ErrorHandler::getErrorMessage(const std::shared_ptr<ResponseInfo>& info) const {
-    if (info && info->isClientError()) return handlerText(*info->clientErrorCode());
+    if (info && info->isClientError()) return platform::localized(*info->clientErrorCode());
     if (info && info->responseCode() && !info->responseCode()->empty()) {
         const auto& message = info->responseMessage();
         if (message && !message->empty()) return *message;
-        return handlerText("ERROR_CODE_" + *info->responseCode());
+        return platform::localized("ERROR_CODE_" + *info->responseCode());
     }
-    return handlerText("SERVER_PROCESSING_ERROR");
+    return platform::localized("SERVER_PROCESSING_ERROR");
 }
 
 void ErrorHandler::showDefaultError(Completion completion) {

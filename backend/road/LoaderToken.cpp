@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "backend/session/SessionHost.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto {
 
@@ -21,7 +21,7 @@ Holders& holders() {
 
 void showOverlay(bool show) {
     if (auto host = SessionHost::shared())
-        host->showActivityIndicator(show, platform::Resources::main().text("Loading..."));
+        host->showActivityIndicator(show, platform::localized("Loading..."));
 }
 
 }  // namespace

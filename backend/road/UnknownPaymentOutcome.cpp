@@ -1,6 +1,6 @@
 #include "backend/road/UnknownPaymentOutcome.h"
 
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 
 namespace kesto::UnknownPaymentOutcome {
 
@@ -10,6 +10,6 @@ bool isUnknown(const std::shared_ptr<ResponseInfo>& info) {
 
 bool isUnknown(const BaseBO& payment) { return payment.isLastOutcomeUnknown(); }
 
-std::string message() { return platform::Resources::main().text(kMessageKey); }
+std::string message() { return platform::localized(kMessageKey); }
 
 }  // namespace kesto::UnknownPaymentOutcome

@@ -22,6 +22,7 @@
 #include "platform/Crypto.h"
 #include "platform/Format.h"
 #include "platform/MainLoop.h"
+#include "platform/Localized.h"
 #include "platform/Resources.h"
 #include "platform/Value.h"
 
@@ -32,8 +33,6 @@ using platform::Value;
 namespace {
 
 static_assert(SessionChain::kMaximumLength == 8192, "kMaximumDigits is the digit count of 2^8192");
-
-std::string sessionText(std::string_view key) { return platform::Resources::main().text(key); }
 
 std::string deviceId() { return deviceIdentifier::deviceVendorIdentifier(); }
 
@@ -90,9 +89,9 @@ bool SessionChain::isMerchantAppWaiting() {
 
 void SessionChain::offlineFailure() const {
     if (isMerchantAppWaiting()) {
-        SessionHost::shared()->checkErrorForInapp(ReplyCode::noNetwork, sessionText("NETWORK_NOT_AVAILABLE"));
+        SessionHost::shared()->checkErrorForInapp(ReplyCode::noNetwork, platform::localized("NETWORK_NOT_AVAILABLE"));
     } else if (auto app = AppDelegateServices::shared()) {
-        app->customAlert(sessionText("ERROR_TEXT"), sessionText("NETWORK_NOT_AVAILABLE"), sessionText("OK_BUTTON_TEXT"));
+        app->customAlert(platform::localized("ERROR_TEXT"), platform::localized("NETWORK_NOT_AVAILABLE"), platform::localized("OK_BUTTON_TEXT"));
     }
 }
 
@@ -100,12 +99,12 @@ void SessionChain::transportFailure(const CallOutcome& outcome) const {
     if (outcome.isReportedByRoad()) return;
     const int status = outcome.httpStatus();
     if (isMerchantAppWaiting()) {
-        SessionHost::shared()->checkErrorForInapp(status, sessionText("SERVER_PROCESSING_ERROR"));
+        SessionHost::shared()->checkErrorForInapp(status, platform::localized("SERVER_PROCESSING_ERROR"));
     } else if (auto app = AppDelegateServices::shared()) {
         // The error's own description, else the text for the HTTP status.
         const auto& error = outcome.error();
         const std::string message = error ? error->description : Utils::getHTTPErrorCodeString(status);
-        app->customAlert(sessionText("ERROR_TEXT"), message, sessionText("OK_BUTTON_TEXT"));
+        app->customAlert(platform::localized("ERROR_TEXT"), message, platform::localized("OK_BUTTON_TEXT"));
     }
 }
 
@@ -123,13 +122,13 @@ void SessionChain::serviceCodeFailure(int32_t code) const {
 
 void SessionChain::serverErrorAlert() {
     if (auto app = AppDelegateServices::shared())
-        app->customAlert(sessionText("ERROR_TEXT"), sessionText("SERVER_PROCESSING_ERROR"), sessionText("OK_BUTTON_TEXT"));
+        app->customAlert(platform::localized("ERROR_TEXT"), platform::localized("SERVER_PROCESSING_ERROR"), platform::localized("OK_BUTTON_TEXT"));
 }
 
 void SessionChain::localFailure() const {
     transportFailure(CallOutcome::fromTransport(
         std::nullopt, std::nullopt,
-        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, sessionText("SERVER_PROCESSING_ERROR")},
+        platform::UrlError{CallOutcome::kIncompleteRequestErrorCode, platform::localized("SERVER_PROCESSING_ERROR")},
         ServerTrustPolicy::lastPinCheckPassed()));
 }
 
@@ -138,7 +137,7 @@ void SessionChain::notSent(bool sent) const {
 }
 
 void SessionChain::hideLoader() {
-    if (auto host = SessionHost::shared()) host->showActivityIndicator(false, sessionText("Loading..."));
+    if (auto host = SessionHost::shared()) host->showActivityIndicator(false, platform::localized("Loading..."));
 }
 
 // ---- step 1 ----------------------------------------------------------------
@@ -315,10 +314,10 @@ void SessionChain::tokenAnswered(bool configure, bool indicator, Completion bloc
         host->setAppDownloadURL(parser.appDownloadURL().value_or(""));
         if (auto app = AppDelegateServices::shared()) {
             AppAlert alert;
-            alert.title = sessionText("ERROR_TEXT");
-            alert.message = sessionText("APPLICATION_NEED_TO_UPDATE");
-            alert.cancelButton = sessionText("CANCEL_BUTTON_TEXT");
-            alert.otherButtons = {sessionText("UPDATE_NOW_TEXT")};
+            alert.title = platform::localized("ERROR_TEXT");
+            alert.message = platform::localized("APPLICATION_NEED_TO_UPDATE");
+            alert.cancelButton = platform::localized("CANCEL_BUTTON_TEXT");
+            alert.otherButtons = {platform::localized("UPDATE_NOW_TEXT")};
             alert.tag = kForcedUpdateAlertTag;
             app->showAlert(alert);
         }
@@ -373,7 +372,7 @@ void SessionChain::configAnswered(const CallOutcome& answer) {
         if (answer.isReportedByRoad()) {
             return;
         } else if (isMerchantAppWaiting()) {
-            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), sessionText("SERVER_PROCESSING_ERROR"));
+            SessionHost::shared()->checkErrorForInapp(answer.httpStatus(), platform::localized("SERVER_PROCESSING_ERROR"));
         } else {
             serverErrorAlert();  // in this step the message is always the server error
         }

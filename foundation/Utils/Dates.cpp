@@ -6,7 +6,7 @@
 #include "platform/DateFormatter.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Format.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
 #include <cstddef>
@@ -81,10 +81,10 @@ std::string relativeDateStringForDate(const Text& dateText, const std::string& i
 
     const auto d = calendar->difference(*given, *reference, {.years = true, .months = true, .weeks = true, .days = true});
     if (d.years <= 0 && d.months <= 0 && d.weeks <= 0 && d.days <= 0) {
-        return platform::Resources::main().text("TODAY_TEXT");
+        return platform::localized("TODAY_TEXT");
     }
     if (d.days > 1 || d.weeks > 0 || d.months > 0 || d.years > 0) return output.format(*given).value_or("");
-    return platform::Resources::main().text("YESTERDAY_TEXT");
+    return platform::localized("YESTERDAY_TEXT");
 }
 
 std::string getDateFromString(double date) {
@@ -95,12 +95,12 @@ std::string getDateFromString(double date) {
     const platform::DateFormatter weekdayFormatter("EEE", currentLocaleIdentifier(), zone);
     std::string weekday = weekdayFormatter.format(date).value_or("");
     std::erase(weekday, '.');
-    weekday = platform::Resources::main().text(platform::TextCompare::lowercased(weekday));
+    weekday = platform::localized(platform::TextCompare::lowercased(weekday));
 
     const auto& calendar = localCalendar();
     const platform::CalendarComponents parts = calendar ? calendar->components(date) : platform::CalendarComponents{};
     const std::string month =
-        parts.month >= 1 && parts.month <= 12 ? platform::Resources::main().text(kMonthKeys[parts.month - 1]) : "";
+        parts.month >= 1 && parts.month <= 12 ? platform::localized(kMonthKeys[parts.month - 1]) : "";
     const long day = parts.day;
 
     const auto languages = platform::DeviceInfo::current().preferredLanguages();

@@ -4,7 +4,7 @@
 
 #include "backend/merchant/MerchantReplyFields.h"
 #include "backend/road/P2PDataHandlerFactory.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
 namespace kesto {
@@ -13,8 +13,6 @@ using platform::Value;
 namespace F = MerchantReplyFields;
 
 namespace {
-
-std::string paymentText(const char* key) { return platform::Resources::main().text(key); }
 
 // A record's text as a request value: "" is a value the reply never set, so it is sent as missing.
 Text orNil(const std::string& text) { return text.empty() ? Text() : Text(text); }
@@ -109,7 +107,7 @@ void P2BTransactionBMO::createDateWiseSortedArrayofDictionariesFromDataArray(con
 std::string P2BTransactionBMO::createPurchaseMessageFromTransctionAmount(const std::string& amount,
                                                                          const std::string& /*timeStamp*/,
                                                                          int status) {
-    auto withAmount = [&](const char* key) { return paymentText(key) + " kr " + amount; };
+    auto withAmount = [&](const char* key) { return platform::localized(key) + " kr " + amount; };
     switch (status) {
         case 2:
         case 13:
@@ -121,12 +119,12 @@ std::string P2BTransactionBMO::createPurchaseMessageFromTransctionAmount(const s
         case 7:
             return withAmount("PAYMENT_CANCELLED_TEXT");
         case 5:
-            return paymentText("PAYMENT_PENDING_TEXT");
+            return platform::localized("PAYMENT_PENDING_TEXT");
         case 14:
         case 16:
-            return paymentText("PAYMENT_CANCELLED_TEXT");
+            return platform::localized("PAYMENT_CANCELLED_TEXT");
         default:
-            return paymentText("PAYMENT_FAILED_TEXT");
+            return platform::localized("PAYMENT_FAILED_TEXT");
     }
 }
 
@@ -136,11 +134,11 @@ std::string P2BTransactionBMO::checkForBusinessUserStatus() const {
             return "100";
         case 200:
         case 300:
-            return paymentText("FRAUD_MESSAGE");
+            return platform::localized("FRAUD_MESSAGE");
         case 400:
-            return paymentText("INACTIVE_PROFILE_TEXT");
+            return platform::localized("INACTIVE_PROFILE_TEXT");
         default:
-            return paymentText("PROFILE_INPROGRESS_TEXT");
+            return platform::localized("PROFILE_INPROGRESS_TEXT");
     }
 }
 

@@ -8,7 +8,7 @@
 #include "foundation/Utils/Dates.h"
 #include "model/Look.h"
 #include "platform/Decimal.h"
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
 namespace kesto {
@@ -93,7 +93,7 @@ std::string P2BTransactionInfo::monthLabel(double date) {
     const std::string month = relativeDateStringForDate(date, "MMMM");
     const std::string year = relativeDateStringForDate(date, "yyyy");
     if (month.empty() || year.empty()) return "";
-    return platform::Resources::main().text(month) + " " + year;
+    return platform::localized(month) + " " + year;
 }
 
 std::string P2BTransactionInfo::maskedCardNumber(const std::string& clearNumber) {

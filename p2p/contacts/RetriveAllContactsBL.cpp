@@ -6,10 +6,10 @@
 
 #include "foundation/ServiceValueConverter.h"
 #include "platform/MainLoop.h"
-#include "platform/Resources.h"
 #include "platform/TextCompare.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ShellBridges.h"
 
 namespace kesto {
 
@@ -25,8 +25,6 @@ constexpr std::string_view kAlphabetWithVariants =
     "O+Ø+ò+ó+œ+ō+õ+ö+ô,P,Q,R,S+ś+š,T,U+û+ù+ū+ú+ü,V,W,X,Y+ÿ,Z+ž+ź+ż,#";
 constexpr TextCompare::Options kLetterFolding{true, false};
 constexpr TextCompare::Options kSearchFolding{true, true};
-
-std::string text(const char* key) { return platform::Resources::main().text(key); }
 
 std::string digitsOf(const std::string& text) {
     std::string digits;
@@ -97,10 +95,10 @@ std::string RetriveAllContactsBL::sectionKey(const std::string& displayName) {
     return TextCompare::lowercased(displayName);
 }
 
-std::string RetriveAllContactsBL::contactsKey() { return text("CONTACTS_TEXT"); }
-std::string RetriveAllContactsBL::showMoreKey() { return contactsKey() + "+" + text("SHOW_MORE_TEXT"); }
-std::string RetriveAllContactsBL::showLessKey() { return contactsKey() + "+" + text("SHOW_LESS_TEXT"); }
-std::string RetriveAllContactsBL::businessKey() { return text("COMPANY_ORGANI"); }
+std::string RetriveAllContactsBL::contactsKey() { return bridge::localized("CONTACTS_TEXT"); }
+std::string RetriveAllContactsBL::showMoreKey() { return contactsKey() + "+" + bridge::localized("SHOW_MORE_TEXT"); }
+std::string RetriveAllContactsBL::showLessKey() { return contactsKey() + "+" + bridge::localized("SHOW_LESS_TEXT"); }
+std::string RetriveAllContactsBL::businessKey() { return bridge::localized("COMPANY_ORGANI"); }
 
 bool RetriveAllContactsBL::isContactsAndBusinessesLayout() const { return intType == 1 && environment_.isP2bRequired(); }
 

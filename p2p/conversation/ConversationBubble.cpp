@@ -1,5 +1,6 @@
 #include "p2p/conversation/ConversationBubble.h"
 
+#include "foundation/Types.h"
 #include "foundation/Utils/Amounts.h"
 #include "model/Look.h"
 #include "model/P2pTransactionHistory.h"
@@ -13,8 +14,6 @@ namespace ui = platform::ui;
 using platform::Decimal;
 
 namespace {
-
-std::string text(const Text& value) { return value.value_or(""); }
 
 // "%@ - %@" of two localized texts.
 std::string joined(const char* first, const char* second) {
@@ -31,7 +30,7 @@ BubbleStatus grey(std::string line) { return {"pending", std::move(line), greyCo
 BubbleStatus teal(std::string line) { return {"delivered", std::move(line), tealColor()}; }
 
 Decimal decimalOr0(const Text& value) {
-    const auto number = Decimal::fromString(text(value));
+    const auto number = Decimal::fromString(valueOrEmpty(value));
     return number.isNaN() ? Decimal() : number;
 }
 
@@ -47,7 +46,7 @@ BubbleStatus requestStatus(const std::string& status, bool sent, const BubblePer
 }
 
 BubbleStatus sentPaymentStatus(const std::string& status, const BubblePerson& person) {
-    const bool noProfile = text(person.strProfileId) == "0";
+    const bool noProfile = valueOrEmpty(person.strProfileId) == "0";
     if (status == "2") return red("rejected", joined("REFUNDED_TEXT", "MONEY_HAS_REFUNDED"));
     if (status == "4")
         return red("rejected",
@@ -58,14 +57,14 @@ BubbleStatus sentPaymentStatus(const std::string& status, const BubblePerson& pe
 
 BubbleStatus receivedPaymentStatus(const P2pTransactionHistory& item, const BubblePerson& person,
                                    const BubbleCustomer& customer) {
-    const std::string status = text(item.strTransactionStatus);
-    const bool noProfile = text(person.strProfileId) == "0";
+    const std::string status = valueOrEmpty(item.strTransactionStatus);
+    const bool noProfile = valueOrEmpty(person.strProfileId) == "0";
     const BubbleStatus received = teal(bridge::localized(person.isQELAccount ? "MONEY_RECEIVED" : "MONEY_SENT_TEXT"));
     if (status == "2") return red("rejected", joined("REFUNDED_TEXT", "MONEY_HAS_REFUNDED"));
     if (status == "4") return noProfile ? BubbleStatus{} : red("rejected", joined("REJECTED_TEXT", "MONEY_WILL_REFUNDED"));
     if (status == "3" || customer.isBankIDAuthenticated) return received;
     const Decimal sum = customer.yearlyReceiveAmount.value_or(Decimal()) + decimalOr0(item.strTransactionAmount);
-    const Decimal limit = Decimal::fromString(text(customer.receiverbankIDAmountLimit));
+    const Decimal limit = Decimal::fromString(valueOrEmpty(customer.receiverbankIDAmountLimit));
     if (!limit.isNaN() && sum > limit) return grey(bridge::localized("MONEY_PENDING_LABEL_BANKID"));
     return received;
 }
@@ -76,21 +75,21 @@ ui::Color redColor() { return ui::Color::rgb(224, 0, 118); }
 ui::Color greyColor() { return ui::Color::rgb(200, 200, 200); }
 ui::Color tealColor() { return look::kBrand; }
 
-bool isSent(const P2pTransactionHistory& item) { return text(item.strCategory) == "Sent"; }
+bool isSent(const P2pTransactionHistory& item) { return valueOrEmpty(item.strCategory) == "Sent"; }
 
 bool isWaitingForCustomer(const P2pTransactionHistory& item) {
-    return text(item.strType) == "300" && text(item.strTransactionStatus) == "5" && !isSent(item);
+    return valueOrEmpty(item.strType) == "300" && valueOrEmpty(item.strTransactionStatus) == "5" && !isSent(item);
 }
 
 bool hasTransaction(const P2pTransactionHistory& item) {
-    const std::string type = text(item.strType);
-    return (type == "200" || type == "300") && !text(item.strTransactionId).empty();
+    const std::string type = valueOrEmpty(item.strType);
+    return (type == "200" || type == "300") && !valueOrEmpty(item.strTransactionId).empty();
 }
 
-bool opensReceipt(const P2pTransactionHistory& item) { return hasTransaction(item) && text(item.strType) == "200"; }
+bool opensReceipt(const P2pTransactionHistory& item) { return hasTransaction(item) && valueOrEmpty(item.strType) == "200"; }
 
 std::string firstName(const Text& userName) {
-    const std::string name = text(userName);
+    const std::string name = valueOrEmpty(userName);
     return name.substr(0, name.find(' '));
 }
 
@@ -99,7 +98,7 @@ std::string amountText(const Text& amount) {
 }
 
 std::string headLine(const P2pTransactionHistory& item, const BubblePerson& person) {
-    const std::string type = text(item.strType);
+    const std::string type = valueOrEmpty(item.strType);
     const std::string first = firstName(person.strUserName);
     if (isSent(item)) {
         if (type == "200" && hasTransaction(item))
@@ -109,7 +108,7 @@ std::string headLine(const P2pTransactionHistory& item, const BubblePerson& pers
         return platform::format("%@...", bridge::localized("YOU_TEXT"));
     }
     if (type == "200")
-        return platform::format("%@ %@ kr %@", first.empty() ? text(person.strUserName) : first,
+        return platform::format("%@ %@ kr %@", first.empty() ? valueOrEmpty(person.strUserName) : first,
                                 platform::TextCompare::lowercased(bridge::localized("SENT_TEXT")),
                                 amountText(item.strTransactionAmount));
     if (type == "300")
@@ -118,8 +117,8 @@ std::string headLine(const P2pTransactionHistory& item, const BubblePerson& pers
 }
 
 BubbleStatus status(const P2pTransactionHistory& item, const BubblePerson& person, const BubbleCustomer& customer) {
-    const std::string type = text(item.strType);
-    const std::string code = text(item.strTransactionStatus);
+    const std::string type = valueOrEmpty(item.strType);
+    const std::string code = valueOrEmpty(item.strTransactionStatus);
     if (type == "300") return requestStatus(code, isSent(item), person);
     if (type != "200") return {};
     return isSent(item) ? sentPaymentStatus(code, person) : receivedPaymentStatus(item, person, customer);
@@ -131,7 +130,7 @@ double bubbleHeight(double h) {
 }
 
 double rowHeight(const P2pTransactionHistory& item, double h) {
-    const std::string type = text(item.strType);
+    const std::string type = valueOrEmpty(item.strType);
     return (isWaitingForCustomer(item) ? 120 : 80) + (type == "200" || type == "300" ? 30 : 15) + (h >= 40 ? h : 10);
 }
 

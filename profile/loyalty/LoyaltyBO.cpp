@@ -2,7 +2,7 @@
 
 #include "foundation/ServiceValueConverter.h"
 
-#include "platform/Resources.h"
+#include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
 namespace kesto {
@@ -89,8 +89,8 @@ void LoyaltyBO::webserviceResponceParse(const std::optional<Value>&, int32_t tag
 
 // ---------------------------------------------------------------- the list
 
-std::string LoyaltyBL::enrolledTitle() { return platform::Resources::main().text("MY_LOYALTY_PROGRAMS"); }
-std::string LoyaltyBL::availableTitle() { return platform::Resources::main().text("AVAILABLE_LOYALTY_PROGRAMS"); }
+std::string LoyaltyBL::enrolledTitle() { return platform::localized("MY_LOYALTY_PROGRAMS"); }
+std::string LoyaltyBL::availableTitle() { return platform::localized("AVAILABLE_LOYALTY_PROGRAMS"); }
 
 void LoyaltyBL::checkmemoryForLoyalty() {
     if (!webAcessLoyalty_) webAcessLoyalty_ = std::make_shared<LoyaltyWebAcessBL>();

@@ -6,6 +6,7 @@
 // limits without that row. She opens Balance and limits from her profile's
 // row, which she reaches by tapping her photo in the tab bar's header.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -72,8 +73,8 @@ bool DeviceRun::balanceAndLimits() {
 
     if (!openProfileFromPhoto()) return false;
     if (!tapListRow("Balance and limits", "Balance and limits")) return false;
-    const std::string title = appText("BALANCE_VIEW_CONTROLLER_TITLE");
-    const std::string raise = appText("REQUEST_MAX_TRANSFER_LIMIT_TEXT");
+    const std::string title = bridge::localized("BALANCE_VIEW_CONTROLLER_TITLE");
+    const std::string raise = bridge::localized("REQUEST_MAX_TRANSFER_LIMIT_TEXT");
     auto balanceShown = [&] {
         return onscreen::labelReading(title) && !onscreen::loaderDrawn() && statusRows().size() == 2;
     };

@@ -8,6 +8,7 @@
 // either. She acts through what the screens draw; the journey reads the rows
 // as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -69,8 +70,8 @@ bool DeviceRun::cardList() {
 
     note("no screen of the app opens the card list with edit: the run's test opener pushes it over the tab bar");
     openCardListWithEdit();
-    const std::string title = appText("YOUR_PAYMENT_CARD");
-    const std::string addCard = appText("add card");
+    const std::string title = bridge::localized("YOUR_PAYMENT_CARD");
+    const std::string addCard = bridge::localized("add card");
     // The rows she sees: one per card and the add-card row.
     auto listShows = [&](std::size_t count) {
         return [&, count] {
@@ -85,7 +86,7 @@ bool DeviceRun::cardList() {
         return false;
     note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
 
-    if (!tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+    if (!tapShown("^bar button \"" + bridge::localized("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
     const std::string second = rowNumberAtTheBank(*backend_, otherId);
     auto deleteButton = [&] {
         auto row = onscreen::rowShowing(onscreen::frontList(), second);
@@ -96,23 +97,23 @@ bool DeviceRun::cardList() {
     note("she taps the delete button beside the card " + second);
     tap(deleteButton());
     const std::size_t callsBefore = backend_->records().size();
-    if (!answerAlertSaying(appText("DELETE_CARD_MESSAGE"), appText("OK Button"))) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_CARD_MESSAGE"), bridge::localized("OK Button"))) return false;
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
     backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
     note("her cards at the bank now: " + cards);
 
-    if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
+    if (!tapShown("^bar button \"" + bridge::localized("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
     const std::string first = rowNumberAtTheBank(*backend_, defaultId);
     if (!waitFor("her card at rest", [&] {
             auto row = onscreen::rowShowing(onscreen::frontList(), first);
-            return onscreen::labelReading(appText("Your payment cards")) && row && takesAFingerNow(row);
+            return onscreen::labelReading(bridge::localized("Your payment cards")) && row && takesAFingerNow(row);
         }))
         return false;
     if (!tapDrawnRow(first, "she taps her card " + first)) return false;
-    const std::string replace = appText("REPLACE_CARD_TEXT");
+    const std::string replace = bridge::localized("REPLACE_CARD_TEXT");
     if (!waitFor("the card's settings with the row \"" + replace + "\"", [&] {
-            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
+            return onscreen::labelReading(bridge::localized("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
                    onscreen::rowShowing(onscreen::frontList(), replace) && onscreen::rowShowing(onscreen::frontList(), first);
         }))
         return false;
@@ -134,7 +135,7 @@ bool DeviceRun::cardList() {
     // draw the card the bank now holds.
     const std::string replacement = rowNumberAtTheBank(*backend_, defaultId);
     if (!waitFor("her card's settings with the card the bank now holds", [&] {
-            return onscreen::labelReading(appText("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
+            return onscreen::labelReading(bridge::localized("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
                    onscreen::rowShowing(onscreen::frontList(), replacement) && !onscreen::rowShowing(onscreen::frontList(), first);
         }))
         return false;
@@ -175,7 +176,7 @@ bool DeviceRun::cardPicker() {
         for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
             if (card.isDefault) last4 = card.number.substr(card.number.size() - 4);
     });
-    const std::string choose = appText("SELECTPAYMENTCARD_TEXT");
+    const std::string choose = bridge::localized("SELECTPAYMENTCARD_TEXT");
     auto pickerShows = [&] {
         const auto rows = onscreen::rowsOf(onscreen::frontList());
         return onscreen::labelReading(choose) && rows.size() == 1 &&

@@ -7,6 +7,7 @@
 // and starts a payment she cancels. In the business search "piz" lists the pizzerias near her
 // with their distances, and pulling past the end loads the next page.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -122,7 +123,7 @@ bool DeviceRun::openContactPicker() {
     }
     // The first time, the phone asks whether the app may read her contacts; she allows it.
     if (!openPlusMenu()) return false;
-    const std::string send = appText("SEND_MONEY_TEXT");
+    const std::string send = bridge::localized("SEND_MONEY_TEXT");
     if (!tapDrawnRow(send, "she taps \"" + send + "\"")) return false;
     return waitFor("the contact picker with her contacts", [&] {
         return onTop(lastScreen_, "ContactListViewController") && screenAtRest(lastScreen_) &&
@@ -134,10 +135,10 @@ bool DeviceRun::contacts() {
     if (!openContactPicker()) return false;
     const auto rowsShown = [] { return onscreen::rowsTold(onscreen::frontList()); };
     note("the picker shows: " + rowsShown());
-    const std::string more = appText("SHOW_MORE_TEXT");
+    const std::string more = bridge::localized("SHOW_MORE_TEXT");
     if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
-            return onscreen::buttonSaying(appText("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") &&
+            return onscreen::buttonSaying(bridge::localized("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") &&
                    !onscreen::loaderDrawn();
         }))
         return false;
@@ -197,12 +198,12 @@ bool DeviceRun::amountPreviewAndSend(const std::string& person, const std::strin
                        R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*\n\s*field \(editing\)\n)"))
         return false;
     if (!typeOnKeyboard(amount, amount)) return false;
-    const std::string next = appText("NEXT_BUTTON_TEXT");
+    const std::string next = bridge::localized("NEXT_BUTTON_TEXT");
     // Next takes her finger once the amount is one the screen accepts.
     if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
     if (!waitFor("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
         return false;
-    const std::string send = appText("SEND_TEXT"), ask = appText("REQUEST_BUTTON_TEXT");
+    const std::string send = bridge::localized("SEND_TEXT"), ask = bridge::localized("REQUEST_BUTTON_TEXT");
     if (!tapShown("^button \"(" + literally(send) + "|" + literally(ask) + ")\"$", "the preview's " + send + " or " + ask))
         return false;
     return waitFor("the conversation with " + person, [&] {
@@ -280,8 +281,8 @@ bool DeviceRun::plusMenu() {
     if (!homeTabBarDrawn(lastScreen_)) return false;
     const auto menuShows = [this](const std::vector<std::string>& keys) {
         for (const auto& key : keys)
-            if (!rowShowing(appText(key.c_str()))) {
-                note("the menu has no row \"" + appText(key.c_str()) + "\"");
+            if (!rowShowing(bridge::localized(key.c_str()))) {
+                note("the menu has no row \"" + bridge::localized(key.c_str()) + "\"");
                 return false;
             }
         return true;
@@ -322,8 +323,8 @@ bool DeviceRun::plusMenu() {
         if (!openPlusMenu() ||
             !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT", "SPLIT_BILL_TITLE"}))
             return false;
-        if (!tapDrawnRow(appText(rowKey), "she taps \"" + appText(rowKey) + "\"")) return false;
-        if (!sendThroughPicker(appText(titleKey), person, amount)) return false;
+        if (!tapDrawnRow(bridge::localized(rowKey), "she taps \"" + bridge::localized(rowKey) + "\"")) return false;
+        if (!sendThroughPicker(bridge::localized(titleKey), person, amount)) return false;
         const std::string last = lastAtBank(number);
         note("the bank recorded " + last + " with " + person);
         return last.starts_with(recorded);
@@ -333,7 +334,7 @@ bool DeviceRun::plusMenu() {
     // conversation and asks another person for money from the same menu.
     if (!fromThePlusMenu("SEND_MONEY_TEXT", "SEND_TO_TEXT", "Ola Hansen", "100", "48123456", "a payment of 100 kr"))
         return false;
-    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
+    const std::string homeTitle = bridge::localized("HOME_SCREEN_TITLE");
     if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\"")) return false;
     if (!waitFor("the people tab again", [&] { return onTop(lastScreen_, kPeopleTab) && screenAtRest(lastScreen_); }))
         return false;
@@ -356,7 +357,7 @@ bool DeviceRun::plusMenu() {
     if (!waitFor("the conversation with Live Brekke, its menu closed", [&] {
             auto home = onscreen::buttonSaying(homeTitle);
             return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
-                   onscreen::labelReading("Live Brekke") && !rowShowing(appText("SEND_MONEY_TEXT")) && home &&
+                   onscreen::labelReading("Live Brekke") && !rowShowing(bridge::localized("SEND_MONEY_TEXT")) && home &&
                    takesAFingerNow(home) &&
                    takesAFingerNow(plus);
         }))
@@ -364,19 +365,19 @@ bool DeviceRun::plusMenu() {
     if (!openPlusMenu() ||
         !menuShows({"SEND_MONEY_TEXT", "REQUEST_MONEY_TEXT"}))
         return false;
-    if (!tapDrawnRow(appText("SEND_MONEY_TEXT"), "she taps \"" + appText("SEND_MONEY_TEXT") + "\"")) return false;
+    if (!tapDrawnRow(bridge::localized("SEND_MONEY_TEXT"), "she taps \"" + bridge::localized("SEND_MONEY_TEXT") + "\"")) return false;
     if (!waitFor("the amount screen for Live Brekke", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
                    onscreen::labelReading("Live Brekke");
         }))
         return false;
-    if (!tapBarSide(false, "she taps " + appText("CANCEL_BUTTON_TEXT"))) return false;
+    if (!tapBarSide(false, "she taps " + bridge::localized("CANCEL_BUTTON_TEXT"))) return false;
 
     // Home: the people tab lists Live first with the request she just made
     // today, and Ola's row the payment she made him today, as the rows draw them.
-    const std::string today = appText("TODAY_TEXT");
-    const std::string liveReads = platform::format(appText("%@: You request kr %@"), today, "40,00");
-    const std::string olaReads = platform::format(appText("%@: You sent kr %@"), today, "100,00");
+    const std::string today = bridge::localized("TODAY_TEXT");
+    const std::string liveReads = platform::format(bridge::localized("%@: You request kr %@"), today, "40,00");
+    const std::string olaReads = platform::format(bridge::localized("%@: You sent kr %@"), today, "100,00");
     const auto rowReads = [](const std::string& person, const std::string& line) {
         const auto row = onscreen::rowShowing(onscreen::frontList(), person);
         return row && onscreen::textOf(row).find(line) != std::string::npos;

@@ -223,7 +223,7 @@ bool DeviceRun::expenseSplit() {
     backend_->clearRecords();
     if (!tapBarSide(true, "the bank's check of the group burden fails once; she taps " + rightButtonTitle()))
         return false;
-    if (!answerAlertSaying(appText("SERVER_PROCESSING_ERROR"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("SERVER_PROCESSING_ERROR"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     platform::MainLoop::main().runUntilIdle();
     if (!alertTold(drawnNow()).empty()) {
         note("a second alert followed");
@@ -237,7 +237,7 @@ bool DeviceRun::expenseSplit() {
     savedMeanwhile(*backend_, "Lunsj", "100.00", kOla, kKari, "33.33");
     backend_->clearRecords();
     if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
-    if (!answerAlertSaying(appText("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("CONFIRMATION_MESSAGE_DISTRIBUTION_INVALID"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     if (!addedExpenses(*backend_).empty()) {
         note("the app sent the expense all the same");
         return false;
@@ -357,7 +357,7 @@ bool DeviceRun::groupCreate() {
     if (pictureButtons.empty()) return false;
     note("she taps the group picture");
     tap(pictureButtons.front());
-    if (!answerAlertSaying("", appText("CHOOSE_PHOTO"))) return false;
+    if (!answerAlertSaying("", bridge::localized("CHOOSE_PHOTO"))) return false;
     const auto placeholderShown = [] {
         auto rows = onscreen::rowsOf(onscreen::frontList());
         if (rows.empty()) return true;
@@ -443,7 +443,7 @@ bool DeviceRun::groupCreate() {
     down.refuse = true;
     backend_->setFault("/p2pMobileWebService/SplitBillGroup/editGroup", down);
     if (!tapBarSide(true, "the bank fails the first try; she taps " + rightButtonTitle())) return false;
-    if (!answerAlertSaying(appText("SERVER_PROCESSING_ERROR"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("SERVER_PROCESSING_ERROR"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     note("the settings stay as she left them: " + onscreen::rowsTold(onscreen::frontList()) + "; she taps " +
          rightButtonTitle() + " again");
     if (!onscreen::fieldHolding(name) || onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;

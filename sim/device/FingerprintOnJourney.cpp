@@ -6,6 +6,7 @@
 // She asks for it with the fingerprint switch of the settings, which checks
 // her finger before the verify-passcode screen.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 
 #include "profile/QEL_Setting_ViewController.h"
@@ -52,7 +53,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     if (!launchReturningUser()) return false;
     if (!logOnWithPasscode("1357", "her passcode")) return false;
 
-    const std::string asks = appText("ENTER_PIN_TITLE");
+    const std::string asks = bridge::localized("ENTER_PIN_TITLE");
     {
         FingerprintSensor sensor;
         (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});

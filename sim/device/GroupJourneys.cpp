@@ -218,7 +218,7 @@ bool DeviceRun::groups() {
         }))
         return false;
     if (!tapDrawnRow(deleteRow, "she taps " + deleteRow)) return false;
-    if (!answerAlertSaying(appText("DELETE_EXPENSE_CONFIRMATION_HEADING_TEXT"), appText("DELETE_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_EXPENSE_CONFIRMATION_HEADING_TEXT"), bridge::localized("DELETE_BUTTON_TEXT"))) return false;
     if (!waitFor("her expenses without it", [food] {
             auto list = onscreen::frontList();
             return !onscreen::loaderDrawn() && !onscreen::fieldHolding(food) && onscreen::rowShowing(list, "Bensin") &&
@@ -290,7 +290,7 @@ bool DeviceRun::groupEarlySettle() {
     if (!settle("the line open on " + request, [request] { return onscreen::buttonSaying(request) != nullptr; }))
         return false;
     if (!tapDrawnButton(request, "she taps " + request)) return false;
-    if (!answerAlertSaying(appText("ALERT_TITLE_TEXT"), appText("YES_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("ALERT_TITLE_TEXT"), bridge::localized("YES_TEXT"))) return false;
     const std::string requestMoney = localized("REQUEST_MONEY_TEXT");
     if (!waitFor("the request on the amount screen", [requestMoney] {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
@@ -315,7 +315,7 @@ bool DeviceRun::groupChatRemoved() {
         std::erase_if(members, [](const GroupMember& m) { return m.mobileNumber == "98765432"; });
     });
     if (!sendChatMessage("Er alle klare?")) return false;
-    if (!answerAlertSaying(appText("DELETE_FROM_THIS_GROUP"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_FROM_THIS_GROUP"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     return waitFor("the groups tab again", [] {
         return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() &&
                !onscreen::rowsOf(onscreen::frontList()).empty();
@@ -355,7 +355,7 @@ bool DeviceRun::groupSettle() {
     if (switches.empty()) return false;
     note("she is the last one not done; she turns on \"" + localized("I_M_DONE_ADDING_MY_EXPENSES_TEXT") + "\"");
     tap(switches.back());
-    if (!answerAlertSaying(appText("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION"), appText("YES_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("ARE_YOU_SURE_TO_PERFORM_THIS_ACTION"), bridge::localized("YES_TEXT"))) return false;
     if (!waitFor("her done mark at the bank", [this] {
             bool started = false;
             backend_->withWorld([&](World& world) { started = world.splitBill.group(150)->settlementStarted(); });

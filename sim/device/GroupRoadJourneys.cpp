@@ -206,7 +206,7 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
         }))
         return false;
     if (!tapDrawnButton(deleteGroup, "she taps " + deleteGroup)) return false;
-    if (!answerAlertSaying(appText("DELETE_GROUP_TEXT"), appText("DELETE_GROUP_ALERT_OK_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_GROUP_TEXT"), bridge::localized("DELETE_GROUP_ALERT_OK_TEXT"))) return false;
     if (!waitFor("the groups tab without \"" + name + "\"", [name] {
             auto list = frontList();
             return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() && list &&

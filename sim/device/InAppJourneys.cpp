@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -133,15 +134,15 @@ bool DeviceRun::inApp(InAppCase which) {
     launch.sourceApplication = std::string(kHotelApp);
     driver_->launch(launch);
     auto answered = [] { return !answers().empty(); };
-    const std::string noteTitle = appText("ALERT_WORD_TEXT");
-    const std::string ok = appText("OK_BUTTON_TEXT");
+    const std::string noteTitle = bridge::localized("ALERT_WORD_TEXT");
+    const std::string ok = bridge::localized("OK_BUTTON_TEXT");
     // The app's note in front (its title "Note"), told, and her finger on its OK.
     auto answerTheNote = [&](const std::string& what) {
         if (!waitFor(what, [&] { return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": "); })) return false;
         note("the app says " + alertTold(lastScreen_));
         return tapShown("^alert button \"" + literally(ok) + "\"$", ok);
     };
-    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
     auto pinScreenShown = [&] {
         return onTop(lastScreen_, "PasscodeNewViewController") && screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") &&
                screenAtRest(lastScreen_);
@@ -188,7 +189,7 @@ bool DeviceRun::inApp(InAppCase which) {
             printIfChanged();
         };
         const auto shown = application.scheduledLocalNotifications().back();
-        note("the phone shows the notification \"" + shown.alertBody + "\"; she presses " + appText("ACCEPT_TEXT"));
+        note("the phone shows the notification \"" + shown.alertBody + "\"; she presses " + bridge::localized("ACCEPT_TEXT"));
         pressAccept(shown);
         const bool kept = application.scheduledLocalNotifications().size() == before + 2;
         const bool stays = onTop(lastScreen_, "P2bProcessPaymentViewController") && answers().empty();
@@ -201,7 +202,7 @@ bool DeviceRun::inApp(InAppCase which) {
         for (const auto& answer : answers()) note("the hotel's app receives " + answer);
         const auto got = answers();
         if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidAtBank("A1") != 1) return false;
-        note("the bank recorded her payment to the hotel; she presses " + appText("ACCEPT_TEXT") +
+        note("the bank recorded her payment to the hotel; she presses " + bridge::localized("ACCEPT_TEXT") +
              " on the invoice's notification");
         const std::string invoiceBefore = [&] {
             std::string status;
@@ -249,10 +250,10 @@ bool DeviceRun::inApp(InAppCase which) {
                        screenShows(lastScreen_, R"(label "[^"\n]*: B2")");
             }))
             return false;
-        const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+        const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
         if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-        const std::string yes = appText("YES_TEXT");
-        if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, appText("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
+        const std::string yes = bridge::localized("YES_TEXT");
+        if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
             return false;
         if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
         if (!waitFor("the answer for B2", [&] { return answers().size() == 2; })) return false;
@@ -314,7 +315,7 @@ bool DeviceRun::inApp(InAppCase which) {
             }
             return waitFor(what, shown);
         };
-        const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+        const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
         // When the bank answered her log-on as one from a phone new to it,
         // the app asks where her notifications should go.
         if (!waitWhileTimePasses("the confirm-and-pay screen", [&] {
@@ -324,18 +325,18 @@ bool DeviceRun::inApp(InAppCase which) {
             return false;
         if (fromNewPhone(*backend_)) {
             // Accepting it lets the pay screen ask for BankID at once.
-            const std::string button = appText(asksForBankId ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT");
+            const std::string button = bridge::localized(asksForBankId ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT");
             note("the app asks " + alertTold(lastScreen_));
             if (!tapShown("^alert button \"" + literally(button) + "\"$", button)) return false;
         }
         if (asksForBankId) {
-            const std::string limit = appText("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+            const std::string limit = bridge::localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
             if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
             if (which == InAppCase::timeoutBankId) return timeLimitTakesTheQuestion();
             // The bank will refuse the payment's registration after BankID.
             if (which == InAppCase::bankIdRefused) fault(kInAppRegisterPath, "6003");
             note("the app asks " + alertTold(lastScreen_));
-            const std::string bankId = appText("BANKID_SCREEN_TITLE");
+            const std::string bankId = bridge::localized("BANKID_SCREEN_TITLE");
             if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
             if (!passBankIdPage()) return false;
             if (which == InAppCase::bankIdRefused) {
@@ -345,7 +346,7 @@ bool DeviceRun::inApp(InAppCase which) {
                     }))
                     return false;
                 note("the app says " + alertTold(lastScreen_));
-                if (onscreen::buttonSaying(appText("PAY_BUTTON_TEXT"))) {
+                if (onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT"))) {
                     note("the pay screen still offers Pay after the refusal");
                     return false;
                 }
@@ -362,19 +363,19 @@ bool DeviceRun::inApp(InAppCase which) {
                 return false;
         }
         if (which == InAppCase::cancel) {
-            const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+            const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
             if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-            const std::string question = appText("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
+            const std::string question = bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
             if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, question); })) return false;
             note("the app asks " + alertTold(lastScreen_));
-            const std::string yes = appText("YES_TEXT");
+            const std::string yes = bridge::localized("YES_TEXT");
             if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
         } else {
             if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
             if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
-                const std::string pay = appText("PAY_BUTTON_TEXT");
+                const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
                 if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-                const std::string paying = appText("IN_APP_PAYMENT_PROCESSING_TEXT");
+                const std::string paying = bridge::localized("IN_APP_PAYMENT_PROCESSING_TEXT");
                 if (!waitFor("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; }))
                     return false;
                 return which == InAppCase::pushDuringPay ? acceptWhileAtTheBank() : secondLinkWhileAtTheBank();
@@ -383,7 +384,7 @@ bool DeviceRun::inApp(InAppCase which) {
                 note("she reads the pay screen for 20 seconds");
                 movePhoneClock(20);
             }
-            const std::string pay = appText("PAY_BUTTON_TEXT");
+            const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
             if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
             if (which == InAppCase::timeoutAfterPay) {
                 // The bank's answer and the phone's wait for it count on the
@@ -395,15 +396,15 @@ bool DeviceRun::inApp(InAppCase which) {
                 movePhoneClock(50);
             }
             if (which == InAppCase::unknown) {
-                const std::string proceed = appText("TAP_TO_PROCEED_TEXT");
+                const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
                 if (!waitFor("the outcome", [&] { return onscreen::labelReading(proceed) != nullptr; })) return false;
                 // The outcome's headline and its words, as drawn between the
                 // business and "Tap to go on".
                 const std::string told = onscreen::textOf(onscreen::screen());
                 note("the screen says: " + told);
-                const std::string unknown = appText("PAYMENT_OUTCOME_UNKNOWN");
-                const bool saysPaidOrFailed = onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
-                                              told.find(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos;
+                const std::string unknown = bridge::localized("PAYMENT_OUTCOME_UNKNOWN");
+                const bool saysPaidOrFailed = onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+                                              told.find(bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos;
                 if (!onscreen::labelReading(unknown) || saysPaidOrFailed) return false;
                 note("\"" + proceed + "\": she taps the screen");
                 if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
@@ -479,11 +480,11 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
     // Played on its own, the journey starts with her PIN screen.
     if (mismatched && !launchReturningUser()) return false;
     const size_t answeredBefore = answers().size();
-    const std::string noteTitle = appText("ALERT_WORD_TEXT");
-    const std::string refusal = appText("SERVER_PROCESSING_ERROR");
-    const std::string pay = appText("PAY_BUTTON_TEXT");
-    const std::string ok = appText("OK_BUTTON_TEXT");
-    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    const std::string noteTitle = bridge::localized("ALERT_WORD_TEXT");
+    const std::string refusal = bridge::localized("SERVER_PROCESSING_ERROR");
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    const std::string ok = bridge::localized("OK_BUTTON_TEXT");
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
     bool loggedOn = false;
     for (size_t i = 0; i < asks.size(); ++i) {
         const Ask& ask = asks[i];
@@ -524,14 +525,14 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
         } else {
             // When the bank took her log-on as one from a phone new to it, the
             // app asks first where her notifications should go; she keeps them.
-            const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+            const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
             if (!waitFor("the confirm-and-pay screen", [&] {
                     return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
                            (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
                 }))
                 return false;
             if (alertSays(lastScreen_, newPhone)) {
-                const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+                const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
                 note("the app asks " + alertTold(lastScreen_));
                 if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
             }

@@ -9,6 +9,7 @@
 // loadInfoCardView and the transcript says so): she swipes through it, pages
 // on with its button and finishes it, and it is not fetched again.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -63,7 +64,7 @@ bool DeviceRun::infoCard() {
     note("the bank has published info card 17 and names it at every log-on");
     prepareReturningUser();
     driver_->launch();
-    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
     if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
     const std::string card = "P2BInfoCardViewController";
     if (!waitFor("the info card over the tab screen, its first picture fetched", [&] {
@@ -105,7 +106,7 @@ bool DeviceRun::infoCardOlder() {
     platform::UserDefaults::standard()->setObject(platform::Value::object({{kInfoCardIdsKey, "17"}}),
                                                   kInfoCardStoreKey);
     driver_->launch();
-    if (!typePinWhenAsked(appText("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
     if (!waitFor("the tab screen, without the card she has seen", [&] {
             return peopleTabAtRest(lastScreen_) && screenShows(lastScreen_, R"(label "Kari Nordmann")");
         }))
@@ -170,7 +171,7 @@ bool DeviceRun::invoiceOptIn() {
     note("she has never said whether she wants invoices in the app");
     prepareReturningUser();
     driver_->launch();
-    if (!typePinWhenAsked(appText("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
     const std::string card = "P2PActionCardViewController";
     if (!waitFor("the invoice card over the tab screen", [&] {
             return onTop(lastScreen_, card) && screenShows(lastScreen_, "\n\\s*page 1 of 2\n") && screenAtRest(lastScreen_);
@@ -179,8 +180,8 @@ bool DeviceRun::invoiceOptIn() {
     const std::string next = pageButton(lastScreen_);
     note("she reads \"" + cardTitle(lastScreen_, card) + "\"");
     if (!tapShown("^button \"" + literally(next) + "\"$", next)) return false;
-    const std::string optIn = appText("ACTION_CARD_OPT_IN_TEXT");
-    const std::string send = appText("ACTION_CARD_SUBMIT_TEXT");
+    const std::string optIn = bridge::localized("ACTION_CARD_OPT_IN_TEXT");
+    const std::string send = bridge::localized("ACTION_CARD_SUBMIT_TEXT");
     if (!waitFor("the page with the choice", [&] {
             return onTop(lastScreen_, card) && screenShows(lastScreen_, "\n\\s*page 2 of 2\n") &&
                    onscreen::labelReading(optIn) && onscreen::buttonSaying(send);

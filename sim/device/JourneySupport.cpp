@@ -184,6 +184,4 @@ std::string describeMerchantPayment(const MerchantWorld& merchant, const Merchan
            ", " + outcome;
 }
 
-std::string appText(const char* key) { return platform::Resources::main().text(key); }
-
 }  // namespace kesto::sim

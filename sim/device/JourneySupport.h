@@ -174,9 +174,6 @@ bool merchantOutcomeTold(int status);
 // exactly, and the sale unit's name.
 std::string describeMerchantPayment(const MerchantWorld& merchant, const MerchantPayment& payment);
 
-// The app's text for `key` in her language, as the screens show it.
-std::string appText(const char* key);
-
 // "js2ios://" and the percent-escaped JSON report of the BankID page (inline:
 // the BankID page's own tests send it too).
 inline std::string bankIdPageReport(const std::string& json) {

@@ -4,6 +4,7 @@
 // profile, changed terms, the service down, the network off, the idle
 // period, and a push banner.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -40,7 +41,7 @@ size_t logOnsAnswered(const BackendDouble& backend) {
 bool nothingLoading(const std::string& screen) { return !screenShows(screen, R"(label "Loading\.\.\.")"); }
 
 // The log-on PIN screen's line.
-std::string logOnLine() { return appText("ENTER_EXISTING_PIN_TITLE"); }
+std::string logOnLine() { return bridge::localized("ENTER_EXISTING_PIN_TITLE"); }
 
 }  // namespace
 
@@ -104,7 +105,7 @@ bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked)
     // bar's own calls are over: she waits for the question and answers it
     // (Cancel keeps them where they are, OK moves them here). Otherwise no
     // question comes.
-    const std::string question = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    const std::string question = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
     if (!latestLogOnFromNewPhone(*backend_)) {
         printIfChanged();
         if (alertSays(lastScreen_, question)) {
@@ -114,7 +115,7 @@ bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked)
         if (mustBeAsked) note("the bank knows her phone: the app does not ask where her notifications should go");
         return !mustBeAsked;
     }
-    return answerAlertSaying(question, appText(moveNotifications ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT"));
+    return answerAlertSaying(question, bridge::localized(moveNotifications ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT"));
 }
 
 bool DeviceRun::wrongPasscode() {
@@ -139,8 +140,8 @@ bool DeviceRun::lockedProfile() {
             return false;
         note("the line under the dots reads: " + lineUnderDots(lastScreen_));
     }
-    const std::string locked = appText("PIN_MAX_ATTEMPT_REACHED_TEXT");
-    if (!answerAlertSaying(locked, appText("OK_BUTTON_TEXT"))) return false;
+    const std::string locked = bridge::localized("PIN_MAX_ATTEMPT_REACHED_TEXT");
+    if (!answerAlertSaying(locked, bridge::localized("OK_BUTTON_TEXT"))) return false;
     if (!waitFor("the PIN screen again", [this] { return pinKeyboardUp(lastScreen_, logOnLine()); })) return false;
     note("the line under the dots now reads: " + lineUnderDots(lastScreen_));
     typePasscode("1357", "the right PIN, but the profile is locked");
@@ -172,7 +173,7 @@ bool DeviceRun::changedTerms() {
             return screenShows(lastScreen_, "\n\\s*web page \"" + literally(address) + "\"\n") && screenAtRest(lastScreen_);
         }))
         return false;
-    const std::string accept = appText("I_ACCEPT_TEXT");
+    const std::string accept = bridge::localized("I_ACCEPT_TEXT");
     if (!tapShown("^bar button \"" + literally(accept) + "\"$", "\"" + accept + "\"")) return false;
     note("the app logs on again with the same PIN");
     return homeAfterLogOn("the home tab bar after accepting the terms");
@@ -207,7 +208,7 @@ bool DeviceRun::serviceDown() {
             return onTop(lastScreen_, "KestoDownViewController") && screenAtRest(lastScreen_);
         }))
         return false;
-    const std::string open = appText("GO_TO_KESTO_NO_TEXT");
+    const std::string open = bridge::localized("GO_TO_KESTO_NO_TEXT");
     const size_t openedBefore = ui::Application::shared()->openedURLs().size();
     if (!tapShown("^button " + literally(open) + "$", "\"" + open + "\"")) return false;
     const auto& opened = ui::Application::shared()->openedURLs();
@@ -225,7 +226,7 @@ bool DeviceRun::serviceDown() {
 bool DeviceRun::networkOff() {
     environment_->network()->setReachable(false);
     driver_->launch();
-    if (!answerAlertSaying(appText("NETWORK_NOT_AVAILABLE"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("NETWORK_NOT_AVAILABLE"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     note("she leaves the app; the network comes back");
     driver_->enterBackground();
     printIfChanged();

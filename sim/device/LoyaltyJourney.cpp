@@ -4,6 +4,7 @@
 // member id, changes the id of the first, and deletes both in one request.
 // The bank's records show each change and the next list shows the result.
 #include "sim/device/CardJourneys.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -51,7 +52,7 @@ bool DeviceRun::loyalty() {
     if (!logOnForPayments()) return false;
     note("no screen of the app opens the loyalty memberships: a test opener pushes the list");
     appRootNavigation()->pushViewController(Utils::getViewControllerObjectFromStoryBoard(kLoyaltyViewController), true);
-    const std::string title = appText("LOYALTY_PROGRAM_TEXT");
+    const std::string title = bridge::localized("LOYALTY_PROGRAM_TEXT");
     // The list drawn at rest: her programmes under their headings, no member
     // ID screen over it, every logo drawn or known missing.
     auto listed = [&] {
@@ -64,7 +65,7 @@ bool DeviceRun::loyalty() {
     auto editEntry = [&](const std::string& programme, const std::string& typed, const std::string& action,
                          const char* screenTitle) {
         if (!tapDrawnRow(programme, "she taps " + programme)) return false;
-        const std::string heading = appText(screenTitle);
+        const std::string heading = bridge::localized(screenTitle);
         auto field = [] {
             auto fields = onscreen::fieldsOf(onscreen::screen());
             return fields.size() == 1 ? fields.front() : nullptr;
@@ -77,7 +78,7 @@ bool DeviceRun::loyalty() {
         if (!typeIntoDrawnField(field(), typed)) return false;
         printIfChanged();
         const size_t before = backend_->records().size();
-        if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
+        if (!tapShown("^bar button \"" + bridge::localized("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
         if (!waitFor("the list read again", [&] {
                 return listed() && !onscreen::labelReading(heading) && backend_->records().size() > before + 1;
             }))
@@ -95,14 +96,14 @@ bool DeviceRun::loyalty() {
     if (!editEntry("Kesto Bakeri Bonus", "1234", "ADD", "ADD_LOYALTY_PROGRAM")) return false;
     if (!editEntry("Fjellkaffe Venner", "9", "EDIT", "EDIT_LOYALTY_PGOGRAM")) return false;
 
-    if (!tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+    if (!tapShown("^bar button \"" + bridge::localized("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
     note("she deletes both memberships");
     for (const std::string programme : {"Fjellkaffe Venner", "Kesto Bakeri Bonus"})
         if (!deleteDrawnRow(onscreen::frontList(), programme, programme + "'s row")) return false;
     printIfChanged();
-    if (!tapShown("^bar button \"" + appText("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
+    if (!tapShown("^bar button \"" + bridge::localized("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
     const size_t before = backend_->records().size();
-    if (!answerAlertSaying(appText("DELETE_LOYALTY_MESSAGE_POPOVER"), appText("Ok"))) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_LOYALTY_MESSAGE_POPOVER"), bridge::localized("Ok"))) return false;
     if (!waitFor("the list read again", [&] { return listed() && backend_->records().size() > before + 1; }))
         return false;
     size_t deletes = 0;
@@ -115,7 +116,7 @@ bool DeviceRun::loyalty() {
     note("the list says: " + listSays());
     // No heading of her own memberships is drawn any more.
     return deletes == 2 && membershipsAtBank(*backend_) == "(none)" &&
-           onscreen::labelReading(appText("MY_LOYALTY_PROGRAMS")) == nullptr;
+           onscreen::labelReading(bridge::localized("MY_LOYALTY_PROGRAMS")) == nullptr;
 }
 
 }  // namespace kesto::sim

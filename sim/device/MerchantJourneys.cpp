@@ -5,6 +5,7 @@
 // reached), watches the outcome and lands on the receipt, which she checks
 // out and shares; or the back end refuses and she is back on the tab screen.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -58,9 +59,9 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         note("the amount screen does not show the fee of 0,50 kr");
         return false;
     }
-    if (!tapShown("^text box " + literally(appText("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
+    if (!tapShown("^text box " + literally(bridge::localized("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
     if (!typeOnKeyboard("Kaffe og kanelbolle", "\"Kaffe og kanelbolle\"")) return false;
-    const std::string next = appText("NEXT_BUTTON_TEXT");
+    const std::string next = bridge::localized("NEXT_BUTTON_TEXT");
     if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
     if (!waitFor("the confirm-and-pay screen", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
@@ -73,7 +74,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         }
         note("the fee of 0,50 kr shows before she pays");
     }
-    const std::string pay = appText("PAY_BUTTON_TEXT");
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
 
     for (int round = 0; round < 2; ++round) {
@@ -90,10 +91,10 @@ bool DeviceRun::payTill(TillOutcome outcome) {
             return false;
         }
         if (outcome != TillOutcome::bankIdFirst || round == 1) break;
-        const std::string limit = appText("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+        const std::string limit = bridge::localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
         if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
         note("the bank says the limit is reached: " + alertTold(lastScreen_));
-        const std::string bankId = appText("BANKID_SCREEN_TITLE");
+        const std::string bankId = bridge::localized("BANKID_SCREEN_TITLE");
         if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
         if (!passBankIdPage()) return false;
     }
@@ -103,7 +104,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
                screenAtRest(lastScreen_);
     };
     if (outcome == TillOutcome::declined) {
-        const std::string failed = appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+        const std::string failed = bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
         if (!waitFor("the refusal", [&] { return onscreen::labelReading(failed) != nullptr; })) return false;
         note("the screen says: " + onscreen::textOf(onscreen::screen()));
         if (!waitFor("the tab screen again, the picker closed", tabScreenAgain)) return false;
@@ -118,7 +119,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     }
 
     if (!waitFor("the outcome", [&] {
-            return onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+            return onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
                    onTop(lastScreen_, "P2bPaymentDetailViewController");
         }))
         return false;
@@ -130,16 +131,16 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         }
         note("the receipt shows the same fee of 0,50 kr");
     }
-    const std::string checkOut = appText("CHECKOUT_TEXT");
+    const std::string checkOut = bridge::localized("CHECKOUT_TEXT");
     if (!onscreen::buttonSaying(checkOut)) {
         note("the receipt offers no check-out");
         return false;
     }
     if (!tapShown("^button \"" + literally(checkOut) + "\"$", checkOut)) return false;
-    const std::string question = appText("CONFIRM_CHECK_OUT_TEXT");
+    const std::string question = bridge::localized("CONFIRM_CHECK_OUT_TEXT");
     if (!waitFor("the check-out question", [&] { return alertSays(lastScreen_, question); })) return false;
     note("the app asks " + alertTold(lastScreen_));
-    const std::string ok = appText("OK_BUTTON_TEXT");
+    const std::string ok = bridge::localized("OK_BUTTON_TEXT");
     if (!tapShown("^alert button \"" + literally(ok) + "\"$", ok)) return false;
     const auto checkedOutAtBank = [&] {
         bool done = false;
@@ -160,13 +161,13 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     if (!waitFor("the share sheet", [&] { return onTop(lastScreen_, "ActivityViewController"); })) return false;
     const auto sheet = topmostScreen();
     note("the share sheet offers: " + (sheet ? onscreen::textOf(sheet->view()) : std::string()));
-    const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(cancel) + "\"$", cancel + " on the share sheet")) return false;
     if (!waitFor("the receipt again", [&] {
             return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_);
         }))
         return false;
-    const std::string done = appText("PAYMENT_DONE_BUTTON_TEXT");
+    const std::string done = bridge::localized("PAYMENT_DONE_BUTTON_TEXT");
     if (!tapShown("^bar button \"" + literally(done) + "\"$", done)) return false;
     if (!waitFor("the tab screen, the picker closed", tabScreenAgain)) return false;
     int processCalls = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 
 #include "platform/WatchSession.h"
@@ -49,18 +50,18 @@ std::pair<int, int64_t> DeviceRun::paidForOrder(const std::string& order) {
 }
 
 bool DeviceRun::orderPayScreenAtRest(const std::string& order) {
-    const std::string newPhone = appText("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
     if (!waitOnPhone("the confirm-and-pay screen", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
                    (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
         }))
         return false;
     if (alertSays(lastScreen_, newPhone)) {
-        const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+        const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
         note("the app asks " + alertTold(lastScreen_));
         if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
     }
-    const std::string pay = appText("PAY_BUTTON_TEXT");
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     return waitOnPhone("Pay for order " + order, [&] {
         return screenAtRest(lastScreen_) && onscreen::buttonSaying(pay) != nullptr &&
                screenShows(lastScreen_, "label \"[^\"\\n]*: " + order + "\"");
@@ -88,7 +89,7 @@ bool DeviceRun::twoOrdersBeforePay() {
     note(std::string("the pay screen shows ") + (fourHundred ? "Kr 400,00" : "another amount") + " for " +
          (named ? "Hotell Bryggen" : "no hotel's name"));
     if (!fourHundred || !named) return false;
-    const std::string pay = appText("PAY_BUTTON_TEXT");
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
     if (!waitOnPhone("the answer for W2", [] { return !answersFor("W2").empty(); })) return false;
     if (!waitOnPhone("nothing of the payment left", [&] {
@@ -128,14 +129,14 @@ bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {
     printIfChanged();
     if (!orderPayScreenAtRest("K1")) return false;
     if (afterPay) {
-        const std::string pay = appText("PAY_BUTTON_TEXT");
+        const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
         if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-        const std::string paying = appText("IN_APP_PAYMENT_PROCESSING_TEXT");
+        const std::string paying = bridge::localized("IN_APP_PAYMENT_PROCESSING_TEXT");
         if (!waitOnPhone("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; })) return false;
     }
     note("the watch asks her to log on");
     watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
-    const std::string pinTitle = appText("ENTER_EXISTING_PIN_TITLE");
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
     if (!waitOnPhone("the PIN screen in log-on mode", [&] { return pinKeyboardUp(lastScreen_, pinTitle); })) return false;
     if (!afterPay) {
         if (!waitOnPhone("the answer for K1", [] { return !answersFor("K1").empty(); })) return false;

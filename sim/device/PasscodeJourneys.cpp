@@ -3,6 +3,7 @@
 // logging on by fingerprint and switching it off again, and a log-on that
 // asks for a BankID check first.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 
 #include "profile/QEL_Setting_ViewController.h"
@@ -71,20 +72,20 @@ bool DeviceRun::logOnWithPasscode(const std::string& digits, const std::string& 
 
 bool DeviceRun::closeSettings() {
     // The settings' left bar button closes them.
-    if (!tapShown("^bar button \"" + literally(appText("CANCEL_BUTTON_TEXT")) + "\"$", "the settings' Cancel")) return false;
+    if (!tapShown("^bar button \"" + literally(bridge::localized("CANCEL_BUTTON_TEXT")) + "\"$", "the settings' Cancel")) return false;
     return waitFor("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); });
 }
 
 bool DeviceRun::settingsShowFingerprint(bool on) const {
     return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") &&
-           screenShows(lastScreen_, "\n\\s*label \"" + literally(appText("LOG_ON_WITH_TOUCH_ID_TEXT")) + "\"\n\\s*switch " +
+           screenShows(lastScreen_, "\n\\s*label \"" + literally(bridge::localized("LOG_ON_WITH_TOUCH_ID_TEXT")) + "\"\n\\s*switch " +
                                         (on ? "on" : "off") + "\n") &&
            screenAtRest(lastScreen_);
 }
 
 bool DeviceRun::tapFingerprintSwitch(const std::string& why) {
     // The row's switch lies under a button of the row, which takes her finger.
-    if (!fingerOnDrawn(R"(^switch (on|off)$)", "the switch of \"" + appText("LOG_ON_WITH_TOUCH_ID_TEXT") + "\"", 0))
+    if (!fingerOnDrawn(R"(^switch (on|off)$)", "the switch of \"" + bridge::localized("LOG_ON_WITH_TOUCH_ID_TEXT") + "\"", 0))
         return false;
     note(why);
     return true;
@@ -96,10 +97,10 @@ bool DeviceRun::changePasscode() {
 
     if (!openSettings()) return false;
     if (!tapListRow("Change PIN", "Change PIN")) return false;
-    if (!typePinWhenAsked(appText("CURRENT_PIN_TITLE"), "1357", "the old passcode")) return false;
-    if (!typePinWhenAsked(appText("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
-    if (!typePinWhenAsked(appText("RE-ENTER_NEW_PIN_TITLE"), "2468", "the new passcode again")) return false;
-    if (!answerAlertSaying(appText("UPDATE_PIN_MESSAGE"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!typePinWhenAsked(bridge::localized("CURRENT_PIN_TITLE"), "1357", "the old passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("RE-ENTER_NEW_PIN_TITLE"), "2468", "the new passcode again")) return false;
+    if (!answerAlertSaying(bridge::localized("UPDATE_PIN_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
     if (updates.size() != 1) {
         note("the bank saw " + std::to_string(updates.size()) + " changes of her passcode");
@@ -141,7 +142,7 @@ bool DeviceRun::fingerprintLogOn() {
     if (!openSettings() ||
         !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
-    if (!typePinWhenAsked(appText("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
     if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); })) return false;
     if (Utils::getTouchIdTokenFromKeychain().empty()) {
         note("fingerprint log-on could not be switched on");
@@ -168,7 +169,7 @@ bool DeviceRun::fingerprintLogOn() {
     if (!byFinger) return false;
 
     if (!openSettings() || !tapFingerprintSwitch("she wants fingerprint log-on off")) return false;
-    if (!answerAlertSaying(appText("TOUCHID_DISABLE_MESSAGE_TEXT"), appText("OK"))) return false;
+    if (!answerAlertSaying(bridge::localized("TOUCHID_DISABLE_MESSAGE_TEXT"), bridge::localized("OK"))) return false;
     if (!waitFor("the settings with fingerprint log-on off", [this] { return settingsShowFingerprint(false); }))
         return false;
     std::string tokenAtBank;
@@ -183,7 +184,7 @@ bool DeviceRun::bankIdLogOn() {
     note("the bank wants a BankID check before this customer's next log-on");
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her passcode");
-    if (!answerAlertSaying(appText("ERROR_CODE_1026"), appText("BANKID_SCREEN_TITLE"))) return false;
+    if (!answerAlertSaying(bridge::localized("ERROR_CODE_1026"), bridge::localized("BANKID_SCREEN_TITLE"))) return false;
     if (!passBankIdPage()) return false;
     if (!homeAfterLogOn("the home tab bar after the BankID check")) return false;
 

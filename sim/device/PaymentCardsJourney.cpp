@@ -7,6 +7,7 @@
 // check boxes of its rows, the confirmations' buttons); the journey reads the
 // rows as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -125,7 +126,7 @@ bool DeviceRun::paymentCards() {
     if (!launchReturningUser()) return false;
     typePasscode("1357", "her PIN");
     // The tab bar loads her profile and tells her about the expired card.
-    if (!answerAlertSaying(appText("EXPIRED_DEFAULT_CARD_MESSAGE"), appText("YES_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("EXPIRED_DEFAULT_CARD_MESSAGE"), bridge::localized("YES_TEXT"))) return false;
 
     // The card rows she sees: each draws its masked number.
     auto cardRows = [] {
@@ -134,7 +135,7 @@ bool DeviceRun::paymentCards() {
             if (onscreen::textOf(row).find("XXXX ") != std::string::npos) rows.push_back(row);
         return rows;
     };
-    const std::string title = appText("PAYMENT_SOURCE_SCREEN_TITLE");
+    const std::string title = bridge::localized("PAYMENT_SOURCE_SCREEN_TITLE");
     // The list drawn at rest with `count` card rows, once it has read the
     // bank's cards since the `listsBefore`-th list request.
     auto listShows = [&](std::size_t count, std::size_t listsBefore) {
@@ -149,8 +150,8 @@ bool DeviceRun::paymentCards() {
     auto edit = [&] {
         // The list stays in its editing mode after a change it makes itself.
         printIfChanged();
-        const bool editing = screenShows(lastScreen_, "\n\\s*bar button \"" + literally(appText("DONE_BUTTON_TEXT")) + "\"\n");
-        if (!editing && !tapShown("^bar button \"" + appText("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
+        const bool editing = screenShows(lastScreen_, "\n\\s*bar button \"" + literally(bridge::localized("DONE_BUTTON_TEXT")) + "\"\n");
+        if (!editing && !tapShown("^bar button \"" + bridge::localized("EDIT_BUTTON_TEXT") + "\"$", "Edit")) return false;
         // She looks at the check boxes and the toolbar the edit mode shows
         // before she taps in them.
         return settle("the check boxes and the toolbar", [&] {
@@ -162,7 +163,7 @@ bool DeviceRun::paymentCards() {
         });
     };
     auto toolbar = [&](const char* key) {
-        return tapShown("^bar button \"" + appText(key) + "\"$", appText(key));
+        return tapShown("^bar button \"" + bridge::localized(key) + "\"$", bridge::localized(key));
     };
     // She ticks the card whose row draws `number`.
     auto tick = [&](const std::string& number) {
@@ -179,7 +180,7 @@ bool DeviceRun::paymentCards() {
             return ticked && drawnButtonPicturing(ticked, "checked_orange.png");
         });
     };
-    const std::string ok = appText("OK_BUTTON_TEXT");
+    const std::string ok = bridge::localized("OK_BUTTON_TEXT");
     const std::string expired = rowNumberAtTheBank(*backend_, "");
 
     size_t lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
@@ -202,7 +203,7 @@ bool DeviceRun::paymentCards() {
 
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
     if (!edit() || !tick(fresh) || !toolbar("SET_AS_DEFAULT_TEXT")) return false;
-    if (!answerAlertSaying(appText("SET_AS_DEFAULT_CARD_TEXT"), ok)) return false;
+    if (!answerAlertSaying(bridge::localized("SET_AS_DEFAULT_CARD_TEXT"), ok)) return false;
     // The default card is drawn with a teal outline.
     auto outlinedAsDefault = [&](const std::string& number) {
         return [&, number, shows = listShows(2, lists)] {
@@ -216,7 +217,7 @@ bool DeviceRun::paymentCards() {
 
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
     if (!edit() || !tick(expired) || !toolbar("DELETE_BUTTON_TEXT")) return false;
-    if (!answerAlertSaying(appText("DELETE_CARD_TEXT"), ok)) return false;
+    if (!answerAlertSaying(bridge::localized("DELETE_CARD_TEXT"), ok)) return false;
     if (!waitFor("her card list with the new card only", [&, shows = listShows(1, lists)] {
             return shows() && onscreen::rowShowing(onscreen::frontList(), fresh);
         }))

@@ -21,6 +21,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -125,7 +126,7 @@ bool DeviceRun::people() {
     typePasscode("1357", "her PIN");
     // Her people as she reads them: the name each row draws, from the top of
     // the list down (the search row above them aside).
-    const std::string hint = appText("SEARCH_NAME_MOBILE_NUMBER_TEXT");
+    const std::string hint = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
     std::vector<std::string> names;
     auto readPeople = [&] {
         if (!readDrawnList(names)) return false;
@@ -184,7 +185,7 @@ bool DeviceRun::people() {
     // again from the first ten.
     const std::string tapped = newest;
     if (!scrollListTo(tapped) || !tapDrawnRow(tapped, "she taps " + tapped)) return false;
-    const std::string history = appText("TRANSACTION_HISTORY_TITLE_TEXT");
+    const std::string history = bridge::localized("TRANSACTION_HISTORY_TITLE_TEXT");
     if (!waitOnVirtualClock("the conversation with " + tapped, [&] {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == history && onscreen::labelReading(tapped);
         }))
@@ -207,7 +208,7 @@ bool DeviceRun::people() {
         }
     });
     const std::size_t firstPagesBefore = pageCalls(*backend_, "0");
-    const std::string homeTitle = appText("HOME_SCREEN_TITLE");
+    const std::string homeTitle = bridge::localized("HOME_SCREEN_TITLE");
     if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\" to go back to the people tab")) return false;
     // The list starts again from the bank's first ten. (The people badge is
     // told beside the bank's count: the phone's mark of her read
@@ -291,7 +292,7 @@ bool DeviceRun::people() {
     if (!waitOnVirtualClock("the bank's matches in the list", [&] { return readPeople() && names == merged; }))
         return false;
     note("the list now shows " + told(names));
-    const std::string cancel = appText("CANCEL_BUTTON_TEXT");
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
     if (!tapDrawnButton(cancel, "she taps " + cancel)) return false;
     if (!waitOnVirtualClock("her ten people again", [&] {
             return onscreen::drawn<ui::SearchBar>(onscreen::screen()).empty() && readPeople() && names == firstTen;
@@ -300,8 +301,8 @@ bool DeviceRun::people() {
 
     // Rejecting a waiting request from the drawer.
     const std::string asker = "Hanna Dahl";
-    const std::string accept = appText("ACCEPT_TEXT"), reject = appText("REJECT_TEXT"),
-                      request = appText("REQUEST_TEXT"), send = appText("SEND_TEXT");
+    const std::string accept = bridge::localized("ACCEPT_TEXT"), reject = bridge::localized("REJECT_TEXT"),
+                      request = bridge::localized("REQUEST_TEXT"), send = bridge::localized("SEND_TEXT");
     auto drawerOffers = [&](const std::string& name, const std::string& title) {
         auto button = onscreen::buttonInRow(onscreen::rowShowing(onscreen::frontList(), name), title);
         return button && takesAFingerNow(button) ? button : nullptr;
@@ -314,7 +315,7 @@ bool DeviceRun::people() {
         return false;
     note("the drawer shows " + accept + " and " + reject + "; she taps " + reject);
     tap(drawerOffers(asker, reject));
-    if (!answerAlertSaying(appText("REJECT_PAYMENT_REQUEST_TITLE"), appText("YES_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("REJECT_PAYMENT_REQUEST_TITLE"), bridge::localized("YES_TEXT"))) return false;
     std::string status;
     if (!waitOnVirtualClock("the request rejected at the bank and the row closed", [&] {
             backend_->withWorld([&](World& world) {
@@ -340,7 +341,7 @@ bool DeviceRun::people() {
     swipe(onscreen::rowShowing(onscreen::frontList(), payee), 100);
     if (!settle("the drawer offering " + send, [&] { return drawerOffers(payee, send) != nullptr; })) return false;
     tap(drawerOffers(payee, send));
-    const std::string sendMoney = appText("SEND_MONEY_TEXT");
+    const std::string sendMoney = bridge::localized("SEND_MONEY_TEXT");
     if (!waitOnVirtualClock("the amount entry for " + payee, [&] {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::labelReading(payee);
         }))
@@ -348,10 +349,10 @@ bool DeviceRun::people() {
     auto fields = onscreen::fieldsOf(topmostScreen()->view());
     note("she types 100");
     if (fields.empty() || !typeIntoDrawnField(fields.front(), "100")) return false;
-    const std::string fee = appText("INITIAL_TRANSACTION_FEE_TEXT") + " kr";
+    const std::string fee = bridge::localized("INITIAL_TRANSACTION_FEE_TEXT") + " kr";
     if (!waitOnVirtualClock("the fee", [&] { return onscreen::labelStarting(fee) != nullptr; })) return false;
     if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
-    const std::string preview = appText("PREVIEW_SCREEN_TITLE"), pay = appText("KESTO_IT_BUTTON_TEXT");
+    const std::string preview = bridge::localized("PREVIEW_SCREEN_TITLE"), pay = bridge::localized("KESTO_IT_BUTTON_TEXT");
     if (!waitOnVirtualClock("the preview", [&] {
             auto button = onscreen::buttonSaying(pay);
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == preview && button && takesAFingerNow(button);

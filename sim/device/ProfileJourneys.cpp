@@ -378,7 +378,7 @@ bool DeviceRun::settingsJourney() {
     if (!openSettings() ||
         !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
-    if (!typePinWhenAsked(appText("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
     if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); }))
         return false;
     auto settingsAgain = [this](const std::string& what) {

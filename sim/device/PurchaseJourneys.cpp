@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -139,7 +140,7 @@ bool DeviceRun::businessReceipt(const std::string& what) {
 
 bool DeviceRun::outcomeReceiptAndBack(const std::string& what) {
     if (!businessReceipt(what)) return false;
-    const std::string done = appText("PAYMENT_DONE_BUTTON_TEXT");
+    const std::string done = bridge::localized("PAYMENT_DONE_BUTTON_TEXT");
     return tapShown("^bar button \"" + literally(done) + "\"$", done);
 }
 
@@ -167,7 +168,7 @@ bool DeviceRun::purchases() {
     backend_->setFault("/p2bMobileWebService/v2/merchant/transaction/due", slowly);
     note("she pulls her due list down and lets go");
     if (!dragList(onscreen::frontList(), -150)) return false;
-    const std::string updating = appText("UPDATE_TEXT");
+    const std::string updating = bridge::localized("UPDATE_TEXT");
     if (!waitFor("the band reading \"" + updating + "\" above her rows", [&] {
             return onscreen::labelReading(updating) && !onscreen::rowsOf(onscreen::frontList()).empty();
         }))
@@ -189,7 +190,7 @@ bool DeviceRun::purchases() {
 
     // The invoice from Oslo Energi, paid from the drawer.
     const std::string invoice = "Kr 842,50";
-    if (!dueDrawerButton(invoice, appText("ACCEPT_TEXT"))) return false;
+    if (!dueDrawerButton(invoice, bridge::localized("ACCEPT_TEXT"))) return false;
     if (!waitFor("the invoice on the confirm-and-pay screen, paid at once", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController");
         }))
@@ -202,11 +203,11 @@ bool DeviceRun::purchases() {
 
     // The web shop's order rejected from the drawer.
     const std::string order = "Fjellsport Nettbutikk";
-    if (!dueDrawerButton(order, appText("REJECT_TEXT"))) return false;
-    const std::string question = appText("REJECT_PAYMENT_REQUEST_SUBTITLE");
+    if (!dueDrawerButton(order, bridge::localized("REJECT_TEXT"))) return false;
+    const std::string question = bridge::localized("REJECT_PAYMENT_REQUEST_SUBTITLE");
     if (!waitFor("the question", [&] { return alertSays(lastScreen_, question); })) return false;
     note("the app asks " + alertTold(lastScreen_));
-    const std::string yes = appText("YES_TEXT");
+    const std::string yes = bridge::localized("YES_TEXT");
     if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
     if (!outcomeReceiptAndBack("the order rejected")) return false;
     if (!waitFor("the due list fetched again, without the order", [&] { return dueListWithout(order); })) return false;
@@ -214,11 +215,11 @@ bool DeviceRun::purchases() {
 
     // The expired invoice removed.
     const std::string expired = "Kr 799,00";
-    if (!dueDrawerButton(expired, appText("REMOVE_TEXT"))) return false;
-    const std::string removal = appText("REMOVE_ALERT_MESSAGE");
+    if (!dueDrawerButton(expired, bridge::localized("REMOVE_TEXT"))) return false;
+    const std::string removal = bridge::localized("REMOVE_ALERT_MESSAGE");
     if (!waitFor("the removal question", [&] { return alertSays(lastScreen_, removal); })) return false;
     note("the app asks " + alertTold(lastScreen_));
-    const std::string remove = appText("REMOVE_CONFIRM");
+    const std::string remove = bridge::localized("REMOVE_CONFIRM");
     if (!tapShown("^alert button \"" + literally(remove) + "\"$", remove)) return false;
     if (!waitFor("the due list fetched again without the expired invoice", [&] { return dueListWithout(expired); }))
         return false;
@@ -226,7 +227,7 @@ bool DeviceRun::purchases() {
     noteDueRows();
 
     // The merchants she has paid.
-    const std::string purchasesTitle = appText("PURCHASES_SEGMENT_TEXT");
+    const std::string purchasesTitle = bridge::localized("PURCHASES_SEGMENT_TEXT");
     const auto [pivots, purchasesSegment] = onscreen::segmentTitled(purchasesTitle);
     if (!pivots) {
         note("no drawn segment reads \"" + purchasesTitle + "\"");
@@ -237,12 +238,12 @@ bool DeviceRun::purchases() {
     const std::string cafe = "Kaffebrenneriet Torget";
     if (!waitFor("the merchants she has paid", [&] {
             return screenAtRest(lastScreen_) && onscreen::rowShowing(onscreen::frontList(), cafe) &&
-                   !onscreen::rowShowing(onscreen::frontList(), appText("DUE"));
+                   !onscreen::rowShowing(onscreen::frontList(), bridge::localized("DUE"));
         }))
         return false;
     for (const auto& row : onscreen::rowsOf(onscreen::frontList())) note("  " + oneLine(onscreen::textOf(row)));
     if (!tapDrawnRow(cafe, "she opens " + cafe)) return false;
-    const std::string pending = appText("PENDING_REQUEST_TEXT");
+    const std::string pending = bridge::localized("PENDING_REQUEST_TEXT");
     if (!waitFor("the history with the café", [&] {
             return onTop(lastScreen_, "P2bPurchaseHistoryViewController") && screenAtRest(lastScreen_) &&
                    onscreen::labelReading(pending);
@@ -255,7 +256,7 @@ bool DeviceRun::purchases() {
     if (!request) return false;
     note("she taps the request that reads \"" + oneLine(onscreen::textOf(request)) + "\"");
     tap(request);
-    if (!payOnConfirmScreen("the request", appText("PAY_BUTTON_TEXT"))) return false;
+    if (!payOnConfirmScreen("the request", bridge::localized("PAY_BUTTON_TEXT"))) return false;
     if (!waitFor("the history again, fetched from the start, the request paid", [&] {
             const auto shown = onscreen::drawn<ui::CollectionView>(onscreen::screen());
             return onTop(lastScreen_, "P2bPurchaseHistoryViewController") && screenAtRest(lastScreen_) &&
@@ -265,7 +266,7 @@ bool DeviceRun::purchases() {
         return false;
     note("the history reads: " + oneLine(onscreen::textOf(onscreen::drawn<ui::CollectionView>(onscreen::screen()).back())));
     note("the bank has the café's request as " + statusAtBank(*backend_, "TX-1003") + " (paid)");
-    const std::string home = appText("HOME_SCREEN_TITLE");
+    const std::string home = bridge::localized("HOME_SCREEN_TITLE");
     if (!tapShown("^button \"" + literally(home) + "\"$", home)) return false;
     if (!waitFor("the purchases tab", [&] { return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_); }))
         return false;
@@ -278,7 +279,7 @@ bool DeviceRun::payInvoice() {
     // due, of 842,50 kr; the expired one offers only Remove and cannot be paid.
     const std::string amount = "Kr 842,50";
     const std::string said = rowTold(amount);
-    if (said.find("Oslo Energi") == std::string::npos || said.find(appText("EXPIRED_BY")) != std::string::npos) {
+    if (said.find("Oslo Energi") == std::string::npos || said.find(bridge::localized("EXPIRED_BY")) != std::string::npos) {
         note("no row shows the invoice from Oslo Energi of " + amount + " as still due");
         return false;
     }
@@ -286,7 +287,7 @@ bool DeviceRun::payInvoice() {
     const size_t paidBefore = callsTo(*backend_, kInvoicePaid);
     if (!tapDrawnRow(amount, "she taps the row \"" + said + "\"")) return false;
     // The row only opens the invoice: nothing is paid before her finger is on Pay.
-    const std::string pay = appText("PAY_NOW_BUTTON_TEXT");
+    const std::string pay = bridge::localized("PAY_NOW_BUTTON_TEXT");
     if (!waitFor("the invoice on the confirm-and-pay screen", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
         }))
@@ -320,7 +321,7 @@ bool DeviceRun::pushMerchantAccept() {
     driver_->launch();
     if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
     note(std::string("while the app is logged out, a push says \"Kaffebrenneriet Torget asks you for 120,00 kr\"; she presses ") +
-         appText("ACCEPT_TEXT"));
+         bridge::localized("ACCEPT_TEXT"));
     driver_->pushAction(kAcceptAction, merchantPush(kPushActionP2b, "Kaffebrenneriet Torget asks you for 120,00 kr", "TX-1003"));
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
     if (!typeOnKeyboard("1357", "her PIN")) return false;
@@ -358,7 +359,7 @@ bool DeviceRun::purchaseListed(const std::string& merchant) {
     if (!tapTab("Purchases", "she taps the Purchases tab")) return false;
     if (!waitFor("the purchases tab", [&] { return onTop(lastScreen_, kPurchasesTab) && screenAtRest(lastScreen_); }))
         return false;
-    const std::string purchasesTitle = appText("PURCHASES_SEGMENT_TEXT");
+    const std::string purchasesTitle = bridge::localized("PURCHASES_SEGMENT_TEXT");
     const auto [pivots, segment] = onscreen::segmentTitled(purchasesTitle);
     if (!pivots) {
         note("no drawn segment reads \"" + purchasesTitle + "\"");
@@ -378,7 +379,7 @@ bool DeviceRun::payInvoiceAnswerLost() {
     if (!openPurchasesTab()) return false;
     const std::string amount = "Kr 842,50";
     if (!tapDrawnRow(amount, "she taps the row \"" + rowTold(amount) + "\"")) return false;
-    const std::string pay = appText("PAY_NOW_BUTTON_TEXT");
+    const std::string pay = bridge::localized("PAY_NOW_BUTTON_TEXT");
     if (!waitFor("the invoice on the confirm-and-pay screen", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
         }))
@@ -390,7 +391,7 @@ bool DeviceRun::payInvoiceAnswerLost() {
     note("the bank will pay the invoice, then answer 500");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
     if (!outcomeDrawnUnknown()) return false;
-    const std::string proceed = appText("TAP_TO_PROCEED_TEXT");
+    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
     if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
     // Her tap leads to her purchases with Oslo Energi, where the invoice paid stands.
     if (!waitFor("her purchases with Oslo Energi, the invoice among them", [&] {

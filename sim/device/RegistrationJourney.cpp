@@ -173,17 +173,17 @@ bool DeviceRun::registerUpToTerms() {
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
 
     // Above the keys she is told the PIN is not for ever.
-    const std::string later = appText("PIN_CHANGE_TEXT");
+    const std::string later = bridge::localized("PIN_CHANGE_TEXT");
     std::optional<ui::Rect> laterAt;
     if (!waitFor("\"" + later + "\" above the keys", [&] {
-            return pinKeyboardUp(lastScreen_, appText("ENTER_PIN_REGISTRATION_TITLE")) &&
+            return pinKeyboardUp(lastScreen_, bridge::localized("ENTER_PIN_REGISTRATION_TITLE")) &&
                    (laterAt = drawnAboveKeys(later));
         }))
         return false;
     note("the keyboard says \"" + later + "\" above its keys (its letters at " + frameText(*laterAt) +
          ", the keyboard's top at " + std::to_string(static_cast<int>(ui::Keyboard::frame().minY())) + ")");
-    if (!typePinWhenAsked(appText("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
-    if (!typePinWhenAsked(appText("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
     return waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); });
 }
 
@@ -204,7 +204,7 @@ bool DeviceRun::acceptTermsAndCreateProfile() {
             return screenShows(lastScreen_, R"(screens: NavigationController > HomeTabBarController[ \n])");
         }))
         return false;
-    return answerAlertSaying(appText("PROFILE_CREATION_MESSAGE_HEADING"), appText("OK_BUTTON_TEXT"));
+    return answerAlertSaying(bridge::localized("PROFILE_CREATION_MESSAGE_HEADING"), bridge::localized("OK_BUTTON_TEXT"));
 }
 
 bool DeviceRun::registration() {
@@ -221,11 +221,11 @@ bool DeviceRun::termsAddressesDiffer() {
     const std::string other = std::string(kEmail).substr(0, std::string(kEmail).rfind('.')) + ".com";
     if (!typeOnTermsField("E-mail", kEmail) || !typeOnTermsField("Confirm", other)) return false;
     if (!tapShown(R"(^button image "uncheckBold"$)", "the acceptance box")) return false;
-    const std::string differ = appText("ERROR_EMAILID_NOTCORRECT");
+    const std::string differ = bridge::localized("ERROR_EMAILID_NOTCORRECT");
     if (ui::Screen::mainBounds().height() <= 480) {
         // The 3.5-inch phone has no room above the keyboard for the line:
         // the message comes as an alert.
-        if (!answerAlertSaying(differ, appText("OK_BUTTON_TEXT"))) return false;
+        if (!answerAlertSaying(differ, bridge::localized("OK_BUTTON_TEXT"))) return false;
     } else if (!messageAboveKeyboard(differ)) {
         return false;
     }
@@ -269,7 +269,7 @@ bool DeviceRun::refusedFromWalkthrough(const std::string& button, const std::str
     if (!tapShown("^button \"" + button + "\"$", button)) return false;
     if (!waitFor(screen, [&] { return editingOn(lastScreen_, screen); })) return false;
     if (!typeOnKeyboard(digits, told)) return false;
-    return messageAboveKeyboard(appText(messageKey));
+    return messageAboveKeyboard(bridge::localized(messageKey));
 }
 
 bool DeviceRun::identityNumberRefused() {
@@ -287,7 +287,7 @@ bool DeviceRun::payoutAccountRefused() {
     if (!registerUpToPayoutAccount()) return false;
     // Her account number with its check digit mistyped.
     if (!typeOnKeyboard("15032748218", "her account number with a wrong last digit")) return false;
-    return messageAboveKeyboard(appText("ACCOUNT_NOT_VALID"));
+    return messageAboveKeyboard(bridge::localized("ACCOUNT_NOT_VALID"));
 }
 
 bool DeviceRun::smsFrozen() {
@@ -304,7 +304,7 @@ bool DeviceRun::smsFrozen() {
         const bool last = attempt == limit;
         // The freeze starts with the bank's last answer: from here on the
         // phone's clock moves only as the journey moves it.
-        if (!answerAlertSaying(appText(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005"), appText("OK_BUTTON_TEXT"))) return false;
+        if (!answerAlertSaying(bridge::localized(last ? "ERROR_CODE_2006" : "ERROR_CODE_2005"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     }
     // Frozen: a cover over the whole screen takes every finger, and the code
     // field has no keyboard.
@@ -340,7 +340,7 @@ bool DeviceRun::smsFrozen() {
 bool DeviceRun::registrationCancel() {
     if (!registerUpToSmsCode()) return false;
     if (!tapShown(R"(^bar button "Cancel"$)", "Cancel")) return false;
-    if (!answerAlertSaying(appText("CANCEL_SET_UP_HEADING"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("CANCEL_SET_UP_HEADING"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     if (!waitFor("the walkthrough again", [this] { return restsOnTop(lastScreen_, "DemoViewController"); })) return false;
     bool deleted = false;
     bool profileGone = false;

@@ -10,6 +10,7 @@
 //   could mean (-150, 0, 1.5 øre, 1e30, "NaN"): no payment is offered, and the
 //   bank is never asked to pay; 15000 øre given as text is paid.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/SplitBillOnScreen.h"
@@ -190,9 +191,9 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
     if (!toTheCafesConfirmScreen()) return false;
 
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
-    if (!screenMatches("the outcome", literally(appText("PAYMENT_OUTCOME_UNKNOWN")))) return false;
+    if (!screenMatches("the outcome", literally(bridge::localized("PAYMENT_OUTCOME_UNKNOWN")))) return false;
     if (!outcomeDrawnUnknown()) return false;
-    const bool saysFailed = lastScreen_.find(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
+    const bool saysFailed = lastScreen_.find(bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos ||
                             lastScreen_.find("try again") != std::string::npos;
     size_t paid = 0;
     backend_->withWorld([&](World& world) {
@@ -224,7 +225,7 @@ bool DeviceRun::tillAmountsByTouch() {
         registeredAs(told, amount);
         if (first ? !toTheCafesConfirmScreen() : !tapShown(next, "Next")) return false;
         first = false;
-        if (!screenMatches("the answer to the registration", "alert .*" + literally(appText("SERVER_PROCESSING_ERROR"))))
+        if (!screenMatches("the answer to the registration", "alert .*" + literally(bridge::localized("SERVER_PROCESSING_ERROR"))))
             return false;
         note("the app says " + alertTold(lastScreen_));
         const bool payOffered = lastScreen_.find("Pay\"") != std::string::npos ||
@@ -239,7 +240,7 @@ bool DeviceRun::tillAmountsByTouch() {
 
     // 15000 øre is her 150 kr: Pay is offered, and she pays.
     auto confirmShowsPay = [&] {
-        const std::string pay = appText("PAY_BUTTON_TEXT");
+        const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
         if (!waitFor("the confirm-and-pay screen", [&] {
                 return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
             }))
@@ -255,7 +256,7 @@ bool DeviceRun::tillAmountsByTouch() {
     if (!tapShown(next, "Next") || !confirmShowsPay()) return false;
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!waitFor("the outcome", [&] {
-            return onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+            return onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
                    onTop(lastScreen_, "P2bPaymentDetailViewController");
         }))
         return false;
@@ -299,12 +300,12 @@ bool DeviceRun::sendMoneyByTouch() {
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
     if (!tapShown(R"(button "Send")", "Send on the preview")) return false;
     // A notice, not an error: the payment may well have gone through.
-    if (!screenMatches("the answer to her payment", "alert \"" + literally(appText("ALERT_TITLE_TEXT")) + "\": \"" +
-                                                        literally(appText("PAYMENT_OUTCOME_UNKNOWN")) + "\""))
+    if (!screenMatches("the answer to her payment", "alert \"" + literally(bridge::localized("ALERT_TITLE_TEXT")) + "\": \"" +
+                                                        literally(bridge::localized("PAYMENT_OUTCOME_UNKNOWN")) + "\""))
         return false;
     note("the alert reads " + alertTold(lastScreen_));
     const bool saysTryAgain = lastScreen_.find("try again") != std::string::npos ||
-                              lastScreen_.find(appText("SERVER_ERROR_MESSAGE")) != std::string::npos;
+                              lastScreen_.find(bridge::localized("SERVER_ERROR_MESSAGE")) != std::string::npos;
     if (!tapShown(R"(alert button "OK")", "OK")) return false;
     const std::size_t paid = paymentsToAnne() - before;
     note(std::string(saysTryAgain ? "the app told her to try again" : "the app did not tell her to try again") +
@@ -338,7 +339,7 @@ bool DeviceRun::toTheCafesConfirmScreen() {
     seedAddressBook();
     if (!logOnByTouch()) return false;
     if (!tapShown(R"(image "plussbutton")", "the plus button")) return false;
-    if (!tapShown(literally(appText("SEND_MONEY_TEXT")), appText("SEND_MONEY_TEXT"))) return false;
+    if (!tapShown(literally(bridge::localized("SEND_MONEY_TEXT")), bridge::localized("SEND_MONEY_TEXT"))) return false;
     if (!tapShown(R"(field placeholder "Search for people and businesses")", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     // The answers are listed under the keyboard: her return key puts it away.
@@ -356,7 +357,7 @@ bool DeviceRun::outcomeDrawnUnknown() {
     // The outcome stands once the dots have stopped and a picture is drawn.
     std::vector<std::string> pictures;
     std::shared_ptr<ui::Label> message;
-    const std::string unknown = appText("PAYMENT_OUTCOME_UNKNOWN");
+    const std::string unknown = bridge::localized("PAYMENT_OUTCOME_UNKNOWN");
     const bool shown = waitFor("the outcome drawn", [&] {
         pictures.clear();
         for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
@@ -370,7 +371,7 @@ bool DeviceRun::outcomeDrawnUnknown() {
     const double needed =
         ui::TextMeasure::boundingSize(message->text(), message->font(), ui::Size{frame.width(), 100000}).height;
     const bool whole = needed <= frame.height() + 0.5;
-    const bool failureHeadline = onscreen::labelReading(appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != nullptr;
+    const bool failureHeadline = onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != nullptr;
     std::string drawnPictures;
     for (const auto& name : pictures) drawnPictures += (drawnPictures.empty() ? "" : ", ") + name;
     note("the outcome is drawn with the picture " + drawnPictures + "; its message " +

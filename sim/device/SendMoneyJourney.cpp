@@ -29,6 +29,7 @@
 #include "platform/ui/DrawingRecord.h"
 #include "platform/ui/Geometry.h"
 #include "shell/HomeTabBarController.h"
+#include "shell/ShellBridges.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -49,8 +50,6 @@ constexpr double kPull = 80;
 constexpr const char* kPayee = "48123456";
 constexpr const char* kPayeeName = "Ola Hansen";
 constexpr const char* kMessage = "Middag";
-
-std::string text(const char* key) { return platform::Resources::main().text(key); }
 
 // The last item the double keeps of the conversation with the payee.
 std::string lastItemWithPayee(World& world) {
@@ -129,7 +128,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
     auto row = onscreen::rowShowing(onscreen::frontList(), kPayeeName);
     note("his row reads \"" + onscreen::textOf(row) + "\"; she swipes it to the " + (asks ? "left" : "right"));
     swipe(row, asks ? -100 : 100);
-    const std::string open = text(asks ? "REQUEST_TEXT" : "SEND_TEXT");
+    const std::string open = bridge::localized(asks ? "REQUEST_TEXT" : "SEND_TEXT");
     if (!tapShown("^button \"" + literally(open) + "\"$", open)) return false;
     if (!screenMatches("the amount screen for Ola Hansen",
                        R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label "Ola Hansen")"))
@@ -139,7 +138,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
     if (!typeOnKeyboard(amount, amount)) return false;
     if (!asks && !screenMatches("the fee, half a second after she stopped typing", R"(label "Fee kr [^"]+")"))
         return false;
-    if (!tapShown("^text box " + literally(text("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
+    if (!tapShown("^text box " + literally(bridge::localized("ADD_MESSAGE_TEXT")) + "$", "the message box")) return false;
     if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
     if (typesLongMessage_ && !typeALongMessage()) return false;
     if (!asks && reachesCardLine_ && !reachTheCardLine()) return false;
@@ -154,7 +153,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
     }
     note("the keyboard goes as she taps Next");
 
-    const std::string confirm = text(asks ? "REQUEST_BUTTON_TEXT" : "SEND_TEXT");
+    const std::string confirm = bridge::localized(asks ? "REQUEST_BUTTON_TEXT" : "SEND_TEXT");
     if (!screenMatches("the preview",
                        R"(screens: [^\n]*> PreviewViewController\n[^]*button ")" + literally(confirm) + "\"\n"))
         return false;
@@ -294,13 +293,13 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         }
     }
     if (timesOut_) {
-        const std::string unknown = text("PAYMENT_OUTCOME_UNKNOWN");
+        const std::string unknown = bridge::localized("PAYMENT_OUTCOME_UNKNOWN");
         if (!waitOutThePhonesMinute([&] { return alertSays(lastScreen_, unknown); })) {
             note("no alert said the outcome is unknown");
             return false;
         }
         note("the app says: " + unknown);
-        if (!tapShown(R"(^alert button ")" + literally(text("OK_BUTTON_TEXT")) + "\"$", "OK")) return false;
+        if (!tapShown(R"(^alert button ")" + literally(bridge::localized("OK_BUTTON_TEXT")) + "\"$", "OK")) return false;
     }
     // The conversation ends with today's item of the amount and her message.
     const std::string newest = R"re(screens: [^\n]*> MessageViewController\n[^]*label "Today"[^]*\n\s*label "([^"\n]*kr ))re" +

@@ -5,6 +5,7 @@
 // watch received. She reaches these screens from the settings button of the
 // tab screens. The watch also asks her to log on while the app is open.
 #include "sim/device/DeviceRun.h"
+#include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SplitBillOnScreen.h"
 
@@ -185,7 +186,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     };
     if (goneAfterAdditions) {
         note("the watch takes the additions and then goes out of reach");
-        if (!answerAlertSaying(appText("CONFIGURE_IWATCH_MESSAGE"), appText("OK_BUTTON_TEXT"))) return false;
+        if (!answerAlertSaying(bridge::localized("CONFIGURE_IWATCH_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"))) return false;
         noteWatchReceived();
         note("the favourites show: " + listShown());
         // The watch has the additions and was never told of the removal.
@@ -196,7 +197,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     }
     if (removal != "Success") {
         note("the watch takes the additions and refuses the removal");
-        if (!answerAlertSaying(appText("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+        if (!answerAlertSaying(bridge::localized("UNABLE_TO_SYNCH_WITH_IWATCH_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
         noteWatchReceived();
         printIfChanged();
         note("the favourites show: " + listShown() + "; the sync button " +
@@ -204,7 +205,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         // The refused removal waits: the sync button stays on for it.
         return !onscreen::loaderDrawn() && addedAtWatch() && removedAtWatch() && syncOffered();
     }
-    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("SYNCH_DATA_SUCCESSFULY_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const auto kinds = watch_->receivedKinds();
     const std::vector<std::string> syncs(kinds.end() - 2, kinds.end());
@@ -228,7 +229,7 @@ bool DeviceRun::watchTemplates() {
     CoredataConstant::sharedDBManager()->saveMessageList({"Thanks for dinner!"});
     note("from an earlier visit her watch has the quick message \"Thanks for dinner!\"");
     if (!openWatchScreen(kAddMessageTemplateViewController, "the quick messages")) return false;
-    const std::string add = appText("IWATCH_ADD_BUTTON_TEXT");
+    const std::string add = bridge::localized("IWATCH_ADD_BUTTON_TEXT");
     auto input = onscreen::frontTextBox();
     if (!input || !onscreen::buttonSaying(add)) {
         note("no message box and " + add + " button are drawn");
@@ -245,14 +246,14 @@ bool DeviceRun::watchTemplates() {
         printIfChanged();
         // The second "On my way" is one she has: the app says so.
         if (text == "On my way" && onscreen::rowsOf(onscreen::frontList()).size() == 3 && input->text() == text &&
-            !answerAlertSaying("Message already present", appText("OK_BUTTON_TEXT")))
+            !answerAlertSaying("Message already present", bridge::localized("OK_BUTTON_TEXT")))
             return false;
     }
     note("the quick messages show: " + listShown());
     if (!deleteDrawnRow(onscreen::frontList(), "Thanks for dinner!", "\"Thanks for dinner!\"")) return false;
     printIfChanged();
     if (!tapSync()) return false;
-    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("SYNCH_DATA_SUCCESSFULY_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const std::string shown = listShown();
     note("the quick messages show: " + shown);
@@ -278,10 +279,10 @@ bool DeviceRun::watchMaximum() {
     printIfChanged();
     const bool accepted = field->text() == "999";
     if (!typeOnKeyboard("9")) return false;
-    if (!answerAlertSaying(appText("MAXIMUM_AMOUNT_INFO_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("MAXIMUM_AMOUNT_INFO_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     note("the field holds " + field->text());
     if (!tapSync()) return false;
-    if (!answerAlertSaying(appText("AMOUNT_TOO_HIGH_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("AMOUNT_TOO_HIGH_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     const bool nothingSent = watch_->received().empty() ||
                              watch_->receivedKinds().back() != "FaveriteSendRequestLimit";
@@ -291,7 +292,7 @@ bool DeviceRun::watchMaximum() {
         if (!pressDeleteKey()) return false;
     if (!typeOnKeyboard("300")) return false;
     if (!tapSync()) return false;
-    if (!answerAlertSaying(appText("SYNCH_DATA_SUCCESSFULY_TEXT"), appText("OK_BUTTON_TEXT"))) return false;
+    if (!answerAlertSaying(bridge::localized("SYNCH_DATA_SUCCESSFULY_TEXT"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     noteWatchReceived();
     // What the watch was told last: the maximum she synced.
     std::string told = "(nothing)";
@@ -310,7 +311,7 @@ bool DeviceRun::watchLogin() {
     note("the watch asks her to log on while the app is open");
     watch_->sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
     if (!waitFor("the PIN screen in log-on mode", [this] {
-            return pinKeyboardUp(lastScreen_, appText("ENTER_EXISTING_PIN_TITLE"));
+            return pinKeyboardUp(lastScreen_, bridge::localized("ENTER_EXISTING_PIN_TITLE"));
         }))
         return false;
     note("she logs on again with her PIN");

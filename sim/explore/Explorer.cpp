@@ -1,4 +1,5 @@
 #include "sim/explore/Explorer.h"
+#include "shell/ShellBridges.h"
 
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
@@ -320,7 +321,7 @@ void Explorer::tapPay() {
     log("step " + std::to_string(step_) + ": she taps Pay");
     const std::string dump = screen();
     ExploredPayTap tap{amountShown(dump), orderShown(dump), step_};
-    if (tapControl("^button \"" + literally(appText("PAY_BUTTON_TEXT")) + "\"$", "Pay"))
+    if (tapControl("^button \"" + literally(bridge::localized("PAY_BUTTON_TEXT")) + "\"$", "Pay"))
         history_.payTaps.push_back(tap);
 }
 
@@ -340,7 +341,7 @@ void Explorer::tapSomething() {
     const Value& chosen = from[static_cast<std::size_t>(random_.below(static_cast<int>(from.size())))];
     const std::string line = controlLine(chosen);
     log("step " + std::to_string(step_) + ": she taps " + line);
-    if (line == "button \"" + appText("PAY_BUTTON_TEXT") + "\"") {
+    if (line == "button \"" + bridge::localized("PAY_BUTTON_TEXT") + "\"") {
         const std::string dump = screen();
         history_.payTaps.push_back({amountShown(dump), orderShown(dump), step_});
     }
@@ -502,7 +503,7 @@ void Explorer::logOut() {
     pass(1);
     if (!tapControl(R"(^bar button "Log out"$)", "Log out")) return;
     pass(1);
-    tapControl("^alert button \"" + literally(appText("OK")) + "\"$", "OK");
+    tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK");
 }
 
 void Explorer::deleteProfile() {
@@ -513,7 +514,7 @@ void Explorer::deleteProfile() {
     }
     if (!tapControl(kHeaderPhoto, "her photo in the header")) return;
     pass(1);
-    const std::string label = appText("DELETE_PROFILE_HEADING_BUTTON");
+    const std::string label = bridge::localized("DELETE_PROFILE_HEADING_BUTTON");
     const auto row = run_->scrollListTo(label) ? onscreen::rowShowing(onscreen::frontList(), label) : nullptr;
     if (!row) {
         log("  no row reads Delete profile");
@@ -522,7 +523,7 @@ void Explorer::deleteProfile() {
     log("  she taps Delete profile");
     run_->swipe(row, 0);
     pass(1);
-    tapControl("^alert button \"" + literally(appText("DELETE_BUTTON_TEXT")) + "\"$", "Delete");
+    tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete");
 }
 
 void Explorer::step() {
@@ -530,7 +531,7 @@ void Explorer::step() {
     const bool running = appRunning();
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
-    const auto pay = running ? onscreen::buttonSaying(appText("PAY_BUTTON_TEXT")) : nullptr;
+    const auto pay = running ? onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT")) : nullptr;
     const bool payShown = pay && takesAFingerNow(pay);
     const bool homeInFront = running && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
@@ -664,10 +665,10 @@ void Explorer::observe() {
         }
     }
     // What the screen draws of a merchant payment's outcome.
-    if (onscreen::labelReading(appText("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
+    if (onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
         history_.outcomesDrawn.push_back({true, step_});
     const std::string dump = screen();
-    if (dump.find("\"" + appText("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos)
+    if (dump.find("\"" + bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos)
         history_.outcomesDrawn.push_back({false, step_});
     history_.outputs.push_back({dump, step_});
     log("  screens: " + ui::TextDump::describeChain());

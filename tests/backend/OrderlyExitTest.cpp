@@ -19,8 +19,6 @@
 namespace kesto::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
 // A request's delegate that owns the transport it runs on, as the app's
 // request handlers do, and counts what reaches it once its app has ended.
 struct HandlerLikeDelegate : platform::UrlDelegate {
@@ -55,8 +53,8 @@ TEST(OrderlyExit, AThousandStartsEndingWithATransferInFlightEndCleanly) {
         return std::nullopt;
     });
     // A slow double, and a reply long enough to be arriving when the app ends.
-    server.setReply("/slow", {200, "{}", "application/json", {}, 20ms});
-    server.setReply("/large", {200, std::string(512 * 1024, 'x'), "text/plain", {}, 0ms});
+    server.setReply("/slow", {200, "{}", "application/json", {}, std::chrono::milliseconds(20)});
+    server.setReply("/large", {200, std::string(512 * 1024, 'x'), "text/plain", {}, std::chrono::milliseconds(0)});
     const std::string base = "https://" + std::string(sim::TestPki::restHost) + ":" + std::to_string(server.port());
 
     // One trust store for every start: reading the root certificate is the
@@ -90,7 +88,7 @@ TEST(OrderlyExit, AThousandStartsEndingWithATransferInFlightEndCleanly) {
             const int before = received;
             transport->start(request, delegate);
             transport.reset();
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             auto reached = [&] { return stage == 1 ? received > before : delegate->gotData; };
             if (stage != 0) {
                 while (!reached() && std::chrono::steady_clock::now() < deadline)

@@ -22,7 +22,7 @@ using platform::Decimal;
 const std::string kNbsp = "\u00A0";
 const std::string kMinus = "\u2212";
 
-Decimal dec(const char* text) { return Decimal::fromString(text); }
+Decimal amount(const char* text) { return Decimal::fromString(text); }
 
 class DeviceLocaleTest : public ::testing::Test {
 protected:
@@ -69,14 +69,14 @@ TEST_F(DeviceLocaleTest, DisplayAmounts) {
         std::string withoutFraction;  // convertCurrencyToLocaleWithoutFraction: always nb_NO
         std::string twoDigit;        // convertDecimalToTwoDigit: the device's grouping, "." as point
     } cases[] = {
-        {"nb_NO", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1" + kNbsp + "234.50"},
-        {"en_US", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1,234.50"},
-        {"de_DE", dec("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1.234.50"},
-        {"nb_NO", dec("0"), "0,00", "0", "0.00"},
-        {"en_US", dec("1234"), "1" + kNbsp + "234,00", "1" + kNbsp + "234", "1,234.00"},
-        {"nb_NO", dec("1.2345"), "1,234", "1,234", "1.23"},  // at most 3 fraction digits
-        {"en_US", dec("-1234.5"), kMinus + "1" + kNbsp + "234,50", kMinus + "1" + kNbsp + "234,5", "-1,234.50"},
-        {"de_DE", dec("1234567.891"), "1" + kNbsp + "234" + kNbsp + "567,891", "1" + kNbsp + "234" + kNbsp + "567,891",
+        {"nb_NO", amount("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1" + kNbsp + "234.50"},
+        {"en_US", amount("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1,234.50"},
+        {"de_DE", amount("1234.5"), "1" + kNbsp + "234,50", "1" + kNbsp + "234,5", "1.234.50"},
+        {"nb_NO", amount("0"), "0,00", "0", "0.00"},
+        {"en_US", amount("1234"), "1" + kNbsp + "234,00", "1" + kNbsp + "234", "1,234.00"},
+        {"nb_NO", amount("1.2345"), "1,234", "1,234", "1.23"},  // at most 3 fraction digits
+        {"en_US", amount("-1234.5"), kMinus + "1" + kNbsp + "234,50", kMinus + "1" + kNbsp + "234,5", "-1,234.50"},
+        {"de_DE", amount("1234567.891"), "1" + kNbsp + "234" + kNbsp + "567,891", "1" + kNbsp + "234" + kNbsp + "567,891",
          "1.234.567.89"},
     };
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(Amounts, SpacesDecimalsAndComparisons) {
     } comparisons[] = {{"1.10", "1.1", 0}, {"2", "10", -1}, {"10", "2", 1}, {"-0.01", "0", -1}};
     for (const auto& c : comparisons) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        const Decimal a = dec(c.a), b = dec(c.b);
+        const Decimal a = amount(c.a), b = amount(c.b);
         EXPECT_EQ(Utils::compareFirstNumber(a, b), c.order);
         EXPECT_EQ(Utils::isFirstNumber_EqualsToSecondNumber(a, b), c.order == 0);
         EXPECT_EQ(Utils::isFirstNumber_greaterThanSecondNumber(a, b), c.order > 0);

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace kesto {
+namespace kesto::ServiceValueConverter {
 namespace {
-
-using namespace ServiceValueConverter;
 
 TEST(ServiceValueConverter, ToBool) {
     const struct {
@@ -121,4 +119,4 @@ TEST(ServiceValueConverter, BytesToText) {
 }
 
 }  // namespace
-}  // namespace kesto
+}  // namespace kesto::ServiceValueConverter

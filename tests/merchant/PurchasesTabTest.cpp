@@ -31,9 +31,9 @@
 #include "tests/support/AppOverDoubleFixture.h"
 #include "tests/support/TestTexts.h"
 
+namespace kesto {
 namespace {
 
-using namespace kesto;
 namespace ui = platform::ui;
 
 using kesto::testing::text;
@@ -911,3 +911,4 @@ TEST_F(PurchasesTabTest, MerchantPushDuringAPaymentIsPutBackAsALocalNotification
 }
 
 }  // namespace
+}  // namespace kesto

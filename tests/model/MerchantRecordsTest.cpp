@@ -16,7 +16,7 @@
 #include "model/merchant/P2BTransactionBMO.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
-#include "platform/Resources.h"
+#include "tests/support/TestTexts.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ protected:
         platform::Clock::setLocalTimeZoneId(std::nullopt);
         environment.reset();
     }
-    static std::string text(const char* key) { return platform::Resources::main().text(key); }
     static P2BTransactionInfo transactionFrom(std::initializer_list<const char*> replies) {
         P2BTransactionInfo info;
         for (const char* reply : replies) info.writeToObject(json(reply), std::nullopt);
@@ -75,7 +74,7 @@ TEST_F(MerchantRecordsTest, TransactionFieldsReadByTheirRules) {
         {"top-level order id alone", {R"({"orderId":"TOP"})"}, [](auto& t) { return t.orderId; }, "TOP"},
         {"December 2015 month label",
          {R"({"transactionTimeStamp":"30.12.2015 10:00:00:000"})"},
-         [](auto& t) { return t.transactionMonth; }, text("December") + " 2015"},
+         [](auto& t) { return t.transactionMonth; }, kesto::testing::text("December") + " 2015"},
         {"display time stamp",
          {R"({"transactionTimeStamp":"30.12.2015 10:00:00:000"})"},
          [](auto& t) { return t.transactionTimeStamp; }, "30.12.2015 - 10:00"},
@@ -84,11 +83,11 @@ TEST_F(MerchantRecordsTest, TransactionFieldsReadByTheirRules) {
          ""},
         {"due month falls back to the transaction month",
          {R"({"transactionTimeStamp":"01.03.2026 10:00:00:000"})"},
-         [](auto& t) { return t.duePaymentMonth; }, text("March") + " 2026"},
+         [](auto& t) { return t.duePaymentMonth; }, kesto::testing::text("March") + " 2026"},
         {"due month kept when a later reply has no due date",
          {R"({"transactionTimeStamp":"01.03.2026 10:00:00:000","dueDate":"20.04.2026 00:00:00:000"})",
           R"({"transactionTimeStamp":"01.05.2026 10:00:00:000"})"},
-         [](auto& t) { return t.duePaymentMonth; }, text("April") + " 2026"},
+         [](auto& t) { return t.duePaymentMonth; }, kesto::testing::text("April") + " 2026"},
         {"due date display form", {R"({"dueDate":"20.04.2026 13:05:00:000"})"}, [](auto& t) { return t.dueDate; },
          "20.04.2026 - 13:05"},
         {"check-out time", {R"({"checkOutTime":"20.04.2026 13:05:00:000"})"},
@@ -252,7 +251,7 @@ TEST_F(MerchantRecordsTest, PaymentReplyStepsAndTopLevelReplacements) {
         "surchargeFee":"5.00","netsTransactionId":"N-1","secureValidationRequired":"false"})"),
                            std::nullopt);
     EXPECT_EQ(payment->merchant->enumTypeOfMerchant, kesto::MerchantType::till);
-    EXPECT_EQ(payment->purchaseSettlementText, text("YOU_SENT") + " kr 49,50");
+    EXPECT_EQ(payment->purchaseSettlementText, kesto::testing::text("YOU_SENT") + " kr 49,50");
     EXPECT_EQ(payment->surchrgeFee, "5,00");
     EXPECT_EQ(payment->netsTransactionId, "N-1");
     EXPECT_FALSE(payment->secureValidationRequired);
@@ -288,24 +287,24 @@ TEST_F(MerchantRecordsTest, PurchaseLinesAndMerchantStatusTexts) {
         int status;
         std::string line;
     } cases[] = {
-        {2, text("REFUNDED_TEXT") + " kr 10,00"},  {17, text("REFUNDED_TEXT") + " kr 10,00"},
-        {3, text("YOU_SENT") + " kr 10,00"},       {10, text("YOU_SENT") + " kr 10,00"},
-        {7, text("PAYMENT_CANCELLED_TEXT") + " kr 10,00"}, {14, text("PAYMENT_CANCELLED_TEXT")},
-        {16, text("PAYMENT_CANCELLED_TEXT")},      {5, text("PAYMENT_PENDING_TEXT")},
-        {4, text("PAYMENT_FAILED_TEXT")},          {0, text("PAYMENT_FAILED_TEXT")},
-        {21, text("PAYMENT_FAILED_TEXT")},
+        {2, kesto::testing::text("REFUNDED_TEXT") + " kr 10,00"},  {17, kesto::testing::text("REFUNDED_TEXT") + " kr 10,00"},
+        {3, kesto::testing::text("YOU_SENT") + " kr 10,00"},       {10, kesto::testing::text("YOU_SENT") + " kr 10,00"},
+        {7, kesto::testing::text("PAYMENT_CANCELLED_TEXT") + " kr 10,00"}, {14, kesto::testing::text("PAYMENT_CANCELLED_TEXT")},
+        {16, kesto::testing::text("PAYMENT_CANCELLED_TEXT")},      {5, kesto::testing::text("PAYMENT_PENDING_TEXT")},
+        {4, kesto::testing::text("PAYMENT_FAILED_TEXT")},          {0, kesto::testing::text("PAYMENT_FAILED_TEXT")},
+        {21, kesto::testing::text("PAYMENT_FAILED_TEXT")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(P2BTransactionBMO::createPurchaseMessageFromTransctionAmount("10,00", "x", c.status), c.line)
             << c.status;
-    EXPECT_NE(text("PAYMENT_PENDING_TEXT"), "PAYMENT_PENDING_TEXT") << "the texts are shipped";
+    EXPECT_NE(kesto::testing::text("PAYMENT_PENDING_TEXT"), "PAYMENT_PENDING_TEXT") << "the texts are shipped";
 
     P2BTransactionBMO payment;
-    EXPECT_EQ(payment.checkForBusinessUserStatus(), text("PROFILE_INPROGRESS_TEXT"));
+    EXPECT_EQ(payment.checkForBusinessUserStatus(), kesto::testing::text("PROFILE_INPROGRESS_TEXT"));
     const std::pair<int, std::string> statuses[] = {{100, "100"},
-                                                    {200, text("FRAUD_MESSAGE")},
-                                                    {300, text("FRAUD_MESSAGE")},
-                                                    {400, text("INACTIVE_PROFILE_TEXT")}};
+                                                    {200, kesto::testing::text("FRAUD_MESSAGE")},
+                                                    {300, kesto::testing::text("FRAUD_MESSAGE")},
+                                                    {400, kesto::testing::text("INACTIVE_PROFILE_TEXT")}};
     for (const auto& [status, expected] : statuses) {
         payment.merchant->status = status;
         EXPECT_EQ(payment.checkForBusinessUserStatus(), expected) << status;
@@ -328,9 +327,9 @@ TEST_F(MerchantRecordsTest, MonthGroupingAcrossPagesKeepsArrivalOrderInsideAMont
         return ids;
     };
     ASSERT_EQ(history.datewiseGroupedTransactionArray.size(), 3u);
-    EXPECT_EQ(history.datewiseGroupedTransactionArray[0].first, text("December") + " 2026");
+    EXPECT_EQ(history.datewiseGroupedTransactionArray[0].first, kesto::testing::text("December") + " 2026");
     EXPECT_EQ(idsOf(history.datewiseGroupedTransactionArray[0]), "B");
-    EXPECT_EQ(history.datewiseGroupedTransactionArray[1].first, text("November") + " 2026");
+    EXPECT_EQ(history.datewiseGroupedTransactionArray[1].first, kesto::testing::text("November") + " 2026");
     EXPECT_EQ(idsOf(history.datewiseGroupedTransactionArray[1]), "ACD") << "arrival order, not date order";
     EXPECT_EQ(idsOf(history.datewiseGroupedTransactionArray[2]), "E");
     EXPECT_EQ(history.transactionHistoryContainerArray.size(), 5u);

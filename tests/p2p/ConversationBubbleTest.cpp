@@ -12,12 +12,12 @@
 #include "p2p/conversation/ConversationBubble.h"
 #include "platform/Decimal.h"
 #include "platform/Format.h"
-#include "platform/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/TestTexts.h"
 
 namespace kesto {
 namespace {
@@ -25,8 +25,7 @@ namespace {
 using platform::Decimal;
 namespace ui = platform::ui;
 
-std::string t(const std::string& key) { return platform::Resources::main().text(key); }
-std::string dash(const char* a, const char* b) { return t(a) + " - " + t(b); }
+std::string dash(const char* a, const char* b) { return testing::text(a) + " - " + testing::text(b); }
 
 using Item = std::shared_ptr<P2pTransactionHistory>;
 
@@ -75,32 +74,32 @@ TEST(ConversationBubbleTest, StatusLineTable) {
         {"Sent", "200", "4", "0", false, false, "10", "rejected", dash("REJECTED_TEXT", "RECEIVER_DID_NOT_CREATE_PROFILE"), Ink::red, false},
         {"Sent", "200", "4", "77", false, false, "10", "rejected", dash("REJECTED_TEXT", "MONEY_WILL_REFUNDED"), Ink::red, false},
         {"Sent", "200", "1", "0", false, false, "10", "pending", dash("PENDING_TEXT", "RECEIVER_MUST_CREATE_PROFILE"), Ink::grey, false},
-        {"Sent", "200", "1", "77", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
-        {"Sent", "200", "3", "0", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
+        {"Sent", "200", "1", "77", false, false, "10", "delivered", testing::text("MONEY_SENT_TEXT"), Ink::teal, false},
+        {"Sent", "200", "3", "0", false, false, "10", "delivered", testing::text("MONEY_SENT_TEXT"), Ink::teal, false},
         // sent requests
         {"Sent", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "RECEIVER_MUST_ACCEPT"), Ink::grey, false},
-        {"Sent", "300", "6", "77", false, false, "10", "delivered", ola + " " + t("ACCEPTED_TEXT"), Ink::teal, false},
-        {"Sent", "300", "7", "77", false, false, "10", "rejected", ola + " " + t("REQUEST_REJECTED_TEXT"), Ink::red, false},
-        {"Sent", "300", "9", "77", false, false, "10", "rejected", t("MONEY_REQUEST_CANCELED"), Ink::red, false},
-        {"Sent", "300", "8", "77", false, false, "10", "rejected", t("MONEY_REQUEST_FAILED"), Ink::red, false},
+        {"Sent", "300", "6", "77", false, false, "10", "delivered", ola + " " + testing::text("ACCEPTED_TEXT"), Ink::teal, false},
+        {"Sent", "300", "7", "77", false, false, "10", "rejected", ola + " " + testing::text("REQUEST_REJECTED_TEXT"), Ink::red, false},
+        {"Sent", "300", "9", "77", false, false, "10", "rejected", testing::text("MONEY_REQUEST_CANCELED"), Ink::red, false},
+        {"Sent", "300", "8", "77", false, false, "10", "rejected", testing::text("MONEY_REQUEST_FAILED"), Ink::red, false},
         {"Sent", "300", "4", "77", false, false, "10", "", "", Ink::none, false},
         {"Sent", "100", "", "77", false, false, "", "", "", Ink::none, false},
         // received payments
         {"Received", "200", "2", "77", false, false, "10", "rejected", dash("REFUNDED_TEXT", "MONEY_HAS_REFUNDED"), Ink::red, false},
         {"Received", "200", "4", "77", false, false, "10", "rejected", dash("REJECTED_TEXT", "MONEY_WILL_REFUNDED"), Ink::red, false},
         {"Received", "200", "4", "0", false, false, "10", "", "", Ink::none, false},
-        {"Received", "200", "3", "77", true, false, "10", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
-        {"Received", "200", "3", "77", false, false, "10", "delivered", t("MONEY_SENT_TEXT"), Ink::teal, false},
-        {"Received", "200", "1", "77", true, true, "5000", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
+        {"Received", "200", "3", "77", true, false, "10", "delivered", testing::text("MONEY_RECEIVED"), Ink::teal, false},
+        {"Received", "200", "3", "77", false, false, "10", "delivered", testing::text("MONEY_SENT_TEXT"), Ink::teal, false},
+        {"Received", "200", "1", "77", true, true, "5000", "delivered", testing::text("MONEY_RECEIVED"), Ink::teal, false},
         // not BankID-confirmed: 9000 received this year against a limit of 10000
-        {"Received", "200", "1", "77", true, false, "1000.50", "pending", t("MONEY_PENDING_LABEL_BANKID"), Ink::grey, false},
-        {"Received", "200", "1", "77", true, false, "1000", "delivered", t("MONEY_RECEIVED"), Ink::teal, false},
+        {"Received", "200", "1", "77", true, false, "1000.50", "pending", testing::text("MONEY_PENDING_LABEL_BANKID"), Ink::grey, false},
+        {"Received", "200", "1", "77", true, false, "1000", "delivered", testing::text("MONEY_RECEIVED"), Ink::teal, false},
         // received requests
         {"Received", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "PLEASE_ACCEPT"), Ink::grey, true},
-        {"Received", "300", "6", "77", false, false, "10", "delivered", t("YOU_ACCEPTED_TEXT"), Ink::teal, false},
-        {"Received", "300", "7", "77", false, false, "10", "rejected", t("YOU_REJECTED_TEXT"), Ink::red, false},
-        {"Received", "300", "9", "77", false, false, "10", "rejected", t("MONEY_REQUEST_CANCELED"), Ink::red, false},
-        {"Received", "300", "8", "77", false, false, "10", "rejected", t("MONEY_REQUEST_FAILED"), Ink::red, false},
+        {"Received", "300", "6", "77", false, false, "10", "delivered", testing::text("YOU_ACCEPTED_TEXT"), Ink::teal, false},
+        {"Received", "300", "7", "77", false, false, "10", "rejected", testing::text("YOU_REJECTED_TEXT"), Ink::red, false},
+        {"Received", "300", "9", "77", false, false, "10", "rejected", testing::text("MONEY_REQUEST_CANCELED"), Ink::red, false},
+        {"Received", "300", "8", "77", false, false, "10", "rejected", testing::text("MONEY_REQUEST_FAILED"), Ink::red, false},
         {"Received", "300", "1", "77", false, false, "10", "", "", Ink::none, false},
         // anything but "Sent" is received: a waiting request has its buttons
         {"", "300", "5", "77", false, false, "10", "pending", dash("PENDING_TEXT", "PLEASE_ACCEPT"), Ink::grey, true},
@@ -144,10 +143,10 @@ TEST(ConversationBubbleTest, HeadLines) {
         BubblePerson person;
         std::string line;
     } cases[] = {
-        {item("Sent", "100", ""), ola, t("YOU_TEXT") + "..."},
-        {item("Sent", "200", "3", "1000.5", ""), ola, t("YOU_TEXT") + "..."},
-        {item("Sent", "200", "3", "1000.5"), ola, platform::format(t("YOU_SENT_KR_%@"), amount)},
-        {item("Sent", "300", "5", "1000.5"), ola, platform::format(t("YOU_REQUEST_KR_%@"), amount)},
+        {item("Sent", "100", ""), ola, testing::text("YOU_TEXT") + "..."},
+        {item("Sent", "200", "3", "1000.5", ""), ola, testing::text("YOU_TEXT") + "..."},
+        {item("Sent", "200", "3", "1000.5"), ola, platform::format(testing::text("YOU_SENT_KR_%@"), amount)},
+        {item("Sent", "300", "5", "1000.5"), ola, platform::format(testing::text("YOU_REQUEST_KR_%@"), amount)},
         {item("Received", "100", ""), ola, "Ola..."},
         {item("Received", "200", "3", "1000.5"), ola, "Ola sent kr " + amount},
         {item("Received", "200", "3", "1000.5"), blankFirst, " Lund sent kr " + amount},

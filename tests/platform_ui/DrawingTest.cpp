@@ -36,7 +36,7 @@ struct Rgba {
     int r, g, b, a;
 };
 
-Rgba pixel(const Image& image, int x, int y) {
+Rgba pixelAt(const Image& image, int x, int y) {
     const auto& p = image.pixels();
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.pixelWidth()) + static_cast<std::size_t>(x)) * 4;
     return {p[i], p[i + 1], p[i + 2], p[i + 3]};
@@ -50,7 +50,7 @@ int countInk(const Image& image, Rect rect, bool inside, const std::function<boo
     for (int y = 0; y < image.pixelHeight(); ++y) {
         for (int x = 0; x < image.pixelWidth(); ++x) {
             const Point centre{(x + 0.5) / s, (y + 0.5) / s};
-            if (rect.contains(centre) == inside && isInk(pixel(image, x, y))) ++count;
+            if (rect.contains(centre) == inside && isInk(pixelAt(image, x, y))) ++count;
         }
     }
     return count;
@@ -179,13 +179,13 @@ TEST(DrawingTest, PixelsKeepTheirColourAndAlpha) {
     for (int row = 0; row < 2; ++row) {
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(::testing::Message() << "row " << row << ", box " << i);
-            const Rgba p = pixel(*picture, static_cast<int>(i) * 10 + 5, row);
+            const Rgba p = pixelAt(*picture, static_cast<int>(i) * 10 + 5, row);
             EXPECT_NEAR(p.r, cases[i].expected.r, 2);
             EXPECT_NEAR(p.g, cases[i].expected.g, 2);
             EXPECT_NEAR(p.b, cases[i].expected.b, 2);
             EXPECT_NEAR(p.a, cases[i].expected.a, 1);
         }
-        EXPECT_EQ(pixel(*picture, 35, row).a, 0) << "nothing drawn there";
+        EXPECT_EQ(pixelAt(*picture, 35, row).a, 0) << "nothing drawn there";
     }
 }
 
@@ -254,7 +254,7 @@ TEST(DrawingTest, APictureScalesThroughTheDrawingKeepingItsColours) {
     EXPECT_EQ(small->pixelWidth(), 80);
     EXPECT_EQ(small->pixelHeight(), 40);
     EXPECT_EQ(small->size().width, 40);
-    const Rgba left = pixel(*small, 10, 20), right = pixel(*small, 70, 20);
+    const Rgba left = pixelAt(*small, 10, 20), right = pixelAt(*small, 70, 20);
     EXPECT_GT(left.r, 240);
     EXPECT_LT(left.b, 15);
     EXPECT_GT(right.b, 240);
@@ -273,7 +273,7 @@ std::pair<double, double> inkRows(const Image& image, Rect rect, const std::func
     for (int y = 0; y < image.pixelHeight(); ++y) {
         for (int x = 0; x < image.pixelWidth(); ++x) {
             const Point centre{(x + 0.5) / s, (y + 0.5) / s};
-            if (!rect.contains(centre) || !isInk(pixel(image, x, y))) continue;
+            if (!rect.contains(centre) || !isInk(pixelAt(image, x, y))) continue;
             if (top < 0) top = centre.y;
             bottom = centre.y;
         }
@@ -289,7 +289,7 @@ int inkBands(const Image& image, Rect rect, const std::function<bool(Rgba)>& isI
         bool ink = false;
         for (int x = 0; x < image.pixelWidth() && !ink; ++x) {
             const Point centre{(x + 0.5) / image.scale(), (y + 0.5) / image.scale()};
-            ink = rect.contains(centre) && isInk(pixel(image, x, y));
+            ink = rect.contains(centre) && isInk(pixelAt(image, x, y));
         }
         if (ink && !inBand) ++bands;
         inBand = ink;
@@ -604,7 +604,7 @@ TEST(DrawingTest, ABlurPanelSmearsWhatLiesBehindIt) {
     s.screen->view()->addSubview(panel);
     const auto picture = renderView(*s.window, 2);
     ASSERT_TRUE(picture);
-    const Rgba onTheBar = pixel(*picture, 130, 240), beside = pixel(*picture, 150, 240), far = pixel(*picture, 300, 240);
+    const Rgba onTheBar = pixelAt(*picture, 130, 240), beside = pixelAt(*picture, 150, 240), far = pixelAt(*picture, 300, 240);
     EXPECT_GT(onTheBar.r, 200) << "no black shows through";
     EXPECT_LT(beside.r, far.r) << "the bar's shade reaches beside it";
     EXPECT_LT(onTheBar.r, beside.r);

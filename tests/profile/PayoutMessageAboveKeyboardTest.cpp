@@ -10,6 +10,7 @@
 #include "profile/MyProfileAccountViewController.h"
 
 #include "shell/ShellBridges.h"
+#include "shell/widgets/UITextFieldDiabledCP.h"
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"

@@ -11,7 +11,6 @@
 namespace kesto::sim {
 
 using platform::Value;
-using namespace merchant;
 
 namespace {
 
@@ -46,13 +45,13 @@ std::optional<Page> pageOf(EndpointCall& call) {
 Value paymentList(EndpointCall& call, const std::function<bool(const MerchantPayment&)>& keep,
                   const std::function<int64_t(const MerchantWorld&, const std::string&)>& total) {
     const auto caller = call.caller(TokenPlace::header);
-    if (!caller) return call.failEnveloped(kTokenRefused, "list asked without a logged-on token");
+    if (!caller) return call.failEnveloped(merchant::kTokenRefused, "list asked without a logged-on token");
     const auto page = pageOf(call);
-    if (!page) return call.failEnveloped(kBadBody, "no usable pageInfo");
+    if (!page) return call.failEnveloped(merchant::kBadBody, "no usable pageInfo");
     const MerchantWorld& world = call.world.merchant;
     Value items = Value::array();
     for (const MerchantPayment* payment : page->of(world.paymentsOf(caller->customer->mobileNumber, keep)))
-        items.push(paymentItem(world, *payment));
+        items.push(merchant::paymentItem(world, *payment));
     return EndpointCall::enveloped(
         Value::object({{"transactions", std::move(items)},
                        {"totalRequestCount", total(world, caller->customer->mobileNumber)}}));
@@ -60,9 +59,9 @@ Value paymentList(EndpointCall& call, const std::function<bool(const MerchantPay
 
 Value purchases(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::header);
-    if (!caller) return call.failEnveloped(kTokenRefused, "purchase list asked without a logged-on token");
+    if (!caller) return call.failEnveloped(merchant::kTokenRefused, "purchase list asked without a logged-on token");
     const auto page = pageOf(call);
-    if (!page) return call.failEnveloped(kBadBody, "no usable pageInfo");
+    if (!page) return call.failEnveloped(merchant::kBadBody, "no usable pageInfo");
     const MerchantWorld& world = call.world.merchant;
     // One item per merchant the customer has paid: its newest transaction.
     std::vector<const MerchantPayment*> newestPerMerchant;
@@ -75,20 +74,20 @@ Value purchases(EndpointCall& call) {
     }
     Value items = Value::array();
     for (const MerchantPayment* payment : page->of(newestPerMerchant))
-        items.push(paymentItem(world, *payment));
+        items.push(merchant::paymentItem(world, *payment));
     return EndpointCall::enveloped(Value::object({{"transactions", std::move(items)}}));
 }
 
 Value saleUnitTransactions(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::header);
-    if (!caller) return call.failEnveloped(kTokenRefused, "history asked without a logged-on token");
+    if (!caller) return call.failEnveloped(merchant::kTokenRefused, "history asked without a logged-on token");
     const auto page = pageOf(call);
-    const auto saleUnitId = textIn(call, "merchantInfo", "saleUnitId");
+    const auto saleUnitId = merchant::textIn(call, "merchantInfo", "saleUnitId");
     if (!page || !saleUnitId)
-        return call.failEnveloped(kBadBody, "no usable pageInfo or merchantInfo.saleUnitId");
+        return call.failEnveloped(merchant::kBadBody, "no usable pageInfo or merchantInfo.saleUnitId");
     const MerchantWorld& world = call.world.merchant;
     const SaleUnit* unit = world.saleUnitWithId(*saleUnitId);
-    if (!unit) return call.failEnveloped(kUnknownMerchant, "no sale unit " + *saleUnitId);
+    if (!unit) return call.failEnveloped(merchant::kUnknownMerchant, "no sale unit " + *saleUnitId);
     const std::string& customer = caller->customer->mobileNumber;
     Value list = Value::array();
     for (const MerchantPayment* payment : page->of(world.paymentsOf(customer, [&](const MerchantPayment& p) {
@@ -97,9 +96,9 @@ Value saleUnitTransactions(EndpointCall& call) {
                                          (p.kind == PaymentKind::request || p.kind == PaymentKind::webShop);
              return (p.isSettled() || pendingRequest) && p.saleUnitId == unit->saleUnitId;
          })))
-        list.push(transactionInfo(*payment));
+        list.push(merchant::transactionInfo(*payment));
     return EndpointCall::enveloped(Value::object(
-        {{"merchantInfo", merchantInfo(world, *unit, customer)}, {"transactionList", std::move(list)}}));
+        {{"merchantInfo", merchant::merchantInfo(world, *unit, customer)}, {"transactionList", std::move(list)}}));
 }
 
 // The detail of one of the customer's payments, found by `find` from the
@@ -108,13 +107,13 @@ Value saleUnitTransactions(EndpointCall& call) {
 Value detail(EndpointCall& call, const char* idKey,
              MerchantPayment* (MerchantWorld::*find)(const std::string&, const std::string&)) {
     const auto caller = call.caller(TokenPlace::header);
-    if (!caller) return call.failEnveloped(kTokenRefused, "detail asked without a logged-on token");
-    const auto id = textIn(call, "transactionInfo", idKey);
-    if (!id) return call.failEnveloped(kBadBody, std::string("no transactionInfo.") + idKey);
+    if (!caller) return call.failEnveloped(merchant::kTokenRefused, "detail asked without a logged-on token");
+    const auto id = merchant::textIn(call, "transactionInfo", idKey);
+    if (!id) return call.failEnveloped(merchant::kBadBody, std::string("no transactionInfo.") + idKey);
     MerchantWorld& world = call.world.merchant;
     const MerchantPayment* payment = (world.*find)(caller->customer->mobileNumber, *id);
-    if (!payment) return call.failEnveloped(kNoSuchPayment, "the customer has no payment " + *id);
-    Value result = paymentItem(world, *payment, true);
+    if (!payment) return call.failEnveloped(merchant::kNoSuchPayment, "the customer has no payment " + *id);
+    Value result = merchant::paymentItem(world, *payment, true);
     if (!payment->cardNumber.empty()) {
         const auto number =
             FieldCipher::encipherText(caller->dataKey, payment->cardNumber);
@@ -128,27 +127,27 @@ Value detail(EndpointCall& call, const char* idKey,
 }  // namespace
 
 void registerMerchantListEndpoints(EndpointTable& table) {
-    table.addPath(path("v2/merchant/transaction/latest"), purchases);
-    table.addPath(path("v2/merchant/transaction"), saleUnitTransactions);
-    table.addPath(path("v2/merchant/transaction/due"), [](EndpointCall& call) {
+    table.addPath(merchant::path("v2/merchant/transaction/latest"), purchases);
+    table.addPath(merchant::path("v2/merchant/transaction"), saleUnitTransactions);
+    table.addPath(merchant::path("v2/merchant/transaction/due"), [](EndpointCall& call) {
         return paymentList(
             call, [](const MerchantPayment& p) { return p.isDue(); },
             [](const MerchantWorld& world, const std::string& customer) { return world.dueCount(customer); });
     });
-    table.addPath(path("v2/merchant/transaction/archive"), [](EndpointCall& call) {
+    table.addPath(merchant::path("v2/merchant/transaction/archive"), [](EndpointCall& call) {
         auto archived = [](const MerchantPayment& p) { return p.status == PaymentStatus::archived; };
         return paymentList(call, archived,
                            [archived](const MerchantWorld& world, const std::string& customer) {
                                return static_cast<int64_t>(world.paymentsOf(customer, archived).size());
                            });
     });
-    table.addPath(path("v2/merchant/transaction/details"), [](EndpointCall& call) {
+    table.addPath(merchant::path("v2/merchant/transaction/details"), [](EndpointCall& call) {
         return detail(call, "kestoTransactionId", &MerchantWorld::paymentWithTransactionId);
     });
-    table.addPath(path("v1/payment/request/details"), [](EndpointCall& call) {
+    table.addPath(merchant::path("v1/payment/request/details"), [](EndpointCall& call) {
         return detail(call, "kestoTransactionId", &MerchantWorld::paymentWithTransactionId);
     });
-    table.addPath(path("v1/payment/invoice/details"), [](EndpointCall& call) {
+    table.addPath(merchant::path("v1/payment/invoice/details"), [](EndpointCall& call) {
         return detail(call, "kestoInvoiceId", &MerchantWorld::paymentWithInvoiceId);
     });
 }

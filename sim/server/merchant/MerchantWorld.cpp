@@ -13,7 +13,7 @@ using platform::Value;
 
 namespace {
 
-bool allDigits(const std::string& text, size_t from, size_t count) {
+bool digitsAt(const std::string& text, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i)
         if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
     return true;
@@ -32,8 +32,8 @@ PaymentKind kindNamed(const FixtureReader& entry) {
 
 std::string sortableTimeStamp(const std::string& t) {
     // dd.MM.yyyy HH:mm:ss:SSS
-    if (t.size() != 23 || !allDigits(t, 0, 2) || !allDigits(t, 3, 2) || !allDigits(t, 6, 4) ||
-        !allDigits(t, 11, 2) || !allDigits(t, 14, 2) || !allDigits(t, 17, 2) || !allDigits(t, 20, 3))
+    if (t.size() != 23 || !digitsAt(t, 0, 2) || !digitsAt(t, 3, 2) || !digitsAt(t, 6, 4) ||
+        !digitsAt(t, 11, 2) || !digitsAt(t, 14, 2) || !digitsAt(t, 17, 2) || !digitsAt(t, 20, 3))
         return "";
     return t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2) + t.substr(11, 2) + t.substr(14, 2) +
            t.substr(17, 2) + t.substr(20, 3);
