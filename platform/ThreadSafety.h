@@ -38,7 +38,6 @@ namespace platform {
 // library that is not thread-safe). Named apart so that a reader looks for no
 // guarded members; a lock that guards data is a Mutex with its members marked.
 using CallSerialiser = std::mutex;
-using RecursiveCallSerialiser = std::recursive_mutex;
 
 class KESTO_CAPABILITY("mutex") Mutex {
 public:

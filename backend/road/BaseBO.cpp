@@ -119,7 +119,7 @@ void BaseBO::callFailed(int32_t code, int32_t tag, bool) { report(code, tag); }
 void BaseBO::hideActivityIndicator() {
     // `showActivityIndicator:message:` with NO.
     if (auto host = SessionHost::shared())
-        host->showActivityIndicator(false, platform::Resources::main().text("Loading..."));
+        host->showActivityIndicator(false, platform::localized("Loading..."));
 }
 
 std::function<void(const CallOutcome& outcome)> BaseBO::completionFor(int32_t tag) {
