@@ -566,11 +566,14 @@ void Explorer::step() {
     }
     if (chosen == 6 || chosen == 7) {
         endAndLaunch(chosen == 7);
-    } else if (choices[chosen].act == &Explorer::toForeground) {
+    } else if (const auto act = choices[chosen].act; act == &Explorer::toForeground) {
         log("step " + std::to_string(step_) + ": she comes back to the app");
         toForeground();
     } else {
-        (this->*choices[chosen].act)();
+        // Called through a copy read out of the table first: the sanitizer
+        // build's bounds check of a member-function call made straight from
+        // the array reads its index again after the call.
+        (this->*act)();
     }
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
