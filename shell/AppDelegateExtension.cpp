@@ -488,11 +488,16 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 }
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
+    // A URL that reaches the app while it is already in front brings no
+    // return to the app after it, so nothing else would resume its request.
+    const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
     auto self = shared_from_this();
-    platform::MainLoop::main().post([self, url, sourceApplication] {
+    platform::MainLoop::main().post([self, url, sourceApplication, alreadyActive] {
         self->removeUIPopUpOnLogout();
         if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
         if (auto coordinator = services().interAppCoordinator) coordinator->handleOpenUrl(url);
+        // Resumed as a return to the app resumes it.
+        if (alreadyActive && waitingInAppRequest() && !app()->isFromApplicationLunch()) self->chekInActivityLogout();
     });
 }
 

@@ -105,6 +105,9 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     // The order at the bank finishes first: its app gets the bank's outcome
     // and she sees it; the newer request (the last, if several) waits.
     if (anyAtBank()) {
+        // Only one request waits: the one it displaces is answered now, as a
+        // second order before Pay answers the first.
+        if (held_) answerUnopened(*held_);
         held_ = HeldRequest{url, incomingIdentifier_};
         return;
     }
@@ -440,6 +443,19 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
             if (auto self = weak.lock()) self->openHeldRequest();
         });
     }
+}
+
+void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
+    // Read on its own: the shared request and the order at the bank keep theirs.
+    InAppPaymentProcessManager told;
+    told.readUrl(unopened.url);
+    const bool valid = !unopened.url.empty() && told.isInAppDataValid();
+    told.appIdentifierString = unopened.appIdentifier;
+    told.errorMessageString = localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+    const int status = !valid ? InAppStatus::invalid : !told.isActionSale() ? InAppStatus::notASale : InAppStatus::other;
+    const std::string url = told.getFallbackUrlWithIsSuccessStatus(false, InAppStatus::text(status));
+    if (!url.empty())
+        if (auto app = ui::Application::shared()) app->openURL(url);
 }
 
 void InterAppCommunicationManager::openHeldRequest() {

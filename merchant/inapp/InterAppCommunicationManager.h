@@ -130,6 +130,10 @@ private:
     bool anyAtBank() const;
     // The request that waited for the one at the bank: read and resumed now.
     void openHeldRequest();
+    struct HeldRequest;
+    // Answers a request that is never opened (a later one took its place) with
+    // the failure it would have got.
+    void answerUnopened(const HeldRequest& unopened);
 
     int intErrorTag_ = kNoErrorTag;
     // Every order with a payment not answered yet (one, or two when one at

@@ -620,8 +620,8 @@ void Explorer::observe() {
     if (!appRunning()) return;
     // What the merchant apps were told.
     auto application = ui::Application::shared();
-    if (application.get() != application_) {
-        application_ = application.get();
+    if (application != application_.lock()) {
+        application_ = application;
         urlsRead_ = 0;
     }
     const auto& opened = application->openedURLs();

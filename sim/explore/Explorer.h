@@ -24,6 +24,10 @@
 #include "sim/explore/History.h"
 #include "sim/explore/Invariants.h"
 
+namespace platform::ui {
+class Application;
+}
+
 namespace kesto::sim {
 
 class DeviceRun;
@@ -113,7 +117,9 @@ private:
     int ordersMade_ = 0;
     // How much of the app's opened URLs, the bank's records, the watch's
     // messages and replies and the collector's events was read already.
-    const void* application_ = nullptr;
+    // Held, not only its address: a later start's application could take the
+    // ended one's address, and its first answers would read as already seen.
+    std::weak_ptr<platform::ui::Application> application_;
     std::size_t urlsRead_ = 0;
     std::size_t recordsRead_ = 0;
     std::size_t watchRead_ = 0;

@@ -278,6 +278,36 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_EQ(answers().size(), 1u) << "B2 is not answered before she acts";
 }
 
+// Two more links come while the bank has A1: only the last (C3) waits, and
+// the one it displaces (B2) is answered at once rather than never.
+TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
+    auto first = payScreenAfterLogOn();
+    ASSERT_TRUE(first);
+    bankTakes(4);
+    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+    step(1);
+    for (const char* order : {"orderID=B2", "orderID=C3"}) {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, order);
+        kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
+        step(0.5);
+    }
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
+    EXPECT_NE(got[0].find("orderID=B2"), std::string::npos) << got[0];
+    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
+    settle();
+    settle();
+    got = answers();
+    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
+    EXPECT_NE(got[1].find("orderID=A1"), std::string::npos) << got[1];
+    auto shown = payScreen();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->payment()->transaction->orderId, "C3");
+}
+
 // The hotel's time limit passes while the pay screen asks for BankID: the
 // screen goes, and its question with it.
 TEST_F(InAppAtTheBankTest, TheTimeLimitTakesThePayScreensQuestionWithIt) {

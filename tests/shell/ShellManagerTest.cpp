@@ -684,6 +684,29 @@ TEST_F(ShellManagerTest, OpenedUrlIsHandledOnTheNextTurnAfterClearingPopUps) {
                                                         "interApp.handleOpenUrl merchant://pay"}));
 }
 
+TEST_F(ShellManagerTest, AnOrderOpenedWhileTheAppIsInFrontIsResumedAtOnce) {
+    // A merchant app's link that reaches the app while it is already in front
+    // (a receipt up, say) brings no return to the app after it: the order is
+    // registered now, not left waiting for a return that never comes.
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "in front" : "coming back");
+        SetUp();
+        logIn(5);
+        app->setStartTime(bridge::systemUpTime());
+        ui::Application::shared()->setApplicationState(inFront ? ui::ApplicationState::Active
+                                                               : ui::ApplicationState::Inactive);
+        // The order the link opens, waiting and not under way.
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+
+        manager->openURLProcessingforInapp("merchant://pay", "com.shop");
+        platform::MainLoop::main().runUntilIdle();
+
+        EXPECT_EQ(log->count("interApp.getTransactionDetailForPayment NO"), inFront ? 1u : 0u);
+        EXPECT_NE(app->objExternalPaymentRequest(), nullptr);
+        TearDown();
+    }
+}
+
 TEST_F(ShellManagerTest, TokenUploadOnlyWhenDueAndWithASession) {
     struct Case {
         const char* name;
