@@ -27,7 +27,7 @@ namespace kesto::sim {
 
 struct PageAnswer;
 
-class BrowserPage : private Narration::Watcher {
+class BrowserPage final : private Narration::Watcher {
 public:
     BrowserPage(Narration& narration, AppRun& app, JourneySteps& steps);
     ~BrowserPage();
