@@ -229,6 +229,8 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
 
 void P2bProcessPaymentViewController::askForBankIdAgain() {
     transactionInProcess_->isAtBank = false;
+    if (rules().lands == Lands::merchantApp)
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentBackFromBank(transactionInProcess_);
     designNavigationBar();
     showBankIdAlert();
 }
@@ -294,11 +296,19 @@ void P2bProcessPaymentViewController::startPayment() {
     }
     const KindRules& kind = rules();
     takeNoMoreActions();
-    if (kind.lands == Lands::merchantApp) {
+    auto inApp = kind.lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr;
+    if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
+        // Its merchant app was answered meanwhile (a push took its place):
+        // the screen goes unpaid and leaves the waiting payment be.
+        timeOutObserver_.reset();
+        dismissViewControllerAnimated(true);
+        return;
+    }
+    if (inApp) {
         // From here the bank decides: the time limit no longer closes the
         // screen, and the merchant app is told the bank's outcome.
         timeOutObserver_.reset();
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentSentToBank(transactionInProcess_);
+        inApp->paymentSentToBank(transactionInProcess_);
     }
     // A push she answers from its notification meanwhile does not replace it.
     transactionInProcess_->isAtBank = kind.step != Step::none;
@@ -391,6 +401,16 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         if (tookOver) {
             s->transactionInProcess_->isAtBank = false;
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
+            // No tap on this screen follows: the merchant app hears the
+            // bank's refusal now.
+            if (s->rules().lands == Lands::merchantApp) {
+                s->intErrorCode_ = intResponseCode(response);
+                s->paymentStatus_ = UnknownPaymentOutcome::isUnknown(infoOf(response)) ? PaymentOutcome::unknown
+                                                                                        : PaymentOutcome::refused;
+                if (auto inApp = InAppPaymentAnswer::shared())
+                    inApp->paymentCompletedWithSuccess(s->transactionInProcess_, false, "",
+                                                       s->merchantAppFailureStatus());
+            }
             return;
         }
         if (answer == Answer::inAppProcess) s->hideLoader();
@@ -580,6 +600,14 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
     });
 }
 
+std::string P2bProcessPaymentViewController::merchantAppFailureStatus() const {
+    // A payment whose outcome is unknown may have gone through: the merchant
+    // app is told there was no outcome in time, not that it failed.
+    return InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
+                             : intErrorCode_ == ReplyCode::fraudStop   ? InAppStatus::fraudStop
+                                                                       : InAppStatus::failed);
+}
+
 void P2bProcessPaymentViewController::countDownCompleted() {
     countDownTimer_.reset();
     // Her purchases are read again unless the request never left the phone:
@@ -587,7 +615,13 @@ void P2bProcessPaymentViewController::countDownCompleted() {
     if (paymentStatus_ != PaymentOutcome::clientError) AppDelegate::shared()->setIsRefreshRequiredForPurchaseList(true);
     switch (rules().lands) {
         case Lands::merchantApp:
-            if (paymentStatus_ != PaymentOutcome::paid) return;  // the tap decides
+            if (paymentStatus_ != PaymentOutcome::paid) {
+                // Her tap tells the merchant app; the coordinator keeps the
+                // outcome in case the screen goes before her tap.
+                if (auto inApp = InAppPaymentAnswer::shared())
+                    inApp->outcomeAwaitsTap(transactionInProcess_, merchantAppFailureStatus());
+                return;
+            }
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->paymentCompletedWithSuccess(transactionInProcess_, true, "", InAppStatus::text(InAppStatus::paid));
             leaveMerchantAppPayment();
@@ -682,14 +716,8 @@ void P2bProcessPaymentViewController::handleTapOnAnywhereOnSceen() {
     }
     switch (rules().lands) {
         case Lands::merchantApp:
-            // A payment whose outcome is unknown may have gone through: the
-            // merchant app is told there was no outcome in time, not that it failed.
             if (auto inApp = InAppPaymentAnswer::shared())
-                inApp->paymentCompletedWithSuccess(
-                    transactionInProcess_, false, "",
-                    InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
-                                      : intErrorCode_ == ReplyCode::fraudStop ? InAppStatus::fraudStop
-                                                              : InAppStatus::failed));
+                inApp->paymentCompletedWithSuccess(transactionInProcess_, false, "", merchantAppFailureStatus());
             leaveMerchantAppPayment();
             return;
         case Lands::list:

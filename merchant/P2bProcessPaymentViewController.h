@@ -148,6 +148,8 @@ private:
     // an answer that never came back readable is reported as unknown.
     void failed(const std::shared_ptr<Response>& response, PaymentOutcome outcome);
     void countDownCompleted();
+    // The status her tap tells the merchant app after a payment that did not go through.
+    std::string merchantAppFailureStatus() const;
     void moveToDetailPage();
     void moveToPurchaseHistory();
     void goHome();

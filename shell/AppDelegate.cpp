@@ -111,6 +111,14 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
     return ui::NavigationController::withRoot(walkthrough);
 }
 
+void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewController>& root) {
+    auto window = this->window();
+    if (!window) return;
+    if (auto old = window->rootViewController(); old && old->presentedViewController())
+        old->dismissViewControllerAnimated(false);
+    window->setRootViewController(root);
+}
+
 void AppDelegate::applicationFirstLaunchActivity() {
     isForcedLogoutUnderway_ = false;
     isLuanchedApp_ = true;
@@ -123,7 +131,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
         // install must read as no number.
         clearStoredData();
         bridge::setMobileNumberInKeychain(Utils::kNoMobileNumberPlaceholder);
-        if (window()) window()->setRootViewController(makeWalkthroughRoot());
+        replaceRootViewController(makeWalkthroughRoot());
         return;
     }
 
@@ -142,7 +150,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
 
     if (number.empty()) {
         clearStoredData();
-        if (window()) window()->setRootViewController(makeWalkthroughRoot());
+        replaceRootViewController(makeWalkthroughRoot());
         return;
     }
 
@@ -161,7 +169,7 @@ void AppDelegate::applicationFirstLaunchActivity() {
     auto nav = ui::NavigationController::withRoot(pin);
     removeNavigationBarDefaultLine(nav);
     if (auto* screen = dynamic_cast<PasscodeScreen*>(pin.get())) screen->setSelectScreen(PasscodeMode::logOn);
-    if (window()) window()->setRootViewController(nav);
+    replaceRootViewController(nav);
 }
 
 Bytes AppDelegate::doHmacSha512ToData(const Bytes& message, const Bytes& keyData) const {
@@ -306,7 +314,7 @@ void AppDelegate::removeUserDetailsFromDevice() {
     auto walkthrough = Utils::getViewControllerObjectFromStoryBoard(kDemoViewController);
     auto nav = ui::NavigationController::withRoot(walkthrough);
     removeNavigationBarDefaultLine(nav);
-    if (window()) window()->setRootViewController(nav);
+    replaceRootViewController(nav);
     customAlert("", Utils::getErrorMessage(4002).value_or(""), bridge::localized("OK_BUTTON_TEXT"));
 }
 

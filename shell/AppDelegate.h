@@ -137,6 +137,10 @@ public:
     void setIsLuanchedApp(bool v) { isLuanchedApp_ = v; }
 
     // ---- windows, screens, alerts (the main window is the platform delegate's window())
+    // Makes `root` the main window's first screen. What the old one presents
+    // goes first: the window keeps a presented screen's view otherwise, and a
+    // pay screen left under the new root could still be read and drawn.
+    void replaceRootViewController(const std::shared_ptr<platform::ui::ViewController>& root);
     // The main window's width; `withoutWindow` before the platform has made one.
     double windowWidth(double withoutWindow) const;
     std::shared_ptr<platform::ui::NavigationController> navigationController() const { return navigationController_; }

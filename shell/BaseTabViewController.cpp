@@ -554,7 +554,7 @@ void BaseTabViewController::logoutDeleteApplication(const std::string& reason) {
     }
     auto nav = ui::NavigationController::withRoot(root);
     app->setNavigationController(nav);
-    if (auto window = app->window()) window->setRootViewController(nav);
+    app->replaceRootViewController(nav);
     if (logout) removeNavigationBarDefaultLine(nav);
     removeMemory();
 }

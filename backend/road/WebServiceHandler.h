@@ -31,11 +31,13 @@ public:
     static constexpr int kMethodGet = 1;
     static constexpr int kMethodPut = 2;
     static constexpr int kMethodPost = 3;
+    // Seconds a request may take unless changed.
+    static constexpr int kDefaultTimeOut = 60;
 
     WebServiceHandler();
 
     const std::shared_ptr<platform::UrlTransport>& session() const { return session_; }
-    // Seconds a request may take; 60 unless changed.
+    // Seconds a request may take.
     int timeOut() const { return timeOut_; }
     void setTimeOut(int seconds) { timeOut_ = seconds; }
 
@@ -72,7 +74,7 @@ private:
     class Delegate;
 
     std::shared_ptr<platform::UrlTransport> session_;
-    int timeOut_ = 60;
+    int timeOut_ = kDefaultTimeOut;
 };
 
 }  // namespace kesto

@@ -40,9 +40,20 @@ public:
     // answer goes to the order of that payment, whatever came since.
     virtual void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
                                              const std::string& message, const std::string& code) = 0;
+    // The bank refused `payment` (or its outcome never came back): the screen
+    // shows it and her tap answers the merchant app with `status`. Whatever
+    // takes the screen away before her tap (a logout, the watch's log-on
+    // request) answers the order with it then.
+    virtual void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) = 0;
+    // The order of `payment` still waits for its answer: one answered already
+    // (a push took its place) is not paid.
+    virtual bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const = 0;
     // She tapped Pay for `payment`: it is at the bank, so the time limit no
     // longer ends it; the answer follows the bank's outcome.
     virtual void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
+    // The bank turned `payment` back asking for BankID first: it waits for
+    // her again as before Pay, and whatever drops it answers it so.
+    virtual void paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
     // The bank answered `payment` and no pay screen is left to tell it (the
     // watch's log-on request or a logout took it away): its merchant app is
     // answered with what the bank did.

@@ -363,6 +363,22 @@ void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     if (payment == pendingPayment()) shell()->invalidateTimer();
 }
 
+void InterAppCommunicationManager::paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    if (const auto order = orderOf(payment)) order->atBank = false;
+}
+
+void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
+                                                    const std::string& status) {
+    const auto order = orderOf(payment);
+    if (!order) return;
+    // A payment no longer waiting has had its drop: nothing else would answer it.
+    if (payment != pendingPayment()) {
+        answer(order, false, status);
+        return;
+    }
+    order->outcomeShown = status;
+}
+
 void InterAppCommunicationManager::paymentReplaced() {
     const auto order = pendingOrder();
     if (!order) return;
@@ -371,8 +387,13 @@ void InterAppCommunicationManager::paymentReplaced() {
 
 void InterAppCommunicationManager::pendingPaymentDropped() {
     const auto order = pendingOrder();
-    // At the bank, the bank's outcome answers it when it comes; an alert
-    // about it answers it when it goes.
+    // At the bank, the bank's outcome answers it: now, when it is on her
+    // screen waiting for her tap that will not come; else when it comes. An
+    // alert about it answers it when it goes.
+    if (order && order->outcomeShown) {
+        answer(order, false, *order->outcomeShown);
+        return;
+    }
     if (!order || order->atBank || order == alertOrder_) return;
     answerFailure(order, InAppStatus::other);
 }
@@ -465,10 +486,17 @@ void InterAppCommunicationManager::openHeldRequest() {
     request().appIdentifierString = next.appIdentifier;
     handleOpenUrl(next.url);
     // Opened while she is logged on, it is registered and shown now, as a
-    // request the app resumes on its return; otherwise the log-on resumes it.
-    if (pendingPayment() && AppDelegate::shared()->isUserLogin()) {
+    // request the app resumes on its return; otherwise the log-on resumes it,
+    // and meanwhile the merchant is validated and the time limit runs as for
+    // a request that comes while she is logged out (no return to the app
+    // follows when the app is already in front).
+    if (!pendingPayment()) return;
+    if (AppDelegate::shared()->isUserLogin()) {
         shell()->startInAppTransactionTimer();
         getTransactionDetailForPayment(false);
+    } else if (ui::Application::shared() &&
+               ui::Application::shared()->applicationState() == ui::ApplicationState::Active) {
+        shell()->chekInActivityLogout();
     }
 }
 

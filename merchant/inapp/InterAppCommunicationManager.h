@@ -72,7 +72,10 @@ public:
     void registeredAmountRefused() override;
     void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
                                      const std::string& message, const std::string& code) override;
+    bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const override { return orderOf(payment) != nullptr; }
     void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    void paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;
     // Answered 401 (no outcome in time) when the payment is already at the
@@ -104,6 +107,8 @@ private:
         bool answered = false;
         // She tapped Pay: only the bank's outcome answers it.
         bool atBank = false;
+        // The bank's outcome, shown to her and told at her tap.
+        std::optional<std::string> outcomeShown;
     };
     using OrderPtr = std::shared_ptr<Order>;
 

@@ -11,6 +11,7 @@
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
 
+#include "backend/road/WebServiceHandler.h"
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "shell/PushPayload.h"
@@ -159,8 +160,9 @@ Explorer::~Explorer() {
 }
 
 void Explorer::log(const std::string& line) {
+    // The explorer's own words are not the app's output: a delay of 2468 ms
+    // is no PIN.
     outcome_.events.push_back(line);
-    history_.outputs.push_back({line, step_});
 }
 
 bool Explorer::appRunning() const { return running_ && run_->driver_ != nullptr; }
@@ -349,6 +351,19 @@ void Explorer::tapSomething() {
     platform::MainLoop::main().runUntilIdle();
 }
 
+bool Explorer::answerAlert() {
+    const Value controls = controlsOnScreen();
+    for (const auto& control : controls.elements()) {
+        if (controlLine(control).rfind("alert button ", 0) != 0) continue;
+        log("  she taps " + controlLine(control));
+        ui::Application::shared()->tapAt(middleOf(control));
+        platform::MainLoop::main().runUntilIdle();
+        observe();
+        return true;
+    }
+    return false;
+}
+
 void Explorer::toBackground() {
     log("step " + std::to_string(step_) + ": she leaves the app (background)");
     run_->driver_->resignActive();
@@ -407,6 +422,7 @@ void Explorer::notificationAction() {
         run_->driver_->resignActive();
         run_->driver_->enterBackground();
     }
+    if (accept) history_.notificationAccepts.push_back(step_);
     run_->driver_->localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver_->enterForeground();
     run_->driver_->becomeActive();
@@ -602,7 +618,15 @@ void Explorer::observe() {
             bankDeleted_ = true;
             if (!history_.deletedAt) history_.deletedAt = step_;
         }
-        if (record.path == kProcessPath && record.reply.dropConnection && record.json) {
+        if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
+            log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
+                (record.reply.dropConnection ? std::string("nothing, the answer lost")
+                                             : "status " + std::to_string(record.reply.status) +
+                                                   (record.reply.delay.count() ? " after " + std::to_string(record.reply.delay.count()) + " ms" : "")));
+        // An answer later than the phone waits is lost to it as well.
+        const bool lost = record.reply.dropConnection ||
+                          record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
+        if (record.path == kProcessPath && lost && record.json) {
             const Value* info = record.json->find("transactionInfo");
             const Value* id = info ? info->find("kestoTransactionId") : nullptr;
             if (id && id->asText()) history_.lostTransactions.push_back({*id->asText(), step_});
@@ -626,6 +650,7 @@ void Explorer::observe() {
     }
     const auto& opened = application->openedURLs();
     for (; urlsRead_ < opened.size(); ++urlsRead_) {
+        history_.outputs.push_back({opened[urlsRead_], step_});
         for (std::size_t m = 0; m < std::size(kMerchants); ++m) {
             const auto answer = merchantAnswer(opened[urlsRead_], kMerchants[m].fallback);
             if (!answer) continue;
@@ -744,15 +769,25 @@ Explorer::Outcome Explorer::play() {
         observe();
         check();
     }
-    // The end: she comes back to the app, if it runs, and leaves it past the
-    // merchant's time limit; every order of this start is answered by then.
+    // The end: she comes back to the app, if it runs, answers what it asks
+    // and leaves it past the merchant's time limit, again while that still
+    // answers an order (one may wait for another's answer, which the idle
+    // log-out can bring); every order of this start is answered by then.
     if (!outcome_.broken) {
         if (appRunning()) {
-            log("end: she comes back to the app and leaves it for 400 s");
+            log("end: she comes back to the app, answers its alerts and leaves it 400 s at a time");
             if (!active_) toForeground();
-            pass(400);
+            for (int round = 0; round < kSettleRounds && appRunning(); ++round) {
+                const bool alertAnswered = answerAlert();
+                const std::size_t told = history_.answers.size();
+                pass(400);
+                observe();
+                if (!alertAnswered && history_.answers.size() == told) break;
+            }
         } else {
             log("end: the app stays ended");
+            // No start of the app is current: the ended one cannot answer.
+            ++history_.life;
         }
         observe();
         history_.settled = true;

@@ -74,6 +74,9 @@ public:
     Outcome play();
 
 private:
+    // At most this many 400 s rests at the end.
+    static constexpr int kSettleRounds = 4;
+
     bool start();
     void step();
     // The outside events.
@@ -83,6 +86,8 @@ private:
     void tapSomething();
     void toBackground();
     void toForeground();
+    // Her tap on the first button of an alert on screen; false when none is up.
+    bool answerAlert();
     void endAndLaunch(bool kill);
     void push();
     void notificationAction();

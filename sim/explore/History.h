@@ -70,6 +70,9 @@ struct ExploredHistory {
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
+    // Steps at which she accepted a merchant's notification: a payment that
+    // starts without the confirm screen's Pay, whose outcome is drawn too.
+    std::vector<int> notificationAccepts;
     // The profile deletion: the step the watch was told to clear its data
     // (nullopt: not deleted), and what left the phone from then on.
     std::optional<int> deletedAt;
@@ -77,12 +80,14 @@ struct ExploredHistory {
     // Her number and the tokens her phone used before the deletion.
     std::string herNumber;
     std::vector<std::string> herTokens;
-    // Lines of output (narration, screens, what the collector received).
+    // What the app put out: screens, the addresses it opened, its messages
+    // to the watch, what the collector received.
     std::vector<std::pair<std::string, int>> outputs;
     // Stores found broken at a start: "what: why".
     std::vector<std::pair<std::string, int>> brokenStores;
-    // The current start of the app; the history is settled when the app has
-    // been left long enough for every order of this start to be answered.
+    // The current start of the app (past the last one when it stays ended);
+    // the history is settled when the app has been left long enough for
+    // every order of this start to be answered.
     int life = 0;
     bool settled = false;
 };

@@ -124,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers[0].status = "401";
              },
              "lost answer drawn as an outcome"},
+        // A notification she accepts starts another payment, whose outcome is its own.
+        Case{"outcomeDrawnAfterAnAcceptedNotification",
+             [](ExploredHistory& h) {
+                 h.lostTransactions = {{"KT-1", 4}};
+                 h.answers[0].status = "401";
+                 h.outcomesDrawn = {{true, 8}};
+                 h.notificationAccepts = {7};
+             },
+             nullptr},
         Case{"watchGetsHerKeyAfterTheWipe",
              [](ExploredHistory& h) {
                  h.afterDeletion.push_back(
