@@ -25,6 +25,7 @@
 #include "sim/server/World.h"
 #include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextDump.h"
 #include "tests/support/AppOverDoubleFixture.h"
 
 namespace {
@@ -377,6 +378,8 @@ TEST_F(InAppAtTheBankTest, TheWatchsLogOnRequestAnswersTheWaitingOrder) {
         watch->showPasscodeScreenWhenapplicationLoginIwatch();
         step(0.5);
         EXPECT_FALSE(coordinator()->pendingPayment()) << "the waiting payment goes";
+        EXPECT_EQ(ui::TextDump::ofApplication().find("P2bProcessPaymentViewController"), std::string::npos)
+            << "no pay screen is left in the window under the passcode screen";
         if (afterPay) {
             EXPECT_TRUE(answers().empty()) << "nothing before the bank's outcome: " << ::testing::PrintToString(answers());
             step(3);
@@ -391,6 +394,120 @@ TEST_F(InAppAtTheBankTest, TheWatchsLogOnRequestAnswersTheWaitingOrder) {
         settle();
         EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
     }
+}
+
+// What the bank says to her Pay reaches the hotel's app once, even when the
+// pay screen goes before her tap on it (the watch's log-on request takes it):
+// a refusal on screen is told as a refusal; a payment the bank turned back
+// for BankID waits for her again, so it is answered as one before Pay; a
+// refusal that ends the session is answered at once, as no tap follows.
+TEST_F(InAppAtTheBankTest, TheBanksWordOnPayAnswersTheOrderWhenItsScreenGoes) {
+    struct Case {
+        const char* code;
+        const char* before;  // answered before the screen goes; nullptr: nothing yet
+        const char* after;   // the one answer once it has gone
+    };
+    const Case cases[] = {
+        {"6003", nullptr, "?status=403&"},
+        {"9136", nullptr, "?status=999&"},
+        {"4060", "?status=403&", "?status=403&"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TearDown();
+        SetUp();
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        // The bank does nothing but say its code.
+        kesto::sim::BackendDouble::Fault refusal;
+        refusal.errorCode = platform::Value(c.code);
+        refusal.refuse = true;
+        refusal.once = true;
+        backend->setFault(kProcess, refusal);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        settle();
+        auto got = answers();
+        if (c.before) {
+            ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+            EXPECT_EQ(got[0].rfind(c.before, 0), 0u) << got[0];
+        } else {
+            EXPECT_TRUE(got.empty()) << "her tap on the screen decides: " << ::testing::PrintToString(got);
+        }
+        screen.reset();
+        auto watch = kesto::ShellServices::shared().watchLink;
+        ASSERT_TRUE(watch);
+        watch->showPasscodeScreenWhenapplicationLoginIwatch();
+        settle();
+        step(coordinator()->inAppTransactionTimeout() + 1.0);
+        settle();
+        got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(c.after, 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+        EXPECT_EQ(paidAtBank("A1"), 0);
+    }
+}
+
+// A notification's Accept answers A1 999 while its pay screen is up (the push
+// waits for her return to the app): a tap on that screen's Pay pays nothing,
+// and the screen goes.
+TEST_F(InAppAtTheBankTest, APayScreenWhoseOrderWasAnsweredPaysNothing) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    const auto invoice = platform::Value::object(
+        {{"action", "INVOICE"}, {"transactionId", "TX-3001"}, {"kestoInvoiceId", "INV-3001"}, {"alert", "Your invoice"}});
+    EXPECT_TRUE(phone().pushAction("ACCEPT_ACTION", platform::Value::object({{"aps", invoice}})));
+    settle();
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
+    ASSERT_EQ(payScreen(), screen) << "the screen is still up when she taps";
+    backend->clearRecords();
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    for (const auto& record : backend->records()) EXPECT_NE(record.path, kProcess);
+    EXPECT_EQ(paidAtBank("A1"), 0);
+    EXPECT_EQ(payScreen(), nullptr) << "the screen goes";
+    EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
+}
+
+// A1 is at the bank when B2's link comes, and the watch's log-on request
+// logs her out. The bank's outcome answers A1; B2 then opens while she is on
+// the passcode screen with the app in front: its merchant is validated and
+// its time limit runs, so the hotel's app hears of B2 though she never logs on.
+TEST_F(InAppAtTheBankTest, ALinkThatWaitedOpensWhileSheIsLoggedOutAndIsAnsweredAtItsTimeLimit) {
+    auto first = payScreenAfterLogOn();
+    ASSERT_TRUE(first);
+    bankTakes(3);
+    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+    step(1);
+    std::string second = kUrl;
+    second.replace(second.find("orderID=A1"), 10, "orderID=B2");
+    kesto::AppDelegate::shared()->openURL(second, "test.kesto.bryggen");
+    step(0.5);
+    first.reset();
+    const auto validations = [&] {
+        int count = 0;
+        for (const auto& record : backend->records())
+            count += record.path == "/p2bMobileWebService/validate/v01/inApp" ? 1 : 0;
+        return count;
+    };
+    const int validatedBefore = validations();
+    kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+    step(3);
+    settle();
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=100&", 0), 0u) << got[0];
+    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+    settle();
+    EXPECT_EQ(validations(), validatedBefore + 1) << "B2's merchant is validated";
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    got = answers();
+    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[1].rfind("?status=401&", 0), 0u) << got[1];
+    EXPECT_TRUE(got[1].ends_with("&orderID=B2")) << got[1];
 }
 
 // The bank registers the hotel's 150 kr as another amount: no pay screen, she

@@ -108,6 +108,27 @@ TEST_F(AppDelegateTest, ExistingPinScreenIsReusedInLogOnMode) {
     EXPECT_EQ(app->pinScreen(), nullptr);
 }
 
+// A screen the PIN screen's flow presents (a merchant's pay screen opened
+// over it) goes with it when the log-on screen is made anew: none of its
+// views is left in the window under the new first screen.
+TEST_F(AppDelegateTest, ANewFirstScreenTakesWhatTheOldOnePresentedWithIt) {
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    setRoot(nav);
+    auto presented = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    nav->presentViewController(presented, false);
+    ASSERT_EQ(presented->view()->window(), window);
+
+    app->applicationFirstLaunchActivity();
+
+    EXPECT_NE(root(), nav);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(presented->view()->window(), nullptr) << "the presented screen's view stays in the window";
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews()[0], root()->view());
+}
+
 // ---------------------------------------------------------------- forced logouts
 
 TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut) {
