@@ -177,8 +177,11 @@ void InterAppCommunicationManager::validateMerchantId() {
     payment->validateMerchantWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
         auto self = weak.lock();
         shell()->hideLoader();
-        // An order answered meanwhile (replaced, dropped) hears nothing more.
-        if (!self || self->pendingPayment() != payment) return;
+        // An order answered meanwhile (replaced, dropped) hears nothing more;
+        // nor one registered meanwhile (her log-on does not wait for the
+        // validation): the registration spoke for the merchant, and a late
+        // failure must not end a payment she may have made.
+        if (!self || self->pendingPayment() != payment || payment->isPaymentProcess) return;
         if (response && response->isSuccess()) {
             shell()->startInAppTransactionTimer();
             AppDelegate::shared()->setStartTime(Utils::systemUpTime());

@@ -346,6 +346,8 @@ void Explorer::tapSomething() {
     if (line == "button \"" + bridge::localized("PAY_BUTTON_TEXT") + "\"") {
         const std::string dump = screen();
         history_.payTaps.push_back({amountShown(dump), orderShown(dump), step_});
+    } else if (line == "button \"" + bridge::localized("PAY_NOW_BUTTON_TEXT") + "\"") {
+        history_.otherPaymentStarts.push_back(step_);
     }
     ui::Application::shared()->tapAt(middleOf(chosen));
     platform::MainLoop::main().runUntilIdle();
@@ -422,7 +424,7 @@ void Explorer::notificationAction() {
         run_->driver_->resignActive();
         run_->driver_->enterBackground();
     }
-    if (accept) history_.notificationAccepts.push_back(step_);
+    if (accept) history_.otherPaymentStarts.push_back(step_);
     run_->driver_->localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver_->enterForeground();
     run_->driver_->becomeActive();
@@ -777,12 +779,13 @@ Explorer::Outcome Explorer::play() {
         if (appRunning()) {
             log("end: she comes back to the app, answers its alerts and leaves it 400 s at a time");
             if (!active_) toForeground();
+            answerAlert();
             for (int round = 0; round < kSettleRounds && appRunning(); ++round) {
-                const bool alertAnswered = answerAlert();
                 const std::size_t told = history_.answers.size();
                 pass(400);
                 observe();
-                if (!alertAnswered && history_.answers.size() == told) break;
+                // An alert that came meanwhile waits for her; her tap may answer an order.
+                if (!answerAlert() && history_.answers.size() == told) break;
             }
         } else {
             log("end: the app stays ended");

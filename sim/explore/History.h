@@ -70,9 +70,10 @@ struct ExploredHistory {
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
-    // Steps at which she accepted a merchant's notification: a payment that
-    // starts without the confirm screen's Pay, whose outcome is drawn too.
-    std::vector<int> notificationAccepts;
+    // Steps at which she started a payment without the confirm screen's Pay
+    // (a merchant notification's Accept, an invoice's "Pay now"), whose
+    // outcome is drawn too.
+    std::vector<int> otherPaymentStarts;
     // The profile deletion: the step the watch was told to clear its data
     // (nullopt: not deleted), and what left the phone from then on.
     std::optional<int> deletedAt;

@@ -135,8 +135,8 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
         int nextTap = 1 << 30;
         for (const auto& tap : history.payTaps)
             if (tap.step > lostAt) nextTap = std::min(nextTap, tap.step);
-        for (const int accepted : history.notificationAccepts)
-            if (accepted > lostAt) nextTap = std::min(nextTap, accepted);
+        for (const int started : history.otherPaymentStarts)
+            if (started > lostAt) nextTap = std::min(nextTap, started);
         for (const auto& drawn : history.outcomesDrawn)
             if (drawn.step >= lostAt && drawn.step < nextTap)
                 found.add("lost answer drawn as an outcome",

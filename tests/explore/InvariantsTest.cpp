@@ -124,13 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers[0].status = "401";
              },
              "lost answer drawn as an outcome"},
-        // A notification she accepts starts another payment, whose outcome is its own.
+        // A notification she accepts (or an invoice's "Pay now") starts another
+        // payment, whose outcome is its own.
         Case{"outcomeDrawnAfterAnAcceptedNotification",
              [](ExploredHistory& h) {
                  h.lostTransactions = {{"KT-1", 4}};
                  h.answers[0].status = "401";
                  h.outcomesDrawn = {{true, 8}};
-                 h.notificationAccepts = {7};
+                 h.otherPaymentStarts = {7};
              },
              nullptr},
         Case{"watchGetsHerKeyAfterTheWipe",
