@@ -510,6 +510,37 @@ TEST_F(InAppAtTheBankTest, ALinkThatWaitedOpensWhileSheIsLoggedOutAndIsAnsweredA
     EXPECT_TRUE(got[1].ends_with("&orderID=B2")) << got[1];
 }
 
+// The merchant's validation is still on its way when she logs on, and the
+// payment is registered and shown; the validation then fails (no answer in
+// the phone's time). The payment she is looking at stays hers to pay: no
+// note, no answer, and her Pay is told to the hotel's app as paid.
+TEST_F(InAppAtTheBankTest, AValidationThatFailsAfterTheRegistrationEndsNothing) {
+    kesto::sim::BackendDouble::Fault late;
+    late.delay = std::chrono::seconds(70);
+    late.once = true;
+    backend->setFault("/p2bMobileWebService/validate/v01/inApp", late);
+    open();
+    coordinator()->validateMerchantId();
+    settle();
+    logOn();
+    coordinator()->getUserDetailsResponceWithStatusInapp(0);
+    settle();
+    auto screen = payScreen();
+    ASSERT_TRUE(screen);
+    step(65);
+    settle();
+    EXPECT_FALSE(ui::testing::frontmostAlert()) << ui::testing::frontmostAlert()->message;
+    EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+    ASSERT_EQ(payScreen(), screen);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=100&", 0), 0u) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 1);
+}
+
 // The bank registers the hotel's 150 kr as another amount: no pay screen, she
 // is told, and her tap answers the hotel's app 999, once.
 TEST_F(InAppAtTheBankTest, ARegistrationForAnotherAmountIsNotOffered) {
