@@ -230,7 +230,7 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
 void P2bProcessPaymentViewController::askForBankIdAgain() {
     transactionInProcess_->isAtBank = false;
     if (rules().lands == Lands::merchantApp)
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentBackFromBank(transactionInProcess_);
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
     designNavigationBar();
     showBankIdAlert();
 }
@@ -342,6 +342,9 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
+    // The bank has a merchant app's payment again only once the page reports.
+    if (rules().lands == Lands::merchantApp)
+        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
     page->setD3SecureUrl(transactionInProcess_->transaction->secure3dUrl);
@@ -356,6 +359,15 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
     if (!awaiting3DSecureReport_) return;
     awaiting3DSecureReport_ = false;
     hideLoader();
+    if (auto inApp = rules().lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr) {
+        // Its merchant app was answered while the page was open (the order
+        // was dropped): nothing is paid, and the screen goes.
+        if (!inApp->isOrderOpen(transactionInProcess_)) {
+            dismissViewControllerAnimated(true);
+            return;
+        }
+        inApp->paymentSentToBank(transactionInProcess_);
+    }
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }

@@ -51,9 +51,11 @@ public:
     // She tapped Pay for `payment`: it is at the bank, so the time limit no
     // longer ends it; the answer follows the bank's outcome.
     virtual void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
-    // The bank turned `payment` back asking for BankID first: it waits for
-    // her again as before Pay, and whatever drops it answers it so.
-    virtual void paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
+    // She is asked something before the bank has `payment` (BankID, after
+    // the bank turned it back; the card issuer's 3-D Secure page): a link
+    // that comes meanwhile still waits, but whatever drops it answers it as
+    // before Pay, the bank having nothing of it.
+    virtual void paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
     // The bank answered `payment` and no pay screen is left to tell it (the
     // watch's log-on request or a logout took it away): its merchant app is
     // answered with what the bank did.

@@ -363,11 +363,12 @@ void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     const auto order = orderOf(payment);
     if (!order) return;
     order->atBank = true;
+    order->asksHer = false;
     if (payment == pendingPayment()) shell()->invalidateTimer();
 }
 
-void InterAppCommunicationManager::paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
-    if (const auto order = orderOf(payment)) order->atBank = false;
+void InterAppCommunicationManager::paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    if (const auto order = orderOf(payment)) order->asksHer = true;
 }
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
@@ -385,19 +386,20 @@ void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTra
 void InterAppCommunicationManager::paymentReplaced() {
     const auto order = pendingOrder();
     if (!order) return;
-    answerFailure(order, order->atBank ? InAppStatus::timeLimit : InAppStatus::other);
+    answerFailure(order, order->atBank && !order->asksHer ? InAppStatus::timeLimit : InAppStatus::other);
 }
 
 void InterAppCommunicationManager::pendingPaymentDropped() {
     const auto order = pendingOrder();
     // At the bank, the bank's outcome answers it: now, when it is on her
-    // screen waiting for her tap that will not come; else when it comes. An
-    // alert about it answers it when it goes.
+    // screen waiting for her tap that will not come; else when it comes.
+    // Asking her something before the bank has it, it is answered as before
+    // Pay. An alert about it answers it when it goes.
     if (order && order->outcomeShown) {
         answer(order, false, *order->outcomeShown);
         return;
     }
-    if (!order || order->atBank || order == alertOrder_) return;
+    if (!order || (order->atBank && !order->asksHer) || order == alertOrder_) return;
     answerFailure(order, InAppStatus::other);
 }
 

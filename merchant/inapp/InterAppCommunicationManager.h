@@ -74,7 +74,7 @@ public:
                                      const std::string& message, const std::string& code) override;
     bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const override { return orderOf(payment) != nullptr; }
     void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
-    void paymentBackFromBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    void paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) override;
     void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;
@@ -105,8 +105,10 @@ private:
         InAppPaymentProcessManager request;
         std::shared_ptr<P2BTransactionBMO> payment;
         bool answered = false;
-        // She tapped Pay: only the bank's outcome answers it.
+        // She tapped Pay: only the bank's outcome answers it, unless it
+        // `asksHer` something before the bank has it (then a drop does).
         bool atBank = false;
+        bool asksHer = false;
         // The bank's outcome, shown to her and told at her tap.
         std::optional<std::string> outcomeShown;
     };

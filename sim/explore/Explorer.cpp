@@ -105,6 +105,15 @@ std::optional<int64_t> amountShown(const std::string& dump) {
     return std::stoll(digits) * 100 + std::stoll(found[2].str());
 }
 
+// What the frontmost confirm screen draws: the dump from its last
+// "screen P2bProcessPaymentViewController" on (a screen beneath, such as a
+// payment's detail with its own amount, comes before it); the whole dump
+// when none is named.
+std::string confirmScreenPart(const std::string& dump) {
+    const auto at = dump.rfind("screen P2bProcessPaymentViewController");
+    return at == std::string::npos ? dump : dump.substr(at);
+}
+
 // The order the confirm screen names (its line "...: A1").
 std::string orderShown(const std::string& dump) {
     static const std::regex order(R"re(label "[^"\n]*: ([A-Z][0-9]+)")re");
@@ -322,7 +331,8 @@ void Explorer::typePin() {
 void Explorer::tapPay() {
     log("step " + std::to_string(step_) + ": she taps Pay");
     const std::string dump = screen();
-    ExploredPayTap tap{amountShown(dump), orderShown(dump), step_};
+    const std::string shown = confirmScreenPart(dump);
+    ExploredPayTap tap{amountShown(shown), orderShown(shown), step_};
     if (tapControl("^button \"" + literally(bridge::localized("PAY_BUTTON_TEXT")) + "\"$", "Pay"))
         history_.payTaps.push_back(tap);
 }
@@ -345,7 +355,8 @@ void Explorer::tapSomething() {
     log("step " + std::to_string(step_) + ": she taps " + line);
     if (line == "button \"" + bridge::localized("PAY_BUTTON_TEXT") + "\"") {
         const std::string dump = screen();
-        history_.payTaps.push_back({amountShown(dump), orderShown(dump), step_});
+        const std::string shown = confirmScreenPart(dump);
+        history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_});
     } else if (line == "button \"" + bridge::localized("PAY_NOW_BUTTON_TEXT") + "\"") {
         history_.otherPaymentStarts.push_back(step_);
     }

@@ -541,6 +541,48 @@ TEST_F(InAppAtTheBankTest, AValidationThatFailsAfterTheRegistrationEndsNothing) 
     EXPECT_EQ(paidAtBank("A1"), 1);
 }
 
+// The registration gave a card issuer's 3-D Secure page: Pay opens it, and
+// the bank has nothing until it reports. A drop while it is open answers A1
+// 999 at once: the watch's log-on request, which takes the screen; or the
+// shell's own drop with the screen left up, whose page then reports: that
+// report sends nothing, and the screen goes.
+TEST_F(InAppAtTheBankTest, WhileTheCardIssuersPageIsOpenADropAnswersTheOrder) {
+    for (const bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "the watch's log-on request" : "the shell's drop");
+        TearDown();
+        SetUp();
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        screen->payment()->transaction->secure3dUrl = "https://3ds.kesto.test/acs/inapp";
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        settle();
+        backend->clearRecords();
+        if (watch) {
+            screen.reset();
+            kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+        } else {
+            kesto::AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        }
+        settle();
+        auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
+        if (!watch) {
+            const auto flow = screen->navigationController();
+            ASSERT_TRUE(flow && flow->presentingViewController()) << "the page is still open over the screen";
+            screen->d3SecureValidationSucceed(true, "");
+            settle();
+            EXPECT_FALSE(flow->presentingViewController()) << "the screen goes";
+        }
+        for (const auto& record : backend->records())
+            EXPECT_EQ(record.path.find("/p2bMobileWebService/v1/payment/"), std::string::npos) << record.path;
+        step(coordinator()->inAppTransactionTimeout() + 1.0);
+        settle();
+        EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
+        EXPECT_EQ(paidAtBank("A1"), 0);
+    }
+}
+
 // The bank registers the hotel's 150 kr as another amount: no pay screen, she
 // is told, and her tap answers the hotel's app 999, once.
 TEST_F(InAppAtTheBankTest, ARegistrationForAnotherAmountIsNotOffered) {
