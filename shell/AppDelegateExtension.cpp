@@ -403,11 +403,13 @@ void AppDelegateExtension::startProcessPayment() {
     hideLoader();
     auto presenter = keyWindowRoot();
     if (!presenter) return;
-    if (auto presented = presenter->presentedViewController()) {
+    // A screen that already presents another cannot present again: the last
+    // one presented (a navigation's visible screen) presents the payment,
+    // however many are presented one over the other (a share sheet with a
+    // purchase over it).
+    while (auto presented = presenter->presentedViewController()) {
         auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
         auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
-        // A root that already presents another kind of screen cannot present
-        // again: that screen presents the payment instead.
         presenter = visible ? visible : presented;
     }
     const int navigation =

@@ -510,7 +510,9 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         const char* name;
         bool p2p;
         bool fromPasscode;
-        int presented;  // 0 nothing, 1 a navigation controller, 2 a plain screen
+        // 0 nothing, 1 a navigation controller, 2 a plain screen, 3 a plain
+        // screen that presents a navigation controller
+        int presented;
     };
     const Case cases[] = {
         {"person-to-person from outside", true, false, 0},
@@ -518,6 +520,7 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         {"merchant from outside", false, false, 0},
         {"merchant over a presented navigation", false, true, 1},
         {"merchant over a presented plain screen", false, false, 2},
+        {"merchant over a navigation a presented screen presents", false, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,10 +532,15 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
             auto visible = std::make_shared<ui::ViewController>();
             base->presentViewController(ui::NavigationController::withRoot(visible), false);
             presenter = visible;
-        } else if (c.presented == 2) {
+        } else if (c.presented >= 2) {
             auto plain = std::make_shared<ui::ViewController>();
             base->presentViewController(plain, false);
             presenter = plain;
+            if (c.presented == 3) {
+                auto visible = std::make_shared<ui::ViewController>();
+                plain->presentViewController(ui::NavigationController::withRoot(visible), false);
+                presenter = visible;
+            }
         }
         manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
