@@ -353,6 +353,9 @@ private:
     // OrderJourneys.cpp: orders that meet on the phone.
     // What the bank recorded as paid for `order`: how many payments, and their øre.
     std::pair<int, int64_t> paidForOrder(const std::string& order);
+    // The confirm-and-pay screen on top and at rest, past the question a
+    // phone new to the bank asks first.
+    bool payScreenPastNewPhoneQuestion();
     // The confirm-and-pay screen at rest with Pay, showing `order`.
     bool orderPayScreenAtRest(const std::string& order);
     // Two orders from the hotel's app before she pays: the first is answered

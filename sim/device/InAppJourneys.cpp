@@ -523,19 +523,7 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
                  "; the hotel's app receives " + answers().back());
             if (payOffered || answers().back().rfind("?status=999&", 0) != 0) return false;
         } else {
-            // When the bank took her log-on as one from a phone new to it, the
-            // app asks first where her notifications should go; she keeps them.
-            const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
-            if (!waitFor("the confirm-and-pay screen", [&] {
-                    return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
-                           (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
-                }))
-                return false;
-            if (alertSays(lastScreen_, newPhone)) {
-                const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-                note("the app asks " + alertTold(lastScreen_));
-                if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
-            }
+            if (!payScreenPastNewPhoneQuestion()) return false;
             if (!waitFor("Pay", [&] { return screenAtRest(lastScreen_) && onscreen::buttonSaying(pay) != nullptr; }))
                 return false;
             const bool shown = screenShows(lastScreen_, R"(label "Kr"\n\s*label "150"\n\s*label ",00"\n)");

@@ -49,18 +49,23 @@ std::pair<int, int64_t> DeviceRun::paidForOrder(const std::string& order) {
     return {count, amount};
 }
 
-bool DeviceRun::orderPayScreenAtRest(const std::string& order) {
+bool DeviceRun::payScreenPastNewPhoneQuestion() {
+    // When the bank took her log-on as one from a phone new to it, the app
+    // asks first where her notifications should go; she keeps them.
     const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
     if (!waitOnPhone("the confirm-and-pay screen", [&] {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
                    (alertSays(lastScreen_, newPhone) || screenAtRest(lastScreen_));
         }))
         return false;
-    if (alertSays(lastScreen_, newPhone)) {
-        const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-        note("the app asks " + alertTold(lastScreen_));
-        if (!tapShown("^alert button \"" + literally(cancel) + "\"$", cancel)) return false;
-    }
+    if (!alertSays(lastScreen_, newPhone)) return true;
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
+    note("the app asks " + alertTold(lastScreen_));
+    return tapShown("^alert button \"" + literally(cancel) + "\"$", cancel);
+}
+
+bool DeviceRun::orderPayScreenAtRest(const std::string& order) {
+    if (!payScreenPastNewPhoneQuestion()) return false;
     const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     return waitOnPhone("Pay for order " + order, [&] {
         return screenAtRest(lastScreen_) && onscreen::buttonSaying(pay) != nullptr &&
