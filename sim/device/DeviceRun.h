@@ -351,6 +351,9 @@ private:
     // 999 999,99 kr instead (refused, answered 999), then as 150 kr (paid).
     bool inAppRegisteredAmounts(bool mismatched = false);
     // OrderJourneys.cpp: orders that meet on the phone.
+    // She leaves the app, the hotel's app opens `urls` one after the other,
+    // and she is back in this app.
+    void hotelAppOpens(const std::vector<std::string>& urls);
     // What the bank recorded as paid for `order`: how many payments, and their øre.
     std::pair<int, int64_t> paidForOrder(const std::string& order);
     // The confirm-and-pay screen on top and at rest, past the question a

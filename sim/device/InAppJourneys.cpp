@@ -230,11 +230,7 @@ bool DeviceRun::inApp(InAppCase which) {
         std::string second = paymentUrl("15000");
         second.replace(second.find("orderID=A1"), 10, "orderID=B2");
         note("she leaves the app while the bank works; the hotel's app opens " + second);
-        driver_->resignActive();
-        driver_->enterBackground();
-        driver_->openURL(second, std::string(kHotelApp));
-        driver_->enterForeground();
-        driver_->becomeActive();
+        hotelAppOpens({second});
         printIfChanged();
         if (!waitFor("the answer for A1", answered)) return false;
         const auto first = answers();
@@ -503,11 +499,7 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
             loggedOn = true;
         } else {
             // She is in the hotel's app; it opens this app again.
-            driver_->resignActive();
-            driver_->enterBackground();
-            driver_->openURL(url, std::string(kHotelApp));
-            driver_->enterForeground();
-            driver_->becomeActive();
+            hotelAppOpens({url});
         }
         printIfChanged();
         auto answeredOnce = [&] { return answers().size() == before + 1; };

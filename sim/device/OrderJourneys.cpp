@@ -49,6 +49,14 @@ std::pair<int, int64_t> DeviceRun::paidForOrder(const std::string& order) {
     return {count, amount};
 }
 
+void DeviceRun::hotelAppOpens(const std::vector<std::string>& urls) {
+    driver_->resignActive();
+    driver_->enterBackground();
+    for (const auto& url : urls) driver_->openURL(url, std::string(kHotelApp));
+    driver_->enterForeground();
+    driver_->becomeActive();
+}
+
 bool DeviceRun::payScreenPastNewPhoneQuestion() {
     // When the bank took her log-on as one from a phone new to it, the app
     // asks first where her notifications should go; she keeps them.
@@ -79,12 +87,7 @@ bool DeviceRun::twoOrdersBeforePay() {
     std::string second = hotelOrderUrl("40000", "W2");
     second.replace(second.find("message=Rom%20412"), 17, "message=second");
     note("she leaves the app; the hotel's app opens " + first + ", then " + second);
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->openURL(first, std::string(kHotelApp));
-    driver_->openURL(second, std::string(kHotelApp));
-    driver_->enterForeground();
-    driver_->becomeActive();
+    hotelAppOpens({first, second});
     printIfChanged();
     if (!waitOnPhone("the answer for W1", [] { return !answersFor("W1").empty(); })) return false;
     note("the hotel's app receives " + answersFor("W1").front());
@@ -126,11 +129,7 @@ bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {
     }
     const std::string url = hotelOrderUrl("33100", "K1");
     note("she leaves the app; the hotel's app opens " + url);
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->openURL(url, std::string(kHotelApp));
-    driver_->enterForeground();
-    driver_->becomeActive();
+    hotelAppOpens({url});
     printIfChanged();
     if (!orderPayScreenAtRest("K1")) return false;
     if (afterPay) {

@@ -522,14 +522,19 @@ constexpr const char* kHeaderPhoto = R"(^(image "kesto_homepage_default_image"|p
 
 }  // namespace
 
-void Explorer::logOut() {
-    log("step " + std::to_string(step_) + ": she logs out from her profile");
+bool Explorer::openHerProfile() {
     if (!homeTabBarInFront(screen())) {
         log("  the home tab bar is not in front");
-        return;
+        return false;
     }
-    if (!tapControl(kHeaderPhoto, "her photo in the header")) return;
+    if (!tapControl(kHeaderPhoto, "her photo in the header")) return false;
     pass(1);
+    return true;
+}
+
+void Explorer::logOut() {
+    log("step " + std::to_string(step_) + ": she logs out from her profile");
+    if (!openHerProfile()) return;
     if (!tapControl(R"(^bar button "Log out"$)", "Log out")) return;
     pass(1);
     tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK");
@@ -537,12 +542,7 @@ void Explorer::logOut() {
 
 void Explorer::deleteProfile() {
     log("step " + std::to_string(step_) + ": she deletes her profile");
-    if (!homeTabBarInFront(screen())) {
-        log("  the home tab bar is not in front");
-        return;
-    }
-    if (!tapControl(kHeaderPhoto, "her photo in the header")) return;
-    pass(1);
+    if (!openHerProfile()) return;
     const std::string label = bridge::localized("DELETE_PROFILE_HEADING_BUTTON");
     const auto row = run_->scrollListTo(label) ? onscreen::rowShowing(onscreen::frontList(), label) : nullptr;
     if (!row) {

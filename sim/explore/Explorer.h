@@ -94,6 +94,9 @@ private:
     void watchRequest();
     void bankFault();
     void moveClock();
+    // Her profile opened from the photo in the home tab bar's header; false
+    // (told) when the tab bar is not in front or no photo is drawn.
+    bool openHerProfile();
     void logOut();
     void deleteProfile();
     // Brings the app up when it is not running, with a merchant link or without.

@@ -268,12 +268,7 @@ void PrintTo(const FormScrollCase& c, std::ostream* out) { *out << c.name; }
 class IdentificationFormScrollTest : public RegistrationFixture,
                                      public ::testing::WithParamInterface<FormScrollCase> {
 protected:
-    void SetUp() override {
-        AppEnvironment::Options options;
-        options.screen = platform::DeviceInfo::Screen{320, GetParam().screenHeight, 2};
-        launchApp(options);
-        ASSERT_NO_FATAL_FAILURE(waitForSession());
-    }
+    void SetUp() override { launchOnPhone(GetParam().screenHeight); }
 };
 
 TEST_P(IdentificationFormScrollTest, TheEditedRowStandsWhereTheKeyboardLeavesItInSight) {

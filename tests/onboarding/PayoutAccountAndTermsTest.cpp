@@ -312,12 +312,7 @@ void PrintTo(const TermsPhoneCase& c, std::ostream* out) { *out << c.name; }
 
 class TermsOnPhoneTest : public TermsTest, public ::testing::WithParamInterface<TermsPhoneCase> {
 protected:
-    void SetUp() override {
-        AppEnvironment::Options options;
-        options.screen = platform::DeviceInfo::Screen{320, GetParam().screenHeight, 2};
-        launchApp(options);
-        ASSERT_NO_FATAL_FAILURE(waitForSession());
-    }
+    void SetUp() override { launchOnPhone(GetParam().screenHeight); }
 };
 
 TEST_P(TermsOnPhoneTest, TheBoxStaysInSightAndDifferentAddressesAreTold) {

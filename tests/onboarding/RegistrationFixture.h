@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppEnvironment.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Value.h"
 #include "tests/support/AppOverDoubleFixture.h"
 
@@ -20,6 +22,14 @@ protected:
     static constexpr const char* kAccountNumber = "15032748217";
 
     void SetUp() override;
+    // The app launched on a phone `height` points high (480: 3.5-inch, 568:
+    // 4-inch), with its session up.
+    void launchOnPhone(double height) {
+        AppEnvironment::Options options;
+        options.screen = platform::DeviceInfo::Screen{320, height, 2};
+        launchApp(options);
+        ASSERT_NO_FATAL_FAILURE(waitForSession());
+    }
     // Makes the screen of `identifier`, pushes it and lets it appear.
     template <class Screen>
     std::shared_ptr<Screen> open(const char* identifier) {
