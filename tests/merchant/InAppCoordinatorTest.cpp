@@ -6,8 +6,10 @@
 // identifier the platform did not give.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
+#include "backend/road/Response.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "merchant/P2bProcessPaymentViewController.h"
@@ -307,6 +309,216 @@ TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
     auto shown = payScreen();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->payment()->transaction->orderId, "C3");
+}
+
+// The hotel's app opens the link of order A1 again: before she logs on, on
+// the pay screen, while the bank has A1, or once A1 was answered. It is the
+// same order: registered once, paid once, answered once (100), and nothing
+// opens a second pay screen for it.
+TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
+    enum class Again { beforeLogOn, onPayScreen, atTheBank, afterTheAnswer };
+    const std::pair<Again, const char*> cases[] = {
+        {Again::beforeLogOn, "before she logs on"},
+        {Again::onPayScreen, "on the pay screen"},
+        {Again::atTheBank, "while the bank has it"},
+        {Again::afterTheAnswer, "after its answer"},
+    };
+    const auto repeat = [&] {
+        kesto::AppDelegate::shared()->openURL(kUrl, "test.kesto.bryggen");
+        step(0.5);
+    };
+    // Each case runs whole: a failed assertion ends only its own case.
+    const auto play = [&](Again again) {
+        open();
+        if (again == Again::beforeLogOn) repeat();
+        coordinator()->validateMerchantId();
+        settle();
+        logOn();
+        coordinator()->getUserDetailsResponceWithStatusInapp(0);
+        settle();
+        auto screen = payScreen();
+        ASSERT_TRUE(screen);
+        if (again == Again::onPayScreen) {
+            repeat();
+            settle();
+            EXPECT_TRUE(payScreen() == screen) << "the order stays on its one screen";
+        }
+        bankTakes(2);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(0.5);
+        if (again == Again::atTheBank) repeat();
+        for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+        EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
+        settle();
+        if (again == Again::afterTheAnswer) repeat();
+        step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+        settle();
+        settle();
+        EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 1u) << "registered once";
+        EXPECT_EQ(paidAtBank("A1"), 1);
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    };
+    for (const auto& [again, name] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        play(again);
+    }
+}
+
+// While the bank has A1, B2's link comes twice: it is one order that waits,
+// not a second one that displaces the first (no 999 for B2); after A1's
+// answer B2 opens on its pay screen, unanswered until she acts.
+TEST_F(InAppAtTheBankTest, AWaitingLinkThatComesAgainStillWaits) {
+    auto first = payScreenAfterLogOn();
+    ASSERT_TRUE(first);
+    bankTakes(3);
+    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+    step(0.5);
+    std::string second = kUrl;
+    second.replace(second.find("orderID=A1"), 10, "orderID=B2");
+    for (int i = 0; i < 2; ++i) {
+        kesto::AppDelegate::shared()->openURL(second, "test.kesto.bryggen");
+        step(0.5);
+    }
+    EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    settle();
+    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+    settle();
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    auto next = payScreen();
+    ASSERT_TRUE(next) << "B2 opens";
+    EXPECT_EQ(next->payment()->transaction->orderId, "B2");
+    EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and B2, once each";
+}
+
+// She taps Pay and her watch asks her to log on before the bank answers, so
+// no pay screen is left to tell the bank's word: the hotel's app hears it
+// from the coordinator, once, as the bank gave it: paid (100), refused (403),
+// fraud stop (451), or no answer in the phone's time (401, the outcome
+// unknown, never "failed").
+TEST_F(InAppAtTheBankTest, TheBanksWordAfterThePayScreenWentAnswersTheOrder) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds delay;
+        const char* code;  // the bank's refusal; nullptr: it pays
+        std::string answer;
+        int paid;
+    };
+    const Case cases[] = {
+        {"paid", std::chrono::seconds(3), nullptr, "?status=100&transactionId=", 1},
+        {"refused", std::chrono::seconds(3), "6003", "?status=403&", 0},
+        {"fraud stop", std::chrono::seconds(3), "7000", "?status=451&", 0},
+        {"no answer in time", std::chrono::seconds(70), "6003",
+         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1", 0},
+    };
+    const auto play = [&](const Case& c) {
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        kesto::sim::BackendDouble::Fault bank;
+        bank.delay = c.delay;
+        bank.once = true;
+        if (c.code) {
+            bank.errorCode = platform::Value(c.code);
+            bank.refuse = true;
+        }
+        backend->setFault(kProcess, bank);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(1);
+        screen.reset();
+        kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+        step(0.5);
+        EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
+        step(75);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+        EXPECT_EQ(paidAtBank("A1"), c.paid);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        play(c);
+    }
+}
+
+// The coordinator holds three orders: A1, whose refusal note she has not
+// tapped yet and whose payment the bank is asked for; B2, waiting; and C3,
+// the latest link, which does not read. What the bank says of A1's payment,
+// by any road it comes, reaches A1's app, and B2 and C3 are told nothing.
+TEST_F(InAppCoordinatorTest, TheBanksWordAnswersTheOrderOfItsPaymentWhateverCameSince) {
+    const auto orderUrl = [](const char* order, const char* amount) {
+        std::string url = kUrl;
+        url.replace(url.find("orderID=A1"), 10, std::string("orderID=") + order);
+        url.replace(url.find("amount=15000"), 12, std::string("amount=") + amount);
+        return url;
+    };
+    const auto reply = [](const std::shared_ptr<kesto::P2BTransactionBMO>& payment, const char* code, bool unknown) {
+        auto response = kesto::Response::initWithEmptyResult(payment);
+        if (code) response->responseInfo()->setResponseCode(std::string(code));
+        if (unknown) {
+            response->responseInfo()->setClientErrorCode(std::string("CE_1001"));
+            response->responseInfo()->setLeavesOutcomeUnknown(true);
+        }
+        return response;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<kesto::P2BTransactionBMO>&)> bank;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"its pay screen tells it paid",
+         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, true, "", "100"); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"its pay screen tells it refused",
+         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, false, "", "403"); },
+         "?status=403&errorMessage=The payment failed&orderID=A1"},
+        {"its refusal waits for her tap", [](const auto& payment) { coordinator()->outcomeAwaitsTap(payment, "451"); },
+         "?status=451&errorMessage=The payment failed&orderID=A1"},
+        {"paid with no screen left",
+         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, "9000", false)); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"no answer with no screen left",
+         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, nullptr, true)); },
+         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        open();
+        const auto first = coordinator()->pendingPayment();
+        refuse("validate/v01/inApp", "8108");
+        coordinator()->validateMerchantId();
+        settle();
+        ASSERT_TRUE(ui::testing::frontmostAlert()) << "A1's note";
+        coordinator()->handleOpenUrl(orderUrl("B2", "20000"));
+        ASSERT_TRUE(coordinator()->pendingPayment());
+        EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "B2");
+        coordinator()->handleOpenUrl(orderUrl("C3", "abc"));
+        settle();
+        ASSERT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+        // She paid A1 on a screen of its own, and the bank acted on it.
+        coordinator()->paymentSentToBank(first);
+        first->transaction->kestoTransactionId = "KT-77";
+        c.bank(first);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0], c.answer);
+    }
 }
 
 // The hotel's time limit passes while the pay screen asks for BankID: the
