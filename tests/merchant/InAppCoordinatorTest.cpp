@@ -172,6 +172,11 @@ public:
     // She logs on, the payment is registered and its pay screen shown.
     std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreenAfterLogOn() {
         open();
+        return payScreenOfTheWaitingOrder();
+    }
+    // The waiting order's merchant validated, her log-on, its registration
+    // and its pay screen.
+    std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreenOfTheWaitingOrder() {
         coordinator()->validateMerchantId();
         settle();
         logOn();
@@ -281,34 +286,58 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_EQ(answers().size(), 1u) << "B2 is not answered before she acts";
 }
 
-// Two more links come while the bank has A1: only the last (C3) waits, and
-// the one it displaces (B2) is answered at once rather than never.
+// Two more links come while the bank has A1. Two orders (B2, then C3): only
+// the last waits, and the one it displaces (B2) is answered at once rather
+// than never. The same order twice (B2, B2): it is one order that waits, not
+// a second that displaces the first, so B2 is told nothing. After A1's answer
+// the waiting order opens on its pay screen, unanswered until she acts.
 TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
-    auto first = payScreenAfterLogOn();
-    ASSERT_TRUE(first);
-    bankTakes(4);
-    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
-    step(1);
-    for (const char* order : {"orderID=B2", "orderID=C3"}) {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, order);
-        kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
-        step(0.5);
+    struct Case {
+        const char* second;
+        const char* third;
+        const char* displaced;  // answered 999 at once; nullptr: none
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"orderID=B2", "orderID=C3", "orderID=B2", "C3"},
+        {"orderID=B2", "orderID=B2", nullptr, "B2"},
+    };
+    const auto play = [&](const Case& c) {
+        auto first = payScreenAfterLogOn();
+        ASSERT_TRUE(first);
+        bankTakes(4);
+        ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+        step(1);
+        for (const char* order : {c.second, c.third}) {
+            std::string next = kUrl;
+            next.replace(next.find("orderID=A1"), 10, order);
+            kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
+            step(0.5);
+        }
+        auto got = answers();
+        ASSERT_EQ(got.size(), c.displaced ? 1u : 0u) << ::testing::PrintToString(got);
+        if (c.displaced) {
+            EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
+            EXPECT_NE(got[0].find(c.displaced), std::string::npos) << got[0];
+        }
+        for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+        EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
+        settle();
+        settle();
+        got = answers();
+        ASSERT_EQ(got.size(), c.displaced ? 2u : 1u) << ::testing::PrintToString(got);
+        EXPECT_NE(got.back().find("orderID=A1"), std::string::npos) << got.back();
+        auto shown = payScreen();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.second) + ", " + c.third);
+        TearDown();
+        SetUp();
+        play(c);
     }
-    auto got = answers();
-    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-    EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
-    EXPECT_NE(got[0].find("orderID=B2"), std::string::npos) << got[0];
-    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-    EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
-    settle();
-    settle();
-    got = answers();
-    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
-    EXPECT_NE(got[1].find("orderID=A1"), std::string::npos) << got[1];
-    auto shown = payScreen();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->payment()->transaction->orderId, "C3");
 }
 
 // The hotel's app opens the link of order A1 again: before she logs on, on
@@ -331,12 +360,7 @@ TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
     const auto play = [&](Again again) {
         open();
         if (again == Again::beforeLogOn) repeat();
-        coordinator()->validateMerchantId();
-        settle();
-        logOn();
-        coordinator()->getUserDetailsResponceWithStatusInapp(0);
-        settle();
-        auto screen = payScreen();
+        auto screen = payScreenOfTheWaitingOrder();
         ASSERT_TRUE(screen);
         if (again == Again::onPayScreen) {
             repeat();
@@ -368,36 +392,6 @@ TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
         SetUp();
         play(again);
     }
-}
-
-// While the bank has A1, B2's link comes twice: it is one order that waits,
-// not a second one that displaces the first (no 999 for B2); after A1's
-// answer B2 opens on its pay screen, unanswered until she acts.
-TEST_F(InAppAtTheBankTest, AWaitingLinkThatComesAgainStillWaits) {
-    auto first = payScreenAfterLogOn();
-    ASSERT_TRUE(first);
-    bankTakes(3);
-    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
-    step(0.5);
-    std::string second = kUrl;
-    second.replace(second.find("orderID=A1"), 10, "orderID=B2");
-    for (int i = 0; i < 2; ++i) {
-        kesto::AppDelegate::shared()->openURL(second, "test.kesto.bryggen");
-        step(0.5);
-    }
-    EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
-    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-    settle();
-    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
-    settle();
-    settle();
-    const auto got = answers();
-    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-    auto next = payScreen();
-    ASSERT_TRUE(next) << "B2 opens";
-    EXPECT_EQ(next->payment()->transaction->orderId, "B2");
-    EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and B2, once each";
 }
 
 // She taps Pay and her watch asks her to log on before the bank answers, so
