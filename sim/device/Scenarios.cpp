@@ -173,6 +173,10 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.plusMenu(); }},
         {"business-search", "\"piz\" lists businesses with their distances and logos, page by page",
          [](Run& run) { return run.businessSearch(); }},
+        {"businesses-after-relaunch",
+         "\"+\" › Send money lists the businesses near her; the app is ended and started again, she logs on and the "
+         "same screen lists them again; she picks the café from that list and pays 150 kr at its till",
+         [](Run& run) { return run.businessesAfterRelaunch(); }},
         {"info-card",
          "a card the bank announces shows once after the log-on with its pictures; she pages through and closes it; "
          "the next log-on shows none",
