@@ -212,6 +212,10 @@ void AppRun::tearDown() {
     if (environment_) environment_->endNetwork();
     if (server_) server_->stop();
     server_.reset();
+    // The phone's location goes with the run: its updates stop while the
+    // loop they are timed on still runs.
+    if (location_) location_->stopUpdating();
+    location_.reset();
     environment_.reset();
     WTDCManager::setTransport(nullptr);
     if (collector_) collector_->stop();
