@@ -241,7 +241,7 @@ TEST_F(MerchantPaymentEndToEndTest, MerchantAppPaymentAndTheReceiptCalls) {
 // registration the bank refuses keeps the amount asked, to be sent again.
 TEST_F(MerchantPaymentEndToEndTest, ARegistrationForAnotherAmountThanAskedOffersNothingToPay) {
     env.host->inAppRequest = {"sale", "bryggen-app-1", "test.kesto.bryggen", "15000", "A1", "Rom 12"};
-    enum class Reply { amount, missing, null, refused };
+    enum class Reply { amount, missing, null, noTransaction, refused };
     struct Case {
         Reply reply;
         Value replied;      // the reply's amount in øre, for Reply::amount
@@ -252,19 +252,21 @@ TEST_F(MerchantPaymentEndToEndTest, ARegistrationForAnotherAmountThanAskedOffers
         {Reply::amount, Value(99999999), ""},    {Reply::amount, Value(15001), ""},
         {Reply::amount, Value("NaN"), ""},       {Reply::amount, Value("kr 150"), ""},
         {Reply::missing, Value(), ""},           {Reply::null, Value(), ""},
-        {Reply::refused, Value(), ""},
+        {Reply::noTransaction, Value(), ""},     {Reply::refused, Value(), ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply == Reply::missing ? "no amount"
-                     : c.reply == Reply::null  ? "null"
-                     : c.reply == Reply::refused ? "refused"
-                                                 : c.replied.describe());
+        SCOPED_TRACE(c.reply == Reply::missing         ? "no amount"
+                     : c.reply == Reply::null          ? "null"
+                     : c.reply == Reply::noTransaction ? "no transaction"
+                     : c.reply == Reply::refused       ? "refused"
+                                                       : c.replied.describe());
         kesto::sim::BackendDouble::Fault fault;
         fault.once = true;
         if (c.reply == Reply::amount) fault.setFields = {{"result/transactionInfo/amount", c.replied}};
         // A refusal that carries no amount either, which the asked one outlives.
         if (c.reply == Reply::missing || c.reply == Reply::refused) fault.removeFields = {"result/transactionInfo/amount"};
         if (c.reply == Reply::null) fault.nullFields = {"result/transactionInfo/amount"};
+        if (c.reply == Reply::noTransaction) fault.removeFields = {"result/transactionInfo"};
         if (c.reply == Reply::refused) fault.errorCode = Value("9010");
         const bool registered = c.reply != Reply::refused;
         env.backend->setFault(std::string(kBase) + "payment/register", fault);
