@@ -145,6 +145,13 @@ void FakeP2pPushHandler::getUserDetailsResponceWithStatusP2P(int code) {
     log_->add("p2p.getUserDetailsResponce " + std::to_string(code));
 }
 
+void FakeInterAppCoordinator::pendingPaymentDropped(PaymentDrop reason) {
+    const char* told = reason == PaymentDrop::answered    ? "answered"
+                       : reason == PaymentDrop::abandoned ? "abandoned"
+                                                          : "replacedByPush";
+    log_->add(std::string("interApp.pendingPaymentDropped ") + told);
+}
+
 void FakeInterAppCoordinator::getUserDetailsResponceWithStatusInapp(int code) {
     log_->add("interApp.getUserDetailsResponce " + std::to_string(code));
 }

@@ -237,6 +237,8 @@ public:
     }
     void handleMaxLoginAttempsReached() override { log_->add("interApp.handleMaxLoginAttempsReached"); }
     void fordMessage() override { log_->add("interApp.fordMessage"); }
+    // Logs "interApp.pendingPaymentDropped <answered|abandoned|replacedByPush>".
+    void pendingPaymentDropped(PaymentDrop reason) override;
 
 private:
     std::shared_ptr<CallLog> log_;

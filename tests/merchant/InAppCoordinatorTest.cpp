@@ -79,6 +79,14 @@ public:
     void registerAndDismiss() {
         logOn();
         coordinator()->getTransactionDetailForPayment(true);
+        dismissTheNote();
+    }
+    // The merchant's validation; the refusal's alert answered.
+    void validateAndDismiss() {
+        coordinator()->validateMerchantId();
+        dismissTheNote();
+    }
+    void dismissTheNote() {
         settle();
         const auto alert = ui::testing::frontmostAlert();
         ASSERT_TRUE(alert && alert->tag == InterAppCommunicationManager::kAnswerAlertTag);
@@ -114,6 +122,12 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
              t.registerAndDismiss();
          },
          "?status=451&"},
+        {"merchant validation refused",
+         [](auto& t) {
+             t.refuse("validate/v01/inApp", "8108");
+             t.validateAndDismiss();
+         },
+         "?status=301&"},
         {"start-up: used on another phone", [](auto&) { coordinator()->checkErrorForInapp(1003, ""); }, "?status=999&"},
         {"start-up: profile moved", [](auto&) { coordinator()->checkErrorForInapp(1031, ""); }, "?status=999&"},
         {"start-up: service down", [](auto&) { coordinator()->checkErrorForInapp(4060, ""); }, "?status=999&"},
