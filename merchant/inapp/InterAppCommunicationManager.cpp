@@ -503,6 +503,8 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
 }
 
 void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
+    // Its order is answered: a link that names it again opens nothing.
+    if (!unopened.key.empty()) answered_.insert(unopened.key);
     // Read on its own: the shared request and the order at the bank keep theirs.
     InAppPaymentProcessManager told;
     told.readUrl(unopened.url);

@@ -304,7 +304,8 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
 // the last waits, and the one it displaces (B2) is answered at once rather
 // than never. The same order twice (B2, B2): it is one order that waits, not
 // a second that displaces the first, so B2 is told nothing. After A1's answer
-// the waiting order opens on its pay screen, unanswered until she acts.
+// the waiting order opens on its pay screen, unanswered until she acts, and
+// B2's link once more opens nothing: B2 was answered, or is on the screen.
 TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
     struct Case {
         const char* second;
@@ -344,6 +345,14 @@ TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
         auto shown = payScreen();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
+        // B2's link once more: answered already, or the order on the screen.
+        std::string again = kUrl;
+        again.replace(again.find("orderID=A1"), 10, c.second);
+        kesto::AppDelegate::shared()->openURL(again, "test.kesto.bryggen");
+        step(0.5);
+        settle();
+        EXPECT_EQ(answers(), got) << "B2 is told nothing more";
+        EXPECT_TRUE(payScreen() == shown) << "nothing else opens";
         EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
     };
     for (const auto& c : cases) {
