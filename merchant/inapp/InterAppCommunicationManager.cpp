@@ -101,11 +101,16 @@ std::string InterAppCommunicationManager::orderKey(const InAppPaymentProcessMana
     return checked.appIdString + '\n' + checked.orderIdString;
 }
 
-bool InterAppCommunicationManager::isKnownOrder(const std::string& url) const {
-    if (url.empty()) return false;
+std::string InterAppCommunicationManager::orderKeyOfLink(const std::string& url) {
+    if (url.empty()) return "";
+    // Read on its own: the shared request keeps what it holds.
     InAppPaymentProcessManager read;
     read.readUrl(url);
-    const std::string key = orderKey(read);
+    return orderKey(read);
+}
+
+bool InterAppCommunicationManager::isKnownOrder(const std::string& url) const {
+    const std::string key = orderKeyOfLink(url);
     if (key.empty()) return false;
     if (answered_.contains(key) || (held_ && held_->key == key)) return true;
     // Open, or refused and waiting for her tap on its note.
@@ -134,9 +139,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        InAppPaymentProcessManager read;
-        read.readUrl(url);
-        held_ = HeldRequest{url, incomingIdentifier_, url.empty() ? "" : orderKey(read)};
+        held_ = HeldRequest{url, incomingIdentifier_, orderKeyOfLink(url)};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.

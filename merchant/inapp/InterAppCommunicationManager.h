@@ -125,6 +125,7 @@ private:
     // Which order a request names: its merchant app and order id; "" for a
     // request that does not read, which names none.
     static std::string orderKey(const InAppPaymentProcessManager& request);
+    static std::string orderKeyOfLink(const std::string& url);
     // The link names an order already known: it is that order, and opens
     // nothing of its own.
     bool isKnownOrder(const std::string& url) const;
