@@ -303,6 +303,8 @@ private:
     bool putChatKeyboardAway();
     // She scrolls the list in front down until a row reads `text`.
     bool scrollListTo(const std::string& text);
+    // And drags it on until that row shows whole (its label `label`).
+    bool rowIntoSight(const std::string& label);
     bool deleteOpenGroup(const std::string& name);
     bool groupPageTwo();
     bool groupDelete();
