@@ -8,9 +8,9 @@
 // the keyboard, over no other text and not over the dots.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "RegistrationFixture.h"
 
@@ -43,18 +43,20 @@ struct Phone {
 
 // The screen as the case left it, the message showing.
 struct Brought {
-    std::shared_ptr<ui::Label> line;
     std::shared_ptr<PasscodeField> dots;
     std::shared_ptr<ui::Label> message;
     std::string text;
     bool note = false;
 };
 
-class PasscodeMessagePlacementTest;
-
+// A screen in a mode, the entries she types on it and the message that
+// shows (with no entries it comes with the bank's answer: two lines).
+constexpr int kVerifyScreen = -1;
 struct Mode {
     const char* name;
-    std::function<Brought(PasscodeMessagePlacementTest&)> bring;
+    int mode;
+    std::vector<std::string> entries;
+    const char* key;
 };
 
 void PrintTo(const Phone& phone, std::ostream* out) { *out << phone.name; }
@@ -65,40 +67,43 @@ class PasscodeMessagePlacementTest : public RegistrationFixture,
 protected:
     void SetUp() override {
         const Phone& phone = std::get<0>(GetParam());
-        AppEnvironment::Options options;
-        options.screen = platform::DeviceInfo::Screen{phone.width, phone.height, 2};
-        launchApp(options);
-        ASSERT_NO_FATAL_FAILURE(waitForSession());
+        ASSERT_NO_FATAL_FAILURE(launchOnPhone(phone.height, phone.width));
     }
 
 public:
-    std::shared_ptr<PasscodeNewViewController> passcodeScreen(int mode) {
+    // The screen of `mode` shown, its entries typed, its message showing.
+    Brought bring(const Mode& mode) {
+        if (mode.mode == kVerifyScreen) {
+            auto screen = std::make_shared<VerifyPasscodeViewController>();
+            push(screen);
+            return answered(screen, mode.key);
+        }
         auto screen = std::make_shared<PasscodeNewViewController>();
-        screen->setSelectScreen(mode);
+        screen->setSelectScreen(mode.mode);
         push(screen);
-        return screen;
+        if (mode.entries.empty()) return answered(screen, mode.key);
+        for (const auto& entry : mode.entries) enter(screen->dummyTextField(), entry);
+        // Choosing a PIN, the number pad carries the note above its keys.
+        const bool note = mode.mode == PasscodeMode::chooseFirst || mode.mode == PasscodeMode::chooseNew;
+        return {screen->passcodeView(), screen->wrongPasswordLabel(),
+                localized(mode.key), note};
     }
-    void show(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
+
+private:
     // Four digits on the number pad, and the judgement.
     void enter(const std::shared_ptr<UITextFieldDiabledCP>& field, const std::string& digits) {
         for (char digit : digits) field->insertText(std::string(1, digit));
         step(PasscodeNewViewController::kJudgementDelay);
         settle();
     }
-    Brought typed(const std::shared_ptr<PasscodeNewViewController>& screen, const std::vector<std::string>& entries,
-                  const char* key, bool note) {
-        for (const auto& entry : entries) enter(screen->dummyTextField(), entry);
-        return {screen->lblEnterPasscode(), screen->passcodeView(), screen->wrongPasswordLabel(), localized(key),
-                note};
-    }
-    // The modes whose message comes with the bank's answer: the screen shows
-    // the longest it has for them, as its answer handler does.
+    // The message the bank's answer brings, shown as the screen's answer
+    // handler shows it.
     template <class Screen>
     Brought answered(const std::shared_ptr<Screen>& screen, const char* key) {
         screen->wrongPasswordLabel()->setText(localized(key));
         screen->wrongPasswordLabel()->setHidden(false);
         settle();
-        return {screen->lblEnterPasscode(), screen->passcodeView(), screen->wrongPasswordLabel(), localized(key),
+        return {screen->passcodeView(), screen->wrongPasswordLabel(), localized(key),
                 false};
     }
 };
@@ -108,8 +113,8 @@ ui::Rect onScreen(const ui::View& view) { return ui::Rect{view.convertToWindow({
 
 TEST_P(PasscodeMessagePlacementTest, TheMessageIsReadWholeAboveTheKeys) {
     const Phone& phone = std::get<0>(GetParam());
-    const Brought shown = std::get<1>(GetParam()).bring(*this);
-    ASSERT_TRUE(shown.message && shown.dots && shown.line);
+    const Brought shown = bring(std::get<1>(GetParam()));
+    ASSERT_TRUE(shown.message && shown.dots);
     ASSERT_TRUE(shown.message->window());
     ASSERT_TRUE(ui::Keyboard::isVisible());
     ASSERT_FALSE(shown.message->isHidden());
@@ -157,47 +162,15 @@ constexpr const char* kChosen = "2580";
 constexpr const char* kOther = "2581";
 
 const Mode kModes[] = {
-    {"ChoosingTooEasyAPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::chooseFirst), {"1234"}, "ERROR_INVALID_PIN", true);
-     }},
-    {"ConfirmingAnotherPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::chooseFirst), {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT",
-                        true);
-     }},
-    {"ChoosingTooEasyANewPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::chooseNew), {"0000"}, "ERROR_INVALID_PIN", true);
-     }},
-    {"ConfirmingAnotherNewPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::chooseNew), {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT",
-                        true);
-     }},
-    {"ChangingToTooEasyAPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::changeNew), {"1111"}, "ERROR_INVALID_PIN", false);
-     }},
-    {"ConfirmingAnotherChangedPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.typed(t.passcodeScreen(PasscodeMode::changeNew), {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT",
-                        false);
-     }},
-    {"LoggingOnToALockedProfile",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.answered(t.passcodeScreen(PasscodeMode::logOn), "PROFILE_LOCKED_TEXT");
-     }},
-    {"ChangingWithAWrongCurrentPin",
-     [](PasscodeMessagePlacementTest& t) {
-         return t.answered(t.passcodeScreen(PasscodeMode::changeCurrent), "PROFILE_LOCKED_TEXT");
-     }},
-    {"VerifyingWithAWrongPin",
-     [](PasscodeMessagePlacementTest& t) {
-         auto screen = std::make_shared<VerifyPasscodeViewController>();
-         t.show(screen);
-         return t.answered(screen, "PROFILE_LOCKED_TEXT");
-     }},
+    {"ChoosingTooEasyAPin", PasscodeMode::chooseFirst, {"1234"}, "ERROR_INVALID_PIN"},
+    {"ConfirmingAnotherPin", PasscodeMode::chooseFirst, {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT"},
+    {"ChoosingTooEasyANewPin", PasscodeMode::chooseNew, {"0000"}, "ERROR_INVALID_PIN"},
+    {"ConfirmingAnotherNewPin", PasscodeMode::chooseNew, {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT"},
+    {"ChangingToTooEasyAPin", PasscodeMode::changeNew, {"1111"}, "ERROR_INVALID_PIN"},
+    {"ConfirmingAnotherChangedPin", PasscodeMode::changeNew, {kChosen, kOther}, "ERROR_PINCODE_MISMATCH_TEXT"},
+    {"LoggingOnToALockedProfile", PasscodeMode::logOn, {}, "PROFILE_LOCKED_TEXT"},
+    {"ChangingWithAWrongCurrentPin", PasscodeMode::changeCurrent, {}, "PROFILE_LOCKED_TEXT"},
+    {"VerifyingWithAWrongPin", kVerifyScreen, {}, "PROFILE_LOCKED_TEXT"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, PasscodeMessagePlacementTest,
