@@ -35,6 +35,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/WatchSession.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
 
 #include <optional>
