@@ -140,8 +140,8 @@ private:
     // Hands a picker of `source` to the base screen, or tells why it cannot.
     void openPicker(platform::ui::ImagePickerController::Source source);
     void logoutFromIphone();
+    // The deletion on the phone, with this screen's own steps at their places.
     void deleteMyProfile(bool confirmedByBank);
-    void deletDataFromPhoneAndWatch();
     // The opener, or the tab screen beneath this one when none was set.
     std::shared_ptr<profileViewController_delegate> sessionEndReceiver();
     void observe();
