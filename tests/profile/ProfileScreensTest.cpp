@@ -10,6 +10,7 @@
 
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
+#include "profile/ProfileDeletion.h"
 #include "profile/QEL_Setting_ViewController.h"
 #include "profile/TermConditonDetailViewController.h"
 #include "profile/watch/CoredataConstant.h"
@@ -521,6 +522,74 @@ TEST_F(ProfileSessionEndTest, NothingOfHersReachesTheWatchAfterTheDeletion) {
     EXPECT_TRUE(sessionAgain);
     EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
     platform::WatchSession::install(nullptr);
+}
+
+// Her confirmation marks the deletion under way before the bank is called and
+// before anything is removed; the mark goes once everything of hers is gone.
+TEST_F(ProfileSessionEndTest, TheDeletionIsMarkedBeforeTheCallAndUnmarkedLast) {
+    ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    CoredataConstant::sharedDBManager()->saveMessageList({"On my way"});
+    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+    push(tabs);
+    auto profile = std::make_shared<MyProfileViewController>();
+    push(profile);
+    profile->deleteProfileBtnAction();
+    auto question = frontAlertView();
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(ProfileDeletion::underway());
+    question->clickButtonAtIndex(0);
+    // The call is on its way; nothing of hers has gone yet.
+    EXPECT_TRUE(ProfileDeletion::underway());
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "98765432");
+    EXPECT_TRUE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+    EXPECT_EQ(bridge::userDefaultText("Application Launched First Time"), "Already Launched First");
+    settle();
+    EXPECT_EQ(recordsFor("profile/deleteP2PProfile").size(), 1u);
+    EXPECT_FALSE(ProfileDeletion::underway());
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+    EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+}
+
+// Her watch settings hold her favourite people with their numbers and photos:
+// they leave the phone with her whether or not the watch's app is there to be
+// told; the watch is told only when its app is installed and there was
+// something to clear.
+TEST_F(ProfileSessionEndTest, HerWatchSettingsGoWhetherOrNotTheWatchIsThere) {
+    struct Case {
+        const char* what;
+        bool watchApp;
+        bool stored;
+        bool told;
+    };
+    const Case cases[] = {{"the watch's app and a stored template", true, true, true},
+                          {"no watch app, a stored template", false, true, false},
+                          {"the watch's app, nothing stored", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto watch = std::make_shared<platform::ScriptedWatchSession>();
+        watch->setWatchAppInstalled(c.watchApp);
+        platform::WatchSession::install(watch);
+        ASSERT_TRUE(WatchSessionLink::shared()->activateWatchSession());
+        if (c.stored) CoredataConstant::sharedDBManager()->saveMessageList({"On my way"});
+        auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                        ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
+        push(tabs);
+        auto profile = std::make_shared<MyProfileViewController>();
+        push(profile);
+        profile->deleteProfileBtnAction();
+        auto question = frontAlertView();
+        ASSERT_NE(question, nullptr);
+        question->clickButtonAtIndex(0);
+        settle();
+        watch->drain();
+        settle();
+        EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+        const auto kinds = watch->receivedKinds();
+        EXPECT_EQ(std::find(kinds.begin(), kinds.end(), "clearAllData") != kinds.end(), c.told);
+        platform::WatchSession::install(nullptr);
+    }
 }
 
 TEST_F(ProfileSessionEndTest, ADeletionTheBankRefusedWipesThePhoneAndTellsTheCustomer) {
