@@ -12,7 +12,9 @@
 // tab screen beneath it on its stack, so the customer never stays on the
 // profile of a session that is over. A deletion the back end did not confirm
 // still wipes the phone, then tells the customer that the profile could not
-// be removed at the bank.
+// be removed at the bank. Her confirmation marks the deletion under way before
+// the bank is called; the wipe itself is ProfileDeletion's, which a start that
+// finds the mark runs too.
 //
 // Owned by its navigation stack; the opener is not retained; the log-out and
 // deletion answers hold the screen weakly. Main thread only.
