@@ -18,7 +18,7 @@ namespace kesto {
 
 namespace {
 
-void run(const std::function<void()>& step) {
+void runScreenStep(const std::function<void()>& step) {
     if (step) step();
 }
 
@@ -56,17 +56,17 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     // session chain started afresh tells the watch nothing of her.
     Utils::removePinFromKeychain();
     Utils::clearMobileNumberFromKeychain();
-    run(screen.tellOpener);
+    runScreenStep(screen.tellOpener);
     bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
     app->clearStoredData();
     bridge::setDeviceTokenId("");
-    run(screen.tearDown);
+    runScreenStep(screen.tearDown);
     bridge::setUserDefaultBool("instoreBackgroundState", false);
     bridge::synchronizeUserDefaults();
     Utils::setLockScreenToken(std::string());
     // Her photo and her contacts' photos, on the disk and in memory.
     AsyncImageLoader::emptyCaches();
-    run(screen.restartSession);
+    runScreenStep(screen.restartSession);
     platform::UserDefaults::standard()->removeObjectForKey(kUnderwayKey);
     bridge::synchronizeUserDefaults();
 }
