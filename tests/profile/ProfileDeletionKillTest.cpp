@@ -154,7 +154,8 @@ protected:
 
 TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeletionEndsOnTheWalkthrough) {
     int killedAt = 0;
-    for (int write = 1; write < 40; ++write) {
+    bool ranToItsEnd = false;
+    for (int write = 1; write < 40 && !ranToItsEnd; ++write) {
         SCOPED_TRACE("killed before the rename of write " + std::to_string(write));
         install.emplace("kesto-deletion");
         // Her phone, and the deletion she confirms killed at one of its writes.
@@ -196,11 +197,13 @@ TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeleti
         }
         endApp();
         install.reset();
-        if (!leftBehind) break;  // the deletion ran to its end before this write
-        killedAt = write;
+        // Not cut: the deletion ran to its end before this write.
+        ranToItsEnd = !leftBehind;
+        if (leftBehind) killedAt = write;
     }
-    // The deletion was cut at each of its writes: the mark, the watch store,
-    // the keychain items, the defaults, and the mark's removal.
+    // The deletion was cut at each of its writes (the mark, the watch store,
+    // the keychain items, the defaults, the mark's removal), then ran whole.
+    EXPECT_TRUE(ranToItsEnd);
     EXPECT_GE(killedAt, 9);
 }
 
