@@ -23,6 +23,23 @@ const char* const kWhiteSpace[] = {
 
 size_t length(const std::string& text) { return platform::Unicode::utf16Length(text); }
 
+// Whether an answer may be opened at `address`: it names a scheme, and not one
+// that would run a script, show data or a local file, or open a page in place
+// of the merchant's app. Schemes compare without regard to case.
+bool isAppAddress(const std::string& address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    for (const char* refused : {"javascript", "data", "file", "about"})
+        if (scheme == refused) return false;
+    return true;
+}
+
 }  // namespace
 
 InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
@@ -199,14 +216,16 @@ bool InAppPaymentProcessManager::isInAppDataValid() {
     if (merchantSerialNumberString.empty() || length(merchantSerialNumberString) > 6 ||
         isWhiteSpacePresent(merchantSerialNumberString))
         return false;
-    if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString)) return false;
+    if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString) || !isAppAddress(fallbackUrlString))
+        return false;
     if (length(messageString) > 200) return false;
     if (length(dataString) > 128) return false;
     return true;
 }
 
 std::string InAppPaymentProcessManager::getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const {
-    if (fallbackUrlString.empty()) return "";
+    // No answer goes to an address that is not an app's.
+    if (!isAppAddress(fallbackUrlString)) return "";
     std::string query;
     if (success) {
         query = "?status=" + InAppStatus::text(InAppStatus::paid);

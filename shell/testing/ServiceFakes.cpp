@@ -206,6 +206,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     fakes->interApp = std::make_shared<FakeInterAppCoordinator>(log);
     fakes->inApp = std::make_shared<FakeInAppPaymentState>(log);
     fakes->merchantPush = std::make_shared<FakeMerchantPushHandler>(log);
+    fakes->profileDeletion = std::make_shared<FakeProfileDeletion>(log);
 
     auto& services = ShellServices::shared();
     services.customerProfile = fakes->profile;
@@ -222,6 +223,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     services.interAppCoordinator = fakes->interApp;
     services.inAppPaymentState = fakes->inApp;
     services.merchantPushHandler = fakes->merchantPush;
+    services.profileDeletion = fakes->profileDeletion;
     std::weak_ptr<InstalledFakes> weak = fakes;
     services.makeApplicationCalls = [weak, log]() -> std::shared_ptr<ApplicationCalls> {
         auto made = std::make_shared<FakeApplicationCalls>(log);
