@@ -11,7 +11,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "cards/PaymentSourceCardViewController.h"
 #include "cards/views/OtherCardViews.h"

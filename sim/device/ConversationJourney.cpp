@@ -14,7 +14,7 @@
 #include <cmath>
 #include <string>
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "p2p/conversation/RemoteNotificationP2p.h"
 

@@ -15,7 +15,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"

@@ -9,7 +9,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "onboarding/BankIDValidationViewController.h"

@@ -11,7 +11,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "merchant/infocards/P2BInfoCardBMO.h"
 #include "shell/BaseTabViewController.h"

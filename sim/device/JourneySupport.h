@@ -3,7 +3,7 @@
 // stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, the phone's fingerprint sensor as a run
 // scripts it, and readings of the screen's text (what the screen draws is
-// also read with SplitBillOnScreen.h). Main thread only.
+// also read with OnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sim/device/ScreenPattern.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"

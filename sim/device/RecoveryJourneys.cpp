@@ -19,7 +19,7 @@
 // drawn (its load and its report).
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "shell/ShellBridges.h"
 
