@@ -8,6 +8,7 @@
 // request paid; rejecting it marks the request rejected. A fourth accepts a
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 
 #include "backend/p2p/P2pPaymentType.h"
 
@@ -159,7 +160,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
     driver_->pushAction(button, requestPush(shownAmount));
     note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
-    if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
     const auto homeAtRest = [&] {
         return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
                screenAtRest(lastScreen_);

@@ -18,6 +18,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Sandbox.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/OnScreen.h"
@@ -183,7 +184,7 @@ bool DeviceRun::expenseSplit() {
         trip.name = "Påsketur";
         trip.createdDate = "2017-04-10 09:00:00.000";
         trip.lastRefreshDate = "2017-04-10 09:00:00.000";
-        trip.members.push_back({kKari, "98765432", "5001", true, false});
+        trip.members.push_back({kKari, kHerNumber, "5001", true, false});
         trip.members.push_back({kOla, "91234501", "5002", false, false});
         trip.members.push_back({kIngrid, "91234502", "5003", false, false});
         world.splitBill.groups.push_back(trip);

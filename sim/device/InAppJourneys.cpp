@@ -5,6 +5,7 @@
 // is answered through its fallback URL, which the transcript shows decoded.
 #include <algorithm>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
@@ -77,7 +78,7 @@ bool DeviceRun::inApp(InAppCase which) {
     if (returning) {
         platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
                                                       "Application Launched First Time");
-        Utils::setMobileNumberInKeychain("98765432");
+        Utils::setMobileNumberInKeychain(kHerNumber);
     }
     backend_->withWorld([&](World& world) {
         world.merchant.tillSecureAddress.clear();
@@ -291,12 +292,12 @@ bool DeviceRun::inApp(InAppCase which) {
         movePhoneClock(301);
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else if (which == InAppCase::locked) {
-        backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->locked = true; });
-        if (!typePinWhenAsked(pinTitle, "1357", "her PIN, but the profile is locked")) return false;
+        backend_->withWorld([](World& world) { world.customerWithMobileNumber(kHerNumber)->locked = true; });
+        if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN, but the profile is locked")) return false;
         if (!answerTheNote("the locked note")) return false;
         if (!waitFor("the answer to the hotel's app", answered)) return false;
     } else {
-        if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+        if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
         // On the phone's virtual clock (the time limit's journey) time passes
         // only when moved: a twentieth of a second per turn while she waits,
         // so the app's short delays (the pay screen opens half a second after
@@ -495,7 +496,7 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
         note("the hotel's app opens " + url);
         if (!loggedOn) {
             driver_->openURL(url, std::string(kHotelApp));
-            if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+            if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
             loggedOn = true;
         } else {
             // She is in the hotel's app; it opens this app again.

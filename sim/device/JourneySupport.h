@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/ScreenPattern.h"
 #include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
@@ -130,7 +131,7 @@ std::string frameText(const platform::ui::Rect& r);
 void seedAddressBook();
 
 // The journeys' returning customer: her mobile number.
-inline constexpr const char* kReturningCustomer = "98765432";
+inline constexpr const char* kReturningCustomer = kHerNumber;
 
 // Where the app has the bank carry out a payment to a business (a till's, a
 // web shop's, an invoice's).

@@ -22,6 +22,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "shell/ShellBridges.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/OnScreen.h"
@@ -123,7 +124,7 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
 
 bool DeviceRun::people() {
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     // Her people as she reads them: the name each row draws, from the top of
     // the list down (the search row above them aside).
     const std::string hint = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
