@@ -341,11 +341,14 @@ void AppRun::deliverPush(const platform::Value& userInfo, const std::string& nam
     driver_->remotePush(userInfo, true);
 }
 
-void AppRun::prepareReturningUser() {
+void AppRun::prepareReturningProfile() {
     // What the set-up leaves behind for a customer who uses the app.
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
+    platform::UserDefaults::standard()->setObject(platform::Value(kLaunchedFirstTimeValue), kLaunchedFirstTimeKey);
     Utils::setMobileNumberInKeychain(kHerNumber);
+}
+
+void AppRun::prepareReturningUser() {
+    prepareReturningProfile();
     // Her phone is the one she has always used: the bank knows it, so a
     // log-on does not ask whether her notifications should move to it.
     std::string phone;
