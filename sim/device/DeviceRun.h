@@ -288,6 +288,16 @@ private:
     // searched for `name` and the first person found.
     bool pickGroupMember(const std::string& name);
     bool groupCreate();
+    // Its steps: Ola a customer, a photo in her library; the new group's
+    // form filled (name, Ola and Per, the photo); Create, and what the app
+    // sent and the bank has (the new group's id, 0 when it is not as she
+    // made it); in the settings a new name and Per removed; their saving
+    // failed once, then saved.
+    bool groupCreatePrepares();
+    bool groupCreateFormFilled();
+    int64_t groupCreated();
+    bool groupRenamedWithoutPer(const std::string& name);
+    bool groupSettingsSavedOnRetry(int64_t groupId, const std::string& name);
     // The split-bill journeys' finger (GroupRoadJourneys.cpp): through the hit
     // test, on what the screen draws.
     // A finger on the tab the tab bar draws titled `title`.
@@ -351,6 +361,17 @@ private:
     // A payment at a till found in the business search.
     enum class TillOutcome { paid, bankIdFirst, declined, smallFee };
     bool payTill(TillOutcome outcome);
+    // Its steps.
+    void tillBankDoes(TillOutcome outcome);
+    // From the contact picker's business search to the café's confirm-and-pay
+    // screen; with `smallFee` its fee below a krone shown on the way.
+    bool tillToTheConfirmScreen(bool smallFee);
+    // Pay, and her card issuer's page answered (twice when the bank asks
+    // for BankID in between).
+    bool tillPaysAtTheIssuer(bool bankIdFirst);
+    bool tillRefusedBackOnTheTab();
+    bool tillReceiptCheckedOut(bool smallFee);
+    bool tillReceiptSharedAndClosed();
     // A payment another app asks for by URL: each case a row of one table
     // (InAppJourneys.cpp), every row played on the same road.
     enum class InAppCase {
