@@ -149,6 +149,20 @@ private:
     // `amount` as the bank keeps it, `shownAmount` as the push says it.
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
+    // Her people as she reads them: the name each row draws, from the top of
+    // the list down (the search row above them aside).
+    bool readPeople(std::vector<std::string>& names);
+    // The steps of the people journey: the tab's first ten people, the names
+    // the bank `sent`; scrolled to the end, `sent` the names of every page;
+    // after a conversation with `tapped` the bank's first ten again
+    // (`firstTen`); the search; a request rejected and money sent from a
+    // row's drawer.
+    bool peopleFirstTen(std::vector<std::string>& sent);
+    bool peopleScrolledToTheEnd(std::vector<std::string>& sent);
+    bool peopleAfterAConversation(const std::string& tapped, std::vector<std::string>& firstTen);
+    bool peopleSearched(const std::vector<std::string>& firstTen);
+    bool peopleRequestRejectedFromTheDrawer();
+    bool peopleMoneySentFromTheDrawer();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits. Without `printsOnTheWay` the screen is printed once,
     // when it shows (not at every frame of an animation).
