@@ -23,10 +23,16 @@ const char* const kWhiteSpace[] = {
 
 size_t length(const std::string& text) { return platform::Unicode::utf16Length(text); }
 
-// Whether an answer may be opened at `address`: it names a scheme, and not one
-// that would run a script, show data or a local file, or open a page in place
-// of the merchant's app. Schemes compare without regard to case.
-bool isAppAddress(const std::string& address) {
+}  // namespace
+
+InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
+    static InAppPaymentProcessManager manager;
+    return manager;
+}
+
+void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
+
+bool InAppPaymentProcessManager::isAppAddress(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
     std::string scheme;
@@ -39,15 +45,6 @@ bool isAppAddress(const std::string& address) {
         if (scheme == refused) return false;
     return true;
 }
-
-}  // namespace
-
-InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
-    static InAppPaymentProcessManager manager;
-    return manager;
-}
-
-void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
 
 void InAppPaymentProcessManager::clearAllData() {
     actionString.clear();
