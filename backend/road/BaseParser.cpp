@@ -39,12 +39,6 @@ Text BaseParser::textNullSafe(const Reply& value) {
     return converted->describe();
 }
 
-Text BaseParser::textAsItComes(const Reply& value) {
-    if (!value) return std::nullopt;
-    if (const auto* text = value->asText()) return *text;
-    return value->describe();
-}
-
 std::string BaseParser::describeNullSafe(const Reply& value) {
     return platform::format("%@", strConvertNulltoString(value));
 }

@@ -79,8 +79,6 @@ protected:
     // A text field through the null rule: nil for nil, "" for null, a number
     // as its "%@" text.
     static Text textNullSafe(const Reply& value);
-    // A text field as it comes (no null rule): nil for nil, null as "<null>".
-    static Text textAsItComes(const Reply& value);
     // The null rule, then "%@" (nil gives "(null)").
     static std::string describeNullSafe(const Reply& value);
     // YES when the text, lower-cased, is "true".

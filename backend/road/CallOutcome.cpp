@@ -133,20 +133,6 @@ int32_t CallOutcome::code() const {
     return ReplyCode::transportFailure;
 }
 
-int32_t CallOutcome::merchantCode() const {
-    switch (kind_) {
-        case Kind::offline:
-            return ReplyCode::noNetwork;
-        case Kind::transportFailure:
-        case Kind::timedOut:
-        case Kind::certificateRefused:
-        case Kind::localFailure:
-            return ReplyCode::transportFailure;
-        default:
-            return code();
-    }
-}
-
 int CallOutcome::transportStatus() const {
     if (kind_ == Kind::offline) return kHostNotReachable;
     if (error_) return error_->code;

@@ -107,8 +107,6 @@ public:
     // for a time-out, -1012 for a refused certificate, and 12345678 for any
     // other failure (never 0, which screens read as success).
     int32_t code() const;
-    // The merchant business objects' code: every transport failure is 12345678.
-    int32_t merchantCode() const;
     // The newer road's transport status: the HTTP status, the error's code
     // when the request failed, 1234 when the network could not be reached.
     int transportStatus() const;
