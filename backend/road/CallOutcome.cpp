@@ -148,14 +148,14 @@ std::string CallOutcome::clientErrorCodeForStatus(int status) {
         case ReplyCode::certificateRefused:
             return kCertificateRefusedClientCode;
         case platform::UrlErrorCode::dataLengthExceedsMaximum:
-            return "CE_999";  // a reply too long to read is one that cannot be read
+            return kUnreadableReplyClientCode;  // a reply too long to read is one that cannot be read
         default:
             return "CE_1000";
     }
 }
 
 std::string CallOutcome::clientErrorCode() const {
-    if (kind_ == Kind::unreadableReply) return "CE_999";
+    if (kind_ == Kind::unreadableReply) return kUnreadableReplyClientCode;
     return isTransportLevelFailure() ? clientErrorCodeForStatus(transportStatus()) : "";
 }
 

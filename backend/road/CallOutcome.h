@@ -44,6 +44,9 @@ public:
     // The newer road's client code of a refused certificate. The road has
     // shown the certificate alert already, so error reporting stays silent.
     static constexpr const char* kCertificateRefusedClientCode = "CE_1012";
+    // The newer road's client code of a reply that cannot be read (not JSON,
+    // without its code, or too long to read).
+    static constexpr const char* kUnreadableReplyClientCode = "CE_999";
     // The body text of the fake answer the older road gives when offline.
     static constexpr const char* kNoNetworkBody = "internetnotAvailable";
 
