@@ -48,4 +48,9 @@ Text numberAsText(const Value* value) {
     return std::nullopt;
 }
 
+Text textOnly(const Value* value) {
+    if (value && value->isText()) return *value->asText();
+    return std::nullopt;
+}
+
 }  // namespace kesto::ReplyText

@@ -10,13 +10,14 @@
 //   parsers           ""        kept      its "%@" description
 //   shown             ""        ""        ""
 //   asItComes         kept      kept      ""
+//   described         kept      kept      its "%@" description
 //
 // (Under a rule that does not describe lists, any value that is no text,
 // number or flag reads as "".) A reader is called on its rule, which names
 // it where it is used (ReplyText::shown.textOrEmpty(reply, "name")); what a
 // missing value gives is the reader's name: `text` answers nil,
-// `textOrEmpty` "". `numberAsText` is the reply information's reader: only a
-// text, a number or a flag is read.
+// `textOrEmpty` "". Two readers read fewer kinds: `numberAsText` (the reply
+// information's) only a text, a number or a flag, and `textOnly` only a text.
 // Stateless; never raises.
 #include <optional>
 #include <string>
@@ -53,11 +54,16 @@ inline constexpr Rule parsers{true, false, true};
 // A text to show: the business objects' null rule, and a list or dictionary
 // is no text to show.
 inline constexpr Rule shown{true, true, false};
-// A value taken as the service sent it: only JSON null is no text.
+// A value taken as the service sent it: only JSON null is no text, and a
+// list or dictionary is none either.
 inline constexpr Rule asItComes{false, false, false};
+// Every value but JSON null as "%@" writes it.
+inline constexpr Rule described{false, false, true};
 
 // A number as text: a text as itself, a number or a flag as its "%@" text;
 // nil for anything else (a missing value, JSON null, a list, a dictionary).
 Text numberAsText(const platform::Value* value);
+// A text only: a text as itself; nil for anything else, a number too.
+Text textOnly(const platform::Value* value);
 
 }  // namespace kesto::ReplyText

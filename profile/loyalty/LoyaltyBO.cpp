@@ -145,7 +145,7 @@ void LoyaltyBL::parserDetailofLoyalty(const Value& reply) {
                 if (platform::TextCompare::caseInsensitiveCompare(entry->strLoyaltyId, key) != 0) continue;
                 const Value* number = item.find("enrolmentNumber");
                 if (number && !number->isNull())
-                    entry->strEnrolmentNumber = number->isText() ? *number->asText() : number->describe();
+                    entry->strEnrolmentNumber = ReplyText::described.textOrEmpty(number);
                 entry->loyaltyType = true;
                 entry->strAction = "EDIT";
                 entry->strMemberId = ServiceValueConverter::getIdentifierText(item.get("memberID"));

@@ -30,21 +30,25 @@ TEST(ReplyTextTest, EachRuleReadsEachKindOfValue) {
         const char* parsers;
         const char* shown;
         const char* asItComes;
+        const char* described;
         std::optional<const char*> numberAsText;  // nullopt: nil
+        std::optional<const char*> textOnly;
     };
+    const char* D = kDescribed;
+    const std::nullopt_t nil = std::nullopt;
     const std::vector<Case> cases = {
-        {"text", Value("Kari"), "Kari", "Kari", "Kari", "Kari", "Kari"},
-        {"empty text", Value(""), "", "", "", "", ""},
-        {"null", Value(), "", "", "", "", std::nullopt},
-        {"<null>", Value("<null>"), "", "", "", "<null>", "<null>"},
-        {"(null)", Value("(null)"), "", "(null)", "", "(null)", "(null)"},
-        {"integer", json("[4011]").elements()[0], "4011", "4011", "4011", "4011", "4011"},
-        {"double", json("[1.5]").elements()[0], "1.5", "1.5", "1.5", "1.5", "1.5"},
-        {"decimal", Value(platform::Decimal::fromString("150.50")), kDescribed, kDescribed, kDescribed,
-         kDescribed, kDescribed},
-        {"flag", Value(true), "1", "1", "1", "1", "1"},
-        {"list", json(R"(["a", 1])"), kDescribed, kDescribed, "", "", std::nullopt},
-        {"dictionary", json(R"({"a": 1})"), kDescribed, kDescribed, "", "", std::nullopt},
+        // name, value, businessObjects, parsers, shown, asItComes, described, numberAsText, textOnly
+        {"text", Value("Kari"), "Kari", "Kari", "Kari", "Kari", "Kari", "Kari", "Kari"},
+        {"empty text", Value(""), "", "", "", "", "", "", ""},
+        {"null", Value(), "", "", "", "", "", nil, nil},
+        {"<null>", Value("<null>"), "", "", "", "<null>", "<null>", "<null>", "<null>"},
+        {"(null)", Value("(null)"), "", "(null)", "", "(null)", "(null)", "(null)", "(null)"},
+        {"integer", json("[4011]").elements()[0], "4011", "4011", "4011", "4011", "4011", "4011", nil},
+        {"double", json("[1.5]").elements()[0], "1.5", "1.5", "1.5", "1.5", "1.5", "1.5", nil},
+        {"decimal", Value(platform::Decimal::fromString("150.50")), D, D, D, D, D, D, nil},
+        {"flag", Value(true), "1", "1", "1", "1", "1", "1", nil},
+        {"list", json(R"(["a", 1])"), D, D, "", "", D, nil, nil},
+        {"dictionary", json(R"({"a": 1})"), D, D, "", "", D, nil, nil},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +57,8 @@ TEST(ReplyTextTest, EachRuleReadsEachKindOfValue) {
         const std::pair<R::Rule, const char*> rules[] = {{R::businessObjects, c.businessObjects},
                                                          {R::parsers, c.parsers},
                                                          {R::shown, c.shown},
-                                                         {R::asItComes, c.asItComes}};
+                                                         {R::asItComes, c.asItComes},
+                                                         {R::described, c.described}};
         for (const auto& [rule, text] : rules) {
             SCOPED_TRACE(text);
             EXPECT_EQ(rule.text(&c.value), Text(expected(text)));
@@ -65,15 +70,15 @@ TEST(ReplyTextTest, EachRuleReadsEachKindOfValue) {
             EXPECT_EQ(rule.text(object, "key"), Text(expected(text)));
             EXPECT_EQ(rule.textOrEmpty(object, "key"), expected(text));
         }
-        const Text number = R::numberAsText(&c.value);
-        EXPECT_EQ(number, c.numberAsText ? Text(expected(*c.numberAsText)) : std::nullopt);
+        EXPECT_EQ(R::numberAsText(&c.value), c.numberAsText ? Text(expected(*c.numberAsText)) : std::nullopt);
+        EXPECT_EQ(R::textOnly(&c.value), c.textOnly ? Text(expected(*c.textOnly)) : std::nullopt);
     }
 }
 
 TEST(ReplyTextTest, AMissingValueIsNilOrEmptyByTheReadersName) {
     const Value object = json(R"({"present": "x"})");
     const Value notADictionary = json(R"(["present"])");
-    for (const R::Rule rule : {R::businessObjects, R::parsers, R::shown, R::asItComes}) {
+    for (const R::Rule rule : {R::businessObjects, R::parsers, R::shown, R::asItComes, R::described}) {
         EXPECT_EQ(rule.text(nullptr), std::nullopt);
         EXPECT_EQ(rule.text(std::optional<Value>()), std::nullopt);
         EXPECT_EQ(rule.text(object, "absent"), std::nullopt);
@@ -85,6 +90,7 @@ TEST(ReplyTextTest, AMissingValueIsNilOrEmptyByTheReadersName) {
         EXPECT_EQ(rule.textOrEmpty(object, "present"), "x");
     }
     EXPECT_EQ(R::numberAsText(nullptr), std::nullopt);
+    EXPECT_EQ(R::textOnly(nullptr), std::nullopt);
 }
 
 }  // namespace
