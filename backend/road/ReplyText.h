@@ -3,7 +3,8 @@
 // value where it was found (nullptr or nil for a key the reply does not
 // carry) and reads a text as itself and a number or a flag as its "%@" text;
 // JSON null is "". What else counts as no value, and how a list reads, is the
-// reader's rule, named below after the readers that keep it:
+// reader's rule; each rule is one that readers of the app kept, named by them
+// or by what it does:
 //
 //   rule              "<null>"  "(null)"  a list or a dictionary
 //   businessObjects   ""        ""        its "%@" description
