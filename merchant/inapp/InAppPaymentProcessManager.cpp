@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/CustomerProfile.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Unicode.h"
 
 namespace kesto {
@@ -59,21 +60,7 @@ void InAppPaymentProcessManager::clearAllData() {
 }
 
 std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-            return std::nullopt;
-        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-    }
-    if (!platform::Unicode::isValidUtf8(out)) return std::nullopt;
-    return out;
+    return platform::percentDecoded(text, platform::PercentDecoding::brokenEscapeOrNotUtf8Fails);
 }
 
 std::string InAppPaymentProcessManager::escape(const std::string& text) {
