@@ -63,7 +63,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
             return false;
         if (!waitFor("the verify-passcode screen", [&] { return pinScreenAsks(lastScreen_, asks); })) return false;
     }
-    if (!typePinWhenAsked(asks, "2468", "a wrong passcode")) return false;
+    if (!typePinWhenAsked(asks, kWrongPin, "a wrong passcode")) return false;
     if (!waitFor("the refusal under the dots",
                  [this] { return !lineUnderDots(lastScreen_).empty() && screenAtRest(lastScreen_); }))
         return false;

@@ -121,7 +121,7 @@ bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked)
 
 bool DeviceRun::wrongPasscode() {
     if (!launchReturningUser()) return false;
-    typePasscode("2468", "a wrong PIN");
+    typePasscode(kWrongPin, "a wrong PIN");
     if (!waitFor("the message under the PIN dots", [&] {
             return logOnsAnswered(*backend_) == 1 && nothingLoading(lastScreen_) && !lineUnderDots(lastScreen_).empty();
         }))
@@ -134,7 +134,7 @@ bool DeviceRun::wrongPasscode() {
 bool DeviceRun::lockedProfile() {
     if (!launchReturningUser()) return false;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        typePasscode("2468", "a wrong PIN, try " + std::to_string(attempt) + " of 3");
+        typePasscode(kWrongPin, "a wrong PIN, try " + std::to_string(attempt) + " of 3");
         if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
                 return logOnsAnswered(*backend_) == static_cast<size_t>(attempt) && nothingLoading(lastScreen_);
             }))

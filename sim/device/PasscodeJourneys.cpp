@@ -99,8 +99,8 @@ bool DeviceRun::changePasscode() {
     if (!openSettings()) return false;
     if (!tapListRow("Change PIN", "Change PIN")) return false;
     if (!typePinWhenAsked(bridge::localized("CURRENT_PIN_TITLE"), kHerPin, "the old passcode")) return false;
-    if (!typePinWhenAsked(bridge::localized("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
-    if (!typePinWhenAsked(bridge::localized("RE-ENTER_NEW_PIN_TITLE"), "2468", "the new passcode again")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_NEW_PIN_TITLE"), kWrongPin, "the new passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("RE-ENTER_NEW_PIN_TITLE"), kWrongPin, "the new passcode again")) return false;
     if (!answerAlertSaying(bridge::localized("UPDATE_PIN_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
     if (updates.size() != 1) {
@@ -111,23 +111,23 @@ bool DeviceRun::changePasscode() {
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
     const bool asTyped = oldPin != update.deciphered.end() && oldPin->second == kHerPin &&
-                         newPin != update.deciphered.end() && newPin->second == "2468";
+                         newPin != update.deciphered.end() && newPin->second == kWrongPin;
     note(std::string("the back end read ") + (asTyped ? "the old and the new passcode as she typed them" : "other passcodes") +
          "; problems: " + problemsOf(update));
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kHerNumber)->pin; });
     if (!waitFor("back at the settings", [this] { return settingsDrawn(lastScreen_); })) return false;
-    if (!asTyped || !update.problems.empty() || pinAtBank != "2468") {
+    if (!asTyped || !update.problems.empty() || pinAtBank != kWrongPin) {
         note("the change did not reach the back end as typed");
         return false;
     }
 
     if (!closeSettings()) return false;
     if (!logOut()) return false;
-    if (!logOnWithPasscode("2468", "her new passcode")) return false;
+    if (!logOnWithPasscode(kWrongPin, "her new passcode")) return false;
     const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
     const auto sent = logOn.deciphered.find("pinNumber");
-    const bool newOne = sent != logOn.deciphered.end() && sent->second == "2468";
+    const bool newOne = sent != logOn.deciphered.end() && sent->second == kWrongPin;
     note(newOne ? "the log-on carried the new passcode" : "the log-on did not carry the new passcode");
     return newOne;
 }

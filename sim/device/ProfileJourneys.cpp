@@ -462,8 +462,8 @@ bool DeviceRun::settingsJourney() {
         const char* told;
     };
     for (const Step& step : {Step{"Enter your current PIN", kHerPin, "her passcode"},
-                             Step{"Enter a new PIN", "2468", "a new passcode"},
-                             Step{"Enter the new PIN again", "2468", "the new passcode again"}}) {
+                             Step{"Enter a new PIN", kWrongPin, "a new passcode"},
+                             Step{"Enter the new PIN again", kWrongPin, "the new passcode again"}}) {
         if (!typePinWhenAsked(step.asks, step.digits, step.told)) return false;
     }
     const std::string changed = bridge::localized("UPDATE_PIN_MESSAGE");
@@ -473,7 +473,7 @@ bool DeviceRun::settingsJourney() {
     if (!settingsAgain("the settings again")) return false;
     std::string pinAtBank;
     backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kHerNumber)->pin; });
-    if (pinAtBank != "2468") {
+    if (pinAtBank != kWrongPin) {
         note("the bank did not take the new passcode");
         return false;
     }

@@ -103,7 +103,7 @@ bool DeviceRun::lockedReactivation() {
     driver_->launch();
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const std::string told = "a wrong passcode, try " + std::to_string(attempt) + " of 3";
-        if (!typePinWhenAsked("Enter your PIN", "2468", told)) return false;
+        if (!typePinWhenAsked("Enter your PIN", kWrongPin, told)) return false;
         if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
                 return callsTo(*backend_, "LOGIN_P2P_USER_URL") == static_cast<size_t>(attempt) &&
                        !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
@@ -191,7 +191,7 @@ bool DeviceRun::newPhone() {
 bool DeviceRun::payoutAccount() {
     if (!openProfileByTouch()) return false;
     if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
-    if (!retypePayoutAccount("15032748218", "a number with a wrong last digit")) return false;
+    if (!retypePayoutAccount(kWrongDigitAccount, "a number with a wrong last digit")) return false;
     // Read where she reads it: drawn whole, right above the keyboard.
     if (!messageAboveKeyboard(bridge::localized("ERROR_ACCOUNTNUMBER_VALID"))) return false;
     // The wrong number goes at one touch of the field's clear button.
