@@ -149,8 +149,9 @@ bool DeviceRun::inApp(InAppCase which) {
 
     if (row.untilPayScreen && !(this->*row.untilPayScreen)(row)) return false;
     if (row.onPayScreen && !(this->*row.onPayScreen)(row)) return false;
-    // Her last step read what the hotel's app was told.
-    if (!row.told) return true;
+    // Her last step read what the hotel's app was told; the bank's record
+    // of order A1 is the table's all the same.
+    if (!row.told) return paidAtBank(*backend_, "A1") == (row.paid ? 1 : 0);
     if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
     return inAppEnded(row);
 }
