@@ -163,6 +163,7 @@ void PreviewViewController::BackButtonClickForHome() {
 }
 
 void PreviewViewController::makePayment() {
+    outcomeHold_ = OutcomeHold::shared().take();
     becomeCallback();
     showLoader();
     objUserBo_->processPayment();
@@ -170,6 +171,8 @@ void PreviewViewController::makePayment() {
 
 void PreviewViewController::sucessfulPaymentProcess() {
     hideLoader();
+    // The conversation or the group shows what was sent; what came meanwhile follows.
+    outcomeHold_.release();
     checkSettlementForNavigation();
 }
 
@@ -194,6 +197,8 @@ void PreviewViewController::openSecurePage() {
 
 void PreviewViewController::d3SecureValidationSucceed(bool success, const std::string&) {
     if (!success) {
+        // The card issuer's page told her it failed; nothing was paid.
+        outcomeHold_.release();
         if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         return;
     }
@@ -210,6 +215,8 @@ void PreviewViewController::webServiceError(int32_t code, int32_t, const std::st
     // server error, lost connection, unreadable reply) is never presented as
     // one to try again: the customer is told its outcome is unknown.
     showPaymentFailure(*objUserBo_, code);
+    // Told in an alert, which stays in front of whatever came meanwhile until she closes it.
+    outcomeHold_.release();
     if (code == ReplyCode::noNetwork) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;
