@@ -494,10 +494,14 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
     // A link that comes while her own payment is at the bank waits until she
-    // has been shown its outcome, as one waits for a merchant app's order at
-    // the bank; then it arrives as if it came then.
+    // has been shown its outcome; then it arrives as if it came then. While a
+    // merchant app's order is at the bank the coordinator keeps the link
+    // itself, as it answers at once the one a later link displaces.
+    const auto waiting = waitingInAppRequest();
+    const bool orderKeepsLinks = waiting && waiting->isAtBank();
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
-    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
+    if (!orderKeepsLinks &&
+        OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
             if (auto self = weakSelf.lock()) self->openURLProcessingforInapp(url, sourceApplication);
         }))
         return;

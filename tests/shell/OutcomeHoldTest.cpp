@@ -238,6 +238,25 @@ TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
                               "interApp.handleOpenUrl " + link}));
 }
 
+// A merchant app's order at the bank has its coordinator keep the next link
+// itself (it answers at once the one a later link displaces): the link goes
+// on to it even while her payment holds.
+TEST_F(OutcomeHoldTest, ALinkDuringAMerchantAppsOrderAtTheBankGoesToItsCoordinator) {
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcessStatus = true;
+    order->atBank = true;
+    app->setObjExternalPaymentRequest(order);
+    auto token = hold().take();
+    const std::string link = "kesto://inapp?orderID=B2";
+    app->openURL(link, "test.hotel");
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+    EXPECT_EQ(hold().keptCount(), 0u);
+    token.release();
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+}
+
 TEST_F(OutcomeHoldTest, ALogoutEndsTheHoldAndTheLinkStillReachesItsMerchantApp) {
     logIn();
     auto token = hold().take();
