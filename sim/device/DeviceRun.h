@@ -267,6 +267,9 @@ private:
     // the line's message ("`messageKey` #`group`"), edited over the keyboard.
     bool settlementMessageEdited(const char* messageKey, const std::string& group);
     bool groupEarlySettle();
+    // Before every member is done: her request line to Ingrid opened, up to
+    // the amount screen with the settlement's message being edited.
+    bool earlySettlementRequest();
     bool groupChatRemoved();
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);

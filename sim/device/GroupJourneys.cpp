@@ -276,6 +276,17 @@ bool DeviceRun::settlementMessageEdited(const char* messageKey, const std::strin
 }
 
 bool DeviceRun::groupEarlySettle() {
+    if (!earlySettlementRequest()) return false;
+    const std::string shown = onscreen::textOf(onscreen::screen());
+    note("the amount screen reads \"" + shown + "\"");
+    bool allDone = false;
+    backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
+    note(allDone ? "the bank has every member marked done: settlement has started"
+                 : "the bank has not started the settlement");
+    return allDone && shown.find("Ingrid") != std::string::npos && shown.find("450,00") != std::string::npos;
+}
+
+bool DeviceRun::earlySettlementRequest() {
     if (!openGroupsTab("")) return false;
     if (!openGroup("Hyttetur Hemsedal")) return false;
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
@@ -296,14 +307,7 @@ bool DeviceRun::groupEarlySettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
-    if (!settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal")) return false;
-    const std::string shown = onscreen::textOf(onscreen::screen());
-    note("the amount screen reads \"" + shown + "\"");
-    bool allDone = false;
-    backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
-    note(allDone ? "the bank has every member marked done: settlement has started"
-                 : "the bank has not started the settlement");
-    return allDone && shown.find("Ingrid") != std::string::npos && shown.find("450,00") != std::string::npos;
+    return settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal");
 }
 
 bool DeviceRun::groupChatRemoved() {

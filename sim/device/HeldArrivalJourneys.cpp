@@ -15,6 +15,8 @@
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/server/World.h"
 
+#include "platform/MainLoop.h"
+#include "platform/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LocalNotification.h"
 
@@ -144,7 +146,7 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             break;
         }
         case PaymentRoad::groupRequest: {
-            if (!groupEarlySettle()) return false;
+            if (!earlySettlementRequest()) return false;
             if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
             if (!screenMatches("the preview", R"(screens: [^\n]*> PreviewViewController\n)")) return false;
             paymentPath = "/p2pMobileWebService/splitBillPayment/requestPayment";
@@ -217,10 +219,11 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             note("the push waits as a notification \"" + notification.alertBody + "\"" +
                  (stays ? "; her payment stays on the screen" : "; " + std::string(kRequester) + "'s pay screen took its place"));
             // In front, the phone hands the app its notification when it fires, a second later.
-            if (!waitFor("a second on the phone", [start = std::chrono::steady_clock::now()] {
-                    return std::chrono::steady_clock::now() - start >= std::chrono::seconds(1);
-                }))
-                return false;
+            bool fired = false;
+            auto fires = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
+            const bool waited = waitFor("a second on the phone", [&fired] { return fired; });
+            fires->invalidate();
+            if (!waited) return false;
             note("a second later the phone hands the app the notification, as it does while the app is in front");
             driver_->localNotification(notification);
             printIfChanged();
