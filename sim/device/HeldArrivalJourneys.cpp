@@ -19,6 +19,7 @@
 #include "platform/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LocalNotification.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <chrono>
 #include <optional>
