@@ -22,7 +22,9 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace kesto::sim {
 
@@ -35,6 +37,16 @@ constexpr const char* kRequestPushFile = KESTO_DEVICE_PUSHES "/kaffebrenneriet-r
 constexpr const char* kRequester = "Kaffebrenneriet Torget";
 // How long the bank works on her payment before it answers, in milliseconds.
 constexpr int kBankWorks = 2500;
+
+// How many payments to a business the bank has paid among those `which` picks.
+int paidAtBank(BackendDouble& backend, const std::function<bool(const MerchantPayment&)>& which) {
+    int paid = 0;
+    backend.withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += which(payment) && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    return paid;
+}
 
 // The screen in front is Kaffebrenneriet Torget's pay screen.
 bool requesterPayScreen(const std::string& screen) {
@@ -92,12 +104,7 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             payButton = bridge::localized("PAY_BUTTON_TEXT");
             herPayment = "150 kr at Fjellkaffe Torggata";
             herPayments = [this] {
-                int paid = 0;
-                backend_->withWorld([&](World& world) {
-                    for (const auto& payment : world.merchant.payments)
-                        paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
-                });
-                return paid;
+                return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.saleUnitId == "8001"; });
             };
             break;
         case PaymentRoad::person: {
@@ -137,12 +144,7 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             payButton = bridge::localized("PAY_NOW_BUTTON_TEXT");
             herPayment = "the invoice of 842,50 kr from Oslo Energi";
             herPayments = [this] {
-                int paid = 0;
-                backend_->withWorld([&](World& world) {
-                    for (const auto& payment : world.merchant.payments)
-                        paid += payment.kestoInvoiceId == "INV-3001" && payment.status == PaymentStatus::paid ? 1 : 0;
-                });
-                return paid;
+                return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.kestoInvoiceId == "INV-3001"; });
             };
             break;
         }
