@@ -195,8 +195,15 @@ private:
     // On from there: the code the bank sent typed, up to the payout-account
     // screen with its field being edited.
     bool registerUpToPayoutAccount();
-    // On from there up to the terms of service, the first address field being edited.
+    // On from there up to the PIN screen, her new PIN typed once.
+    bool registerUpToPin();
+    // On from there: the PIN typed again, up to the terms of service.
+    bool confirmPinUpToTerms();
+    // Both: up to the terms of service, the first address field being edited.
     bool registerUpToTerms();
+    // Her confirmation differs from the PIN she chose: the message is read
+    // whole above the keyboard; typed again right, on to the terms.
+    bool pinMismatch();
     // On the terms screen: her finger on the address field labelled `label`, then `address` typed.
     bool typeOnTermsField(const std::string& label, const std::string& address);
     // The acceptance box ticked, the profile created: the tab bar and its greeting answered.
@@ -299,6 +306,8 @@ private:
     bool putChatKeyboardAway();
     // She scrolls the list in front down until a row reads `text`.
     bool scrollListTo(const std::string& text);
+    // And drags it on until that row shows whole (its label `label`).
+    bool rowIntoSight(const std::string& label);
     bool deleteOpenGroup(const std::string& name);
     bool groupPageTwo();
     bool groupDelete();
@@ -315,6 +324,11 @@ private:
     // the preview's button, ending in the conversation with `person`.
     bool amountPreviewAndSend(const std::string& person, const std::string& amount);
     bool businessSearch();
+    // RelaunchJourneys.cpp: the businesses near her in the open picker, each
+    // brought into sight as she drags the list (false on "No entries");
+    // `when` tells the moment in the narration.
+    bool businessesNearHerListed(const std::string& when);
+    bool businessesAfterRelaunch();
     // ProfileEdgeJourneys.cpp, by touch alone: a removed photo, a refused
     // invoice choice, a payout account the bank already has.
     // Logs on by touch and opens her profile from her photo in the header.

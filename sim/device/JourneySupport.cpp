@@ -203,4 +203,16 @@ std::string pushAlertText(const platform::Value& userInfo) {
     return body && body->asText() ? *body->asText() : "";
 }
 
+BackendDouble::Fault registeredAmount(const std::optional<platform::Value>& amount) {
+    constexpr const char* kAmount = "result/transactionInfo/amount";
+    BackendDouble::Fault fault;
+    if (!amount)
+        fault.removeFields = {kAmount};
+    else if (amount->isNull())
+        fault.nullFields = {kAmount};
+    else
+        fault.setFields = {{kAmount, *amount}};
+    return fault;
+}
+
 }  // namespace kesto::sim
