@@ -345,6 +345,8 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
+    // The card issuer's page asks her first: nothing is at the bank until it reports.
+    outcomeHold_.release();
     // The bank has a merchant app's payment again only once the page reports.
     if (rules().lands == Lands::merchantApp)
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
@@ -366,12 +368,13 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
         // Its merchant app was answered while the page was open (the order
         // was dropped): nothing is paid, and the screen goes.
         if (!inApp->isOrderOpen(transactionInProcess_)) {
-            outcomeHold_.release();
             dismissViewControllerAnimated(true);
             return;
         }
         inApp->paymentSentToBank(transactionInProcess_);
     }
+    // The page's report goes to the bank, which answers it with the outcome.
+    outcomeHold_ = OutcomeHold::shared().take();
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }

@@ -178,6 +178,8 @@ void PreviewViewController::sucessfulPaymentProcess() {
 
 void PreviewViewController::is3dSecureAutheticateRequired(bool) {
     hideLoader();
+    // The card issuer's page asks her first: nothing is at the bank until it reports.
+    outcomeHold_.release();
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
     openSecurePage();
 }
@@ -197,13 +199,12 @@ void PreviewViewController::openSecurePage() {
 
 void PreviewViewController::d3SecureValidationSucceed(bool success, const std::string&) {
     if (!success) {
-        // The card issuer's page told her it failed; nothing was paid.
-        outcomeHold_.release();
         if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         return;
     }
     // The page stays on the stack until the answer moves on; the loader keeps
     // the customer from believing she can still cancel while the money moves.
+    outcomeHold_ = OutcomeHold::shared().take();
     becomeCallback();
     showLoader();
     objUserBo_->autheticatePayment(true);

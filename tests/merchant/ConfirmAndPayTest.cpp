@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawingRecord.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/OutcomeHold.h"
 #include "platform/Resources.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewRenderer.h"
@@ -423,6 +426,71 @@ TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoa
                 }
             }
             EXPECT_EQ(recordsFor(road.path).size(), 1u) << "the bank is asked to pay once";
+        }
+    }
+}
+
+// From her tap on Pay until the outcome is drawn, her payment holds what
+// comes from outside (pushes, links); every outcome lets go: paid, refused,
+// unknown (an answer lost, or none before the phone's 60-second time-out),
+// the bank's BankID question. The screen going lets go too.
+TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDrawn) {
+    struct Road {
+        const char* name;
+        int kind;
+        const char* path;
+    };
+    const Road roads[] = {{"till", 1, "v1/payment/process"},
+                          {"invoice", 6, "v1/payment/invoice/approve"},
+                          {"in-app", 3, "v1/payment/inapp/process"}};
+    auto answer = [](auto&& change) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        change(fault);
+        return fault;
+    };
+    struct Outcome {
+        const char* name;
+        std::optional<kesto::sim::BackendDouble::Fault> fault;
+        bool screenGoes = false;
+    };
+    const Outcome outcomes[] = {
+        {"paid", std::nullopt},
+        {"refused", answer([](auto& f) { f.errorCode = platform::Value("6003"); })},
+        {"unknown: 500 after paying", answer([](auto& f) { f.status = 500; })},
+        {"unknown: past the phone's time-out", answer([](auto& f) { f.delay = std::chrono::milliseconds(61000); })},
+        {"the bank asks for BankID", answer([](auto& f) { f.errorCode = platform::Value("9136"); })},
+        {"the screen goes while the bank works", answer([](auto& f) { f.delay = std::chrono::milliseconds(3000); }), true},
+    };
+    auto& hold = kesto::OutcomeHold::shared();
+    for (const auto& road : roads) {
+        for (const auto& outcome : outcomes) {
+            SCOPED_TRACE(std::string(road.name) + ", " + outcome.name);
+            TearDown();
+            SetUp();
+            auto bmo = road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+            if (outcome.fault) backend->setFault(std::string("/p2bMobileWebService/") + road.path, *outcome.fault);
+            auto screen = open(bmo);
+            EXPECT_FALSE(hold.holding()) << "nothing is held before her Pay";
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+            EXPECT_TRUE(hold.holding()) << "her Pay holds";
+            if (outcome.screenGoes) {
+                flow->dismissViewControllerAnimated(false);
+                flow.reset();
+                screen.reset();
+                settle();
+                EXPECT_FALSE(hold.holding()) << "the screen went";
+                continue;
+            }
+            bool asked = false;
+            for (int i = 0; i < 700 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet && !asked; ++i) {
+                EXPECT_TRUE(hold.holding()) << "released before the outcome";
+                step(0.1);
+                asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+            }
+            EXPECT_TRUE(asked || screen->paymentStatus() != kesto::PaymentOutcome::notFailedYet) << "no outcome came";
+            EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+            EXPECT_EQ(hold.liveTokens(), 0);
         }
     }
 }
