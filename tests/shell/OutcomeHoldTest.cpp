@@ -38,6 +38,12 @@ protected:
         ShellFixture::TearDown();
     }
     OutcomeHold& hold() { return OutcomeHold::shared(); }
+    // The text the phone shows for a push.
+    static std::string pushAlertOf(const Value& push) {
+        const Value* aps = push.find("aps");
+        const Value* alert = aps ? aps->find("alert") : nullptr;
+        return alert && alert->asText() ? *alert->asText() : "";
+    }
     // Keeps an arrival that counts how often it is handed on.
     bool keepCounting(const std::string& key, int& handed) {
         return hold().keep(key, [&handed] { ++handed; });
@@ -186,30 +192,59 @@ TEST_F(OutcomeHoldTest, ATokenFromBeforeALogoutDoesNotEndALaterHold) {
 // ---------------------------------------------------------------- the entry points
 
 // While her payment is at the bank a merchant push neither takes the screen
-// nor dismisses the alert in front: it waits as a local notification.
+// nor dismisses the alert in front, in front or opened from outside: it
+// waits as a local notification, and so does her button on it.
 TEST_F(OutcomeHoldTest, AMerchantPushWaitsAsALocalNotification) {
-    app->setIsUserLogin(true);
-    app->customAlert("", "Her payment's outcome", "OK");
-    auto alert = app->sharedAlertView();
-    auto token = hold().take();
-    const Value push = json(R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})");
-    driver->remotePush(push, true);
-    EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
-    EXPECT_TRUE(alert->isVisible());
-    const auto& scheduled = application->scheduledLocalNotifications();
-    ASSERT_EQ(scheduled.size(), 1u);
-    EXPECT_EQ(scheduled[0].alertBody, "Kaffebrenneriet Torget asks you for 120,00 kr");
-    EXPECT_EQ(scheduled[0].category, kCategoryRequestPaymentFlow);
-    // Her button on it waits the same way.
-    EXPECT_TRUE(driver->pushAction(kAcceptAction, push));
-    EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
-                                                        "merchantPush.setLocalNotification"}));
-    // Once she was shown the outcome, a push is handed on at once again.
-    token.release();
-    log->clear();
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    driver->remotePush(push, true);
-    EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"});
+    struct Case {
+        const char* name;
+        std::string userInfo;
+        bool active;
+        std::string category;
+        std::string handedOnAfter;  // the same push once she was shown the outcome
+    };
+    const std::string request =
+        R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})";
+    const std::string webShop = R"({"aps":{"action":"ECOMM","alert":"Pay the shop","transactionId":"T-1"}})";
+    const std::string invoice = R"({"aps":{"action":"INVOICE","alert":"Your invoice","kestoInvoiceId":"INV-1"}})";
+    const Case cases[] = {
+        {"a merchant's request in front", request, true, kCategoryRequestPaymentFlow,
+         "merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"},
+        {"a merchant's request opened from outside", request, false, kCategoryRequestPaymentFlow,
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
+        {"a web shop's order in front", webShop, true, kCategoryRequestPaymentFlow,
+         "merchantPush.receive TAPONNOTIFICATION_FOREGROUND ECOMM T-1"},
+        {"an invoice opened from outside", invoice, false, kCategoryInvoiceRequestPayment,
+         "merchantPush.receive TAPONNOTIFICATION INVOICE - INV-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        app->setIsUserLogin(true);
+        application->setApplicationState(c.active ? ui::ApplicationState::Active : ui::ApplicationState::Inactive);
+        app->setIsApplicationOnForeGround(c.active);
+        app->customAlert("", "Her payment's outcome", "OK");
+        auto alert = app->sharedAlertView();
+        auto token = hold().take();
+        const Value push = json(c.userInfo);
+        driver->remotePush(push, true);
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
+        EXPECT_TRUE(alert->isVisible());
+        const auto& scheduled = application->scheduledLocalNotifications();
+        ASSERT_EQ(scheduled.size(), 1u);
+        EXPECT_EQ(scheduled[0].alertBody, pushAlertOf(push));
+        EXPECT_EQ(scheduled[0].category, c.category);
+        // Her button on it waits the same way.
+        EXPECT_TRUE(driver->pushAction(kAcceptAction, push));
+        EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
+                                                            "merchantPush.setLocalNotification"}));
+        // Once she was shown the outcome, a push is handed on at once again.
+        token.release();
+        log->clear();
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        driver->remotePush(push, true);
+        EXPECT_EQ(log->entries(), std::vector<std::string>{c.handedOnAfter});
+    }
 }
 
 // A notification the phone hands the app, a person's money-request button and
