@@ -34,8 +34,10 @@ void OutcomeHold::Token::release() {
 // ---------------------------------------------------------------- the hold
 
 OutcomeHold& OutcomeHold::shared() {
-    static OutcomeHold hold;
-    return hold;
+    // Never destroyed: a screen that outlives the process's statics still lets
+    // its token go into it.
+    static OutcomeHold* hold = new OutcomeHold;
+    return *hold;
 }
 
 void OutcomeHold::resetForTests() {
