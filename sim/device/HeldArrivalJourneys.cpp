@@ -280,7 +280,8 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
         if (!waitFor("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
         for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
         const auto [orderPaid, orderAmount] = paidForOrder(order);
-        note("the bank recorded " + std::to_string(orderPaid) + " payment for " + order);
+        note("the bank recorded " + (orderPaid == 0 ? std::string("no") : std::to_string(orderPaid)) + " payment" +
+             (orderPaid == 1 ? "" : "s") + " for " + order);
         const auto answers = hotelAnswers();
         return answers.size() == 1 && answers[0].starts_with("?status=202") && orderPaid == 0 && orderAmount == 0 &&
                herPayments() - before == 1;
