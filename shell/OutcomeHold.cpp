@@ -6,6 +6,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Timer.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
 
 namespace kesto {
 
@@ -83,8 +84,11 @@ void OutcomeHold::handOnWhenFree() {
     // Another payment of hers went to the bank meanwhile: its outcome comes
     // first, and its token's going hands on what is kept.
     if (holding()) return;
-    // An alert in front tells her something (her refusal, among others): she reads it first.
-    if (platform::ui::AlertCenter::shared().frontmost()) {
+    // An alert in front tells her something (her refusal, among others): she
+    // reads it first. An outcome drawn while the app is away waits for her return.
+    auto application = platform::ui::Application::shared();
+    const bool away = application && application->applicationState() != platform::ui::ApplicationState::Active;
+    if (away || platform::ui::AlertCenter::shared().frontmost()) {
         handOnTimer_ =
             platform::MainLoop::main().scheduleTimer(kAlertLookInterval, false, [] { shared().handOnWhenFree(); });
         return;

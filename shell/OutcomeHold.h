@@ -10,9 +10,9 @@
 // held, a push becomes a local notification (the push dispatch does that), and
 // a link or a notification she opened is kept here, once per key, in the
 // order it came. When the last token goes, what was kept is handed on a moment
-// later, after the screen has shown the outcome and once no alert is in front
-// (a refusal told in an alert is read before anything takes its place), and
-// each is handed on once.
+// later, after the screen has shown the outcome, once the app is in front and
+// no alert is (a refusal told in an alert is read before anything takes its
+// place), and each is handed on once.
 //
 // One process-wide instance. Main thread only.
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     // the outcome stands its second and the screen moves on to what follows
     // it (a receipt, the conversation) before anything takes its place.
     static constexpr double kHandOnDelay = 2.0;
-    // Seconds between two looks while an alert is in front.
+    // Seconds between two looks while an alert is in front or the app is away.
     static constexpr double kAlertLookInterval = 0.5;
 
     // A payment of hers at the bank: held from her Pay until released, moved,

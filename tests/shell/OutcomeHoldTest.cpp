@@ -178,6 +178,19 @@ TEST_F(OutcomeHoldTest, AnAlertInFrontIsReadBeforeAnythingIsHandedOn) {
     EXPECT_EQ(handed, 1);
 }
 
+TEST_F(OutcomeHoldTest, AnOutcomeDrawnWhileTheAppIsAwayHandsOnOnlyWhenSheIsBack) {
+    int handed = 0;
+    auto token = hold().take();
+    EXPECT_TRUE(keepCounting("link A", handed));
+    application->setApplicationState(ui::ApplicationState::Background);
+    token.release();
+    pass(OutcomeHold::kHandOnDelay * 4);
+    EXPECT_EQ(handed, 0);
+    application->setApplicationState(ui::ApplicationState::Active);
+    pass(OutcomeHold::kAlertLookInterval);
+    EXPECT_EQ(handed, 1);
+}
+
 TEST_F(OutcomeHoldTest, ATokenFromBeforeALogoutDoesNotEndALaterHold) {
     auto before = hold().take();
     hold().releaseAll();
