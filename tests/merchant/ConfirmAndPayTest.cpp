@@ -128,6 +128,29 @@ protected:
         return paths;
     }
 
+    // The roads she pays a business on from this screen, each with the
+    // endpoint that pays it.
+    struct Road {
+        const char* name;
+        int kind;
+        const char* path;
+    };
+    static constexpr Road kRoads[] = {{"till", 1, "v1/payment/process"},
+                                      {"invoice", 6, "v1/payment/invoice/approve"},
+                                      {"in-app", 3, "v1/payment/inapp/process"}};
+    // A payment of `road` as the screen is given it.
+    std::shared_ptr<P2BTransactionBMO> paymentOn(const Road& road) {
+        return road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+    }
+    // The bank's next answer, changed by `change`.
+    template <class Change>
+    static kesto::sim::BackendDouble::Fault nextAnswer(Change&& change) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        change(fault);
+        return fault;
+    }
+
     std::shared_ptr<ui::NavigationController> flow;
 };
 
@@ -378,33 +401,19 @@ std::vector<std::string> picturesDrawn(const std::shared_ptr<ui::View>& root) {
 // cross nor the tick but a picture of its own, the whole message on as many
 // lines as it takes, and the bank asked to pay once.
 TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoad) {
-    struct Road {
-        const char* name;
-        int kind;
-        const char* path;
-    };
-    const Road roads[] = {{"till", 1, "v1/payment/process"},
-                          {"invoice", 6, "v1/payment/invoice/approve"},
-                          {"in-app", 3, "v1/payment/inapp/process"}};
-    auto lost = [](auto&& change) {
-        kesto::sim::BackendDouble::Fault fault;
-        fault.once = true;
-        change(fault);
-        return fault;
-    };
     const std::pair<const char*, kesto::sim::BackendDouble::Fault> losses[] = {
-        {"no reply code", lost([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
-        {"reply cut off", lost([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
-        {"500 after paying", lost([](auto& f) { f.status = 500; })},
-        {"connection dropped", lost([](auto& f) { f.dropConnection = true; })},
+        {"no reply code", nextAnswer([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
+        {"reply cut off", nextAnswer([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
+        {"500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
+        {"connection dropped", nextAnswer([](auto& f) { f.dropConnection = true; })},
     };
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
-    for (const auto& road : roads) {
+    for (const auto& road : kRoads) {
         for (const auto& [lossName, fault] : losses) {
             SCOPED_TRACE(std::string(road.name) + ", " + lossName);
             TearDown();
             SetUp();
-            auto bmo = road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+            auto bmo = paymentOn(road);
             backend->setFault(std::string("/p2bMobileWebService/") + road.path, fault);
             auto screen = open(bmo);
             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
@@ -435,20 +444,6 @@ TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoa
 // unknown (an answer lost, or none before the phone's 60-second time-out),
 // the bank's BankID question. The screen going lets go too.
 TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDrawn) {
-    struct Road {
-        const char* name;
-        int kind;
-        const char* path;
-    };
-    const Road roads[] = {{"till", 1, "v1/payment/process"},
-                          {"invoice", 6, "v1/payment/invoice/approve"},
-                          {"in-app", 3, "v1/payment/inapp/process"}};
-    auto answer = [](auto&& change) {
-        kesto::sim::BackendDouble::Fault fault;
-        fault.once = true;
-        change(fault);
-        return fault;
-    };
     struct Outcome {
         const char* name;
         std::optional<kesto::sim::BackendDouble::Fault> fault;
@@ -456,19 +451,19 @@ TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDr
     };
     const Outcome outcomes[] = {
         {"paid", std::nullopt},
-        {"refused", answer([](auto& f) { f.errorCode = platform::Value("6003"); })},
-        {"unknown: 500 after paying", answer([](auto& f) { f.status = 500; })},
-        {"unknown: past the phone's time-out", answer([](auto& f) { f.delay = std::chrono::milliseconds(61000); })},
-        {"the bank asks for BankID", answer([](auto& f) { f.errorCode = platform::Value("9136"); })},
-        {"the screen goes while the bank works", answer([](auto& f) { f.delay = std::chrono::milliseconds(3000); }), true},
+        {"refused", nextAnswer([](auto& f) { f.errorCode = platform::Value("6003"); })},
+        {"unknown: 500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
+        {"unknown: past the phone's time-out", nextAnswer([](auto& f) { f.delay = std::chrono::milliseconds(61000); })},
+        {"the bank asks for BankID", nextAnswer([](auto& f) { f.errorCode = platform::Value("9136"); })},
+        {"the screen goes while the bank works", nextAnswer([](auto& f) { f.delay = std::chrono::milliseconds(3000); }), true},
     };
     auto& hold = kesto::OutcomeHold::shared();
-    for (const auto& road : roads) {
+    for (const auto& road : kRoads) {
         for (const auto& outcome : outcomes) {
             SCOPED_TRACE(std::string(road.name) + ", " + outcome.name);
             TearDown();
             SetUp();
-            auto bmo = road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+            auto bmo = paymentOn(road);
             if (outcome.fault) backend->setFault(std::string("/p2bMobileWebService/") + road.path, *outcome.fault);
             auto screen = open(bmo);
             EXPECT_FALSE(hold.holding()) << "nothing is held before her Pay";
