@@ -106,8 +106,7 @@ void BankIDValidationViewController::callNativeFunction(const std::string&, cons
     const int32_t status = statusOfArgs(args);
     if (status != kBankIdConfirmed) {
         Utils::setBankIDStatus(status);
-        if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(false, false);
-        Utils::showActivityIndicator(false, "");
+        tellOpener(false);
         finish(false);
         return;
     }
@@ -150,9 +149,17 @@ void BankIDValidationViewController::confirmationAnswered(const CallOutcome& ans
         return;
     }
     Utils::setBankIDStatus(kBankIdConfirmed);
-    if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(true, false);
-    Utils::showActivityIndicator(false, "");
+    tellOpener(true);
     finish(true);
+}
+
+void BankIDValidationViewController::tellOpener(bool success) {
+    // The page's loader comes down before the opener hears the outcome: the
+    // opener may put up a loader of its own for what it starts (the pay
+    // screen registers the payment again, the balance reads the limits), and
+    // that loader must stay until its own call ends.
+    Utils::showActivityIndicator(false, "");
+    if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(success, false);
 }
 
 void BankIDValidationViewController::finish(bool success) {
