@@ -3,6 +3,7 @@
 #include "backend/p2p/P2pPaymentType.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
@@ -69,6 +70,8 @@ void AppDelegateExtension::resetForTests() { extensionSlot().reset(); }
 // ---------------------------------------------------------------- common logout
 
 void AppDelegateExtension::logoutApplication() {
+    // Her screens go with the session: nothing waits for an outcome they would show.
+    OutcomeHold::shared().releaseAll();
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
     app()->setIsActivitTimeOut(false);
 
@@ -490,6 +493,18 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 }
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
+    // A link that comes while her own payment is at the bank waits until she
+    // has been shown its outcome; then it arrives as if it came then. While a
+    // merchant app's order is at the bank the coordinator keeps the link
+    // itself, as it answers at once the one a later link displaces.
+    const auto waiting = waitingInAppRequest();
+    const bool orderKeepsLinks = waiting && waiting->isAtBank();
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    if (!orderKeepsLinks &&
+        OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
+            if (auto self = weakSelf.lock()) self->openURLProcessingforInapp(url, sourceApplication);
+        }))
+        return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
