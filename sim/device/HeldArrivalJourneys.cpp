@@ -12,7 +12,7 @@
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/World.h"
 
 #include "platform/MainLoop.h"
