@@ -43,16 +43,6 @@ bool fromNewPhone(const BackendDouble& backend) {
     return fresh;
 }
 
-// How many payments the bank recorded as paid for the hotel's `order`.
-int paidAtBank(BackendDouble& backend, const std::string& order) {
-    int paid = 0;
-    backend.withWorld([&](World& world) {
-        for (const auto& payment : world.merchant.payments)
-            paid += payment.orderId == order && payment.status == PaymentStatus::paid ? 1 : 0;
-    });
-    return paid;
-}
-
 constexpr const char* kInAppRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
 constexpr const char* kInAppProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
 
@@ -151,7 +141,7 @@ bool DeviceRun::inApp(InAppCase which) {
     if (row.onPayScreen && !(this->*row.onPayScreen)(row)) return false;
     // Her last step read what the hotel's app was told; the bank's record
     // of order A1 is the table's all the same.
-    if (!row.told) return paidAtBank(*backend_, "A1") == (row.paid ? 1 : 0);
+    if (!row.told) return paidForOrder("A1").first == (row.paid ? 1 : 0);
     if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
     return inAppEnded(row);
 }
@@ -391,7 +381,7 @@ bool DeviceRun::inAppPaysThenAcceptsAnInvoice(const InAppRow&) {
     if (!waitFor("the home tab bar, nothing of the payment left", [this] { return inAppHomeTabAtRest(); })) return false;
     for (const auto& answer : answers()) note("the hotel's app receives " + answer);
     const auto got = answers();
-    if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidAtBank(*backend_, "A1") != 1)
+    if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidForOrder("A1").first != 1)
         return false;
     note("the bank recorded her payment to the hotel; she presses " + bridge::localized("ACCEPT_TEXT") +
          " on the invoice's notification");
@@ -446,10 +436,10 @@ bool DeviceRun::inAppPaysThenOpensAgain(const InAppRow& row) {
     if (!waitFor("the answer for B2", [&] { return answers().size() == 2; })) return false;
     const auto got = answers();
     note("the hotel's app receives " + got[1]);
-    note("the bank recorded " + std::to_string(paidAtBank(*backend_, "A1")) + " payment for A1 and " +
-         std::to_string(paidAtBank(*backend_, "B2")) + " for B2");
+    note("the bank recorded " + std::to_string(paidForOrder("A1").first) + " payment for A1 and " +
+         std::to_string(paidForOrder("B2").first) + " for B2");
     return got[1].rfind("?status=202", 0) == 0 && got[1].find("orderID=B2") != std::string::npos &&
-           paidAtBank(*backend_, "A1") == 1 && paidAtBank(*backend_, "B2") == 0;
+           paidForOrder("A1").first == 1 && paidForOrder("B2").first == 0;
 }
 
 // The pay screen asks for BankID; she leaves the question for a minute, the
@@ -465,13 +455,13 @@ bool DeviceRun::inAppLeavesTheBankIdQuestion(const InAppRow&) {
         return false;
     const auto got = answers();
     note("the hotel's app receives " + (got.empty() ? std::string("nothing") : got[0]));
-    return got.size() == 1 && got[0].rfind("?status=401", 0) == 0 && paidAtBank(*backend_, "A1") == 0;
+    return got.size() == 1 && got[0].rfind("?status=401", 0) == 0 && paidForOrder("A1").first == 0;
 }
 
 bool DeviceRun::inAppEnded(const InAppRow& row) {
     printIfChanged();
     for (const auto& answer : answers()) note("the hotel's app receives " + answer);
-    const int paid = paidAtBank(*backend_, "A1");
+    const int paid = paidForOrder("A1").first;
     int processCalls = 0;
     for (const auto& record : backend_->records()) processCalls += record.path == kInAppProcessPath ? 1 : 0;
     note(paid ? "the bank recorded her payment to the hotel" : "the bank recorded no payment to the hotel");
