@@ -122,7 +122,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     // No amount a bank could mean: nothing is offered for payment (rejecting
     // it from its notification still goes on, as it pays nothing).
     if (!result->transaction->hasAmountToPay() && payment->notificationIdentifier != NotificationIdentifier::reject) {
-        AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+        AppDelegate::shared()->waitingPayment().drop();
         manager()->showErrorInWebservice(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
         return;
     }
@@ -134,7 +134,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
 }
 
 void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {
-    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+    AppDelegate::shared()->waitingPayment().drop();
     manager()->hideLoader();
     const auto info = response ? response->responseInfo() : nullptr;
     const int code = info ? info->intResponseCode() : 0;

@@ -79,8 +79,7 @@ void AppDelegate::showActivityIndicator(bool show, const std::string& message) {
 }
 
 std::optional<MerchantType> AppDelegate::externalPaymentRequestMerchantType() const {
-    if (!objExternalPaymentRequest_) return std::nullopt;
-    return objExternalPaymentRequest_->enumTypeOfMerchant();
+    return waitingPayment_.merchantType();
 }
 
 void AppDelegate::checkErrorForInapp(int code, const std::string& message) {

@@ -25,6 +25,7 @@
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/SessionServices.h"
+#include "shell/WaitingPayment.h"
 
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/ReplyCodes.h"
@@ -193,10 +194,11 @@ public:
     void setEndTime(double t) { endTime_ = t; }
 
     // ---- waiting outside payments
-    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return objExternalPaymentRequest_; }
-    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) {
-        objExternalPaymentRequest_ = std::move(p);
-    }
+    // The waiting merchant payment and what is asked of it.
+    WaitingPayment& waitingPayment() { return waitingPayment_; }
+    const WaitingPayment& waitingPayment() const { return waitingPayment_; }
+    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return waitingPayment_.payment(); }
+    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) { waitingPayment_.hold(std::move(p)); }
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const { return objExternalPaymentP2p_; }
     void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) { objExternalPaymentP2p_ = std::move(p); }
 
@@ -400,7 +402,7 @@ private:
     double startTime_ = 0;
     double endTime_ = 0;
 
-    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest_;
+    WaitingPayment waitingPayment_;
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p_;
 
     std::string strDeviceToken_;

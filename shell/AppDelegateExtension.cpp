@@ -42,10 +42,7 @@ std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 ShellServices& services() { return ShellServices::shared(); }
 
 // The waiting merchant request when it is an in-app request opened by another app.
-std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() {
-    auto request = app()->objExternalPaymentRequest();
-    return request && request->enumTypeOfMerchant() == MerchantType::inApp ? request : nullptr;
-}
+std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() { return app()->waitingPayment().fromMerchantApp(); }
 
 std::shared_ptr<ui::ViewController> keyWindowRoot() {
     auto key = ui::Application::shared()->keyWindow();
@@ -127,18 +124,14 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
     auto p2p = app()->objExternalPaymentP2p();
-    auto request = app()->objExternalPaymentRequest();
-    if (!p2p && !request) return;
-    const bool underWay = (p2p && p2p->isPaymentProcess()) ||
-                          (request && (request->isPaymentProcess() || request->isPaymentProcessStatus()));
-    if (underWay) makeExternalPaymentNil();
+    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) makeExternalPaymentNil();
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
         if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    app()->setObjExternalPaymentRequest(nullptr);
+    app()->waitingPayment().drop();
     app()->setObjExternalPaymentP2p(nullptr);
 }
 
@@ -160,7 +153,7 @@ void AppDelegateExtension::chekInActivityLogout() {
             delegate->setIsActivitTimeOut(true);
             post(kInactivityLogoutNotification);
             auto p2p = delegate->objExternalPaymentP2p();
-            auto request = delegate->objExternalPaymentRequest();
+            auto request = delegate->waitingPayment().payment();
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -245,7 +238,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || app()->objExternalPaymentRequest()) getUserDetailsBeforePayment();
+    if (app()->objExternalPaymentP2p() || app()->waitingPayment()) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -285,7 +278,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
             }
-        } else if (auto request = delegate->objExternalPaymentRequest()) {
+        } else if (auto request = delegate->waitingPayment().payment()) {
             switch (request->enumTypeOfMerchant()) {
                 case MerchantType::inApp:
                     if (auto coordinator = services().interAppCoordinator) {
@@ -310,7 +303,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplication() {
-    auto request = app()->objExternalPaymentRequest();
+    auto request = app()->waitingPayment().payment();
     if (!request) return;
     switch (request->enumTypeOfMerchant()) {
         case MerchantType::inApp:
@@ -423,7 +416,7 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = app()->objExternalPaymentRequest()) {
+    } else if (auto request = app()->waitingPayment().payment()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
         if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
         request->setEnumAplicationNavigation(navigation);

@@ -77,8 +77,7 @@ InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
 }
 
 std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
-    auto payment = PendingMerchantPayment::of(AppDelegate::shared()->objExternalPaymentRequest());
-    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp ? payment : nullptr;
+    return PendingMerchantPayment::of(AppDelegate::shared()->waitingPayment().fromMerchantApp());
 }
 
 InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOf(
