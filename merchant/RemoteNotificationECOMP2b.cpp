@@ -85,8 +85,7 @@ void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlow
     auto app = AppDelegate::shared();
     auto payment = pendingPayment();
     if (!app->isUserLogin() || !payment) return;
-    app->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    app->sessionPresence().armIdleLogout();
     manager()->showLoader();
     payment->isPaymentProcess = true;
     if (!keepOpenFlows) manager()->dismissPreviousPayment();

@@ -67,7 +67,7 @@ void AppDelegateExtension::resetForTests() { extensionSlot().reset(); }
 
 void AppDelegateExtension::logoutApplication() {
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
-    app()->setIsActivitTimeOut(false);
+    app()->sessionPresence().setIdleLogoutArmed(false);
 
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(keyWindowRoot())) {
         auto visible = nav->visibleViewController();
@@ -84,7 +84,7 @@ void AppDelegateExtension::logoutApplication() {
     auto self = shared_from_this();
     platform::MainLoop::main().post([self] {
         auto delegate = app();
-        delegate->setIsUserLogin(false);
+        delegate->sessionPresence().setLoggedOn(false);
         self->showLoader();
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
@@ -97,7 +97,7 @@ void AppDelegateExtension::logoutApplication() {
             if (!self) return;
             self->hideLoader();
             self->removeApplicationlayer();
-            app()->setIsUserLogin(false);
+            app()->sessionPresence().setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
             auto request = waitingInAppRequest();
@@ -115,10 +115,11 @@ void AppDelegateExtension::logoutApplication() {
 }
 
 void AppDelegateExtension::logoutDueToInactivityLogout() {
-    if (!app()->isUserLogin()) return;
+    auto& presence = app()->sessionPresence();
+    if (!presence.loggedOn()) return;
     post(kHidekeyBoardValueNotification);
     checkConditionForExternalPayment();
-    app()->setIsUserLogin(false);
+    presence.setLoggedOn(false);
     logoutApplication();
 }
 
@@ -136,22 +137,20 @@ void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
-    auto delegate = app();
-    delegate->setEndTime(bridge::systemUpTime());
-    return static_cast<float>(delegate->endTime()) - static_cast<float>(delegate->startTime());
+    return app()->sessionPresence().idleSecondsAt(bridge::systemUpTime());
 }
 
 // ---------------------------------------------------------------- idle check on return
 
 void AppDelegateExtension::chekInActivityLogout() {
     auto delegate = app();
-    if (delegate->isUserLogin()) {
-        delegate->setIsActivitTimeOut(true);
+    auto& presence = delegate->sessionPresence();
+    if (presence.loggedOn()) {
+        presence.setIdleLogoutArmed(true);
         const float elapsed = timeDifferenceForInacityLogout();
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
-        if (elapsed < period && !delegate->isLoginFromWatch()) {
-            delegate->setIsActivitTimeOut(true);
-            post(kInactivityLogoutNotification);
+        if (elapsed < period && !presence.logOnAskedByWatch()) {
+            presence.armIdleLogout();
             auto p2p = delegate->objExternalPaymentP2p();
             auto request = delegate->waitingPayment().payment();
             if (p2p) {
@@ -176,7 +175,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         } else {
             checkConditionForExternalPayment();
         }
-        if (delegate->isLoginFromWatch()) {
+        if (presence.logOnAskedByWatch()) {
             if (auto watch = services().watchLink) watch->showPasscodeScreenWhenapplicationLoginIwatch();
             return;
         }
@@ -226,10 +225,10 @@ void AppDelegateExtension::inAppTransactionTimeout() {
     invalidateTimer();
     if (!waitingInAppRequest()) return;
     if (auto coordinator = services().interAppCoordinator) coordinator->handleInAppTransactionTimeout();
-    auto delegate = app();
-    if (delegate->isUserLogin() &&
+    const auto& presence = app()->sessionPresence();
+    if (presence.loggedOn() &&
         timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
-        !delegate->isLoginFromWatch()) {
+        !presence.logOnAskedByWatch()) {
         post(kTimeOutNotification);
     }
 }
@@ -267,8 +266,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
             return;
         }
         auto delegate = app();
-        delegate->setIsActivitTimeOut(true);
-        post(kInactivityLogoutNotification);
+        delegate->sessionPresence().armIdleLogout();
         // The handler that takes the payment over hides the overlay when its screen
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.

@@ -261,8 +261,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     registering_ = payment;
     shell()->showLoader();
     if (!keepOpenFlows) shell()->dismissPreviousPayment();
-    AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    AppDelegate::shared()->sessionPresence().armIdleLogout();
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;

@@ -61,8 +61,7 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
     auto person = pendingPerson();
     if (!loggedIn() || !person) return;
     manager()->showLoader();
-    AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    AppDelegate::shared()->sessionPresence().armIdleLogout();
     person->isPaymentProcess = true;
     if (person->notificationIdentifier == kReject) {
         rejectP2pRequest();

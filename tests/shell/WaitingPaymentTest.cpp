@@ -28,6 +28,8 @@ struct WaitingCase {
 };
 
 TEST(WaitingPaymentTest, AnswersEachQuestionFromTheHeldPayment) {
+    // name; held, kind, details fetched, pay screen up, at the bank; answered:
+    // from a merchant app, under way, pay screen up, at the bank.
     const WaitingCase cases[] = {
         {"nothing waits", false, MerchantType::inApp, false, false, false, false, false, false, false},
         {"a merchant app's order, unopened", true, MerchantType::inApp, false, false, false, true, false, false, false},
