@@ -3,7 +3,6 @@
 #include "backend/road/ReplyCodes.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "platform/MainLoop.h"
-#include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"

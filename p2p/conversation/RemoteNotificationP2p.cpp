@@ -2,12 +2,10 @@
 
 #include "backend/p2p/P2pPaymentType.h"
 #include "platform/MainLoop.h"
-#include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
-#include "shell/ShellNotifications.h"
 
 namespace kesto {
 
