@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/CustomerProfile.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Unicode.h"
 
 namespace kesto {
@@ -23,10 +24,16 @@ const char* const kWhiteSpace[] = {
 
 size_t length(const std::string& text) { return platform::Unicode::utf16Length(text); }
 
-// Whether an answer may be opened at `address`: it names a scheme, and not one
-// that would run a script, show data or a local file, or open a page in place
-// of the merchant's app. Schemes compare without regard to case.
-bool isAppAddress(const std::string& address) {
+}  // namespace
+
+InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
+    static InAppPaymentProcessManager manager;
+    return manager;
+}
+
+void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
+
+bool InAppPaymentProcessManager::isAppAddress(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
     std::string scheme;
@@ -39,15 +46,6 @@ bool isAppAddress(const std::string& address) {
         if (scheme == refused) return false;
     return true;
 }
-
-}  // namespace
-
-InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
-    static InAppPaymentProcessManager manager;
-    return manager;
-}
-
-void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
 
 void InAppPaymentProcessManager::clearAllData() {
     actionString.clear();
@@ -62,21 +60,7 @@ void InAppPaymentProcessManager::clearAllData() {
 }
 
 std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-            return std::nullopt;
-        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-    }
-    if (!platform::Unicode::isValidUtf8(out)) return std::nullopt;
-    return out;
+    return platform::percentDecoded(text, platform::PercentDecoding::brokenEscapeOrNotUtf8Fails);
 }
 
 std::string InAppPaymentProcessManager::escape(const std::string& text) {
