@@ -6,6 +6,7 @@
 // also read with SplitBillOnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/ScreenPattern.h"
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/server/BackendDouble.h"
@@ -130,7 +132,7 @@ std::string frameText(const platform::ui::Rect& r);
 void seedAddressBook();
 
 // The journeys' returning customer: her mobile number.
-inline constexpr const char* kReturningCustomer = "98765432";
+inline constexpr const char* kReturningCustomer = kHerNumber;
 
 // Where the app has the bank carry out a payment to a business (a till's, a
 // web shop's, an invoice's).
@@ -169,6 +171,9 @@ std::string describeP2pItem(const P2pItem& item);
 
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);
+
+// An amount in øre as the narration tells it: "150.00 kr", "-2.50 kr".
+std::string kronerText(int64_t ore);
 
 // "a payment of 150.00 kr to Hotell Bryggen, paid": the amount from its øre,
 // exactly, and the sale unit's name.

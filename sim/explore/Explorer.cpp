@@ -2,6 +2,7 @@
 #include "shell/ShellBridges.h"
 
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScreenPattern.h"
@@ -74,11 +75,6 @@ constexpr const char* kValidatePath = "/p2bMobileWebService/validate/v01/inApp";
 
 // The hotel of the in-app journeys, and a café whose app the explorer adds to the bank's world.
 const Merchant* merchants();
-
-std::string kroner(int64_t ore) {
-    const std::string part = std::to_string(ore % 100);
-    return std::to_string(ore / 100) + "." + (part.size() < 2 ? "0" : "") + part + " kr";
-}
 
 // The items of the answer's query ("?status=100&orderID=A1"): the value of `name`, "" without it.
 std::string queryValue(const std::string& query, const std::string& name) {
@@ -174,7 +170,7 @@ void Explorer::log(const std::string& line) {
     outcome_.events.push_back(line);
 }
 
-bool Explorer::appRunning() const { return running_ && run_->driver_ != nullptr; }
+bool Explorer::appRunning() const { return running_ && run_->appRunning(); }
 
 std::string Explorer::screen() const {
     return appRunning() ? secretsHidden(ui::TextDump::ofApplication()) : std::string();
@@ -188,7 +184,7 @@ bool Explorer::start() {
     device.patience = 5;
     run_ = std::make_unique<DeviceRun>(device, sink_);
     if (!run_->setUp()) return false;
-    auto& backend = *run_->backend_;
+    auto& backend = run_->backend();
     backend.setRecordLimit(1000000);
     // The café's app beside the hotel's: a second merchant app with its own orders.
     backend.withWorld([](World& world) {
@@ -212,13 +208,13 @@ bool Explorer::start() {
         for (const auto& payment : world.merchant.payments)
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
     });
-    history_.herNumber = kReturningCustomer;
+    history_.herNumber = kHerNumber;
     run_->prepareReturningUser();
     run_->pairWatch();
     history_.life = 1;
     running_ = true;
     active_ = true;
-    run_->driver_->launch();
+    run_->driver().launch();
     log("step 0: the app starts on Kari Nordmann's phone; her watch is paired");
     pass(1);
     observe();
@@ -238,7 +234,7 @@ void Explorer::pass(double seconds) {
         if (appRunning()) {
             loop.advance(std::min(tick, seconds - passed));
             loop.runUntilIdle();
-            if (run_->watch_) run_->watch_->drain();
+            if (auto* watch = run_->watch()) watch->drain();
         }
     }
     if (appRunning()) loop.runUntilIdle();
@@ -275,7 +271,7 @@ void Explorer::launch(const std::string& url, const std::string& source) {
         options.url = url;
         options.sourceApplication = source;
     }
-    run_->driver_->launch(options);
+    run_->driver().launch(options);
     platform::MainLoop::main().runUntilIdle();
 }
 
@@ -295,7 +291,7 @@ void Explorer::links() {
                                 InAppPaymentProcessManager::escape(merchant.fallback) + "&message=Order%20" + order +
                                 "&data=xyz";
         urls.push_back({&merchant, url});
-        told += (i ? ", " : "") + std::string(merchant.name) + " asks " + kroner(amount) + " for " + order;
+        told += (i ? ", " : "") + std::string(merchant.name) + " asks " + kronerText(amount) + " for " + order;
         history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, amount, step_, 0});
     }
     const bool staysAway = random_.chance(15);
@@ -312,11 +308,11 @@ void Explorer::links() {
         }
         history_.orders[history_.orders.size() - urls.size() + i].life = history_.life;
         if (active_) {
-            run_->driver_->resignActive();
-            run_->driver_->enterBackground();
+            run_->driver().resignActive();
+            run_->driver().enterBackground();
             active_ = false;
         }
-        run_->driver_->openURL(url, std::string(merchant->appIdentifier));
+        run_->driver().openURL(url, std::string(merchant->appIdentifier));
         platform::MainLoop::main().runUntilIdle();
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
@@ -325,7 +321,7 @@ void Explorer::links() {
 
 void Explorer::typePin() {
     log("step " + std::to_string(step_) + ": she types her PIN");
-    run_->typeOnKeyboard("1357");
+    run_->typeOnKeyboard(kHerPin);
 }
 
 void Explorer::tapPay() {
@@ -379,8 +375,8 @@ bool Explorer::answerAlert() {
 
 void Explorer::toBackground() {
     log("step " + std::to_string(step_) + ": she leaves the app (background)");
-    run_->driver_->resignActive();
-    run_->driver_->enterBackground();
+    run_->driver().resignActive();
+    run_->driver().enterBackground();
     active_ = false;
 }
 
@@ -391,18 +387,25 @@ void Explorer::toForeground() {
         return;
     }
     log("  she returns to the app (foreground)");
-    run_->driver_->enterForeground();
-    run_->driver_->becomeActive();
+    run_->driver().enterForeground();
+    run_->driver().becomeActive();
     active_ = true;
 }
+
+void Explorer::comeBack() {
+    log("step " + std::to_string(step_) + ": she comes back to the app");
+    toForeground();
+}
+
+void Explorer::endInOrder() { endAndLaunch(false); }
+
+void Explorer::kill() { endAndLaunch(true); }
 
 void Explorer::endAndLaunch(bool kill) {
     log("step " + std::to_string(step_) + (kill ? ": the phone kills the app" : ": she ends the app"));
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
-        run_->driver_.reset();
-        run_->environment_.reset();
-        run_->lastScreen_.clear();
+        run_->killApp();
     } else {
         run_->endApp();
     }
@@ -420,7 +423,7 @@ void Explorer::push() {
     const int which = random_.below(3);
     log("step " + std::to_string(step_) + ": a push arrives (" + std::to_string(which + 1) + " of the three kinds)");
     const auto read = platform::Json::read(kPushes[which]);
-    if (read.ok()) run_->driver_->remotePush(*read.value, true);
+    if (read.ok()) run_->driver().remotePush(*read.value, true);
 }
 
 void Explorer::notificationAction() {
@@ -432,18 +435,18 @@ void Explorer::notificationAction() {
     log("step " + std::to_string(step_) + ": she presses " + (accept ? "Accept" : "Reject") + " on the notification \"" +
         notification.alertBody + "\"");
     if (active_) {
-        run_->driver_->resignActive();
-        run_->driver_->enterBackground();
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
     }
     if (accept) history_.otherPaymentStarts.push_back(step_);
-    run_->driver_->localAction(accept ? kAcceptAction : kRejectAction, notification);
-    run_->driver_->enterForeground();
-    run_->driver_->becomeActive();
+    run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
+    run_->driver().enterForeground();
+    run_->driver().becomeActive();
     active_ = true;
 }
 
 void Explorer::watchRequest() {
-    auto& watch = *run_->watch_;
+    auto& watch = *run_->watch();
     const int which = random_.below(6);
     const std::string at = "step " + std::to_string(step_) + ": ";
     switch (which) {
@@ -504,7 +507,7 @@ void Explorer::bankFault() {
         told = "acts, then its answer is lost";
     }
     log("step " + std::to_string(step_) + ": the bank's next answer at " + path + " " + told);
-    run_->backend_->setFault(path, fault);
+    run_->backend().setFault(path, fault);
 }
 
 void Explorer::moveClock() {
@@ -574,9 +577,9 @@ void Explorer::step() {
         {payShown ? 25 : 0, &Explorer::tapPay},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething},
         {running && active_ ? 5 : 0, &Explorer::toBackground},
-        {!running || !active_ ? 15 : 0, &Explorer::toForeground},
-        {running ? 2 : 0, nullptr},  // an orderly end
-        {running ? 2 : 0, nullptr},  // a kill
+        {!running || !active_ ? 15 : 0, &Explorer::comeBack},
+        {running ? 2 : 0, &Explorer::endInOrder},
+        {running ? 2 : 0, &Explorer::kill},
         {running ? 4 : 0, &Explorer::push},
         {notifications ? 5 : 0, &Explorer::notificationAction},
         {running ? 9 : 0, &Explorer::watchRequest},
@@ -593,23 +596,17 @@ void Explorer::step() {
         if (pick < choices[chosen].weight) break;
         pick -= choices[chosen].weight;
     }
-    if (chosen == 6 || chosen == 7) {
-        endAndLaunch(chosen == 7);
-    } else if (const auto act = choices[chosen].act; act == &Explorer::toForeground) {
-        log("step " + std::to_string(step_) + ": she comes back to the app");
-        toForeground();
-    } else {
-        // Called through a copy read out of the table first: the sanitizer
-        // build's bounds check of a member-function call made straight from
-        // the array reads its index again after the call.
-        (this->*act)();
-    }
+    // Called through a copy read out of the table first: the sanitizer
+    // build's bounds check of a member-function call made straight from the
+    // array reads its index again after the call.
+    const auto act = choices[chosen].act;
+    (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
 }
 
 void Explorer::observe() {
-    auto& backend = *run_->backend_;
+    auto& backend = run_->backend();
     // What the bank did: payments paid, answers lost, requests after the deletion.
     const auto records = backend.records();
     for (; recordsRead_ < records.size(); ++recordsRead_) {
@@ -651,7 +648,7 @@ void Explorer::observe() {
             if (std::find(paidSeen_.begin(), paidSeen_.end(), payment.kestoTransactionId) != paidSeen_.end()) continue;
             paidSeen_.push_back(payment.kestoTransactionId);
             history_.paid.push_back({payment.saleUnitId, payment.orderId, payment.kestoTransactionId, payment.amount, step_});
-            log("  the bank paid " + kroner(payment.amount) + " for order " + payment.orderId);
+            log("  the bank paid " + kronerText(payment.amount) + " for order " + payment.orderId);
         }
     });
     if (!appRunning()) return;
@@ -674,7 +671,7 @@ void Explorer::observe() {
         }
     }
     // What reached the watch: after the deletion's clearAllData, nothing of hers.
-    if (auto& watch = run_->watch_) {
+    if (auto* watch = run_->watch()) {
         watch->deliverQueuedTransfers();
         watch->drain();
         const auto received = watch->received();
@@ -697,7 +694,7 @@ void Explorer::observe() {
                 rememberHerKey(replies[repliesRead_]);
         }
     }
-    if (auto& collector = run_->collector_) {
+    if (auto* collector = run_->collector()) {
         const auto events = collector->received();
         for (; collectorRead_ < events.size(); ++collectorRead_) {
             history_.outputs.push_back({events[collectorRead_].body, step_});
@@ -726,7 +723,7 @@ void Explorer::rememberHerKey(const Value& message) {
 
 void Explorer::checkStores() {
     // What the killed or ended app left opens whole at the next start.
-    const auto folder = run_->environment_->installFolder();
+    const auto folder = run_->environment().installFolder();
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {

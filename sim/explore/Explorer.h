@@ -88,6 +88,11 @@ private:
     void toForeground();
     // Her tap on the first button of an alert on screen; false when none is up.
     bool answerAlert();
+    // She comes back to the app (or opens it when it is not running).
+    void comeBack();
+    // The app ends: she ends it, or the phone kills it; then, sometimes, she opens it again.
+    void endInOrder();
+    void kill();
     void endAndLaunch(bool kill);
     void push();
     void notificationAction();

@@ -1,6 +1,9 @@
 #include "sim/explore/Invariants.h"
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
+
+#include "backend/merchant/InAppStatus.h"
 
 #include <algorithm>
 #include <map>
@@ -13,11 +16,6 @@ namespace {
 
 std::string orderName(const std::string& fallback, const std::string& orderId) {
     return "order " + orderId + " of " + fallback;
-}
-
-std::string kr(int64_t ore) {
-    const int64_t whole = ore / 100, part = ore % 100;
-    return std::to_string(whole) + "." + (part < 10 ? "0" : "") + std::to_string(part) + " kr";
 }
 
 class Findings {
@@ -67,15 +65,15 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             found.add("order answered twice", orderName(answer.fallback, answer.orderId) + " answered again with " + told,
                       answer.step);
         const ExploredPayment* payment = paymentOf(history, *order);
-        if (answer.status == kPaidStatus) {
+        if (answer.status == InAppStatus::text(InAppStatus::paid)) {
             if (!payment) {
-                found.add("told paid, not paid", orderName(answer.fallback, answer.orderId) + " (" + kr(order->amount) +
-                                                     ") told status=100; the bank paid no such order",
+                found.add("told paid, not paid", orderName(answer.fallback, answer.orderId) + " (" + kronerText(order->amount) +
+                                                     ") told status=" + answer.status + "; the bank paid no such order",
                           answer.step);
             } else if (payment->amount != order->amount) {
                 found.add("told paid for another amount",
-                          orderName(answer.fallback, answer.orderId) + " asked " + kr(order->amount) + ", the bank paid " +
-                              kr(payment->amount),
+                          orderName(answer.fallback, answer.orderId) + " asked " + kronerText(order->amount) + ", the bank paid " +
+                              kronerText(payment->amount),
                           answer.step);
             } else if (!answer.transactionId.empty() && answer.transactionId != payment->transactionId) {
                 found.add("told paid with another transaction",
@@ -86,9 +84,9 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else if (payment) {
             const bool lost = std::any_of(history.lostTransactions.begin(), history.lostTransactions.end(),
                                           [&](const auto& l) { return l.first == payment->transactionId; });
-            if (!(lost && answer.status == kUnknownOutcomeStatus))
+            if (!(lost && answer.status == InAppStatus::text(InAppStatus::timeLimit)))
                 found.add("paid order told otherwise",
-                          orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kr(payment->amount) +
+                          orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kronerText(payment->amount) +
                               ") but told status=" + answer.status,
                           answer.step);
         }
@@ -98,7 +96,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         if (order.life != history.life) continue;  // an ended app cannot answer
         if (times.count({order.fallback, order.orderId})) continue;
         found.add("order never answered",
-                  orderName(order.fallback, order.orderId) + " (" + kr(order.amount) + ", opened at step " +
+                  orderName(order.fallback, order.orderId) + " (" + kronerText(order.amount) + ", opened at step " +
                       std::to_string(order.step) + ") was never answered, though nothing of it is left",
                   order.step);
     }
@@ -107,9 +105,9 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
 void checkPayments(const ExploredHistory& history, Findings& found) {
     for (const auto& payment : history.paid) {
         const ExploredOrder* order = orderPaidBy(history, payment);
-        const std::string name = "the bank's payment of " + kr(payment.amount) + " for order " + payment.orderId;
+        const std::string name = "the bank's payment of " + kronerText(payment.amount) + " for order " + payment.orderId;
         if (order && order->amount != payment.amount)
-            found.add("paid another amount than asked", name + ": its app asked " + kr(order->amount), payment.step);
+            found.add("paid another amount than asked", name + ": its app asked " + kronerText(order->amount), payment.step);
         const ExploredPayTap* tap = nullptr;
         for (const auto& t : history.payTaps)
             if (t.step <= payment.step) tap = &t;
@@ -119,7 +117,7 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
         }
         if (!tap->shownAmount || *tap->shownAmount != payment.amount)
             found.add("paid another amount than shown",
-                      name + ": the confirm screen showed " + (tap->shownAmount ? kr(*tap->shownAmount) : "no amount") +
+                      name + ": the confirm screen showed " + (tap->shownAmount ? kronerText(*tap->shownAmount) : "no amount") +
                           " when she tapped Pay at step " + std::to_string(tap->step),
                       payment.step);
         if (!tap->shownOrder.empty() && tap->shownOrder != payment.orderId)
@@ -150,7 +148,7 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
         for (const auto& answer : history.answers) {
             const ExploredOrder* order = orderOf(history, answer.fallback, answer.orderId);
             if (!order || order->saleUnitId != payment->saleUnitId || order->orderId != payment->orderId) continue;
-            if (answer.status != kUnknownOutcomeStatus)
+            if (answer.status != InAppStatus::text(InAppStatus::timeLimit))
                 found.add("lost answer told as an outcome",
                           orderName(answer.fallback, answer.orderId) + ": the bank's answer was lost, yet its app was told status=" +
                               answer.status,
@@ -175,8 +173,14 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
 }  // namespace
 
 bool tellsASecret(const std::string& line) {
-    static const std::regex secrets(
-        "(^|[^0-9])(1357|2468|3719|15058510170|15032748217|15032748218|4925001234)([^0-9]|$)");
+    static const std::regex secrets([] {
+        std::string any;
+        for (const char* secret : kSecretsTyped) {
+            if (!any.empty()) any += '|';
+            any += secret;
+        }
+        return "(^|[^0-9])(" + any + ")([^0-9]|$)";
+    }());
     return std::regex_search(line, secrets);
 }
 

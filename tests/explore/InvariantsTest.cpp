@@ -2,6 +2,7 @@
 // held shows nothing; each change below breaks one invariant, and exactly
 // that one is told.
 #include "sim/explore/Invariants.h"
+#include "sim/device/JourneyCustomer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ constexpr const char* kCafe = "fjordkafe://paid";
 // (401); the profile deleted afterwards, and only the wipe told to the watch.
 ExploredHistory wellBehaved() {
     ExploredHistory h;
-    h.herNumber = "98765432";
+    h.herNumber = kHerNumber;
     h.herTokens = {"TOKEN-1"};
     h.life = 1;
     h.orders = {{kHotel, "SU-4001", "W1", 30000, 1, 1}, {kHotel, "SU-4001", "W2", 40000, 2, 1},
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  h.afterDeletion.push_back(
                      {"watch",
                       platform::Value::object(
-                          {{"dataType", "DHKey"}, {"DHKey", "c2VjcmV0"}, {"MobileNumber", "98765432"}}),
+                          {{"dataType", "DHKey"}, {"DHKey", "c2VjcmV0"}, {"MobileNumber", kHerNumber}}),
                       12});
              },
              "her data after deletion"},
@@ -166,17 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
              "her data after deletion"},
         Case{"collectorGetsHerNumber",
              [](ExploredHistory& h) {
-                 h.afterDeletion.push_back({"collector", platform::Value("event=logOn&user=98765432"), 12});
+                 h.afterDeletion.push_back({"collector", platform::Value(std::string("event=logOn&user=") + kHerNumber), 12});
              },
              "her data after deletion"},
         // Before the deletion her data goes where it must.
         Case{"herDataBeforeTheWipe",
              [](ExploredHistory& h) {
                  h.deletedAt.reset();
-                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", "98765432"}}), 3});
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 3});
              },
              nullptr},
-        Case{"pinInTheTranscript", [](ExploredHistory& h) { h.outputs.push_back({"she types 1357", 2}); },
+        Case{"pinInTheTranscript", [](ExploredHistory& h) { h.outputs.push_back({std::string("she types ") + kHerPin, 2}); },
              "secret in output"},
         // An amount holding the PIN's digits is no PIN.
         Case{"amountHoldingThePinsDigits", [](ExploredHistory& h) { h.outputs.push_back({"13570 kr", 2}); }, nullptr},
