@@ -6,15 +6,20 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScreenPattern.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/device/SecretInput.h"
 #include "sim/device/SplitBillOnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
+#include "sim/server/p2p/P2pWorld.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/WebServiceHandler.h"
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "model/P2pUser.h"
+#include "profile/watch/CoredataConstant.h"
 #include "shell/PushPayload.h"
 
 #include "platform/FileSystem.h"
@@ -27,11 +32,14 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/TextDump.h"
+#include "platform/ui/WebView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,7 +82,64 @@ constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/proc
 constexpr const char* kValidatePath = "/p2bMobileWebService/validate/v01/inApp";
 
 // The hotel of the in-app journeys, and a café whose app the explorer adds to the bank's world.
-const Merchant* merchants();
+const Merchant kMerchants[] = {
+    {"the hotel's app", "SU-4001", "400101", "bryggen-app-1", "test.kesto.bryggen", "bryggen://payment-done", "A"},
+    {"the café's app", "SU-4002", "400202", "fjordkafe-app-2", "test.kesto.fjordkafe", "fjordkafe://paid", "F"},
+};
+
+constexpr const char* kTillRegisterPath = "/p2bMobileWebService/payment/register";
+
+// The bank's calls that pay or ask for money, on every road.
+bool paysOrAsks(const std::string& path) {
+    static const char* const kEnds[] = {
+        "/payment/inapp/process", "/v1/payment/process",        "/p2b/approve",         "/ecomm/approve",
+        "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
+        "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
+    return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
+}
+
+// The code a reply of the bank carries ("responseInfo"."responseCode" or
+// "errorCode"); "" when it carries none.
+std::string replyCode(const Reply& reply) {
+    const auto read = platform::Json::read(reply.body);
+    if (!read.ok() || !read.value->isObject()) return "";
+    const Value* info = read.value->find("responseInfo");
+    const Value* code = info && info->isObject() ? info->find("responseCode") : read.value->find("errorCode");
+    if (!code) return "";
+    if (const std::string* text = code->asText()) return *text;
+    if (const auto whole = code->asInteger()) return std::to_string(*whole);
+    return "";
+}
+
+// The bank said no: a failed HTTP status, or a code other than success.
+bool refusedBy(const Reply& reply) {
+    if (reply.status != 200) return true;
+    const std::string code = replyCode(reply);
+    return !code.empty() && code != kesto::ReplyCode::successText;
+}
+
+// Øre of an amount in kroner as the bank's calls write it ("100", "100.50",
+// "100,5"); nullopt for anything else.
+std::optional<int64_t> oreOfKroner(const std::string& text) {
+    static const std::regex amount(R"re(\s*([0-9]{1,12})(?:[.,]([0-9]{1,2}))?\s*)re");
+    std::smatch found;
+    if (!std::regex_match(text, found, amount)) return std::nullopt;
+    const std::string part = found[2].matched ? found[2].str() : "0";
+    return std::stoll(found[1].str()) * 100 + std::stoll(part) * (part.size() == 1 ? 10 : 1);
+}
+
+// The transaction a push's or a notification's user information names, at
+// any depth ("" when none).
+std::string transactionIn(const Value& info) {
+    for (const auto& [key, entry] : info.entries()) {
+        if (key == "transactionId") {
+            if (const std::string* text = entry.asText()) return *text;
+            if (const auto whole = entry.asInteger()) return std::to_string(*whole);
+        }
+        if (std::string inside = transactionIn(entry); !inside.empty()) return inside;
+    }
+    return "";
+}
 
 // The items of the answer's query ("?status=100&orderID=A1"): the value of `name`, "" without it.
 std::string queryValue(const std::string& query, const std::string& name) {
@@ -92,8 +157,10 @@ std::string queryValue(const std::string& query, const std::string& name) {
 // The amount the confirm screen draws ("Kr", "150", ",00"), in øre.
 std::optional<int64_t> amountShown(const std::string& dump) {
     static const std::regex amount(R"re(label "Kr"\n\s*label "([^"\n]+)"\n\s*label ",([0-9]{2})")re");
+    // The preview of a payment to a person: "6 000,00 kr".
+    static const std::regex preview(R"re(\n\s*label "([0-9][0-9 \xC2\xA0.]*),([0-9]{2}) kr"\n)re");
     std::smatch found;
-    if (!std::regex_search(dump, found, amount)) return std::nullopt;
+    if (!std::regex_search(dump, found, amount) && !std::regex_search(dump, found, preview)) return std::nullopt;
     std::string digits;
     for (char c : found[1].str())
         if (c >= '0' && c <= '9') digits += c;
@@ -146,12 +213,6 @@ ui::Point middleOf(const Value& control) {
     return {number("x") + number("width") / 2, number("y") + number("height") / 2};
 }
 
-const Merchant kMerchants[] = {
-    {"the hotel's app", "SU-4001", "400101", "bryggen-app-1", "test.kesto.bryggen", "bryggen://payment-done", "A"},
-    {"the café's app", "SU-4002", "400202", "fjordkafe-app-2", "test.kesto.fjordkafe", "fjordkafe://paid", "F"},
-};
-
-const Merchant* merchants() { return kMerchants; }
 
 }  // namespace
 
@@ -209,13 +270,33 @@ bool Explorer::start() {
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
     });
     history_.herNumber = kHerNumber;
+    // Her address book and position, as the journeys give them: the people
+    // and the businesses near her she pays.
+    seedAddressBook();
     run_->prepareReturningUser();
     run_->pairWatch();
+    // Some tills send her to her card issuer's page first.
+    const bool issuerPage = random_.chance(40);
+    backend.withWorld([&](World& world) {
+        world.merchant.tillSecureAddress = issuerPage ? "https://3ds.kesto.test/acs/till" : "";
+    });
+    // From an earlier visit her watch may hold quick messages and a favourite.
+    const bool watchHolds = random_.chance(50);
+    if (watchHolds) {
+        auto live = std::make_shared<P2pUser>();
+        live->strUserName = "Live Brekke";
+        live->strMobileNumber = "91234567";
+        live->strRegisterInP2P = "Y";
+        CoredataConstant::sharedDBManager()->saveContactList({live});
+        CoredataConstant::sharedDBManager()->saveMessageList({"On my way", "Running late"});
+    }
     history_.life = 1;
     running_ = true;
     active_ = true;
     run_->driver().launch();
-    log("step 0: the app starts on Kari Nordmann's phone; her watch is paired");
+    log(std::string("step 0: the app starts on Kari Nordmann's phone; her watch is paired") +
+        (watchHolds ? " and holds her quick messages and a favourite" : "") +
+        (issuerPage ? "; tills send her to her card issuer's page" : ""));
     pass(1);
     observe();
     return true;
@@ -235,6 +316,9 @@ void Explorer::pass(double seconds) {
             loop.advance(std::min(tick, seconds - passed));
             loop.runUntilIdle();
             if (auto* watch = run_->watch()) watch->drain();
+            readBank();
+            readSendings();
+            noteOutcomeTold();
         }
     }
     if (appRunning()) loop.runUntilIdle();
@@ -249,6 +333,7 @@ bool Explorer::tapControl(const std::string& pattern, const std::string& what) {
         log("  she taps " + what);
         ui::Application::shared()->tapAt(middleOf(control));
         platform::MainLoop::main().runUntilIdle();
+        noteOutcomeTold();
         return true;
     }
     log("  no " + what + " is drawn");
@@ -264,6 +349,7 @@ void Explorer::launch(const std::string& url, const std::string& source) {
     }
     checkStores();
     ++history_.life;
+    linksOpened_.clear();
     running_ = true;
     active_ = true;
     ui::LifecycleDriver::LaunchOptions options;
@@ -277,43 +363,63 @@ void Explorer::launch(const std::string& url, const std::string& source) {
 
 void Explorer::links() {
     const int count = random_.chance(60) ? 1 : random_.chance(85) ? 2 : 3;
-    const Merchant& first = merchants()[random_.chance(75) ? 0 : 1];
+    const std::size_t first = random_.chance(75) ? 0 : 1;
     static const int64_t kAmounts[] = {15000, 30000, 40000, 11100, 22200, 9900};
-    std::vector<std::pair<const Merchant*, std::string>> urls;
+    // (merchant, URL, index of its order in the history; none for a link opened before)
+    struct Link {
+        std::size_t merchant;
+        std::string url;
+        std::optional<std::size_t> order;
+    };
+    std::vector<Link> urls;
     std::string told;
     for (int i = 0; i < count; ++i) {
-        const Merchant& merchant = i > 0 && random_.chance(30) ? merchants()[random_.below(2)] : first;
+        const int kind = random_.below(100);
+        const std::size_t m = i > 0 && random_.chance(30) ? static_cast<std::size_t>(random_.below(2)) : first;
+        const Merchant& merchant = kMerchants[m];
+        // The same order's link again: one opened before in this start of the app, or in this batch.
+        if (kind < 20 && (!linksOpened_.empty() || !urls.empty())) {
+            const bool batch = !urls.empty() && (linksOpened_.empty() || random_.chance(50));
+            const auto again = batch ? std::make_pair(urls.back().merchant, urls.back().url)
+                                     : linksOpened_[static_cast<std::size_t>(random_.below(static_cast<int>(linksOpened_.size())))];
+            urls.push_back({again.first, again.second, std::nullopt});
+            told += (i ? ", " : "") + std::string(kMerchants[again.first].name) + " opens the same order's link again (" +
+                    queryValue(again.second, "orderID") + ")";
+            continue;
+        }
+        const bool unreadable = kind >= 20 && kind < 28;
         const int64_t amount = kAmounts[random_.below(6)];
         const std::string order = merchant.orderPrefix + std::to_string(++ordersMade_);
         const std::string url = std::string("kesto://inapp?version=1&action=inAppPayment&appID=") + merchant.appId +
-                                "&amount=" + std::to_string(amount) + "&orderID=" + order +
+                                "&amount=" + (unreadable ? "1O0x" : std::to_string(amount)) + "&orderID=" + order +
                                 "&merchantSerialNumber=" + merchant.serialNumber + "&fallbackURL=" +
                                 InAppPaymentProcessManager::escape(merchant.fallback) + "&message=Order%20" + order +
                                 "&data=xyz";
-        urls.push_back({&merchant, url});
-        told += (i ? ", " : "") + std::string(merchant.name) + " asks " + kronerText(amount) + " for " + order;
-        history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, amount, step_, 0});
+        urls.push_back({m, url, history_.orders.size()});
+        told += (i ? ", " : "") + std::string(merchant.name) +
+                (unreadable ? " sends a link for " + order + " whose amount is no number"
+                            : " asks " + kronerText(amount) + " for " + order);
+        history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, unreadable ? 0 : amount, step_, 0});
     }
     const bool staysAway = random_.chance(15);
     const bool pauses = random_.chance(30);
     log("step " + std::to_string(step_) + ": links: " + told + (pauses ? " (a pause between)" : "") +
         (staysAway ? "; she stays in the merchant's app" : ""));
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        const auto& [merchant, url] = urls[i];
+    for (const auto& link : urls) {
+        const Merchant& merchant = kMerchants[link.merchant];
         if (!appRunning()) {
-            launch(url, merchant->appIdentifier);
-            history_.orders[history_.orders.size() - urls.size() + i].life = history_.life;
-            if (pauses) pass(random_.between(1, 20) / 10.0);
-            continue;
+            launch(link.url, merchant.appIdentifier);
+        } else {
+            if (active_) {
+                run_->driver().resignActive();
+                run_->driver().enterBackground();
+                active_ = false;
+            }
+            run_->driver().openURL(link.url, std::string(merchant.appIdentifier));
+            platform::MainLoop::main().runUntilIdle();
         }
-        history_.orders[history_.orders.size() - urls.size() + i].life = history_.life;
-        if (active_) {
-            run_->driver().resignActive();
-            run_->driver().enterBackground();
-            active_ = false;
-        }
-        run_->driver().openURL(url, std::string(merchant->appIdentifier));
-        platform::MainLoop::main().runUntilIdle();
+        if (link.order) history_.orders[*link.order].life = history_.life;
+        linksOpened_.push_back({link.merchant, link.url});
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
     if (appRunning() && !active_ && !staysAway) toForeground();
@@ -324,13 +430,38 @@ void Explorer::typePin() {
     run_->typeOnKeyboard(kHerPin);
 }
 
+std::string Explorer::payPattern() const {
+    std::string titles = literally(bridge::localized("PAY_BUTTON_TEXT")) + "|" + literally(bridge::localized("PAY_NOW_BUTTON_TEXT"));
+    // The preview's Send and Ask for money send the payment or the request; elsewhere a Send sends a message.
+    if (ui::TextDump::describeChain().ends_with("> PreviewViewController"))
+        titles += "|" + literally(bridge::localized("KESTO_IT_BUTTON_TEXT")) + "|" +
+                  literally(bridge::localized("REQUEST_BUTTON_TEXT"));
+    return "^button \"(" + titles + ")\"$";
+}
+
+bool Explorer::payShown() const {
+    if (!appRunning()) return false;
+    const ScreenPattern pattern(payPattern());
+    const Value controls = controlsOnScreen();
+    for (const auto& control : controls.elements())
+        if (!isKey(control) && pattern.foundIn(controlLine(control))) return true;
+    return false;
+}
+
+void Explorer::notePayTap() {
+    const std::string shown = confirmScreenPart(screen());
+    // The amount she typed counts on the screen her road led to, not on one
+    // that came over it.
+    const auto top = topmostScreen();
+    const bool onRoad = typedAmount_ && top && top == roadScreen_.lock();
+    history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_, onRoad ? typedAmount_ : std::nullopt});
+}
+
 void Explorer::tapPay() {
-    log("step " + std::to_string(step_) + ": she taps Pay");
-    const std::string dump = screen();
-    const std::string shown = confirmScreenPart(dump);
-    ExploredPayTap tap{amountShown(shown), orderShown(shown), step_};
-    if (tapControl("^button \"" + literally(bridge::localized("PAY_BUTTON_TEXT")) + "\"$", "Pay"))
-        history_.payTaps.push_back(tap);
+    log("step " + std::to_string(step_) + ": she taps the payment's button");
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    if (!tapControl(payPattern(), "it")) history_.payTaps.resize(taps);
 }
 
 void Explorer::tapSomething() {
@@ -349,13 +480,7 @@ void Explorer::tapSomething() {
     const Value& chosen = from[static_cast<std::size_t>(random_.below(static_cast<int>(from.size())))];
     const std::string line = controlLine(chosen);
     log("step " + std::to_string(step_) + ": she taps " + line);
-    if (line == "button \"" + bridge::localized("PAY_BUTTON_TEXT") + "\"") {
-        const std::string dump = screen();
-        const std::string shown = confirmScreenPart(dump);
-        history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_});
-    } else if (line == "button \"" + bridge::localized("PAY_NOW_BUTTON_TEXT") + "\"") {
-        history_.otherPaymentStarts.push_back(step_);
-    }
+    if (ScreenPattern(payPattern()).foundIn(line)) notePayTap();
     ui::Application::shared()->tapAt(middleOf(chosen));
     platform::MainLoop::main().runUntilIdle();
 }
@@ -403,6 +528,7 @@ void Explorer::kill() { endAndLaunch(true); }
 
 void Explorer::endAndLaunch(bool kill) {
     log("step " + std::to_string(step_) + (kill ? ": the phone kills the app" : ": she ends the app"));
+    ended();
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
         run_->killApp();
@@ -415,14 +541,26 @@ void Explorer::endAndLaunch(bool kill) {
 }
 
 void Explorer::push() {
-    static const char* const kPushes[] = {
-        R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})",
-        R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})",
-        R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})",
+    struct Push {
+        const char* told;
+        const char* json;
     };
-    const int which = random_.below(3);
-    log("step " + std::to_string(step_) + ": a push arrives (" + std::to_string(which + 1) + " of the three kinds)");
-    const auto read = platform::Json::read(kPushes[which]);
+    static const Push kPushes[] = {
+        {"a person's request (Anna, 50 kr)", R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})"},
+        {"an invoice (Oslo Energi, 842,50 kr)",
+         R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})"},
+        {"a payment from a person (Ola, 120 kr)",
+         R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})"},
+        {"a merchant's payment request (Kaffebrenneriet Torget, 120,00 kr)",
+         R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})"},
+        {"a web shop's order (2 499,00 kr)",
+         R"({"aps":{"action":"ECOMM","alert":"Your order 55120 is ready to pay","transactionId":"TX-2002"}})"},
+        {"a person's request (Live Brekke, 120 kr)",
+         R"({"aps":{"alert":"Live Brekke asks you for 120 kr","category":"REQUEST_PAYMENT_FLOW","requestId":"7003"}})"},
+    };
+    const Push& push = kPushes[random_.below(static_cast<int>(std::size(kPushes)))];
+    log("step " + std::to_string(step_) + ": a push arrives: " + push.told);
+    const auto read = platform::Json::read(push.json);
     if (read.ok()) run_->driver().remotePush(*read.value, true);
 }
 
@@ -438,7 +576,10 @@ void Explorer::notificationAction() {
         run_->driver().resignActive();
         run_->driver().enterBackground();
     }
-    if (accept) history_.otherPaymentStarts.push_back(step_);
+    if (accept) {
+        history_.otherPaymentStarts.push_back(step_);
+        history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
+    }
     run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
@@ -479,8 +620,36 @@ void Explorer::watchRequest() {
 void Explorer::bankFault() {
     BackendDouble::Fault fault;
     fault.once = true;
+    // Where: the merchant app's three calls most often, then every other
+    // call a road to a payment makes, her log-on, the session's, the
+    // deletion's and the log-out's.
+    struct Place {
+        const char* path;
+        bool registers;  // its reply carries the amount registered
+    };
+    static const Place kMerchantApp[] = {{kRegisterPath, true}, {kProcessPath, false}, {kValidatePath, false}};
+    static const Place kElsewhere[] = {
+        {kTillRegisterPath, true},
+        {kMerchantProcessPath, false},
+        {"/p2bMobileWebService/v1/payment/p2b/approve", false},
+        {"/p2bMobileWebService/v1/payment/ecomm/approve", false},
+        {"/p2bMobileWebService/v1/payment/ecomm/authenticate", false},
+        {"/p2bMobileWebService/v1/payment/invoice/approve", false},
+        {"/p2bMobileWebService/v1/bankauthentication/fetchsaleunit", false},
+        {"/p2pMobileWebService/payment/getSurchargeFee", false},
+        {"/p2pMobileWebService/payment/makePaymentV02", false},
+        {"/p2pMobileWebService/payment/requestPaymentV02", false},
+        {"LOGIN_P2P_USER_URL", false},
+        {"OPEN_CHANNEL_FOR_DHA_URL", false},
+        {"FINALIZE_CHANNEL_FOR_DHA_URL", false},
+        {"REQUEST_UNAUTHORIZED_TOKEN_URL", false},
+        {"DELETE_P2P_PROFILE_URL", false},
+        {"LOGOUT_P2P_URL", false},
+    };
     const int where = random_.below(10);
-    const char* path = where < 4 ? kRegisterPath : where < 8 ? kProcessPath : kValidatePath;
+    const Place& place = where < 6 ? kMerchantApp[where < 2 ? 0 : where < 5 ? 1 : 2]
+                                   : kElsewhere[random_.below(static_cast<int>(std::size(kElsewhere)))];
+    const char* path = place.path;
     const int kind = random_.below(10);
     std::string told;
     if (kind < 4) {
@@ -492,12 +661,12 @@ void Explorer::bankFault() {
         fault.status = 500;
         told = "refuses with 500, doing nothing";
     } else if (kind < 6) {
-        static const char* const kCodes[] = {"6003", "8107", "4060", "9136"};
-        const char* code = kCodes[random_.below(4)];
+        static const char* const kCodes[] = {"6003", "8107", "4060", "9136", "7000", "1003"};
+        const char* code = kCodes[random_.below(static_cast<int>(std::size(kCodes)))];
         fault.errorCode = Value(code);
         fault.refuse = true;
         told = std::string("refuses with code ") + code;
-    } else if (kind < 8 && path == std::string(kRegisterPath)) {
+    } else if (kind < 8 && place.registers) {
         static const int64_t kOther[] = {1000, 99999999, 15000, 100};
         const int64_t amount = kOther[random_.below(4)];
         fault.setFields = {{"result/transactionInfo/amount", Value(amount)}};
@@ -540,8 +709,10 @@ void Explorer::logOut() {
     if (!openHerProfile()) return;
     if (!tapControl(R"(^bar button "Log out"$)", "Log out")) return;
     pass(1);
-    tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK");
+    if (tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK")) ended();
 }
+
+void Explorer::ended() { history_.endings.push_back(step_); }
 
 void Explorer::deleteProfile() {
     log("step " + std::to_string(step_) + ": she deletes her profile");
@@ -558,15 +729,126 @@ void Explorer::deleteProfile() {
     tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete");
 }
 
+namespace {
+
+// One thing she does on a road to a payment's screen.
+struct RoadStep {
+    enum Kind { tap, row, type, amount, returnKey } kind;
+    std::string what;  // tap: the pattern of the control; row: a text its row shows; type: the keys
+    std::string told;  // how the transcript names it
+};
+
+struct Road {
+    const char* name;
+    std::vector<RoadStep> steps;
+};
+
+// Every road she pays on from the home tab bar, as the journeys take them.
+const std::vector<Road>& roads() {
+    static const std::vector<Road> all = [] {
+        const auto row = [](const char* key) {
+            return RoadStep{RoadStep::row, bridge::localized(key), bridge::localized(key)};
+        };
+        const RoadStep plus{RoadStep::tap, R"(image "plussbutton"$)", "the plus button"};
+        const RoadStep search{RoadStep::tap, R"(^field placeholder "Search)", "the search field"};
+        const RoadStep back{RoadStep::returnKey, "", "the return key"};
+        const RoadStep amount{RoadStep::amount, "", ""};
+        const RoadStep next{RoadStep::tap, "^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$",
+                            "Next"};
+        const RoadStep purchases{RoadStep::tap, R"(^tab "Purchases)", "the Purchases tab"};
+        const auto pick = [](const std::string& name) { return RoadStep{RoadStep::row, name, name}; };
+        const auto type = [](const std::string& keys) { return RoadStep{RoadStep::type, keys, "\"" + keys + "\""}; };
+        return std::vector<Road>{
+            {"a till found by search",
+             {plus, row("SEND_MONEY_TEXT"), search, type("fjell"), back, pick("Fjellkaffe Torggata"), amount, next}},
+            {"a person", {plus, row("SEND_MONEY_TEXT"), search, type("Ola"), back, pick("Ola Hansen"), amount, next}},
+            {"a money request",
+             {plus, row("REQUEST_MONEY_TEXT"), search, type("Live"), back, pick("Live Brekke"), amount, next}},
+            {"an invoice on the due list", {purchases, pick("Kr 842,50")}},
+            {"the web shop's order on the due list", {purchases, pick("Fjellsport Nettbutikk")}},
+            {"a merchant's request on the due list", {purchases, pick("Kaffebrenneriet Torget")}},
+        };
+    }();
+    return all;
+}
+
+}  // namespace
+
+void Explorer::road() {
+    const Road& chosen = roads()[static_cast<std::size_t>(random_.below(static_cast<int>(roads().size())))];
+    log("step " + std::to_string(step_) + ": she pays on " + chosen.name);
+    typedAmount_.reset();
+    roadScreen_.reset();
+    static const int kKroner[] = {50, 120, 150, 240, 999, 5200};
+    for (const auto& step : chosen.steps) {
+        if (!appRunning()) return;
+        switch (step.kind) {
+            case RoadStep::tap:
+                if (!tapControl(step.what, step.told)) return;
+                break;
+            case RoadStep::row: {
+                const auto row = onscreen::rowShowing(onscreen::frontList(), step.what);
+                if (!row) {
+                    log("  no row shows " + step.told);
+                    return;
+                }
+                log("  she taps the row showing " + step.told);
+                run_->swipe(row, 0);
+                platform::MainLoop::main().runUntilIdle();
+                break;
+            }
+            case RoadStep::type:
+                log("  she types " + step.told);
+                if (!run_->typeOnKeyboard(step.what)) return;
+                break;
+            case RoadStep::amount: {
+                const int kroner = kKroner[random_.below(static_cast<int>(std::size(kKroner)))];
+                log("  she types " + std::to_string(kroner) + " kr");
+                if (!run_->typeOnKeyboard(std::to_string(kroner))) return;
+                typedAmount_ = int64_t{kroner} * 100;
+                break;
+            }
+            case RoadStep::returnKey:
+                if (!run_->pressReturnKey()) return;
+                break;
+        }
+        pass(1);
+    }
+    roadScreen_ = topmostScreen();
+}
+
+void Explorer::issuerPage() {
+    const int kind = random_.below(4);
+    auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+    if (pages.empty()) return;
+    if (kind == 3) {
+        log("step " + std::to_string(step_) + ": she closes the card issuer's page");
+        tapControl("^bar button ", "the page's bar button");
+        return;
+    }
+    const std::string outcome = kind < 2 ? "OK" : "Failed";
+    log("step " + std::to_string(step_) + ": she answers her card issuer; its page ends with \"" + outcome + "\"");
+    run_->backend().withWorld([&](World& world) {
+        world.p2p.threeDSecureOutcome = outcome;
+        world.merchant.tillIssuerOutcome = outcome;
+    });
+    auto& page = *pages.back();
+    if (!playTillIssuerPage(page, run_->backend()) && !playIssuerPage(page, run_->backend()))
+        log("  the page is no card issuer's the bank's double plays");
+    platform::MainLoop::main().runUntilIdle();
+}
+
 void Explorer::step() {
     const std::string dump = screen();
     const bool running = appRunning();
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
-    const auto pay = running ? onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT")) : nullptr;
-    const bool payShown = pay && takesAFingerNow(pay);
-    const bool homeInFront = running && homeTabBarInFront(dump);
+    const bool payable = running && payShown();
+    // After the bank recorded her deletion only the world outside acts.
+    const bool hers = !history_.deletedAt;
+    const bool homeInFront = running && hers && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
+    const bool pageShown = running && !onscreen::drawn<ui::WebView>(onscreen::screen()).empty();
     struct Choice {
         int weight;
         void (Explorer::*act)();
@@ -574,16 +856,18 @@ void Explorer::step() {
     const Choice choices[] = {
         {14, &Explorer::links},
         {pinUp ? 30 : 0, &Explorer::typePin},
-        {payShown ? 25 : 0, &Explorer::tapPay},
+        {payable ? 25 : 0, &Explorer::tapPay},
+        {homeInFront ? 16 : 0, &Explorer::road},
+        {pageShown ? 25 : 0, &Explorer::issuerPage},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething},
         {running && active_ ? 5 : 0, &Explorer::toBackground},
         {!running || !active_ ? 15 : 0, &Explorer::comeBack},
         {running ? 2 : 0, &Explorer::endInOrder},
         {running ? 2 : 0, &Explorer::kill},
-        {running ? 4 : 0, &Explorer::push},
+        {running ? 6 : 0, &Explorer::push},
         {notifications ? 5 : 0, &Explorer::notificationAction},
         {running ? 9 : 0, &Explorer::watchRequest},
-        {10, &Explorer::bankFault},
+        {hers ? 10 : 0, &Explorer::bankFault},
         {running ? 7 : 0, &Explorer::moveClock},
         {homeInFront ? 4 : 0, &Explorer::logOut},
         {homeInFront ? 4 : 0, &Explorer::deleteProfile},
@@ -603,16 +887,18 @@ void Explorer::step() {
     (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
+    if (history_.deletedAt) ++stepsSinceDeletion_;
 }
 
-void Explorer::observe() {
+void Explorer::readBank() {
     auto& backend = run_->backend();
-    // What the bank did: payments paid, answers lost, requests after the deletion.
-    const auto records = backend.records();
-    for (; recordsRead_ < records.size(); ++recordsRead_) {
-        const auto& record = records[recordsRead_];
+    const auto records = backend.recordsFrom(recordsRead_);
+    if (records.empty()) return;
+    recordsRead_ += records.size();
+    bool paysOrAsked = false;
+    for (const auto& record : records) {
         const std::string token = tokenOf(record);
-        if (bankDeleted_) {
+        if (history_.deletedAt) {
             const auto number = record.deciphered.find("mobileNumber");
             history_.afterDeletion.push_back(
                 {"bank",
@@ -624,9 +910,9 @@ void Explorer::observe() {
                    std::find(history_.herTokens.begin(), history_.herTokens.end(), token) == history_.herTokens.end()) {
             history_.herTokens.push_back(token);
         }
-        if (record.endpointKey == "DELETE_P2P_PROFILE_URL" && !bankDeleted_) {
-            bankDeleted_ = true;
-            if (!history_.deletedAt) history_.deletedAt = step_;
+        if (paysOrAsks(record.path)) {
+            history_.paymentCalls.push_back(step_);
+            paysOrAsked = true;
         }
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
@@ -636,22 +922,139 @@ void Explorer::observe() {
         // An answer later than the phone waits is lost to it as well.
         const bool lost = record.reply.dropConnection ||
                           record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
-        if (record.path == kProcessPath && lost && record.json) {
-            const Value* info = record.json->find("transactionInfo");
-            const Value* id = info ? info->find("kestoTransactionId") : nullptr;
-            if (id && id->asText()) history_.lostTransactions.push_back({*id->asText(), step_});
+        const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
+        const Value* id = info ? info->find("kestoTransactionId") : nullptr;
+        if (record.path == kProcessPath && lost && id && id->asText())
+            history_.lostTransactions.push_back({*id->asText(), step_});
+        // A refusal of a merchant app's order the phone heard.
+        if (!lost && refusedBy(record.reply) && (record.path == kRegisterPath || record.path == kProcessPath)) {
+            ExploredRefusal refusal{"", "", record.path == kProcessPath, replyCode(record.reply), step_};
+            if (refusal.atPayment && id && id->asText()) {
+                backend.withWorld([&](World& world) {
+                    for (const auto& payment : world.merchant.payments)
+                        if (payment.kestoTransactionId == *id->asText()) {
+                            refusal.saleUnitId = payment.saleUnitId;
+                            refusal.orderId = payment.orderId;
+                        }
+                });
+            } else if (!refusal.atPayment && record.json) {
+                const Value* merchantInfo = record.json->find("merchantInfo");
+                const Value* serial = merchantInfo ? merchantInfo->find("serialNumber") : nullptr;
+                const Value* support = info ? info->find("transactionSupportData") : nullptr;
+                const Value* order = support ? support->find("orderId") : nullptr;
+                for (const auto& merchant : kMerchants)
+                    if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
+                        refusal.saleUnitId = merchant.saleUnitId;
+                if (order && order->asText()) refusal.orderId = *order->asText();
+            }
+            if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
+        }
+        // A payment to a person (or a group's settlement) the bank made.
+        if (record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment")) {
+            const auto reply = platform::Json::read(record.reply.body);
+            const Value* made = reply.ok() ? reply.value->find("transactionId") : nullptr;
+            const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
+            if (made && made->asText() && amount && amount->asText()) {
+                const Value* request = record.json->find("requestPaymentId");
+                const Value* settlement = record.json->find("expenseSettlementId");
+                const bool settles = record.path.ends_with("/splitBillPayment/makePayment");
+                ExploredPayment payment{"", "", *made->asText(), oreOfKroner(*amount->asText()).value_or(-1), step_,
+                                        settles && settlement && settlement->asText() ? *settlement->asText()
+                                        : request && request->asText()              ? *request->asText()
+                                                                                    : "",
+                                        settles ? "a group's settlement" : request ? "a person's request" : "a person"};
+                history_.paid.push_back(payment);
+                std::string told = "a payment of " + kronerText(payment.amount);
+                backend.withWorld([&](World& world) {
+                    for (const auto& conversation : world.p2p.conversations)
+                        for (const auto& item : conversation.items)
+                            if (item.transactionId == payment.transactionId) {
+                                std::string name = conversation.mobileNumber;
+                                if (const P2pPerson* person = world.p2p.personWithMobileNumber(name)) name = person->name();
+                                told = "with " + name + ": " + describeP2pItem(item);
+                            }
+                });
+                log("  the bank recorded " + told);
+            }
         }
     }
+    if (!paysOrAsked && history_.deletedAt) return;
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments) {
-            if (payment.action.empty() || payment.status != PaymentStatus::paid) continue;
+            if (payment.status != PaymentStatus::paid) continue;
             if (std::find(paidSeen_.begin(), paidSeen_.end(), payment.kestoTransactionId) != paidSeen_.end()) continue;
             paidSeen_.push_back(payment.kestoTransactionId);
-            history_.paid.push_back({payment.saleUnitId, payment.orderId, payment.kestoTransactionId, payment.amount, step_});
-            log("  the bank paid " + kronerText(payment.amount) + " for order " + payment.orderId);
+            const bool inApp = !payment.action.empty();
+            const char* road = inApp                                     ? "a merchant app"
+                               : payment.kind == PaymentKind::request    ? "a merchant's request"
+                               : payment.kind == PaymentKind::webShop    ? "a web shop"
+                               : payment.kind == PaymentKind::invoice    ? "an invoice"
+                                                                         : "a till";
+            history_.paid.push_back({payment.saleUnitId, inApp ? payment.orderId : "", payment.kestoTransactionId,
+                                     payment.amount, step_, payment.kind == PaymentKind::purchase ? "" : payment.kestoTransactionId,
+                                     road});
+            log("  the bank recorded " + describeMerchantPayment(world.merchant, payment) +
+                (inApp ? " (order " + payment.orderId + ")" : ""));
+        }
+        // The deletion as the bank records it: her profile gone.
+        if (!history_.deletedAt && !world.customerWithMobileNumber(history_.herNumber)) {
+            history_.deletedAt = step_;
+            history_.endings.push_back(step_);
+            log("  the bank recorded the deletion of her profile");
         }
     });
+}
+
+void Explorer::readSendings() {
     if (!appRunning()) return;
+    // What reached the watch: from the bank's record of the deletion on, nothing of hers.
+    if (auto* watch = run_->watch()) {
+        watch->deliverQueuedTransfers();
+        watch->drain();
+        const auto received = watch->received();
+        for (; watchRead_ < received.size(); ++watchRead_) {
+            const auto& message = received[watchRead_].message;
+            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", message, step_});
+            else rememberHerKey(message);
+            history_.outputs.push_back({describeWatchMessage(message), step_});
+        }
+        const auto replies = watch->phoneReplies();
+        for (; repliesRead_ < replies.size(); ++repliesRead_) {
+            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
+            else rememberHerKey(replies[repliesRead_]);
+        }
+    }
+    if (auto* collector = run_->collector()) {
+        const auto events = collector->received();
+        for (; collectorRead_ < events.size(); ++collectorRead_) {
+            history_.outputs.push_back({events[collectorRead_].body, step_});
+            if (history_.deletedAt)
+                history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
+        }
+    }
+}
+
+void Explorer::noteOutcomeTold() {
+    if (!appRunning()) return;
+    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
+    const std::string chain = ui::TextDump::describeChain();
+    const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
+    bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
+    // An alert over a payment's own screen tells her what became of it.
+    told = told || (ui::AlertCenter::shared().frontmost() &&
+                    (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
+                     inFront("InitiatePaymentViewController")));
+    if (!told)
+        for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
+            if (image->image() && image->image()->name().starts_with("InAppPaymentProgress")) told = true;
+    if (told) history_.outcomesTold.push_back(step_);
+}
+
+void Explorer::observe() {
+    readBank();
+    if (!appRunning()) return;
+    readSendings();
+    noteOutcomeTold();
     // What the merchant apps were told.
     auto application = ui::Application::shared();
     if (application != application_.lock()) {
@@ -666,40 +1069,10 @@ void Explorer::observe() {
             if (!answer) continue;
             history_.answers.push_back({kMerchants[m].fallback, queryValue(*answer, "orderID"),
                                         queryValue(*answer, "status"), queryValue(*answer, "transactionId"), step_});
+            // Answered, she is back in the merchant's app, which tells her the outcome.
+            history_.outcomesTold.push_back(step_);
             log(std::string("  ") + kMerchants[m].name + " receives ?status=" + history_.answers.back().status +
                 " for order " + history_.answers.back().orderId);
-        }
-    }
-    // What reached the watch: after the deletion's clearAllData, nothing of hers.
-    if (auto* watch = run_->watch()) {
-        watch->deliverQueuedTransfers();
-        watch->drain();
-        const auto received = watch->received();
-        for (; watchRead_ < received.size(); ++watchRead_) {
-            const auto& message = received[watchRead_].message;
-            const std::string kind = platform::watchMessageKind(message);
-            if (watchWiped_) history_.afterDeletion.push_back({"watch", message, step_});
-            else rememberHerKey(message);
-            if (kind == "clearAllData" && !watchWiped_) {
-                watchWiped_ = true;
-                if (!history_.deletedAt) history_.deletedAt = step_;
-            }
-            history_.outputs.push_back({describeWatchMessage(message), step_});
-        }
-        const auto replies = watch->phoneReplies();
-        for (; repliesRead_ < replies.size(); ++repliesRead_) {
-            if (history_.deletedAt && *history_.deletedAt < step_)
-                history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
-            else
-                rememberHerKey(replies[repliesRead_]);
-        }
-    }
-    if (auto* collector = run_->collector()) {
-        const auto events = collector->received();
-        for (; collectorRead_ < events.size(); ++collectorRead_) {
-            history_.outputs.push_back({events[collectorRead_].body, step_});
-            if (history_.deletedAt)
-                history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
         }
     }
     // What the screen draws of a merchant payment's outcome.
@@ -774,7 +1147,9 @@ Explorer::Outcome Explorer::play() {
         return std::move(outcome_);
     }
     check();
-    for (step_ = 1; step_ <= options_.steps && !outcome_.broken; ++step_) {
+    // After the bank recorded her deletion, a few outside events and the end:
+    // the phone has no customer to play.
+    for (step_ = 1; step_ <= options_.steps && !outcome_.broken && stepsSinceDeletion_ < kStepsAfterDeletion; ++step_) {
         step();
         observe();
         check();
