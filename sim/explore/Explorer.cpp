@@ -128,6 +128,22 @@ std::optional<int64_t> oreOfKroner(const std::string& text) {
     return std::stoll(found[1].str()) * 100 + std::stoll(part) * (part.size() == 1 ? 10 : 1);
 }
 
+// What the bank keeps of her conversations' item `id`, in the journeys'
+// words: "with Ola Hansen: a payment of 120 kr, ...".
+std::string p2pItemTold(BackendDouble& backend, const std::string& id) {
+    std::string told = "an item " + id + " of her conversations";
+    backend.withWorld([&](World& world) {
+        for (const auto& conversation : world.p2p.conversations)
+            for (const auto& item : conversation.items)
+                if (item.transactionId == id) {
+                    std::string name = conversation.mobileNumber;
+                    if (const P2pPerson* person = world.p2p.personWithMobileNumber(name)) name = person->name();
+                    told = "with " + name + ": " + describeP2pItem(item);
+                }
+    });
+    return told;
+}
+
 // The transaction a push's or a notification's user information names, at
 // any depth ("" when none).
 std::string transactionIn(const Value& info) {
@@ -833,8 +849,17 @@ void Explorer::issuerPage() {
         world.merchant.tillIssuerOutcome = outcome;
     });
     auto& page = *pages.back();
-    if (!playTillIssuerPage(page, run_->backend()) && !playIssuerPage(page, run_->backend()))
-        log("  the page is no card issuer's the bank's double plays");
+    if (playTillIssuerPage(page, run_->backend()) || playIssuerPage(page, run_->backend())) {
+        // The double's own page of a till's or a person's payment.
+    } else if (ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController")) {
+        // A web shop's order: the issuer's page sends the browser on to the
+        // return address with its outcome, as every issuer's page does.
+        playScriptedPage(page, run_->backend(), [&](World&, const std::string&, const std::string& address) {
+            return std::optional<std::string>(address + "?issuer&responseCode=" + outcome);
+        });
+    } else {
+        log("  the page is no card issuer's");
+    }
     platform::MainLoop::main().runUntilIdle();
 }
 
@@ -848,7 +873,7 @@ void Explorer::step() {
     const bool hers = !history_.deletedAt;
     const bool homeInFront = running && hers && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
-    const bool pageShown = running && !onscreen::drawn<ui::WebView>(onscreen::screen()).empty();
+    const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
     struct Choice {
         int weight;
         void (Explorer::*act)();
@@ -949,12 +974,16 @@ void Explorer::readBank() {
             }
             if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
         }
-        // A payment to a person (or a group's settlement) the bank made.
-        if (record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment")) {
+        // A payment to a person (or a group's settlement) the bank made, or her request for money.
+        const bool pays = record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment");
+        const bool asks =
+            record.path.ends_with("/requestPaymentV02") || record.path.ends_with("/splitBillPayment/requestPayment");
+        if (pays || asks) {
             const auto reply = platform::Json::read(record.reply.body);
-            const Value* made = reply.ok() ? reply.value->find("transactionId") : nullptr;
+            const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
             const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
-            if (made && made->asText() && amount && amount->asText()) {
+            if (asks && made && made->asText()) log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
+            if (pays && made && made->asText() && amount && amount->asText()) {
                 const Value* request = record.json->find("requestPaymentId");
                 const Value* settlement = record.json->find("expenseSettlementId");
                 const bool settles = record.path.ends_with("/splitBillPayment/makePayment");
@@ -964,17 +993,7 @@ void Explorer::readBank() {
                                                                                     : "",
                                         settles ? "a group's settlement" : request ? "a person's request" : "a person"};
                 history_.paid.push_back(payment);
-                std::string told = "a payment of " + kronerText(payment.amount);
-                backend.withWorld([&](World& world) {
-                    for (const auto& conversation : world.p2p.conversations)
-                        for (const auto& item : conversation.items)
-                            if (item.transactionId == payment.transactionId) {
-                                std::string name = conversation.mobileNumber;
-                                if (const P2pPerson* person = world.p2p.personWithMobileNumber(name)) name = person->name();
-                                told = "with " + name + ": " + describeP2pItem(item);
-                            }
-                });
-                log("  the bank recorded " + told);
+                log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
             }
         }
     }
