@@ -684,9 +684,17 @@ void Explorer::bankFault() {
         told = std::string("refuses with code ") + code;
     } else if (kind < 8 && place.registers) {
         static const int64_t kOther[] = {1000, 99999999, 15000, 100};
-        const int64_t amount = kOther[random_.below(4)];
-        fault.setFields = {{"result/transactionInfo/amount", Value(amount)}};
-        told = "registers the payment but gives its amount as " + std::to_string(amount) + " øre";
+        const int which = random_.below(6);
+        if (which < 4) {
+            fault.setFields = {{"result/transactionInfo/amount", Value(kOther[which])}};
+            told = "registers the payment but gives its amount as " + std::to_string(kOther[which]) + " øre";
+        } else if (which == 4) {
+            fault.removeFields = {"result/transactionInfo/amount"};
+            told = "registers the payment but gives no amount";
+        } else {
+            fault.nullFields = {"result/transactionInfo/amount"};
+            told = "registers the payment but gives its amount as null";
+        }
     } else {
         fault.dropConnection = true;
         told = "acts, then its answer is lost";
@@ -973,6 +981,16 @@ void Explorer::readBank() {
                 if (order && order->asText()) refusal.orderId = *order->asText();
             }
             if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
+        }
+        // A registration whose reply gives no amount one could pay.
+        if ((record.path == kRegisterPath || record.path == kTillRegisterPath) && !refusedBy(record.reply)) {
+            const auto reply = platform::Json::read(record.reply.body);
+            const Value* result = reply.ok() && reply.value->isObject() ? reply.value->find("result") : nullptr;
+            const Value* registered = result && result->isObject() ? result->find("transactionInfo") : nullptr;
+            const Value* amount = registered && registered->isObject() ? registered->find("amount") : nullptr;
+            const Value* made = registered && registered->isObject() ? registered->find("kestoTransactionId") : nullptr;
+            const bool readable = amount && (amount->asInteger() || (amount->asText() && !amount->asText()->empty()));
+            if (!readable && made && made->asText()) history_.registeredWithoutAmount.push_back(*made->asText());
         }
         // A payment to a person (or a group's settlement) the bank made, or her request for money.
         const bool pays = record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment");

@@ -97,6 +97,9 @@ struct ExploredHistory {
     std::vector<ExploredPayTap> payTaps;
     std::vector<ExploredAcceptance> acceptances;
     std::vector<ExploredRefusal> refusals;
+    // Transactions the bank registered with a reply that gave no amount
+    // (none, null, or no number).
+    std::vector<std::string> registeredWithoutAmount;
     // Steps at which the bank received a call to pay or ask for money (any road).
     std::vector<int> paymentCalls;
     // Steps at which her use of the app ended: a log-out, the app ended or

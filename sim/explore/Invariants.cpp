@@ -176,6 +176,10 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
                                  (payment.orderId.empty() ? "" : " for order " + payment.orderId);
         if (const std::string once = paidOnce(payment); !once.empty() && ++times[once] == 2)
             found.add("paid twice", name + ": the bank paid " + once + " before", payment.step);
+        if (std::find(history.registeredWithoutAmount.begin(), history.registeredWithoutAmount.end(),
+                      payment.transactionId) != history.registeredWithoutAmount.end())
+            found.add("paid without a registered amount",
+                      name + ": the bank's registration of it gave no amount", payment.step);
         if (order && order->amount != payment.amount)
             found.add("paid another amount than asked", name + ": its app asked " + kronerText(order->amount),
                       payment.step);

@@ -271,6 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                  payRequest(h);
              },
              "paid without her Pay"},
+        // The bank's registration of W1 gave no amount; the app paid the amount asked.
+        Case{"paidWithoutARegisteredAmount", [](ExploredHistory& h) { h.registeredWithoutAmount = {"KT-1"}; },
+             "paid without a registered amount"},
+        Case{"anotherRegisteredWithoutAmount", [](ExploredHistory& h) { h.registeredWithoutAmount = {"KT-7"}; },
+             nullptr},
         // The till: she typed 150 kr, its screen drew no amount the explorer reads.
         Case{"tillPaidAsTyped", [](ExploredHistory& h) { payTill(h, 15000); }, nullptr},
         Case{"tillPaidAnotherThanTyped", [](ExploredHistory& h) { payTill(h, 1500); }, "paid another amount than typed"},
