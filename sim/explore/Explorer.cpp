@@ -592,10 +592,9 @@ void Explorer::notificationAction() {
         run_->driver().resignActive();
         run_->driver().enterBackground();
     }
-    if (accept) {
-        history_.otherPaymentStarts.push_back(step_);
-        history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
-    }
+    // Either button starts the bank's work on that payment, whose outcome the screen draws.
+    history_.otherPaymentStarts.push_back(step_);
+    if (accept) history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
     run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
@@ -736,7 +735,9 @@ void Explorer::logOut() {
     if (tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK")) ended();
 }
 
-void Explorer::ended() { history_.endings.push_back(step_); }
+void Explorer::ended() {
+    if (history_.endings.empty() || history_.endings.back() != step_) history_.endings.push_back(step_);
+}
 
 void Explorer::deleteProfile() {
     log("step " + std::to_string(step_) + ": she deletes her profile");
@@ -1073,8 +1074,13 @@ void Explorer::readSendings() {
 
 void Explorer::noteOutcomeTold() {
     if (!appRunning()) return;
-    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
     const std::string chain = ui::TextDump::describeChain();
+    // Back at the log-on screen (the idle log-out, a log-out for another
+    // phone, the service down): her use of the app ended.
+    const bool loggedOut = chain.ends_with("NavigationController > PasscodeNewViewController");
+    if (loggedOut && !loggedOut_) ended();
+    loggedOut_ = loggedOut;
+    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
     // An alert over a payment's own screen tells her what became of it.

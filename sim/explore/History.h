@@ -113,9 +113,9 @@ struct ExploredHistory {
     // was: paid, failed or not known (a business's outcome picture, the
     // conversation her payment to a person went to, an alert after Pay).
     std::vector<int> outcomesTold;
-    // Steps at which she started a payment without the confirm screen's Pay
-    // (a merchant notification's Accept, an invoice's "Pay now"), whose
-    // outcome is drawn too.
+    // Steps at which she started a payment or its refusal without a
+    // payment's own button (a notification's Accept or Reject), whose outcome
+    // is drawn too.
     std::vector<int> otherPaymentStarts;
     // The profile deletion: the step the bank recorded it (nullopt: not
     // deleted), and what left the phone from then on.
