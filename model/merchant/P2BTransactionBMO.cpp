@@ -202,21 +202,33 @@ void P2BTransactionBMO::processPaymentForEcomAndPushNotificationForHandler(
                                                                  std::move(completion));
 }
 
-ResponseCompletion P2BTransactionBMO::keepingAmountAsked(ResponseCompletion completion) {
+ResponseCompletion P2BTransactionBMO::takingAmountAsked(ResponseCompletion completion) {
     const std::string asked = transaction->amount;
+    // The request has taken the amount asked; from here on only the bank's
+    // reply gives the payment an amount. A reply without one (no amount,
+    // null, no transaction at all) must offer nothing to pay, and since a
+    // record keeps what a reply leaves out, the asked amount would otherwise
+    // stand in for the bank's and be held against itself.
+    transaction->amount.clear();
     // The handler holds this object until the reply, so the block may too.
     auto self = shared_from_this();
     return [self, asked, completion = std::move(completion)](const std::shared_ptr<Response>& response) {
-        // Nothing asked (no amount held before the call): nothing to hold it against.
-        if (!asked.empty() && !P2BTransactionInfo::sameAmount(self->transaction->amount, asked))
+        if (!response || !response->isSuccess()) {
+            // Nothing was registered: the payment is still the one asked,
+            // for a registration sent again (after BankID, her next Next).
+            self->transaction->amount = asked;
+        } else if (!asked.empty() && !P2BTransactionInfo::sameAmount(self->transaction->amount, asked)) {
+            // Registered, but not for the amount asked.
             self->transaction->amount.clear();
+        }
         if (completion) completion(response);
     };
 }
 
 void P2BTransactionBMO::registerP2BWithCompletionHandler(ResponseCompletion completion) {
-    newHandler()->registerP2BForSalesUnitId(orNil(merchant->saleUnitId), orNil(merchant->serialNumber), orNil(transaction->amount),
-                                            keepingAmountAsked(std::move(completion)));
+    const Text amount = orNil(transaction->amount);
+    newHandler()->registerP2BForSalesUnitId(orNil(merchant->saleUnitId), orNil(merchant->serialNumber), amount,
+                                            takingAmountAsked(std::move(completion)));
 }
 
 void P2BTransactionBMO::initiateCheckOutWithCompletionHandler(ResponseCompletion completion) {
@@ -225,7 +237,7 @@ void P2BTransactionBMO::initiateCheckOutWithCompletionHandler(ResponseCompletion
 }
 
 void P2BTransactionBMO::registerInAppWithCompletionHandler(ResponseCompletion completion) {
-    newHandler()->registerInAppForSalesUnitNumber(orNil(merchant->serialNumber), keepingAmountAsked(std::move(completion)));
+    newHandler()->registerInAppForSalesUnitNumber(orNil(merchant->serialNumber), takingAmountAsked(std::move(completion)));
 }
 
 void P2BTransactionBMO::processInAppForTransactionId(const std::string& transactionId,

@@ -88,8 +88,9 @@ public:
                                                             bool passed, ResponseCompletion completion);
     // The two registrations (at a till, for a merchant app) offer the bank's
     // amount only when it is the amount asked (the transaction's amount when
-    // the call is sent): a reply that gives another amount leaves the
-    // payment with no amount to pay, which no road pays.
+    // the call is sent): a reply that gives another amount, or none (missing,
+    // null, unreadable), leaves the payment with no amount to pay, which no
+    // road pays. A registration that fails keeps the amount asked.
     void registerP2BWithCompletionHandler(ResponseCompletion completion);
     void initiateCheckOutWithCompletionHandler(ResponseCompletion completion);
     void registerInAppWithCompletionHandler(ResponseCompletion completion);
@@ -112,9 +113,10 @@ public:
 
 private:
     std::shared_ptr<TransactionDataAccess> newHandler();
-    // `completion`, after the registration's amount was held against the
-    // amount asked now.
-    ResponseCompletion keepingAmountAsked(ResponseCompletion completion);
+    // `completion` of a registration sent for the amount held now: on a
+    // registered reply the payment's amount is the reply's own, and only
+    // when it is the amount asked; a reply that gives none offers nothing.
+    ResponseCompletion takingAmountAsked(ResponseCompletion completion);
 };
 
 }  // namespace kesto

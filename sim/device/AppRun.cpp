@@ -26,6 +26,7 @@
 #include "platform/CurlTransport.h"
 #include "platform/DeviceInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/LocationService.h"
 #include "platform/MainLoop.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
@@ -136,6 +137,8 @@ bool AppRun::startEnvironment() {
         return false;
     }
     platform::Resources::setMainFolder(environment_->installFolder() / "resources");
+    // A new start of the app finds the phone where it stood.
+    if (location_) platform::LocationService::setShared(location_);
     // Her phone speaks the app's language, English, with Norway's formats:
     // the walkthrough, the info cards and the bank's own texts follow it.
     platform::DeviceInfo::current().setPreferredLanguages({"en-NO", "nb-NO"});
@@ -209,6 +212,10 @@ void AppRun::tearDown() {
     if (environment_) environment_->endNetwork();
     if (server_) server_->stop();
     server_.reset();
+    // The phone's location goes with the run: its updates stop while the
+    // loop they are timed on still runs.
+    if (location_) location_->stopUpdating();
+    location_.reset();
     environment_.reset();
     WTDCManager::setTransport(nullptr);
     if (collector_) collector_->stop();
@@ -229,6 +236,9 @@ bool AppRun::restartApp() {
 void AppRun::endApp() {
     closeApp(false);
     driver_.reset();
+    // The ended app hears no more positions; the phone keeps where it stands.
+    location_ = platform::LocationService::shared();
+    location_->stopUpdating();
     environment_.reset();
     narration_.forgetScreen();
 }

@@ -26,6 +26,7 @@
 #include <string>
 
 namespace platform {
+class LocationService;
 class ScriptedWatchSession;
 class Value;
 }
@@ -169,6 +170,10 @@ protected:
     std::unique_ptr<platform::ui::LifecycleDriver> driver_;
     // The customer's watch, when the scenario gives her one.
     std::shared_ptr<platform::ScriptedWatchSession> watch_;
+    // Where her phone stands and what it lets the app know (services on, the
+    // app's permission): the phone's, not the app's, so it outlives an end
+    // of the app as her watch does. Null until the app first ends.
+    std::shared_ptr<platform::LocationService> location_;
 
 private:
     Narration& narration_;

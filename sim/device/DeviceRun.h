@@ -309,6 +309,11 @@ private:
     // the preview's button, ending in the conversation with `person`.
     bool amountPreviewAndSend(const std::string& person, const std::string& amount);
     bool businessSearch();
+    // RelaunchJourneys.cpp: the businesses near her in the open picker, each
+    // brought into sight as she drags the list (false on "No entries");
+    // `when` tells the moment in the narration.
+    bool businessesNearHerListed(const std::string& when);
+    bool businessesAfterRelaunch();
     // ProfileEdgeJourneys.cpp, by touch alone: a removed photo, a refused
     // invoice choice, a payout account the bank already has.
     // Logs on by touch and opens her profile from her photo in the header.

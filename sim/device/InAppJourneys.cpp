@@ -456,13 +456,14 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
     // own; the bank registers it but gives the amount (in øre) as below.
     struct Ask {
         std::string told;
-        platform::Value amount;
+        std::optional<platform::Value> amount;  // nullopt: the reply has none
         bool pays;
     };
     const std::vector<Ask> unreadable = {
         {"-150", platform::Value(-150), false},          {"0", platform::Value(0), false},
         {"1.5", platform::Value(1.5), false},            {"1e30", platform::Value(1e30), false},
-        {"\"NaN\"", platform::Value("NaN"), false},      {"the text \"15000\"", platform::Value("15000"), true},
+        {"\"NaN\"", platform::Value("NaN"), false},      {"nothing (no amount)", std::nullopt, false},
+        {"null", platform::Value::null(), false},        {"the text \"15000\"", platform::Value("15000"), true},
         {"the number 15000", platform::Value(15000), true},
     };
     // Amounts a bank could mean, but not the one the hotel asked for.
@@ -485,9 +486,8 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
     for (size_t i = 0; i < asks.size(); ++i) {
         const Ask& ask = asks[i];
         const std::string order = "N" + std::to_string(i + 1);
-        BackendDouble::Fault fault;
+        BackendDouble::Fault fault = registeredAmount(ask.amount);
         fault.once = true;
-        fault.setFields = {{"result/transactionInfo/amount", ask.amount}};
         backend_->setFault(kInAppRegisterPath, fault);
         const std::string url = hotelOrderUrl("15000", order);
         const size_t before = answers().size();

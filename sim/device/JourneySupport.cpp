@@ -188,4 +188,16 @@ std::string describeMerchantPayment(const MerchantWorld& merchant, const Merchan
            ", " + outcome;
 }
 
+BackendDouble::Fault registeredAmount(const std::optional<platform::Value>& amount) {
+    constexpr const char* kAmount = "result/transactionInfo/amount";
+    BackendDouble::Fault fault;
+    if (!amount)
+        fault.removeFields = {kAmount};
+    else if (amount->isNull())
+        fault.nullFields = {kAmount};
+    else
+        fault.setFields = {{kAmount, *amount}};
+    return fault;
+}
+
 }  // namespace kesto::sim

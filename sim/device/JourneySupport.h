@@ -150,6 +150,10 @@ std::optional<std::string> merchantAnswer(const std::string& opened, const std::
 std::vector<std::string> hotelAnswers();
 // `hotelPaymentUrl(amount)` for the order `order` (instead of "A1").
 std::string hotelOrderUrl(const std::string& amount, const std::string& order);
+// A registration reply (at a till, for a merchant app) whose
+// "transactionInfo"."amount" the bank gives as `amount`: a JSON null for
+// Value::null(), left out of the reply for nullopt.
+BackendDouble::Fault registeredAmount(const std::optional<platform::Value>& amount);
 
 // Writes a 400 x 300 holiday photo (left half red, right half blue) as a PNG
 // to `file` (ProfileJourneys.cpp); false when it cannot.

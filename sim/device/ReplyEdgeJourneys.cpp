@@ -7,8 +7,9 @@
 //   outcome is unknown (never "failed", never "try again"), and the bank has
 //   the one payment.
 //   pay-till-bad-amount: the till's registration answers amounts no bank
-//   could mean (-150, 0, 1.5 øre, 1e30, "NaN"): no payment is offered, and the
-//   bank is never asked to pay; 15000 øre given as text is paid.
+//   could mean (-150, 0, 1.5 øre, 1e30, "NaN"), or none at all (left out,
+//   null): no payment is offered, and the bank is never asked to pay; 15000
+//   øre given as text is paid.
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
@@ -208,17 +209,18 @@ bool DeviceRun::tillPaymentByTouch(bool badAmount) {
 bool DeviceRun::tillAmountsByTouch() {
     // The bank registers her 150 kr at the café each time she taps Next, but
     // gives the registration's amount (in øre) as below.
-    auto registeredAs = [&](const std::string& told, const platform::Value& amount) {
+    auto registeredAs = [&](const std::string& told, const BackendDouble::Fault& amount) {
         note("the bank will register the payment but give its amount as " + told);
-        BackendDouble::Fault fault;
+        BackendDouble::Fault fault = amount;
         fault.once = true;
-        fault.setFields = {{"result/transactionInfo/amount", amount}};
         backend_->setFault(kTillRegisterPath, fault);
     };
     const std::string next = R"(bar button "Next"$)";
-    const std::vector<std::pair<std::string, platform::Value>> noAmounts = {
-        {"-150", platform::Value(-150)},  {"0", platform::Value(0)},        {"1.5", platform::Value(1.5)},
-        {"1e30", platform::Value(1e30)}, {"\"NaN\"", platform::Value("NaN")},
+    const std::vector<std::pair<std::string, BackendDouble::Fault>> noAmounts = {
+        {"-150", registeredAmount(platform::Value(-150))},  {"0", registeredAmount(platform::Value(0))},
+        {"1.5", registeredAmount(platform::Value(1.5))},    {"1e30", registeredAmount(platform::Value(1e30))},
+        {"\"NaN\"", registeredAmount(platform::Value("NaN"))}, {"nothing (no amount)", registeredAmount(std::nullopt)},
+        {"null", registeredAmount(platform::Value::null())},
     };
     bool first = true;
     for (const auto& [told, amount] : noAmounts) {
@@ -252,7 +254,7 @@ bool DeviceRun::tillAmountsByTouch() {
         return offered && shown;
     };
     // (As a number it is the bank's own answer, which the till's other journeys pay.)
-    registeredAs("the text \"15000\"", platform::Value("15000"));
+    registeredAs("the text \"15000\"", registeredAmount(platform::Value("15000")));
     if (!tapShown(next, "Next") || !confirmShowsPay()) return false;
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!waitFor("the outcome", [&] {

@@ -173,6 +173,10 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.plusMenu(); }},
         {"business-search", "\"piz\" lists businesses with their distances and logos, page by page",
          [](Run& run) { return run.businessSearch(); }},
+        {"businesses-after-relaunch",
+         "\"+\" › Send money lists the businesses near her; the app is ended and started again, she logs on and the "
+         "same screen lists them again; she picks the café from that list and pays 150 kr at its till",
+         [](Run& run) { return run.businessesAfterRelaunch(); }},
         {"info-card",
          "a card the bank announces shows once after the log-on with its pictures; she pages through and closes it; "
          "the next log-on shows none",
@@ -228,8 +232,8 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "unknown and the bank has one payment; she acts only by touch",
          [](Run& run) { return run.sendMoneyByTouch(); }},
         {"pay-till-bad-amount",
-         "the till's registration answers amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\"): no payment "
-         "is offered and the bank is never asked to pay; 15000 øre given as text is paid",
+         "the till's registration answers amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\") or none (left "
+         "out, null): no payment is offered and the bank is never asked to pay; 15000 øre given as text is paid",
          [](Run& run) { return run.tillPaymentByTouch(true); }},
         {"inapp-pay", "a hotel's app asks for a payment by URL; she pays it and the hotel's app is told",
          [](Run& run) { return run.inApp(InAppCase::pay); }},
@@ -241,7 +245,8 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.inApp(InAppCase::noProfile); }},
         {"inapp-invalid",
          "a hotel's app asks for a payment by URL with an amount the bank does not accept; then the bank registers "
-         "its payments with amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\"), which are refused, and "
+         "its payments with amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\") or none (left out, null), "
+         "which are refused, and "
          "with 15000 øre as text and as a number, which she pays; the hotel's app is answered once each",
          [](Run& run) { return run.inApp(InAppCase::invalid) && run.inAppRegisteredAmounts(); }},
         {"inapp-refused", "a hotel's app asks for a payment by URL; the bank refuses the request",

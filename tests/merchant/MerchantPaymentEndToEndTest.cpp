@@ -236,37 +236,56 @@ TEST_F(MerchantPaymentEndToEndTest, MerchantAppPaymentAndTheReceiptCalls) {
 
 // A registration, at a till or for a merchant app, is offered for payment
 // only for the amount asked (what she typed, what the merchant app's link
-// said): the bank's reply with another amount, or one that does not read,
-// leaves no amount to pay.
+// said), given by the bank's own reply: a reply with another amount, one that
+// does not read, or none at all (missing, null) leaves no amount to pay. A
+// registration the bank refuses keeps the amount asked, to be sent again.
 TEST_F(MerchantPaymentEndToEndTest, ARegistrationForAnotherAmountThanAskedOffersNothingToPay) {
     env.host->inAppRequest = {"sale", "bryggen-app-1", "test.kesto.bryggen", "15000", "A1", "Rom 12"};
+    enum class Reply { amount, missing, null, noTransaction, refused };
     struct Case {
-        Value replied;      // the reply's amount in øre
-        std::string shown;  // "" : nothing to pay
+        Reply reply;
+        Value replied;      // the reply's amount in øre, for Reply::amount
+        std::string shown;  // "" : nothing to pay; for Reply::refused, unused
     } cases[] = {
-        {Value(15000), "150,00"}, {Value("15000"), "150,00"}, {Value(1000), ""},    {Value("1e3"), ""},
-        {Value(99999999), ""},    {Value(15001), ""},         {Value("NaN"), ""},
+        {Reply::amount, Value(15000), "150,00"}, {Reply::amount, Value("15000"), "150,00"},
+        {Reply::amount, Value(1000), ""},        {Reply::amount, Value("1e3"), ""},
+        {Reply::amount, Value(99999999), ""},    {Reply::amount, Value(15001), ""},
+        {Reply::amount, Value("NaN"), ""},       {Reply::amount, Value("kr 150"), ""},
+        {Reply::missing, Value(), ""},           {Reply::null, Value(), ""},
+        {Reply::noTransaction, Value(), ""},     {Reply::refused, Value(), ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.replied.describe());
+        SCOPED_TRACE(c.reply == Reply::missing         ? "no amount"
+                     : c.reply == Reply::null          ? "null"
+                     : c.reply == Reply::noTransaction ? "no transaction"
+                     : c.reply == Reply::refused       ? "refused"
+                                                       : c.replied.describe());
         kesto::sim::BackendDouble::Fault fault;
         fault.once = true;
-        fault.setFields = {{"result/transactionInfo/amount", c.replied}};
+        if (c.reply == Reply::amount) fault.setFields = {{"result/transactionInfo/amount", c.replied}};
+        // A refusal that carries no amount either, which the asked one outlives.
+        if (c.reply == Reply::missing || c.reply == Reply::refused) fault.removeFields = {"result/transactionInfo/amount"};
+        if (c.reply == Reply::null) fault.nullFields = {"result/transactionInfo/amount"};
+        if (c.reply == Reply::noTransaction) fault.removeFields = {"result/transactionInfo"};
+        if (c.reply == Reply::refused) fault.errorCode = Value("9010");
+        const bool registered = c.reply != Reply::refused;
         env.backend->setFault(std::string(kBase) + "payment/register", fault);
         auto till = payment(1);
         till->merchant->saleUnitId = "8001";
         till->merchant->serialNumber = "10001";
         till->transaction->amount = "150";
-        ASSERT_EQ(run([&](auto done) { till->registerP2BWithCompletionHandler(done); }).code(), "9000");
-        EXPECT_EQ(till->transaction->amount, c.shown) << "at the till";
-        EXPECT_EQ(till->transaction->hasAmountToPay(), !c.shown.empty());
+        ASSERT_EQ(run([&](auto done) { till->registerP2BWithCompletionHandler(done); }).code(),
+                  registered ? "9000" : "9010");
+        EXPECT_EQ(till->transaction->amount, registered ? c.shown : "150") << "at the till";
+        EXPECT_EQ(till->transaction->hasAmountToPay(), registered ? !c.shown.empty() : true);
 
         env.backend->setFault(std::string(kBase) + "v1/payment/inapp/register", fault);
         auto inApp = payment(3);
         inApp->merchant->serialNumber = "400101";
         inApp->transaction->amount = "150,00";
-        ASSERT_EQ(run([&](auto done) { inApp->registerInAppWithCompletionHandler(done); }).code(), "9000");
-        EXPECT_EQ(inApp->transaction->amount, c.shown) << "for the merchant app";
+        ASSERT_EQ(run([&](auto done) { inApp->registerInAppWithCompletionHandler(done); }).code(),
+                  registered ? "9000" : "9010");
+        EXPECT_EQ(inApp->transaction->amount, registered ? c.shown : "150,00") << "for the merchant app";
     }
 }
 
