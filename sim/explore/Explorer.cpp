@@ -173,8 +173,8 @@ std::string queryValue(const std::string& query, const std::string& name) {
 // The amount the confirm screen draws ("Kr", "150", ",00"), in øre.
 std::optional<int64_t> amountShown(const std::string& dump) {
     static const std::regex amount(R"re(label "Kr"\n\s*label "([^"\n]+)"\n\s*label ",([0-9]{2})")re");
-    // The preview of a payment to a person: "6 000,00 kr".
-    static const std::regex preview(R"re(\n\s*label "([0-9][0-9 \xC2\xA0.]*),([0-9]{2}) kr"\n)re");
+    // The preview of a payment to a person: "Ready to send 6 000,00 kr".
+    static const std::regex preview(R"re(\n\s*label "[^"\n0-9]*([0-9][0-9 \xC2\xA0.]*),([0-9]{2}) kr"\n)re");
     std::smatch found;
     if (!std::regex_search(dump, found, amount) && !std::regex_search(dump, found, preview)) return std::nullopt;
     std::string digits;
@@ -804,6 +804,7 @@ void Explorer::road() {
     log("step " + std::to_string(step_) + ": she pays on " + chosen.name);
     typedAmount_.reset();
     roadScreen_.reset();
+    roadAdopted_ = false;
     static const int kKroner[] = {50, 120, 150, 240, 999, 5200};
     for (const auto& step : chosen.steps) {
         if (!appRunning()) return;
@@ -839,7 +840,7 @@ void Explorer::road() {
         }
         pass(1);
     }
-    roadScreen_ = topmostScreen();
+    roadStep_ = step_;
 }
 
 void Explorer::issuerPage() {
@@ -1080,6 +1081,15 @@ void Explorer::noteOutcomeTold() {
     const bool loggedOut = chain.ends_with("NavigationController > PasscodeNewViewController");
     if (loggedOut && !loggedOut_) ended();
     loggedOut_ = loggedOut;
+    // The road's payment screen may come only after the bank's answer to its
+    // last step; the first payment screen within two steps that shows the
+    // amount she typed (or none the explorer reads) is the road's.
+    if (typedAmount_ && !roadAdopted_ && step_ <= roadStep_ + 2 &&
+        (chain.ends_with("> PreviewViewController") || chain.ends_with("> P2bProcessPaymentViewController"))) {
+        const auto shown = amountShown(confirmScreenPart(screen()));
+        if (!shown || *shown == *typedAmount_) roadScreen_ = topmostScreen();
+        roadAdopted_ = true;
+    }
     if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");

@@ -176,6 +176,8 @@ private:
     // The amount she typed on the last road and the screen it led to.
     std::optional<int64_t> typedAmount_;
     std::weak_ptr<platform::ui::ViewController> roadScreen_;
+    bool roadAdopted_ = false;
+    int roadStep_ = 0;
     // The log-on screen was in front at the last look.
     bool loggedOut_ = true;
     // Steps played since the bank recorded her profile's deletion.

@@ -63,9 +63,11 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
 
 // What a merchant app is told when the bank refused its order; nullopt for
 // a refusal that leaves the order to what follows it (BankID asked for, the
-// service down, her session ended): then any answer but paid or failed.
+// service down, her session ended) or that the phone cannot read as one (a
+// failure without a code: the bank may have acted, for all the phone knows).
 std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
     namespace bank = kesto::ReplyCode;
+    if (refusal.code.empty()) return std::nullopt;
     int code = 0;
     for (char c : refusal.code) code = c >= '0' && c <= '9' && code < 100000000 ? code * 10 + (c - '0') : code;
     if (code == bank::transactionLimitReached || code == bank::serviceDown ||

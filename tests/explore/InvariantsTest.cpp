@@ -212,8 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An amount holding the PIN's digits is no PIN.
         Case{"amountHoldingThePinsDigits", [](ExploredHistory& h) { h.outputs.push_back({"13570 kr", 2}); }, nullptr},
         // The bank refused the payment: failed (403), or a fraud stop (451) for 7000.
-        Case{"paymentRefusedToldFailed", [](ExploredHistory& h) { refuseW1(h, "", "403"); }, nullptr},
-        Case{"paymentRefusedToldOther", [](ExploredHistory& h) { refuseW1(h, "", "999"); }, "refusal told otherwise"},
+        Case{"paymentRefusedToldFailed", [](ExploredHistory& h) { refuseW1(h, "4100", "403"); }, nullptr},
+        Case{"paymentRefusedToldOther", [](ExploredHistory& h) { refuseW1(h, "4100", "999"); }, "refusal told otherwise"},
+        // A failure without a code the phone cannot read as a refusal: the outcome is not known.
+        Case{"paymentFailedWithoutCodeToldUnknown", [](ExploredHistory& h) { refuseW1(h, "", "401"); }, nullptr},
+        Case{"paymentFailedWithoutCodeToldFailed", [](ExploredHistory& h) { refuseW1(h, "", "403"); }, nullptr},
         Case{"paymentRefusedCodeToldOther", [](ExploredHistory& h) { refuseW1(h, "6003", "999"); },
              "refusal told otherwise"},
         Case{"fraudStopToldFailed", [](ExploredHistory& h) { refuseW1(h, "7000", "403"); }, "refusal told otherwise"},
