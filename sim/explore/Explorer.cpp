@@ -89,6 +89,34 @@ const Merchant kMerchants[] = {
 
 constexpr const char* kTillRegisterPath = "/p2bMobileWebService/payment/register";
 
+// The groups whose settlement she pays or asks for.
+constexpr const char* kSettleGroup = "Båttur";
+constexpr const char* kAskGroup = "Hyttemiddag";
+
+void addSettledGroups(World& world) {
+    const auto group = [&](int64_t id, const char* name, int64_t herId, int64_t olaId, const char* amount,
+                           const char* share, int64_t payer) {
+        SplitBillGroup added;
+        added.groupId = id;
+        added.name = name;
+        added.createdDate = "2017-05-20 10:00:00.000";
+        added.lastRefreshDate = "2017-05-20 10:00:00.000";
+        added.members.push_back({herId, kHerNumber, "5001", false, true});
+        added.members.push_back({olaId, "91234501", "5002", true, true});
+        GroupExpense expense;
+        expense.expenseId = id * 10;
+        expense.name = name;
+        expense.amount = platform::Decimal::fromString(amount);
+        expense.payerParticipantId = payer;
+        expense.shares = {{herId, platform::Decimal::fromString(share)}, {olaId, platform::Decimal::fromString(share)}};
+        added.expenses.push_back(expense);
+        world.splitBill.groups.push_back(added);
+    };
+    group(150, kSettleGroup, 1501, 1502, "240.00", "120.00", 1502);
+    group(151, kAskGroup, 1511, 1512, "300.00", "150.00", 1511);
+}
+
+
 // The bank's calls that pay or ask for money, on every road.
 bool paysOrAsks(const std::string& path) {
     static const char* const kEnds[] = {
@@ -296,6 +324,9 @@ bool Explorer::start() {
     backend.withWorld([&](World& world) {
         world.merchant.tillSecureAddress = issuerPage ? "https://3ds.kesto.test/acs/till" : "";
     });
+    // Two groups whose settlement has started: in one she owes Ola 120 kr, in
+    // the other Ola owes her 150 kr.
+    backend.withWorld([](World& world) { addSettledGroups(world); });
     // From an earlier visit her watch may hold quick messages and a favourite.
     const bool watchHolds = random_.chance(50);
     if (watchHolds) {
@@ -758,9 +789,12 @@ namespace {
 
 // One thing she does on a road to a payment's screen.
 struct RoadStep {
-    enum Kind { tap, row, type, amount, returnKey } kind;
-    std::string what;  // tap: the pattern of the control; row: a text its row shows; type: the keys
+    enum Kind { tap, row, segment, type, amount, returnKey } kind;
+    // tap: the pattern of the control; row: a text its row shows; segment:
+    // which of the segments in front (a digit); type: the keys
+    std::string what;
     std::string told;  // how the transcript names it
+    double dx = 0;     // a row swiped this far to the side (0: tapped)
 };
 
 struct Road {
@@ -783,6 +817,14 @@ const std::vector<Road>& roads() {
         const RoadStep purchases{RoadStep::tap, R"(^tab "Purchases)", "the Purchases tab"};
         const auto pick = [](const std::string& name) { return RoadStep{RoadStep::row, name, name}; };
         const auto type = [](const std::string& keys) { return RoadStep{RoadStep::type, keys, "\"" + keys + "\""}; };
+        const RoadStep groups{RoadStep::tap, R"(^tab "Groups)", "the Groups tab"};
+        const RoadStep settlement{RoadStep::segment, "2", bridge::localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT")};
+        const auto swipe = [](const char* key, double dx) {
+            return RoadStep{RoadStep::row, bridge::localized(key), bridge::localized(key), dx};
+        };
+        const auto button = [](const char* key) {
+            return RoadStep{RoadStep::tap, "^button \"" + literally(bridge::localized(key)) + "\"$", bridge::localized(key)};
+        };
         return std::vector<Road>{
             {"a till found by search",
              {plus, row("SEND_MONEY_TEXT"), search, type("fjell"), back, pick("Fjellkaffe Torggata"), amount, next}},
@@ -792,6 +834,10 @@ const std::vector<Road>& roads() {
             {"an invoice on the due list", {purchases, pick("Kr 842,50")}},
             {"the web shop's order on the due list", {purchases, pick("Fjellsport Nettbutikk")}},
             {"a merchant's request on the due list", {purchases, pick("Kaffebrenneriet Torget")}},
+            {"a group's settlement",
+             {groups, pick(kSettleGroup), settlement, swipe("SWIPE_RIGHT_TO_SETTLE_TEXT", 80), button("SEND_TEXT"), next}},
+            {"a group's request for money",
+             {groups, pick(kAskGroup), settlement, swipe("SWIPE_LEFT_TO_SETTLE_TEXT", -80), button("REQUEST_TEXT"), next}},
         };
     }();
     return all;
@@ -818,9 +864,20 @@ void Explorer::road() {
                     log("  no row shows " + step.told);
                     return;
                 }
-                log("  she taps the row showing " + step.told);
-                run_->swipe(row, 0);
+                log(std::string("  she ") + (step.dx == 0 ? "taps" : step.dx > 0 ? "swipes right" : "swipes left") +
+                    " the row showing " + step.told);
+                run_->swipe(row, step.dx);
                 platform::MainLoop::main().runUntilIdle();
+                break;
+            }
+            case RoadStep::segment: {
+                const auto segments = onscreen::frontSegments();
+                if (!segments) {
+                    log("  no segments are drawn");
+                    return;
+                }
+                log("  she taps " + step.told);
+                run_->tapSegment(segments, std::stoi(step.what));
                 break;
             }
             case RoadStep::type:
@@ -892,7 +949,7 @@ void Explorer::step() {
         {14, &Explorer::links},
         {pinUp ? 30 : 0, &Explorer::typePin},
         {payable ? 25 : 0, &Explorer::tapPay},
-        {homeInFront ? 16 : 0, &Explorer::road},
+        {homeInFront ? 22 : 0, &Explorer::road},
         {pageShown ? 25 : 0, &Explorer::issuerPage},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething},
         {running && active_ ? 5 : 0, &Explorer::toBackground},
@@ -1002,7 +1059,13 @@ void Explorer::readBank() {
             const auto reply = platform::Json::read(record.reply.body);
             const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
             const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
-            if (asks && made && made->asText()) log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
+            if (asks && made && made->asText()) {
+                if (record.path.ends_with("/splitBillPayment/requestPayment"))
+                    log("  the bank recorded a group's request for money of " +
+                        kronerText(amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(0) : 0));
+                else
+                    log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
+            }
             if (pays && made && made->asText() && amount && amount->asText()) {
                 const Value* request = record.json->find("requestPaymentId");
                 const Value* settlement = record.json->find("expenseSettlementId");
