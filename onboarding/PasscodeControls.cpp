@@ -48,9 +48,9 @@ PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
     controls.passcodeView->setClipsToBounds(true);
     root->addSubview(controls.passcodeView);
 
-    const double errorGap = type == std::optional<std::string>("iPhone4s") ? 30 : 60;
-    controls.wrongPasswordLabel = std::make_shared<ui::Label>(
-        ui::Rect{{10, controls.passcodeView->frame().maxY() + errorGap - 20}, {width - 20, 40}});
+    controls.messageGap = type == std::optional<std::string>("iPhone4s") ? 30 : 60;
+    controls.wrongPasswordLabel = std::make_shared<ui::Label>(ui::Rect{{10, 0}, {width - 20, 40}});
+    controls.placeMessage(root->frame().size.height - AppDelegate::shared()->HeightOfkeyBoard());
     auto& error = *controls.wrongPasswordLabel;
     error.setHidden(true);
     error.setNumberOfLines(2);
@@ -69,6 +69,24 @@ PasscodeControls PasscodeControls::build(const std::shared_ptr<ui::View>& root,
         },
         ui::ControlEventTouchUpInside);
     return controls;
+}
+
+ui::Rect PasscodeControls::messageFrame(const ui::Rect& dots, double dotHeight, double width, double gap,
+                                        double floor) {
+    // Two lines of the error's size, measured middle to middle as the dots
+    // stand from the line above them.
+    constexpr double kHalf = 20;
+    double middle = dots.midY() + gap;
+    if (middle + kHalf > floor) {
+        const double lifted = floor - kHalf;
+        middle = lifted - kHalf >= dots.midY() + dotHeight / 2 ? lifted : dots.midY() - gap;
+    }
+    return ui::Rect{{10, middle - kHalf}, {width, 2 * kHalf}};
+}
+
+void PasscodeControls::placeMessage(double floor) {
+    wrongPasswordLabel->setFrame(messageFrame(passcodeView->frame(), passcodeView->dotSize().height,
+                                              wrongPasswordLabel->frame().size.width, messageGap, floor));
 }
 
 PasscodeEntry::PasscodeEntry(std::shared_ptr<PasscodeField> dots, double delay, std::function<void()> judge)

@@ -31,6 +31,23 @@ struct PasscodeControls {
     static PasscodeControls build(const std::shared_ptr<platform::ui::View>& root,
                                   const std::shared_ptr<platform::ui::TextFieldDelegate>& fieldDelegate,
                                   std::function<void()> forgot);
+
+    // Where the error line stands in the root view, `width` wide: its middle
+    // `gap` points below the middle of `dots`, so its two lines start just
+    // under the dots drawn there (`dotHeight` high). Nothing of it goes below
+    // `floor` (in the root view: the keyboard's top, or what stands on it):
+    // it is lifted as far as it needs, and where lifted it would reach the
+    // drawn dots, it stands as far above their middle instead, between the
+    // instruction line and the dots.
+    static platform::ui::Rect messageFrame(const platform::ui::Rect& dots, double dotHeight, double width,
+                                           double gap, double floor);
+    // Places the error line above `floor` (in the root view). `build` places
+    // it above the phone's number pad.
+    void placeMessage(double floor);
+
+    // 60 points between the dots' middle and the error line's, 30 on the
+    // 3.5-inch phone.
+    double messageGap = 60;
 };
 
 // The digits typed on the number pad, kept in the dots view: an entry never

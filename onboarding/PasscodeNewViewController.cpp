@@ -129,6 +129,9 @@ void PasscodeNewViewController::initializeControls() {
     lblSuggestion_->setHidden(
         !(selectScreen_ == PasscodeMode::chooseFirst || selectScreen_ == PasscodeMode::chooseNew));
     root->addSubview(lblSuggestion_);
+    // With the note above the keys the suggestion stands on the note: the
+    // error line keeps clear of both.
+    if (controls_.dummyTextField->inputAccessoryView()) controls_.placeMessage(lblSuggestion_->frame().minY());
 
     switch (selectScreen_) {
         case PasscodeMode::logOn:

@@ -112,20 +112,14 @@ bool DeviceRun::cardList() {
         return false;
     if (!tapDrawnRow(first, "she taps her card " + first)) return false;
     const std::string replace = bridge::localized("REPLACE_CARD_TEXT");
-    if (!waitFor("the card's settings with the row \"" + replace + "\"", [&] {
+    if (!waitFor("the card's settings", [&] {
             return onscreen::labelReading(bridge::localized("CARD_SETTING_TEXT")) && !onscreen::loaderDrawn() &&
-                   onscreen::rowShowing(onscreen::frontList(), replace) && onscreen::rowShowing(onscreen::frontList(), first);
+                   onscreen::rowShowing(onscreen::frontList(), first) && screenAtRest(lastScreen_);
         }))
         return false;
-    // The row stands at the foot of the list, partly below the screen: she
-    // drags the list up until it shows whole.
-    const double below = onscreen::windowRect(*onscreen::rowShowing(onscreen::frontList(), replace)).maxY() -
-                         AppDelegate::shared()->window()->bounds().maxY();
-    if (below > 0) {
-        note("she drags the list up to see the row \"" + replace + "\" whole");
-        if (!dragList(onscreen::frontList(), below + 10)) return false;
-        printIfChanged();
-    }
+    // The row stands at the foot of the list, partly or wholly below the
+    // screen: she drags the list up until it shows whole.
+    if (!rowIntoSight(replace)) return false;
     if (!tapDrawnRow(replace, "she taps " + replace)) return false;
     std::string before;
     backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });

@@ -368,7 +368,7 @@ bool DeviceRun::plusMenu() {
     if (!tapDrawnRow(bridge::localized("SEND_MONEY_TEXT"), "she taps \"" + bridge::localized("SEND_MONEY_TEXT") + "\"")) return false;
     if (!waitFor("the amount screen for Live Brekke", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
-                   onscreen::labelReading("Live Brekke");
+                   amountScreenFor("Live Brekke");
         }))
         return false;
     if (!tapBarSide(false, "she taps " + bridge::localized("CANCEL_BUTTON_TEXT"))) return false;

@@ -44,6 +44,9 @@ int DeviceRun::run() {
     if (!setUp()) return 1;
     bool ok = journey->play(*this);
     if (ok && !options_.pushFile.empty()) ok = injectPush(options_.pushFile);
+    // A journey that gives up says why on the error stream, as a failed
+    // check does: where it stopped, the last thing it told.
+    if (!ok && faults() == 0) fault("the journey gives up: " + lastNote());
     // A journey ends as the phone ends an app she closes: with the app's
     // terminate, so what the app keeps at its end (the analytics store's last
     // events) is kept.

@@ -194,8 +194,15 @@ private:
     // On from there: the code the bank sent typed, up to the payout-account
     // screen with its field being edited.
     bool registerUpToPayoutAccount();
-    // On from there up to the terms of service, the first address field being edited.
+    // On from there up to the PIN screen, her new PIN typed once.
+    bool registerUpToPin();
+    // On from there: the PIN typed again, up to the terms of service.
+    bool confirmPinUpToTerms();
+    // Both: up to the terms of service, the first address field being edited.
     bool registerUpToTerms();
+    // Her confirmation differs from the PIN she chose: the message is read
+    // whole above the keyboard; typed again right, on to the terms.
+    bool pinMismatch();
     // On the terms screen: her finger on the address field labelled `label`, then `address` typed.
     bool typeOnTermsField(const std::string& label, const std::string& address);
     // The acceptance box ticked, the profile created: the tab bar and its greeting answered.
@@ -293,6 +300,9 @@ private:
     bool reachChatSend();
     // Puts the keyboard away on the group screen: a finger on the conversation.
     bool putChatKeyboardAway();
+    // She scrolls the list in front down until a row reads `label`
+    // (scrollListTo) and drags it on until that row shows whole.
+    bool rowIntoSight(const std::string& label);
     bool deleteOpenGroup(const std::string& name);
     bool groupPageTwo();
     bool groupDelete();

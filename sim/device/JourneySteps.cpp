@@ -19,6 +19,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -86,6 +87,11 @@ bool JourneySteps::bringIntoSight(const std::shared_ptr<ui::View>& view) {
             }
             if (!dragList(scroll, dy)) return false;
             if (onscreen::windowRect(*view).minY() == at.minY()) {
+                // The list stood still, but the drag may have changed what
+                // covers it (a drag on the list puts the keyboard away): she
+                // looks again from what shows now before she gives up.
+                const ui::Rect now = onscreen::openPartOf(*scroll);
+                if (now.minY() != shown.minY() || now.maxY() != shown.maxY()) continue;
                 if (middleShows) break;
                 checks_.fault(namedView(*view) + " never came into sight: " + namedView(*scroll) + " moves no further");
                 return false;
@@ -93,6 +99,15 @@ bool JourneySteps::bringIntoSight(const std::shared_ptr<ui::View>& view) {
         }
     }
     return true;
+}
+
+bool JourneySteps::amountScreenFor(const std::string& payee) const {
+    if (onscreen::labelReading(payee)) return true;
+    if (ui::Screen::mainBounds().height() > 480 || !ui::Keyboard::isVisible()) return false;
+    const auto input = ui::View::currentFirstResponder();
+    if (!input || !input->bringsKeyboard() || !onscreen::shown(*input)) return false;
+    const ui::Rect at = onscreen::windowRect(*input);
+    return at.minY() >= 0 && at.maxY() <= ui::Keyboard::frame().minY() + 0.5;
 }
 
 void JourneySteps::swipe(const std::shared_ptr<ui::View>& view, double dx) {

@@ -58,6 +58,12 @@ public:
     bool tapBarButton(const std::shared_ptr<platform::ui::BarButtonItem>& item);
     // A finger on segment `index` of a segmented control, where it is drawn.
     void tapSegment(const std::shared_ptr<platform::ui::SegmentedControl>& control, int index);
+    // Whether the amount screen shows her what it keeps in sight for
+    // `payee`: the payee's name drawn; but while she types on the 3.5-inch
+    // phone the screen scrolls so the amount and the message stay above the
+    // keyboard, and the name goes above the screen's top: there it keeps the
+    // input she types in, drawn whole above the keyboard.
+    bool amountScreenFor(const std::string& payee) const;
     // Her finger on the list, dragging its content up by `dy` points.
     bool dragList(const std::shared_ptr<platform::ui::ScrollView>& table, double dy);
     // A finger on the "+" button drawn in front and the menu it drops, drawn

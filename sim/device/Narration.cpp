@@ -27,6 +27,7 @@ void Narration::takePictures(const std::filesystem::path& folder, const std::str
 void Narration::note(const std::string& line) {
     std::fprintf(out_, "kesto-device: %s\n", line.c_str());
     std::fflush(out_);
+    lastNote_ = line;
     if (pictures_) pictures_->note(line);
     for (auto* watcher : watchers_) watcher->noted(line);
 }

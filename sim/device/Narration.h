@@ -61,6 +61,8 @@ public:
     // started again).
     void forgetScreen() { lastScreen_.clear(); }
     double patience() const { return patience_; }
+    // The last line told: where a journey that gives up stopped.
+    const std::string& lastNote() const { return lastNote_; }
 
 protected:
     // The screen's text as last printed: what the journeys read.
@@ -70,6 +72,7 @@ private:
     std::FILE* out_;
     double patience_;
     int screens_ = 0;
+    std::string lastNote_;
     std::unique_ptr<JourneyPictures> pictures_;
     std::vector<Watcher*> watchers_;
 };

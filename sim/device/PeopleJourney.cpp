@@ -343,7 +343,7 @@ bool DeviceRun::people() {
     tap(drawerOffers(payee, send));
     const std::string sendMoney = bridge::localized("SEND_MONEY_TEXT");
     if (!waitOnVirtualClock("the amount entry for " + payee, [&] {
-            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::labelReading(payee);
+            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && amountScreenFor(payee);
         }))
         return false;
     auto fields = onscreen::fieldsOf(topmostScreen()->view());

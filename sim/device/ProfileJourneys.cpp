@@ -35,6 +35,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/WatchSession.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
 
 #include <optional>
@@ -146,10 +147,17 @@ std::optional<size_t> clearedAt(const std::vector<platform::ScriptedWatchSession
 
 bool DeviceRun::openProfileFromPhoto() {
     if (!tapShown(R"(^(image "kesto_homepage_default_image"|picture \d+ x \d+)$)", "her photo in the header")) return false;
-    return waitFor("her profile", [this] {
-        return screenShows(lastScreen_, R"(screens: [^\n]*> MyProfileViewController\n)") &&
-               screenShows(lastScreen_, "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"") &&
-               screenAtRest(lastScreen_);
+    if (!waitFor("her profile", [this] {
+            return screenShows(lastScreen_, R"(screens: [^\n]*> MyProfileViewController\n)") &&
+                   screenShows(lastScreen_, R"(\n\s*row 0\.0\n)") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    // Its last row may lie below the screen's bottom (the 3.5-inch phone):
+    // she drags the list to it.
+    const std::string invoices = bridge::localized("INVOICE_STATUS_LABEL");
+    if (!rowIntoSight(invoices)) return false;
+    return waitFor("her profile down to \"" + invoices + "\"", [&] {
+        return screenShows(lastScreen_, "label \"" + invoices + "\"") && screenAtRest(lastScreen_);
     });
 }
 
@@ -158,6 +166,16 @@ bool DeviceRun::openSettings() {
     return waitFor("the settings", [this] {
         return screenShows(lastScreen_, R"(screens: [^\n]*> QEL_Setting_ViewController\n)") && screenAtRest(lastScreen_);
     });
+}
+
+bool DeviceRun::rowIntoSight(const std::string& label) {
+    if (!scrollListTo(label)) {
+        note("no row of the list reads \"" + label + "\"");
+        return false;
+    }
+    const bool whole = bringIntoSight(onscreen::rowShowing(onscreen::frontList(), label));
+    printIfChanged();
+    return whole;
 }
 
 bool DeviceRun::tapListRow(const std::string& label, const std::string& what) {
@@ -202,6 +220,7 @@ bool DeviceRun::profileJourney() {
 
     // Electronic invoices.
     const std::string invoices = "label \"" + bridge::localized("INVOICE_STATUS_LABEL") + "\"\\n\\s*switch ";
+    if (!rowIntoSight(bridge::localized("INVOICE_STATUS_LABEL"))) return false;
     const bool wasOn = screenShows(lastScreen_, invoices + "on");
     const std::string now = wasOn ? "off" : "on";
     if (!tapShown(std::string("^switch ") + (wasOn ? "on" : "off") + "$", "the switch for invoices in Kesto")) return false;

@@ -145,7 +145,7 @@ bool DeviceRun::registerUpToPayoutAccount() {
     return true;
 }
 
-bool DeviceRun::registerUpToTerms() {
+bool DeviceRun::registerUpToPin() {
     if (!registerUpToPayoutAccount()) return false;
     if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
     static const ScreenPattern bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
@@ -182,9 +182,25 @@ bool DeviceRun::registerUpToTerms() {
         return false;
     note("the keyboard says \"" + later + "\" above its keys (its letters at " + frameText(*laterAt) +
          ", the keyboard's top at " + std::to_string(static_cast<int>(ui::Keyboard::frame().minY())) + ")");
-    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode")) return false;
+    return typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode");
+}
+
+bool DeviceRun::confirmPinUpToTerms() {
     if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
     return waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); });
+}
+
+bool DeviceRun::registerUpToTerms() { return registerUpToPin() && confirmPinUpToTerms(); }
+
+bool DeviceRun::pinMismatch() {
+    if (!registerUpToPin()) return false;
+    // Not the PIN she chose: its last digit differs.
+    std::string other = kChosenPasscode;
+    other.back() = other.back() == '9' ? '0' : static_cast<char>(other.back() + 1);
+    if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), other, "another PIN than the one she chose")) return false;
+    // The keyboard keeps its note above the keys: the message is read above both.
+    if (!messageAboveKeyboard(bridge::localized("ERROR_PINCODE_MISMATCH_TEXT"))) return false;
+    return confirmPinUpToTerms();
 }
 
 bool DeviceRun::typeOnTermsField(const std::string& label, const std::string& address) {

@@ -25,6 +25,10 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "wrong SMS codes up to the limit freeze the SMS screen for the configured time (simulated time), then the "
          "right code goes through",
          [](Run& run) { return run.smsFrozen(); }, true},
+        {"pin-mismatch",
+         "while registering she types another PIN than her first to confirm it: the message is read whole above "
+         "the keyboard; typed again right, the terms of service show",
+         [](Run& run) { return run.pinMismatch(); }},
         {"registration-cancel", "cancel on the SMS screen deletes the half-made profile",
          [](Run& run) { return run.registrationCancel(); }},
         {"identity-number-refused",

@@ -14,6 +14,7 @@
 #include "sim/device/SecretInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/AlertController.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextDump.h"
@@ -113,21 +115,51 @@ bool keyboardMayCover(const ui::ViewController& screen) {
 }
 
 // Where a screen's own design leaves a label, button or field under the
-// keyboard: the screen, the view as the check tells it, and why (each in
-// the decision log too).
+// keyboard: the screen, the view as the check tells it (its start), the
+// height of the phone it happens on (0: every phone), whether its text must
+// still be drawn whole above the keyboard's top, and why (each in the
+// decision log too).
 struct UnderKeyboardByDesign {
     const char* screen;
     const char* view;
+    double screenHeight;
+    bool textAbove;
     const char* why;
 };
 constexpr UnderKeyboardByDesign kUnderKeyboardByDesign[] = {
-    {"AddMessageTemplateViewController", "Button (button \"ADD\")",
+    {"AddMessageTemplateViewController", "Button (button \"ADD\")", 0, false,
      "the input bar follows the keyboard 34 points above its top on this screen size and is 44 high, so the add "
      "button in it reaches 10 points under the keyboard, as the message box does"},
-    {"TermsAndConditionViewController", "Button (button \"Create profile\"",
+    {"TermsAndConditionViewController", "Button (button \"Create profile\"", 0, false,
      "the bottom area keeps its place above 480 points of height; the button is disabled while she types (any "
      "edit clears the box), and the tick that enables it puts the keyboard away"},
+    {"SetMaximumPriceViewController", "Label (label \"Kr\")", 480, true,
+     "the screen's frames scale with the screen's height (1.0 on 480 points): the amount row stands at 204-254 "
+     "and the number pad's top at 244, so the row's last 10 points lie under it; the text centred in the row is "
+     "drawn above the keys"},
+    {"SetMaximumPriceViewController", "UITextFieldDiabledCP (field", 480, true,
+     "the field fills the amount row, which reaches 10 points under the number pad on 480 points (see \"Kr\"); "
+     "the amount she types, centred in the row, is drawn above the keys"},
 };
+
+// The design's leave for `view`, as the check tells it, on `screen`: null
+// when none, or when it says the view's text is drawn above the keyboard
+// and some of it is not.
+const UnderKeyboardByDesign* underKeyboardByDesign(const ui::ViewController& screen, const ui::View& view,
+                                                   const std::string& told, const ui::Rect& keyboard) {
+    const double height = ui::Screen::mainBounds().height();
+    for (const auto& leave : kUnderKeyboardByDesign) {
+        if (screen.typeName() != leave.screen || told.rfind(leave.view, 0) != 0) continue;
+        if (leave.screenHeight > 0 && std::abs(height - leave.screenHeight) > kSlack) continue;
+        if (leave.textAbove)
+            for (const auto& piece : ui::recordApplication())
+                if (piece.view == &view && piece.kind == ui::DrawnPiece::Kind::Text &&
+                    (piece.ellipsized || piece.ink.maxY() > keyboard.minY() + kSlack))
+                    return nullptr;
+        return &leave;
+    }
+    return nullptr;
+}
 
 ui::Rect inWindow(const ui::View& view) {
     const ui::Point o = view.convertToWindow(view.bounds().origin);
@@ -178,7 +210,8 @@ void ScreenChecks::checkScreen(int number) {
             else if (v != input && v->clipsToBounds()) shown = intersection(shown, inWindow(*v));
         }
         shown = intersection(shown, areas.window);
-        if (seen && !empty(shown) && shown.maxY() > keyboard.minY() + kSlack)
+        if (seen && !empty(shown) && shown.maxY() > keyboard.minY() + kSlack &&
+            !underKeyboardByDesign(*screen, *input, viewTold(*input), keyboard))
             problems.push_back("on " + areas.screen + " the input being edited " + viewTold(*input) + " at " +
                                frameText(inWindow(*input)) + " lies under the keyboard (its top at " +
                                std::to_string(static_cast<int>(keyboard.minY())) + ")");
@@ -190,11 +223,7 @@ void ScreenChecks::checkScreen(int number) {
         const auto input = ui::View::currentFirstResponder();
         for (const auto& problem :
              keyboardProblems(*window, *root, ui::Keyboard::frame(), input.get(), ui::recordApplication())) {
-            const auto same = [&](const char* name, const char* view) {
-                return (!*name || screen->typeName() == name) && problem.told.find(view) != std::string::npos;
-            };
-            if (std::any_of(std::begin(kUnderKeyboardByDesign), std::end(kUnderKeyboardByDesign),
-                            [&](const auto& e) { return same(e.screen, e.view); }))
+            if (problem.view && underKeyboardByDesign(*screen, *problem.view, problem.told, ui::Keyboard::frame()))
                 continue;
             problems.push_back("on " + areas.screen + " " + problem.told);
         }

@@ -65,10 +65,7 @@ class MessageLineAboveKeyboardTest : public RegistrationFixture,
 protected:
     void SetUp() override {
         const Phone& phone = std::get<0>(GetParam());
-        AppEnvironment::Options options;
-        options.screen = platform::DeviceInfo::Screen{phone.width, phone.height, 2};
-        launchApp(options);
-        ASSERT_NO_FATAL_FAILURE(waitForSession());
+        ASSERT_NO_FATAL_FAILURE(launchOnPhone(phone.height, phone.width));
         backend->clearRecords();
     }
 

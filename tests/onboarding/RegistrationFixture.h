@@ -23,10 +23,10 @@ protected:
 
     void SetUp() override;
     // The app launched on a phone `height` points high (480: 3.5-inch, 568:
-    // 4-inch), with its session up.
-    void launchOnPhone(double height) {
+    // 4-inch) and `width` wide, with its session up.
+    void launchOnPhone(double height, double width = 320) {
         AppEnvironment::Options options;
-        options.screen = platform::DeviceInfo::Screen{320, height, 2};
+        options.screen = platform::DeviceInfo::Screen{width, height, 2};
         launchApp(options);
         ASSERT_NO_FATAL_FAILURE(waitForSession());
     }
