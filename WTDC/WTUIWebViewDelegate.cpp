@@ -4,6 +4,7 @@
 #include "WTDC/WTDCManager.h"
 #include "WTDC/WTEvent.h"
 #include "WTDC/WTLog.h"
+#include "platform/PercentDecoding.h"
 
 #include <functional>
 
@@ -20,28 +21,6 @@ struct DepthGuard {
     DepthGuard() { ++depth; }
     ~DepthGuard() { --depth; }
 };
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The text with its percent escapes removed; nullopt for a broken escape.
-std::optional<std::string> removingPercentEncoding(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size() + 0 || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0) return std::nullopt;
-        out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-        i += 2;
-    }
-    return out;
-}
 
 bool isMark(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':'; }
 
@@ -129,7 +108,7 @@ bool WTUIWebViewDelegate::shouldStartLoad(const std::string& url) {
         if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
     }
     const bool logging = WTDC::WT_DC_DEBUG();
-    const auto call = removingPercentEncoding(query);
+    const auto call = platform::percentDecoded(query, platform::PercentDecoding::brokenEscapeFails);
     if (!call) {
         if (logging) WTLog::line("JSON deserialization error: Syntax error, (null)");
         return false;

@@ -58,6 +58,7 @@
 #include "profile/ChangeEmail_IdViewController.h"
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
+#include "profile/ProfileDeletion.h"
 #include "profile/QEL_Setting_ViewController.h"
 #include "profile/TermConditonDetailViewController.h"
 #include "profile/loyalty/EditAddLoyaltyViewController.h"
@@ -278,6 +279,8 @@ void installServices() {
     InAppPaymentAnswer::setShared(coordinator);
     // The watch link, over the platform's watch session when the phone has one.
     ShellServices::shared().watchLink = WatchSessionLink::shared();
+    // The launch finishes a profile deletion a killed app left half done.
+    ShellServices::shared().profileDeletion = std::make_shared<ProfileDeletion>();
     // The open split-bill group: the group calls read its id, the shell drops it.
     GroupBO::install();
     // The analytics library: the exit event and the screens' events.

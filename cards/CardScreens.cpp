@@ -16,6 +16,7 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/ShellUtilities.h"
 
+#include "backend/road/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 
 #include "platform/Value.h"
@@ -52,12 +53,8 @@ void presentCardProcessorPage(BaseViewViewController& from, int mode, const std:
     if (!page) return;
     // Either value may come as a number: each is taken as its text.
     const auto* reply = std::any_cast<platform::Value>(&answer);
-    auto text = [reply](const char* key) -> std::string {
-        if (!reply) return "";
-        auto value = reply->get(key);
-        if (!value) return "";
-        if (const auto* asText = value->asText()) return *asText;
-        return value->isNull() ? "" : value->describe();
+    auto text = [reply](const char* key) {
+        return reply ? ReplyText::described.textOrEmpty(*reply, key) : std::string();
     };
     page->setCardDetailScreenName(static_cast<CardDetailsViewController::Mode>(mode));
     if (card) page->setObjCard(card);

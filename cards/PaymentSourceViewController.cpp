@@ -49,6 +49,19 @@ std::string upper(std::string text) {
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
+
+// Whether the bank changed the card (a deleted card, a new default): 9000.
+// Otherwise she is told the code, a failed call as a reply that cannot be
+// read, except for what the road has told her already.
+bool cardChangeSucceeded(const CallOutcome& outcome) {
+    if (outcome.isReportedByRoad()) return false;
+    const int32_t code = outcome.isTransportLevelFailure()
+                             ? ReplyCode::unreadableReply
+                             : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
+    if (code == ReplyCode::success) return true;
+    Utils::showErrorMessage(code);
+    return false;
+}
 }  // namespace
 
 PaymentSourceViewController::PaymentSourceViewController() { setStoryboardIdentifier(kPaymentSourceViewController); }
@@ -304,14 +317,7 @@ void PaymentSourceViewController::deleteChosenCard() {
     auto self = sharedAs<PaymentSourceViewController>();
     std::make_shared<ProfileServiceAccess>()->deletePaymentCardId(
         objCard_ ? objCard_->strCardId : Text{}, [self](const CallOutcome& outcome) {
-            if (outcome.isReportedByRoad()) return;
-            const int32_t code = outcome.isTransportLevelFailure()
-                                     ? ReplyCode::unreadableReply
-                                     : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-            if (code != ReplyCode::success) {
-                Utils::showErrorMessage(code);
-                return;
-            }
+            if (!cardChangeSucceeded(outcome)) return;
             self->callGetAllPaymentSourceService();
             CustomerProfile::customerProfileShareInsatnce()->setIsUserdetailmodified(true);
             // A deleted default card leaves the back end another default: the
@@ -330,14 +336,7 @@ void PaymentSourceViewController::makeChosenCardDefault() {
     auto self = sharedAs<PaymentSourceViewController>();
     std::make_shared<ProfileServiceAccess>()->makePaymentCardDefaultForTokenId(
         Utils::getTokenID(), objCard_ ? objCard_->strCardId : Text{}, [self](const CallOutcome& outcome) {
-            if (outcome.isReportedByRoad()) return;
-            const int32_t code = outcome.isTransportLevelFailure()
-                                     ? ReplyCode::unreadableReply
-                                     : MultiplePaymentCardParser().parseJSONResponse(outcome.body());
-            if (code != ReplyCode::success) {
-                Utils::showErrorMessage(code);
-                return;
-            }
+            if (!cardChangeSucceeded(outcome)) return;
             self->callGetAllPaymentSourceService();
             platform::NotificationCenter::defaultCenter().post(kUpdateCardNotification);
             if (auto delegate = self->delegate_.lock()) delegate->paymentSourceUpdated();

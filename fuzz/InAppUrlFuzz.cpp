@@ -3,7 +3,8 @@
 // that passes its checks has a digits-only amount of 100 to 99999999 minor
 // units and no white space where none may be; the fallback answer starts with
 // the fallback URL, keeps only unreserved ASCII after it and decodes back to
-// a query whose status is the one given; no fallback URL gives no answer.
+// a query whose status is the one given; a fallback URL that is no app's
+// address (none, no scheme, a script, data, file or blank page) gives no answer.
 #include "backend/merchant/InAppStatus.h"
 #include "fuzz/FuzzCheck.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
@@ -25,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(request.amountString.find_first_not_of("0123456789") == std::string::npos, "a valid amount is digits");
         check(InAppPaymentProcessManager::isAmountValid(request.amountString), "the amount kept is still valid");
         check(!InAppPaymentProcessManager::isWhiteSpacePresent(request.fallbackUrlString), "no space in the fallback URL");
+        check(InAppPaymentProcessManager::isAppAddress(request.fallbackUrlString), "the fallback URL is an app's address");
         check(request.versionNumberString == "1", "a valid request is version 1");
     }
     request.errorMessageString = "Betalingen feilet";
     const std::string answer =
         request.getFallbackUrlWithIsSuccessStatus(false, kesto::InAppStatus::text(kesto::InAppStatus::failed));
-    if (request.fallbackUrlString.empty()) {
-        check(answer.empty(), "no fallback URL, no answer");
+    if (!InAppPaymentProcessManager::isAppAddress(request.fallbackUrlString)) {
+        check(answer.empty(), "no app's address as fallback URL, no answer");
         return 0;
     }
     check(answer.rfind(request.fallbackUrlString, 0) == 0, "the answer starts with the fallback URL");

@@ -214,8 +214,7 @@ void P2bProcessPaymentViewController::viewDidAppear(bool animated) {
 void P2bProcessPaymentViewController::checkBankIdRequired() {
     newDeviceObserver_.reset();
     auto inApp = InAppPaymentAnswer::shared();
-    if (inApp && inApp->intErrorTag() == InAppPaymentAnswer::kBankIdFirstTag) {
-        inApp->setIntErrorTag(InAppPaymentAnswer::kNoErrorTag);
+    if (inApp && inApp->takeBankIdFirst(transactionInProcess_)) {
         isBankIdRequired_ = true;
         showBankIdAlert();
     }

@@ -2,7 +2,6 @@
 
 #include "backend/road/ReplyCodes.h"
 #include "merchant/PendingMerchantPayment.h"
-#include "merchant/inapp/InAppPaymentAnswer.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
@@ -44,10 +43,7 @@ void RemoteNotificationECOMP2b::receiveEcomP2bNotification(const platform::Value
     auto app = AppDelegate::shared();
     // Any waiting payment, merchant or person to person, gives way; a merchant
     // app waiting for its payment's outcome is answered first.
-    if (auto waiting = pendingPayment(); waiting && waiting->enumTypeOfMerchant() == MerchantType::inApp)
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentReplaced();
-    app->setObjExternalPaymentRequest(nullptr);
-    app->setObjExternalPaymentP2p(nullptr);
+    manager()->dropExternalPayment(PaymentDrop::replacedByPush);
     auto payment = std::make_shared<P2BTransactionBMO>();
     payment->isPaymentProcess = false;
     payment->transaction->kestoTransactionId = pushIdText(aps, "transactionId").value_or("");

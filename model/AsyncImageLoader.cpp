@@ -4,6 +4,7 @@
 
 #include "model/AsyncImageView.h"
 #include "model/ImageMemoryCache.h"
+#include "model/LruCacheIndex.h"
 #include "platform/Value.h"
 #include "platform/ui/Application.h"
 
@@ -44,6 +45,16 @@ std::shared_ptr<AsyncImageLoader> AsyncImageLoader::sharedLoader() {
 }
 
 void AsyncImageLoader::resetForTests() { loaderSlot().reset(); }
+
+bool AsyncImageLoader::emptyCaches() {
+    if (auto& loader = loaderSlot()) {
+        auto connections = std::move(loader->connections_);
+        loader->connections_.clear();
+        for (const auto& connection : connections) connection->cancel();
+        if (loader->cache) loader->cache->removeAllObjects();
+    }
+    return LruCacheIndex::emptyCache();
+}
 
 std::string AsyncImageLoader::placeholderImageName(int type) {
     switch (type) {

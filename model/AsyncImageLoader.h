@@ -52,6 +52,11 @@ public:
     // Starts waiting connections, at most `concurrentLoads` in one pass.
     void updateQueue();
 
+    // Forgets every picture the phone holds: the loads under way are cancelled
+    // (none of them stores its picture afterwards), the memory cache and the
+    // disk cache are emptied. True when no cached picture is left on the disk.
+    static bool emptyCaches();
+
     // Cancel and remove the matching connections.
     void cancelLoadingURL(const ImageKey& URL, const AsyncImageView* target, AsyncImageAction action);
     void cancelLoadingURL(const ImageKey& URL, const AsyncImageView* target);

@@ -6,6 +6,7 @@
 
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/profile/ProfileServiceAccess.h"
+#include "backend/road/ReplyText.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "backend/session/SessionHost.h"
 #include "foundation/Utils/DataKey.h"
@@ -29,19 +30,14 @@ platform::Guarded<std::shared_ptr<CustomerProfile>>& sharedProfile() {
 
 // ---- how the profile reads a reply's values: each through the business
 // objects' null rule (a JSON null, "<null>" and "(null)" become ""), so a
-// missing key stays missing.
+// missing key stays missing. A text field is read by the same rule
+// (ReplyText::businessObjects.text): nil for a missing key, a number or flag
+// as its "%@" text.
 using Reply = std::optional<Value>;
 
 Reply valueFor(const Value* object, std::string_view key) {
     if (!object || !object->isObject()) return std::nullopt;
     return BaseBO::strConvertNulltoString(object->get(key));
-}
-
-// A text field: nil for a missing key; a number or flag as its "%@" text.
-Text textOf(const Reply& value) {
-    if (!value) return std::nullopt;
-    if (const std::string* text = value->asText()) return *text;
-    return value->describe();
 }
 
 // "int of": the integer value of the text (0 when it is not a number); a
@@ -94,12 +90,13 @@ std::vector<size_t> characterStarts(const std::string& text) {
 
 std::shared_ptr<CardInfoBO> cardFromListEntry(const Value& entry) {
     auto card = std::make_shared<CardInfoBO>();
-    card->strCardNumber = Utils::decryptData(textOf(valueFor(&entry, "paymentCardNumber")));
+    card->strCardNumber =
+        Utils::decryptData(ReplyText::businessObjects.text(valueFor(&entry, "paymentCardNumber")));
     card->strLast4CardNumber = CustomerProfile::maskedCardNumber(card->strCardNumber);
-    card->strCardType = textOf(valueFor(&entry, "paymentCardType"));
-    card->strExpMonth = textOf(valueFor(&entry, "paymentCardExpiryMonth"));
-    card->strExpYear = textOf(valueFor(&entry, "paymentCardExpiryYear"));
-    card->strCardId = textOf(valueFor(&entry, "paymentCardDetailID"));
+    card->strCardType = ReplyText::businessObjects.text(valueFor(&entry, "paymentCardType"));
+    card->strExpMonth = ReplyText::businessObjects.text(valueFor(&entry, "paymentCardExpiryMonth"));
+    card->strExpYear = ReplyText::businessObjects.text(valueFor(&entry, "paymentCardExpiryYear"));
+    card->strCardId = ReplyText::businessObjects.text(valueFor(&entry, "paymentCardDetailID"));
     card->isCardExpired = trueFlag(valueFor(&entry, "isExpired"));
     card->isCardDeleted = trueFlag(valueFor(&entry, "isDeleted"));
     card->isCardActive = trueFlag(valueFor(&entry, "isActive"));
@@ -408,14 +405,14 @@ void CustomerProfile::fillFromUserDetails(const Value& reply) {
     ProfilePhotoUpdatedTime_ = textFormOf(at("profilePhotoUpdatedDate"));
     isImageLoaded_ = false;
 
-    firstName_ = textOf(at("firstName"));
-    lastName_ = textOf(at("lastName"));
-    mobileNumber_ = Utils::decryptData(textOf(at("mobileNumber")));
-    emailAddress_ = textOf(at("emailAddress"));
-    accountNumber_ = Utils::decryptData(textOf(at("bankAccountNumber")));
-    strBalanceLimit_ = textOf(at("balanceAmount"));
-    invoiceStatus_ = getInvoiceStatusFromServerValue(textOf(at("invoiceOpted")));
-    strtotalAvailableLimit_ = textOf(at("totalAvailableLimit"));
+    firstName_ = ReplyText::businessObjects.text(at("firstName"));
+    lastName_ = ReplyText::businessObjects.text(at("lastName"));
+    mobileNumber_ = Utils::decryptData(ReplyText::businessObjects.text(at("mobileNumber")));
+    emailAddress_ = ReplyText::businessObjects.text(at("emailAddress"));
+    accountNumber_ = Utils::decryptData(ReplyText::businessObjects.text(at("bankAccountNumber")));
+    strBalanceLimit_ = ReplyText::businessObjects.text(at("balanceAmount"));
+    invoiceStatus_ = getInvoiceStatusFromServerValue(ReplyText::businessObjects.text(at("invoiceOpted")));
+    strtotalAvailableLimit_ = ReplyText::businessObjects.text(at("totalAvailableLimit"));
     // Read without the null rule: "%@" of the value as it came.
     const auto accountStatus = reply.get("bankAccountStatus");
     accountSatus_ = Value::intValueOfText(accountStatus ? accountStatus->describe() : std::string("(null)"));
@@ -433,23 +430,23 @@ void CustomerProfile::fillFromUserDetails(const Value& reply) {
             if (entry.isObject()) paymentCardInfoArray_.push_back(cardFromListEntry(entry));
     }
 
-    receiverbankIDAmountLimit_ = textOf(at("receiverbankIDAmountLimit"));
-    senderbankIDAmountLimit_ = textOf(at("senderbankIDAmountLimit"));
+    receiverbankIDAmountLimit_ = ReplyText::businessObjects.text(at("receiverbankIDAmountLimit"));
+    senderbankIDAmountLimit_ = ReplyText::businessObjects.text(at("senderbankIDAmountLimit"));
     dailySentTransactionCount_ = intOf(at("dailySentTransactionCount"));
     weeklySentTransactionCount_ = intOf(at("weeklySentTransactionCount"));
-    currentYear_ = textOf(at("currentYear"));
+    currentYear_ = ReplyText::businessObjects.text(at("currentYear"));
     strDefaultpayment_ = at("defaultPaymentSourceDetails");
 
     if (const Value* source = objectMember(reply, "paymentCardInfo")) {
         const auto in = [source](std::string_view key) { return valueFor(source, key); };
         auto card = std::make_shared<CardInfoBO>();
-        card->strCardNumber = Utils::decryptData(textOf(in("paymentCardNumber")));
-        card->strExpYear = textOf(in("paymentCardExpiryYear"));
-        card->strExpMonth = textOf(in("paymentCardExpiryMonth"));
-        card->strCVVNUmber = textOf(in("paymentCardCVV"));
-        card->strCardType = textOf(in("paymentCardType"));
-        paymentCardStatus_ = textOf(in("paymentCardStatus"));
-        card->strCardId = textOf(in("paymentCardDetailID"));
+        card->strCardNumber = Utils::decryptData(ReplyText::businessObjects.text(in("paymentCardNumber")));
+        card->strExpYear = ReplyText::businessObjects.text(in("paymentCardExpiryYear"));
+        card->strExpMonth = ReplyText::businessObjects.text(in("paymentCardExpiryMonth"));
+        card->strCVVNUmber = ReplyText::businessObjects.text(in("paymentCardCVV"));
+        card->strCardType = ReplyText::businessObjects.text(in("paymentCardType"));
+        paymentCardStatus_ = ReplyText::businessObjects.text(in("paymentCardStatus"));
+        card->strCardId = ReplyText::businessObjects.text(in("paymentCardDetailID"));
         creditCard_ = std::move(card);
     } else {
         // No default payment source any more (its card was deleted): none is
@@ -460,19 +457,22 @@ void CustomerProfile::fillFromUserDetails(const Value& reply) {
     if (const Value* dto = objectMember(reply, "transactionViewDTO"); dto && dto->count() > 0) {
         const auto in = [dto](std::string_view key) { return valueFor(dto, key); };
         isForcedBankIDAuthenticationRequired_ = exactTrueFlag(in("forcedBankIDAuthenticationRequired"));
-        maxReceivedAmountWithBankId_ = textOf(in("maxReceivedAmountWithBankId"));
-        maxReceivedAmountWithoutBankId_ = textOf(in("maxReceivedAmountWithoutBankId"));
-        maxSentAmountWithBankId_ = textOf(in("maxSentAmountWithBankId"));
-        maxSentAmountWithoutBankId_ = textOf(in("maxSentAmountWithoutBankId"));
+        maxReceivedAmountWithBankId_ = ReplyText::businessObjects.text(in("maxReceivedAmountWithBankId"));
+        maxReceivedAmountWithoutBankId_ =
+            ReplyText::businessObjects.text(in("maxReceivedAmountWithoutBankId"));
+        maxSentAmountWithBankId_ = ReplyText::businessObjects.text(in("maxSentAmountWithBankId"));
+        maxSentAmountWithoutBankId_ = ReplyText::businessObjects.text(in("maxSentAmountWithoutBankId"));
         yearlySentAmount_ = decimalOf(in("sentYearlyAmount"));
         yearlyReceiveAmount_ = decimalOf(in("receivedYearlyAmount"));
         weeklySentAmount_ = intOf(in("sentWeeklyAmount"));
         maxYearlyReceiveLimit_ = decimalOf(in("yearlyReceivedAmountLimit"));
         maxWeeklySendLimit_ = intOf(in("weeklySentAmountLimit"));
         maxYearlySendLimit_ = decimalOf(in("yearlySentAmountLimit"));
-        transferLimitText_ = textOf(in("transferLimitText"));
-        maxDailySentTransactionCountLimit_ = textOf(in("dailySentTransactionCountLimit"));
-        maxWeeklySentTransactionCountLimit_ = textOf(in("weeklySentTransactionCountLimit"));
+        transferLimitText_ = ReplyText::businessObjects.text(in("transferLimitText"));
+        maxDailySentTransactionCountLimit_ =
+            ReplyText::businessObjects.text(in("dailySentTransactionCountLimit"));
+        maxWeeklySentTransactionCountLimit_ =
+            ReplyText::businessObjects.text(in("weeklySentTransactionCountLimit"));
     }
 
     takeDefaultCard();
@@ -523,16 +523,18 @@ void CustomerProfile::parserObjectForCustomerProfileLimits(const std::optional<V
     weeklyRequestPaymentCountLimit_ = intOf(at("weeklyRequestPaymentCountLimit"));
     dailyRequestPaymentCount_ = intOf(at("dailyRequestPaymentCount"));
     weeklyRequestPaymentCount_ = intOf(at("weeklyRequestPaymentCount"));
-    receiverbankIDAmountLimit_ = textOf(at("receiverBankIdAmountLimit"));
-    senderbankIDAmountLimit_ = textOf(at("senderBankIdAmountLimit"));
+    receiverbankIDAmountLimit_ = ReplyText::businessObjects.text(at("receiverBankIdAmountLimit"));
+    senderbankIDAmountLimit_ = ReplyText::businessObjects.text(at("senderBankIdAmountLimit"));
     dailySentTransactionCount_ = intOf(at("dailySentTransactionCount"));
     weeklySentTransactionCount_ = intOf(at("weeklySentTransactionCount"));
     yearlySentAmount_ = decimalOf(at("sentYearlyAmount"));
     yearlyReceiveAmount_ = decimalOf(at("receivedYearlyAmount"));
     weeklySentAmount_ = intOf(at("sentWeeklyAmount"));
     maxWeeklySendLimit_ = intOf(at("weeklySentAmountLimit"));
-    maxDailySentTransactionCountLimit_ = textOf(at("dailySentTransactionCountLimit"));
-    maxWeeklySentTransactionCountLimit_ = textOf(at("weeklySentTransactionCountLimit"));
+    maxDailySentTransactionCountLimit_ =
+        ReplyText::businessObjects.text(at("dailySentTransactionCountLimit"));
+    maxWeeklySentTransactionCountLimit_ =
+        ReplyText::businessObjects.text(at("weeklySentTransactionCountLimit"));
     isBankIDAuthenticated_ = trueFlag(at("isBankIdAuthenticated"));
 }
 

@@ -27,6 +27,13 @@ public:
     // The cache folder: the app's caches folder plus "spiltbill".
     static std::filesystem::path folder();
 
+    // Empties the disk cache all at once: the folder leaves its place in one
+    // rename and is then removed, so a kill at any moment leaves the cache
+    // either whole or empty, never a part of it. What an earlier emptying
+    // left aside goes too, and the installed index forgets every file. True
+    // when no cached picture is left on the disk.
+    static bool emptyCache();
+
     // The installed index, or nullptr.
     static std::shared_ptr<LruCacheIndex> shared();
     static void setShared(std::shared_ptr<LruCacheIndex> index);

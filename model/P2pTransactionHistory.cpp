@@ -4,6 +4,7 @@
 
 #include "backend/p2p/MessageServiceAcess.h"
 #include "backend/p2p/PaymentServiceAccess.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
 #include "foundation/Utils/DeviceAndText.h"
@@ -15,13 +16,6 @@ namespace kesto {
 
 using platform::Value;
 
-std::string P2pTransactionHistory::replyText(const Value& reply, const char* key) {
-    const auto value = strConvertNulltoString(reply.get(key));
-    if (!value) return "";
-    if (const auto* text = value->asText()) return *text;
-    return value->describe();
-}
-
 std::string P2pTransactionHistory::maskedCardNumber(const Text& plainNumber) {
     if (!plainNumber || plainNumber->empty()) return "";
     const size_t length = plainNumber->size();
@@ -29,13 +23,13 @@ std::string P2pTransactionHistory::maskedCardNumber(const Text& plainNumber) {
 }
 
 void P2pTransactionHistory::parserTransactionHistoryNormalUser(const Value& entry) {
-    strCategory = replyText(entry, "category");
-    strType = replyText(entry, "type");
-    const std::string stamp = replyText(entry, "messageTimeStamp");
-    strTransactionId = replyText(entry, "transactionId");
-    strMessage = replyText(entry, "message");
-    strTransactionStatus = replyText(entry, "transactionStatus");
-    strTransactionAmount = replyText(entry, "transactionAmount");
+    strCategory = ReplyText::businessObjects.textOrEmpty(entry, "category");
+    strType = ReplyText::businessObjects.textOrEmpty(entry, "type");
+    const std::string stamp = ReplyText::businessObjects.textOrEmpty(entry, "messageTimeStamp");
+    strTransactionId = ReplyText::businessObjects.textOrEmpty(entry, "transactionId");
+    strMessage = ReplyText::businessObjects.textOrEmpty(entry, "message");
+    strTransactionStatus = ReplyText::businessObjects.textOrEmpty(entry, "transactionStatus");
+    strTransactionAmount = ReplyText::businessObjects.textOrEmpty(entry, "transactionAmount");
     dateMessage = convertStringToDate(stamp, kWireDateFormat);
     strDate = Utils::relativeDateStringForDate(stamp, kWireDateFormat, "dd.MM.yyyy");
     strTransactiondetailtime = dateMessage ? convertDateToSting(*dateMessage, "dd.MM.yyyy-HH:mm") : std::string();
@@ -54,10 +48,12 @@ void P2pTransactionHistory::insertMessageForChatList(const Text& text) {
 }
 
 void P2pTransactionHistory::parseTransactionDetail(const Value& reply) {
-    strAccountNumber = Utils::decryptData(replyText(reply, "receiverAccountNumber"));
-    strCardNumber = maskedCardNumber(Utils::decryptData(replyText(reply, "senderCardNumber")));
-    strCardType = replyText(reply, "cardType");
-    strTransactionFee = replyText(reply, "surchargeFee");
+    strAccountNumber =
+        Utils::decryptData(ReplyText::businessObjects.textOrEmpty(reply, "receiverAccountNumber"));
+    strCardNumber = maskedCardNumber(
+        Utils::decryptData(ReplyText::businessObjects.textOrEmpty(reply, "senderCardNumber")));
+    strCardType = ReplyText::businessObjects.textOrEmpty(reply, "cardType");
+    strTransactionFee = ReplyText::businessObjects.textOrEmpty(reply, "surchargeFee");
 }
 
 P2pTransactionFields P2pTransactionHistory::requestFields() const {

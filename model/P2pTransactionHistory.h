@@ -92,9 +92,6 @@ public:
     // The display form of a deciphered card number: "x." and its last four
     // characters (a shorter number whole), "" for nil or "".
     static std::string maskedCardNumber(const Text& plainNumber);
-    // A reply value as text: missing or null-like gives "", text stays, any
-    // other value is its "%@" text.
-    static std::string replyText(const platform::Value& reply, const char* key);
 
 private:
     std::shared_ptr<PaymentServiceAccess> paymentServiceAccess_;

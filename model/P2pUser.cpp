@@ -2,6 +2,7 @@
 
 #include "backend/p2p/P2pPaymentType.h"
 #include "backend/road/AppDelegateServices.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
@@ -17,10 +18,6 @@ namespace kesto {
 using platform::Value;
 
 namespace {
-
-std::string replyText(const Value& reply, const char* key) {
-    return P2pTransactionHistory::replyText(reply, key);
-}
 
 bool isEmpty(const Text& text) { return !text || text->empty(); }
 
@@ -66,26 +63,27 @@ void P2pUser::showErrorAlert(const char* messageKey) {
 }
 
 void P2pUser::parserUserInformation(const Value& entry) {
-    profilePhotoId = replyText(entry, "profilePhotoId");
-    ProfilePhotoUpdatedTime = replyText(entry, "profilePhotoUpdatedDate");
-    strUserName = replyText(entry, "name");
-    profileStatus = replyText(entry, "profileStatus");
-    accountStatus = replyText(entry, "accountStatus");
-    strMobileNumber = Utils::decryptData(replyText(entry, "mobileNumber"));
+    profilePhotoId = ReplyText::businessObjects.textOrEmpty(entry, "profilePhotoId");
+    ProfilePhotoUpdatedTime = ReplyText::businessObjects.textOrEmpty(entry, "profilePhotoUpdatedDate");
+    strUserName = ReplyText::businessObjects.textOrEmpty(entry, "name");
+    profileStatus = ReplyText::businessObjects.textOrEmpty(entry, "profileStatus");
+    accountStatus = ReplyText::businessObjects.textOrEmpty(entry, "accountStatus");
+    strMobileNumber = Utils::decryptData(ReplyText::businessObjects.textOrEmpty(entry, "mobileNumber"));
     isQELAccount = entry.get("isQELAccount") == Value("true");
     // A missing id means not registered; a null one reads as the empty text.
-    strProfileId = entry.find("profileID") ? replyText(entry, "profileID") : std::string("0");
+    strProfileId = entry.find("profileID") ? ReplyText::businessObjects.textOrEmpty(entry, "profileID")
+                                           : std::string("0");
 }
 
 void P2pUser::parserTransactionInfo(const Value& entry) {
     if (!objP2pTransactionHistory) objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
     auto& item = *objP2pTransactionHistory;
-    item.strCategory = replyText(entry, "category");
-    item.strType = replyText(entry, "type");
-    item.strTransactionAmount = replyText(entry, "transactionAmount");
-    item.strTransactionStatus = replyText(entry, "transactionStatus");
-    item.strMessage = replyText(entry, "lastMessage");
-    item.strTransactionId = replyText(entry, "transactionId");
+    item.strCategory = ReplyText::businessObjects.textOrEmpty(entry, "category");
+    item.strType = ReplyText::businessObjects.textOrEmpty(entry, "type");
+    item.strTransactionAmount = ReplyText::businessObjects.textOrEmpty(entry, "transactionAmount");
+    item.strTransactionStatus = ReplyText::businessObjects.textOrEmpty(entry, "transactionStatus");
+    item.strMessage = ReplyText::businessObjects.textOrEmpty(entry, "lastMessage");
+    item.strTransactionId = ReplyText::businessObjects.textOrEmpty(entry, "transactionId");
     item.strRequestId = item.strType == "300" ? item.strTransactionId : std::nullopt;
 }
 
@@ -97,7 +95,7 @@ void P2pUser::parserLatestTransactionforPeopleTab(const Value& entry) {
 
     // A time stamp that is missing or off the pattern gives no date and an
     // empty day label.
-    const std::string stamp = replyText(entry, "lastMessageTimeStamp");
+    const std::string stamp = ReplyText::businessObjects.textOrEmpty(entry, "lastMessageTimeStamp");
     const std::string day = Utils::relativeDateStringForDate(stamp, kWireDateFormat, "dd.MM.yyyy");
     lastMessageTimeStamp = convertStringToDate(stamp, kWireDateFormat);
 
@@ -144,17 +142,17 @@ void P2pUser::parserValidateKesto(const Value& reply) {
     if (!list || !list->isArray()) return;
     for (const Value& entry : list->elements()) {
         if (!entry.isObject()) continue;
-        const std::string first = replyText(entry, "firstName");
-        const std::string last = replyText(entry, "lastName");
+        const std::string first = ReplyText::businessObjects.textOrEmpty(entry, "firstName");
+        const std::string last = ReplyText::businessObjects.textOrEmpty(entry, "lastName");
         strUserName = first.empty() ? last : first + " " + last;
-        strMobileNumber = Utils::decryptData(replyText(entry, "mobileNumber"));
-        strRegisterInP2P = replyText(entry, "isRegistredInP2P");
-        isAccountActive = replyText(entry, "bankAccountStatus");
-        profileStatus = replyText(entry, "profileStatus");
-        const std::string id = replyText(entry, "profileId");
+        strMobileNumber = Utils::decryptData(ReplyText::businessObjects.textOrEmpty(entry, "mobileNumber"));
+        strRegisterInP2P = ReplyText::businessObjects.textOrEmpty(entry, "isRegistredInP2P");
+        isAccountActive = ReplyText::businessObjects.textOrEmpty(entry, "bankAccountStatus");
+        profileStatus = ReplyText::businessObjects.textOrEmpty(entry, "profileStatus");
+        const std::string id = ReplyText::businessObjects.textOrEmpty(entry, "profileId");
         strProfileId = id.empty() ? std::string("0") : id;
-        profilePhotoId = replyText(entry, "profilePhotoId");
-        ProfilePhotoUpdatedTime = replyText(entry, "profilePhotoUpdatedDate");
+        profilePhotoId = ReplyText::businessObjects.textOrEmpty(entry, "profilePhotoId");
+        ProfilePhotoUpdatedTime = ReplyText::businessObjects.textOrEmpty(entry, "profilePhotoUpdatedDate");
     }
 }
 
@@ -166,9 +164,9 @@ void P2pUser::parseTransactionDetail(const Value& reply) {
 void P2pUser::parserRegisterPayment(const Value& reply) {
     if (!objP2pTransactionHistory) objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
     auto& item = *objP2pTransactionHistory;
-    item.strTransactionId = replyText(reply, "netsTransactionId");
-    item.str3dUrl = replyText(reply, "terminalURL");
-    item.strTransactionFee = replyText(reply, "surchargeFee");
+    item.strTransactionId = ReplyText::businessObjects.textOrEmpty(reply, "netsTransactionId");
+    item.str3dUrl = ReplyText::businessObjects.textOrEmpty(reply, "terminalURL");
+    item.strTransactionFee = ReplyText::businessObjects.textOrEmpty(reply, "surchargeFee");
 }
 
 void P2pUser::loadImage() {

@@ -13,6 +13,7 @@
 #include "foundation/Utils/SessionValues.h"
 
 #include "platform/Json.h"
+#include "platform/PercentDecoding.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -27,33 +28,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr int32_t kBankIdConfirmed = 1;
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Percent escapes replaced by their bytes (UTF-8 text); a "%" not followed by
-// two hex digits stays as it is.
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 bool startsWithBridgeScheme(const std::string& url) {
     const std::string scheme = BankIDValidationViewController::kBridgeScheme;
@@ -105,7 +79,11 @@ bool BankIDValidationViewController::shouldStartLoadWithRequest(ui::WebView&, co
 
 bool BankIDValidationViewController::processURL(const std::string& url) {
     if (!startsWithBridgeScheme(url)) return true;
-    const std::string report = percentDecoded(url.substr(std::string(kBridgeScheme).size()));
+    // Percent escapes replaced by their bytes (UTF-8 text); a "%" not followed
+    // by two hex digits stays as it is.
+    const std::string report = platform::percentDecoded(url.substr(std::string(kBridgeScheme).size()),
+                                                        platform::PercentDecoding::brokenEscapeKept)
+                                   .value_or("");
     const auto read = platform::Json::read(report);
     if (!read.ok() || !read.value->isObject()) return false;
     const auto name = read.value->get("functionname");
@@ -128,8 +106,7 @@ void BankIDValidationViewController::callNativeFunction(const std::string&, cons
     const int32_t status = statusOfArgs(args);
     if (status != kBankIdConfirmed) {
         Utils::setBankIDStatus(status);
-        if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(false, false);
-        Utils::showActivityIndicator(false, "");
+        tellOpener(false);
         finish(false);
         return;
     }
@@ -172,9 +149,17 @@ void BankIDValidationViewController::confirmationAnswered(const CallOutcome& ans
         return;
     }
     Utils::setBankIDStatus(kBankIdConfirmed);
-    if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(true, false);
-    Utils::showActivityIndicator(false, "");
+    tellOpener(true);
     finish(true);
+}
+
+void BankIDValidationViewController::tellOpener(bool success) {
+    // The page's loader comes down before the opener hears the outcome: the
+    // opener may put up a loader of its own for what it starts (the pay
+    // screen registers the payment again, the balance reads the limits), and
+    // that loader must stay until its own call ends.
+    Utils::showActivityIndicator(false, "");
+    if (auto delegate = delegate_.lock()) delegate->bankIDValidationCompletedWithSuccess(success, false);
 }
 
 void BankIDValidationViewController::finish(bool success) {

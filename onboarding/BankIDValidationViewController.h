@@ -81,6 +81,8 @@ public:
 private:
     void confirmWithService();
     void confirmationAnswered(const CallOutcome& answer);
+    // Takes the page's loader down, then tells the delegate the outcome.
+    void tellOpener(bool success);
     // Dismisses the page, then tells the optional delegate the outcome.
     void finish(bool success);
 

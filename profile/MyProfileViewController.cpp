@@ -3,8 +3,7 @@
 #include "model/Look.h"
 #include "profile/ChangeEmail_IdViewController.h"
 #include "profile/MyProfileAccountViewController.h"
-#include "profile/watch/CoredataConstant.h"
-#include "profile/watch/WatchSessionLink.h"
+#include "profile/ProfileDeletion.h"
 
 #include "cards/BalanceViewController.h"
 #include "cards/CardNotifications.h"
@@ -15,7 +14,6 @@
 #include "backend/road/ErrorHandler.h"
 #include "backend/road/ResponseInfo.h"
 #include "foundation/Types.h"
-#include "foundation/Utils/KeychainItems.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationBMO.h"
 #include "shell/ShellBridges.h"
@@ -460,6 +458,9 @@ void MyProfileViewController::clickedButtonAtIndex(ui::AlertView& alert, int but
                 self.logoutFromIphone();
             }));
     } else if (alert.tag() == kDeleteAlertTag && buttonIndex == 0) {
+        // Marked before the bank is called: a phone that dies from here on
+        // finishes the deletion when it starts again.
+        ProfileDeletion::markUnderway();
         showLoader();
         CustomerProfile::customerProfileShareInsatnce()->deleteApplicationWithBlock(
             dispatchTo([](MyProfileViewController& self, const BaseBO::WebserviceObject&, int32_t code, int32_t) {
@@ -500,47 +501,30 @@ void MyProfileViewController::logoutFromIphone() {
     hideLoader();
 }
 
-void MyProfileViewController::deletDataFromPhoneAndWatch() {
-    // Whatever still waits for the watch was queued for her: it goes before
-    // the watch is told to clear, so nothing of hers reaches it afterwards.
-    WatchSessionLink::shared()->dropQueuedTransfers();
-    if (!WatchSessionLink::isWatchAppInstalled()) return;
-    auto store = CoredataConstant::sharedDBManager();
-    if (!store || !store->holdsAnyRow()) return;
-    store->clearAlltheData();
-    platform::Value message = platform::Value::object();
-    message.set("dataType", platform::Value("clearAllData"));
-    AppDelegate::shared()->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
-}
-
 void MyProfileViewController::deleteMyProfile(bool confirmedByBank) {
     auto self = sharedAs<MyProfileViewController>();
-    auto app = AppDelegate::shared();
-    app->setIsActivitTimeOut(false);
-    CustomerProfile::customerProfileShareInsatnce()->makeCustomerProfileobjectNilAfterlogout();
-    deletDataFromPhoneAndWatch();
-    // Her passcode and her number leave the keychain: with no number kept the
-    // session chain restarted below tells the watch nothing of her.
-    Utils::removePinFromKeychain();
-    Utils::clearMobileNumberFromKeychain();
-    if (auto receiver = sessionEndReceiver()) {
-        receiver->logoutDeleteApplication("Delete");
-        bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
-        app->clearStoredData();
-        bridge::setDeviceTokenId("");
+    std::shared_ptr<profileViewController_delegate> receiver;
+    ProfileDeletionScreenSteps steps;
+    steps.tellOpener = [&] {
+        receiver = sessionEndReceiver();
+        if (receiver) receiver->logoutDeleteApplication("Delete");
+    };
+    steps.tearDown = [&] {
+        if (!receiver) return;
         removeMemory();
         trackWebTrendEventsWithEventDescription("My profile", "Delete Profile", 11);
-        bridge::setUserDefaultBool("instoreBackgroundState", false);
-        bridge::synchronizeUserDefaults();
-        Utils::setLockScreenToken(std::string());
+    };
+    steps.restartSession = [&] {
+        if (!receiver) return;
         if (auto chain = ShellServices::shared().sessionChain) chain->openChannelforDHA(false, nullptr);
-    }
+    };
+    ProfileDeletion::deleteFromPhone(steps);
     hideLoader();
     // The phone is wiped either way; the customer learns when the bank still
     // holds her profile.
     if (!confirmedByBank)
-        app->customAlert(localized("ERROR_TEXT"), localized("PROFILE_NOT_DELETED_AT_BANK_TEXT"),
-                         localized("OK_BUTTON_TEXT"));
+        AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PROFILE_NOT_DELETED_AT_BANK_TEXT"),
+                                           localized("OK_BUTTON_TEXT"));
 }
 
 void MyProfileViewController::removeMemory() {

@@ -12,7 +12,9 @@
 // tab screen beneath it on its stack, so the customer never stays on the
 // profile of a session that is over. A deletion the back end did not confirm
 // still wipes the phone, then tells the customer that the profile could not
-// be removed at the bank.
+// be removed at the bank. Her confirmation marks the deletion under way before
+// the bank is called; the wipe itself is ProfileDeletion's, which a start that
+// finds the mark runs too.
 //
 // Owned by its navigation stack; the opener is not retained; the log-out and
 // deletion answers hold the screen weakly. Main thread only.
@@ -140,8 +142,8 @@ private:
     // Hands a picker of `source` to the base screen, or tells why it cannot.
     void openPicker(platform::ui::ImagePickerController::Source source);
     void logoutFromIphone();
+    // The deletion on the phone, with this screen's own steps at their places.
     void deleteMyProfile(bool confirmedByBank);
-    void deletDataFromPhoneAndWatch();
     // The opener, or the tab screen beneath this one when none was set.
     std::shared_ptr<profileViewController_delegate> sessionEndReceiver();
     void observe();

@@ -134,10 +134,10 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
     if (underWay) makeExternalPaymentNil();
 }
 
-void AppDelegateExtension::makeExternalPaymentNil() {
+void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
-        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped();
+        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
     app()->setObjExternalPaymentRequest(nullptr);
     app()->setObjExternalPaymentP2p(nullptr);
 }

@@ -20,6 +20,7 @@
 
 #include "model/LruCacheIndex.h"
 #include "shell/LaunchServices.h"
+#include "shell/MerchantServices.h"
 
 #include "platform/Timer.h"
 #include "platform/Value.h"
@@ -64,7 +65,11 @@ public:
     float timeDifferenceForInacityLogout();
     void chekInActivityLogoutForInappPayment(float elapsed);
     void checkConditionForExternalPayment();
-    void makeExternalPaymentNil();
+    // The one drop of both waiting outside payments: a merchant app's order is
+    // told the reason first, and answered as it says.
+    void dropExternalPayment(PaymentDrop reason);
+    // Drops them as left unpaid (PaymentDrop::abandoned).
+    void makeExternalPaymentNil() { dropExternalPayment(PaymentDrop::abandoned); }
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();

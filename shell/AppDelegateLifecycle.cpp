@@ -47,6 +47,11 @@ void openSession(bool indicator, std::function<void()> completion) {
 // ---------------------------------------------------------------- launch
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const platform::Value& launchOptions) {
+    // A deletion she confirmed ends before anything of hers is read or shown:
+    // the first screen is then the walkthrough, never her passcode screen.
+    if (auto deletion = ShellServices::shared().profileDeletion; deletion && deletion->isDeletionUnderway())
+        deletion->finishDeletion();
+
     // No navigation bar draws a background or a hairline of its own.
     auto& bar = ui::Appearance::shared().navigationBar;
     bar.backgroundImage = ui::Image::withSize(ui::Size{0, 0});

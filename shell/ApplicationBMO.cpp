@@ -1,6 +1,7 @@
 #include "shell/ApplicationBMO.h"
 
 #include "backend/road/P2PDataHandlerFactory.h"
+#include "backend/road/ReplyText.h"
 #include "backend/road/ResponseInfo.h"
 
 namespace kesto {
@@ -12,11 +13,7 @@ namespace {
 // A count as the tabs show it: a text as it came, a number as its decimal
 // text. Null, a missing key and any other kind are no count.
 std::optional<std::string> countFrom(const Value& result, const char* key) {
-    const Value* value = result.find(key);
-    if (!value || value->isNull()) return std::nullopt;
-    if (value->isText()) return *value->asText();
-    if (value->isNumber()) return value->describe();
-    return std::nullopt;
+    return ReplyText::numberAsText(result.find(key));
 }
 
 void merge(std::optional<std::string>& property, std::optional<std::string> count) {

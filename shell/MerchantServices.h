@@ -35,6 +35,21 @@ public:
     virtual void setEnumAplicationNavigation(int value) = 0;
 };
 
+// Why the waiting outside payment is dropped, which tells a merchant app's
+// order how it is answered.
+enum class PaymentDrop {
+    // Its order has been answered, or the coordinator's note about it answers
+    // it: nothing more is told.
+    answered,
+    // Left unpaid: a logout, the watch's log-on request, another order, the
+    // screens leaving, an error. Before Pay its order is answered 999; at the
+    // bank the bank's outcome answers it when it comes.
+    abandoned,
+    // A merchant push takes its place: before Pay 999; at the bank 401, the
+    // outcome being the bank's and unknown here.
+    replacedByPush,
+};
+
 // The inter-app payment coordinator's shared instance.
 class InterAppCoordinator {
 public:
@@ -56,10 +71,9 @@ public:
     virtual void handleMaxLoginAttempsReached() = 0;
     // The log-on answered 7000: the merchant app gets status 451.
     virtual void fordMessage() = 0;
-    // The waiting merchant app's payment is about to be dropped (a logout, the
-    // watch's log-on request, another order): its order is answered first
-    // (999 before Pay; at the bank, with the bank's outcome when it comes).
-    virtual void pendingPaymentDropped() {}
+    // The waiting merchant app's payment is about to be dropped for `reason`:
+    // its order is answered first as the reason says.
+    virtual void pendingPaymentDropped(PaymentDrop /*reason*/) {}
 };
 
 // The one in-app payment state.

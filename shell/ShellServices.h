@@ -11,6 +11,7 @@
 #include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/PersonToPersonServices.h"
+#include "shell/ProfileServices.h"
 #include "shell/SessionServices.h"
 
 #include <functional>
@@ -41,6 +42,8 @@ struct ShellServices {
     std::shared_ptr<TouchIdServer> touchIdServer;
     std::shared_ptr<AddressBookAccess> addressBook;
     std::shared_ptr<PhotoLibraryAccess> photoLibrary;
+    // The launch finishes a profile deletion a killed app left half done.
+    std::shared_ptr<UnfinishedProfileDeletion> profileDeletion;
 
     static ShellServices& shared();
     // Drops every installed service.

@@ -1,5 +1,6 @@
 #include "splitbill/AllGroupListBO.h"
 
+#include "backend/road/ReplyText.h"
 #include "splitbill/SplitBillReading.h"
 
 namespace kesto {
@@ -60,7 +61,9 @@ void AllGroupListBO::webServiceError(int32_t code, int32_t tag, const std::strin
 }
 
 void AllGroupListBO::retriveAllGroupName(const Value& reply, int32_t /*tag*/) {
-    if (intStartIndex == 0) intTotalUnreadCount = read::integer(read::text(reply, "totalUnreadCount"));
+    if (intStartIndex == 0)
+        intTotalUnreadCount =
+            read::integer(ReplyText::businessObjects.textOrEmpty(reply, "totalUnreadCount"));
     const Value* list = reply.isObject() ? reply.find("groupList") : nullptr;
     if (!list || !list->isArray() || list->count() == 0) {
         if (intStartIndex == 0) arrListOfGroup.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
@@ -19,15 +20,14 @@ namespace {
 const Decimal kHundredth = Decimal::fromParts(1, -2);
 
 // A value of a row or record as text ("%@"), then as a decimal.
-std::string recordText(const Value* value) { return read::text(value); }
-Decimal decimalOf(const Value* value) { return read::decimal(recordText(value)); }
+Decimal decimalOf(const Value* value) { return read::decimal(ReplyText::businessObjects.textOrEmpty(value)); }
 
 // A row's member id as a number, so that 12 and "12" match.
 Decimal rowId(const Value& row) { return decimalOf(row.find("splitBillParticipantId")); }
 
-bool isTrue(const Value& row) { return recordText(row.find("isActive")) == "true"; }
+bool isTrue(const Value& row) { return ReplyText::businessObjects.textOrEmpty(row, "isActive") == "true"; }
 bool isActiveRow(const Value& row) {
-    const std::string active = recordText(row.find("isActive"));
+    const std::string active = ReplyText::businessObjects.textOrEmpty(row, "isActive");
     return active == "true" || active == "Y";
 }
 
@@ -177,7 +177,7 @@ void ExpensesBO::spiltEqually(const std::string& total, bool onAmountEdit) {
             const Value id = r.get("splitBillParticipantId").value_or(Value());
             clientExpenseBurdenList.push(
                 Value::object({{"participantID", id}, {"amount", kHundredth}, {"groupID", groupId}}));
-            burdenString += read::text(&id) + "#0.01$";
+            burdenString += ReplyText::businessObjects.textOrEmpty(&id) + "#0.01$";
         }
         if (!burdenString.empty()) burdenString.pop_back();
         if (sum == fromOre(totalOre)) return;
@@ -212,7 +212,7 @@ void ExpensesBO::distributeExpenseWithIndividualAmount(const std::string& /*shar
     if (active.empty()) return;
     Value& first = arrExpensesDistribution[active.front()];
     first.set(onAmountEdit ? "amount" : "equalValue", withoutCommas(shareAndRest));
-    strBurdenPartcipantIdentifier = recordText(first.find("splitBillParticipantId"));
+    strBurdenPartcipantIdentifier = ReplyText::businessObjects.textOrEmpty(first, "splitBillParticipantId");
     for (size_t index : active) arrExpensesDistribution[index].set("isActive", "true");
 }
 
@@ -274,7 +274,8 @@ GroupBurdenList ExpensesBO::adjustGroupBUrdenListForEditExpenseWith(const GroupB
     if (serverExpenseBurdenList.count() > 0) {
         for (const auto& entry : list)
             for (const auto& old : serverExpenseBurdenList.elements())
-                if (recordText(old.find("splitBillParticipantId")) == entry->participantID)
+                if (ReplyText::businessObjects.textOrEmpty(old, "splitBillParticipantId") ==
+                    entry->participantID)
                     entry->amount = entry->amount - decimalOf(old.find("amount"));
     }
     return sortGroupBurden(list);
@@ -336,12 +337,12 @@ Value ExpensesBO::calculateBurdenList() {
             return localArrBurdenOnGroup;
         }
         for (const auto& old : serverExpenseBurdenList.elements()) {
-            const std::string id = recordText(old.find("splitBillParticipantId"));
+            const std::string id = ReplyText::businessObjects.textOrEmpty(old, "splitBillParticipantId");
             const Decimal oldAmount = decimalOf(old.find("amount"));
             Decimal amount = Decimal() - oldAmount;
             for (size_t i = 0; i < localClientExpenseBurdenList.count(); ++i) {
                 const Value* fresh = localClientExpenseBurdenList.elementAt(i);
-                if (recordText(fresh->find("participantID")) != id) continue;
+                if (ReplyText::businessObjects.textOrEmpty(fresh->find("participantID")) != id) continue;
                 amount = decimalOf(fresh->find("amount")) - oldAmount;
                 localClientExpenseBurdenList.removeAt(i);
                 break;
@@ -356,9 +357,10 @@ Value ExpensesBO::calculateBurdenList() {
         return localArrBurdenOnGroup;
     }
     for (const auto& old : serverExpenseBurdenList.elements())
-        result.push(Value::object({{"participantID", recordText(old.find("splitBillParticipantId"))},
-                                   {"groupID", groupId},
-                                   {"amount", Decimal() - decimalOf(old.find("amount"))}}));
+        result.push(Value::object(
+            {{"participantID", ReplyText::businessObjects.textOrEmpty(old, "splitBillParticipantId")},
+             {"groupID", groupId},
+             {"amount", Decimal() - decimalOf(old.find("amount"))}}));
     return result;
 }
 
@@ -377,9 +379,10 @@ void ExpensesBO::createLocalBurdenToDeleteExpensewithAmount(const std::string& /
                                                             const std::string& groupId) {
     localArrBurdenOnGroup = Value::array();
     for (const auto& old : serverExpenseBurdenList.elements())
-        localArrBurdenOnGroup.push(Value::object({{"amount", Decimal() - decimalOf(old.find("amount"))},
-                                                  {"groupID", groupId},
-                                                  {"participantID", recordText(old.find("splitBillParticipantId"))}}));
+        localArrBurdenOnGroup.push(Value::object(
+            {{"amount", Decimal() - decimalOf(old.find("amount"))},
+             {"groupID", groupId},
+             {"participantID", ReplyText::businessObjects.textOrEmpty(old, "splitBillParticipantId")}}));
 }
 
 // ---------------------------------------------------------------- calls
@@ -415,7 +418,8 @@ void ExpensesBO::AddExpensensewithCompletionBlock(WebserviceCallback block) {
     setBlockWebserviceCallback(std::move(block));
     cleanTotal();
     for (auto& r : arrExpensesDistribution)
-        r.set("amount", withoutNoBreakSpaces(withoutSpaces(recordText(r.find("amount")))));
+        r.set("amount",
+              withoutNoBreakSpaces(withoutSpaces(ReplyText::businessObjects.textOrEmpty(r, "amount"))));
     // The body is built from copies: a failed save keeps the customer's split.
     Value rows = rowsToSend();
     updateLocalBurdenArrayForServiceWithAddExpenseFlow(true);
@@ -487,7 +491,8 @@ void ExpensesBO::getExpenseDistribution(const Value& reply) {
         for (const auto& element : rows->elements()) {
             if (!element.isObject()) continue;
             Value record = element;
-            if (recordText(record.find("isActive")) == "Y") record.set("isActive", "true");
+            if (ReplyText::businessObjects.textOrEmpty(record, "isActive") == "Y")
+                record.set("isActive", "true");
             for (auto& local : arrExpensesDistribution)
                 if (rowId(local) == rowId(record)) local = record;
         }
@@ -508,16 +513,16 @@ void ExpensesBO::getExpenseDistribution(const Value& reply) {
 }
 
 void ExpensesBO::getExpenseDetails(const Value& entry, const Text& listedParticipantId) {
-    strTotalAmount = read::text(entry, "expenseAmount");
-    strExpenseName = read::text(entry, "expenseName");
-    strDistributionMode = read::text(entry, "distributionMode");
-    strExpenseID = read::text(entry, "expenseId");
-    strExpencesAmount = read::text(entry, "amount");
-    strSplitBillParticipantId = read::text(entry, "expenseOwner");
-    strPartenerID = read::text(entry, "expensePartner");
-    strBurdenData = read::text(entry, "burden");
-    strBurdenAmount = read::text(entry, "burdenAmount");
-    strBurdenParticipantId = read::text(entry, "burdenParticipantID");
+    strTotalAmount = ReplyText::businessObjects.textOrEmpty(entry, "expenseAmount");
+    strExpenseName = ReplyText::businessObjects.textOrEmpty(entry, "expenseName");
+    strDistributionMode = ReplyText::businessObjects.textOrEmpty(entry, "distributionMode");
+    strExpenseID = ReplyText::businessObjects.textOrEmpty(entry, "expenseId");
+    strExpencesAmount = ReplyText::businessObjects.textOrEmpty(entry, "amount");
+    strSplitBillParticipantId = ReplyText::businessObjects.textOrEmpty(entry, "expenseOwner");
+    strPartenerID = ReplyText::businessObjects.textOrEmpty(entry, "expensePartner");
+    strBurdenData = ReplyText::businessObjects.textOrEmpty(entry, "burden");
+    strBurdenAmount = ReplyText::businessObjects.textOrEmpty(entry, "burdenAmount");
+    strBurdenParticipantId = ReplyText::businessObjects.textOrEmpty(entry, "burdenParticipantID");
 
     // Shown from the exact amount: no hundredth is lost on large totals.
     const std::string amount = Utils::convertCurrencyToLocale(read::decimal(strTotalAmount));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/road/ReplyText.h"
 #include "backend/splitbill/SplitBillRequestFields.h"
 #include "platform/TextCompare.h"
 #include "shell/FeatureScreens.h"
@@ -427,13 +428,14 @@ void GroupBO::parserUpdateGroup(const Value& reply) {
     const Value group = dto ? *dto : Value::object();
     auto current = currentSlot();
     GroupBO& target = current ? *current : *this;
-    const std::string photoId = read::text(group, "photoId");
+    const std::string photoId = ReplyText::businessObjects.textOrEmpty(group, "photoId");
     target.strGroupImageId = photoId;
     if (group.isObject() && group.contains("imageRefreshTimeStamp")) {
-        strImageRefreshTimeStamp = read::removing(read::text(group, "imageRefreshTimeStamp"), " -:.");
+        strImageRefreshTimeStamp =
+            read::removing(ReplyText::businessObjects.textOrEmpty(group, "imageRefreshTimeStamp"), " -:.");
         target.strGroupImageId = photoId + "/" + *strImageRefreshTimeStamp;
     }
-    target.strGroupName = read::text(group, "groupName");
+    target.strGroupName = ReplyText::businessObjects.textOrEmpty(group, "groupName");
 }
 
 void GroupBO::parseAllParticipantTogroup(const Value& reply) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "platform/Clock.h"
 #include "platform/TextCompare.h"
@@ -36,11 +37,12 @@ void GroupChatBO::getAllChatDetail(const Value& page, const GroupParticipantList
         // An element that cannot be a message is left out; the rest of the page is kept.
         if (!element.isObject()) continue;
         auto message = std::make_shared<GroupChatBO>();
-        message->strMessagedetail = read::text(element, "message");
-        message->messageDate = convertStringToDate(read::text(element, "createdDate"), kStampFormat);
+        message->strMessagedetail = ReplyText::businessObjects.textOrEmpty(element, "message");
+        message->messageDate =
+            convertStringToDate(ReplyText::businessObjects.textOrEmpty(element, "createdDate"), kStampFormat);
         message->strdate = message->messageDate ? convertDateToSting(*message->messageDate, kDayFormat)
                                                 : Text(std::string());
-        message->strParticipantid = read::text(element, "participantId");
+        message->strParticipantid = ReplyText::businessObjects.textOrEmpty(element, "participantId");
         message->senderMessageType = kOthersMessage;
         if (auto sender = getparticiPantId(message->strParticipantid, members)) {
             message->strName = sender->strGroupUserFastName.value_or("") + "...";
@@ -48,7 +50,9 @@ void GroupChatBO::getAllChatDetail(const Value& page, const GroupParticipantList
         } else {
             // A number that cannot be read (null, another type, not ours to
             // decipher) leaves the sender line empty, never "(null)".
-            message->strName = Utils::decryptData(read::text(element, "participantMobileNumber")).value_or("");
+            message->strName =
+                Utils::decryptData(ReplyText::businessObjects.textOrEmpty(element, "participantMobileNumber"))
+                    .value_or("");
         }
         made.push_back(std::move(message));
     }

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "backend/road/ReplyText.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/SplitBillReading.h"
 
@@ -22,22 +23,28 @@ Text GroupInfoBase::convertDateToString(const Text& text, const std::string& /*f
 }
 
 void GroupInfoBase::doParsingFrogroup(const Value& group) {
-    strGroupName = read::text(group, "groupName");
-    strGroupImageUrl = read::text(group, "groupImg");
+    strGroupName = ReplyText::businessObjects.textOrEmpty(group, "groupName");
+    strGroupImageUrl = ReplyText::businessObjects.textOrEmpty(group, "groupImg");
     strGroupImageUrl = std::string();
-    strGroupId = read::text(group, "groupId");
-    strPhotoId = read::text(group, "photoId");
+    strGroupId = ReplyText::businessObjects.textOrEmpty(group, "groupId");
+    strPhotoId = ReplyText::businessObjects.textOrEmpty(group, "photoId");
     totalUnreadMessage = 0;
     if (group.isObject() && group.contains("imageRefreshTimeStamp")) {
-        strImageRefreshTimeStamp = read::removing(read::text(group, "imageRefreshTimeStamp"), " :-.");
+        strImageRefreshTimeStamp =
+            read::removing(ReplyText::businessObjects.textOrEmpty(group, "imageRefreshTimeStamp"), " :-.");
         strPhotoId = *strPhotoId + "/" + *strImageRefreshTimeStamp;
     }
-    if (const long unread = read::integer(read::text(group, "unreadMessagesCountInGroup")); unread != 0)
+    if (const long unread =
+            read::integer(ReplyText::businessObjects.textOrEmpty(group, "unreadMessagesCountInGroup"));
+        unread != 0)
         totalUnreadMessage = unread;
-    intTotalGroupmember = read::integer(read::text(group, "participantCount"));
-    intParticipantExpences = read::integer(read::text(group, "participantAddedExpenseCount"));
-    strCreatedDate = convertDateToString(read::text(group, "responseCreationDate"), "dd.MM.yyyy");
-    dateLastRefrehTime = convertStringToDate(read::text(group, "lastRefreshTimeStamp"), kReplyDateFormat);
+    intTotalGroupmember = read::integer(ReplyText::businessObjects.textOrEmpty(group, "participantCount"));
+    intParticipantExpences =
+        read::integer(ReplyText::businessObjects.textOrEmpty(group, "participantAddedExpenseCount"));
+    strCreatedDate = convertDateToString(
+        ReplyText::businessObjects.textOrEmpty(group, "responseCreationDate"), "dd.MM.yyyy");
+    dateLastRefrehTime = convertStringToDate(
+        ReplyText::businessObjects.textOrEmpty(group, "lastRefreshTimeStamp"), kReplyDateFormat);
     strgroupSettleMent = std::to_string(intParticipantExpences) + " " + localized("OF_TEXT") + " " +
                          std::to_string(intTotalGroupmember) + " " + localized("HAS_ADDED_EXPENSES_TEXT");
     // The ring stays short of a full circle until settlement starts, even
@@ -46,7 +53,7 @@ void GroupInfoBase::doParsingFrogroup(const Value& group) {
     angleForCircle = shares > 0 ? 2 * std::numbers::pi * static_cast<double>(intParticipantExpences) /
                                       static_cast<double>(shares)
                                 : 0;
-    isSettlement = read::text(group, "hasSettlementStarted") == "true";
+    isSettlement = ReplyText::businessObjects.textOrEmpty(group, "hasSettlementStarted") == "true";
     if (isSettlement) angleForCircle = 2 * std::numbers::pi;
 }
 

@@ -1,5 +1,6 @@
 #include "splitbill/GroupParticipantBO.h"
 
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "model/AsyncImageView.h"
 #include "model/P2pUser.h"
@@ -29,18 +30,21 @@ std::string decrypted(const std::string& cipher) {
 GroupParticipantBO::GroupParticipantBO() = default;
 
 void GroupParticipantBO::getGroupParticipantList(const Value& record) {
-    strMobileNumber = decrypted(read::text(record, "mobileNumber"));
+    strMobileNumber = decrypted(ReplyText::businessObjects.textOrEmpty(record, "mobileNumber"));
     strGroupUserDisplayName = std::string();
 
-    const std::string first = trimmedWhitespace(read::text(record, "userFirstNaam"));
-    const std::string last = trimmedWhitespace(read::text(record, "userLastNaam"));
+    const std::string first =
+        trimmedWhitespace(ReplyText::businessObjects.textOrEmpty(record, "userFirstNaam"));
+    const std::string last =
+        trimmedWhitespace(ReplyText::businessObjects.textOrEmpty(record, "userLastNaam"));
     strGroupUserName = first + " " + last;
     strGroupUserFastName = first;
     strGroupUserLastName = last;
     isUnregisterUser = false;
     strGroupUserDisplayName = first;
 
-    const std::string unregistered = read::text(record, "unregisteredMobileNumber");
+    const std::string unregistered =
+        ReplyText::businessObjects.textOrEmpty(record, "unregisteredMobileNumber");
     if (!unregistered.empty()) {
         const std::string number = decrypted(unregistered);
         strGroupUserName = number;
@@ -61,16 +65,18 @@ void GroupParticipantBO::getGroupParticipantList(const Value& record) {
     isSettled = read::flag(record, "hasSettled");
     colorStatus = isSettled ? doneColor() : notDoneColor();
 
-    intTotalExpencesCount = static_cast<int32_t>(read::integer(read::text(record, "totalExpenseCount")));
+    intTotalExpencesCount = static_cast<int32_t>(
+        read::integer(ReplyText::businessObjects.textOrEmpty(record, "totalExpenseCount")));
     strExpencesStatus = std::to_string(intTotalExpencesCount) + " " +
                         localized(isSettled ? "EXPENSES_STATUS_IAM_DONE_TEXT" : "EXPENSES_STATUS_NOTE_COMPLETE_TEXT");
 
-    strImageId = read::text(record, "prflPhotoId");
-    strParticipantId = read::text(record, "splitBillParticipantId");
-    strGroupId = read::text(record, "groupId");
+    strImageId = ReplyText::businessObjects.textOrEmpty(record, "prflPhotoId");
+    strParticipantId = ReplyText::businessObjects.textOrEmpty(record, "splitBillParticipantId");
+    strGroupId = ReplyText::businessObjects.textOrEmpty(record, "groupId");
     strImageTimeStamp = std::string();
     if (record.isObject() && record.contains("imageRefreshTimeStamp")) {
-        strImageTimeStamp = read::removing(read::text(record, "imageRefreshTimeStamp"), " -:");
+        strImageTimeStamp =
+            read::removing(ReplyText::businessObjects.textOrEmpty(record, "imageRefreshTimeStamp"), " -:");
         strImageId = *strImageId + "/" + *strImageTimeStamp;
     }
     if (read::integer(*strImageId) != 0) callWebserviceforUserImage(strImageId);
@@ -97,9 +103,9 @@ void GroupParticipantBO::addParticipantTogGroup(const P2pUser& person) {
 }
 
 std::shared_ptr<GroupBurdenEntry> GroupParticipantBO::getGroupBurden(const Value& entry) {
-    strParticipantId = read::text(entry, "participantID");
-    strGroupId = read::text(entry, "groupID");
-    burdenAmount = read::decimal(read::text(entry, "amount"));
+    strParticipantId = ReplyText::businessObjects.textOrEmpty(entry, "participantID");
+    strGroupId = ReplyText::businessObjects.textOrEmpty(entry, "groupID");
+    burdenAmount = read::decimal(ReplyText::businessObjects.textOrEmpty(entry, "amount"));
     return std::make_shared<GroupBurdenEntry>(GroupBurdenEntry{*strParticipantId, *strGroupId, burdenAmount});
 }
 
@@ -157,7 +163,7 @@ void GroupParticipantBO::parserGetAllExpenses(const Value& reply) {
             all.push_back(std::move(expense));
         }
     }
-    expenseAmount = read::decimal(read::text(reply, "totalAmount"));
+    expenseAmount = read::decimal(ReplyText::businessObjects.textOrEmpty(reply, "totalAmount"));
     ExpenseSection paid;
     ExpenseSection partOf;
     for (const auto& expense : all) {

@@ -1,26 +1,15 @@
 #include "splitbill/SplitBillReading.h"
 
 #include "backend/Utils/ServiceRequest.h"
-#include "backend/road/BaseBO.h"
+#include "backend/road/ReplyText.h"
 
 namespace kesto::SplitBillReading {
 
 using platform::Value;
 
-std::string text(const Value* value) {
-    if (!value) return "";
-    const auto converted = BaseBO::strConvertNulltoString(*value);
-    if (!converted) return "";
-    if (const std::string* plain = converted->asText()) return *plain;
-    return converted->describe();
+bool flag(const Value& object, std::string_view key) {
+    return ReplyText::businessObjects.textOrEmpty(object, key) == "true";
 }
-
-std::string text(const Value& object, std::string_view key) {
-    if (!object.isObject()) return "";
-    return text(object.find(key));
-}
-
-bool flag(const Value& object, std::string_view key) { return text(object, key) == "true"; }
 
 int64_t integer(std::string_view text) { return Value::integerValueOfText(text); }
 

@@ -1,9 +1,10 @@
 #pragma once
 // How the split-bill objects read the values of a reply: every value as text
-// (a missing key, a JSON null and the texts "<null>" and "(null)" give the
-// empty text; numbers and flags are written as "%@" writes them), flags only
-// for the exact text "true", counts and ids by their leading digits. Also the
-// person-to-person base address the split-bill calls are sent to.
+// by the business objects' null rule (ReplyText::businessObjects.textOrEmpty:
+// a missing key, a JSON null and the texts "<null>" and "(null)" give the
+// empty text), flags only for the exact text "true", counts and ids by their
+// leading digits. Also the person-to-person
+// base address the split-bill calls are sent to.
 // Stateless; main thread.
 #include <cstdint>
 #include <string>
@@ -14,11 +15,7 @@
 
 namespace kesto::SplitBillReading {
 
-// The value under `key` of an object as text ("" for anything missing or null-like).
-std::string text(const platform::Value& object, std::string_view key);
-// A value as text by the same rule.
-std::string text(const platform::Value* value);
-// YES only for the exact text "true".
+// YES only for the exact text "true" under `key`.
 bool flag(const platform::Value& object, std::string_view key);
 // The integer value of the text (its leading digits; 0 when none).
 int64_t integer(std::string_view text);

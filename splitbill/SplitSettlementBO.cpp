@@ -1,5 +1,6 @@
 #include "splitbill/SplitSettlementBO.h"
 
+#include "backend/road/ReplyText.h"
 #include "platform/Unicode.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"
@@ -38,11 +39,6 @@ std::string firstNameOf(const std::shared_ptr<GroupParticipantBO>& member) {
     if (!member) return "";
     if (member->strGroupUserFastName == std::optional<std::string>("(null)")) return member->strGroupUserName.value_or("");
     return member->strGroupUserFastName.value_or("");
-}
-
-std::string idText(const Value& element, const char* key) {
-    // A missing id, a null and the texts "(null)" and "<null>" all read as none.
-    return read::text(element, key);
 }
 
 }  // namespace
@@ -110,8 +106,8 @@ void SplitSettlementBO::getSettlementBO(const Value& element, const GroupPartici
     strNoImageFromName.clear();
     strSettlementStatus.clear();
     settleMentStatus = kNothingToDo;
-    strAmount = read::text(element, "amount");
-    strParticipantBorrowID = read::text(element, "splitBillParticipantFrom");
+    strAmount = ReplyText::businessObjects.textOrEmpty(element, "amount");
+    strParticipantBorrowID = ReplyText::businessObjects.textOrEmpty(element, "splitBillParticipantFrom");
     strSettlementid.clear();
 
     auto current = GroupBO::groupShardInstance();
@@ -123,11 +119,11 @@ void SplitSettlementBO::getSettlementBO(const Value& element, const GroupPartici
     strParticipantBorrowerFirstName = firstNameOf(borrower);
     const std::string borrowerName = strParticipantBorrowerName;
 
-    strSettlementid = idText(element, "expenseSettlementId");
-    strTransactionRequestId = idText(element, "requestTransactionId");
-    strTransactionSendId = idText(element, "p2pTransactionId");
-    intstatus = read::integer(read::text(element, "status"));
-    strRequestId = idText(element, "expenseRequestId");
+    strSettlementid = ReplyText::businessObjects.textOrEmpty(element, "expenseSettlementId");
+    strTransactionRequestId = ReplyText::businessObjects.textOrEmpty(element, "requestTransactionId");
+    strTransactionSendId = ReplyText::businessObjects.textOrEmpty(element, "p2pTransactionId");
+    intstatus = read::integer(ReplyText::businessObjects.textOrEmpty(element, "status"));
+    strRequestId = ReplyText::businessObjects.textOrEmpty(element, "expenseRequestId");
 
     if (borrower && borrower->isLoginUser) {
         settleMentStatus = kPay;
@@ -138,7 +134,7 @@ void SplitSettlementBO::getSettlementBO(const Value& element, const GroupPartici
     strimgBorrowerUserID = borrower ? borrower->strImageId.value_or("") : "";
     if (!readsNonZero(strimgBorrowerUserID)) strNoImageFromName = placeholder(borrowerName, borrower);
 
-    strParticipantOweID = read::text(element, "splitBillParticipantTo");
+    strParticipantOweID = ReplyText::businessObjects.textOrEmpty(element, "splitBillParticipantTo");
     const auto owed = getparticiPantId(Text(strParticipantOweID), members);
     strParticipantOweFirstName = firstNameOf(owed);
     stroweName = owed ? owed->strGroupUserName.value_or("") : "";
@@ -150,7 +146,7 @@ void SplitSettlementBO::getSettlementBO(const Value& element, const GroupPartici
         colorSettlementStatusColor = orange();
     }
     strimgOwsUserId = owed ? owed->strImageId.value_or("") : "";
-    strgroupId = read::text(element, "splitBillGroupId");
+    strgroupId = ReplyText::businessObjects.textOrEmpty(element, "splitBillGroupId");
     if (!readsNonZero(strimgOwsUserId)) strNoImageToName = placeholder(owedName, owed);
 
     const bool customerIsAdmin = admin && login && admin == login;

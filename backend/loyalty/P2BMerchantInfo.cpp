@@ -1,6 +1,7 @@
 #include "backend/loyalty/P2BMerchantInfo.h"
 
 #include "backend/merchant/MerchantReplyFields.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 
 namespace kesto {
@@ -10,7 +11,7 @@ namespace F = MerchantReplyFields;
 
 void P2PImage::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
     if (const Value* v = F::present(object, "logoId")) logoId = F::integer64(*v);
-    if (const Value* v = F::present(object, "updatedOn")) updatedOn = F::text(*v);
+    if (const Value* v = F::present(object, "updatedOn")) updatedOn = ReplyText::asItComes.textOrEmpty(v);
     // The time stamp's digits only: "01.03.2026 10:15:00:000" gives "01032026101500000".
     std::string stamp;
     for (char c : updatedOn)
@@ -64,7 +65,7 @@ std::string P2BMerchantInfo::numberedName(std::string_view between) const {
 std::string P2BMerchantInfo::addressLine(const Value& address) {
     auto part = [&](const char* key) {
         const Value* v = F::present(address, key);
-        return v ? F::text(*v) : std::string();
+        return v ? ReplyText::asItComes.textOrEmpty(v) : std::string();
     };
     const std::string address1 = part("address1"), address2 = part("address2"), city = part("city"),
                       postalCode = part("postalCode");
@@ -76,18 +77,23 @@ std::string P2BMerchantInfo::addressLine(const Value& address) {
 }
 
 void P2BMerchantInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
-    if (const Value* v = F::present(object, "saleUnitId")) saleUnitId = F::text(*v);
+    if (const Value* v = F::present(object, "saleUnitId")) saleUnitId = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* v = F::present(object, "serialNumber")) serialNumber = ServiceValueConverter::getIdentifierText(*v);
-    if (const Value* v = F::present(object, "saleUnitName")) saleUnitName = F::text(*v);
-    if (const Value* v = F::present(object, "saleUnitType")) setSaleUnitType(F::text(*v));
-    if (const Value* v = F::present(object, "companyName")) companyName = F::text(*v);
-    if (const Value* v = F::present(object, "status")) status = ServiceValueConverter::getAccountStatus(Value(F::text(*v)));
+    if (const Value* v = F::present(object, "saleUnitName"))
+        saleUnitName = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "saleUnitType"))
+        setSaleUnitType(ReplyText::asItComes.textOrEmpty(v));
+    if (const Value* v = F::present(object, "companyName")) companyName = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "status"))
+        status = ServiceValueConverter::getAccountStatus(Value(ReplyText::asItComes.textOrEmpty(v)));
     if (const Value* v = F::present(object, "imageLogo"); v && v->isObject()) merchantImage = P2PImage::fromValue(*v);
     if (const Value* v = F::present(object, "canCheckout")) canCheckout = F::flag(*v);
     if (const Value* v = F::present(object, "pendingRequestCount")) pendingRequestCount = F::integer(*v);
-    if (const Value* v = F::present(object, "merchantWebsite")) merchantWebsite = F::text(*v);
+    if (const Value* v = F::present(object, "merchantWebsite"))
+        merchantWebsite = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* v = F::present(object, "address"); v && v->isObject()) merchantAddress = addressLine(*v);
-    if (const Value* v = F::present(object, "orgNumber")) merchantOrganisationNumber = F::text(*v);
+    if (const Value* v = F::present(object, "orgNumber"))
+        merchantOrganisationNumber = ReplyText::asItComes.textOrEmpty(v);
 }
 
 Value P2BMerchantInfo::readObject(const std::optional<Value>& /*params*/) const { return Value::object(); }

@@ -1,6 +1,7 @@
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 
 #include "backend/Utils/ServiceRequest.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"
@@ -14,16 +15,6 @@ using platform::Value;
 namespace {
 
 constexpr const char* kSearchPath = "saleUnit/searchWithLocation";
-
-// "%@" of a reply value with nulls, "<null>" and "(null)" as "".
-std::string textOf(const Value* value) {
-    if (!value) return "";
-    const auto converted = BaseBO::strConvertNulltoString(*value);
-    if (!converted || converted->isNull()) return "";
-    // A list or a dictionary is no text to show.
-    if (converted->isArray() || converted->isObject()) return "";
-    return converted->isText() ? *converted->asText() : converted->describe();
-}
 
 std::string replaced(std::string text, char from, char to) {
     for (auto& c : text)
@@ -144,11 +135,12 @@ std::string P2BSearchBusinessUnitBL::distanceText(const std::string& metres) {
 
 std::shared_ptr<P2BMerchantInfo> P2BSearchBusinessUnitBL::merchantFromEntry(const Value& entry) {
     auto merchant = std::make_shared<P2BMerchantInfo>();
-    merchant->companyName = textOf(entry.find("companyName"));
-    merchant->saleUnitName = textOf(entry.find("saleUnitName"));
+    merchant->companyName = ReplyText::shown.textOrEmpty(entry, "companyName");
+    merchant->saleUnitName = ReplyText::shown.textOrEmpty(entry, "saleUnitName");
     merchant->serialNumber = ServiceValueConverter::getIdentifierText(entry.get("serialNumber"));
-    merchant->saleUnitId = textOf(entry.find("saleUnitId"));
-    if (const Value* distance = entry.find("distance")) merchant->distance = distanceText(textOf(distance));
+    merchant->saleUnitId = ReplyText::shown.textOrEmpty(entry, "saleUnitId");
+    if (const Value* distance = entry.find("distance"))
+        merchant->distance = distanceText(ReplyText::shown.textOrEmpty(distance));
     if (const Value* logo = entry.find("imageLogo"); logo && logo->isObject())
         merchant->merchantImage = P2PImage::fromValue(*logo);
     merchant->enumTypeOfMerchant = MerchantType::till;

@@ -11,12 +11,6 @@ const Value* present(const Value& object, std::string_view key) {
     return value;
 }
 
-std::string text(const Value& value) {
-    if (value.isText()) return *value.asText();
-    if (value.isNumber() || value.isFlag()) return value.describe();
-    return "";
-}
-
 int32_t integer(const Value& value) {
     if (value.isText()) return Value::intValueOfText(*value.asText());
     if (value.isNumber() || value.isFlag()) return value.intValue();
@@ -33,11 +27,6 @@ bool flag(const Value& value) {
     if (value.isText()) return Value::boolValueOfText(*value.asText());
     if (value.isNumber() || value.isFlag()) return value.boolValue();
     return false;
-}
-
-std::string withoutNullText(std::string text) {
-    if (text == "<null>" || text == "(null)") return "";
-    return text;
 }
 
 }  // namespace kesto::MerchantReplyFields

@@ -1,13 +1,15 @@
 #include "backend/profile/GetBankNameForAccountNumberParser.h"
 
+#include "backend/road/ReplyText.h"
+
 namespace kesto {
 
 std::shared_ptr<BankNameBO> GetBankNameForAccountNumberParser::parseJSONResponse(const Text& body) {
     const bool read = readReply(body, [&](const Reply& reply) {
         statusCode_ = intNullSafe(field(reply, "errorCode"));
         if (!objBankName_) objBankName_ = std::make_shared<BankNameBO>();
-        objBankName_->setBankName(textNullSafe(field(reply, "bankName")));
-        objBankName_->setIsQELAccount(isTrueText(textNullSafe(field(reply, "isQEL"))));
+        objBankName_->setBankName(ReplyText::parsers.text(field(reply, "bankName")));
+        objBankName_->setIsQELAccount(isTrueText(ReplyText::parsers.text(field(reply, "isQEL"))));
         objBankName_->setIsAccountExist(intNullSafe(field(reply, "checkBankAccountExists")) == 1);
     });
     if (read) return objBankName_;

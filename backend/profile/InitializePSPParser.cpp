@@ -1,13 +1,15 @@
 #include "backend/profile/InitializePSPParser.h"
 
+#include "backend/road/ReplyText.h"
+
 namespace kesto {
 
 void InitializePSPParser::parseJSONResponse(const Text& body) {
     readStatusForm(body, statusCode_, [&](const Reply& reply) {
         statusCode_ = intAsText(field(reply, "errorCode"));
-        profileId_ = textNullSafe(field(reply, "profileId"));
-        strPspTransactionId_ = textNullSafe(field(reply, "pspTransactionId"));
-        strTerminalURL_ = textNullSafe(field(reply, "terminalURL"));
+        profileId_ = ReplyText::parsers.text(field(reply, "profileId"));
+        strPspTransactionId_ = ReplyText::parsers.text(field(reply, "pspTransactionId"));
+        strTerminalURL_ = ReplyText::parsers.text(field(reply, "terminalURL"));
     });
 }
 

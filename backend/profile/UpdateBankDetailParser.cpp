@@ -1,12 +1,14 @@
 #include "backend/profile/UpdateBankDetailParser.h"
 
+#include "backend/road/ReplyText.h"
+
 namespace kesto {
 
 int32_t UpdateBankDetailParser::parseJSONResponse(const Text& body) {
     return readCodeForm(body, [&](const Reply& reply) {
         const int32_t code = intAsText(field(reply, "errorCode"));
-        strPspTransactUrlForPayment_ = textNullSafe(field(reply, "terminalURL"));
-        strPspTransactionId_ = textNullSafe(field(reply, "pspTransactionId"));
+        strPspTransactUrlForPayment_ = ReplyText::parsers.text(field(reply, "terminalURL"));
+        strPspTransactionId_ = ReplyText::parsers.text(field(reply, "pspTransactionId"));
         return code;
     });
 }

@@ -1,13 +1,15 @@
 #include "backend/profile/ValidateSSNANDMobileNumberParser.h"
 
+#include "backend/road/ReplyText.h"
+
 namespace kesto {
 
 void ValidateSSNANDMobileNumberParser::parseJSONResponse(const Text& body) {
     readStatusForm(body, statusCode_, [&](const Reply& reply) {
         statusCode_ = intNullSafe(field(reply, "errorCode"));
-        firstName_ = textNullSafe(field(reply, "firstName"));
-        lastName_ = textNullSafe(field(reply, "lastName"));
-        profileId_ = textNullSafe(field(reply, "profileId"));
+        firstName_ = ReplyText::parsers.text(field(reply, "firstName"));
+        lastName_ = ReplyText::parsers.text(field(reply, "lastName"));
+        profileId_ = ReplyText::parsers.text(field(reply, "profileId"));
     });
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "backend/road/ReplyCodes.h"
+#include "backend/road/ReplyText.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "backend/session/SessionHost.h"
 #include "foundation/Utils/Amounts.h"
@@ -94,8 +95,7 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
     // the envelope's message as text.
     if (!blockWebserviceCallback_) return;
     WebserviceObject message;
-    if (const auto text = strConvertNulltoString(envelope->get("responseMessage")))
-        message = text->isText() ? *text->asText() : text->describe();
+    if (auto text = ReplyText::businessObjects.text(*envelope, "responseMessage")) message = std::move(*text);
     auto block = blockWebserviceCallback_;  // the block may replace itself
     block(message, code, tag);
 }

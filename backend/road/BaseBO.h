@@ -191,6 +191,7 @@ public:
             if (member && isLikeIgnoringCase(member->strParticipantId, participantId)) return member;
         return MemberPointer{};
     }
+    // Nothing in the app calls it.
     template <class MemberPointer>
     static MemberPointer getparticpant(const Text& mobileNumber, const std::vector<MemberPointer>& members) {
         for (const auto& member : members)

@@ -28,7 +28,7 @@ std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
     const auto reply = serializer ? serializer->deSerialize(body, 0, error) : std::nullopt;
     if (error) {
         if (response) {
-            response->responseInfo()->setClientErrorCode("CE_999");
+            response->responseInfo()->setClientErrorCode(CallOutcome::kUnreadableReplyClientCode);
             // A reply that cannot be read, as on the older road.
             response->responseInfo()->setLeavesOutcomeUnknown(true);
         }
@@ -46,7 +46,7 @@ std::shared_ptr<Response> BaseDataHandler::responseForAnswer(
     const auto& code = response->responseInfo()->responseCode();
     if (!code || code->empty()) {
         response->responseInfo()->setResponseCode(std::nullopt);
-        response->responseInfo()->setClientErrorCode("CE_999");
+        response->responseInfo()->setClientErrorCode(CallOutcome::kUnreadableReplyClientCode);
         response->responseInfo()->setLeavesOutcomeUnknown(true);
     }
     return response;

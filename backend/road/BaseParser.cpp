@@ -32,19 +32,6 @@ int32_t BaseParser::intAsText(const Reply& value) {
 
 int32_t BaseParser::intNullSafe(const Reply& value) { return intAsText(strConvertNulltoString(value)); }
 
-Text BaseParser::textNullSafe(const Reply& value) {
-    auto converted = strConvertNulltoString(value);
-    if (!converted) return std::nullopt;
-    if (const auto* text = converted->asText()) return *text;
-    return converted->describe();
-}
-
-Text BaseParser::textAsItComes(const Reply& value) {
-    if (!value) return std::nullopt;
-    if (const auto* text = value->asText()) return *text;
-    return value->describe();
-}
-
 std::string BaseParser::describeNullSafe(const Reply& value) {
     return platform::format("%@", strConvertNulltoString(value));
 }

@@ -11,6 +11,8 @@
 // those cases, and every parser reads through the one skeleton below
 // (readReply and its code and status forms), which holds the guard; a
 // parser says only which fields it reads, how, and what survives a raise.
+// A text field is read by the null rule below (ReplyText::parsers.text: nil
+// for nil, "" for null and "<null>", a number as its "%@" text).
 // Main thread only.
 #include <cstdint>
 #include <optional>
@@ -76,11 +78,6 @@ protected:
     static int32_t intAsText(const Reply& value);
     // null-safe: the null rule first, then as text.
     static int32_t intNullSafe(const Reply& value);
-    // A text field through the null rule: nil for nil, "" for null, a number
-    // as its "%@" text.
-    static Text textNullSafe(const Reply& value);
-    // A text field as it comes (no null rule): nil for nil, null as "<null>".
-    static Text textAsItComes(const Reply& value);
     // The null rule, then "%@" (nil gives "(null)").
     static std::string describeNullSafe(const Reply& value);
     // YES when the text, lower-cased, is "true".

@@ -133,20 +133,6 @@ int32_t CallOutcome::code() const {
     return ReplyCode::transportFailure;
 }
 
-int32_t CallOutcome::merchantCode() const {
-    switch (kind_) {
-        case Kind::offline:
-            return ReplyCode::noNetwork;
-        case Kind::transportFailure:
-        case Kind::timedOut:
-        case Kind::certificateRefused:
-        case Kind::localFailure:
-            return ReplyCode::transportFailure;
-        default:
-            return code();
-    }
-}
-
 int CallOutcome::transportStatus() const {
     if (kind_ == Kind::offline) return kHostNotReachable;
     if (error_) return error_->code;
@@ -162,14 +148,14 @@ std::string CallOutcome::clientErrorCodeForStatus(int status) {
         case ReplyCode::certificateRefused:
             return kCertificateRefusedClientCode;
         case platform::UrlErrorCode::dataLengthExceedsMaximum:
-            return "CE_999";  // a reply too long to read is one that cannot be read
+            return kUnreadableReplyClientCode;  // a reply too long to read is one that cannot be read
         default:
             return "CE_1000";
     }
 }
 
 std::string CallOutcome::clientErrorCode() const {
-    if (kind_ == Kind::unreadableReply) return "CE_999";
+    if (kind_ == Kind::unreadableReply) return kUnreadableReplyClientCode;
     return isTransportLevelFailure() ? clientErrorCodeForStatus(transportStatus()) : "";
 }
 

@@ -44,6 +44,9 @@ public:
     // The newer road's client code of a refused certificate. The road has
     // shown the certificate alert already, so error reporting stays silent.
     static constexpr const char* kCertificateRefusedClientCode = "CE_1012";
+    // The newer road's client code of a reply that cannot be read (not JSON,
+    // without its code, or too long to read).
+    static constexpr const char* kUnreadableReplyClientCode = "CE_999";
     // The body text of the fake answer the older road gives when offline.
     static constexpr const char* kNoNetworkBody = "internetnotAvailable";
 
@@ -107,8 +110,6 @@ public:
     // for a time-out, -1012 for a refused certificate, and 12345678 for any
     // other failure (never 0, which screens read as success).
     int32_t code() const;
-    // The merchant business objects' code: every transport failure is 12345678.
-    int32_t merchantCode() const;
     // The newer road's transport status: the HTTP status, the error's code
     // when the request failed, 1234 when the network could not be reached.
     int transportStatus() const;

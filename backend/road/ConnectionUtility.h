@@ -64,6 +64,8 @@ public:
     // The bytes received so far as UTF-8 text; nil when they are not valid UTF-8.
     Text body() const;
     const Completion& onCompletion() const { return onCompletion_; }
+    // The upload progress block the runner calls as the body goes out.
+    // Nothing in the app calls it.
     const SendProgress& onDidSendData() const { return onDidSendData_; }
     bool isActivityIndicatorRequired() const { return isActivityIndicatorRequired_; }
     void setIsActivityIndicatorRequired(bool required) { isActivityIndicatorRequired_ = required; }

@@ -1,5 +1,7 @@
 #include "backend/road/ResponseInfo.h"
+
 #include "backend/road/ReplyCodes.h"
+#include "backend/road/ReplyText.h"
 
 namespace kesto {
 
@@ -9,20 +11,13 @@ namespace {
 
 bool isOldService(const std::optional<Value>& params) { return params && params->contains("isOldService"); }
 
-// A code or message as the text its readers compare and measure.
-std::optional<std::string> textOf(const Value* value) {
-    if (value == nullptr) return std::nullopt;
-    if (value->isText()) return *value->asText();
-    if (value->isNumber()) return value->describe();
-    return std::nullopt;
-}
-
 }  // namespace
 
 void ResponseInfo::writeToObject(const Value& object, const std::optional<Value>& params) {
     const bool old = isOldService(params);
-    responseCode_ = textOf(object.find(old ? "errorCode" : "responseCode"));
-    responseMessage_ = textOf(object.find(old ? "errorMessage" : "responseMessage"));
+    // A code or message as the text its readers compare and measure.
+    responseCode_ = ReplyText::numberAsText(object.find(old ? "errorCode" : "responseCode"));
+    responseMessage_ = ReplyText::numberAsText(object.find(old ? "errorMessage" : "responseMessage"));
 }
 
 Value ResponseInfo::readObject(const std::optional<Value>& params) const {

@@ -1,5 +1,6 @@
 #include "backend/session/GetConfigParametersParser.h"
 
+#include "backend/road/ReplyText.h"
 #include "backend/session/SessionHost.h"
 
 namespace kesto {
@@ -9,12 +10,12 @@ int32_t GetConfigParametersParser::parseJSONResponse(const Text& body) {
     didRaise_ = !readReply(body, [&](const Reply& reply) {
         inActivityTimeOutPeriod_ = intDirect(field(reply, "inactiveTimeOutPeriod"));
         OTPFreezeTime_ = intDirect(field(reply, "otpFreezeTime"));
-        faqURL_ = textNullSafe(field(reply, "faqURL"));
-        privacyURL_ = textNullSafe(field(reply, "privacyURL"));
-        termsURL_ = textNullSafe(field(reply, "termsAndConditionURL"));
-        PSPRedirectionURL_ = textNullSafe(field(reply, "redirectURL"));
-        contactURL_ = textNullSafe(field(reply, "contactsURL"));
-        carouselURL_ = textNullSafe(field(reply, "tutorialURL"));
+        faqURL_ = ReplyText::parsers.text(field(reply, "faqURL"));
+        privacyURL_ = ReplyText::parsers.text(field(reply, "privacyURL"));
+        termsURL_ = ReplyText::parsers.text(field(reply, "termsAndConditionURL"));
+        PSPRedirectionURL_ = ReplyText::parsers.text(field(reply, "redirectURL"));
+        contactURL_ = ReplyText::parsers.text(field(reply, "contactsURL"));
+        carouselURL_ = ReplyText::parsers.text(field(reply, "tutorialURL"));
         statusCode_ = intNullSafe(field(reply, "errorCode"));
         const Reply limits = field(reply, "timeOutConfigParam");
         const int32_t inApp = intDirect(field(limits, "INAPP"));

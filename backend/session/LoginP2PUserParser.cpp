@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "backend/road/ReplyText.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "platform/Crypto.h"
 
@@ -25,16 +26,16 @@ void LockScreenTokenHolder::setShared(std::weak_ptr<LockScreenTokenHolder> holde
 void LoginP2PUserParser::parseJSONResponse(const Text& body) {
     readStatusForm(body, statusCode_, [&](const Reply& reply) {
         statusCode_ = intNullSafe(field(reply, "errorCode"));
-        authorisedTokenID_ = textNullSafe(field(reply, "tokenID"));
-        isNewDevice_ = isTrueText(textNullSafe(field(reply, "isNewDevice")));
-        termsUpdated_ = isTrueText(textNullSafe(field(reply, "termsUpdated")));
-        infoCardId_ = textNullSafe(field(reply, "infoCardId"));
+        authorisedTokenID_ = ReplyText::parsers.text(field(reply, "tokenID"));
+        isNewDevice_ = isTrueText(ReplyText::parsers.text(field(reply, "isNewDevice")));
+        termsUpdated_ = isTrueText(ReplyText::parsers.text(field(reply, "termsUpdated")));
+        infoCardId_ = ReplyText::parsers.text(field(reply, "infoCardId"));
         // Written into the customer profile while reading: cleared first, so
         // an answer without the key leaves no earlier token behind.
         auto holder = LockScreenTokenHolder::shared();
         if (holder) holder->setStrLockScreentoken("");
         if (auto token = field(reply, "lockScreenToken"); token && holder) {
-            holder->setStrLockScreentoken(textNullSafe(token).value_or(""));
+            holder->setStrLockScreentoken(ReplyText::parsers.text(token).value_or(""));
         }
     });
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "backend/road/ReplyText.h"
+
 namespace kesto {
 
 namespace {
@@ -21,7 +23,7 @@ int32_t OpenChannelForDHA::parseJSONResponse(const Text& body) {
         for (auto [key, slot] : {std::pair{"modulo", &primeNumber_}, std::pair{"primitiveRootModulo", &generator_},
                                  std::pair{"publicKey", &keySharedByServer_}}) {
             const auto value = field(reply, key);
-            *slot = isTextOrNull(value) ? textNullSafe(value) : std::nullopt;
+            *slot = isTextOrNull(value) ? ReplyText::parsers.text(value) : std::nullopt;
         }
         length_ = intDirect(field(reply, "length"));
         return code;

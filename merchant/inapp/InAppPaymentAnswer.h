@@ -1,16 +1,14 @@
 #pragma once
-// What the confirm-and-pay screen (and the merchant push handler, when a push
-// replaces the payment) tells the in-app payment coordinator about a payment
-// a merchant app asked for: the registration's error tag (kBankIdFirstTag
-// asks for BankID first), a failed re-registration or one with no amount to
-// pay, and the end of the
-// payment, which the coordinator answers to the merchant app through its
-// fallback address. The coordinator installs itself; without one a screen
-// answers nobody. Main thread only.
+// What the confirm-and-pay screen tells the in-app payment coordinator about
+// a payment a merchant app asked for, and asks it: whether the payment's
+// registration wants BankID first, a failed re-registration or one with no
+// amount to pay, and the end of the payment, which the coordinator answers to
+// the merchant app through its fallback address. Each call names the payment
+// it is about, and the coordinator answers that payment's own order. The
+// coordinator installs itself; without one a screen answers nobody. Main
+// thread only.
 #include <memory>
 #include <string>
-
-#include "backend/road/ReplyCodes.h"
 
 namespace kesto {
 
@@ -19,16 +17,11 @@ class Response;
 
 class InAppPaymentAnswer {
 public:
-    // The error tag holds a merchant app's status (InAppStatus) after a
-    // failure, or one of these two: nothing to act on, and the registration
-    // answered that the transaction limit is reached (the bank's own code,
-    // no status), so the pay screen asks for BankID first.
-    static constexpr int kNoErrorTag = 0;
-    static constexpr int kBankIdFirstTag = ReplyCode::transactionLimitReached;
-
     virtual ~InAppPaymentAnswer() = default;
-    virtual int intErrorTag() const = 0;
-    virtual void setIntErrorTag(int tag) = 0;
+    // The registration of `payment` answered that her transaction limit is
+    // reached, so its pay screen asks for BankID before paying. Told once:
+    // the question is the screen's from then on.
+    virtual bool takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
     // A registration after BankID was refused: shown, then answered.
     virtual void transactionRegisterError(const std::string& message, int code) = 0;
     // A registration answered with no amount to pay (none a bank could mean,
@@ -61,10 +54,6 @@ public:
     // answered with what the bank did.
     virtual void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                                     const std::shared_ptr<Response>& response) = 0;
-    // A merchant push replaces the waiting in-app payment: its merchant app
-    // is answered before the payment is dropped.
-    virtual void paymentReplaced() = 0;
-
     static std::shared_ptr<InAppPaymentAnswer> shared();
     static void setShared(std::shared_ptr<InAppPaymentAnswer> answer);
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/CustomerProfile.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Unicode.h"
 
 namespace kesto {
@@ -32,6 +33,20 @@ InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
 
 void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
 
+bool InAppPaymentProcessManager::isAppAddress(const std::string& address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    for (const char* refused : {"javascript", "data", "file", "about"})
+        if (scheme == refused) return false;
+    return true;
+}
+
 void InAppPaymentProcessManager::clearAllData() {
     actionString.clear();
     appIdString.clear();
@@ -45,21 +60,7 @@ void InAppPaymentProcessManager::clearAllData() {
 }
 
 std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-            return std::nullopt;
-        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-    }
-    if (!platform::Unicode::isValidUtf8(out)) return std::nullopt;
-    return out;
+    return platform::percentDecoded(text, platform::PercentDecoding::brokenEscapeOrNotUtf8Fails);
 }
 
 std::string InAppPaymentProcessManager::escape(const std::string& text) {
@@ -199,14 +200,16 @@ bool InAppPaymentProcessManager::isInAppDataValid() {
     if (merchantSerialNumberString.empty() || length(merchantSerialNumberString) > 6 ||
         isWhiteSpacePresent(merchantSerialNumberString))
         return false;
-    if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString)) return false;
+    if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString) || !isAppAddress(fallbackUrlString))
+        return false;
     if (length(messageString) > 200) return false;
     if (length(dataString) > 128) return false;
     return true;
 }
 
 std::string InAppPaymentProcessManager::getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const {
-    if (fallbackUrlString.empty()) return "";
+    // No answer goes to an address that is not an app's.
+    if (!isAppAddress(fallbackUrlString)) return "";
     std::string query;
     if (success) {
         query = "?status=" + InAppStatus::text(InAppStatus::paid);

@@ -86,6 +86,10 @@ public:
     // Minor units: digits (plain spaces ignored), at least 100 and at most 99999999.
     static bool isAmountValid(const std::string& amount);
     static bool isWhiteSpacePresent(const std::string& text);
+    // Whether an answer may be opened at `address`: it names a scheme, and not
+    // one that would run a script, show data or a local file, or open a page in
+    // place of the merchant's app. Schemes compare without regard to case.
+    static bool isAppAddress(const std::string& address);
     // The fallback URL with the answer appended; "" without a fallback URL.
     std::string getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const;
     // The text with each percent escape replaced; nullopt when an escape is

@@ -94,21 +94,52 @@ InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::concernedOr
     return latest_;
 }
 
-void InterAppCommunicationManager::dropPendingPayment() {
-    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
-    AppDelegate::shared()->setObjExternalPaymentP2p(nullptr);
+std::string InterAppCommunicationManager::orderKey(const InAppPaymentProcessManager& request) {
+    // Read on a copy: the check sets values of its own (the version, the message).
+    InAppPaymentProcessManager checked = request;
+    if (!checked.isInAppDataValid()) return "";
+    return checked.appIdString + '\n' + checked.orderIdString;
+}
+
+std::string InterAppCommunicationManager::orderKeyOfLink(const std::string& url) {
+    if (url.empty()) return "";
+    // Read on its own: the shared request keeps what it holds.
+    InAppPaymentProcessManager read;
+    read.readUrl(url);
+    return orderKey(read);
+}
+
+bool InterAppCommunicationManager::isKnownOrder(const std::string& url) const {
+    const std::string key = orderKeyOfLink(url);
+    if (key.empty()) return false;
+    if (answered_.contains(key) || (held_ && held_->key == key)) return true;
+    // Open, or refused and waiting for her tap on its note.
+    const auto names = [&](const OrderPtr& order) { return orderKey(order->request) == key; };
+    return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
+}
+
+bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    const auto order = orderOf(payment);
+    if (!order || !order->bankIdFirst) return false;
+    order->bankIdFirst = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+    // A link that names an order already waiting, at the bank, held or
+    // answered is that order: it joins it, so the order keeps its one screen
+    // and its one answer (an answered order is told nothing more), and the
+    // bank is never asked to pay it again.
+    if (isKnownOrder(url)) return;
     // The order at the bank finishes first: its app gets the bank's outcome
     // and she sees it; the newer request (the last, if several) waits.
     if (anyAtBank()) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, incomingIdentifier_};
+        held_ = HeldRequest{url, incomingIdentifier_, orderKeyOfLink(url)};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.
@@ -117,16 +148,15 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     if (url.empty()) {
         request().clearAllData();
         order->request = request();
-        intErrorTag_ = InAppStatus::invalid;
-        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order);
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order, InAppStatus::invalid);
         return;
     }
     request().readUrl(url);
     const bool valid = request().isInAppDataValid();
     order->request = request();
     if (!valid || !request().isActionSale()) {
-        intErrorTag_ = valid ? InAppStatus::notASale : InAppStatus::invalid;
-        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order);
+        showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order,
+                             valid ? InAppStatus::notASale : InAppStatus::invalid);
         return;
     }
     if (!movebackToInappApplicationForInactiveProfile(order)) return;
@@ -136,7 +166,6 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile(const OrderPtr& order) {
     const auto launched = platform::UserDefaults::standard()->stringForKey(kLaunchedFirstTimeKey);
     if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
-    intErrorTag_ = InAppStatus::noProfile;
     answerFailure(order, InAppStatus::noProfile);
     return false;
 }
@@ -147,7 +176,7 @@ void InterAppCommunicationManager::initilizeExternalPayment(const OrderPtr& orde
     // the new one takes its place there, from its own registration.
     const auto replaced = pendingPayment();
     const bool takesOver = replaced && (replaced->isValidateMerchant || replaced->isPaymentProcess);
-    shell()->makeExternalPaymentNil();
+    shell()->dropExternalPayment(PaymentDrop::abandoned);
     auto payment = std::make_shared<P2BTransactionBMO>();
     payment->merchant->serialNumber = order->request.merchantSerialNumberString;
     payment->merchant->enumTypeOfMerchant = MerchantType::inApp;
@@ -188,14 +217,15 @@ void InterAppCommunicationManager::validateMerchantId() {
             return;
         }
         const auto order = self->orderOf(payment);
-        dropPendingPayment();
-        self->intErrorTag_ = statusForValidationCode(intResponseCode(response));
+        // The note about it answers it.
+        shell()->dropExternalPayment(PaymentDrop::answered);
+        const int status = statusForValidationCode(intResponseCode(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
-            self->showAlertWithMessage(message, kAnswerAlertTag, order);
+            self->showAlertWithMessage(message, kAnswerAlertTag, order, status);
         else
-            self->handleServerErrorCode(self->intErrorTag_, kAnswerAlertTag, order);
+            self->handleServerErrorCode(status, kAnswerAlertTag, order, status);
     });
 }
 
@@ -206,22 +236,21 @@ void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int cod
         return;
     }
     if (code == ReplyCode::noNetwork) {
-        intErrorTag_ = InAppStatus::other;
-        showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag, concernedOrder());
+        showAlertWithMessage(localized("IN_APP_NETWORK_UNAVAILABLE_TEXT"), kAnswerAlertTag, concernedOrder(),
+                             InAppStatus::other);
         return;
     }
-    intErrorTag_ = code == ReplyCode::fraudStop ? InAppStatus::fraudStop : InAppStatus::other;
-    handleServerErrorCode(code, kAnswerAlertTag, concernedOrder());
+    handleServerErrorCode(code, kAnswerAlertTag, concernedOrder(),
+                          code == ReplyCode::fraudStop ? InAppStatus::fraudStop : InAppStatus::other);
 }
 
 void InterAppCommunicationManager::handleMaxLoginAttempsReached() {
-    intErrorTag_ = InAppStatus::passcodeLocked;
-    showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag, concernedOrder());
+    showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag, concernedOrder(),
+                         InAppStatus::passcodeLocked);
 }
 
 void InterAppCommunicationManager::fordMessage() {
-    intErrorTag_ = InAppStatus::fraudStop;
-    showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag, concernedOrder());
+    showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag, concernedOrder(), InAppStatus::fraudStop);
 }
 
 // ---------------------------------------------------------------- registration
@@ -263,11 +292,11 @@ void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTran
         return;
     }
     if (code == ReplyCode::transactionLimitReached) {
-        intErrorTag_ = kBankIdFirstTag;
+        if (const auto order = orderOf(payment)) order->bankIdFirst = true;
         callMerchantDetailWebService();
         return;
     }
-    transactionRegisterError(message, code);
+    registrationRefused(orderOf(payment), message, code);
 }
 
 void InterAppCommunicationManager::presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -292,28 +321,31 @@ void InterAppCommunicationManager::callMerchantDetailWebService() {
             self->presentPayScreenFor(payment);
             return;
         }
-        self->transactionRegisterError(messageOf(response), intResponseCode(response));
+        self->registrationRefused(self->orderOf(payment), messageOf(response), intResponseCode(response));
     });
 }
 
 void InterAppCommunicationManager::transactionRegisterError(const std::string& message, int code) {
+    registrationRefused(concernedOrder(), message, code);
+}
+
+void InterAppCommunicationManager::registrationRefused(const OrderPtr& order, const std::string& message, int code) {
     shell()->hideLoader();
-    intErrorTag_ = statusForRegistrationCode(code);
+    const int status = statusForRegistrationCode(code);
     if (!message.empty())
-        showAlertWithMessage(message, kAnswerAlertTag, concernedOrder());
+        showAlertWithMessage(message, kAnswerAlertTag, order, status);
     else
-        handleServerErrorCode(code, kAnswerAlertTag, concernedOrder());
+        handleServerErrorCode(code, kAnswerAlertTag, order, status);
 }
 
 void InterAppCommunicationManager::registeredAmountRefused() {
     // No amount a bank could mean, or another than the one asked: nothing is
     // offered for payment, she is told as for a reply the app cannot use,
     // and her tap answers the merchant app.
-    intErrorTag_ = InAppStatus::other;
-    showAlertWithMessage(localized("SERVER_PROCESSING_ERROR"), kAnswerAlertTag, concernedOrder());
+    showAlertWithMessage(localized("SERVER_PROCESSING_ERROR"), kAnswerAlertTag, concernedOrder(), InAppStatus::other);
 }
 
-void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, const OrderPtr& order) {
+void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, const OrderPtr& order, int status) {
     shell()->hideLoader();
     if (code == ReplyCode::serviceDown) {
         // The merchant app is answered before the service-down screen, so it never waits for ever.
@@ -323,27 +355,28 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, cons
     }
     std::string text = Utils::getErrorMessage(code).value_or("");
     if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
-    showAlertWithMessage(text, tag, order);
+    showAlertWithMessage(text, tag, order, status);
 }
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
     const auto order = concernedOrder();
-    intErrorTag_ = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
+    const int status = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
     const bool logsOut =
         code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere || code == ReplyCode::serviceDown;
     if (!message.empty()) {
-        showAlertWithMessage(message, kAnswerAlertTag, order);
+        showAlertWithMessage(message, kAnswerAlertTag, order, status);
     } else if (!logsOut) {
         std::string text = Utils::getErrorMessage(code).value_or("");
         if (text.empty()) text = localized("SERVER_PROCESSING_ERROR");
-        showAlertWithMessage(text, kAnswerAlertTag, order);
+        showAlertWithMessage(text, kAnswerAlertTag, order, status);
     } else {
         // The logout shows no alert whose dismissal would answer, so the
         // merchant app is answered now rather than left waiting for ever.
-        answerFailure(order, intErrorTag_);
+        answerFailure(order, status);
     }
     if (code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere) {
-        dropPendingPayment();
+        // Its order is answered, or its note answers it.
+        shell()->dropExternalPayment(PaymentDrop::answered);
         AppDelegate::shared()->logoutAppDueToOtherDevice(code == ReplyCode::loggedOnElsewhere);
     } else if (code == ReplyCode::serviceDown) {
         AppDelegate::shared()->logoutAppDueToServerDown();
@@ -383,23 +416,24 @@ void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTra
     order->outcomeShown = status;
 }
 
-void InterAppCommunicationManager::paymentReplaced() {
+void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
     const auto order = pendingOrder();
-    if (!order) return;
-    answerFailure(order, order->atBank && !order->asksHer ? InAppStatus::timeLimit : InAppStatus::other);
-}
-
-void InterAppCommunicationManager::pendingPaymentDropped() {
-    const auto order = pendingOrder();
+    if (!order || reason == PaymentDrop::answered) return;
+    const bool bankHasIt = order->atBank && !order->asksHer;
+    if (reason == PaymentDrop::replacedByPush) {
+        // A push takes its place: at the bank its outcome is not the app's to know.
+        answerFailure(order, bankHasIt ? InAppStatus::timeLimit : InAppStatus::other);
+        return;
+    }
     // At the bank, the bank's outcome answers it: now, when it is on her
     // screen waiting for her tap that will not come; else when it comes.
     // Asking her something before the bank has it, it is answered as before
-    // Pay. An alert about it answers it when it goes.
-    if (order && order->outcomeShown) {
+    // Pay. A note about it answers it when it goes.
+    if (order->outcomeShown) {
         answer(order, false, *order->outcomeShown);
         return;
     }
-    if (!order || (order->atBank && !order->asksHer) || order == alertOrder_) return;
+    if (bankHasIt || order->note.lock()) return;
     answerFailure(order, InAppStatus::other);
 }
 
@@ -425,7 +459,6 @@ void InterAppCommunicationManager::answerFailure(OrderPtr order, int status) {
 void InterAppCommunicationManager::paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment,
                                                                bool success, const std::string&,
                                                                const std::string& code) {
-    intErrorTag_ = kNoErrorTag;
     answer(orderOf(payment), success, success ? InAppStatus::text(InAppStatus::paid) : code);
 }
 
@@ -435,17 +468,18 @@ void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool succe
 }
 
 void InterAppCommunicationManager::answer(OrderPtr order, bool success, const std::string& status) {
-    intErrorTag_ = kNoErrorTag;
     shell()->hideLoader();
     // One answer per order: a merchant app told an outcome is never told another.
     if (!order || order->answered) return;
     order->answered = true;
     std::erase(open_, order);
-    if (alertOrder_ == order) alertOrder_.reset();
+    std::erase(noted_, order);
+    // A link that names it again opens nothing.
+    if (const std::string key = orderKey(order->request); !key.empty()) answered_.insert(key);
     // The waiting payment goes with its answer; another order's stays.
     if (order->payment && order->payment == pendingPayment()) {
         shell()->invalidateTimer();
-        dropPendingPayment();
+        shell()->dropExternalPayment(PaymentDrop::answered);
     }
     auto& told = order->request;
     // A payment at the bank whose outcome never came back is not called failed
@@ -472,6 +506,8 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
 }
 
 void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
+    // Its order is answered: a link that names it again opens nothing.
+    if (!unopened.key.empty()) answered_.insert(unopened.key);
     // Read on its own: the shared request and the order at the bank keep theirs.
     InAppPaymentProcessManager told;
     told.readUrl(unopened.url);
@@ -505,26 +541,39 @@ void InterAppCommunicationManager::openHeldRequest() {
     }
 }
 
-void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order) {
+void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order,
+                                                        int status) {
     shell()->hideLoader();
-    alertOrder_ = order;
     auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), message,
                                      std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
                                      localized("OK"), {});
     alert->setTag(tag);
+    // Notes that went without a word to the coordinator answer nothing more.
+    std::erase_if(noted_, [](const OrderPtr& noted) { return noted->note.expired(); });
+    if (order && !order->answered) {
+        order->note = alert;
+        order->noteStatus = status;
+        if (std::find(noted_.begin(), noted_.end(), order) == noted_.end()) noted_.push_back(order);
+    }
     AppDelegate::shared()->setSharedAlertView(alert);
     alert->show();
+}
+
+InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOfNote(const ui::AlertView& alert) const {
+    for (const auto& order : noted_)
+        if (order->note.lock().get() == &alert) return order;
+    return nullptr;
 }
 
 void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
     if (alert.tag() != kAnswerAlertTag) return;
     if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
-    answerFailure(alertOrder_, intErrorTag_ != kNoErrorTag ? intErrorTag_ : InAppStatus::other);
+    if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
 }
 
 void InterAppCommunicationManager::didDismissWithButtonIndex(ui::AlertView& alert, int) {
-    if (alert.tag() != kAnswerAlertTag || !alertOrder_) return;
-    answerFailure(alertOrder_, intErrorTag_ != kNoErrorTag ? intErrorTag_ : InAppStatus::other);
+    if (alert.tag() != kAnswerAlertTag) return;
+    if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
 }
 
 }  // namespace kesto

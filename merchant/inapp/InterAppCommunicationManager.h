@@ -9,8 +9,12 @@
 // InAppPaymentAnswer.
 //
 // Each request is an order of its own: the values its URL carried (fallback
-// URL, order id, amount, merchant serial) and the payment made for it are
-// kept together, and its answer is built from them, whatever URL came since.
+// URL, order id, amount, merchant serial), the payment made for it, the note
+// shown about it and the status that note answers are kept together, and its
+// answer is built from them, whatever URL came since. A link that names an
+// order already known (the same merchant app and order id: waiting, at the
+// bank, or answered) is that order, not a new one: it is never registered or
+// paid again, and an answered order is answered nothing more.
 // Every failure that ends the payment answers the merchant app (999 when
 // nothing more precise applies), so the merchant app never waits for ever;
 // and each order is answered once: what would answer it again (a refused
@@ -24,9 +28,11 @@
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "backend/merchant/InAppStatus.h"
 #include "backend/road/Response.h"
 #include "backend/session/SessionHost.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
@@ -66,8 +72,7 @@ public:
     void setInAppTransactionTimeout(int seconds) override;
 
     // ---- InAppPaymentAnswer
-    int intErrorTag() const override { return intErrorTag_; }
-    void setIntErrorTag(int tag) override { intErrorTag_ = tag; }
+    bool takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) override;
     void transactionRegisterError(const std::string& message, int code) override;
     void registeredAmountRefused() override;
     void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
@@ -78,10 +83,8 @@ public:
     void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;
-    // Answered 401 (no outcome in time) when the payment is already at the
-    // bank, else 999.
-    void paymentReplaced() override;
-    void pendingPaymentDropped() override;
+    // ---- the waiting payment's drop (InterAppCoordinator)
+    void pendingPaymentDropped(PaymentDrop reason) override;
 
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     // An alert that goes without her tap (a logout, another URL) answers too.
@@ -109,17 +112,36 @@ private:
         // `asksHer` something before the bank has it (then a drop does).
         bool atBank = false;
         bool asksHer = false;
+        // Its registration asked for BankID first; its pay screen takes it.
+        bool bankIdFirst = false;
         // The bank's outcome, shown to her and told at her tap.
         std::optional<std::string> outcomeShown;
+        // The coordinator's note about it, and the status her tap on it answers.
+        std::weak_ptr<platform::ui::AlertView> note;
+        int noteStatus = InAppStatus::other;
     };
     using OrderPtr = std::shared_ptr<Order>;
 
+    // Which order a request names: its merchant app and order id; "" for a
+    // request that does not read, which names none.
+    static std::string orderKey(const InAppPaymentProcessManager& request);
+    static std::string orderKeyOfLink(const std::string& url);
+    // The link names an order already known: it is that order, and opens
+    // nothing of its own.
+    bool isKnownOrder(const std::string& url) const;
     bool movebackToInappApplicationForInactiveProfile(const OrderPtr& order);
     void initilizeExternalPayment(const OrderPtr& order);
     void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
     void callMerchantDetailWebService();
-    void handleServerErrorCode(int code, int tag, const OrderPtr& order);
-    void showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order);
+    // A refused registration or merchant look-up of `order`: shown, then answered.
+    void registrationRefused(const OrderPtr& order, const std::string& message, int code);
+    // The note about `order` with the error table's text for `code`; her tap answers `status`.
+    void handleServerErrorCode(int code, int tag, const OrderPtr& order, int status);
+    // The coordinator's note about `order`: her tap on it (or its going
+    // without one) answers the order with `status`.
+    void showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order, int status);
+    // The order a note of the coordinator's is about, if it is still up.
+    OrderPtr orderOfNote(const platform::ui::AlertView& alert) const;
     // Presents the pay screen half a second on, if `payment` still waits then.
     void presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment);
     // The open order of `payment`, or of the waiting payment; none when answered.
@@ -131,8 +153,6 @@ private:
     // the order's.
     void answer(OrderPtr order, bool success, const std::string& status);
     void answerFailure(OrderPtr order, int status);
-    // Drops the waiting payment without answering: its answer follows.
-    static void dropPendingPayment();
     // An order she tapped Pay for is still waiting for the bank.
     bool anyAtBank() const;
     // The request that waited for the one at the bank: read and resumed now.
@@ -142,20 +162,22 @@ private:
     // the failure it would have got.
     void answerUnopened(const HeldRequest& unopened);
 
-    int intErrorTag_ = kNoErrorTag;
     // Every order with a payment not answered yet (one, or two when one at
     // the bank lost its payment to a logout), and the latest request.
     std::vector<OrderPtr> open_;
     OrderPtr latest_;
+    // The orders answered, by orderKey: a link that names one opens nothing.
+    std::set<std::string> answered_;
     // The payment whose registration is on its way.
     std::shared_ptr<P2BTransactionBMO> registering_;
-    // The order the coordinator's alert answers.
-    OrderPtr alertOrder_;
+    // The orders whose note is up, each answered by its own note.
+    std::vector<OrderPtr> noted_;
     // A merchant app's request (its URL and source application) that came
-    // while an order was at the bank.
+    // while an order was at the bank, and the order it names.
     struct HeldRequest {
         std::string url;
         std::string appIdentifier;
+        std::string key;
     };
     std::optional<HeldRequest> held_;
     // The source application of the URL being handed on while one is at the bank.

@@ -1,5 +1,6 @@
 #include "merchant/infocards/InfoCardManager.h"
 
+#include "backend/road/ReplyText.h"
 #include "backend/session/UtilityServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/DeviceInfo.h"
@@ -13,11 +14,6 @@ namespace {
 const Value* cardEntry(const Value* parent, const char* key) {
     const Value* value = parent && parent->isObject() ? parent->find(key) : nullptr;
     return value && !value->isNull() ? value : nullptr;
-}
-
-Text cardText(const Value* parent, const char* key) {
-    const Value* value = cardEntry(parent, key);
-    return value && value->isText() ? Text(*value->asText()) : std::nullopt;
 }
 
 }  // namespace
@@ -38,8 +34,8 @@ void InfoCardManager::initWithInfoCardsDictionary(const Value& reply) {
             infoCardPages.push_back(InfoCard::initInfoCardWithData(inLanguage ? *inLanguage : Value::object()));
         }
     }
-    cardNameString = cardText(card, "infoCardName");
-    publishedDateString = cardText(card, "publishedDate");
+    cardNameString = ReplyText::textOnly(cardEntry(card, "infoCardName"));
+    publishedDateString = ReplyText::textOnly(cardEntry(card, "publishedDate"));
 }
 
 void InfoCardManager::getActiveInfoCardDetailsgetActiveInfoCardDetailsForTokenID(const Text& tokenId,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/merchant/MerchantReplyFields.h"
+#include "backend/road/ReplyText.h"
 #include "backend/road/SBJSON.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
@@ -15,12 +16,6 @@ using platform::Value;
 namespace F = MerchantReplyFields;
 
 namespace {
-
-// The null rule on the value at `key`; "" when missing.
-std::string textAt(const Value& reply, const char* key) {
-    const Value* v = reply.isObject() ? reply.find(key) : nullptr;
-    return v ? MerchantBaseBO::strConvertNulltoString(*v) : "";
-}
 
 std::string fromMinorUnits(const std::string& text) { return ServiceValueConverter::convertOerAmountToDecimal(text); }
 
@@ -49,12 +44,13 @@ void MerchantBaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, 
     if (!reply || !reply->isObject()) return report(ReplyCode::unreadableReply, "");
     std::string code;
     std::string message;
-    if (const Value* v = F::present(*reply, "errorCode")) code = F::text(*v);
+    if (const Value* v = F::present(*reply, "errorCode")) code = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* info = F::present(*reply, "responseInfo"); info && info->isObject()) {
-        if (const Value* v = F::present(*info, "responseCode")) code = F::text(*v);
-        if (const Value* v = F::present(*info, "errorCode")) code = F::text(*v);
-        if (const Value* v = F::present(*info, "responseMessage")) message = F::text(*v);
-        if (const Value* v = F::present(*info, "errorMessage")) message = F::text(*v);
+        if (const Value* v = F::present(*info, "responseCode")) code = ReplyText::asItComes.textOrEmpty(v);
+        if (const Value* v = F::present(*info, "errorCode")) code = ReplyText::asItComes.textOrEmpty(v);
+        if (const Value* v = F::present(*info, "responseMessage"))
+            message = ReplyText::asItComes.textOrEmpty(v);
+        if (const Value* v = F::present(*info, "errorMessage")) message = ReplyText::asItComes.textOrEmpty(v);
     }
     const int32_t value = Value::intValueOfText(code);
     if (value == ReplyCode::success) return webserviceResponceParse(*reply, tag);
@@ -62,52 +58,58 @@ void MerchantBaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, 
 }
 
 void MerchantTransactionInfoBO::parseTransactionInfo(const Value& reply) {
-    strTransactionId = textAt(reply, "kestoTransactionId");
-    strTransactionAmount = fromMinorUnits(textAt(reply, "amount"));
-    strTransactionFee = Utils::convertStringToTwoDigit(textAt(reply, "surcharge"));
+    strTransactionId = ReplyText::shown.textOrEmpty(reply, "kestoTransactionId");
+    strTransactionAmount = fromMinorUnits(ReplyText::shown.textOrEmpty(reply, "amount"));
+    strTransactionFee = Utils::convertStringToTwoDigit(ReplyText::shown.textOrEmpty(reply, "surcharge"));
     std::replace(strTransactionFee.begin(), strTransactionFee.end(), '.', ',');
     // The top-level order id wins over the one inside "transactionSupportData".
-    strOrderId = textAt(reply, "orderId");
+    strOrderId = ReplyText::shown.textOrEmpty(reply, "orderId");
     if (strOrderId.empty())
         if (const Value* support = F::present(reply, "transactionSupportData"))
-            strOrderId = textAt(*support, "orderId");
-    strTransactionMessage = textAt(reply, "transactionText");
-    strCardType = textAt(reply, "cardType");
-    transactionTimeStamp = textAt(reply, "transactionTimeStamp");
+            strOrderId = ReplyText::shown.textOrEmpty(*support, "orderId");
+    strTransactionMessage = ReplyText::shown.textOrEmpty(reply, "transactionText");
+    strCardType = ReplyText::shown.textOrEmpty(reply, "cardType");
+    transactionTimeStamp = ReplyText::shown.textOrEmpty(reply, "transactionTimeStamp");
     strTransactionTime = redated(transactionTimeStamp, P2BTransactionInfo::kDisplayDateFormat, &dateTransactiondate);
-    checkOutStatus = F::present(reply, "isCheckedOut")
-                         ? ServiceValueConverter::toCheckOutStatus(textAt(reply, "isCheckedOut"))
-                         : CheckOutStatus::unknown;
-    str3dUrl = textAt(reply, "terminalURL");
-    enumTransactionStatus = Value::intValueOfText(textAt(reply, "kestoTransactionStatus"));
-    totalReservedAmount = fromMinorUnits(textAt(reply, "totalReservedAmount"));
-    totalRefundedAmount = fromMinorUnits(textAt(reply, "totalRefundedAmount"));
-    totalCapturedAmount = fromMinorUnits(textAt(reply, "totalCapturedAmount"));
-    strTransactionStatusText = textAt(reply, "statusText");
-    transferType = textAt(reply, "transactionType");
-    category = textAt(reply, "category");
-    strCheckOutDate = redated(textAt(reply, "checkOutTime"), P2BTransactionInfo::kCheckOutDateFormat);
+    checkOutStatus =
+        F::present(reply, "isCheckedOut")
+            ? ServiceValueConverter::toCheckOutStatus(ReplyText::shown.textOrEmpty(reply, "isCheckedOut"))
+            : CheckOutStatus::unknown;
+    str3dUrl = ReplyText::shown.textOrEmpty(reply, "terminalURL");
+    enumTransactionStatus =
+        Value::intValueOfText(ReplyText::shown.textOrEmpty(reply, "kestoTransactionStatus"));
+    totalReservedAmount = fromMinorUnits(ReplyText::shown.textOrEmpty(reply, "totalReservedAmount"));
+    totalRefundedAmount = fromMinorUnits(ReplyText::shown.textOrEmpty(reply, "totalRefundedAmount"));
+    totalCapturedAmount = fromMinorUnits(ReplyText::shown.textOrEmpty(reply, "totalCapturedAmount"));
+    strTransactionStatusText = ReplyText::shown.textOrEmpty(reply, "statusText");
+    transferType = ReplyText::shown.textOrEmpty(reply, "transactionType");
+    category = ReplyText::shown.textOrEmpty(reply, "category");
+    strCheckOutDate =
+        redated(ReplyText::shown.textOrEmpty(reply, "checkOutTime"), P2BTransactionInfo::kCheckOutDateFormat);
     const Value* log = F::present(reply, "transactionLogHistory");
     hasCaptureAmounts = log && log->isArray() && log->count() > 0;
     getTransactionCardInfo(reply);
 }
 
 void MerchantTransactionInfoBO::parseTransactionInfoNormalP2b(const Value& reply) {
-    strTransactionId = textAt(reply, "netsTransactionId");
+    strTransactionId = ReplyText::shown.textOrEmpty(reply, "netsTransactionId");
     // Kroner rounded down to øre, then shown like every minor-unit amount.
-    const platform::Decimal kroner = Utils::convertStringToDecimal(textAt(reply, "transactionAmount"));
+    const platform::Decimal kroner =
+        Utils::convertStringToDecimal(ReplyText::shown.textOrEmpty(reply, "transactionAmount"));
     strTransactionAmount = kroner.isNaN() ? "" : fromMinorUnits(kroner.multipliedByPowerOf10(2).toString());
-    strTransactionFee = fromMinorUnits(textAt(reply, "surchargeFee"));
-    strOrderId = textAt(reply, "orderNumber");
-    str3dUrl = textAt(reply, "terminalUrl");
+    strTransactionFee = fromMinorUnits(ReplyText::shown.textOrEmpty(reply, "surchargeFee"));
+    strOrderId = ReplyText::shown.textOrEmpty(reply, "orderNumber");
+    str3dUrl = ReplyText::shown.textOrEmpty(reply, "terminalUrl");
 }
 
 void MerchantTransactionInfoBO::getTransactionCardInfo(const Value& reply) {
     if (!F::present(reply, "cardType")) return;
-    strCardType = textAt(reply, "cardType");
-    const std::string card = Utils::decryptData(textAt(reply, "senderCardNumber")).value_or("");
+    strCardType = ReplyText::shown.textOrEmpty(reply, "cardType");
+    const std::string card =
+        Utils::decryptData(ReplyText::shown.textOrEmpty(reply, "senderCardNumber")).value_or("");
     strCardNumber = P2BTransactionInfo::maskedCardNumber(card);
-    receiverAccountNumber = Utils::decryptData(textAt(reply, "receiverAccountNumber")).value_or("");
+    receiverAccountNumber =
+        Utils::decryptData(ReplyText::shown.textOrEmpty(reply, "receiverAccountNumber")).value_or("");
 }
 
 std::string MerchantTransactionInfoBO::getCardType() const {

@@ -4,6 +4,7 @@
 
 #include "backend/merchant/MerchantReplyFields.h"
 #include "backend/road/P2PDataHandlerFactory.h"
+#include "backend/road/ReplyText.h"
 #include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
@@ -51,11 +52,13 @@ void P2BTransactionBMO::writeToObject(const Value& object, const std::optional<V
     if (const Value* v = F::present(object, "transactionList")) createDateWiseSortedArrayofDictionariesFromDataArray(*v);
     if (const Value* v = F::present(object, "invoiceInfo"); v && transaction) transaction->writeToObject(*v, std::nullopt);
     if (const Value* v = F::present(object, "surchargeFee")) {
-        surchrgeFee = F::text(*v);
+        surchrgeFee = ReplyText::asItComes.textOrEmpty(v);
         std::replace(surchrgeFee.begin(), surchrgeFee.end(), '.', ',');
     }
-    if (const Value* v = F::present(object, "netsTransactionId")) netsTransactionId = F::text(*v);
-    if (const Value* v = F::present(object, "secureValidationRequired")) secureValidationRequired = F::text(*v) != "false";
+    if (const Value* v = F::present(object, "netsTransactionId"))
+        netsTransactionId = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "secureValidationRequired"))
+        secureValidationRequired = ReplyText::asItComes.textOrEmpty(v) != "false";
     // A flat reply that carries the 3-D Secure address at its top level.
     if (F::present(object, "terminalUrl") && transaction) transaction->writeToObject(object, std::nullopt);
     if (object.count() > 0 && F::present(object, "kestoTransactionId")) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/merchant/MerchantReplyFields.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
@@ -29,7 +30,7 @@ std::string replyDateRedated(const std::string& replyDate, const char* format) {
 // or the text of one (a flag, a list, "NaN", "12abc").
 platform::Decimal oereOf(const Value& value) {
     if (value.isFlag() || (!value.isNumber() && !value.isText())) return platform::Decimal::notANumber();
-    const std::string text = F::text(value);
+    const std::string text = ReplyText::asItComes.textOrEmpty(&value);
     // A text is read only as the decimal digits of a number of øre: "1e3"
     // or "150,00" is no amount in øre.
     if (value.isText() && (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })))
@@ -55,7 +56,7 @@ platform::Decimal kronerOf(const std::string& shown) {
 std::string displayAmount(const Value& value) {
     const platform::Decimal oere = oereOf(value);
     if (oere.isNaN()) return "";
-    return ServiceValueConverter::convertOerAmountToDecimal(F::text(value));
+    return ServiceValueConverter::convertOerAmountToDecimal(ReplyText::asItComes.textOrEmpty(&value));
 }
 
 }  // namespace
@@ -77,8 +78,10 @@ bool P2BTransactionInfo::sameAmount(const std::string& shown, const std::string&
 }
 
 void SubTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
-    if (const Value* v = F::present(object, "transactionTimeStamp")) dateTime = replyDateRedated(F::text(*v), "dd.MM.yyyy");
-    if (const Value* v = F::present(object, "kestoTransactionId")) kestoTransactionId = F::text(*v);
+    if (const Value* v = F::present(object, "transactionTimeStamp"))
+        dateTime = replyDateRedated(ReplyText::asItComes.textOrEmpty(v), "dd.MM.yyyy");
+    if (const Value* v = F::present(object, "kestoTransactionId"))
+        kestoTransactionId = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* v = F::present(object, "kestoTransactionStatus")) enumTransactionStatus = F::integer(*v);
     if (const Value* v = F::present(object, "amount")) amount = displayAmount(*v);
 }
@@ -104,34 +107,36 @@ std::string P2BTransactionInfo::maskedCardNumber(const std::string& clearNumber)
 }
 
 std::string P2BTransactionInfo::strConvertNulltoString(const Value& value) {
-    if (value.isNull()) return "";
-    return F::withoutNullText(F::text(value));
+    return ReplyText::shown.textOrEmpty(&value);
 }
 
 void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<Value>& /*params*/) {
     if (!object.isObject()) return;
     if (const Value* v = F::present(object, "amount")) amount = amountToPay(*v);
     if (const Value* v = F::present(object, "category")) category = F::integer(*v);
-    if (const Value* v = F::present(object, "orderId")) orderId = F::text(*v);
+    if (const Value* v = F::present(object, "orderId")) orderId = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* support = F::present(object, "transactionSupportData"))
-        if (const Value* v = F::present(*support, "orderId")) orderId = F::text(*v);
-    if (const Value* v = F::present(object, "statusText")) statusText = F::text(*v);
-    if (const Value* v = F::present(object, "totalCapturedAmount")) totalCapturedAmount = F::text(*v);
-    if (const Value* v = F::present(object, "transactionText")) transactionText = F::text(*v);
+        if (const Value* v = F::present(*support, "orderId")) orderId = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "statusText")) statusText = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "totalCapturedAmount"))
+        totalCapturedAmount = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "transactionText"))
+        transactionText = ReplyText::asItComes.textOrEmpty(v);
     const Value* stamp = F::present(object, "transactionTimeStamp");
-    if (stamp) transactionTimeStamp = F::text(*stamp);
+    if (stamp) transactionTimeStamp = ReplyText::asItComes.textOrEmpty(stamp);
     if (const Value* v = F::present(object, "transactionType")) transactionType = F::integer(*v);
     if (const Value* v = F::present(object, "kestoTransactionStatus")) kestoTransactionStatus = F::integer(*v);
-    if (const Value* v = F::present(object, "kestoTransactionId")) kestoTransactionId = F::text(*v);
+    if (const Value* v = F::present(object, "kestoTransactionId"))
+        kestoTransactionId = ReplyText::asItComes.textOrEmpty(v);
     // Each reply says afresh whether a 3-D Secure page is to be opened.
     secure3dUrl.clear();
-    if (const Value* v = F::present(object, "terminalURL")) secure3dUrl = F::text(*v);
-    if (const Value* v = F::present(object, "terminalUrl")) secure3dUrl = F::text(*v);
-    if (const Value* v = F::present(object, "cardType")) cardType = F::text(*v);
+    if (const Value* v = F::present(object, "terminalURL")) secure3dUrl = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "terminalUrl")) secure3dUrl = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "cardType")) cardType = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* v = F::present(object, "receiverAccountNumber"))
-        receiverAccountNumber = Utils::decryptData(F::text(*v)).value_or("");
+        receiverAccountNumber = Utils::decryptData(ReplyText::asItComes.textOrEmpty(v)).value_or("");
     if (const Value* v = F::present(object, "senderCardNumber")) {
-        const std::string cipher = F::text(*v);
+        const std::string cipher = ReplyText::asItComes.textOrEmpty(v);
         if (!cipher.empty()) {
             const std::string clear = Utils::decryptData(cipher).value_or("");
             if (!clear.empty()) senderCardNumber = maskedCardNumber(clear);
@@ -143,8 +148,9 @@ void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<
         transactionMonth = transactionDate ? monthLabel(*transactionDate) : "";
     }
     if (const Value* v = F::present(object, "isCheckedOut"))
-        checkOutStatus = ServiceValueConverter::toCheckOutStatus(F::text(*v));
-    if (const Value* v = F::present(object, "checkOutTime")) checkOutTime = replyDateRedated(F::text(*v), kCheckOutDateFormat);
+        checkOutStatus = ServiceValueConverter::toCheckOutStatus(ReplyText::asItComes.textOrEmpty(v));
+    if (const Value* v = F::present(object, "checkOutTime"))
+        checkOutTime = replyDateRedated(ReplyText::asItComes.textOrEmpty(v), kCheckOutDateFormat);
     if (const Value* v = F::present(object, "transactionLogHistory")) {
         transactionLogHistory.clear();
         if (v->isArray())
@@ -155,13 +161,14 @@ void P2BTransactionInfo::writeToObject(const Value& object, const std::optional<
             }
     }
     if (const Value* v = F::present(object, "dueDate")) {
-        const auto date = Utils::dateFromString(F::text(*v), kReplyDateFormat);
+        const auto date = Utils::dateFromString(ReplyText::asItComes.textOrEmpty(v), kReplyDateFormat);
         dueDate = date ? relativeDateStringForDate(*date, kDisplayDateFormat) : "";
         if (date) duePaymentMonth = monthLabel(*date);
     }
     if (duePaymentMonth.empty()) duePaymentMonth = transactionMonth;
-    if (const Value* v = F::present(object, "invoiceURL")) invoiceURL = F::text(*v);
-    if (const Value* v = F::present(object, "kestoInvoiceID")) kestoInvoiceId = F::text(*v);
+    if (const Value* v = F::present(object, "invoiceURL")) invoiceURL = ReplyText::asItComes.textOrEmpty(v);
+    if (const Value* v = F::present(object, "kestoInvoiceID"))
+        kestoInvoiceId = ReplyText::asItComes.textOrEmpty(v);
     if (const Value* v = F::present(object, "dueIn")) dueIn = std::to_string(F::integer64(*v));
 }
 

@@ -1,5 +1,6 @@
 #include "p2p/fee/GetSurChargeFeeBO.h"
 
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"
 
@@ -55,7 +56,7 @@ void GetSurChargeFeeBO::parserSurchargeFee(const Value& reply) {
     auto target = callBackSurchageFee.lock();
     if (!target) return;
     const Value* fee = reply.find("surchargeFee");
-    const std::string text = fee && !fee->isNull() ? fee->describe() : std::string();
+    const std::string text = ReplyText::described.textOrEmpty(fee);
     const platform::Decimal amount = platform::Decimal::fromString(text);
     if (amount.isNaN()) return;
     target->getSurchargeFee(Utils::convertCurrencyToLocale(amount));

@@ -1,7 +1,7 @@
 #include "profile/loyalty/LoyaltyBO.h"
 
+#include "backend/road/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
-
 #include "platform/Localized.h"
 #include "platform/TextCompare.h"
 
@@ -10,16 +10,6 @@ namespace kesto {
 using platform::Value;
 
 namespace {
-
-// "%@" of a reply value; null, "<null>" and "(null)" give "".
-std::string textOf(const Value* value) {
-    if (!value) return "";
-    const auto converted = BaseBO::strConvertNulltoString(*value);
-    if (!converted || converted->isNull()) return "";
-    // A list or a dictionary is no text to show.
-    if (converted->isArray() || converted->isObject()) return "";
-    return converted->isText() ? *converted->asText() : converted->describe();
-}
 
 std::string withoutAny(std::string text, const std::string& characters) {
     std::erase_if(text, [&](char c) { return characters.find(c) != std::string::npos; });
@@ -39,13 +29,14 @@ const Value* listOf(const Value& reply, const char* key) {
 void LoyaltyBO::parserLoyaltyObject(const Value& item) {
     strMemberId.clear();
     strLoyaltyImageUrl.clear();
-    strLoyaltyId = textOf(item.find("programID"));
-    strLoyaltyName = textOf(item.find("loyaltyProgramName"));
-    strLoyaltyDes = textOf(item.find("loyaltyProgramDescription"));
+    strLoyaltyId = ReplyText::shown.textOrEmpty(item, "programID");
+    strLoyaltyName = ReplyText::shown.textOrEmpty(item, "loyaltyProgramName");
+    strLoyaltyDes = ReplyText::shown.textOrEmpty(item, "loyaltyProgramDescription");
     const Value* picture = item.find("loyaltyImageRepresentation");
     if (picture && picture->isObject()) {
         // The update time makes a changed logo a new picture for the cache.
-        strLoyaltyImageUrl = textOf(picture->find("logoId")) + "/" + withoutAny(textOf(picture->find("updatedOn")), " :-.");
+        strLoyaltyImageUrl = ReplyText::shown.textOrEmpty(*picture, "logoId") + "/" +
+                             withoutAny(ReplyText::shown.textOrEmpty(*picture, "updatedOn"), " :-.");
     }
 }
 
@@ -149,12 +140,12 @@ void LoyaltyBL::parserDetailofLoyalty(const Value& reply) {
         for (const Value& item : enrolled->elements()) {
             // The programme by its id as text, ignoring letter case (7 and "7"
             // are one programme); no wildcards.
-            const std::string key = textOf(item.find("programID"));
+            const std::string key = ReplyText::shown.textOrEmpty(item, "programID");
             for (auto& entry : working) {
                 if (platform::TextCompare::caseInsensitiveCompare(entry->strLoyaltyId, key) != 0) continue;
                 const Value* number = item.find("enrolmentNumber");
                 if (number && !number->isNull())
-                    entry->strEnrolmentNumber = number->isText() ? *number->asText() : number->describe();
+                    entry->strEnrolmentNumber = ReplyText::described.textOrEmpty(number);
                 entry->loyaltyType = true;
                 entry->strAction = "EDIT";
                 entry->strMemberId = ServiceValueConverter::getIdentifierText(item.get("memberID"));

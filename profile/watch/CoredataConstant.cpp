@@ -44,6 +44,8 @@ std::filesystem::path CoredataConstant::applicationDocumentsDirectory() {
 void CoredataConstant::resetForTests() { sharedInstance().reset(); }
 
 CoredataConstant::CoredataConstant(std::filesystem::path file) : file_(std::move(file)) {
+    // The empty file of a clearing killed before its rename holds nothing.
+    platform::FileSystem::removeStaleTemporaries(file_);
     if (openStore()) return;
     // The file is not a store this app can use: it is kept aside, never
     // deleted, and the app starts with an empty store in its place.
@@ -185,13 +187,17 @@ bool CoredataConstant::saveMaximumPrice(const std::string& digits) {
     return database_.execute("UPDATE Maximumprice SET priceMaximum = ? WHERE rowid = ?", {digits, rows->front()->rowId});
 }
 
-void CoredataConstant::clearAlltheData() {
+bool CoredataConstant::clearAlltheData() {
+    // Closed cleanly, the store keeps no journal: nothing a later opening could
+    // roll back into the empty file is left beside it.
     database_.close();
-    platform::FileSystem::removeItem(file_);
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         platform::FileSystem::removeItem(std::filesystem::path(file_.string() + suffix));
+    // An empty file is an empty database; the tables are made when it opens.
+    const bool replaced = platform::FileSystem::writeAtomically(file_, platform::FileSystem::Bytes{}, 0644);
     ++generation_;
     openStore();
+    return replaced;
 }
 
 }  // namespace kesto

@@ -92,8 +92,11 @@ public:
     // The maximum amount into the first row, or a new one; false when the
     // store could not save it.
     bool saveMaximumPrice(const std::string& digits);
-    // Empties the store by replacing its file with a new empty one.
-    void clearAlltheData();
+    // Empties the store all at once: its file is replaced, in one rename, by an
+    // empty one, so a kill at any moment leaves either every row or none (and
+    // no journal that could bring rows back). False when the file could not be
+    // replaced; the rows are then as they were.
+    bool clearAlltheData();
 
     // Whether the store has a file to work on.
     bool isOpen() const { return database_.isOpen(); }

@@ -145,6 +145,13 @@ void FakeP2pPushHandler::getUserDetailsResponceWithStatusP2P(int code) {
     log_->add("p2p.getUserDetailsResponce " + std::to_string(code));
 }
 
+void FakeInterAppCoordinator::pendingPaymentDropped(PaymentDrop reason) {
+    const char* told = reason == PaymentDrop::answered    ? "answered"
+                       : reason == PaymentDrop::abandoned ? "abandoned"
+                                                          : "replacedByPush";
+    log_->add(std::string("interApp.pendingPaymentDropped ") + told);
+}
+
 void FakeInterAppCoordinator::getUserDetailsResponceWithStatusInapp(int code) {
     log_->add("interApp.getUserDetailsResponce " + std::to_string(code));
 }
@@ -199,6 +206,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     fakes->interApp = std::make_shared<FakeInterAppCoordinator>(log);
     fakes->inApp = std::make_shared<FakeInAppPaymentState>(log);
     fakes->merchantPush = std::make_shared<FakeMerchantPushHandler>(log);
+    fakes->profileDeletion = std::make_shared<FakeProfileDeletion>(log);
 
     auto& services = ShellServices::shared();
     services.customerProfile = fakes->profile;
@@ -215,6 +223,7 @@ std::shared_ptr<InstalledFakes> InstalledFakes::install() {
     services.interAppCoordinator = fakes->interApp;
     services.inAppPaymentState = fakes->inApp;
     services.merchantPushHandler = fakes->merchantPush;
+    services.profileDeletion = fakes->profileDeletion;
     std::weak_ptr<InstalledFakes> weak = fakes;
     services.makeApplicationCalls = [weak, log]() -> std::shared_ptr<ApplicationCalls> {
         auto made = std::make_shared<FakeApplicationCalls>(log);

@@ -141,6 +141,22 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
+// A profile deletion that a killed app left under way, when `underway` is set:
+// finishing it is logged ("deletion.finish") and ends it.
+class FakeProfileDeletion : public UnfinishedProfileDeletion {
+public:
+    explicit FakeProfileDeletion(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    bool isDeletionUnderway() const override { return underway; }
+    void finishDeletion() override {
+        log_->add("deletion.finish");
+        underway = false;
+    }
+    bool underway = false;
+
+private:
+    std::shared_ptr<CallLog> log_;
+};
+
 // The app-wide unread counts: a fetch is held until the test answers it with
 // the counts it sets.
 class FakeApplicationBMO : public ApplicationBMOAccess {
@@ -237,6 +253,8 @@ public:
     }
     void handleMaxLoginAttempsReached() override { log_->add("interApp.handleMaxLoginAttempsReached"); }
     void fordMessage() override { log_->add("interApp.fordMessage"); }
+    // Logs "interApp.pendingPaymentDropped <answered|abandoned|replacedByPush>".
+    void pendingPaymentDropped(PaymentDrop reason) override;
 
 private:
     std::shared_ptr<CallLog> log_;
@@ -317,6 +335,7 @@ struct InstalledFakes {
     std::shared_ptr<FakeInterAppCoordinator> interApp;
     std::shared_ptr<FakeInAppPaymentState> inApp;
     std::shared_ptr<FakeMerchantPushHandler> merchantPush;
+    std::shared_ptr<FakeProfileDeletion> profileDeletion;
     // Every application business object made, in order.
     std::vector<std::shared_ptr<FakeApplicationCalls>> applicationCalls;
 

@@ -376,6 +376,11 @@ private:
     // Two orders from the hotel's app before she pays: the first is answered
     // 999, the second shown and paid.
     bool twoOrdersBeforePay();
+    // The hotel's app opens the same order's link again: before she pays (the
+    // link twice at once), while the bank has her payment, or after the order
+    // was answered. One pay screen, one payment, one answer (100).
+    enum class SameOrder { beforePay, whileAtTheBank, afterTheAnswer };
+    bool sameOrderAgain(SameOrder when);
     // The watch asks her to log on while the hotel's order is on the pay
     // screen (or, `afterPay`, at the bank).
     bool watchLogOnDuringOrder(bool afterPay);

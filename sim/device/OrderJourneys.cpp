@@ -1,7 +1,9 @@
 // The journeys of merchant orders that meet on the phone: two orders from the
-// hotel's app before she pays, and the watch asking her to log on while an
-// order waits on the pay screen or at the bank. Each order is answered once,
-// on its own fallback URL, for what the bank did with that order.
+// hotel's app before she pays, the same order's link again (before Pay,
+// while the bank has it, after its answer), and the watch asking her to log
+// on while an order waits on the pay screen or at the bank. Each order is
+// answered once, on its own fallback URL, for what the bank did with that
+// order, and the bank pays it at most once.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -115,6 +117,58 @@ bool DeviceRun::twoOrdersBeforePay() {
     return hotelAnswers().size() == 2 && w1.size() == 1 && w1[0].starts_with("?status=999&") && w2.size() == 1 &&
            w2[0].starts_with("?status=100&transactionId=") && w1Count == 0 && w2Count == 1 && w2Amount == 40000 &&
            w1Amount == 0;
+}
+
+bool DeviceRun::sameOrderAgain(SameOrder when) {
+    if (!logOnByTouch()) return false;
+    const std::string url = hotelOrderUrl("21400", "SQ1");
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    const auto leavesAndComesBack = [&](int times) {
+        note(std::string("she leaves the app; the hotel's app opens ") + url + (times == 2 ? " twice" : ""));
+        hotelAppOpens(std::vector<std::string>(times, url));
+        printIfChanged();
+    };
+    const auto sameLinkAgain = [&](const std::string& when) {
+        note("she leaves the app " + when + "; the hotel's app opens the same link for SQ1 again");
+        hotelAppOpens({url});
+        printIfChanged();
+    };
+    leavesAndComesBack(when == SameOrder::beforePay ? 2 : 1);
+    if (!orderPayScreenAtRest("SQ1")) return false;
+    if (when == SameOrder::whileAtTheBank) {
+        // The bank takes three seconds over her payment.
+        BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(3000);
+        slow.once = true;
+        backend_->setFault(kOrderProcessPath, slow);
+    }
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+    if (when == SameOrder::whileAtTheBank) {
+        const std::string paying = bridge::localized("IN_APP_PAYMENT_PROCESSING_TEXT");
+        if (!waitOnPhone("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; })) return false;
+        sameLinkAgain("at once, while the bank has her payment");
+    }
+    if (!waitOnPhone("the answer for SQ1", [] { return !answersFor("SQ1").empty(); })) return false;
+    const auto nothingLeft = [&] {
+        return waitOnPhone("nothing of the payment left", [&] {
+            return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                   screenAtRest(lastScreen_);
+        });
+    };
+    if (!nothingLeft()) return false;
+    if (when == SameOrder::afterTheAnswer) sameLinkAgain("after the hotel's app was told");
+    // A link held for an order at the bank opens a second after its answer;
+    // the phone is given that time and more before anything is counted.
+    movePhoneClock(5);
+    printIfChanged();
+    if (!nothingLeft()) return false;
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const auto [count, amount] = paidForOrder("SQ1");
+    note("the bank recorded " + std::to_string(count) + " payment for SQ1" +
+         (count ? " of " + std::to_string(amount) + " øre" : std::string()));
+    const auto told = answersFor("SQ1");
+    return hotelAnswers().size() == 1 && told.size() == 1 && told[0].starts_with("?status=100&transactionId=") &&
+           count == 1 && amount == 21400;
 }
 
 bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {

@@ -28,16 +28,23 @@
 
 #include "profile/watch/CoredataConstant.h"
 
+#include "foundation/Utils/KeychainItems.h"
+#include "shell/AppDelegate.h"
+
 #include "shell/ShellBridges.h"
 
 #include "platform/Base64.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageCodec.h"
+#include "platform/Keychain.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -134,6 +141,38 @@ std::vector<std::string> herCollectorLeaks(const std::vector<CollectedEvent>& ev
         for (const auto& name : tracesIn(events[i].path + "\n" + events[i].body, traces))
             leaks.push_back("the collector received an event carrying " + name);
     return leaks;
+}
+
+// What of hers the phone's own stores still keep: the keychain (any item
+// carrying a trace of hers, her passcode, her lock-screen token), the user
+// defaults (a set-up profile, a trace of hers), the watch settings, the
+// picture cache (her photo, her contacts' photos) and any other file of the
+// app that carries her number.
+std::vector<std::string> herStoresLeft(const HerTraces& traces) {
+    std::vector<std::string> left;
+    for (const auto& item : platform::Keychain::shared()->allItems()) {
+        const std::string data(item.data.begin(), item.data.end());
+        for (const auto& name : tracesIn(item.account + "\n" + item.label + "\n" + item.description + "\n" + data, traces))
+            left.push_back("the keychain keeps " + name + " in " + item.generic);
+    }
+    if (!Utils::getPINFromKeyChain().value_or("").empty()) left.push_back("the keychain keeps her passcode");
+    if (!Utils::getLockScreenToken().empty()) left.push_back("the keychain keeps her lock-screen token");
+    const auto defaults = platform::UserDefaults::standard()->dictionaryRepresentation().describe();
+    for (const auto& name : tracesIn(defaults, traces)) left.push_back("the user defaults keep " + name);
+    if (!bridge::userDefaultText(kLaunchedFirstTimeKey).empty()) left.push_back("the user defaults keep her profile set up");
+    if (CoredataConstant::sharedDBManager()->holdsAnyRow()) left.push_back("the watch settings store keeps her settings");
+    std::error_code error;
+    const auto sandbox = platform::Sandbox::current()->root();
+    for (auto it = std::filesystem::recursive_directory_iterator(sandbox, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        const auto relative = std::filesystem::relative(it->path(), sandbox).string();
+        if (it->path().extension() == ".png") left.push_back("the picture cache keeps " + relative);
+        const auto bytes = platform::FileSystem::readAll(it->path()).value_or(platform::FileSystem::Bytes{});
+        const std::string text(bytes.begin(), bytes.end());
+        if (text.find(kReturningCustomer) != std::string::npos) left.push_back(relative + " keeps her mobile number");
+    }
+    return left;
 }
 
 // The place of the first "clearAllData" the watch received from `from` on.
@@ -377,13 +416,20 @@ bool DeviceRun::profileDelete(bool refused) {
     if (!watchTold || atBank != refused || deletionCall == records.size()) return false;
     if (!leaksAfterWipe()) return false;
     note("nothing of hers reached the watch, the bank or the collector after the wipe");
+    const auto storesKeepHer = [&] {
+        const auto left = herStoresLeft(traces);
+        for (const auto& each : left) note("AFTER THE WIPE " + each);
+        return !left.empty();
+    };
+    if (storesKeepHer()) return false;
+    note("nothing of hers is kept on the phone: keychain, user defaults, watch settings, pictures");
     if (!restartApp()) return false;
     driver_->launch();
     // The phone forgot her: no passcode screen, the walkthrough of a new install.
     if (!screenMatches("the walkthrough after the restart", kWalkthroughAtRoot)) return false;
     noteWatchReceived();
-    if (!leaksAfterWipe()) return false;
-    note("after the restart too, nothing of hers left the phone");
+    if (!leaksAfterWipe() || storesKeepHer()) return false;
+    note("after the restart too, nothing of hers left the phone and none is kept on it");
     return true;
 }
 

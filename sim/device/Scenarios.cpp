@@ -296,6 +296,19 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "the hotel's app opens the app for order W1 (300 kr), then for W2 (400 kr), before she is back: W1 is "
          "answered 999 once, W2 is shown with its own amount and paid, and only W2 is told paid",
          [](Run& run) { return run.twoOrdersBeforePay(); }},
+        {"inapp-same-link-twice",
+         "the hotel's app opens the app twice with the same link for order SQ1 (214 kr) before she is back: one "
+         "pay screen, she pays, the bank pays SQ1 once and the hotel's app is told status=100 once",
+         [](Run& run) { return run.sameOrderAgain(Run::SameOrder::beforePay); }, true},
+        {"inapp-same-link-at-bank",
+         "she taps Pay for the hotel's order SQ1 and at once the hotel's app opens the same link again: it joins "
+         "the order at the bank, the bank pays SQ1 once, the hotel's app is told status=100 once and no second "
+         "pay screen opens",
+         [](Run& run) { return run.sameOrderAgain(Run::SameOrder::whileAtTheBank); }, true},
+        {"inapp-same-link-answered",
+         "the hotel's order SQ1 is paid and answered status=100; the hotel's app opens the same link again: "
+         "nothing opens and the hotel's app is told nothing more",
+         [](Run& run) { return run.sameOrderAgain(Run::SameOrder::afterTheAnswer); }, true},
         {"inapp-watch-logon",
          "the hotel's order is on the pay screen when her watch asks her to log on: the hotel's app is answered "
          "999 once, and nothing more after she logs on again and the time limit passes",

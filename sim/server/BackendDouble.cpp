@@ -117,7 +117,7 @@ BackendDouble::Reply BackendDouble::handle(const std::string& path, const std::s
         if (fault != faults_.end() && fault->second.refuse)
             answer = Value::object();
         else
-            answer = record.json ? (*handler)(call) : call.fail("1024", "body is not a JSON object");
+            answer = record.json ? (*handler)(call) : badBody(call, "body is not a JSON object");
     }
 
     Reply reply;

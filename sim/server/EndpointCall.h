@@ -126,10 +126,11 @@ public:
 };
 
 // The refusals most older endpoints share: a token the double never issued,
-// and a body that misses or garbles a value.
+// and a body that misses or garbles a value (`problem` says which, for the
+// record of what the app sent).
 inline platform::Value unknownToken(EndpointCall& call) { return call.fail(ReplyCode::tokenRefused, "unknown token"); }
-inline platform::Value badBody(EndpointCall& call) {
-    return call.fail(ReplyCode::badBody, "body misses or garbles a value");
+inline platform::Value badBody(EndpointCall& call, const std::string& problem = "body misses or garbles a value") {
+    return call.fail(ReplyCode::badBody, problem);
 }
 
 // "true" / "false", as the older replies write flags.

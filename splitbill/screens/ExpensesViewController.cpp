@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "backend/road/ReplyCodes.h"
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "model/Look.h"
 #include "platform/NotificationCenter.h"
-#include "platform/WeakCallback.h"
 #include "platform/Unicode.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -465,7 +466,8 @@ void ExpensesViewController::nextButtonClick() {
 void ExpensesViewController::adjustAmountForService() {
     if (!objSeletedExpenses_) return;
     for (auto& row : objSeletedExpenses_->arrExpensesDistribution)
-        row.set("amount", Utils::convertStringToTwoDigit(Text(read::removing(read::text(row.find("amount")), ","))));
+        row.set("amount", Utils::convertStringToTwoDigit(Text(
+                              read::removing(ReplyText::businessObjects.textOrEmpty(row, "amount"), ","))));
 }
 
 void ExpensesViewController::callWebServiceForNextButton() {

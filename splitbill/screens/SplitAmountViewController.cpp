@@ -1,5 +1,6 @@
 #include "splitbill/screens/SplitAmountViewController.h"
 
+#include "backend/road/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "model/Look.h"
@@ -32,8 +33,6 @@ const char* const kEquallyIdentifier = "splitEquallyTableCellIndifier";
 const char* const kManuallyIdentifier = "splitManuallyTableCellIndifier";
 const char* const kPercentageIdentifier = "splitPercentageTableCellIndifier";
 const std::string kNoBreakSpace = "\xC2\xA0";
-
-std::string textOf(const Value& row, const char* key) { return read::text(row.find(key)); }
 
 // A value the screen or the customer wrote, "," or "." as separator.
 Decimal valueOf(const std::string& text) {
@@ -71,7 +70,9 @@ bool hasDigit(const std::string& text) {
 std::shared_ptr<GroupParticipantBO> memberOfRow(const Value& row) {
     auto group = GroupBO::groupShardInstance();
     if (!group || !group->arrGroupParticipant) return nullptr;
-    return BaseBO::getparticiPantId(Text(textOf(row, "splitBillParticipantId")), *group->arrGroupParticipant);
+    return BaseBO::getparticiPantId(
+        Text(ReplyText::businessObjects.textOrEmpty(row, "splitBillParticipantId")),
+        *group->arrGroupParticipant);
 }
 
 }  // namespace
@@ -132,20 +133,23 @@ void SplitAmountViewController::viewDidLoad() {
     for (auto& row : expense_->arrExpensesDistribution) {
         row.set("manualValue", "0");
         if (intDistributionMode_ == ExpensesBO::kByPercentage) {
-            row.set("percent", GroupBO::calculatePercentagewithAmount(valueOf(textOf(row, "amount")), whole).toString());
-            row.set("manual", textOf(row, "amount"));
+            row.set("percent", GroupBO::calculatePercentagewithAmount(
+                                   valueOf(ReplyText::businessObjects.textOrEmpty(row, "amount")), whole)
+                                   .toString());
+            row.set("manual", ReplyText::businessObjects.textOrEmpty(row, "amount"));
             row.set("percentage", "0");
         } else if (intDistributionMode_ == ExpensesBO::kByAmount) {
             row.set("percent", "0");
-            row.set("manualValue", textOf(row, "amount"));
-            const std::string manual = textOf(row, "manualValue");
+            row.set("manualValue", ReplyText::businessObjects.textOrEmpty(row, "amount"));
+            const std::string manual = ReplyText::businessObjects.textOrEmpty(row, "manualValue");
             row.set("percentage", GroupBO::calculatePercentagewithAmount(valueOf(manual.empty() ? "0" : manual), whole)
                                       .toString());
         } else {
-            row.set("equalValue", textOf(row, "amount"));
+            row.set("equalValue", ReplyText::businessObjects.textOrEmpty(row, "amount"));
             row.set("percent", "0");
             row.set("percentage", "0");
-            if (valueOf(textOf(row, "equalValue")).isZero()) row.set("isActive", "false");
+            if (valueOf(ReplyText::businessObjects.textOrEmpty(row, "equalValue")).isZero())
+                row.set("isActive", "false");
         }
     }
     auto self = sharedAs<SplitAmountViewController>();
@@ -342,7 +346,8 @@ bool SplitAmountViewController::amountCheck() const {
     if (mode == ExpensesBO::kEqually) return true;
     const char* key = mode == ExpensesBO::kByAmount ? "manualValue" : "percent";
     for (const auto& row : expense_->arrExpensesDistribution)
-        if (!ValidationClass::numberValidation(textOf(row, key))) return false;
+        if (!ValidationClass::numberValidation(ReplyText::businessObjects.textOrEmpty(row, key)))
+            return false;
     return true;
 }
 
@@ -350,21 +355,21 @@ void SplitAmountViewController::updateValue() {
     const long mode = expense_->intDisbutionValue;
     for (auto& row : expense_->arrExpensesDistribution) {
         if (mode == ExpensesBO::kEqually) {
-            row.set("amount", textOf(row, "equalValue"));
+            row.set("amount", ReplyText::businessObjects.textOrEmpty(row, "equalValue"));
             for (const char* key : {"equalValue", "percentage", "manual", "percent", "manualValue"}) row.remove(key);
         } else if (mode == ExpensesBO::kByAmount) {
             row.set("isActive", "false");
-            if (read::integer(textOf(row, "manualValue")) >= 1) {
+            if (read::integer(ReplyText::businessObjects.textOrEmpty(row, "manualValue")) >= 1) {
                 row.set("isActive", "true");
-                row.set("amount", textOf(row, "manualValue"));
+                row.set("amount", ReplyText::businessObjects.textOrEmpty(row, "manualValue"));
             } else {
                 row.set("amount", "0");
             }
             for (const char* key : {"equalValue", "percent", "percentage", "manual"}) row.remove(key);
         } else if (mode == ExpensesBO::kByPercentage) {
-            if (read::integer(textOf(row, "percent")) >= 1) {
+            if (read::integer(ReplyText::businessObjects.textOrEmpty(row, "percent")) >= 1) {
                 row.set("isActive", "true");
-                row.set("amount", textOf(row, "manual"));
+                row.set("amount", ReplyText::businessObjects.textOrEmpty(row, "manual"));
                 for (const char* key : {"manualValue", "percentage", "manual", "equalValue"}) row.remove(key);
             } else {
                 row.remove("amount");
@@ -469,8 +474,10 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
         SplitBillLook::showPicture(*cell->imgUser, key.empty() ? key : key + "/Userimage", 1, "kesto_contact");
         cell->titleLbl->setText(name);
         cell->amountLabel->setText(localized("Kr") + " " +
-                                   Utils::convertCurrencyToLocale(valueOf(textOf(row, "equalValue"))));
-        cell->switchViewSplitEqually->setOn(textOf(row, "isActive") == "true");
+                                   Utils::convertCurrencyToLocale(
+                                       valueOf(ReplyText::businessObjects.textOrEmpty(row, "equalValue"))));
+        cell->switchViewSplitEqually->setOn(ReplyText::businessObjects.textOrEmpty(row, "isActive") ==
+                                            "true");
         cell->switchViewSplitEqually->setTag(kSwitchTag + path.row);
         cell->switchViewSplitEqually->setEnabled(editable_);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -501,15 +508,15 @@ std::shared_ptr<ui::TableViewCell> SplitAmountViewController::cellForRowAtIndexP
     cell->amountTxtField->setTag(kFieldTag + path.row);
     cell->amountTxtField->setEnabled(editable_);
     if (byAmount) {
-        const std::string percentage = textOf(row, "percentage");
+        const std::string percentage = ReplyText::businessObjects.textOrEmpty(row, "percentage");
         cell->amountLabel->setText((percentage.empty() ? std::string("0") : percentage) + " %");
-        const std::string manual = textOf(row, "manualValue");
+        const std::string manual = ReplyText::businessObjects.textOrEmpty(row, "manualValue");
         cell->amountTxtField->setText(manual == "0" ? "" : manual);
     } else {
-        const std::string manual = textOf(row, "manual");
+        const std::string manual = ReplyText::businessObjects.textOrEmpty(row, "manual");
         const std::string shown = Utils::convertCurrencyToLocale(valueOf(manual));
         cell->amountLabel->setText(localized("Kr") + " " + shown);
-        const std::string percent = textOf(row, "percent");
+        const std::string percent = ReplyText::businessObjects.textOrEmpty(row, "percent");
         cell->amountTxtField->setText(percent == "0" ? "" : percent);
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

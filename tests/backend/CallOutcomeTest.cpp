@@ -72,38 +72,37 @@ TEST_F(CallOutcomeTest, EachOutcomeGivesItsCodeAndReportAndLeavesNoOverlay) {
         Kind kind;                   // the outcome as the block sees it
         std::optional<int32_t> code; // the block's code; nullopt: the block is not called
         std::vector<std::string> shown;
-        int32_t merchantCode;
         int transportStatus;
         std::string clientErrorCode;
     };
     const std::vector<Case> cases = {
         {"success", Start::withLoader, FakeReply::body(200, R"({"errorCode":"9000"})"), true, Kind::success, 9000,
-         {}, 9000, 200, ""},
+         {}, 200, ""},
         {"service code", Start::withLoader, FakeReply::body(200, R"({"errorCode":4011})"), true, Kind::serviceCode,
-         4011, {alert("ERROR_CODE_4011")}, 4011, 200, ""},
+         4011, {alert("ERROR_CODE_4011")}, 200, ""},
         {"service code ending the session", Start::withLoader, FakeReply::body(200, R"({"errorCode":"1031"})"), true,
-         Kind::serviceCode, 1031, {"logoutOtherDevice 1"}, 1031, 200, ""},
+         Kind::serviceCode, 1031, {"logoutOtherDevice 1"}, 200, ""},
         {"service down", Start::withLoader, FakeReply::body(200, R"({"errorCode":"4060"})"), true, Kind::serviceCode,
-         4060, {"logoutServerDown"}, 4060, 200, ""},
+         4060, {"logoutServerDown"}, 200, ""},
         {"unreadable reply", Start::withLoader, FakeReply::body(200, "[1,2]"), true, Kind::unreadableReply, 8787, {},
-         8787, 200, "CE_999"},
+         200, "CE_999"},
         {"offline", Start::gatedOffline, FakeReply::body(200, "{}"), true, Kind::offline, 123456789,
-         {alert("NETWORK_NOT_AVAILABLE")}, 123456789, 1234, "CE_1234"},
+         {alert("NETWORK_NOT_AVAILABLE")}, 1234, "CE_1234"},
         {"transport failure with an HTTP answer", Start::withLoader, FakeReply::body(500, R"({"errorCode":"9000"})"),
-         true, Kind::transportFailure, 500, {alert("SERVER_PROCESSING_ERROR")}, 12345678, 500, "CE_1000"},
+         true, Kind::transportFailure, 500, {alert("SERVER_PROCESSING_ERROR")}, 500, "CE_1000"},
         // Never 0, which the screens would read as success.
         {"transport failure without an answer", Start::withLoader, FakeReply::failure(-1004), true,
-         Kind::transportFailure, 12345678, {alert("ERROR_CODE_1024")}, 12345678, -1004, "CE_1000"},
+         Kind::transportFailure, 12345678, {alert("ERROR_CODE_1024")}, -1004, "CE_1000"},
         {"time-out", Start::withLoader, FakeReply::failure(-1001), true, Kind::timedOut, -1001,
-         {alert("TRANSACTION_REQUEST_TIMEOUT_TEXT")}, 12345678, -1001, "CE_1001"},
+         {alert("TRANSACTION_REQUEST_TIMEOUT_TEXT")}, -1001, "CE_1001"},
         // Shown once by the road itself; the block hears of it too, so that
         // whatever waits on the call comes down.
         {"certificate refused", Start::withLoader, FakeReply::failure(-1012), false, Kind::certificateRefused,
-         -1012, {alert("CERTIFICATE_ERROR_TEXT")}, 12345678, -1012, "CE_1012"},
+         -1012, {alert("CERTIFICATE_ERROR_TEXT")}, -1012, "CE_1012"},
         {"body not built", Start::bodyNotBuilt, FakeReply::body(200, "{}"), true, Kind::localFailure, 12345678,
-         {alert("ERROR_CODE_1024")}, 12345678, -1, "CE_1000"},
+         {alert("ERROR_CODE_1024")}, -1, "CE_1000"},
         {"cancelled", Start::cancelledWhileRunning, FakeReply::body(200, R"({"errorCode":"9000"})"), true,
-         Kind::cancelled, std::nullopt, {}, 0, 0, ""},
+         Kind::cancelled, std::nullopt, {}, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +155,6 @@ TEST_F(CallOutcomeTest, EachOutcomeGivesItsCodeAndReportAndLeavesNoOverlay) {
         }
         if (seen) {
             EXPECT_EQ(seen->kind(), c.kind);
-            EXPECT_EQ(seen->merchantCode(), c.merchantCode);
             EXPECT_EQ(seen->transportStatus(), c.transportStatus);
             EXPECT_EQ(seen->clientErrorCode(), c.clientErrorCode);
         }

@@ -274,6 +274,70 @@ TEST_F(PaymentSourceTest, MakesTheChosenCardDefaultAndTellsOthers) {
     EXPECT_TRUE(row(screen, 1)->cardView()->layer().borderColor == AddedPaymentSourceTableViewCell::defaultBorderColor());
 }
 
+TEST_F(PaymentSourceTest, ACardChangeTheBankRefusesIsToldAndChangesNothing) {
+    struct Listener : paymentSourceDelegate {
+        int updates = 0;
+        void paymentSourceUpdated() override { ++updates; }
+    };
+    struct Case {
+        const char* name;
+        size_t button;  // Delete or the middle button (make default)
+        int alertTag;
+        const char* path;
+        const char* endpointKey;  // the double's name for the endpoint
+        std::optional<int> status;
+        std::optional<const char*> errorCode;
+        std::optional<std::string> toldKey;  // nullopt: nothing is shown
+    };
+    const char* kDelete = "/p2pMobileWebService/paymentCard/deletePaymentCard";
+    const char* kDefault = "MAKE_PAYMENT_CARD_DEFAULT";
+    const Case cases[] = {
+        {"delete refused", 0, PaymentSourceViewController::kDeleteCardAlertTag, "paymentCard/deletePaymentCard",
+         kDelete, std::nullopt, "4011", "ERROR_CODE_4011"},
+        {"default refused", 2, PaymentSourceViewController::kDefaultCardAlertTag, "paymentCard/makePaymentCardDefault",
+         kDefault, std::nullopt, "4011", "ERROR_CODE_4011"},
+        // A call that failed before a reply reads as an unreadable reply, which is silent.
+        {"delete failed on the way", 0, PaymentSourceViewController::kDeleteCardAlertTag,
+         "paymentCard/deletePaymentCard", kDelete, 500, std::nullopt, std::nullopt},
+        {"default failed on the way", 2, PaymentSourceViewController::kDefaultCardAlertTag,
+         "paymentCard/makePaymentCardDefault", kDefault, 500, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::BackendDouble::Fault refused;
+        refused.refuse = true;
+        refused.once = true;
+        refused.status = c.status;
+        if (c.errorCode) refused.errorCode = platform::Value(std::string(*c.errorCode));
+        backend->setFault(c.endpointKey, refused);
+        auto listener = std::make_shared<Listener>();
+        auto screen = open(3);
+        screen->setDelegate(listener);
+        settle();
+        const size_t listings = bodiesFor("paymentCard/getAllPaymentSource").size();
+        const size_t sent = bodiesFor(c.path).size();
+        select(screen, 1);
+        ASSERT_TRUE(tap(screen->toolbarButtons().at(c.button)));
+        ASSERT_EQ(ui::testing::frontmostAlert()->tag, c.alertTag);
+        ASSERT_TRUE(answerAlert(0));
+        settle();
+        EXPECT_EQ(bodiesFor(c.path).size(), sent + 1);
+        const auto alert = ui::testing::frontmostAlert();
+        if (c.toldKey) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message, bridge::localized(*c.toldKey));
+            ASSERT_TRUE(answerAlert(0));
+        } else {
+            EXPECT_FALSE(alert);
+        }
+        EXPECT_EQ(cardIds(), (std::vector<std::string>{"7101*", "7102"}));
+        EXPECT_EQ(bodiesFor("paymentCard/getAllPaymentSource").size(), listings);
+        EXPECT_EQ(listener->updates, 0);
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(PaymentSourceTest, DeleteAndDefaultAlertsActOnlyOnTheirFirstButton) {
     auto screen = open(3);
     select(screen, 1);

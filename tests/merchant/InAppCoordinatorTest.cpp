@@ -2,12 +2,15 @@
 // double: every way a merchant app's payment ends answers that app once, with
 // the status that says what happened to the money (a refusal by its code, a
 // start-up failure that logs out, a push that replaces the payment, a time
-// limit that passes while the bank works), and the calls leave out an app
-// identifier the platform did not give.
+// limit that passes while the bank works), the calls leave out an app
+// identifier the platform did not give, and an answer goes only to an app's
+// address.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
+#include "backend/road/Response.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "merchant/P2bProcessPaymentViewController.h"
@@ -77,6 +80,14 @@ public:
     void registerAndDismiss() {
         logOn();
         coordinator()->getTransactionDetailForPayment(true);
+        dismissTheNote();
+    }
+    // The merchant's validation; the refusal's alert answered.
+    void validateAndDismiss() {
+        coordinator()->validateMerchantId();
+        dismissTheNote();
+    }
+    void dismissTheNote() {
         settle();
         const auto alert = ui::testing::frontmostAlert();
         ASSERT_TRUE(alert && alert->tag == InterAppCommunicationManager::kAnswerAlertTag);
@@ -112,6 +123,12 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
              t.registerAndDismiss();
          },
          "?status=451&"},
+        {"merchant validation refused",
+         [](auto& t) {
+             t.refuse("validate/v01/inApp", "8108");
+             t.validateAndDismiss();
+         },
+         "?status=301&"},
         {"start-up: used on another phone", [](auto&) { coordinator()->checkErrorForInapp(1003, ""); }, "?status=999&"},
         {"start-up: profile moved", [](auto&) { coordinator()->checkErrorForInapp(1031, ""); }, "?status=999&"},
         {"start-up: service down", [](auto&) { coordinator()->checkErrorForInapp(4060, ""); }, "?status=999&"},
@@ -170,6 +187,11 @@ public:
     // She logs on, the payment is registered and its pay screen shown.
     std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreenAfterLogOn() {
         open();
+        return payScreenOfTheWaitingOrder();
+    }
+    // The waiting order's merchant validated, her log-on, its registration
+    // and its pay screen.
+    std::shared_ptr<kesto::P2bProcessPaymentViewController> payScreenOfTheWaitingOrder() {
         coordinator()->validateMerchantId();
         settle();
         logOn();
@@ -279,34 +301,242 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_EQ(answers().size(), 1u) << "B2 is not answered before she acts";
 }
 
-// Two more links come while the bank has A1: only the last (C3) waits, and
-// the one it displaces (B2) is answered at once rather than never.
+// Two more links come while the bank has A1. Two orders (B2, then C3): only
+// the last waits, and the one it displaces (B2) is answered at once rather
+// than never. The same order twice (B2, B2): it is one order that waits, not
+// a second that displaces the first, so B2 is told nothing. After A1's answer
+// the waiting order opens on its pay screen, unanswered until she acts, and
+// B2's link once more opens nothing: B2 was answered, or is on the screen.
 TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
-    auto first = payScreenAfterLogOn();
-    ASSERT_TRUE(first);
-    bankTakes(4);
-    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
-    step(1);
-    for (const char* order : {"orderID=B2", "orderID=C3"}) {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, order);
-        kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
+    struct Case {
+        const char* second;
+        const char* third;
+        const char* displaced;  // answered 999 at once; nullptr: none
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"orderID=B2", "orderID=C3", "orderID=B2", "C3"},
+        {"orderID=B2", "orderID=B2", nullptr, "B2"},
+    };
+    const auto play = [&](const Case& c) {
+        auto first = payScreenAfterLogOn();
+        ASSERT_TRUE(first);
+        bankTakes(4);
+        ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+        step(1);
+        for (const char* order : {c.second, c.third}) {
+            std::string next = kUrl;
+            next.replace(next.find("orderID=A1"), 10, order);
+            kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
+            step(0.5);
+        }
+        auto got = answers();
+        ASSERT_EQ(got.size(), c.displaced ? 1u : 0u) << ::testing::PrintToString(got);
+        if (c.displaced) {
+            EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
+            EXPECT_NE(got[0].find(c.displaced), std::string::npos) << got[0];
+        }
+        for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+        EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
+        settle();
+        settle();
+        got = answers();
+        ASSERT_EQ(got.size(), c.displaced ? 2u : 1u) << ::testing::PrintToString(got);
+        EXPECT_NE(got.back().find("orderID=A1"), std::string::npos) << got.back();
+        auto shown = payScreen();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
+        // B2's link once more: answered already, or the order on the screen.
+        std::string again = kUrl;
+        again.replace(again.find("orderID=A1"), 10, c.second);
+        kesto::AppDelegate::shared()->openURL(again, "test.kesto.bryggen");
         step(0.5);
+        settle();
+        EXPECT_EQ(answers(), got) << "B2 is told nothing more";
+        EXPECT_TRUE(payScreen() == shown) << "nothing else opens";
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.second) + ", " + c.third);
+        TearDown();
+        SetUp();
+        play(c);
     }
-    auto got = answers();
-    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-    EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
-    EXPECT_NE(got[0].find("orderID=B2"), std::string::npos) << got[0];
-    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-    EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
-    settle();
-    settle();
-    got = answers();
-    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
-    EXPECT_NE(got[1].find("orderID=A1"), std::string::npos) << got[1];
-    auto shown = payScreen();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->payment()->transaction->orderId, "C3");
+}
+
+// The hotel's app opens the link of order A1 again: before she logs on, on
+// the pay screen, while the bank has A1, or once A1 was answered. It is the
+// same order: registered once, paid once, answered once (100), and nothing
+// opens a second pay screen for it.
+TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
+    enum class Again { beforeLogOn, onPayScreen, atTheBank, afterTheAnswer };
+    const std::pair<Again, const char*> cases[] = {
+        {Again::beforeLogOn, "before she logs on"},
+        {Again::onPayScreen, "on the pay screen"},
+        {Again::atTheBank, "while the bank has it"},
+        {Again::afterTheAnswer, "after its answer"},
+    };
+    const auto repeat = [&] {
+        kesto::AppDelegate::shared()->openURL(kUrl, "test.kesto.bryggen");
+        step(0.5);
+    };
+    // Each case runs whole: a failed assertion ends only its own case.
+    const auto play = [&](Again again) {
+        open();
+        if (again == Again::beforeLogOn) repeat();
+        auto screen = payScreenOfTheWaitingOrder();
+        ASSERT_TRUE(screen);
+        if (again == Again::onPayScreen) {
+            repeat();
+            settle();
+            EXPECT_TRUE(payScreen() == screen) << "the order stays on its one screen";
+        }
+        bankTakes(2);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(0.5);
+        if (again == Again::atTheBank) repeat();
+        for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+        EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
+        settle();
+        if (again == Again::afterTheAnswer) repeat();
+        step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+        settle();
+        settle();
+        EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 1u) << "registered once";
+        EXPECT_EQ(paidAtBank("A1"), 1);
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    };
+    for (const auto& [again, name] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        play(again);
+    }
+}
+
+// She taps Pay and her watch asks her to log on before the bank answers, so
+// no pay screen is left to tell the bank's word: the hotel's app hears it
+// from the coordinator, once, as the bank gave it: paid (100), refused (403),
+// fraud stop (451), or no answer in the phone's time (401, the outcome
+// unknown, never "failed").
+TEST_F(InAppAtTheBankTest, TheBanksWordAfterThePayScreenWentAnswersTheOrder) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds delay;
+        const char* code;  // the bank's refusal; nullptr: it pays
+        std::string answer;
+        int paid;
+    };
+    const Case cases[] = {
+        {"paid", std::chrono::seconds(3), nullptr, "?status=100&transactionId=", 1},
+        {"refused", std::chrono::seconds(3), "6003", "?status=403&", 0},
+        {"fraud stop", std::chrono::seconds(3), "7000", "?status=451&", 0},
+        {"no answer in time", std::chrono::seconds(70), "6003",
+         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1", 0},
+    };
+    const auto play = [&](const Case& c) {
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        kesto::sim::BackendDouble::Fault bank;
+        bank.delay = c.delay;
+        bank.once = true;
+        if (c.code) {
+            bank.errorCode = platform::Value(c.code);
+            bank.refuse = true;
+        }
+        backend->setFault(kProcess, bank);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(1);
+        screen.reset();
+        kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+        step(0.5);
+        EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
+        step(75);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+        EXPECT_EQ(paidAtBank("A1"), c.paid);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        play(c);
+    }
+}
+
+// The coordinator holds three orders: A1, whose refusal note she has not
+// tapped yet and whose payment the bank is asked for; B2, waiting; and C3,
+// the latest link, which does not read. What the bank says of A1's payment,
+// by any road it comes, reaches A1's app, and B2 and C3 are told nothing.
+TEST_F(InAppCoordinatorTest, TheBanksWordAnswersTheOrderOfItsPaymentWhateverCameSince) {
+    const auto orderUrl = [](const char* order, const char* amount) {
+        std::string url = kUrl;
+        url.replace(url.find("orderID=A1"), 10, std::string("orderID=") + order);
+        url.replace(url.find("amount=15000"), 12, std::string("amount=") + amount);
+        return url;
+    };
+    const auto reply = [](const std::shared_ptr<kesto::P2BTransactionBMO>& payment, const char* code, bool unknown) {
+        auto response = kesto::Response::initWithEmptyResult(payment);
+        if (code) response->responseInfo()->setResponseCode(std::string(code));
+        if (unknown) {
+            response->responseInfo()->setClientErrorCode(std::string("CE_1001"));
+            response->responseInfo()->setLeavesOutcomeUnknown(true);
+        }
+        return response;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<kesto::P2BTransactionBMO>&)> bank;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"its pay screen tells it paid",
+         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, true, "", "100"); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"its pay screen tells it refused",
+         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, false, "", "403"); },
+         "?status=403&errorMessage=The payment failed&orderID=A1"},
+        {"its refusal waits for her tap", [](const auto& payment) { coordinator()->outcomeAwaitsTap(payment, "451"); },
+         "?status=451&errorMessage=The payment failed&orderID=A1"},
+        {"paid with no screen left",
+         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, "9000", false)); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"no answer with no screen left",
+         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, nullptr, true)); },
+         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        open();
+        const auto first = coordinator()->pendingPayment();
+        refuse("validate/v01/inApp", "8108");
+        coordinator()->validateMerchantId();
+        settle();
+        ASSERT_TRUE(ui::testing::frontmostAlert()) << "A1's note";
+        coordinator()->handleOpenUrl(orderUrl("B2", "20000"));
+        ASSERT_TRUE(coordinator()->pendingPayment());
+        EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "B2");
+        coordinator()->handleOpenUrl(orderUrl("C3", "abc"));
+        settle();
+        ASSERT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+        // She paid A1 on a screen of its own, and the bank acted on it.
+        coordinator()->paymentSentToBank(first);
+        first->transaction->kestoTransactionId = "KT-77";
+        c.bank(first);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0], c.answer);
+    }
 }
 
 // The hotel's time limit passes while the pay screen asks for BankID: the
@@ -645,6 +875,99 @@ TEST_F(InAppCoordinatorTest, TheRequestsDetailsFetchAnswersItsBlock) {
     EXPECT_NE(sent[0].json->find("tokenID"), nullptr);
     EXPECT_EQ(answered, (std::vector<std::pair<int32_t, int32_t>>{{0, 1538}}));
     request.onRequestCompletion = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A valid request but for its fallback address (escaped as a query value).
+std::string requestAnsweredAt(const std::string& escapedFallback) {
+    return "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=15000&orderID=A1"
+           "&merchantSerialNumber=400101&fallbackURL=" +
+           escapedFallback;
+}
+
+struct Address {
+    const char* escaped;  // as the merchant app sends it
+    bool isAppAddress;
+};
+
+const Address kAddresses[] = {
+    {"bryggen%3A%2F%2Fdone", true},
+    {"https%3A%2F%2Fshop.example%2Fdone", true},
+    {"shop.v2-app%2Bx%3Adone", true},  // letters, digits, "+", "-" and "." make a scheme
+    {"javascript%3Aalert(1)", false},
+    {"JavaScript%3Aalert(1)", false},
+    {"JAVASCRIPT%3A%2F%2Fx", false},
+    {"data%3Atext%2Fhtml%2C%3Cb%3Ehi%3C%2Fb%3E", false},
+    {"DATA%3Atext%2Fplain%2Cx", false},
+    {"file%3A%2F%2F%2Fetc%2Fpasswd", false},
+    {"File%3A%2F%2F%2Ftmp", false},
+    {"about%3Ablank", false},
+    {"ABOUT%3Ablank", false},
+    {"%2F%2Fshop.example%2Fdone", false},  // no scheme
+    {"done", false},
+    {"%3Adone", false},                     // an empty scheme
+    {"1shop%3A%2F%2Fdone", false},          // a scheme starts with a letter
+    {"%01javascript%3Aalert(1)", false},    // a control character before the scheme
+    {"java_script%3Aalert(1)", false},
+    {"javascript%253Aalert(1)", false},     // escaped twice: no scheme once read
+};
+
+// The request checks and the answer's address, on the request alone.
+TEST(InAppFallbackAddress, OnlyAnAppsAddressMakesAValidRequestAndGetsAnAnswer) {
+    for (const auto& address : kAddresses) {
+        kesto::InAppPaymentProcessManager request;
+        request.readUrl(requestAnsweredAt(address.escaped));
+        EXPECT_EQ(request.isInAppDataValid(), address.isAppAddress) << address.escaped;
+        const std::string answer = request.getFallbackUrlWithIsSuccessStatus(false, "201");
+        if (address.isAppAddress) {
+            EXPECT_EQ(answer.rfind(request.fallbackUrlString, 0), 0u) << address.escaped;
+        } else {
+            EXPECT_EQ(answer, "") << address.escaped;
+        }
+    }
+}
+
+// The hotel's app opens a request answered at each address the checks
+// refuse: she is told the request is not valid, and when she dismisses that,
+// nothing opens. A request refused for another reason, with an app's address,
+// is answered there: the test sees an answer when there is one.
+TEST_F(InAppCoordinatorTest, ARefusedAddressGetsTheInvalidRequestsAlertAndNothingOpens) {
+    struct Case {
+        std::string url;
+        std::string answeredAt;  // "" for nothing opened
+    };
+    std::vector<Case> cases;
+    for (const auto& address : kAddresses)
+        if (!address.isAppAddress) cases.push_back({requestAnsweredAt(address.escaped), ""});
+    std::string tooSmall = requestAnsweredAt("bryggen%3A%2F%2Fdone");
+    tooSmall.replace(tooSmall.find("amount=15000"), 12, "amount=9");
+    cases.push_back({tooSmall, "bryggen://done?status=201"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const size_t openedBefore = ui::Application::shared()->openedURLs().size();
+        coordinator()->setAppIdentifierString("test.kesto.bryggen");
+        coordinator()->handleOpenUrl(c.url);
+        settle();
+        const auto alert = ui::testing::frontmostAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, kesto::testing::text("IN_APP_INPUT_IS_NOT_VALID"));
+        EXPECT_EQ(alert->tag, InterAppCommunicationManager::kAnswerAlertTag);
+        EXPECT_EQ(coordinator()->pendingPayment(), nullptr);
+        ASSERT_TRUE(ui::testing::answerAlert(0));
+        settle();
+        const auto& opened = ui::Application::shared()->openedURLs();
+        std::vector<std::string> now(opened.begin() + static_cast<std::ptrdiff_t>(openedBefore), opened.end());
+        if (c.answeredAt.empty()) {
+            EXPECT_TRUE(now.empty()) << (now.empty() ? "" : now.front());
+        } else {
+            ASSERT_EQ(now.size(), 1u);
+            EXPECT_EQ(kesto::InAppPaymentProcessManager::decodeURLString(now.front()).value_or("?").rfind(c.answeredAt, 0), 0u)
+                << now.front();
+        }
+    }
 }
 
 }  // namespace

@@ -669,3 +669,47 @@ TEST_F(PictureLoaderTest, MemoryWarningEmptiesTheMemoryCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phone forgets every picture at once: what is cached on the disk (and
+// what an earlier emptying, cut short, left aside), the memory cache, the
+// index, and the loads on their way, whose pictures are stored nowhere when
+// they come: one still at the network, one decoding in the background.
+TEST_F(PictureLoaderTest, EmptyingTheCachesForgetsEveryPictureAndStoresNoneOnItsWay) {
+    answerPhoto("42", FakeReply::body(200, photoReply(pictureFile("tiny.jpg"))));
+    makeView()->getImagefromCache(std::string("42"), 1);
+    settle();
+    ASSERT_TRUE(platform::FileSystem::exists(cacheFolder() / "42.png"));
+    ASSERT_EQ(index->arrCacheFile().size(), 1u);
+    const fs::path leftAside = cacheFolder().parent_path() / ".spiltbill.emptied";
+    ASSERT_TRUE(platform::FileSystem::createDirectories(leftAside));
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(leftAside / "7.png", std::string("an earlier photo")));
+    loader()->cache->setObject(ui::Image::withSize({1, 1}), "k");
+
+    FakeReply slow = FakeReply::body(200, photoReply(pictureFile("tiny.png")));
+    slow.held = true;
+    answerPhoto("43", slow);
+    answerPhoto("44", FakeReply::body(200, photoReply(pictureFile("tiny.png"))));
+    makeView()->getImagefromCache(std::string("43"), 1);
+    makeView()->getImagefromCache(std::string("44"), 1);
+    platform::MainLoop::main().runUntilIdle();  // 44 has come and waits to be decoded
+    ASSERT_EQ(loader()->connections().size(), 2u);
+
+    EXPECT_TRUE(AsyncImageLoader::emptyCaches());
+    EXPECT_FALSE(platform::FileSystem::exists(cacheFolder()));
+    EXPECT_FALSE(platform::FileSystem::exists(leftAside));
+    EXPECT_EQ(loader()->cache->count(), 0u);
+    EXPECT_TRUE(index->arrCacheFile().empty());
+    EXPECT_EQ(index->fileSize(), 0u);
+    EXPECT_TRUE(loader()->connections().empty());
+
+    transport->releaseHeld();
+    settle();
+    EXPECT_FALSE(platform::FileSystem::exists(cacheFolder() / "43.png"));
+    EXPECT_FALSE(platform::FileSystem::exists(cacheFolder() / "44.png"));
+    EXPECT_TRUE(index->arrCacheFile().empty());
+    EXPECT_EQ(loader()->cache->count(), 0u);
+}
+
+}  // namespace

@@ -1,14 +1,16 @@
 // The BankID page against the back-end double: a 1026 log-on opens it from
 // the app's BankID alert, the page's "js2ios://" reports (as a table) lead to
 // a confirmation with the back end or a failure, the stored BankID status says
-// 1 only after a confirmed check, and the log-on after a confirmed check
-// carries the BankID flag.
+// 1 only after a confirmed check, the loader an opener puts up when it hears
+// the outcome stays, and the log-on after a confirmed check carries the
+// BankID flag.
 #include <gtest/gtest.h>
 
 #include "PasscodeTestSupport.h"
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "backend/Utils/ErrorMessages.h"
+#include "backend/road/LoaderToken.h"
 #include "platform/ui/WebView.h"
 #include "sim/device/JourneySupport.h"
 #include "tests/support/TestTexts.h"
@@ -22,8 +24,13 @@ class Listener : public bankIDValidationDelegate {
 public:
     void bankIDValidationCompletedWithSuccess(bool success, bool cancel) override {
         heard.push_back({success, cancel});
+        // An opener that starts a call of its own on the outcome holds the
+        // loader for it.
+        if (startsCallOnOutcome) ownCall = LoaderToken::show();
     }
     std::vector<std::pair<bool, bool>> heard;
+    bool startsCallOnOutcome = false;
+    LoaderToken ownCall;
 };
 
 // The report a page makes: "js2ios://" and percent-escaped JSON.
@@ -126,6 +133,34 @@ TEST_F(BankIdPageTest, EachReportOfThePage) {
             EXPECT_EQ(Utils::getBankIDStatus(), 7);
             EXPECT_EQ(shownPage(), nullptr);
         }
+        page.reset();
+    }
+}
+
+TEST_F(BankIdPageTest, TheLoaderTheOpenerPutsUpOnTheOutcomeStays) {
+    const struct {
+        const char* what;
+        std::string url;
+        bool success;
+    } cases[] = {
+        {"passed and confirmed", report(R"({"functionname":"done","args":["1","x"]})"), true},
+        {"failed", report(R"({"functionname":"done","args":[3,"x"]})"), false},
+    };
+    listener->startsCallOnOutcome = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener->heard.clear();
+        openPage();
+        ASSERT_TRUE(page);
+        page->webViewBankID()->navigate(ui::WebRequest(c.url));
+        app.runUntil([] { return false; }, 1);
+        ASSERT_EQ(listener->heard, (std::vector<std::pair<bool, bool>>{{c.success, false}}));
+        EXPECT_EQ(shownPage(), nullptr);
+        // The page has closed and its own call is over; the opener's call is
+        // still on its way, so the window still takes no touches.
+        EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr);
+        listener->ownCall.release();
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
         page.reset();
     }
 }

@@ -27,6 +27,7 @@
 
 #include "platform/DeviceInfo.h"
 #include "platform/ManualExecutor.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Resources.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/Alert.h"
@@ -58,16 +59,7 @@ protected:
         if (at == std::string::npos) return "";
         const size_t begin = at + key.size() - 1;
         const std::string encoded = event.substr(begin, event.find('&', begin) - begin);
-        std::string text;
-        for (size_t i = 0; i < encoded.size(); ++i) {
-            if (encoded[i] == '%' && i + 2 < encoded.size()) {
-                text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                text += encoded[i];
-            }
-        }
-        return text;
+        return platform::percentDecoded(encoded, platform::PercentDecoding::brokenEscapeKept).value_or("");
     }
 
     // The screen events the analytics library holds, as "title: event name"

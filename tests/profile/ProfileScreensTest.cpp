@@ -10,6 +10,7 @@
 
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
+#include "profile/ProfileDeletion.h"
 #include "profile/QEL_Setting_ViewController.h"
 #include "profile/TermConditonDetailViewController.h"
 #include "profile/watch/CoredataConstant.h"
@@ -405,16 +406,48 @@ TEST_F(ProfileScreensTest, TheDeleteRowsFooterIsReadWhole) {
 
 // ---------------------------------------------------------------- end of a session
 
-class ProfileSessionEndTest : public ProfileScreensTest {};
+class ProfileSessionEndTest : public ProfileScreensTest {
+protected:
+    // Her profile over the home tab bar, as after a log-on; the card list's
+    // Done pushes one without telling it its opener.
+    std::shared_ptr<MyProfileViewController> openProfileOverTabs() {
+        push(ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                 ->instantiateViewControllerWithIdentifier(kHomeTabBarController));
+        auto profile = std::make_shared<MyProfileViewController>();
+        push(profile);
+        return profile;
+    }
+    // She taps the delete row and answers "Delete": the deletion's call is on its way.
+    static void confirmDeletion(MyProfileViewController& profile) {
+        profile.deleteProfileBtnAction();
+        auto question = frontAlertView();
+        ASSERT_NE(question, nullptr);
+        question->clickButtonAtIndex(0);
+    }
+    // Her paired watch, with or without the app's watch app, its link active.
+    static std::shared_ptr<platform::ScriptedWatchSession> pairWatch(bool watchAppInstalled = true) {
+        auto watch = std::make_shared<platform::ScriptedWatchSession>();
+        watch->setWatchAppInstalled(watchAppInstalled);
+        platform::WatchSession::install(watch);
+        EXPECT_TRUE(WatchSessionLink::shared()->activateWatchSession());
+        return watch;
+    }
+    // Her deletion from the profile over the tab bar, run to its end with the
+    // watch's answers delivered: the kinds of message the watch received.
+    std::vector<std::string> deleteAndHear(platform::ScriptedWatchSession& watch) {
+        auto profile = openProfileOverTabs();
+        confirmDeletion(*profile);
+        settle();
+        watch.drain();
+        settle();
+        return watch.receivedKinds();
+    }
+};
 
 TEST_F(ProfileSessionEndTest, AProfileOpenedWithoutAnOpenerHandsTheLogOutToTheTabScreenBeneath) {
     // The home tab bar under the profile, as after a log-on; the card list's
     // Done pushes a profile without telling it its opener.
-    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
-                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
-    push(tabs);
-    auto profile = std::make_shared<MyProfileViewController>();
-    push(profile);
+    auto profile = openProfileOverTabs();
     AppDelegate::shared()->setIsUserLogin(true);
     profile->logoutButtonAction();
     auto alert = frontAlertView();
@@ -436,9 +469,7 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreTellsTheWatchAndForgets
     if (GetParam()) {
         backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
     }
-    auto watch = std::make_shared<platform::ScriptedWatchSession>();
-    platform::WatchSession::install(watch);
-    ASSERT_TRUE(WatchSessionLink::shared()->activateWatchSession());
+    auto watch = pairWatch();
     auto store = CoredataConstant::sharedDBManager();
     store->saveMessageList({"On my way"});
     ASSERT_TRUE(store->holdsAnyRow());
@@ -446,23 +477,11 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreTellsTheWatchAndForgets
     ASSERT_TRUE(Utils::setPINinKeyChain("1357"));
     ASSERT_TRUE(Utils::setLockScreenToken("lock-token"));
     ASSERT_TRUE(Utils::setTouchIdTokenInKeychain("finger-token"));
-    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
-                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
-    push(tabs);
-    auto profile = std::make_shared<MyProfileViewController>();
-    push(profile);
-    profile->deleteProfileBtnAction();
-    auto question = frontAlertView();
-    ASSERT_NE(question, nullptr);
-    question->clickButtonAtIndex(0);
-    settle();
-    watch->drain();
-    settle();
+    const auto kinds = deleteAndHear(*watch);
     EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
     EXPECT_EQ(Utils::getPINFromKeyChain().value_or(""), "");
     EXPECT_EQ(Utils::getLockScreenToken(), "");
     EXPECT_EQ(Utils::getTouchIdTokenFromKeychain(), "");
-    const auto kinds = watch->receivedKinds();
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "clearAllData"), kinds.end());
     platform::WatchSession::install(nullptr);
 }
@@ -486,15 +505,9 @@ TEST_F(ProfileSessionEndTest, NothingOfHersReachesTheWatchAfterTheDeletion) {
     ASSERT_EQ(watch->outstandingUserInfoTransfers().size(), 1u);
     watch->setReachable(true);
 
-    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
-                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
-    push(tabs);
-    auto profile = std::make_shared<MyProfileViewController>();
-    push(profile);
-    profile->deleteProfileBtnAction();
-    auto question = frontAlertView();
-    ASSERT_NE(question, nullptr);
-    question->clickButtonAtIndex(0);
+    auto profile = openProfileOverTabs();
+    confirmDeletion(*profile);
+    if (HasFatalFailure()) return;
     settle();
     // The watch picks up what still waits, and the restarted session has run.
     watch->deliverQueuedTransfers();
@@ -523,17 +536,58 @@ TEST_F(ProfileSessionEndTest, NothingOfHersReachesTheWatchAfterTheDeletion) {
     platform::WatchSession::install(nullptr);
 }
 
+// Her confirmation marks the deletion under way before the bank is called and
+// before anything is removed; the mark goes once everything of hers is gone.
+TEST_F(ProfileSessionEndTest, TheDeletionIsMarkedBeforeTheCallAndUnmarkedLast) {
+    ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    CoredataConstant::sharedDBManager()->saveMessageList({"On my way"});
+    auto profile = openProfileOverTabs();
+    EXPECT_FALSE(ProfileDeletion::underway());
+    confirmDeletion(*profile);
+    if (HasFatalFailure()) return;
+    // The call is on its way; nothing of hers has gone yet.
+    EXPECT_TRUE(ProfileDeletion::underway());
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "98765432");
+    EXPECT_TRUE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+    EXPECT_EQ(bridge::userDefaultText("Application Launched First Time"), "Already Launched First");
+    settle();
+    EXPECT_EQ(recordsFor("profile/deleteP2PProfile").size(), 1u);
+    EXPECT_FALSE(ProfileDeletion::underway());
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
+    EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+}
+
+// Her watch settings hold her favourite people with their numbers and photos:
+// they leave the phone with her whether or not the watch's app is there to be
+// told; the watch is told only when its app is installed and there was
+// something to clear.
+TEST_F(ProfileSessionEndTest, HerWatchSettingsGoWhetherOrNotTheWatchIsThere) {
+    struct Case {
+        const char* what;
+        bool watchApp;
+        bool stored;
+        bool told;
+    };
+    const Case cases[] = {{"the watch's app and a stored template", true, true, true},
+                          {"no watch app, a stored template", false, true, false},
+                          {"the watch's app, nothing stored", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto watch = pairWatch(c.watchApp);
+        if (c.stored) CoredataConstant::sharedDBManager()->saveMessageList({"On my way"});
+        const auto kinds = deleteAndHear(*watch);
+        EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
+        EXPECT_EQ(std::find(kinds.begin(), kinds.end(), "clearAllData") != kinds.end(), c.told);
+        platform::WatchSession::install(nullptr);
+    }
+}
+
 TEST_F(ProfileSessionEndTest, ADeletionTheBankRefusedWipesThePhoneAndTellsTheCustomer) {
     backend->withWorld([](sim::World& world) { world.profile.profileOf("98765432")->deletionRefused = true; });
-    auto tabs = ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
-                    ->instantiateViewControllerWithIdentifier(kHomeTabBarController);
-    push(tabs);
-    auto profile = std::make_shared<MyProfileViewController>();
-    push(profile);
-    profile->deleteProfileBtnAction();
-    auto question = frontAlertView();
-    ASSERT_NE(question, nullptr);
-    question->clickButtonAtIndex(0);
+    auto profile = openProfileOverTabs();
+    confirmDeletion(*profile);
+    if (HasFatalFailure()) return;
     settle();
     EXPECT_NE(std::dynamic_pointer_cast<DemoViewController>(nav()->viewControllers().front()), nullptr);
     EXPECT_EQ(bridge::userDefaultText("Application Launched First Time"), "");

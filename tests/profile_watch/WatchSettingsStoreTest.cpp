@@ -5,6 +5,7 @@
 #include "model/P2pUser.h"
 
 #include "platform/FileSystem.h"
+#include "platform/testing/KilledWriter.h"
 
 #include <fstream>
 
@@ -94,6 +95,35 @@ TEST_F(WatchSettingsStoreTest, ClearingLeavesAnEmptyUsableStoreAndStaleRowsAreLe
     EXPECT_EQ(texts(*store), std::vector<std::string>{"Later"});
     store->deleteMessageList({});
     EXPECT_EQ(texts(*store).size(), 1u);
+}
+
+// A clearing killed at its worst moment (the empty store whole, not yet in
+// place) leaves every row, and the next start finds no leftover of it; one
+// that got past it leaves none. No journal is left that could bring a row back.
+TEST_F(WatchSettingsStoreTest, AClearingKilledAtAnyMomentLeavesEveryRowOrNone) {
+    auto store = CoredataConstant::sharedDBManager();
+    store->saveContactList({person("12345678", "Kari")});
+    store->saveMessageList({"On my way"});
+    ASSERT_TRUE(store->saveMaximumPrice("500"));
+    const auto file = store->file();
+    const auto journal = std::filesystem::path(file.string() + "-journal");
+
+    const auto leftBehind = platform::testing::killWriterBeforeRename([&] { store->clearAlltheData(); });
+    ASSERT_TRUE(leftBehind) << "the clearing never put an empty store in place with one rename";
+    EXPECT_EQ(platform::FileSystem::targetOfTemporary(leftBehind->filename().string()), file.filename().string());
+    CoredataConstant::resetForTests();
+    store = CoredataConstant::sharedDBManager();
+    EXPECT_EQ(numbers(*store), std::vector<std::string>{"12345678"});
+    EXPECT_EQ(texts(*store), std::vector<std::string>{"On my way"});
+    EXPECT_EQ(store->retriveMaximumprices().value_or(std::vector<std::shared_ptr<Maximumprice>>{}).size(), 1u);
+    EXPECT_FALSE(platform::FileSystem::exists(*leftBehind));
+    EXPECT_FALSE(platform::FileSystem::exists(journal));
+
+    EXPECT_TRUE(store->clearAlltheData());
+    CoredataConstant::resetForTests();
+    store = CoredataConstant::sharedDBManager();
+    EXPECT_FALSE(store->holdsAnyRow());
+    EXPECT_FALSE(platform::FileSystem::exists(journal));
 }
 
 TEST_F(WatchSettingsStoreTest, TheStoreIsKeptBetweenStartsAndTheMaximumHasOneRow) {

@@ -44,12 +44,25 @@ protected:
     }
 };
 
+// What the launch starts, in its order.
+const std::vector<std::string> kLaunchSteps = {"pictures.intilizeLruChache", "bmo.make",
+                                               "watch.activateSession",      "chain.openChannel YES",
+                                               "location.start 20",          "watch.removeDataFromIwatch"};
+
+// A deletion she confirmed and a killed app left under way is finished before
+// the launch reads or shows anything; the rest of the launch is as always.
+TEST_F(LaunchTest, ADeletionLeftUnderWayIsFinishedFirst) {
+    fakes->profileDeletion->underway = true;
+    launch();
+    std::vector<std::string> expected{"deletion.finish"};
+    expected.insert(expected.end(), kLaunchSteps.begin(), kLaunchSteps.end());
+    EXPECT_EQ(log->entries(), expected);
+}
+
 TEST_F(LaunchTest, LaunchSetsUpTheShellInOrderAndWaitsForTheSession) {
     launch();
 
-    EXPECT_EQ(log->entries(),
-              (std::vector<std::string>{"pictures.intilizeLruChache", "bmo.make", "watch.activateSession",
-                                        "chain.openChannel YES", "location.start 20", "watch.removeDataFromIwatch"}));
+    EXPECT_EQ(log->entries(), kLaunchSteps);
     EXPECT_NE(app->applicationBMO(), nullptr);
     EXPECT_TRUE(app->watchKitSession());
     EXPECT_EQ(application->cancelAllCount(), 1);

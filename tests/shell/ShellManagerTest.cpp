@@ -212,8 +212,8 @@ TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
         {"after, web shop not under way survives", 400, false, kWebShop, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
         {"after, validated in-app older than its limit", 400, false, kInApp, false, true,
-         {"interApp.handleInAppTransactionTimeout", "profile.reset"}, {"hidekeyBoardValue", "removeNotification"},
-         false, false},
+         {"interApp.handleInAppTransactionTimeout", "interApp.pendingPaymentDropped abandoned", "profile.reset"},
+         {"hidekeyBoardValue", "removeNotification"}, false, false},
         {"after, unvalidated in-app is left", 400, false, kInApp, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
     };
@@ -248,6 +248,34 @@ TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
             EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
         }
         EXPECT_DOUBLE_EQ(app->endTime(), bridge::systemUpTime());
+        TearDown();
+    }
+}
+
+// The one drop of the waiting payments: both go, and a merchant app's order
+// is told why first, so the coordinator can answer it as the reason says;
+// another merchant's payment tells the coordinator nothing.
+TEST_F(ShellManagerTest, TheDropTellsAMerchantAppsOrderWhyAndDropsBoth) {
+    struct Case {
+        MerchantType waiting;
+        PaymentDrop reason;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {MerchantType::inApp, PaymentDrop::answered, {"interApp.pendingPaymentDropped answered"}},
+        {MerchantType::inApp, PaymentDrop::abandoned, {"interApp.pendingPaymentDropped abandoned"}},
+        {MerchantType::inApp, PaymentDrop::replacedByPush, {"interApp.pendingPaymentDropped replacedByPush"}},
+        {MerchantType::webShop, PaymentDrop::replacedByPush, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.empty() ? "web shop" : c.told.front());
+        SetUp();
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
+        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        manager->dropExternalPayment(c.reason);
+        EXPECT_EQ(log->entries(), c.told);
+        EXPECT_FALSE(app->objExternalPaymentRequest());
+        EXPECT_FALSE(app->objExternalPaymentP2p());
         TearDown();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "SplitBillTestSupport.h"
 #include "app/AppMain.h"
+#include "backend/road/ReplyText.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Alert.h"
@@ -59,9 +60,9 @@ protected:
     std::string rows() const {
         std::string out;
         for (const auto& row : expense->arrExpensesDistribution) {
-            out += kesto::SplitBillReading::text(row.find("isActive")) == "true" ? "+" : "-";
+            out += kesto::ReplyText::businessObjects.textOrEmpty(row, "isActive") == "true" ? "+" : "-";
             const Value* amount = row.find("amount");
-            out += amount ? kesto::SplitBillReading::text(amount) : std::string("none");
+            out += amount ? kesto::ReplyText::businessObjects.textOrEmpty(amount) : std::string("none");
             out += " ";
         }
         return out;

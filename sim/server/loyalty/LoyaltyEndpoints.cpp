@@ -81,16 +81,16 @@ std::string applyEnrolment(LoyaltyWorld& world, const std::string& mobileNumber,
 }
 
 Value enrollLoyalty(EndpointCall& call) {
-    if (!call.bodyHasKeys({"tokenID", "enrolledLoyalty"})) return call.fail("1024", "incomplete body");
+    if (!call.bodyHasKeys({"tokenID", "enrolledLoyalty"})) return badBody(call, "incomplete body");
     auto session = call.caller(TokenPlace::body);
     if (!session) return unknownToken(call);
     const Value& items = *call.body().find("enrolledLoyalty");
-    if (!items.isArray() || items.count() == 0) return call.fail("1024", "enrolledLoyalty is not a list of items");
+    if (!items.isArray() || items.count() == 0) return badBody(call, "enrolledLoyalty is not a list of items");
     // All items or none.
     LoyaltyWorld changed = call.world.loyalty;
     for (const auto& item : items.elements())
         if (auto problem = applyEnrolment(changed, session->mobileNumber, item); !problem.empty())
-            return call.fail("1024", problem);
+            return badBody(call, problem);
     call.world.loyalty = std::move(changed);
     return EndpointCall::success();
 }
@@ -122,7 +122,7 @@ std::string lowered(std::string text) {
 
 Value searchWithLocation(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "pageInfo", "locationInfo"}, {"searchString"}))
-        return call.fail("1024", "incomplete body");
+        return badBody(call, "incomplete body");
     if (!call.caller(TokenPlace::body)) return unknownToken(call);
     const Value& page = *call.body().find("pageInfo");
     const Value& location = *call.body().find("locationInfo");
@@ -130,13 +130,13 @@ Value searchWithLocation(EndpointCall& call) {
     const Value* end = page.find("endIndex");
     if (!start || !end || !start->isText() || !end->isText() || !location.contains("latitude") ||
         !location.contains("longitude"))
-        return call.fail("1024", "pageInfo or locationInfo is incomplete");
+        return badBody(call, "pageInfo or locationInfo is incomplete");
     const auto latitude = degrees(location.find("latitude"));
     const auto longitude = degrees(location.find("longitude"));
     const bool located = latitude && longitude;
-    if (latitude.has_value() != longitude.has_value()) return call.fail("1024", "half a position");
+    if (latitude.has_value() != longitude.has_value()) return badBody(call, "half a position");
     const std::string search = lowered(call.text("searchString").value_or(""));
-    if (!located && search.empty()) return call.fail("1024", "neither a search text nor a position");
+    if (!located && search.empty()) return badBody(call, "neither a search text nor a position");
 
     // The businesses are the merchant part's tills; with a position only
     // those placed on the map.

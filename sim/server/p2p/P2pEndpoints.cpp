@@ -39,13 +39,13 @@ public:
     // (`optionalLast` may follow them); otherwise the failure reply.
     std::optional<Value> check(std::initializer_list<const char*> keys, const char* optionalLast = nullptr) {
         const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
-        if (!caller) return call.fail(ReplyCode::tokenRefused, "unknown token");
+        if (!caller) return unknownToken(call);
         dataKey = caller->dataKey;
         customer = caller->mobileNumber;
         std::vector<std::string> expected(keys.begin(), keys.end());
         if (optionalLast && call.body().count() == expected.size() + 1) expected.emplace_back(optionalLast);
         if (!call.bodyHasExactly(expected, true))
-            return call.fail(ReplyCode::badBody, "body keys are not the expected ones");
+            return badBody(call, "body keys are not the expected ones");
         return std::nullopt;
     }
     // A text value of the body; records a problem when it is not text.
@@ -139,11 +139,11 @@ Value searchProfile(EndpointCall& call) {
                                : c.check({"tokenID", "searchMobileNumbers"}))
         return *failed;
     const auto* numbers = call.body().find("searchMobileNumbers");
-    if (!numbers->isArray() || numbers->count() == 0) return c.fail("1024", "searchMobileNumbers is no list");
+    if (!numbers->isArray() || numbers->count() == 0) return badBody(c.call, "searchMobileNumbers is no list");
     Value found = Value::array();
     for (const auto& cipher : numbers->elements()) {
         const auto number = c.number("searchMobileNumbers", &cipher);
-        if (!number) return c.fail("1024", "a searched number does not decipher");
+        if (!number) return badBody(c.call, "a searched number does not decipher");
         const auto* person = c.p2p.personWithMobileNumber(*number);
         if (!person) continue;
         found.push(Value::object({{"firstName", person->firstName},
@@ -164,7 +164,7 @@ Value sendMessage(EndpointCall& call) {
     if (auto failed = c.check({"tokenID", "message", "mobileNumber"})) return *failed;
     const auto message = c.text("message");
     const auto number = c.number("mobileNumber");
-    if (!message || message->empty() || !number) return c.fail("1024", "no message or number");
+    if (!message || message->empty() || !number) return badBody(c.call, "no message or number");
     if (!canReceive(personFor(c.p2p, *number))) return c.fail("4017", "the person cannot receive messages");
     P2pItem item;
     item.type = "100";
@@ -180,7 +180,7 @@ Value requestPayment(EndpointCall& call) {
     const auto amount = c.text("transactionAmount");
     const auto message = c.text("transactionText");
     const auto number = c.number("senderMobileNumber");
-    if (!amountOf(amount) || !message || !number) return c.fail("1024", "no amount, text or number");
+    if (!amountOf(amount) || !message || !number) return badBody(c.call, "no amount, text or number");
     if (!canReceive(personFor(c.p2p, *number))) return c.fail("4017", "the person cannot be asked for money");
     P2pItem item;
     item.type = "300";
@@ -198,12 +198,12 @@ Value settlementRequest(EndpointCall& call) {
     const auto amount = c.text("transactionAmount");
     const auto settlement = c.text("expenseSettlementId");
     if (!amountOf(amount) || !c.text("transactionText") || !settlement || settlement->empty())
-        return c.fail("1024", "no amount, text or settlement");
+        return badBody(c.call, "no amount, text or settlement");
     // The request belongs to a started settlement line, for its amount.
     auto& world = call.world.splitBill;
     const auto line = startedLine(world, *settlement);
-    if (!line) return c.fail("1024", "no started settlement line with that id");
-    if (*amountOf(amount) != line->second.amount) return c.fail("1024", "the amount differs from the settlement line");
+    if (!line) return badBody(c.call, "no started settlement line with that id");
+    if (*amountOf(amount) != line->second.amount) return badBody(c.call, "the amount differs from the settlement line");
     auto& record = world.settlementRecords[*settlement];
     record.requestTransactionId = std::to_string(world.nextSettlementTransactionId++);
     record.status = "5";
@@ -216,7 +216,7 @@ Value rejectRequest(EndpointCall& call) {
     const auto id = c.text("requestPaymentId");
     auto [conversation, item] = P2pWorld::findItem(c.mine(), id.value_or(""));
     if (!item || item->type != "300" || item->category != "Received")
-        return c.fail("1024", "no received money request with that id");
+        return badBody(c.call, "no received money request with that id");
     if (item->status != "5") return c.fail("4018", "the money request is no longer open");
     item->status = "7";
     return EndpointCall::success();
@@ -228,7 +228,7 @@ Value registerPayment(EndpointCall& call) {
     const auto amountText = c.text("transactionAmount");
     const auto amount = amountOf(amountText);
     const auto card = c.text("cardId");
-    if (!amount || !card || card->empty()) return c.fail("1024", "no amount or card");
+    if (!amount || !card || card->empty()) return badBody(c.call, "no amount or card");
     P2pRegistration registration{*amountText, *card, c.p2p.surchargeFee, "", ""};
     const std::string id = "N" + c.p2p.newId();
     // The issuer page of this payment: the world's 3-D Secure page for it.
@@ -262,11 +262,11 @@ Value makePayment(EndpointCall& call, bool settlement) {
     const auto fee = c.text("surchargeFee");
     const auto number = c.number("receiverMobileNumber");
     if (!amount || !message || !paymentId || !verified || !card || !fee || !number || !c.text("secureValidationRequired"))
-        return c.fail("1024", "a value is missing");
+        return badBody(c.call, "a value is missing");
     auto registration = c.p2p.registrations.find(*paymentId);
-    if (registration == c.p2p.registrations.end()) return c.fail("1024", "no registered payment with that id");
+    if (registration == c.p2p.registrations.end()) return badBody(c.call, "no registered payment with that id");
     if (registration->second.amount != *amount || registration->second.cardId != *card)
-        return c.fail("1024", "amount or card differ from the registration");
+        return badBody(c.call, "amount or card differ from the registration");
     if (!registration->second.terminalURL.empty() &&
         (*verified != "true" || registration->second.issuerOutcome != "OK"))
         return c.fail("4019", "the payment needs 3-D Secure verification");
@@ -274,8 +274,8 @@ Value makePayment(EndpointCall& call, bool settlement) {
     if (settlement) {
         // The payment belongs to a started settlement line, for its amount.
         line = startedLine(call.world.splitBill, *c.text("expenseSettlementId"));
-        if (!line) return c.fail("1024", "no started settlement line with that id");
-        if (*amountOf(amount) != line->second.amount) return c.fail("1024", "the amount differs from the settlement line");
+        if (!line) return badBody(c.call, "no started settlement line with that id");
+        if (*amountOf(amount) != line->second.amount) return badBody(c.call, "the amount differs from the settlement line");
     }
     P2pItem* request = nullptr;
     if (const auto requestId = call.text("requestPaymentId")) {
@@ -285,9 +285,9 @@ Value makePayment(EndpointCall& call, bool settlement) {
                                     std::any_of(asker->items.begin(), asker->items.end(),
                                                 [&](const P2pItem& i) { return &i == request; });
         if (!fromThatPerson || request->type != "300" || request->category != "Received")
-            return c.fail("1024", "no money request from that person with that id");
+            return badBody(c.call, "no money request from that person with that id");
         if (request->status != "5") return c.fail("4018", "the money request is no longer open");
-        if (request->amount != *amount) return c.fail("1024", "the amount differs from the request");
+        if (request->amount != *amount) return badBody(c.call, "the amount differs from the request");
     }
     const P2pPerson& receiver = personFor(c.p2p, *number);
     if (receiver.profileStatus == "200" || receiver.profileStatus == "300")
@@ -317,7 +317,7 @@ Value transactionDetail(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "transactionDetailId"})) return *failed;
     auto [conversation, item] = P2pWorld::findItem(c.mine(), c.text("transactionDetailId").value_or(""));
-    if (!item || item->type != "200") return c.fail("1024", "no payment with that id");
+    if (!item || item->type != "200") return badBody(c.call, "no payment with that id");
     const P2pPerson& person = personFor(c.p2p, conversation->mobileNumber);
     const bool sent = item->category == "Sent";
     const std::string receiverAccount = sent ? person.accountNumber : c.p2p.accountNumber;
@@ -345,7 +345,7 @@ Value messagesByUser(EndpointCall& call) {
     const auto* start = call.body().find("startIndex");
     const auto* end = call.body().find("endIndex");
     if (!number || !start->isInteger() || !end->isInteger() || !c.text("profileID"))
-        return c.fail("1024", "no number, or a window that is not numbers");
+        return badBody(c.call, "no number, or a window that is not numbers");
     const int64_t from = std::max<int64_t>(0, *start->asInteger());
     const int64_t to = std::max<int64_t>(from, *end->asInteger());
     // The window counts from the newest item back.
@@ -388,7 +388,7 @@ Value recentMessages(EndpointCall& call) {
     const auto start = c.text("startIndex");
     const auto end = c.text("endIndex");
     const auto search = c.text("searchText");
-    if (!start || !end || !search) return c.fail("1024", "the window or search is not text");
+    if (!start || !end || !search) return badBody(c.call, "the window or search is not text");
     const int64_t from = std::max<int64_t>(0, Value::integerValueOfText(*start));
     const int64_t to = Value::integerValueOfText(*end);
     Value users = Value::array();
@@ -423,7 +423,7 @@ Value pendingTransactions(EndpointCall& call) {
 Value feeBeforePayment(EndpointCall& call) {
     P2pCall c(call);
     if (auto failed = c.check({"tokenID", "transactionAmount"})) return *failed;
-    if (!amountOf(c.text("transactionAmount"))) return c.fail("1024", "no amount");
+    if (!amountOf(c.text("transactionAmount"))) return badBody(c.call, "no amount");
     return EndpointCall::success({{"surchargeFee", c.p2p.surchargeFee}});
 }
 
@@ -433,12 +433,12 @@ Value merchantFee(EndpointCall& call) {
     const auto serial = c.text("salesUnitNumber");
     const auto saleUnitId = c.text("saleUnitId");
     if (!amountOf(c.text("transactionAmount")) || !serial || !saleUnitId)
-        return c.fail("1024", "no amount or sale unit");
+        return badBody(c.call, "no amount or sale unit");
     // The business's own fee, the one its till registration then carries, so
     // the amount screen and the confirm screen show the same fee.
     const MerchantWorld& merchants = call.world.merchant;
     const SaleUnit* unit = merchants.saleUnitWithId(*saleUnitId);
-    if (!unit || unit->serialNumber != *serial) return c.fail("1024", "no sale unit " + *saleUnitId + " numbered " + *serial);
+    if (!unit || unit->serialNumber != *serial) return badBody(c.call, "no sale unit " + *saleUnitId + " numbered " + *serial);
     return EndpointCall::success({{"result", Value::object({{"surchargeFee", merchants.tillSurchargeFee}})}});
 }
 

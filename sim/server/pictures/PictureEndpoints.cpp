@@ -26,9 +26,9 @@ bool knownToken(EndpointCall& call) { return call.caller(TokenPlace::body, Calle
 Value photo(EndpointCall& call) {
     if (!knownToken(call)) return unknownToken(call);
     const auto id = call.text("photoId");
-    if (!id || id->empty()) return call.fail(kMissingValue, "photo request misses photoId");
+    if (!id || id->empty()) return badBody(call, "photo request misses photoId");
     const auto found = call.world.pictures.photos.find(*id);
-    if (found == call.world.pictures.photos.end()) return call.fail(kMissingValue, "no photo with id " + *id);
+    if (found == call.world.pictures.photos.end()) return badBody(call, "no photo with id " + *id);
     return EndpointCall::success({{"requestedImage", pictureValue(found->second)}});
 }
 

@@ -228,7 +228,7 @@ Value updatePhoto(EndpointCall& call) {
         return EndpointCall::success({{"profilePhotoId", profile.profilePhotoId}});
     }
     const auto bytes = image ? FieldCipher::unbase64(*image) : std::nullopt;
-    if (!bytes) return call.fail("1024", "photo is not Base64");
+    if (!bytes) return badBody(call, "photo is not Base64");
     profile.profileImage = *image;
     profile.profilePhotoId = std::to_string(7000 + ++call.world.profile.counter);
     // Served under its new id to whoever loads it.
@@ -242,7 +242,7 @@ Value updatePhoto(EndpointCall& call) {
 Value updateEmail(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "emailAddress"})) return badBody(call);
     const auto email = call.text("emailAddress");
-    if (!email || email->find('@') == std::string::npos) return call.fail("1024", "not an e-mail address");
+    if (!email || email->find('@') == std::string::npos) return badBody(call, "not an e-mail address");
     auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
     if (ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber)) profile->emailAddress = *email;
@@ -291,7 +291,7 @@ Value updatePin(EndpointCall& call) {
     if (!pin || !old) return badBody(call);
     Customer* customer = call.world.customerWithMobileNumber(who->session.mobileNumber);
     if (!customer || customer->pin != *old) return call.fail("4000", "wrong PIN");
-    if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
+    if (!isDigits(*pin, 4)) return badBody(call, "PIN is not four digits");
     customer->pin = *pin;
     return EndpointCall::success();
 }
@@ -325,7 +325,7 @@ Value resetPin(EndpointCall& call) {
 Value setNewPin(EndpointCall& call, const CallerSession& session, const std::string& mobile) {
     const auto pin = call.deciphered(session.dataKey, "newPinNumber");
     if (!pin) return badBody(call);
-    if (!isDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
+    if (!isDigits(*pin, 4)) return badBody(call, "PIN is not four digits");
     Customer* customer = call.world.customerWithMobileNumber(mobile);
     if (!customer) return call.fail("4002", "no such user");
     customer->pin = *pin;
@@ -385,14 +385,14 @@ Value addAccount(EndpointCall& call) {
     if (!session) return unknownToken(call);
     const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
-    if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
+    if (!isDigits(*account, 11)) return badBody(call, "account number is not eleven digits");
     // Before the log-on the account belongs to the half-made profile of the
     // set-up, once its SMS code was confirmed.
     std::string owner = session->mobileNumber;
     if (owner.empty()) {
         auto pending = call.world.registration.pending.find(session->token);
         if (pending == call.world.registration.pending.end() || !pending->second.codeVerified)
-            return call.fail("1024", "no registration with a confirmed SMS code");
+            return badBody(call, "no registration with a confirmed SMS code");
         pending->second.accountGiven = true;
         owner = pending->second.mobileNumber;
     }
@@ -410,7 +410,7 @@ Value updateAccount(EndpointCall& call) {
     if (!session) return unknownToken(call);
     const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
-    if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
+    if (!isDigits(*account, 11)) return badBody(call, "account number is not eleven digits");
     ProfileDetails* profile = call.world.profile.profileOf(session->mobileNumber);
     if (!byBankId) {
         // The forgotten-PIN screen calls before log-on: the card names the customer.
@@ -432,7 +432,7 @@ Value bankNameOfDigits(EndpointCall& call) {
     if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
     const std::string digits = call.text("accountNumber").value_or("");
     const std::string name = call.world.profile.bankNameOf(digits);
-    if (digits.size() < 4 || name.empty()) return call.fail("1024", "no bank for the account number");
+    if (digits.size() < 4 || name.empty()) return badBody(call, "no bank for the account number");
     return EndpointCall::success({{"bankName", name}, {"bankAccountNumber", digits}});
 }
 
@@ -443,7 +443,7 @@ Value bankNameOfAccount(EndpointCall& call) {
     const auto account = call.deciphered(session->dataKey, "accountNumber");
     if (!account) return badBody(call);
     const std::string name = call.world.profile.bankNameOf(*account);
-    if (name.empty()) return call.fail("1024", "no bank for the account number");
+    if (name.empty()) return badBody(call, "no bank for the account number");
     const bool check = call.text("checkBankAccountExists") == std::optional<std::string>("true");
     const auto& profiles = call.world.profile.profiles;
     const bool exists = std::any_of(profiles.begin(), profiles.end(),
@@ -459,7 +459,7 @@ Value checkAccount(EndpointCall& call) {
     if (!session) return unknownToken(call);
     const auto account = call.deciphered(session->dataKey, "bankAccountNumber");
     if (!account) return badBody(call);
-    if (!isDigits(*account, 11)) return call.fail("1024", "account number is not eleven digits");
+    if (!isDigits(*account, 11)) return badBody(call, "account number is not eleven digits");
     return EndpointCall::success();
 }
 
@@ -492,14 +492,14 @@ Value cardRegistration(EndpointCall& call, bool update) {
     if (!session) return unknownToken(call);
     auto& registrations = call.world.profile.pspRegistrations;
     auto registration = registrations.find(call.text("pspTransactionId").value_or(""));
-    if (registration == registrations.end()) return call.fail("1024", "no such card registration");
+    if (registration == registrations.end()) return badBody(call, "no such card registration");
     if (call.text("pspStatus") != std::optional<std::string>("OK")) {
         registrations.erase(registration);
-        return call.fail("1024", "the card registration did not succeed");
+        return badBody(call, "the card registration did not succeed");
     }
     // The app may report only what the terminal page ended with.
     const std::string& shown = registration->second.terminalOutcome;
-    if (!shown.empty() && shown != "OK") return call.fail("1024", "the terminal did not register a card");
+    if (!shown.empty() && shown != "OK") return badBody(call, "the terminal did not register a card");
     const std::string owner =
         session->mobileNumber.empty() ? registration->second.mobileNumber : session->mobileNumber;
     ProfileDetails* profile = call.world.profile.profileOf(owner);
@@ -508,7 +508,7 @@ Value cardRegistration(EndpointCall& call, bool update) {
     registrations.erase(registration);
     if (update) {
         PaymentCard* old = profile->card(call.text("paymentCardDetailID").value_or(""));
-        if (!old) return call.fail("1024", "no such card");
+        if (!old) return badBody(call, "no such card");
         card.cardId = old->cardId;
         card.isDefault = old->isDefault || call.text("isDefault") == std::optional<std::string>("true");
         *old = card;
@@ -528,8 +528,8 @@ Value makeCardDefault(EndpointCall& call) {
     if (!who) return reply;
     const std::string cardId = call.text("paymentCardDetailID").value_or("");
     const PaymentCard* card = who->profile->card(cardId);
-    if (!card) return call.fail("1024", "no such card");
-    if (expiredToday(*card)) return call.fail("1024", "an expired card cannot be the default card");
+    if (!card) return badBody(call, "no such card");
+    if (expiredToday(*card)) return badBody(call, "an expired card cannot be the default card");
     makeDefault(*who->profile, cardId);
     return EndpointCall::success();
 }
@@ -542,7 +542,7 @@ Value deleteCard(EndpointCall& call) {
     ProfileDetails& profile = *who->profile;
     const std::string cardId = call.text("paymentCardDetailID").value_or("");
     const PaymentCard* card = profile.card(cardId);
-    if (!card) return call.fail("1024", "no such card");
+    if (!card) return badBody(call, "no such card");
     const bool wasDefault = card->isDefault;
     std::erase_if(profile.cards, [&](const PaymentCard& c) { return c.cardId == cardId; });
     // The profile keeps a default card while it has one that can be.
@@ -570,7 +570,7 @@ Value cardExpirationAlert(EndpointCall& call) {
     if (!who) return reply;
     const auto flag = call.text("isCardExpirationAlertRequired");
     if (flag != std::optional<std::string>("true") && flag != std::optional<std::string>("false"))
-        return call.fail("1024", "isCardExpirationAlertRequired is not \"true\" or \"false\"");
+        return badBody(call, "isCardExpirationAlertRequired is not \"true\" or \"false\"");
     who->profile->isCardExpirationAlertRequired = *flag == "true";
     return EndpointCall::success({{"paymentCardList", cardList(*who->profile, who->session.dataKey)}});
 }
@@ -586,7 +586,7 @@ Value cardInfo(EndpointCall& call) {
     const ProfileDetails* profile = call.world.profile.profileOf(*mobile);
     if (!profile) return call.fail("4002", "no such user");
     const PaymentCard* card = profile->defaultCard();
-    if (!card) return call.fail("1024", "the customer has no card");
+    if (!card) return badBody(call, "the customer has no card");
     return EndpointCall::successWith(cardFields(*card, session->dataKey));
 }
 

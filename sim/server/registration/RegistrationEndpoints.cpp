@@ -50,8 +50,8 @@ Value validateIdentity(EndpointCall& call) {
     const auto ssn = call.deciphered(session->dataKey, "socialSecurityNumber");
     const auto mobile = call.deciphered(session->dataKey, "mobileNumber");
     if (!ssn || !mobile) return badBody(call);
-    if (!allDigits(*ssn, 11)) return call.fail("1024", "identity number is not eleven digits");
-    if (!allDigits(*mobile, 8)) return call.fail("1024", "mobile number is not eight digits");
+    if (!allDigits(*ssn, 11)) return badBody(call, "identity number is not eleven digits");
+    if (!allDigits(*mobile, 8)) return badBody(call, "mobile number is not eight digits");
     const std::string firstName = call.text("firstName").value_or("");
     const std::string lastName = call.text("lastName").value_or("");
     World& world = call.world;
@@ -101,7 +101,7 @@ Value generateCode(EndpointCall& call) {
             pending = &(world.registration.pending[session->token] = reactivation);
         }
     } else if (!pending || pending->mobileNumber != *mobile) {
-        return call.fail("1024", "no registration under way for the number");
+        return badBody(call, "no registration under way for the number");
     }
     pending->smsCode = world.registration.sendCode(*mobile);
     pending->wrongCodes = 0;
@@ -119,7 +119,7 @@ Value validateCode(EndpointCall& call) {
     if (!code || !mobile) return badBody(call);
     World& world = call.world;
     PendingRegistration* pending = pendingFor(world, session->token);
-    if (!pending || pending->mobileNumber != *mobile) return call.fail("1024", "no SMS code sent to the number");
+    if (!pending || pending->mobileNumber != *mobile) return badBody(call, "no SMS code sent to the number");
     const double now = platform::Clock::current()->now();
     // On a virtual clock the phone's freeze ends at the very instant the
     // double's does, reached by other sums of seconds: a millisecond's slack
@@ -154,9 +154,9 @@ Value addPin(EndpointCall& call) {
     if (!session) return unknownToken(call);
     const auto pin = call.deciphered(session->dataKey, "pinNumber");
     if (!pin) return badBody(call);
-    if (!allDigits(*pin, 4)) return call.fail("1024", "PIN is not four digits");
+    if (!allDigits(*pin, 4)) return badBody(call, "PIN is not four digits");
     if (PendingRegistration* pending = pendingFor(call.world, session->token)) {
-        if (!pending->codeVerified) return call.fail("1024", "the SMS code was not confirmed");
+        if (!pending->codeVerified) return badBody(call, "the SMS code was not confirmed");
         pending->pin = *pin;
     }
     return EndpointCall::success();
@@ -165,7 +165,7 @@ Value addPin(EndpointCall& call) {
 Value activateProfile(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "emailAddress", "invoiceOpted"}, {"forcedBankIDAuthenticated"}))
         return badBody(call);
-    if (call.text("invoiceOpted") != std::optional<std::string>("X")) return call.fail("1024", "invoiceOpted is not X");
+    if (call.text("invoiceOpted") != std::optional<std::string>("X")) return badBody(call, "invoiceOpted is not X");
     auto session = call.caller(TokenPlace::body, Caller::anyToken);
     if (!session) return unknownToken(call);
     World& world = call.world;
@@ -173,14 +173,14 @@ Value activateProfile(EndpointCall& call) {
     if (!pending) {
         // Only a set-up made before a log-on is activated; a logged-on
         // customer's profile is active already.
-        if (session->mobileNumber.empty()) return call.fail("1024", "no registration under way");
+        if (session->mobileNumber.empty()) return badBody(call, "no registration under way");
         return EndpointCall::success();
     }
     ProfileDetails* profile = world.profile.profileOf(pending->mobileNumber);
     if (!pending->codeVerified || !pending->accountGiven || pending->pin.empty() || !profile || profile->cards.empty())
-        return call.fail("1024", "the registration is not complete");
+        return badBody(call, "the registration is not complete");
     const std::string email = call.text("emailAddress").value_or("");
-    if (email.find('@') == std::string::npos) return call.fail("1024", "no e-mail address");
+    if (email.find('@') == std::string::npos) return badBody(call, "no e-mail address");
     profile->emailAddress = email;
     world.customers.emplace_back(pending->mobileNumber, pending->pin, "");
     world.registration.pending.erase(session->token);

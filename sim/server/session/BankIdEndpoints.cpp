@@ -18,11 +18,11 @@ constexpr const char* kBankIdPage = "https://bankid.double.test/auth";
 
 Value bankIdUrl(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "devicePlatform", "bankIdMobile", "mobileNumber"}))
-        return call.fail(ReplyCode::badBody, "the body is not {tokenID, devicePlatform, bankIdMobile, mobileNumber}");
+        return badBody(call, "the body is not {tokenID, devicePlatform, bankIdMobile, mobileNumber}");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
     if (!caller) return unknownToken(call);
     const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
-    if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
+    if (!mobile) return badBody(call, "mobileNumber does not decipher under the token's data key");
     if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
     call.record.deciphered["mobileNumber"] = *mobile;
     const std::string onMobile = *call.text("bankIdMobile") == "true" ? "mobile" : "desktop";
@@ -32,11 +32,11 @@ Value bankIdUrl(EndpointCall& call) {
 
 Value validateBankId(EndpointCall& call) {
     if (!call.bodyHasKeys({"tokenID", "responseStatus", "mobileNumber"}))
-        return call.fail(ReplyCode::badBody, "the body is not {tokenID, responseStatus, mobileNumber}");
+        return badBody(call, "the body is not {tokenID, responseStatus, mobileNumber}");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
     if (!caller) return unknownToken(call);
     const auto mobile = FieldCipher::decipherText(caller->dataKey, *call.text("mobileNumber"));
-    if (!mobile) return call.fail(ReplyCode::badBody, "mobileNumber does not decipher under the token's data key");
+    if (!mobile) return badBody(call, "mobileNumber does not decipher under the token's data key");
     call.record.deciphered["mobileNumber"] = *mobile;
     if (!call.world.customerWithMobileNumber(*mobile)) return call.fail("4002", "no such user");
     if (*call.text("responseStatus") != "1") return call.fail("4000", "the BankID check did not pass");

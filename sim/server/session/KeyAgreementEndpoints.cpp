@@ -43,7 +43,7 @@ std::string decimalOf(const BIGNUM* number) {
 
 Value openChannel(EndpointCall& call) {
     const auto deviceId = call.text("deviceID");
-    if (!deviceId || deviceId->empty()) return call.fail("1024", "no deviceID");
+    if (!deviceId || deviceId->empty()) return badBody(call, "no deviceID");
     const DiffieHellmanGroup& group = call.world.session.group;
     const Bn p = bnFromDecimal(group.primeDecimal);
     const Bn g = bnFromDecimal(group.generatorDecimal);
@@ -53,7 +53,7 @@ Value openChannel(EndpointCall& call) {
     if (!p || !g || !ctx || !secret || !serverPublic ||
         !BN_priv_rand(secret.get(), 256, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ANY) ||
         !BN_mod_exp(serverPublic.get(), g.get(), secret.get(), p.get(), ctx.get())) {
-        return call.fail("1024", "key agreement failed");
+        return badBody(call, "key agreement failed");
     }
     Channel channel{decimalOf(secret.get()), decimalOf(serverPublic.get()), std::nullopt};
     const std::string publicDecimal = channel.serverPublicDecimal;
@@ -70,29 +70,29 @@ Value finalize(EndpointCall& call) {
     const auto deviceId = call.text("deviceID");
     const auto publicKey = call.text("publicKey");
     const auto cnonce = call.text("cNonce");
-    if (!deviceId || !publicKey || !cnonce) return call.fail("1024", "finalize misses a value");
+    if (!deviceId || !publicKey || !cnonce) return badBody(call, "finalize misses a value");
     auto found = call.world.session.channels.find(*deviceId);
-    if (found == call.world.session.channels.end()) return call.fail("1024", "no channel open for the device");
+    if (found == call.world.session.channels.end()) return badBody(call, "no channel open for the device");
     Channel& channel = found->second;
     const auto publicDigits = FieldCipher::unbase64(*publicKey);
     const auto salt = FieldCipher::unbase64(*cnonce);
-    if (!publicDigits || !salt || salt->size() != 16) return call.fail("1024", "publicKey or cNonce unreadable");
+    if (!publicDigits || !salt || salt->size() != 16) return badBody(call, "publicKey or cNonce unreadable");
     const Bn p = bnFromDecimal(call.world.session.group.primeDecimal);
     const Bn a = bnFromDecimal(std::string(publicDigits->begin(), publicDigits->end()));
     const Bn secret = bnFromDecimal(channel.secretDecimal);
-    if (!p || !a || !secret) return call.fail("1024", "publicKey is not a decimal number");
+    if (!p || !a || !secret) return badBody(call, "publicKey is not a decimal number");
     Bn pMinusTwo(BN_dup(p.get()));
     BN_sub_word(pMinusTwo.get(), 2);
     if (BN_cmp(a.get(), BN_value_one()) <= 0 || BN_cmp(a.get(), pMinusTwo.get()) > 0)
-        return call.fail("1024", "publicKey outside the group");
+        return badBody(call, "publicKey outside the group");
     Bn shared(BN_new());
     BnCtx ctx(BN_CTX_new());
     if (!shared || !ctx || !BN_mod_exp(shared.get(), a.get(), secret.get(), p.get(), ctx.get()))
-        return call.fail("1024", "key agreement failed");
+        return badBody(call, "key agreement failed");
     const std::string sharedSecret = decimalOf(shared.get());
     auto key = platform::Crypto::pbkdf2HmacSha1(std::vector<uint8_t>(sharedSecret.begin(), sharedSecret.end()),
                                                 *salt, 256, 32);
-    if (!key) return call.fail("1024", "key derivation failed");
+    if (!key) return badBody(call, "key derivation failed");
     channel.key = *key;
     call.record.deciphered["channelKey"] = FieldCipher::base64(*key);
     return EndpointCall::success();

@@ -56,16 +56,16 @@ Value logOn(EndpointCall& call) {
     }
     for (const auto& [name, order] : logOnTemplates())
         if (order == keys) record.logOnTemplate = name;
-    if (record.logOnTemplate.empty()) return call.fail("1024", "log-on body follows no template");
-    if (!record.problems.empty()) return call.fail("1024", "log-on body has a value that is not text");
+    if (record.logOnTemplate.empty()) return badBody(call, "log-on body follows no template");
+    if (!record.problems.empty()) return badBody(call, "log-on body has a value that is not text");
     const auto caller = call.caller(TokenPlace::body, Caller::anyToken);
     if (!caller) return unknownToken(call);
     const std::vector<uint8_t>& dataKey = caller->dataKey;
     SessionState& session = call.world.session;
     const auto mobile = FieldCipher::decipherText(dataKey, *call.text("mobileNumber"));
     const auto nextKey = FieldCipher::decipher(dataKey, *call.text("encryptionKey"));
-    if (!mobile) return call.fail("1024", "mobileNumber does not decipher under the token's data key");
-    if (!nextKey || nextKey->size() != 32) return call.fail("1024", "encryptionKey does not unwrap");
+    if (!mobile) return badBody(call, "mobileNumber does not decipher under the token's data key");
+    if (!nextKey || nextKey->size() != 32) return badBody(call, "encryptionKey does not unwrap");
     record.deciphered["mobileNumber"] = *mobile;
     record.deciphered["encryptionKey"] = FieldCipher::base64(*nextKey);
     const std::string pinText = *call.text("pinNumber");
@@ -77,7 +77,7 @@ Value logOn(EndpointCall& call) {
     bool accepted = false;
     if (!pinText.empty()) {
         const auto pin = FieldCipher::decipherText(dataKey, pinText);
-        if (!pin) return call.fail("1024", "pinNumber does not decipher under the token's data key");
+        if (!pin) return badBody(call, "pinNumber does not decipher under the token's data key");
         record.deciphered["pinNumber"] = *pin;
         accepted = *pin == customer->pin;
     } else if (!touchToken.empty() && !customer->touchIdToken.empty()) {
@@ -123,10 +123,10 @@ Value updateNotificationToken(EndpointCall& call) {
     const auto caller = call.caller(TokenPlace::body);
     if (!caller) return call.fail(ReplyCode::tokenRefused, "push token upload without a logged-on token");
     if (!call.bodyHasExactly({"tokenID", "notificationToken", "deviceID", "languageCode"}))
-        return call.fail("1024", "the body is not {tokenID, notificationToken, deviceID, languageCode}");
+        return badBody(call, "the body is not {tokenID, notificationToken, deviceID, languageCode}");
     const auto device = call.text("deviceID");
     const auto token = call.text("notificationToken");
-    if (!device || device->empty() || !token) return call.fail("1024", "no device or push token");
+    if (!device || device->empty() || !token) return badBody(call, "no device or push token");
     caller->customer->notificationDevice = *device;
     caller->customer->notificationToken = *token;
     return EndpointCall::success();

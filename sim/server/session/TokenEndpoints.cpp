@@ -15,13 +15,13 @@ Value requestToken(EndpointCall& call) {
     const auto version = call.text("applicationVersion");
     const auto os = call.text("deviceOS");
     if (!deviceId || !wrapped || !version || os != std::optional<std::string>("iOS"))
-        return call.fail("1024", "token request misses a value");
+        return badBody(call, "token request misses a value");
     SessionState& session = call.world.session;
     auto found = session.channels.find(*deviceId);
     if (found == session.channels.end() || !found->second.key)
-        return call.fail("1024", "no agreed channel key for the device");
+        return badBody(call, "no agreed channel key for the device");
     auto dataKey = FieldCipher::decipher(*found->second.key, *wrapped);
-    if (!dataKey || dataKey->size() != 32) return call.fail("1024", "data key does not unwrap under the channel key");
+    if (!dataKey || dataKey->size() != 32) return badBody(call, "data key does not unwrap under the channel key");
     const std::string token = newSessionToken(session);
     session.dataKeys[token] = *dataKey;
     call.record.deciphered["dataKey"] = FieldCipher::base64(*dataKey);
@@ -30,7 +30,7 @@ Value requestToken(EndpointCall& call) {
 
 Value configuration(EndpointCall& call) {
     if (!call.caller(TokenPlace::body, Caller::anyToken)) return unknownToken(call);
-    if (!call.text("languageCode")) return call.fail("1024", "no languageCode");
+    if (!call.text("languageCode")) return badBody(call, "no languageCode");
     Value reply = EndpointCall::success();
     for (const auto& [key, value] : call.world.configuration.entries()) reply.set(key, value);
     return reply;

@@ -19,8 +19,6 @@ namespace {
 
 const std::string kBase = "/p2pMobileWebService/";
 
-Value badBody(EndpointCall& call, const std::string& problem) { return call.fail(ReplyCode::badBody, problem); }
-
 std::string money(const Decimal& amount) { return amount.toFixedString(2); }
 
 // A number or its text ("12" or 12); nullopt for anything else.

@@ -1,0 +1,74 @@
+#include "profile/ProfileDeletion.h"
+
+#include "profile/watch/CoredataConstant.h"
+#include "profile/watch/WatchSessionLink.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/ShellBridges.h"
+
+#include "model/AsyncImageLoader.h"
+#include "model/CustomerProfile.h"
+
+#include "foundation/Utils/KeychainItems.h"
+
+#include "platform/UserDefaults.h"
+#include "platform/Value.h"
+
+namespace kesto {
+
+namespace {
+
+void runScreenStep(const std::function<void()>& step) {
+    if (step) step();
+}
+
+// Her watch settings go from the phone whether or not the watch is there to be
+// told: they hold her favourite people, their numbers and their photos.
+void deleteWatchData() {
+    // Whatever still waits for the watch was queued for her: it goes before
+    // the watch is told to clear, so nothing of hers reaches it afterwards.
+    WatchSessionLink::shared()->dropQueuedTransfers();
+    auto store = CoredataConstant::sharedDBManager();
+    if (!store || !store->holdsAnyRow()) return;
+    store->clearAlltheData();
+    if (!WatchSessionLink::isWatchAppInstalled()) return;
+    platform::Value message = platform::Value::object();
+    message.set("dataType", platform::Value("clearAllData"));
+    AppDelegate::shared()->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
+}
+
+}  // namespace
+
+bool ProfileDeletion::markUnderway() {
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setBool(true, kUnderwayKey);
+    return defaults->synchronize();
+}
+
+bool ProfileDeletion::underway() { return platform::UserDefaults::standard()->boolForKey(kUnderwayKey); }
+
+void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) {
+    auto app = AppDelegate::shared();
+    app->setIsActivitTimeOut(false);
+    CustomerProfile::customerProfileShareInsatnce()->makeCustomerProfileobjectNilAfterlogout();
+    deleteWatchData();
+    // Her passcode and her number leave the keychain: with no number kept the
+    // session chain started afresh tells the watch nothing of her.
+    Utils::removePinFromKeychain();
+    Utils::clearMobileNumberFromKeychain();
+    runScreenStep(screen.tellOpener);
+    bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
+    app->clearStoredData();
+    bridge::setDeviceTokenId("");
+    runScreenStep(screen.tearDown);
+    bridge::setUserDefaultBool("instoreBackgroundState", false);
+    bridge::synchronizeUserDefaults();
+    Utils::setLockScreenToken(std::string());
+    // Her photo and her contacts' photos, on the disk and in memory.
+    AsyncImageLoader::emptyCaches();
+    runScreenStep(screen.restartSession);
+    platform::UserDefaults::standard()->removeObjectForKey(kUnderwayKey);
+    bridge::synchronizeUserDefaults();
+}
+
+}  // namespace kesto
