@@ -417,6 +417,7 @@ void Explorer::links() {
         std::size_t merchant;
         std::string url;
         std::optional<std::size_t> order;
+        bool reads = true;  // its amount is a number
     };
     std::vector<Link> urls;
     std::string told;
@@ -425,11 +426,13 @@ void Explorer::links() {
         const std::size_t m = i > 0 && random_.chance(30) ? static_cast<std::size_t>(random_.below(2)) : first;
         const Merchant& merchant = kMerchants[m];
         // The same order's link again: one opened before in this start of the app, or in this batch.
-        if (kind < 20 && (!linksOpened_.empty() || !urls.empty())) {
-            const bool batch = !urls.empty() && (linksOpened_.empty() || random_.chance(50));
+        // (A link it cannot read is no order: it is not opened again as one.)
+        const bool lastReads = !urls.empty() && urls.back().reads;
+        if (kind < 20 && (!linksOpened_.empty() || lastReads)) {
+            const bool batch = lastReads && (linksOpened_.empty() || random_.chance(50));
             const auto again = batch ? std::make_pair(urls.back().merchant, urls.back().url)
                                      : linksOpened_[static_cast<std::size_t>(random_.below(static_cast<int>(linksOpened_.size())))];
-            urls.push_back({again.first, again.second, std::nullopt});
+            urls.push_back({again.first, again.second, std::nullopt, true});
             told += (i ? ", " : "") + std::string(kMerchants[again.first].name) + " opens the same order's link again (" +
                     queryValue(again.second, "orderID") + ")";
             continue;
@@ -442,7 +445,7 @@ void Explorer::links() {
                                 "&merchantSerialNumber=" + merchant.serialNumber + "&fallbackURL=" +
                                 InAppPaymentProcessManager::escape(merchant.fallback) + "&message=Order%20" + order +
                                 "&data=xyz";
-        urls.push_back({m, url, history_.orders.size()});
+        urls.push_back({m, url, history_.orders.size(), !unreadable});
         told += (i ? ", " : "") + std::string(merchant.name) +
                 (unreadable ? " sends a link for " + order + " whose amount is no number"
                             : " asks " + kronerText(amount) + " for " + order);
@@ -466,7 +469,7 @@ void Explorer::links() {
             platform::MainLoop::main().runUntilIdle();
         }
         if (link.order) history_.orders[*link.order].life = history_.life;
-        linksOpened_.push_back({link.merchant, link.url});
+        if (link.reads) linksOpened_.push_back({link.merchant, link.url});
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
     if (appRunning() && !active_ && !staysAway) toForeground();
@@ -576,6 +579,8 @@ void Explorer::kill() { endAndLaunch(true); }
 void Explorer::endAndLaunch(bool kill) {
     log("step " + std::to_string(step_) + (kill ? ": the phone kills the app" : ": she ends the app"));
     ended();
+    // Her merchant apps open this start's orders again, not an ended one's.
+    linksOpened_.clear();
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
         run_->killApp();

@@ -171,7 +171,7 @@ private:
     std::size_t repliesRead_ = 0;
     std::size_t collectorRead_ = 0;
     std::vector<std::string> paidSeen_;
-    // The links of this start of the app, to open one again.
+    // The links of this start of the app that read, to open one again.
     std::vector<std::pair<std::size_t, std::string>> linksOpened_;  // (merchant, URL)
     // The amount she typed on the last road and the screen it led to.
     std::optional<int64_t> typedAmount_;
