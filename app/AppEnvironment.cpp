@@ -23,6 +23,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellServices.h"
 #include "shell/widgets/AGPushNoteView.h"
 #include "p2p/PaymentHistoryDetailP2pViewController.h"
@@ -102,6 +103,7 @@ void resetAppLayers() {
     DeviceLocationState::setShared(nullptr);
     AppDelegate::resetForTests();
     AppDelegateExtension::resetForTests();
+    OutcomeHold::resetForTests();
     AGPushNoteView::resetForTests();
     RemoteNotificationP2p::resetForTests();
     RemoteNotificationECOMP2b::resetForTests();

@@ -148,10 +148,9 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     if (!transactionInProcess_) transactionInProcess_ = std::make_shared<P2BTransactionBMO>();
     auto app = AppDelegate::shared();
-    app->setIsActivitTimeOut(true);
-    post(kInactivityLogoutNotification);
+    app->sessionPresence().armIdleLogout();
     transactionInProcess_->isPaymentProcess = true;
-    app->setIsUserLogin(true);
+    app->sessionPresence().setLoggedOn(true);
 
     view()->setBackgroundColor(look::kBrand);
     const double width = app->windowWidth(view()->frame().width());
@@ -228,6 +227,8 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
 
 void P2bProcessPaymentViewController::askForBankIdAgain() {
     transactionInProcess_->isAtBank = false;
+    // The bank's question is what she is shown; paying after BankID holds anew.
+    outcomeHold_.release();
     if (rules().lands == Lands::merchantApp)
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
     designNavigationBar();
@@ -311,6 +312,7 @@ void P2bProcessPaymentViewController::startPayment() {
     }
     // A push she answers from its notification meanwhile does not replace it.
     transactionInProcess_->isAtBank = kind.step != Step::none;
+    if (kind.step != Step::none) outcomeHold_ = OutcomeHold::shared().take();
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
     switch (kind.step) {
@@ -341,6 +343,8 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
+    // The card issuer's page asks her first: nothing is at the bank until it reports.
+    outcomeHold_.release();
     // The bank has a merchant app's payment again only once the page reports.
     if (rules().lands == Lands::merchantApp)
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
@@ -367,6 +371,8 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
         }
         inApp->paymentSentToBank(transactionInProcess_);
     }
+    // The page's report goes to the bank, which answers it with the outcome.
+    outcomeHold_ = OutcomeHold::shared().take();
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }
@@ -411,6 +417,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         if (!s) return;
         if (tookOver) {
             s->transactionInProcess_->isAtBank = false;
+            s->outcomeHold_.release();
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             // No tap on this screen follows: the merchant app hears the
             // bank's refusal now.
@@ -591,6 +598,8 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
 
 void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
     if (viewInapp_) viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
+    // She is shown the outcome: what came meanwhile follows once the screen moved on.
+    outcomeHold_.release();
     // The outcome is told; a merchant app's payment stays at the bank until
     // its app is answered, which drops it.
     if (rules().lands != Lands::merchantApp) transactionInProcess_->isAtBank = false;
@@ -752,6 +761,7 @@ void P2bProcessPaymentViewController::dismissViewController(bool animated) {
 }
 
 void P2bProcessPaymentViewController::timeOutFunctionCall() {
+    outcomeHold_.release();
     AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
     // Whatever the screen put up goes with it: its question (BankID, cancel)
     // would stay over the home tab and lead nowhere, and its loader.

@@ -32,6 +32,7 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/MerchantServices.h"
 #include "shell/OnboardingServices.h"
+#include "shell/OutcomeHold.h"
 
 namespace kesto {
 
@@ -180,6 +181,8 @@ private:
     platform::NotificationCenter::Subscription timeOutObserver_;
     // Until the check whether BankID is needed has run.
     platform::NotificationCenter::Subscription newDeviceObserver_;
+    // From her Pay until she is shown the outcome: nothing from outside takes the screen meanwhile.
+    OutcomeHold::Token outcomeHold_;
 };
 
 }  // namespace kesto

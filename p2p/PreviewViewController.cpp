@@ -163,6 +163,7 @@ void PreviewViewController::BackButtonClickForHome() {
 }
 
 void PreviewViewController::makePayment() {
+    outcomeHold_ = OutcomeHold::shared().take();
     becomeCallback();
     showLoader();
     objUserBo_->processPayment();
@@ -170,11 +171,15 @@ void PreviewViewController::makePayment() {
 
 void PreviewViewController::sucessfulPaymentProcess() {
     hideLoader();
+    // The conversation or the group shows what was sent; what came meanwhile follows.
+    outcomeHold_.release();
     checkSettlementForNavigation();
 }
 
 void PreviewViewController::is3dSecureAutheticateRequired(bool) {
     hideLoader();
+    // The card issuer's page asks her first: nothing is at the bank until it reports.
+    outcomeHold_.release();
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
     openSecurePage();
 }
@@ -199,6 +204,7 @@ void PreviewViewController::d3SecureValidationSucceed(bool success, const std::s
     }
     // The page stays on the stack until the answer moves on; the loader keeps
     // the customer from believing she can still cancel while the money moves.
+    outcomeHold_ = OutcomeHold::shared().take();
     becomeCallback();
     showLoader();
     objUserBo_->autheticatePayment(true);
@@ -210,6 +216,8 @@ void PreviewViewController::webServiceError(int32_t code, int32_t, const std::st
     // server error, lost connection, unreadable reply) is never presented as
     // one to try again: the customer is told its outcome is unknown.
     showPaymentFailure(*objUserBo_, code);
+    // Told in an alert, which stays in front of whatever came meanwhile until she closes it.
+    outcomeHold_.release();
     if (code == ReplyCode::noNetwork) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;

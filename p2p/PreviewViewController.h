@@ -18,6 +18,7 @@
 #include "onboarding/PasscodeNewViewController.h"
 #include "model/P2pUser.h"
 #include "shell/BaseViewViewController.h"
+#include "shell/OutcomeHold.h"
 #include "shell/PersonToPersonServices.h"
 #include "platform/ui/TableView.h"
 
@@ -97,6 +98,9 @@ private:
     std::shared_ptr<platform::ui::ImageView> imgCard_;
     std::shared_ptr<platform::ui::Label> lblPaymentInfo_;
     std::shared_ptr<platform::ui::Label> lblTransactionFee_;
+    // From her tap on the button until she is shown the outcome: nothing from
+    // outside takes the screen meanwhile.
+    OutcomeHold::Token outcomeHold_;
 };
 
 }  // namespace kesto

@@ -3,6 +3,7 @@
 #include "backend/p2p/P2pPaymentType.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
@@ -42,10 +43,7 @@ std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 ShellServices& services() { return ShellServices::shared(); }
 
 // The waiting merchant request when it is an in-app request opened by another app.
-std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() {
-    auto request = app()->objExternalPaymentRequest();
-    return request && request->enumTypeOfMerchant() == MerchantType::inApp ? request : nullptr;
-}
+std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() { return app()->waitingPayment().fromMerchantApp(); }
 
 std::shared_ptr<ui::ViewController> keyWindowRoot() {
     auto key = ui::Application::shared()->keyWindow();
@@ -69,8 +67,10 @@ void AppDelegateExtension::resetForTests() { extensionSlot().reset(); }
 // ---------------------------------------------------------------- common logout
 
 void AppDelegateExtension::logoutApplication() {
+    // Her screens go with the session: nothing waits for an outcome they would show.
+    OutcomeHold::shared().releaseAll();
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
-    app()->setIsActivitTimeOut(false);
+    app()->sessionPresence().setIdleLogoutArmed(false);
 
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(keyWindowRoot())) {
         auto visible = nav->visibleViewController();
@@ -87,7 +87,7 @@ void AppDelegateExtension::logoutApplication() {
     auto self = shared_from_this();
     platform::MainLoop::main().post([self] {
         auto delegate = app();
-        delegate->setIsUserLogin(false);
+        delegate->sessionPresence().setLoggedOn(false);
         self->showLoader();
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
@@ -100,7 +100,7 @@ void AppDelegateExtension::logoutApplication() {
             if (!self) return;
             self->hideLoader();
             self->removeApplicationlayer();
-            app()->setIsUserLogin(false);
+            app()->sessionPresence().setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
             auto request = waitingInAppRequest();
@@ -118,49 +118,44 @@ void AppDelegateExtension::logoutApplication() {
 }
 
 void AppDelegateExtension::logoutDueToInactivityLogout() {
-    if (!app()->isUserLogin()) return;
+    auto& presence = app()->sessionPresence();
+    if (!presence.loggedOn()) return;
     post(kHidekeyBoardValueNotification);
     checkConditionForExternalPayment();
-    app()->setIsUserLogin(false);
+    presence.setLoggedOn(false);
     logoutApplication();
 }
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
     auto p2p = app()->objExternalPaymentP2p();
-    auto request = app()->objExternalPaymentRequest();
-    if (!p2p && !request) return;
-    const bool underWay = (p2p && p2p->isPaymentProcess()) ||
-                          (request && (request->isPaymentProcess() || request->isPaymentProcessStatus()));
-    if (underWay) makeExternalPaymentNil();
+    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) makeExternalPaymentNil();
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
         if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    app()->setObjExternalPaymentRequest(nullptr);
+    app()->waitingPayment().drop();
     app()->setObjExternalPaymentP2p(nullptr);
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
-    auto delegate = app();
-    delegate->setEndTime(bridge::systemUpTime());
-    return static_cast<float>(delegate->endTime()) - static_cast<float>(delegate->startTime());
+    return app()->sessionPresence().idleSecondsAt(bridge::systemUpTime());
 }
 
 // ---------------------------------------------------------------- idle check on return
 
 void AppDelegateExtension::chekInActivityLogout() {
     auto delegate = app();
-    if (delegate->isUserLogin()) {
-        delegate->setIsActivitTimeOut(true);
+    auto& presence = delegate->sessionPresence();
+    if (presence.loggedOn()) {
+        presence.setIdleLogoutArmed(true);
         const float elapsed = timeDifferenceForInacityLogout();
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
-        if (elapsed < period && !delegate->isLoginFromWatch()) {
-            delegate->setIsActivitTimeOut(true);
-            post(kInactivityLogoutNotification);
+        if (elapsed < period && !presence.logOnAskedByWatch()) {
+            presence.armIdleLogout();
             auto p2p = delegate->objExternalPaymentP2p();
-            auto request = delegate->objExternalPaymentRequest();
+            auto request = delegate->waitingPayment().payment();
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -183,7 +178,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         } else {
             checkConditionForExternalPayment();
         }
-        if (delegate->isLoginFromWatch()) {
+        if (presence.logOnAskedByWatch()) {
             if (auto watch = services().watchLink) watch->showPasscodeScreenWhenapplicationLoginIwatch();
             return;
         }
@@ -233,10 +228,10 @@ void AppDelegateExtension::inAppTransactionTimeout() {
     invalidateTimer();
     if (!waitingInAppRequest()) return;
     if (auto coordinator = services().interAppCoordinator) coordinator->handleInAppTransactionTimeout();
-    auto delegate = app();
-    if (delegate->isUserLogin() &&
+    const auto& presence = app()->sessionPresence();
+    if (presence.loggedOn() &&
         timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
-        !delegate->isLoginFromWatch()) {
+        !presence.logOnAskedByWatch()) {
         post(kTimeOutNotification);
     }
 }
@@ -245,7 +240,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || app()->objExternalPaymentRequest()) getUserDetailsBeforePayment();
+    if (app()->objExternalPaymentP2p() || app()->waitingPayment()) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -274,8 +269,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
             return;
         }
         auto delegate = app();
-        delegate->setIsActivitTimeOut(true);
-        post(kInactivityLogoutNotification);
+        delegate->sessionPresence().armIdleLogout();
         // The handler that takes the payment over hides the overlay when its screen
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
@@ -285,7 +279,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
             }
-        } else if (auto request = delegate->objExternalPaymentRequest()) {
+        } else if (auto request = delegate->waitingPayment().payment()) {
             switch (request->enumTypeOfMerchant()) {
                 case MerchantType::inApp:
                     if (auto coordinator = services().interAppCoordinator) {
@@ -310,7 +304,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplication() {
-    auto request = app()->objExternalPaymentRequest();
+    auto request = app()->waitingPayment().payment();
     if (!request) return;
     switch (request->enumTypeOfMerchant()) {
         case MerchantType::inApp:
@@ -423,7 +417,7 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = app()->objExternalPaymentRequest()) {
+    } else if (auto request = app()->waitingPayment().payment()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
         if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
         request->setEnumAplicationNavigation(navigation);
@@ -490,6 +484,18 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 }
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
+    // A link that comes while her own payment is at the bank waits until she
+    // has been shown its outcome; then it arrives as if it came then. While a
+    // merchant app's order is at the bank the coordinator keeps the link
+    // itself, as it answers at once the one a later link displaces.
+    const auto waiting = waitingInAppRequest();
+    const bool orderKeepsLinks = waiting && waiting->isAtBank();
+    std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
+    if (!orderKeepsLinks &&
+        OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
+            if (auto self = weakSelf.lock()) self->openURLProcessingforInapp(url, sourceApplication);
+        }))
+        return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;

@@ -1,10 +1,14 @@
 // The application delegate's push callbacks and the shell manager's merchant
 // dispatch: every push, push action and local notification goes to the merchant
 // or the person-to-person push handler, or shows the in-app banner, by the app's
-// state. A payload that does not read (PushPayload.h) is ignored.
+// state. A payload that does not read (PushPayload.h) is ignored. While a
+// payment of hers is at the bank (OutcomeHold.h), nothing of this takes its
+// screen: a merchant push waits as a local notification, and a notification
+// she opened waits until she has been shown that payment's outcome.
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
@@ -23,15 +27,24 @@ namespace {
 
 // A merchant pay screen is being prepared or shown for the waiting merchant request.
 bool merchantPayScreenUp() {
-    auto request = AppDelegate::shared()->objExternalPaymentRequest();
-    return request && request->isPaymentProcessStatus();
+    return AppDelegate::shared()->waitingPayment().payScreenUp();
 }
 
 // She has paid the waiting merchant request and the bank has it: its outcome
 // is still to be told.
 bool merchantPaymentAtBank() {
-    auto request = AppDelegate::shared()->objExternalPaymentRequest();
-    return request && request->isAtBank();
+    return AppDelegate::shared()->waitingPayment().atBank();
+}
+
+// A payment of hers is at the bank: its outcome is still to be shown to her.
+bool herPaymentAtBank() { return OutcomeHold::shared().holding(); }
+
+// What was kept for her payment's outcome is handed on while she is in the
+// app: as on a return to the app, the waiting payment it made is resumed now.
+void resumeAfterHandOn() {
+    auto app = ui::Application::shared();
+    if (app && app->applicationState() == ui::ApplicationState::Active && AppDelegate::shared()->isUserLogin())
+        AppDelegateExtension::sharedManager()->chekInActivityLogout();
 }
 
 // A notification button she pressed: handed on, unless a payment is at the
@@ -41,7 +54,9 @@ bool merchantPaymentAtBank() {
 void handOnMerchantAction(const Value& aps, const std::string& identifier, const std::string& action) {
     auto handler = ShellServices::shared().merchantPushHandler;
     if (!handler) return;
-    if (merchantPaymentAtBank())
+    // A merchant app's payment stays at the bank until its app is answered,
+    // which may come after she was shown its outcome.
+    if (merchantPaymentAtBank() || herPaymentAtBank())
         handler->setLocalNotificationForEcomP2bNotification(aps);
     else
         handler->receiveEcomP2bNotification(aps, identifier, action);
@@ -109,9 +124,16 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
     if (const auto push = readRemotePush(remoteUserInfo)) {
         if (isMerchantPushAction(push->action)) {
             handOnMerchantAction(push->aps, identifier, push->action);
-        } else if (pushIdText(push->aps, "requestId")) {
-            if (auto handler = ShellServices::shared().p2pPushHandler)
-                handler->receiveP2PNotification(push->aps, identifier);
+        } else if (const auto requestId = pushIdText(push->aps, "requestId")) {
+            const Value aps = push->aps;
+            auto handOn = [aps, identifier] {
+                if (auto handler = ShellServices::shared().p2pPushHandler) handler->receiveP2PNotification(aps, identifier);
+            };
+            if (!OutcomeHold::shared().keep("request " + identifier + " " + *requestId, [handOn] {
+                    handOn();
+                    resumeAfterHandOn();
+                }))
+                handOn();
         }
     }
     if (completionHandler) completionHandler();
@@ -140,15 +162,31 @@ void AppDelegate::didReceiveLocalNotification(ui::Application&, const ui::LocalN
         return;
     const auto push = readPushDictionary(notification.userInfo);
     if (!push || !isMerchantPushAction(push->action) || merchantPayScreenUp()) return;
-    handOnMerchantPush(push->aps, kTapOnNotification, push->action);
+    const Value aps = push->aps;
+    const std::string action = push->action;
+    if (OutcomeHold::shared().keep("notification " + aps.describe(), [aps, action] {
+            if (merchantPayScreenUp()) return;
+            handOnMerchantPush(aps, kTapOnNotification, action);
+            resumeAfterHandOn();
+        }))
+        return;
+    handOnMerchantPush(aps, kTapOnNotification, action);
 }
 
 // ---------------------------------------------------------------- merchant dispatch
 
 void AppDelegateExtension::processEcommP2bTransaction(const Value& aps, const std::string& action) {
+    auto handler = ShellServices::shared().merchantPushHandler;
+    // Her payment at the bank keeps its screen and whatever alert tells her its
+    // outcome: the push waits as a local notification, as one that comes while
+    // a merchant pay screen is up.
+    if (herPaymentAtBank()) {
+        if (handler && isMerchantPushAction(action) && readPushDictionary(aps))
+            handler->setLocalNotificationForEcomP2bNotification(aps);
+        return;
+    }
     removeUIPopUpOnLogout();
     if (!isMerchantPushAction(action) || !readPushDictionary(aps)) return;
-    auto handler = ShellServices::shared().merchantPushHandler;
     if (!handler) return;
     // The running payment is not disturbed: the push waits as a local notification.
     if (merchantPayScreenUp()) {

@@ -273,6 +273,9 @@ private:
     // the line's message ("`messageKey` #`group`"), edited over the keyboard.
     bool settlementMessageEdited(const char* messageKey, const std::string& group);
     bool groupEarlySettle();
+    // Before every member is done: her request line to Ingrid opened, up to
+    // the amount screen with the settlement's message being edited.
+    bool earlySettlementRequest();
     bool groupChatRemoved();
     // Expenses and group settings (ExpenseJourneys.cpp).
     bool addExpenseFromGroup(const std::string& amount, const std::string& description);
@@ -403,6 +406,14 @@ private:
     bool pushMerchantAccept();
     // An invoice push while the hotel's payment is on the confirm-and-pay screen.
     bool invoicePushDuringPayment();
+    // HeldArrivalJourneys.cpp: a merchant's payment-request push (or the
+    // hotel's link) right after her tap on Pay, while the bank works on her
+    // payment on `road`: she is shown its outcome first, and the bank has it
+    // once; then the push's pay screen opens (the hotel's order, which she
+    // cancels, answered once).
+    enum class PaymentRoad { till, person, invoice, groupRequest };
+    enum class Arrival { requestPush, hotelLink };
+    bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
     // WatchJourneys.cpp
     // From the tab bar, opens a watch settings screen through the settings.
     bool openWatchScreen(const std::string& identifier, const std::string& what);

@@ -276,6 +276,25 @@ bool DeviceRun::settlementMessageEdited(const char* messageKey, const std::strin
 }
 
 bool DeviceRun::groupEarlySettle() {
+    if (!earlySettlementRequest()) return false;
+    const std::string shown = onscreen::textOf(onscreen::screen());
+    note("the amount screen reads \"" + shown + "\"");
+    if (shown.find("450,00") == std::string::npos) {
+        note("the amount screen does not show Ingrid's 450,00");
+        return false;
+    }
+    if (!amountScreenFor("Ingrid Berg")) {
+        note("the amount screen shows neither Ingrid Berg nor the message she types above the keyboard");
+        return false;
+    }
+    bool allDone = false;
+    backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
+    note(allDone ? "the bank has every member marked done: settlement has started"
+                 : "the bank has not started the settlement");
+    return allDone;
+}
+
+bool DeviceRun::earlySettlementRequest() {
     if (!openGroupsTab("")) return false;
     if (!openGroup("Hyttetur Hemsedal")) return false;
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
@@ -296,22 +315,7 @@ bool DeviceRun::groupEarlySettle() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
-    if (!settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal")) return false;
-    const std::string shown = onscreen::textOf(onscreen::screen());
-    note("the amount screen reads \"" + shown + "\"");
-    if (shown.find("450,00") == std::string::npos) {
-        note("the amount screen does not show Ingrid's 450,00");
-        return false;
-    }
-    if (!amountScreenFor("Ingrid Berg")) {
-        note("the amount screen shows neither Ingrid Berg nor the message she types above the keyboard");
-        return false;
-    }
-    bool allDone = false;
-    backend_->withWorld([&](World& world) { allDone = world.splitBill.group(101)->settlementStarted(); });
-    note(allDone ? "the bank has every member marked done: settlement has started"
-                 : "the bank has not started the settlement");
-    return allDone;
+    return settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal");
 }
 
 bool DeviceRun::groupChatRemoved() {

@@ -158,15 +158,6 @@ void JourneySteps::tapSegment(const std::shared_ptr<ui::SegmentedControl>& contr
 
 namespace {
 
-// What the phone's notification of a push says: its alert, or the alert's body.
-std::string pushAlertText(const platform::Value& userInfo) {
-    const platform::Value* aps = userInfo.find("aps");
-    const platform::Value* alert = aps ? aps->find("alert") : nullptr;
-    if (alert && alert->asText()) return *alert->asText();
-    const platform::Value* body = alert ? alert->find("body") : nullptr;
-    return body && body->asText() ? *body->asText() : "";
-}
-
 // The banner reading `text` as she sees it: its text drawn whole at the top
 // of the screen, in front of everything (a finger at its middle lands on it
 // or on the bar that holds it, not on the screen beneath).
@@ -184,15 +175,13 @@ std::shared_ptr<ui::Label> bannerReading(const std::string& text) {
 }  // namespace
 
 bool JourneySteps::injectPush(const std::filesystem::path& file, bool bannerExpected) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto read = platform::Json::read(body);
-    if (!in || !read.ok()) {
+    const auto push = pushInFile(file);
+    if (!push) {
         narration_.note("cannot read the push in " + file.string());
         return false;
     }
-    const std::string text = pushAlertText(*read.value);
-    app_.deliverPush(*read.value, file.filename().string());
+    const std::string text = pushAlertText(*push);
+    app_.deliverPush(*push, file.filename().string());
     // The app has handled the push once its main loop has nothing left to do
     // at once; a banner then reads the push's text at the top of the screen.
     platform::MainLoop::main().runUntilIdle();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "sim/device/JourneySupport.h"
@@ -14,6 +16,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 
+#include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
 #include "platform/ui/AlertView.h"
@@ -186,6 +189,22 @@ std::string describeMerchantPayment(const MerchantWorld& merchant, const Merchan
                                                                       : "removed";
     return "a payment of " + kronerText(payment.amount) + " to " + (unit ? unit->saleUnitName : payment.saleUnitId) +
            ", " + outcome;
+}
+
+std::optional<platform::Value> pushInFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto read = platform::Json::read(body);
+    if (!in || !read.ok()) return std::nullopt;
+    return read.value;
+}
+
+std::string pushAlertText(const platform::Value& userInfo) {
+    const platform::Value* aps = userInfo.find("aps");
+    const platform::Value* alert = aps ? aps->find("alert") : nullptr;
+    if (alert && alert->asText()) return *alert->asText();
+    const platform::Value* body = alert ? alert->find("body") : nullptr;
+    return body && body->asText() ? *body->asText() : "";
 }
 
 BackendDouble::Fault registeredAmount(const std::optional<platform::Value>& amount) {

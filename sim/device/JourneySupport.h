@@ -22,6 +22,7 @@
 #include "sim/server/p2p/P2pWorld.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/Value.h"
 #include "platform/ui/NavigationController.h"
 
 namespace kesto {
@@ -85,6 +86,12 @@ std::string tabBadge(const std::string& screen, const std::string& tab);
 // What the first match of `pattern` (with one group) in the screen's text
 // reads, "" when nothing matches.
 std::string readOff(const std::string& screen, const std::string& pattern);
+
+// The push's user information in the JSON file `file`; nullopt when it
+// cannot be read.
+std::optional<platform::Value> pushInFile(const std::filesystem::path& file);
+// What the phone's notification of a push says: its alert, or the alert's body.
+std::string pushAlertText(const platform::Value& userInfo);
 
 // A drawn text read on one line: a label's line breaks (a calendar badge's
 // "21 \n days") read as one space.

@@ -239,6 +239,27 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "the till's registration answers amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\") or none (left "
          "out, null): no payment is offered and the bank is never asked to pay; 15000 øre given as text is paid",
          [](Run& run) { return run.tillPaymentByTouch(true); }},
+        {"pay-till-push-during-pay",
+         "right after her tap on Pay at the café's till a merchant's payment-request push arrives: she is shown her "
+         "payment's outcome and receipt first, then the request's pay screen opens; the bank has her payment once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::requestPush); }},
+        {"send-money-push-during-pay",
+         "right after she sends 100 kr to Anne Larsen a merchant's payment-request push arrives: she is shown the "
+         "conversation with her payment first, then the request's pay screen opens; the bank has her payment once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::person, Arrival::requestPush); }},
+        {"pay-invoice-push-during-pay",
+         "right after her tap on Pay now for an invoice from the due list a merchant's payment-request push arrives: "
+         "she is shown the invoice paid first, then the request's pay screen opens; the bank has the invoice paid once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::invoice, Arrival::requestPush); }},
+        {"group-ask-push-during-pay",
+         "right after she asks a group member for money to settle a merchant's payment-request push arrives: she is "
+         "shown the group again first, then the request's pay screen opens; the bank has her request once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::groupRequest, Arrival::requestPush); }},
+        {"pay-till-link-during-pay",
+         "right after her tap on Pay at the café's till the hotel's app opens its payment link: she is shown her "
+         "payment's outcome and receipt first, then the hotel's order opens; she cancels it and the hotel's app is "
+         "answered once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::hotelLink); }},
         {"inapp-pay", "a hotel's app asks for a payment by URL; she pays it and the hotel's app is told",
          [](Run& run) { return run.inApp(InAppCase::pay); }},
         {"inapp-cancel", "a hotel's app asks for a payment by URL; she cancels it and the hotel's app is told",

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawingRecord.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/OutcomeHold.h"
 #include "platform/Resources.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewRenderer.h"
@@ -123,6 +126,29 @@ protected:
             if (record.path.starts_with("/p2bMobileWebService/v"))
                 paths.push_back(record.path.substr(std::string("/p2bMobileWebService/").size()));
         return paths;
+    }
+
+    // The roads she pays a business on from this screen, each with the
+    // endpoint that pays it.
+    struct Road {
+        const char* name;
+        int kind;
+        const char* path;
+    };
+    static constexpr Road kRoads[] = {{"till", 1, "v1/payment/process"},
+                                      {"invoice", 6, "v1/payment/invoice/approve"},
+                                      {"in-app", 3, "v1/payment/inapp/process"}};
+    // A payment of `road` as the screen is given it.
+    std::shared_ptr<P2BTransactionBMO> paymentOn(const Road& road) {
+        return road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+    }
+    // The bank's next answer, changed by `change`.
+    template <class Change>
+    static kesto::sim::BackendDouble::Fault nextAnswer(Change&& change) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.once = true;
+        change(fault);
+        return fault;
     }
 
     std::shared_ptr<ui::NavigationController> flow;
@@ -375,33 +401,19 @@ std::vector<std::string> picturesDrawn(const std::shared_ptr<ui::View>& root) {
 // cross nor the tick but a picture of its own, the whole message on as many
 // lines as it takes, and the bank asked to pay once.
 TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoad) {
-    struct Road {
-        const char* name;
-        int kind;
-        const char* path;
-    };
-    const Road roads[] = {{"till", 1, "v1/payment/process"},
-                          {"invoice", 6, "v1/payment/invoice/approve"},
-                          {"in-app", 3, "v1/payment/inapp/process"}};
-    auto lost = [](auto&& change) {
-        kesto::sim::BackendDouble::Fault fault;
-        fault.once = true;
-        change(fault);
-        return fault;
-    };
     const std::pair<const char*, kesto::sim::BackendDouble::Fault> losses[] = {
-        {"no reply code", lost([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
-        {"reply cut off", lost([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
-        {"500 after paying", lost([](auto& f) { f.status = 500; })},
-        {"connection dropped", lost([](auto& f) { f.dropConnection = true; })},
+        {"no reply code", nextAnswer([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
+        {"reply cut off", nextAnswer([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
+        {"500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
+        {"connection dropped", nextAnswer([](auto& f) { f.dropConnection = true; })},
     };
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
-    for (const auto& road : roads) {
+    for (const auto& road : kRoads) {
         for (const auto& [lossName, fault] : losses) {
             SCOPED_TRACE(std::string(road.name) + ", " + lossName);
             TearDown();
             SetUp();
-            auto bmo = road.kind == 1 ? registeredTill() : road.kind == 3 ? registeredInApp() : payment(6, "", "INV-3001");
+            auto bmo = paymentOn(road);
             backend->setFault(std::string("/p2bMobileWebService/") + road.path, fault);
             auto screen = open(bmo);
             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
@@ -423,6 +435,57 @@ TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoa
                 }
             }
             EXPECT_EQ(recordsFor(road.path).size(), 1u) << "the bank is asked to pay once";
+        }
+    }
+}
+
+// From her tap on Pay until the outcome is drawn, her payment holds what
+// comes from outside (pushes, links); every outcome lets go: paid, refused,
+// unknown (an answer lost, or none before the phone's 60-second time-out),
+// the bank's BankID question. The screen going lets go too.
+TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDrawn) {
+    struct Outcome {
+        const char* name;
+        std::optional<kesto::sim::BackendDouble::Fault> fault;
+        bool screenGoes = false;
+    };
+    const Outcome outcomes[] = {
+        {"paid", std::nullopt},
+        {"refused", nextAnswer([](auto& f) { f.errorCode = platform::Value("6003"); })},
+        {"unknown: 500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
+        {"unknown: past the phone's time-out", nextAnswer([](auto& f) { f.delay = std::chrono::milliseconds(61000); })},
+        {"the bank asks for BankID", nextAnswer([](auto& f) { f.errorCode = platform::Value("9136"); })},
+        {"the screen goes while the bank works", nextAnswer([](auto& f) { f.delay = std::chrono::milliseconds(3000); }), true},
+    };
+    auto& hold = kesto::OutcomeHold::shared();
+    for (const auto& road : kRoads) {
+        for (const auto& outcome : outcomes) {
+            SCOPED_TRACE(std::string(road.name) + ", " + outcome.name);
+            TearDown();
+            SetUp();
+            auto bmo = paymentOn(road);
+            if (outcome.fault) backend->setFault(std::string("/p2bMobileWebService/") + road.path, *outcome.fault);
+            auto screen = open(bmo);
+            EXPECT_FALSE(hold.holding()) << "nothing is held before her Pay";
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+            EXPECT_TRUE(hold.holding()) << "her Pay holds";
+            if (outcome.screenGoes) {
+                flow->dismissViewControllerAnimated(false);
+                flow.reset();
+                screen.reset();
+                settle();
+                EXPECT_FALSE(hold.holding()) << "the screen went";
+                continue;
+            }
+            bool asked = false;
+            for (int i = 0; i < 700 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet && !asked; ++i) {
+                EXPECT_TRUE(hold.holding()) << "released before the outcome";
+                step(0.1);
+                asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+            }
+            EXPECT_TRUE(asked || screen->paymentStatus() != kesto::PaymentOutcome::notFailedYet) << "no outcome came";
+            EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+            EXPECT_EQ(hold.liveTokens(), 0);
         }
     }
 }

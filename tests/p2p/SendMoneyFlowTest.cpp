@@ -4,6 +4,10 @@
 // that needs 3-D Secure; the faults the flow must not have.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "model/Look.h"
 #include "SendMoneyFixture.h"
 #include "cards/PaymentSourceViewController.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/Resources.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -477,6 +482,80 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
             EXPECT_NE(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
             EXPECT_FALSE(alertShown().empty());
         }
+    }
+}
+
+// While her payment is at the bank, from her Send until she is shown the
+// outcome, it holds what comes from outside (pushes, links); every outcome
+// lets go: paid, refused, unknown (an answer lost, or none before the phone's
+// 60-second time-out), a request asked. The card issuer's page asks her
+// before the bank has anything: it holds nothing, its OK sends the payment
+// and holds until the outcome; a page that fails sends nothing.
+TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsOutcome) {
+    struct Case {
+        const char* name;
+        std::optional<sim::BackendDouble::Fault> fault;
+        bool asks = false;
+        // The card issuer's page comes first, with this outcome ("" for none).
+        const char* issuerOutcome = "";
+    };
+    auto answer = [](auto&& change) {
+        sim::BackendDouble::Fault fault;
+        fault.once = true;
+        change(fault);
+        return fault;
+    };
+    const Case cases[] = {
+        {"paid", std::nullopt},
+        {"refused by the bank", answer([](auto& f) { f.errorCode = Value("4011"); })},
+        {"unknown: 500", answer([](auto& f) { f.status = 500; })},
+        {"unknown: connection lost", answer([](auto& f) { f.dropConnection = true; })},
+        {"unknown: past the phone's time-out", answer([](auto& f) { f.delay = std::chrono::milliseconds(61000); })},
+        {"a request asked", std::nullopt, true},
+        {"the card issuer's page says OK", std::nullopt, false, "OK"},
+        {"the card issuer's page fails", std::nullopt, false, "Failed"},
+    };
+    auto& hold = OutcomeHold::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (*c.issuerOutcome) {
+            const std::string outcome = c.issuerOutcome;
+            env.backend->withWorld([&](sim::World& world) {
+                world.p2p.threeDSecureFrom = 5000;
+                world.p2p.threeDSecureOutcome = outcome;
+            });
+            auto page = payToTheIssuerPage();
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(hold.holding()) << "the issuer's page asks her before the bank has anything";
+            sim::BackendDouble::Fault slow;
+            slow.delay = std::chrono::milliseconds(3000);
+            slow.once = true;
+            env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
+            ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+            run();
+            EXPECT_EQ(hold.holding(), outcome == "OK") << "the page's OK sends her payment, a failure nothing";
+            if (outcome != "OK") page->cancelButtonAction();
+            advance(4);
+            run();
+            EXPECT_FALSE(hold.holding()) << "she was shown the outcome, or left the failed page";
+            continue;
+        }
+        // The second person is asked for money, the first paid.
+        openAmountScreen(person(c.asks ? 2 : 1));
+        typeAmount("100");
+        amount->nextButtonClick();
+        run();
+        ASSERT_NE(preview(), nullptr);
+        if (c.fault) env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", *c.fault);
+        EXPECT_FALSE(hold.holding()) << "nothing is held before her Send";
+        preview()->makePayment();
+        EXPECT_TRUE(hold.holding()) << "her Send holds";
+        run();
+        advance(61);
+        EXPECT_FALSE(hold.holding()) << "she was shown the outcome";
+        EXPECT_EQ(hold.liveTokens(), 0);
     }
 }
 

@@ -1,0 +1,103 @@
+#include "shell/OutcomeHold.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/MainLoop.h"
+#include "platform/Timer.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+
+namespace kesto {
+
+// ---------------------------------------------------------------- tokens
+
+OutcomeHold::Token::Token(Token&& other) noexcept : generation_(std::exchange(other.generation_, 0)) {}
+
+OutcomeHold::Token& OutcomeHold::Token::operator=(Token&& other) noexcept {
+    if (this != &other) {
+        release();
+        generation_ = std::exchange(other.generation_, 0);
+    }
+    return *this;
+}
+
+OutcomeHold::Token::~Token() { release(); }
+
+void OutcomeHold::Token::release() {
+    const uint64_t generation = std::exchange(generation_, 0);
+    auto& hold = shared();
+    // A token from before a logout or a reset lets go of nothing: those let go of it already.
+    if (generation == 0 || generation != hold.generation_) return;
+    if (--hold.live_ == 0) hold.lastTokenWent();
+}
+
+// ---------------------------------------------------------------- the hold
+
+OutcomeHold& OutcomeHold::shared() {
+    // Never destroyed: a screen that outlives the process's statics still lets
+    // its token go into it.
+    static OutcomeHold* hold = new OutcomeHold;
+    return *hold;
+}
+
+void OutcomeHold::resetForTests() {
+    auto& hold = shared();
+    if (hold.handOnTimer_) hold.handOnTimer_->invalidate();
+    hold.handOnTimer_.reset();
+    hold.kept_.clear();
+    hold.live_ = 0;
+    ++hold.generation_;
+}
+
+OutcomeHold::Token OutcomeHold::take() {
+    Token token;
+    token.generation_ = generation_;
+    ++live_;
+    return token;
+}
+
+bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
+    // Kept arrivals still wait for their turn while a hand-on is on its way.
+    if (!holding() && !handOnTimer_) return false;
+    const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key; });
+    if (!known) kept_.push_back(Kept{key, std::move(handOn)});
+    return true;
+}
+
+void OutcomeHold::releaseAll() {
+    if (live_ == 0) return;
+    // Tokens of this generation now let go of nothing.
+    ++generation_;
+    live_ = 0;
+    lastTokenWent();
+}
+
+void OutcomeHold::lastTokenWent() {
+    if (kept_.empty()) return;
+    if (handOnTimer_) handOnTimer_->invalidate();
+    handOnTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().handOnWhenFree(); });
+}
+
+void OutcomeHold::handOnWhenFree() {
+    handOnTimer_.reset();
+    // Another payment of hers went to the bank meanwhile: its outcome comes
+    // first, and its token's going hands on what is kept.
+    if (holding()) return;
+    // An alert in front tells her something (her refusal, among others): she
+    // reads it first. An outcome drawn while the app is away waits for her return.
+    auto application = platform::ui::Application::shared();
+    const bool away = application && application->applicationState() != platform::ui::ApplicationState::Active;
+    if (away || platform::ui::AlertCenter::shared().frontmost()) {
+        handOnTimer_ =
+            platform::MainLoop::main().scheduleTimer(kAlertLookInterval, false, [] { shared().handOnWhenFree(); });
+        return;
+    }
+    // Each goes once, in the order it came; one that comes back to the hold
+    // (a payment began while handing on) waits for the next outcome.
+    auto handing = std::exchange(kept_, {});
+    for (auto& arrival : handing)
+        if (arrival.handOn) arrival.handOn();
+}
+
+}  // namespace kesto
