@@ -911,10 +911,13 @@ void Explorer::issuerPage() {
     if (pages.empty()) return;
     if (kind == 3) {
         log("step " + std::to_string(step_) + ": she closes the card issuer's page");
-        tapControl("^bar button ", "the page's bar button");
+        // She gave the payment up: there is no outcome to wait for.
+        if (tapControl("^bar button ", "the page's bar button")) history_.outcomesTold.push_back(step_);
         return;
     }
     const std::string outcome = kind < 2 ? "OK" : "Failed";
+    // A failed check is told by the issuer's own page.
+    if (outcome == "Failed") history_.outcomesTold.push_back(step_);
     log("step " + std::to_string(step_) + ": she answers her card issuer; its page ends with \"" + outcome + "\"");
     run_->backend().withWorld([&](World& world) {
         world.p2p.threeDSecureOutcome = outcome;
