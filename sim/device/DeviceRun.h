@@ -58,10 +58,6 @@ namespace kesto::sim {
 class BrowserPage;
 
 class DeviceRun : public Narration, public ScreenChecks, public AppRun, public JourneySteps {
-    // The explorer plays the outside events through the run's own pieces
-    // (sim/explore).
-    friend class Explorer;
-
 public:
     explicit DeviceRun(DeviceOptions options, std::FILE* out = stdout);
     ~DeviceRun();
@@ -88,6 +84,9 @@ public:
     static const std::vector<Journey>& journeys();
     // The journey named `name`; null when there is none.
     static const Journey* journeyNamed(const std::string& name);
+
+    // She scrolls the list in front down until a row reads `text`.
+    bool scrollListTo(const std::string& text);
 
 private:
     bool freshInstall();
@@ -329,9 +328,8 @@ private:
     bool reachChatSend();
     // Puts the keyboard away on the group screen: a finger on the conversation.
     bool putChatKeyboardAway();
-    // She scrolls the list in front down until a row reads `text`.
-    bool scrollListTo(const std::string& text);
-    // And drags it on until that row shows whole (its label `label`).
+    // She scrolls the list in front down until a row reads `label`
+    // (scrollListTo) and drags it on until that row shows whole.
     bool rowIntoSight(const std::string& label);
     bool deleteOpenGroup(const std::string& name);
     bool groupPageTwo();

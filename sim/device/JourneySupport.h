@@ -6,6 +6,7 @@
 // also read with OnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -181,6 +182,9 @@ std::string describeP2pItem(const P2pItem& item);
 
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);
+
+// An amount in øre as the narration tells it: "150.00 kr", "-2.50 kr".
+std::string kronerText(int64_t ore);
 
 // "a payment of 150.00 kr to Hotell Bryggen, paid": the amount from its øre,
 // exactly, and the sale unit's name.
