@@ -148,10 +148,9 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     if (!transactionInProcess_) transactionInProcess_ = std::make_shared<P2BTransactionBMO>();
     auto app = AppDelegate::shared();
-    app->setIsActivitTimeOut(true);
-    post(kInactivityLogoutNotification);
+    app->sessionPresence().armIdleLogout();
     transactionInProcess_->isPaymentProcess = true;
-    app->setIsUserLogin(true);
+    app->sessionPresence().setLoggedOn(true);
 
     view()->setBackgroundColor(look::kBrand);
     const double width = app->windowWidth(view()->frame().width());

@@ -3,7 +3,6 @@
 #include "backend/road/ReplyCodes.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "platform/MainLoop.h"
-#include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
@@ -85,8 +84,7 @@ void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlow
     auto app = AppDelegate::shared();
     auto payment = pendingPayment();
     if (!app->isUserLogin() || !payment) return;
-    app->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    app->sessionPresence().armIdleLogout();
     manager()->showLoader();
     payment->isPaymentProcess = true;
     if (!keepOpenFlows) manager()->dismissPreviousPayment();
@@ -122,7 +120,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     // No amount a bank could mean: nothing is offered for payment (rejecting
     // it from its notification still goes on, as it pays nothing).
     if (!result->transaction->hasAmountToPay() && payment->notificationIdentifier != NotificationIdentifier::reject) {
-        AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+        AppDelegate::shared()->waitingPayment().drop();
         manager()->showErrorInWebservice(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
         return;
     }
@@ -134,7 +132,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
 }
 
 void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {
-    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+    AppDelegate::shared()->waitingPayment().drop();
     manager()->hideLoader();
     const auto info = response ? response->responseInfo() : nullptr;
     const int code = info ? info->intResponseCode() : 0;

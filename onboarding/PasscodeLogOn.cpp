@@ -54,8 +54,7 @@ constexpr int32_t kTermsChanged = 9139;
 constexpr int kTermsPageWithAcceptButton = 2;
 
 bool merchantAppWaits() {
-    auto payment = AppDelegate::shared()->objExternalPaymentRequest();
-    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp;
+    return AppDelegate::shared()->waitingPayment().fromMerchantApp() != nullptr;
 }
 
 std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }

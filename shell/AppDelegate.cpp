@@ -79,8 +79,7 @@ void AppDelegate::showActivityIndicator(bool show, const std::string& message) {
 }
 
 std::optional<MerchantType> AppDelegate::externalPaymentRequestMerchantType() const {
-    if (!objExternalPaymentRequest_) return std::nullopt;
-    return objExternalPaymentRequest_->enumTypeOfMerchant();
+    return waitingPayment_.merchantType();
 }
 
 void AppDelegate::checkErrorForInapp(int code, const std::string& message) {
@@ -120,9 +119,8 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
 }
 
 void AppDelegate::applicationFirstLaunchActivity() {
-    isForcedLogoutUnderway_ = false;
+    sessionPresence_.loggedOff();
     isLuanchedApp_ = true;
-    isUserLogin_ = false;
     isBankIdRequired_ = false;
 
     const std::string launched = bridge::userDefaultText(kLaunchedFirstTimeKey);
@@ -270,14 +268,13 @@ void AppDelegate::updateNotificationToken() { AppDelegateExtension::sharedManage
 void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     // Calls that answer 1003 or 1031 together make one logout: one alert and
     // one logout at the back end, until the next first screen is chosen.
-    if (isForcedLogoutUnderway_) return;
-    isForcedLogoutUnderway_ = true;
+    if (!sessionPresence_.beginForcedLogout()) return;
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();
     manager->makeExternalPaymentNil();
     if (otherDevice) {
-        isUserLogin_ = false;
+        sessionPresence_.setLoggedOn(false);
         isPhoneDeactivated_ = true;
         showAlert(AppAlert{bridge::localized("LOGGED_ON_ANOTHER_DEVICE_HEADING"),
                            bridge::localized("LOGGED_ON_ANOTHER_DEVICE_TEXT"),
@@ -287,7 +284,7 @@ void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     } else {
         customAlert("", bridge::localized("SESSION_EXPIRED"), bridge::localized("OK_BUTTON_TEXT"));
     }
-    isUserLogin_ = false;
+    sessionPresence_.setLoggedOn(false);
     manager->logoutApplication();
 }
 
@@ -304,7 +301,7 @@ void AppDelegate::logoutAppDueToServerDown() {
     const bool alreadyShown = dynamic_cast<ServiceDownScreen*>(top.get()) != nullptr;
     if (top && !alreadyShown) top->presentViewController(serviceDown, true);
     isKestoDown_ = true;
-    isUserLogin_ = false;
+    sessionPresence_.setLoggedOn(false);
 }
 
 void AppDelegate::removeUserDetailsFromDevice() {

@@ -1,9 +1,10 @@
 #pragma once
 // The application delegate: the one object that lives for the whole process and
-// that every screen reaches. It keeps the process-wide state (who is logged in,
-// whether the idle-time logout is armed, the waiting outside payments, the screen
-// scale factors, the one alert and action sheet on screen, the push token, the
-// keyboard height), chooses the first screen, runs the forced logouts that service
+// that every screen reaches. It holds the process-wide state: her log-on and the
+// idle-time logout (one SessionPresence), the waiting merchant payment (one
+// WaitingPayment) and the waiting person-to-person payment, the screen scale
+// factors, the one alert and action sheet on screen, the push token, the
+// keyboard height. It chooses the first screen, runs the forced logouts that service
 // codes trigger, shows the app-wide one-button alert and answers the alerts whose
 // delegate it is. It answers the platform's launch and lifecycle events: the launch
 // sets up the shell and opens the session, the launch image and the task-switcher
@@ -17,14 +18,17 @@
 // instance is made).
 //
 // Ownership: one shared instance (shared()), reset between tests. It owns the
-// window, the shared alert and action sheet, the waiting payments and the last PIN
-// screen it made. Screens hold it weakly where they keep it. Main thread only.
+// window, the shared alert and action sheet, the log-on state, the waiting
+// payments and the last PIN screen it made. Screens hold it weakly where they
+// keep it. Main thread only.
 
 #include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
+#include "shell/SessionPresence.h"
 #include "shell/SessionServices.h"
+#include "shell/WaitingPayment.h"
 
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/ReplyCodes.h"
@@ -93,9 +97,22 @@ public:
     // Drops the shared instance; the next shared() makes a fresh one.
     static void resetForTests();
 
+    // ---- log-on and the idle-time logout
+    SessionPresence& sessionPresence() { return sessionPresence_; }
+    const SessionPresence& sessionPresence() const { return sessionPresence_; }
+    // The names the screens and handlers know them by; nothing is kept here.
+    bool isUserLogin() const { return sessionPresence_.loggedOn(); }
+    void setIsUserLogin(bool v) { sessionPresence_.setLoggedOn(v); }
+    bool isActivitTimeOut() const { return sessionPresence_.idleLogoutArmed(); }
+    void setIsActivitTimeOut(bool v) { sessionPresence_.setIdleLogoutArmed(v); }
+    double startTime() const { return sessionPresence_.idleSince(); }
+    void setStartTime(double t) { sessionPresence_.setIdleSince(t); }
+    double endTime() const { return sessionPresence_.lastIdleCheck(); }
+    void setEndTime(double t) { sessionPresence_.setLastIdleCheck(t); }
+    bool isLoginFromWatch() const { return sessionPresence_.logOnAskedByWatch(); }
+    void setIsLoginFromWatch(bool v) { sessionPresence_.setLogOnAskedByWatch(v); }
+
     // ---- process-wide flags
-    bool isActivitTimeOut() const { return isActivitTimeOut_; }
-    void setIsActivitTimeOut(bool v) { isActivitTimeOut_ = v; }
     bool isFromBackGround() const { return isFromBackGround_; }
     void setIsFromBackGround(bool v) { isFromBackGround_ = v; }
     bool isKestoDown() const { return isKestoDown_; }
@@ -106,16 +123,12 @@ public:
     void setIsLoginFromNewDevice(bool v) { isLoginFromNewDevice_ = v; }
     bool isBankIdRequired() const { return isBankIdRequired_; }
     void setIsBankIdRequired(bool v) { isBankIdRequired_ = v; }
-    bool isLoginFromWatch() const { return isLoginFromWatch_; }
-    void setIsLoginFromWatch(bool v) { isLoginFromWatch_ = v; }
     bool applicationIsActiveIwatch() const { return applicationIsActiveIwatch_; }
     void setApplicationIsActiveIwatch(bool v) { applicationIsActiveIwatch_ = v; }
     bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
     void setIsFromApplicationLunch(bool v);
     bool isP2bRequired() const { return isP2bRequired_; }
     void setIsP2bRequired(bool v) override { isP2bRequired_ = v; }
-    bool isUserLogin() const { return isUserLogin_; }
-    void setIsUserLogin(bool v) { isUserLogin_ = v; }
     bool isAppNewDownload() const override { return isAppNewDownload_; }
     void setIsAppNewDownload(bool v) override { isAppNewDownload_ = v; }
     bool IsInterNetAvailbaleOrnot() const override { return IsInterNetAvailbaleOrnot_; }
@@ -186,17 +199,13 @@ public:
     float ratioWidth() const { return ratioWidth_; }
     void setRatioWidth(float v) { ratioWidth_ = v; }
 
-    // ---- times (device uptime, seconds)
-    double startTime() const { return startTime_; }
-    void setStartTime(double t) { startTime_ = t; }
-    double endTime() const { return endTime_; }
-    void setEndTime(double t) { endTime_ = t; }
-
     // ---- waiting outside payments
-    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return objExternalPaymentRequest_; }
-    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) {
-        objExternalPaymentRequest_ = std::move(p);
-    }
+    // The waiting merchant payment and what is asked of it; the two below are
+    // the names the merchant handlers know it by.
+    WaitingPayment& waitingPayment() { return waitingPayment_; }
+    const WaitingPayment& waitingPayment() const { return waitingPayment_; }
+    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return waitingPayment_.payment(); }
+    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) { waitingPayment_.hold(std::move(p)); }
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const { return objExternalPaymentP2p_; }
     void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) { objExternalPaymentP2p_ = std::move(p); }
 
@@ -356,20 +365,15 @@ private:
     // Asks `view`'s subviews, depth first, to resign first responder.
     static void globalResignFirstResponderRec(const std::shared_ptr<platform::ui::View>& view);
 
-    bool isActivitTimeOut_ = false;
     bool isFromBackGround_ = false;
     bool isKestoDown_ = false;
     bool isPhoneDeactivated_ = false;
-    // A forced logout (1003, 1031) is under way; cleared when the first screen is chosen.
-    bool isForcedLogoutUnderway_ = false;
     bool isLoginFromNewDevice_ = false;
     bool isBankIdRequired_ = false;
     // Set from the watch link's thread, read on the main thread.
-    std::atomic<bool> isLoginFromWatch_ = false;
     std::atomic<bool> applicationIsActiveIwatch_ = false;
     bool isFromApplicationLunch_ = false;
     bool isP2bRequired_ = false;
-    bool isUserLogin_ = false;
     bool isAppNewDownload_ = false;
     bool IsInterNetAvailbaleOrnot_ = false;
     bool isApplicationOnForeGround_ = false;
@@ -397,10 +401,9 @@ private:
     std::optional<std::string> iPhoneType_;
     float ratioHeight_ = 0;
     float ratioWidth_ = 0;
-    double startTime_ = 0;
-    double endTime_ = 0;
 
-    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest_;
+    SessionPresence sessionPresence_;
+    WaitingPayment waitingPayment_;
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p_;
 
     std::string strDeviceToken_;

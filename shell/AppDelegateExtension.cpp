@@ -43,10 +43,7 @@ std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 ShellServices& services() { return ShellServices::shared(); }
 
 // The waiting merchant request when it is an in-app request opened by another app.
-std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() {
-    auto request = app()->objExternalPaymentRequest();
-    return request && request->enumTypeOfMerchant() == MerchantType::inApp ? request : nullptr;
-}
+std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() { return app()->waitingPayment().fromMerchantApp(); }
 
 std::shared_ptr<ui::ViewController> keyWindowRoot() {
     auto key = ui::Application::shared()->keyWindow();
@@ -73,7 +70,7 @@ void AppDelegateExtension::logoutApplication() {
     // Her screens go with the session: nothing waits for an outcome they would show.
     OutcomeHold::shared().releaseAll();
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
-    app()->setIsActivitTimeOut(false);
+    app()->sessionPresence().setIdleLogoutArmed(false);
 
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(keyWindowRoot())) {
         auto visible = nav->visibleViewController();
@@ -90,7 +87,7 @@ void AppDelegateExtension::logoutApplication() {
     auto self = shared_from_this();
     platform::MainLoop::main().post([self] {
         auto delegate = app();
-        delegate->setIsUserLogin(false);
+        delegate->sessionPresence().setLoggedOn(false);
         self->showLoader();
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
@@ -103,7 +100,7 @@ void AppDelegateExtension::logoutApplication() {
             if (!self) return;
             self->hideLoader();
             self->removeApplicationlayer();
-            app()->setIsUserLogin(false);
+            app()->sessionPresence().setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
             auto request = waitingInAppRequest();
@@ -121,49 +118,44 @@ void AppDelegateExtension::logoutApplication() {
 }
 
 void AppDelegateExtension::logoutDueToInactivityLogout() {
-    if (!app()->isUserLogin()) return;
+    auto& presence = app()->sessionPresence();
+    if (!presence.loggedOn()) return;
     post(kHidekeyBoardValueNotification);
     checkConditionForExternalPayment();
-    app()->setIsUserLogin(false);
+    presence.setLoggedOn(false);
     logoutApplication();
 }
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
     auto p2p = app()->objExternalPaymentP2p();
-    auto request = app()->objExternalPaymentRequest();
-    if (!p2p && !request) return;
-    const bool underWay = (p2p && p2p->isPaymentProcess()) ||
-                          (request && (request->isPaymentProcess() || request->isPaymentProcessStatus()));
-    if (underWay) makeExternalPaymentNil();
+    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) makeExternalPaymentNil();
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
         if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    app()->setObjExternalPaymentRequest(nullptr);
+    app()->waitingPayment().drop();
     app()->setObjExternalPaymentP2p(nullptr);
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
-    auto delegate = app();
-    delegate->setEndTime(bridge::systemUpTime());
-    return static_cast<float>(delegate->endTime()) - static_cast<float>(delegate->startTime());
+    return app()->sessionPresence().idleSecondsAt(bridge::systemUpTime());
 }
 
 // ---------------------------------------------------------------- idle check on return
 
 void AppDelegateExtension::chekInActivityLogout() {
     auto delegate = app();
-    if (delegate->isUserLogin()) {
-        delegate->setIsActivitTimeOut(true);
+    auto& presence = delegate->sessionPresence();
+    if (presence.loggedOn()) {
+        presence.setIdleLogoutArmed(true);
         const float elapsed = timeDifferenceForInacityLogout();
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
-        if (elapsed < period && !delegate->isLoginFromWatch()) {
-            delegate->setIsActivitTimeOut(true);
-            post(kInactivityLogoutNotification);
+        if (elapsed < period && !presence.logOnAskedByWatch()) {
+            presence.armIdleLogout();
             auto p2p = delegate->objExternalPaymentP2p();
-            auto request = delegate->objExternalPaymentRequest();
+            auto request = delegate->waitingPayment().payment();
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -186,7 +178,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         } else {
             checkConditionForExternalPayment();
         }
-        if (delegate->isLoginFromWatch()) {
+        if (presence.logOnAskedByWatch()) {
             if (auto watch = services().watchLink) watch->showPasscodeScreenWhenapplicationLoginIwatch();
             return;
         }
@@ -236,10 +228,10 @@ void AppDelegateExtension::inAppTransactionTimeout() {
     invalidateTimer();
     if (!waitingInAppRequest()) return;
     if (auto coordinator = services().interAppCoordinator) coordinator->handleInAppTransactionTimeout();
-    auto delegate = app();
-    if (delegate->isUserLogin() &&
+    const auto& presence = app()->sessionPresence();
+    if (presence.loggedOn() &&
         timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
-        !delegate->isLoginFromWatch()) {
+        !presence.logOnAskedByWatch()) {
         post(kTimeOutNotification);
     }
 }
@@ -248,7 +240,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || app()->objExternalPaymentRequest()) getUserDetailsBeforePayment();
+    if (app()->objExternalPaymentP2p() || app()->waitingPayment()) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -277,8 +269,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
             return;
         }
         auto delegate = app();
-        delegate->setIsActivitTimeOut(true);
-        post(kInactivityLogoutNotification);
+        delegate->sessionPresence().armIdleLogout();
         // The handler that takes the payment over hides the overlay when its screen
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
@@ -288,7 +279,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
             }
-        } else if (auto request = delegate->objExternalPaymentRequest()) {
+        } else if (auto request = delegate->waitingPayment().payment()) {
             switch (request->enumTypeOfMerchant()) {
                 case MerchantType::inApp:
                     if (auto coordinator = services().interAppCoordinator) {
@@ -313,7 +304,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplication() {
-    auto request = app()->objExternalPaymentRequest();
+    auto request = app()->waitingPayment().payment();
     if (!request) return;
     switch (request->enumTypeOfMerchant()) {
         case MerchantType::inApp:
@@ -426,7 +417,7 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = app()->objExternalPaymentRequest()) {
+    } else if (auto request = app()->waitingPayment().payment()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
         if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
         request->setEnumAplicationNavigation(navigation);

@@ -79,9 +79,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     isP2bRequired_ = false;
     isLuanchedApp_ = false;
-    isLoginFromWatch_ = false;
+    sessionPresence_.setLogOnAskedByWatch(false);
     isKestoDown_ = false;
-    isUserLogin_ = false;
+    sessionPresence_.setLoggedOn(false);
 
     // A pin file that cannot be written keeps its earlier pins; the launch goes
     // on, and a connection the old pins do not cover is refused by the pin check.
@@ -160,7 +160,7 @@ void AppDelegate::removeDefaultProcessingImage() {
 
 void AppDelegate::applicationWillResignActive(ui::Application& /*application*/) {
     isFromBackGround_ = true;
-    isActivitTimeOut_ = false;
+    sessionPresence_.setIdleLogoutArmed(false);
     if (!window()) return;
     if (!windowBGView_) {
         const ui::Rect frame = window()->frame();
@@ -175,8 +175,8 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& /*application*/
     isApplicationDidEnterBackGround_ = true;
     isApplicationOnForeGround_ = false;
     isFromBackGround_ = true;
-    if (isUserLogin_) {
-        isActivitTimeOut_ = true;
+    if (sessionPresence_.loggedOn()) {
+        sessionPresence_.setIdleLogoutArmed(true);
         platform::NotificationCenter::defaultCenter().post(kStopInactivityTimerNotification);
     }
     // The service-down screen has nothing to hide.

@@ -27,15 +27,13 @@ namespace {
 
 // A merchant pay screen is being prepared or shown for the waiting merchant request.
 bool merchantPayScreenUp() {
-    auto request = AppDelegate::shared()->objExternalPaymentRequest();
-    return request && request->isPaymentProcessStatus();
+    return AppDelegate::shared()->waitingPayment().payScreenUp();
 }
 
 // She has paid the waiting merchant request and the bank has it: its outcome
 // is still to be told.
 bool merchantPaymentAtBank() {
-    auto request = AppDelegate::shared()->objExternalPaymentRequest();
-    return request && request->isAtBank();
+    return AppDelegate::shared()->waitingPayment().atBank();
 }
 
 // A payment of hers is at the bank: its outcome is still to be shown to her.

@@ -38,7 +38,7 @@ void InActivityLogout::sendEvent(const ui::Event& event) {
 
 void InActivityLogout::resetTimer() {
     idleTimer_.reset();
-    AppDelegate::shared()->setStartTime(bridge::systemUpTime());
+    AppDelegate::shared()->sessionPresence().setIdleSince(bridge::systemUpTime());
     std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
     idleTimer_ = platform::MainLoop::main().scheduleTimer(
         static_cast<double>(bridge::getInActivityTimeoutPeriod()), false, [weakSelf] {
@@ -49,9 +49,7 @@ void InActivityLogout::resetTimer() {
 void InActivityLogout::stopTimer() { idleTimer_.stop(); }
 
 void InActivityLogout::idleTimerExceeded() {
-    auto delegate = AppDelegate::shared();
-    if (!delegate->isActivitTimeOut()) return;
-    delegate->setIsActivitTimeOut(false);
+    if (!AppDelegate::shared()->sessionPresence().idleLogoutFires()) return;
     auto manager = AppDelegateExtension::sharedManager();
     manager->removeUIPopUpOnLogout();
     manager->logoutDueToInactivityLogout();

@@ -77,8 +77,7 @@ InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
 }
 
 std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
-    auto payment = PendingMerchantPayment::of(AppDelegate::shared()->objExternalPaymentRequest());
-    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp ? payment : nullptr;
+    return PendingMerchantPayment::of(AppDelegate::shared()->waitingPayment().fromMerchantApp());
 }
 
 InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOf(
@@ -262,8 +261,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     registering_ = payment;
     shell()->showLoader();
     if (!keepOpenFlows) shell()->dismissPreviousPayment();
-    AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    AppDelegate::shared()->sessionPresence().armIdleLogout();
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;

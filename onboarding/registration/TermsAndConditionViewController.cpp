@@ -65,8 +65,7 @@ private:
 ui::Color paleRowPink() { return ui::Color::rgb(254, 221, 229); }
 
 bool inAppPaymentWaits() {
-    auto payment = AppDelegate::shared()->objExternalPaymentRequest();
-    return payment && payment->enumTypeOfMerchant() == MerchantType::inApp;
+    return AppDelegate::shared()->waitingPayment().fromMerchantApp() != nullptr;
 }
 
 std::string lowerCased(const std::string& text) {

@@ -2,12 +2,10 @@
 
 #include "backend/p2p/P2pPaymentType.h"
 #include "platform/MainLoop.h"
-#include "platform/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
-#include "shell/ShellNotifications.h"
 
 namespace kesto {
 
@@ -61,8 +59,7 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
     auto person = pendingPerson();
     if (!loggedIn() || !person) return;
     manager()->showLoader();
-    AppDelegate::shared()->setIsActivitTimeOut(true);
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    AppDelegate::shared()->sessionPresence().armIdleLogout();
     person->isPaymentProcess = true;
     if (person->notificationIdentifier == kReject) {
         rejectP2pRequest();

@@ -54,11 +54,9 @@ PeopleViewController::~PeopleViewController() = default;
 // ---- lifecycle
 
 void PeopleViewController::viewDidLoad() {
-    if (auto app = AppDelegate::shared()) {
-        app->setIsActivitTimeOut(true);
-        app->setIsUserLogin(true);
-    }
-    platform::NotificationCenter::defaultCenter().post(kInactivityLogoutNotification);
+    auto& presence = AppDelegate::shared()->sessionPresence();
+    presence.setLoggedOn(true);
+    presence.armIdleLogout();
     BaseTabViewController::viewDidLoad();
     removeNavigationBarItem();
     addNigationBarItemForPeopleGroupAndPurchase();
@@ -152,12 +150,10 @@ void PeopleViewController::viewWillAppear(bool animated) {
 
 void PeopleViewController::viewDidAppear(bool animated) {
     BaseTabViewController::viewDidAppear(animated);
-    if (auto app = AppDelegate::shared()) {
-        app->setIsActivitTimeOut(true);
-        app->setIsUserLogin(true);
-    }
+    auto& presence = AppDelegate::shared()->sessionPresence();
+    presence.setLoggedOn(true);
+    presence.armIdleLogout();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.post(kInactivityLogoutNotification);
     // The tab bar answers by reloading the profile when it changed and then
     // asking this screen for the first page again.
     center.post(kLoadLoginInfoNotification);

@@ -1,6 +1,7 @@
 // The running app: its install, its servers, its environment and its
 // lifecycle, the phone's clock and the phone's stand-ins.
 #include "sim/device/AppRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/CountingTransport.h"
@@ -340,16 +341,19 @@ void AppRun::deliverPush(const platform::Value& userInfo, const std::string& nam
     driver_->remotePush(userInfo, true);
 }
 
-void AppRun::prepareReturningUser() {
+void AppRun::prepareReturningProfile() {
     // What the set-up leaves behind for a customer who uses the app.
-    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                  "Application Launched First Time");
-    Utils::setMobileNumberInKeychain("98765432");
+    platform::UserDefaults::standard()->setObject(platform::Value(kLaunchedFirstTimeValue), kLaunchedFirstTimeKey);
+    Utils::setMobileNumberInKeychain(kHerNumber);
+}
+
+void AppRun::prepareReturningUser() {
+    prepareReturningProfile();
     // Her phone is the one she has always used: the bank knows it, so a
     // log-on does not ask whether her notifications should move to it.
     std::string phone;
     backend_->withWorld([&](World& world) {
-        if (const auto* customer = world.customerWithMobileNumber("98765432"); customer && !customer->devices.empty())
+        if (const auto* customer = world.customerWithMobileNumber(kHerNumber); customer && !customer->devices.empty())
             phone = customer->devices.front();
     });
     if (!phone.empty()) {

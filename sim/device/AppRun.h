@@ -107,8 +107,13 @@ public:
     // the exit event the close stores would go out before the process ends),
     // and the app terminates.
     void closeApp(bool afterSending);
-    // What a returning customer's install holds before the launch.
+    // What a returning customer's install holds before the launch: her
+    // profile set up (prepareReturningProfile) on the phone the bank knows
+    // as hers.
     void prepareReturningUser();
+    // Her profile set up on the phone: the app launched before, her number
+    // in the keychain.
+    void prepareReturningProfile();
 
     // The phone lies untouched for `seconds` of its (virtual) clock.
     void letPhoneLieIdle(double seconds);

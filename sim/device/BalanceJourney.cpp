@@ -6,9 +6,10 @@
 // limits without that row. She opens Balance and limits from her profile's
 // row, which she reaches by tapping her photo in the tab bar's header.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Label.h"
@@ -58,7 +59,7 @@ std::string rowSays(std::size_t index) {
 bool DeviceRun::balanceAndLimits() {
     constexpr const char* kLimitsPath = "/p2pMobileWebService/profile/fetchLimits";
     backend_->withWorld([](World& world) {
-        auto* profile = world.profile.profileOf("98765432");
+        auto* profile = world.profile.profileOf(kHerNumber);
         profile->isBankIdAuthenticated = false;
         profile->limits.set("sentYearlyAmount", platform::Value("12000"));
         profile->limits.set("receivedYearlyAmount", platform::Value("5000"));
@@ -69,7 +70,7 @@ bool DeviceRun::balanceAndLimits() {
     });
     note("Kari has not confirmed who she is with BankID; she has sent 12 000 kr this year, her limit is 10 000 kr");
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnWithPasscode(kHerPin, "her passcode")) return false;
 
     if (!openProfileFromPhoto()) return false;
     if (!tapListRow("Balance and limits", "Balance and limits")) return false;

@@ -19,9 +19,6 @@ class WebView;
 
 namespace kesto::sim {
 
-// The customer of the card journeys.
-inline constexpr const char* kCardCustomer = "98765432";
-
 // The web view drawn on the screen when it shows the card processor's
 // terminal page (the address the double hands out), else null.
 std::shared_ptr<platform::ui::WebView> drawnTerminalPage(BackendDouble& backend);

@@ -8,10 +8,11 @@
 // either. She acts through what the screens draw; the journey reads the rows
 // as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "cards/PaymentSourceCardViewController.h"
 #include "cards/views/OtherCardViews.h"
@@ -54,8 +55,8 @@ std::vector<std::shared_ptr<ui::TableViewCell>> drawnCardRows() {
 bool DeviceRun::cardList() {
     std::string cards, defaultId, otherId;
     backend_->withWorld([&](World& world) {
-        cards = cardsAtTheBank(world, kCardCustomer);
-        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+        cards = cardsAtTheBank(world, kHerNumber);
+        for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             (card.isDefault ? defaultId : otherId) = card.cardId;
     });
     note("Kari's cards at the bank: " + cards);
@@ -100,7 +101,7 @@ bool DeviceRun::cardList() {
     if (!answerAlertSaying(bridge::localized("DELETE_CARD_MESSAGE"), bridge::localized("OK Button"))) return false;
     if (!waitFor("her card list with one card and the add-card row", listShows(1))) return false;
     note("the app asked the bank: " + callsSince(*backend_, callsBefore));
-    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kHerNumber); });
     note("her cards at the bank now: " + cards);
 
     if (!tapShown("^bar button \"" + bridge::localized("DONE_BUTTON_TEXT") + "\"$", "Done")) return false;
@@ -122,7 +123,7 @@ bool DeviceRun::cardList() {
     if (!rowIntoSight(replace)) return false;
     if (!tapDrawnRow(replace, "she taps " + replace)) return false;
     std::string before;
-    backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kHerNumber); });
     if (!typeCardOnProcessorPage("replace her card")) return false;
     if (!cardReplaced("the page closed over her card's settings", before)) return false;
     // The page marked her profile modified: the settings read it again and
@@ -156,7 +157,7 @@ bool DeviceRun::cardPicker() {
     // The card a screen showing the picker would mark: her default card, as the bank names it.
     auto marked = std::make_shared<CardInfoBO>();
     backend_->withWorld([&](World& world) {
-        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+        for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             if (card.isDefault) marked->strCardId = card.cardId;
     });
     auto window = AppDelegate::shared()->window();
@@ -167,7 +168,7 @@ bool DeviceRun::cardPicker() {
     window->addSubview(picker);
     std::string last4;
     backend_->withWorld([&](World& world) {
-        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+        for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             if (card.isDefault) last4 = card.number.substr(card.number.size() - 4);
     });
     const std::string choose = bridge::localized("SELECTPAYMENTCARD_TEXT");

@@ -14,7 +14,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "app/AppEnvironment.h"
 

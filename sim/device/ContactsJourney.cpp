@@ -9,7 +9,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "p2p/MessageViewController.h"
 #include "platform/Format.h"

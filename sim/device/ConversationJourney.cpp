@@ -8,13 +8,14 @@
 // request paid; rejecting it marks the request rejected. A fourth accepts a
 // request of 1 200,50 kr, whose locked amount shows with a thousands space.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 
 #include "backend/p2p/P2pPaymentType.h"
 
 #include <cmath>
 #include <string>
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "p2p/conversation/RemoteNotificationP2p.h"
 
@@ -153,7 +154,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
     driver_->pushAction(button, liveRequestPush(shownAmount));
     note("nothing is sent yet: the request " + std::string(kLiveRequestId) + " is \"" + liveRequestStatus(*backend_) + "\" at the bank");
-    if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
     const auto homeAtRest = [&] {
         return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
                screenAtRest(lastScreen_);

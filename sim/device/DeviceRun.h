@@ -29,6 +29,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,20 @@ private:
     bool acceptedRequestToPreview();
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
+    // Her people as she reads them: the name each row draws, from the top of
+    // the list down (the search row above them aside).
+    bool readPeople(std::vector<std::string>& names);
+    // The steps of the people journey: the tab's first ten people, the names
+    // the bank `sent`; scrolled to the end, `sent` the names of every page;
+    // after a conversation with `tapped` the bank's first ten again
+    // (`firstTen`); the search; a request rejected and money sent from a
+    // row's drawer.
+    bool peopleFirstTen(std::vector<std::string>& sent);
+    bool peopleScrolledToTheEnd(std::vector<std::string>& sent);
+    bool peopleAfterAConversation(const std::string& tapped, std::vector<std::string>& firstTen);
+    bool peopleSearched(const std::vector<std::string>& firstTen);
+    bool peopleRequestRejectedFromTheDrawer();
+    bool peopleMoneySentFromTheDrawer();
     // waitFor on a virtual clock: the phone's time moves on with real time
     // while it waits. Without `printsOnTheWay` the screen is printed once,
     // when it shows (not at every frame of an animation).
@@ -293,6 +308,16 @@ private:
     // searched for `name` and the first person found.
     bool pickGroupMember(const std::string& name);
     bool groupCreate();
+    // Its steps: Ola a customer, a photo in her library; the new group's
+    // form filled (name, Ola and Per, the photo); Create, and what the app
+    // sent and the bank has (the new group's id, 0 when it is not as she
+    // made it); in the settings a new name and Per removed; their saving
+    // failed once, then saved.
+    bool groupCreatePrepares();
+    bool groupCreateFormFilled();
+    int64_t groupCreated();
+    bool groupRenamedWithoutPer(const std::string& name);
+    bool groupSettingsSavedOnRetry(int64_t groupId, const std::string& name);
     // The split-bill journeys' finger (GroupRoadJourneys.cpp): through the hit
     // test, on what the screen draws.
     // A finger on the tab the tab bar draws titled `title`.
@@ -356,14 +381,87 @@ private:
     // A payment at a till found in the business search.
     enum class TillOutcome { paid, bankIdFirst, declined, smallFee };
     bool payTill(TillOutcome outcome);
-    // A payment another app asks for by URL.
+    // Its steps.
+    void tillBankDoes(TillOutcome outcome);
+    // From the contact picker's business search to the café's confirm-and-pay
+    // screen; with `smallFee` its fee below a krone shown on the way.
+    bool tillToTheConfirmScreen(bool smallFee);
+    // Pay, and her card issuer's page answered (twice when the bank asks
+    // for BankID in between).
+    bool tillPaysAtTheIssuer(bool bankIdFirst);
+    bool tillRefusedBackOnTheTab();
+    bool tillReceiptCheckedOut(bool smallFee);
+    bool tillReceiptSharedAndClosed();
+    // A payment another app asks for by URL: each case a row of one table
+    // (InAppJourneys.cpp), every row played on the same road.
     enum class InAppCase {
         noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush,
         timeoutAfterPay, unknown, bankIdRefused, pushDuringPay, secondLink, timeoutBankId
     };
     bool inApp(InAppCase which);
-    // The answers the hotel's app received and what the bank recorded, against what `which` expects.
-    bool inAppEnded(InAppCase which);
+    // What the bank does in a case.
+    struct InAppBank {
+        // Its code refusing the hotel's request ("validate"), if it does.
+        const char* validateRefuses = nullptr;
+        // It asks for BankID before it registers her payment.
+        bool bankIdFirst = false;
+        // The hotel's payments may take a minute.
+        bool hotelMinute = false;
+        // It takes this long over her payment.
+        std::chrono::milliseconds paysAfter{0};
+        // It pays, then the connection breaks before its answer arrives.
+        bool answerLost = false;
+    };
+    struct InAppRow;
+    // A step of hers on the road; false when the screen she waits for did not come.
+    using InAppStep = bool (DeviceRun::*)(const InAppRow&);
+    struct InAppRow {
+        InAppCase which;
+        // Her profile is on the phone.
+        bool returning;
+        // What the hotel's app asks for, in øre.
+        const char* amount;
+        InAppBank bank;
+        // What she does until the pay screen, and on it (null: nothing).
+        InAppStep untilPayScreen;
+        InAppStep onPayScreen;
+        // How the hotel's app's answer begins; null when her last step reads
+        // the answers itself.
+        const char* told;
+        // The bank records her payment.
+        bool paid;
+    };
+    static const InAppRow& inAppRow(InAppCase which);
+    // The steps of the road.
+    void inAppBankDoes(const InAppBank& bank);
+    // The bank refuses the next call to `path` with `code`.
+    void refuseOnce(const std::string& path, const char* code);
+    // The app's note in front (told as `what`), read, and her finger on its OK.
+    bool inAppAnswersTheNote(const std::string& what);
+    bool inAppReadsTheNote(const InAppRow& row);
+    bool inAppLeavesThePinScreen(const InAppRow& row);
+    bool inAppLogsOnLocked(const InAppRow& row);
+    // waitFor, the phone's virtual clock moved on while she waits.
+    bool inAppWaitsAsTimePasses(const std::string& what, const std::function<bool()>& shown);
+    bool inAppToThePayScreen(const InAppRow& row);
+    bool inAppTapsPay();
+    bool inAppPays(const InAppRow& row);
+    bool inAppCancels(const InAppRow& row);
+    bool inAppBankIdAsked();
+    bool inAppPassesBankId();
+    bool inAppPassesBankIdAndPays(const InAppRow& row);
+    bool inAppBankIdThenRefused(const InAppRow& row);
+    bool inAppInvoicePushThenPays(const InAppRow& row);
+    bool inAppPaysAsTheHotelsMinutePasses(const InAppRow& row);
+    bool inAppPaysOutcomeUnknown(const InAppRow& row);
+    // Pay, until the pay screen says the bank is at work on it.
+    bool inAppPaysUntilAtTheBank();
+    bool inAppHomeTabAtRest() const;
+    bool inAppPaysThenAcceptsAnInvoice(const InAppRow& row);
+    bool inAppPaysThenOpensAgain(const InAppRow& row);
+    bool inAppLeavesTheBankIdQuestion(const InAppRow& row);
+    // The answers the hotel's app received and what the bank recorded, against what `row` expects.
+    bool inAppEnded(const InAppRow& row);
     // The hotel's app asks again; the bank registers each payment with an
     // amount no bank could mean (refused, the hotel's app answered 999) and
     // then with 15000 øre as text and as a number (paid, answered 100).

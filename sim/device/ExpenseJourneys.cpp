@@ -18,9 +18,10 @@
 #include "platform/ImageCodec.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Sandbox.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Button.h"
@@ -183,7 +184,7 @@ bool DeviceRun::expenseSplit() {
         trip.name = "Påsketur";
         trip.createdDate = "2017-04-10 09:00:00.000";
         trip.lastRefreshDate = "2017-04-10 09:00:00.000";
-        trip.members.push_back({kKari, "98765432", "5001", true, false});
+        trip.members.push_back({kKari, kHerNumber, "5001", true, false});
         trip.members.push_back({kOla, "91234501", "5002", false, false});
         trip.members.push_back({kIngrid, "91234502", "5003", false, false});
         world.splitBill.groups.push_back(trip);
@@ -326,6 +327,14 @@ bool DeviceRun::pickGroupMember(const std::string& name) {
 }
 
 bool DeviceRun::groupCreate() {
+    if (!groupCreatePrepares() || !groupCreateFormFilled()) return false;
+    const int64_t groupId = groupCreated();
+    if (groupId == 0) return false;
+    const std::string name = "Hytta på Geilo";
+    return groupRenamedWithoutPer(name) && groupSettingsSavedOnRetry(groupId, name);
+}
+
+bool DeviceRun::groupCreatePrepares() {
     seedAddressBook();
     backend_->withWorld([](World& world) {
         // Ola of her address book is a customer the split bill knows by his profile.
@@ -341,7 +350,10 @@ bool DeviceRun::groupCreate() {
     auto library = platform::PhotoLibrary::shared();
     library->addPhoto(photo);
     library->setNextChoice(platform::PhotoLibrary::Choice::choose(0));
+    return true;
+}
 
+bool DeviceRun::groupCreateFormFilled() {
     if (!openGroupsTab("")) return false;
     if (!openCreateGroup()) return false;
     note("she names the group \"Hytta\"");
@@ -365,21 +377,23 @@ bool DeviceRun::groupCreate() {
             if (image->image() && image->image()->name() == "kesto_myprofile_default_image") return true;
         return false;
     };
-    if (!waitFor("the picture on the group", [placeholderShown] {
-            return !onscreen::loaderDrawn() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
-                   !placeholderShown();
-        }))
-        return false;
+    return waitFor("the picture on the group", [placeholderShown] {
+        return !onscreen::loaderDrawn() && onscreen::labelReading(localized("ADD_PARTICIPANT_TEXT")) &&
+               !placeholderShown();
+    });
+}
+
+int64_t DeviceRun::groupCreated() {
     backend_->clearRecords();
-    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return false;
+    if (!tapBarSide(true, "she taps " + rightButtonTitle())) return 0;
     if (!waitFor("the new group's screen with its members, chat and settlement", [this] {
             return asked(*backend_, "fetchSettlementExpense") && groupScreenShown("Hytta");
         }))
-        return false;
+        return 0;
     std::optional<platform::Value> created;
     for (const auto& record : backend_->records())
         if (record.path.ends_with("SplitBillGroup/createGroup") && record.json) created = record.json;
-    if (!created) return false;
+    if (!created) return 0;
     const auto* registeredList = created->find("registeredUsersList");
     std::string registered;
     if (registeredList)
@@ -393,7 +407,7 @@ bool DeviceRun::groupCreate() {
          " and a picture of " + std::to_string(picture ? picture->describe().size() : 0) + " Base64 characters");
     if (registered != "502" || sentNumber.empty() ||
         sentNumber.find("92345678") != std::string::npos || !picture || picture->describe().size() < 10)
-        return false;
+        return 0;
     int64_t groupId = 0;
     size_t members = 0;
     std::string photoId;
@@ -406,16 +420,18 @@ bool DeviceRun::groupCreate() {
             }
     });
     note("the bank has \"Hytta\" with " + std::to_string(members) + " members and picture " + photoId);
-    if (groupId == 0 || members != 3 || photoId == "0") return false;
+    if (members != 3 || photoId == "0") return 0;
+    return groupId;
+}
 
-    // ---- settings: a new name and Per removed, the first try failing
+// In the group's settings she gives it the name `name` and removes Per.
+bool DeviceRun::groupRenamedWithoutPer(const std::string& name) {
     if (!tapDrawnButton("group settings", "she taps the group settings")) return false;
     if (!waitFor("the group settings", [] {
             return !onscreen::loaderDrawn() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), "92345678");
         }))
         return false;
     note("the settings: " + onscreen::rowsTold(onscreen::frontList()));
-    const std::string name = "Hytta på Geilo";
     note("she renames the group \"" + name + "\"");
     auto field = onscreen::fieldHolding("Hytta");
     if (!field) return false;
@@ -436,7 +452,11 @@ bool DeviceRun::groupCreate() {
     note("she removes " + onscreen::textOf(perRow));
     tap(perButtons.back());
     printIfChanged();
-    if (onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;
+    return !onscreen::rowShowing(onscreen::frontList(), "92345678");
+}
+
+// The bank fails the first try to save the settings; the second is saved.
+bool DeviceRun::groupSettingsSavedOnRetry(int64_t groupId, const std::string& name) {
     BackendDouble::Fault down;
     down.status = 500;
     down.once = true;

@@ -6,6 +6,7 @@
 // She asks for it with the fingerprint switch of the settings, which checks
 // her finger before the verify-passcode screen.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 
@@ -43,7 +44,7 @@ std::vector<BackendDouble::Record> logOns(const BackendDouble& backend) {
 
 std::string tokenAtBank(BackendDouble& backend) {
     std::string token;
-    backend.withWorld([&](World& world) { token = world.customerWithMobileNumber("98765432")->touchIdToken; });
+    backend.withWorld([&](World& world) { token = world.customerWithMobileNumber(kHerNumber)->touchIdToken; });
     return token;
 }
 
@@ -51,7 +52,7 @@ std::string tokenAtBank(BackendDouble& backend) {
 
 bool DeviceRun::fingerprintOnThroughVerify() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnWithPasscode(kHerPin, "her passcode")) return false;
 
     const std::string asks = bridge::localized("ENTER_PIN_TITLE");
     {
@@ -62,7 +63,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
             return false;
         if (!waitFor("the verify-passcode screen", [&] { return pinScreenAsks(lastScreen_, asks); })) return false;
     }
-    if (!typePinWhenAsked(asks, "2468", "a wrong passcode")) return false;
+    if (!typePinWhenAsked(asks, kWrongPin, "a wrong passcode")) return false;
     if (!waitFor("the refusal under the dots",
                  [this] { return !lineUnderDots(lastScreen_).empty() && screenAtRest(lastScreen_); }))
         return false;
@@ -73,7 +74,7 @@ bool DeviceRun::fingerprintOnThroughVerify() {
     }
     note("fingerprint log-on stays off: the phone keeps no token");
 
-    if (!typePinWhenAsked(asks, "1357", "her passcode")) return false;
+    if (!typePinWhenAsked(asks, kHerPin, "her passcode")) return false;
     if (!waitFor("back where the switch was, fingerprint log-on on", [this] { return settingsShowFingerprint(true); }))
         return false;
     const std::string kept = Utils::getTouchIdTokenFromKeychain();

@@ -16,9 +16,10 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/ShellBridges.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -50,14 +51,14 @@ std::vector<std::string> splitBillCalls(const BackendDouble& backend) {
     return calls;
 }
 
-// A group of the customer (98765432) with Ola, changed before the fixture's.
+// A group of hers with Ola, changed before the fixture's.
 SplitBillGroup extraGroup(int index) {
     SplitBillGroup group;
     group.groupId = 300 + index;
     group.name = "Gruppe " + std::to_string(index + 1);
     group.createdDate = "2017-03-0" + std::to_string(1 + index % 9) + " 10:00:00.000";
     group.lastRefreshDate = group.createdDate;
-    group.members.push_back({3000 + index * 10, "98765432", "5001", true, false});
+    group.members.push_back({3000 + index * 10, kHerNumber, "5001", true, false});
     group.members.push_back({3001 + index * 10, "91234501", "5002", false, false});
     return group;
 }
@@ -66,7 +67,7 @@ SplitBillGroup extraGroup(int index) {
 
 bool DeviceRun::openGroupsTab(const std::string& why) {
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on")) return false;
     if (!tapTab("Groups", "Kari taps the Groups tab " + why)) return false;
     if (!waitFor("her groups", [] {
@@ -324,7 +325,7 @@ bool DeviceRun::groupChatRemoved() {
     note("meanwhile the administrator's change takes Kari out of the group");
     backend_->withWorld([](World& world) {
         auto& members = world.splitBill.group(101)->members;
-        std::erase_if(members, [](const GroupMember& m) { return m.mobileNumber == "98765432"; });
+        std::erase_if(members, [](const GroupMember& m) { return m.mobileNumber == kHerNumber; });
     });
     if (!sendChatMessage("Er alle klare?")) return false;
     if (!answerAlertSaying(bridge::localized("DELETE_FROM_THIS_GROUP"), bridge::localized("OK_BUTTON_TEXT"))) return false;
@@ -342,7 +343,7 @@ bool DeviceRun::groupSettle() {
         trip.name = "Båttur";
         trip.createdDate = "2017-05-20 10:00:00.000";
         trip.lastRefreshDate = "2017-05-20 10:00:00.000";
-        trip.members.push_back({1501, "98765432", "5001", false, false});
+        trip.members.push_back({1501, kHerNumber, "5001", false, false});
         trip.members.push_back({1502, "91234501", "5002", true, true});
         GroupExpense boat;
         boat.expenseId = 9150;
@@ -355,7 +356,7 @@ bool DeviceRun::groupSettle() {
         world.splitBill.groups.push_back(trip);
         world.p2p.surchargeFee = "0.00";
         // Kari has confirmed who she is with BankID and has limits that hold the boat.
-        auto* profile = world.profile.profileOf("98765432");
+        auto* profile = world.profile.profileOf(kHerNumber);
         profile->isBankIdAuthenticated = true;
         profile->limits.set("weeklySentAmountLimit", platform::Value("500000"));
         profile->limits.set("senderBankIdAmountLimit", platform::Value("500000.00"));

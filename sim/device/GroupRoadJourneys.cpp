@@ -13,9 +13,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/ShellBridges.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -143,7 +144,7 @@ bool DeviceRun::groupPageTwo() {
             char day[40];
             std::snprintf(day, sizeof day, "2017-05-%02d 10:00:00.000", 30 - i);
             auto group = groupOf(400 + i, "Gruppe " + std::to_string(i + 1), day,
-                                 {{4000 + i * 10, "98765432", "5001", true, false},
+                                 {{4000 + i * 10, kHerNumber, "5001", true, false},
                                   {4001 + i * 10, "91234501", "5002", false, false},
                                   {4002 + i * 10, "91234502", "5003", false, false}});
             group.chat.push_back({4001 + i * 10, "Hei fra gruppe " + std::to_string(i + 1), day});
@@ -227,7 +228,7 @@ bool DeviceRun::groupDelete() {
     seedAddressBook();
     backend_->withWorld([](World& world) {
         world.splitBill.groups.push_back(groupOf(190, "Julebord", "2017-05-31 10:00:00.000",
-                                                 {{1901, "98765432", "5001", true, false},
+                                                 {{1901, kHerNumber, "5001", true, false},
                                                   {1902, "91234501", "5002", false, false}}));
         world.splitBill.people.push_back({"502", "48123456", "Ola", "Hansen", "0"});
     });
@@ -255,7 +256,7 @@ bool DeviceRun::expenseEdit() {
     // Kari paid 100 kr for the car, split equally; Ola took the leftover øre.
     backend_->withWorld([](World& world) {
         auto trip = groupOf(170, "Sykkeltur", "2017-05-31 10:00:00.000",
-                            {{1701, "98765432", "5001", true, false},
+                            {{1701, kHerNumber, "5001", true, false},
                              {1702, "91234501", "5002", false, false},
                              {1703, "91234502", "5003", false, false}});
         GroupExpense car;
@@ -347,7 +348,7 @@ bool DeviceRun::settleRejected() {
     // of the line was refused by her bank.
     backend_->withWorld([](World& world) {
         auto concert = groupOf(180, "Konsert", "2017-05-31 10:00:00.000",
-                               {{1801, "98765432", "5001", false, true}, {1802, "91234501", "5002", true, true}});
+                               {{1801, kHerNumber, "5001", false, true}, {1802, "91234501", "5002", true, true}});
         GroupExpense tickets;
         tickets.expenseId = 9180;
         tickets.name = "Billetter";
@@ -409,7 +410,7 @@ bool DeviceRun::chatOverlap() {
     // A busy group: 60 messages, so that an older page follows the first.
     backend_->withWorld([](World& world) {
         auto choir = groupOf(195, "Koret", "2017-05-31 10:00:00.000",
-                             {{1951, "98765432", "5001", true, false}, {1952, "91234501", "5002", false, false}});
+                             {{1951, kHerNumber, "5001", true, false}, {1952, "91234501", "5002", false, false}});
         for (int i = 0; i < 60; ++i) {
             char stamp[40];
             std::snprintf(stamp, sizeof stamp, "2017-05-%02d %02d:%02d:00.000", 20 + i / 24, i % 24, i % 60);

@@ -16,7 +16,7 @@
 #include "shell/ShellBridges.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/World.h"
 
 #include "platform/MainLoop.h"

@@ -5,24 +5,24 @@
 // is answered through its fallback URL, which the transcript shows decoded.
 #include <algorithm>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
+#include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
 #include "platform/MainLoop.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "foundation/Utils/KeychainItems.h"
 
 namespace kesto::sim {
 
@@ -72,377 +72,408 @@ std::optional<std::string> merchantAnswer(const std::string& opened, const std::
     return InAppPaymentProcessManager::decodeURLString(opened.substr(fallback.size())).value_or("(not decodable)");
 }
 
-bool DeviceRun::inApp(InAppCase which) {
-    const bool returning = which != InAppCase::noProfile;
-    if (returning) {
-        platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
-                                                      "Application Launched First Time");
-        Utils::setMobileNumberInKeychain("98765432");
-    }
-    backend_->withWorld([&](World& world) {
-        world.merchant.tillSecureAddress.clear();
-    });
-    auto fault = [&](const std::string& path, const char* code) {
-        BackendDouble::Fault refusal;
-        refusal.errorCode = platform::Value(code);
-        refusal.once = true;
-        backend_->setFault(path, refusal);
+// The cases of a payment the hotel's app asks for, one row each: what is
+// on the phone, what the hotel asks, what the bank does, what she does, and
+// what the hotel's app must be told. Every case plays the same road
+// (`inApp`).
+const DeviceRun::InAppRow& DeviceRun::inAppRow(InAppCase which) {
+    using C = InAppCase;
+    using R = DeviceRun;
+    // What the bank does.
+    const InAppBank asItIs{};
+    const InAppBank refusesTheHotel{.validateRefuses = "8107"};
+    const InAppBank down{.validateRefuses = "4060"};
+    const InAppBank bankIdFirst{.bankIdFirst = true};
+    // The hotel's payments may take a minute; the bank then takes its time
+    // over hers: 50 s of the phone's clock, past the end of the hotel's
+    // minute and within the phone's own minute for the call.
+    const InAppBank slowPastTheHotelsMinute{.hotelMinute = true, .paysAfter = std::chrono::milliseconds(50000)};
+    // The bank takes three seconds over her payment.
+    const InAppBank slow{.paysAfter = std::chrono::milliseconds(3000)};
+    // The hotel's payments may take a minute; the bank asks for BankID first.
+    const InAppBank bankIdFirstWithinTheHotelsMinute{.bankIdFirst = true, .hotelMinute = true};
+    // The bank pays, then the connection breaks before its answer arrives.
+    const InAppBank answerLost{.answerLost = true};
+    static const std::vector<InAppRow> rows = {
+        // case, her profile on the phone, amount (øre), the bank, until the pay screen, on it,
+        // the answer's start (none: her last step reads the answers), the bank paid
+        {C::noProfile, false, "15000", asItIs, nullptr, nullptr, "?status=302", false},
+        {C::invalid, true, "99", asItIs, &R::inAppReadsTheNote, nullptr, "?status=201", false},
+        {C::refused, true, "15000", refusesTheHotel, &R::inAppReadsTheNote, nullptr, "?status=301", false},
+        {C::timeout, true, "15000", asItIs, &R::inAppLeavesThePinScreen, nullptr, "?status=401", false},
+        {C::serviceDown, true, "15000", down, &R::inAppReadsTheNote, nullptr, "?status=999", false},
+        {C::locked, true, "15000", asItIs, &R::inAppLogsOnLocked, nullptr, "?status=303", false},
+        {C::pay, true, "15000", asItIs, &R::inAppToThePayScreen, &R::inAppPays, "?status=100&transactionId=", true},
+        {C::cancel, true, "15000", asItIs, &R::inAppToThePayScreen, &R::inAppCancels, "?status=202", false},
+        {C::bankId, true, "15000", bankIdFirst, &R::inAppToThePayScreen, &R::inAppPassesBankIdAndPays,
+         "?status=100&transactionId=", true},
+        {C::invoicePush, true, "15000", asItIs, &R::inAppToThePayScreen, &R::inAppInvoicePushThenPays,
+         "?status=100&transactionId=", true},
+        {C::timeoutAfterPay, true, "15000", slowPastTheHotelsMinute, &R::inAppToThePayScreen,
+         &R::inAppPaysAsTheHotelsMinutePasses, "?status=100&transactionId=", true},
+        {C::unknown, true, "15000", answerLost, &R::inAppToThePayScreen, &R::inAppPaysOutcomeUnknown, "?status=401&",
+         true},
+        {C::bankIdRefused, true, "15000", bankIdFirst, &R::inAppToThePayScreen, &R::inAppBankIdThenRefused,
+         "?status=402&", false},
+        {C::pushDuringPay, true, "15000", slow, &R::inAppToThePayScreen, &R::inAppPaysThenAcceptsAnInvoice, nullptr,
+         true},
+        {C::secondLink, true, "15000", slow, &R::inAppToThePayScreen, &R::inAppPaysThenOpensAgain, nullptr, true},
+        {C::timeoutBankId, true, "15000", bankIdFirstWithinTheHotelsMinute, &R::inAppToThePayScreen,
+         &R::inAppLeavesTheBankIdQuestion, nullptr, false},
     };
-    if (which == InAppCase::refused) fault("/p2bMobileWebService/validate/v01/inApp", "8107");
-    if (which == InAppCase::serviceDown) fault("/p2bMobileWebService/validate/v01/inApp", "4060");
-    if (which == InAppCase::bankId || which == InAppCase::bankIdRefused) fault(kInAppRegisterPath, "9136");
-    if (which == InAppCase::timeoutAfterPay) {
-        // The hotel's payments may take a minute; the bank then takes its
-        // time over hers: 50 s of the phone's clock, past the end of the
-        // hotel's minute and within the phone's own minute for the call.
-        auto configuration = backend_->configuration();
-        configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
-        backend_->setConfiguration(configuration);
-        BackendDouble::Fault slow;
-        slow.delay = std::chrono::milliseconds(50000);
-        slow.once = true;
-        backend_->setFault(kInAppProcessPath, slow);
-    }
-    if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
-        // The bank takes three seconds over her payment.
-        BackendDouble::Fault slow;
-        slow.delay = std::chrono::milliseconds(3000);
-        slow.once = true;
-        backend_->setFault(kInAppProcessPath, slow);
-    }
-    if (which == InAppCase::timeoutBankId) {
-        // The hotel's payments may take a minute; the bank asks for BankID first.
-        auto configuration = backend_->configuration();
-        configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
-        backend_->setConfiguration(configuration);
-        fault(kInAppRegisterPath, "9136");
-    }
-    if (which == InAppCase::unknown) {
-        // The bank pays, then the connection breaks before its answer arrives.
-        BackendDouble::Fault lost;
-        lost.dropConnection = true;
-        lost.once = true;
-        backend_->setFault(kInAppProcessPath, lost);
-    }
-    const bool asksForBankId =
-        which == InAppCase::bankId || which == InAppCase::bankIdRefused || which == InAppCase::timeoutBankId;
+    return *std::find_if(rows.begin(), rows.end(), [&](const InAppRow& row) { return row.which == which; });
+}
 
-    const std::string url = paymentUrl(which == InAppCase::invalid ? "99" : "15000");
+bool DeviceRun::inApp(InAppCase which) {
+    const InAppRow& row = inAppRow(which);
+    if (row.returning) prepareReturningProfile();
+    backend_->withWorld([&](World& world) { world.merchant.tillSecureAddress.clear(); });
+    inAppBankDoes(row.bank);
+
+    const std::string url = paymentUrl(row.amount);
     note("the hotel's app opens " + url);
     ui::LifecycleDriver::LaunchOptions launch;
     launch.url = url;
     launch.sourceApplication = std::string(kHotelApp);
     driver_->launch(launch);
-    auto answered = [] { return !answers().empty(); };
+
+    if (row.untilPayScreen && !(this->*row.untilPayScreen)(row)) return false;
+    if (row.onPayScreen && !(this->*row.onPayScreen)(row)) return false;
+    // Her last step read what the hotel's app was told; the bank's record
+    // of order A1 is the table's all the same.
+    if (!row.told) return paidForOrder("A1").first == (row.paid ? 1 : 0);
+    if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
+    return inAppEnded(row);
+}
+
+void DeviceRun::inAppBankDoes(const InAppBank& bank) {
+    if (bank.validateRefuses) refuseOnce("/p2bMobileWebService/validate/v01/inApp", bank.validateRefuses);
+    if (bank.bankIdFirst) refuseOnce(kInAppRegisterPath, "9136");
+    if (bank.hotelMinute) {
+        auto configuration = backend_->configuration();
+        configuration.set("timeOutConfigParam", platform::Value::object({{"INAPP", 1}, {"INSTORE", 5}, {"ECOMMERCE", 5}}));
+        backend_->setConfiguration(configuration);
+    }
+    if (bank.paysAfter.count() > 0 || bank.answerLost) {
+        BackendDouble::Fault fault;
+        fault.delay = bank.paysAfter;
+        fault.dropConnection = bank.answerLost;
+        fault.once = true;
+        backend_->setFault(kInAppProcessPath, fault);
+    }
+}
+
+void DeviceRun::refuseOnce(const std::string& path, const char* code) {
+    BackendDouble::Fault refusal;
+    refusal.errorCode = platform::Value(code);
+    refusal.once = true;
+    backend_->setFault(path, refusal);
+}
+
+bool DeviceRun::inAppAnswersTheNote(const std::string& what) {
+    // The app's note in front (its title "Note"), told, and her finger on its OK.
     const std::string noteTitle = bridge::localized("ALERT_WORD_TEXT");
     const std::string ok = bridge::localized("OK_BUTTON_TEXT");
-    // The app's note in front (its title "Note"), told, and her finger on its OK.
-    auto answerTheNote = [&](const std::string& what) {
-        if (!waitFor(what, [&] { return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": "); })) return false;
-        note("the app says " + alertTold(lastScreen_));
-        return tapShown("^alert button \"" + literally(ok) + "\"$", ok);
-    };
+    if (!waitFor(what, [&] { return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": "); })) return false;
+    note("the app says " + alertTold(lastScreen_));
+    return tapShown("^alert button \"" + literally(ok) + "\"$", ok);
+}
+
+bool DeviceRun::inAppReadsTheNote(const InAppRow&) { return inAppAnswersTheNote("the app's note"); }
+
+bool DeviceRun::inAppLeavesThePinScreen(const InAppRow&) {
     const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
     auto pinScreenShown = [&] {
         return onTop(lastScreen_, "PasscodeNewViewController") && screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") &&
                screenAtRest(lastScreen_);
     };
-
-    // The bank has her payment and a count of what it paid for `order`.
-    auto paidAtBank = [&](const std::string& order) {
-        int paid = 0;
-        backend_->withWorld([&](World& world) {
-            for (const auto& payment : world.merchant.payments)
-                paid += payment.orderId == order && payment.status == PaymentStatus::paid ? 1 : 0;
-        });
-        return paid;
-    };
-    auto homeTabAtRest = [&] {
-        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
-               !onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
-    };
-    // While the bank works on her payment an invoice push arrives and is
-    // kept as a notification; she presses its Accept. Her payment is not
-    // replaced: the hotel's app gets the bank's outcome once; then the
-    // notification she is shown again opens the invoice, paid at once.
-    auto acceptWhileAtTheBank = [&] {
-        auto& application = *ui::Application::shared();
-        const size_t before = application.scheduledLocalNotifications().size();
-        note("a push arrives: \"Your invoice from Oslo Energi is ready\"");
-        driver_->remotePush(platform::Value::object({{"aps", platform::Value::object({{"action", "INVOICE"},
-                                                                                     {"alert", "Your invoice from Oslo Energi is ready"},
-                                                                                     {"transactionId", "TX-3001"},
-                                                                                     {"kestoInvoiceId", "INV-3001"}})}}),
-                            true);
-        printIfChanged();
-        if (application.scheduledLocalNotifications().size() != before + 1) {
-            note("the phone was given no notification to show");
-            return false;
-        }
-        // She presses the notification's button from outside the app, which then opens.
-        auto pressAccept = [&](const ui::LocalNotification& notification) {
-            driver_->resignActive();
-            driver_->enterBackground();
-            driver_->localAction(kAcceptAction, notification);
-            driver_->enterForeground();
-            driver_->becomeActive();
-            printIfChanged();
-        };
-        const auto shown = application.scheduledLocalNotifications().back();
-        note("the phone shows the notification \"" + shown.alertBody + "\"; she presses " + bridge::localized("ACCEPT_TEXT"));
-        pressAccept(shown);
-        const bool kept = application.scheduledLocalNotifications().size() == before + 2;
-        const bool stays = onTop(lastScreen_, "P2bProcessPaymentViewController") && answers().empty();
-        note(std::string(kept ? "the invoice waits as a notification again" : "the invoice is not kept") +
-             (stays ? "; her payment stays on the screen, the hotel's app not answered yet"
-                    : "; her payment left the screen or the hotel's app was answered"));
-        if (!kept || !stays) return false;
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-        if (!waitFor("the home tab bar, nothing of the payment left", homeTabAtRest)) return false;
-        for (const auto& answer : answers()) note("the hotel's app receives " + answer);
-        const auto got = answers();
-        if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidAtBank("A1") != 1) return false;
-        note("the bank recorded her payment to the hotel; she presses " + bridge::localized("ACCEPT_TEXT") +
-             " on the invoice's notification");
-        const std::string invoiceBefore = [&] {
-            std::string status;
-            backend_->withWorld([&](World& world) {
-                for (const auto& payment : world.merchant.payments)
-                    if (payment.kestoInvoiceId == "INV-3001") status = std::to_string(payment.status);
-            });
-            return status;
-        }();
-        pressAccept(application.scheduledLocalNotifications().back());
-        if (!outcomeReceiptAndBack("the invoice paid")) return false;
-        int invoicePaid = 0;
-        backend_->withWorld([&](World& world) {
-            for (const auto& payment : world.merchant.payments)
-                invoicePaid += payment.kestoInvoiceId == "INV-3001" && payment.status == PaymentStatus::paid ? 1 : 0;
-        });
-        note("the bank has the invoice as paid: " + std::string(invoicePaid == 1 ? "yes" : "no") + " (it was " +
-             invoiceBefore + ")");
-        return invoicePaid == 1 && answers().size() == 1;
-    };
-    // While the bank works on order A1 she leaves the app; the hotel's app
-    // opens it again with order B2. A1 finishes first: its app gets the bank's
-    // outcome; then B2's pay screen opens, and she cancels it.
-    auto secondLinkWhileAtTheBank = [&] {
-        std::string second = paymentUrl("15000");
-        second.replace(second.find("orderID=A1"), 10, "orderID=B2");
-        note("she leaves the app while the bank works; the hotel's app opens " + second);
-        hotelAppOpens({second});
-        printIfChanged();
-        if (!waitFor("the answer for A1", answered)) return false;
-        const auto first = answers();
-        for (const auto& answer : first) note("the hotel's app receives " + answer);
-        if (first.size() != 1 || first[0].rfind("?status=100&transactionId=", 0) != 0 ||
-            first[0].find("orderID=A1") == std::string::npos) {
-            note("A1's app was not told the bank's outcome");
-            return false;
-        }
-        const std::string orderB2 = "B2";
-        if (!waitFor("B2's pay screen", [&] {
-                return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_) &&
-                       screenShows(lastScreen_, R"(label "[^"\n]*: B2")");
-            }))
-            return false;
-        const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-        if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-        const std::string yes = bridge::localized("YES_TEXT");
-        if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
-            return false;
-        if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
-        if (!waitFor("the answer for B2", [&] { return answers().size() == 2; })) return false;
-        const auto got = answers();
-        note("the hotel's app receives " + got[1]);
-        note("the bank recorded " + std::to_string(paidAtBank("A1")) + " payment for A1 and " +
-             std::to_string(paidAtBank("B2")) + " for B2");
-        return got[1].rfind("?status=202", 0) == 0 && got[1].find("orderID=B2") != std::string::npos &&
-               paidAtBank("A1") == 1 && paidAtBank("B2") == 0;
-    };
-    // The pay screen asks for BankID; she leaves the question for a minute,
-    // the hotel's time limit passes: the hotel's app is told 401 and nothing
-    // of the pay screen, its question neither, stays over the home tab.
-    auto timeLimitTakesTheQuestion = [&] {
-        note("the app asks " + alertTold(lastScreen_) + "; she leaves the phone for a minute");
-        movePhoneClock(61);
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-        if (!waitOnPhone("the home tab bar with nothing over it", [&] {
-                return homeTabAtRest() && alertTold(lastScreen_).empty();
-            }))
-            return false;
-        const auto got = answers();
-        note("the hotel's app receives " + (got.empty() ? std::string("nothing") : got[0]));
-        return got.size() == 1 && got[0].rfind("?status=401", 0) == 0 && paidAtBank("A1") == 0;
-    };
-
-    if (which == InAppCase::noProfile) {
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else if (which == InAppCase::invalid || which == InAppCase::refused || which == InAppCase::serviceDown) {
-        if (!answerTheNote("the app's note")) return false;
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else if (which == InAppCase::timeout) {
-        if (!waitFor("the PIN screen", pinScreenShown)) return false;
-        if (!waitFor("the merchant validated", [&] {
-                return callsTo(*backend_, "validate/v01/inApp") > 0 && pinScreenShown();
-            }))
-            return false;
-        note("she leaves the phone on the PIN screen for five minutes");
-        movePhoneClock(301);
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else if (which == InAppCase::locked) {
-        backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->locked = true; });
-        if (!typePinWhenAsked(pinTitle, "1357", "her PIN, but the profile is locked")) return false;
-        if (!answerTheNote("the locked note")) return false;
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    } else {
-        if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
-        // On the phone's virtual clock (the time limit's journey) time passes
-        // only when moved: a twentieth of a second per turn while she waits,
-        // so the app's short delays (the pay screen opens half a second after
-        // the registration) run as on the phone.
-        auto& loop = platform::MainLoop::main();
-        auto waitWhileTimePasses = [&](const std::string& what, const std::function<bool()>& shown) {
-            if (which != InAppCase::timeoutAfterPay && which != InAppCase::timeoutBankId) return waitFor(what, shown);
-            for (int turn = 0; turn < 2400 && !shown(); ++turn) {
-                movePhoneClock(0.05);
-                loop.runUntil(shown, 0.05);
-                printIfChanged();
-            }
-            return waitFor(what, shown);
-        };
-        const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
-        // When the bank answered her log-on as one from a phone new to it,
-        // the app asks where her notifications should go.
-        if (!waitWhileTimePasses("the confirm-and-pay screen", [&] {
-                return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
-                       (fromNewPhone(*backend_) ? alertSays(lastScreen_, newPhone) : screenAtRest(lastScreen_));
-            }))
-            return false;
-        if (fromNewPhone(*backend_)) {
-            // Accepting it lets the pay screen ask for BankID at once.
-            const std::string button = bridge::localized(asksForBankId ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT");
-            note("the app asks " + alertTold(lastScreen_));
-            if (!tapShown("^alert button \"" + literally(button) + "\"$", button)) return false;
-        }
-        if (asksForBankId) {
-            const std::string limit = bridge::localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
-            if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
-            if (which == InAppCase::timeoutBankId) return timeLimitTakesTheQuestion();
-            // The bank will refuse the payment's registration after BankID.
-            if (which == InAppCase::bankIdRefused) fault(kInAppRegisterPath, "6003");
-            note("the app asks " + alertTold(lastScreen_));
-            const std::string bankId = bridge::localized("BANKID_SCREEN_TITLE");
-            if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
-            if (!passBankIdPage()) return false;
-            if (which == InAppCase::bankIdRefused) {
-                if (!waitFor("the bank's refusal", [&] {
-                        return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": ") &&
-                               !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
-                    }))
-                    return false;
-                note("the app says " + alertTold(lastScreen_));
-                if (onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT"))) {
-                    note("the pay screen still offers Pay after the refusal");
-                    return false;
-                }
-                if (!tapShown("^alert button \"" + literally(ok) + "\"$", ok)) return false;
-                if (!waitFor("the answer to the hotel's app", answered)) return false;
-                return inAppEnded(which);
-            }
-            // The bank has the registration again after BankID, and she sees
-            // the pay screen at rest.
-            if (!waitFor("the payment registered again", [&] {
-                    return callsTo(*backend_, kInAppRegisterPath) >= 2 && onTop(lastScreen_, "P2bProcessPaymentViewController") &&
-                           screenAtRest(lastScreen_);
-                }))
-                return false;
-        }
-        if (which == InAppCase::cancel) {
-            const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-            if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-            const std::string question = bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
-            if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, question); })) return false;
-            note("the app asks " + alertTold(lastScreen_));
-            const std::string yes = bridge::localized("YES_TEXT");
-            if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
-        } else {
-            if (which == InAppCase::invoicePush && !invoicePushDuringPayment()) return false;
-            if (which == InAppCase::pushDuringPay || which == InAppCase::secondLink) {
-                const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
-                if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-                const std::string paying = bridge::localized("IN_APP_PAYMENT_PROCESSING_TEXT");
-                if (!waitFor("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; }))
-                    return false;
-                return which == InAppCase::pushDuringPay ? acceptWhileAtTheBank() : secondLinkWhileAtTheBank();
-            }
-            if (which == InAppCase::timeoutAfterPay) {
-                note("she reads the pay screen for 20 seconds");
-                movePhoneClock(20);
-            }
-            const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
-            if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-            if (which == InAppCase::timeoutAfterPay) {
-                // The bank's answer and the phone's wait for it count on the
-                // phone's clock: it moves on only once the bank has her payment.
-                if (!waitWhileTimePasses("her payment at the bank, its answer held back",
-                                         [this] { return server_->answersHeldBack() > 0; }))
-                    return false;
-                note("the hotel's time limit of a minute passes while the bank works on her payment");
-                movePhoneClock(50);
-            }
-            if (which == InAppCase::unknown) {
-                const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
-                if (!waitFor("the outcome", [&] { return onscreen::labelReading(proceed) != nullptr; })) return false;
-                // The outcome's headline and its words, as drawn between the
-                // business and "Tap to go on".
-                const std::string told = onscreen::textOf(onscreen::screen());
-                note("the screen says: " + told);
-                const std::string unknown = bridge::localized("PAYMENT_OUTCOME_UNKNOWN");
-                const bool saysPaidOrFailed = onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
-                                              told.find(bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos;
-                if (!onscreen::labelReading(unknown) || saysPaidOrFailed) return false;
-                note("\"" + proceed + "\": she taps the screen");
-                if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
-            }
-        }
-        if (!waitFor("the answer to the hotel's app", answered)) return false;
-    }
-    return inAppEnded(which);
+    if (!waitFor("the PIN screen", pinScreenShown)) return false;
+    if (!waitFor("the merchant validated", [&] {
+            return callsTo(*backend_, "validate/v01/inApp") > 0 && pinScreenShown();
+        }))
+        return false;
+    note("she leaves the phone on the PIN screen for five minutes");
+    movePhoneClock(301);
+    return true;
 }
 
-bool DeviceRun::inAppEnded(InAppCase which) {
-    printIfChanged();
-    for (const auto& answer : answers()) note("the hotel's app receives " + answer);
-    int paid = 0, processCalls = 0;
-    backend_->withWorld([&](World& world) {
-        for (const auto& payment : world.merchant.payments)
-            paid += payment.orderId == "A1" && payment.status == PaymentStatus::paid ? 1 : 0;
-    });
-    for (const auto& record : backend_->records()) processCalls += record.path == kInAppProcessPath ? 1 : 0;
-    note(paid ? "the bank recorded her payment to the hotel" : "the bank recorded no payment to the hotel");
-    const bool paidExpected = which == InAppCase::pay || which == InAppCase::bankId ||
-                              which == InAppCase::invoicePush || which == InAppCase::timeoutAfterPay ||
-                              which == InAppCase::unknown;
-    if (paid != (paidExpected ? 1 : 0)) return false;
-    if (which == InAppCase::bankIdRefused && processCalls != 0) {
-        note("the app asked the bank to pay after the refusal");
+bool DeviceRun::inAppLogsOnLocked(const InAppRow&) {
+    backend_->withWorld([](World& world) { world.customerWithMobileNumber(kHerNumber)->locked = true; });
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), kHerPin, "her PIN, but the profile is locked"))
+        return false;
+    return inAppAnswersTheNote("the locked note");
+}
+
+bool DeviceRun::inAppWaitsAsTimePasses(const std::string& what, const std::function<bool()>& shown) {
+    // On the phone's virtual clock (the time limit's journeys) time passes
+    // only when moved: a twentieth of a second per turn while she waits,
+    // so the app's short delays (the pay screen opens half a second after
+    // the registration) run as on the phone.
+    if (!environment_->clock()) return waitFor(what, shown);
+    auto& loop = platform::MainLoop::main();
+    for (int turn = 0; turn < 2400 && !shown(); ++turn) {
+        movePhoneClock(0.05);
+        loop.runUntil(shown, 0.05);
+        printIfChanged();
+    }
+    return waitFor(what, shown);
+}
+
+bool DeviceRun::inAppToThePayScreen(const InAppRow& row) {
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), kHerPin, "her PIN")) return false;
+    const std::string newPhone = bridge::localized("ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_TEXT");
+    // When the bank answered her log-on as one from a phone new to it,
+    // the app asks where her notifications should go.
+    if (!inAppWaitsAsTimePasses("the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                   (fromNewPhone(*backend_) ? alertSays(lastScreen_, newPhone) : screenAtRest(lastScreen_));
+        }))
+        return false;
+    if (!fromNewPhone(*backend_)) return true;
+    // Accepting it lets the pay screen ask for BankID at once.
+    const std::string button = bridge::localized(row.bank.bankIdFirst ? "OK_BUTTON_TEXT" : "CANCEL_BUTTON_TEXT");
+    note("the app asks " + alertTold(lastScreen_));
+    return tapShown("^alert button \"" + literally(button) + "\"$", button);
+}
+
+bool DeviceRun::inAppTapsPay() {
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    return tapShown("^button \"" + literally(pay) + "\"$", pay);
+}
+
+bool DeviceRun::inAppPays(const InAppRow&) { return inAppTapsPay(); }
+
+bool DeviceRun::inAppCancels(const InAppRow&) {
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+    const std::string question = bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
+    if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string yes = bridge::localized("YES_TEXT");
+    return tapShown("^alert button \"" + literally(yes) + "\"$", yes);
+}
+
+bool DeviceRun::inAppBankIdAsked() {
+    const std::string limit = bridge::localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+    return waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); });
+}
+
+bool DeviceRun::inAppPassesBankId() {
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string bankId = bridge::localized("BANKID_SCREEN_TITLE");
+    if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
+    return passBankIdPage();
+}
+
+bool DeviceRun::inAppPassesBankIdAndPays(const InAppRow&) {
+    if (!inAppBankIdAsked() || !inAppPassesBankId()) return false;
+    // The bank has the registration again after BankID, and she sees
+    // the pay screen at rest.
+    if (!waitFor("the payment registered again", [&] {
+            return callsTo(*backend_, kInAppRegisterPath) >= 2 && onTop(lastScreen_, "P2bProcessPaymentViewController") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    return inAppTapsPay();
+}
+
+bool DeviceRun::inAppBankIdThenRefused(const InAppRow&) {
+    if (!inAppBankIdAsked()) return false;
+    // The bank will refuse the payment's registration after BankID.
+    refuseOnce(kInAppRegisterPath, "6003");
+    if (!inAppPassesBankId()) return false;
+    const std::string noteTitle = bridge::localized("ALERT_WORD_TEXT");
+    if (!waitFor("the bank's refusal", [&] {
+            return alertTold(lastScreen_).starts_with("\"" + noteTitle + "\": ") &&
+                   !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
+        }))
+        return false;
+    note("the app says " + alertTold(lastScreen_));
+    if (onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT"))) {
+        note("the pay screen still offers Pay after the refusal");
         return false;
     }
-    const std::string expected = which == InAppCase::noProfile     ? "?status=302"
-                                 : which == InAppCase::invalid     ? "?status=201"
-                                 : which == InAppCase::refused     ? "?status=301"
-                                 : which == InAppCase::timeout     ? "?status=401"
-                                 : which == InAppCase::serviceDown ? "?status=999"
-                                 : which == InAppCase::locked      ? "?status=303"
-                                 : which == InAppCase::cancel      ? "?status=202"
-                                 : which == InAppCase::unknown     ? "?status=401&"
-                                 : which == InAppCase::bankIdRefused ? "?status=402&"
-                                                                   : "?status=100&transactionId=";
+    const std::string ok = bridge::localized("OK_BUTTON_TEXT");
+    return tapShown("^alert button \"" + literally(ok) + "\"$", ok);
+}
+
+bool DeviceRun::inAppInvoicePushThenPays(const InAppRow&) { return invoicePushDuringPayment() && inAppTapsPay(); }
+
+bool DeviceRun::inAppPaysAsTheHotelsMinutePasses(const InAppRow&) {
+    note("she reads the pay screen for 20 seconds");
+    movePhoneClock(20);
+    if (!inAppTapsPay()) return false;
+    // The bank's answer and the phone's wait for it count on the
+    // phone's clock: it moves on only once the bank has her payment.
+    if (!inAppWaitsAsTimePasses("her payment at the bank, its answer held back",
+                                [this] { return server_->answersHeldBack() > 0; }))
+        return false;
+    note("the hotel's time limit of a minute passes while the bank works on her payment");
+    movePhoneClock(50);
+    return true;
+}
+
+bool DeviceRun::inAppPaysOutcomeUnknown(const InAppRow&) {
+    if (!inAppTapsPay()) return false;
+    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
+    if (!waitFor("the outcome", [&] { return onscreen::labelReading(proceed) != nullptr; })) return false;
+    // The outcome's headline and its words, as drawn between the
+    // business and "Tap to go on".
+    const std::string told = onscreen::textOf(onscreen::screen());
+    note("the screen says: " + told);
+    const std::string unknown = bridge::localized("PAYMENT_OUTCOME_UNKNOWN");
+    const bool saysPaidOrFailed = onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
+                                  told.find(bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) != std::string::npos;
+    if (!onscreen::labelReading(unknown) || saysPaidOrFailed) return false;
+    note("\"" + proceed + "\": she taps the screen");
+    return fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0);
+}
+
+bool DeviceRun::inAppPaysUntilAtTheBank() {
+    if (!inAppTapsPay()) return false;
+    const std::string paying = bridge::localized("IN_APP_PAYMENT_PROCESSING_TEXT");
+    return waitFor("her payment at the bank", [&] { return onscreen::labelReading(paying) != nullptr; });
+}
+
+bool DeviceRun::inAppHomeTabAtRest() const {
+    return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
+           !onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+}
+
+// While the bank works on her payment an invoice push arrives and is kept as
+// a notification; she presses its Accept. Her payment is not replaced: the
+// hotel's app gets the bank's outcome once; then the notification she is
+// shown again opens the invoice, paid at once.
+bool DeviceRun::inAppPaysThenAcceptsAnInvoice(const InAppRow&) {
+    if (!inAppPaysUntilAtTheBank()) return false;
+    auto& application = *ui::Application::shared();
+    const size_t before = application.scheduledLocalNotifications().size();
+    note("a push arrives: \"Your invoice from Oslo Energi is ready\"");
+    driver_->remotePush(platform::Value::object({{"aps", platform::Value::object({{"action", "INVOICE"},
+                                                                                 {"alert", "Your invoice from Oslo Energi is ready"},
+                                                                                 {"transactionId", "TX-3001"},
+                                                                                 {"kestoInvoiceId", "INV-3001"}})}}),
+                        true);
+    printIfChanged();
+    if (application.scheduledLocalNotifications().size() != before + 1) {
+        note("the phone was given no notification to show");
+        return false;
+    }
+    // She presses the notification's button from outside the app, which then opens.
+    auto pressAccept = [&](const ui::LocalNotification& notification) {
+        driver_->resignActive();
+        driver_->enterBackground();
+        driver_->localAction(kAcceptAction, notification);
+        driver_->enterForeground();
+        driver_->becomeActive();
+        printIfChanged();
+    };
+    const auto shown = application.scheduledLocalNotifications().back();
+    note("the phone shows the notification \"" + shown.alertBody + "\"; she presses " + bridge::localized("ACCEPT_TEXT"));
+    pressAccept(shown);
+    const bool kept = application.scheduledLocalNotifications().size() == before + 2;
+    const bool stays = onTop(lastScreen_, "P2bProcessPaymentViewController") && answers().empty();
+    note(std::string(kept ? "the invoice waits as a notification again" : "the invoice is not kept") +
+         (stays ? "; her payment stays on the screen, the hotel's app not answered yet"
+                : "; her payment left the screen or the hotel's app was answered"));
+    if (!kept || !stays) return false;
+    if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
+    if (!waitFor("the home tab bar, nothing of the payment left", [this] { return inAppHomeTabAtRest(); })) return false;
+    for (const auto& answer : answers()) note("the hotel's app receives " + answer);
     const auto got = answers();
-    const bool ok = got.size() == 1 && got[0].rfind(expected, 0) == 0;
-    if (which == InAppCase::pay || which == InAppCase::bankId || which == InAppCase::invoicePush ||
-        which == InAppCase::timeoutAfterPay)
+    if (got.size() != 1 || got[0].rfind("?status=100&transactionId=", 0) != 0 || paidForOrder("A1").first != 1)
+        return false;
+    note("the bank recorded her payment to the hotel; she presses " + bridge::localized("ACCEPT_TEXT") +
+         " on the invoice's notification");
+    const std::string invoiceBefore = [&] {
+        std::string status;
+        backend_->withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                if (payment.kestoInvoiceId == "INV-3001") status = std::to_string(payment.status);
+        });
+        return status;
+    }();
+    pressAccept(application.scheduledLocalNotifications().back());
+    if (!outcomeReceiptAndBack("the invoice paid")) return false;
+    int invoicePaid = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            invoicePaid += payment.kestoInvoiceId == "INV-3001" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    note("the bank has the invoice as paid: " + std::string(invoicePaid == 1 ? "yes" : "no") + " (it was " +
+         invoiceBefore + ")");
+    return invoicePaid == 1 && answers().size() == 1;
+}
+
+// While the bank works on order A1 she leaves the app; the hotel's app opens
+// it again with order B2. A1 finishes first: its app gets the bank's outcome;
+// then B2's pay screen opens, and she cancels it.
+bool DeviceRun::inAppPaysThenOpensAgain(const InAppRow& row) {
+    if (!inAppPaysUntilAtTheBank()) return false;
+    const std::string second = hotelOrderUrl(row.amount, "B2");
+    note("she leaves the app while the bank works; the hotel's app opens " + second);
+    hotelAppOpens({second});
+    printIfChanged();
+    if (!waitFor("the answer for A1", [] { return !answers().empty(); })) return false;
+    const auto first = answers();
+    for (const auto& answer : first) note("the hotel's app receives " + answer);
+    if (first.size() != 1 || first[0].rfind("?status=100&transactionId=", 0) != 0 ||
+        first[0].find("orderID=A1") == std::string::npos) {
+        note("A1's app was not told the bank's outcome");
+        return false;
+    }
+    if (!waitFor("B2's pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_) &&
+                   screenShows(lastScreen_, R"(label "[^"\n]*: B2")");
+        }))
+        return false;
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+    const std::string yes = bridge::localized("YES_TEXT");
+    if (!waitFor("the cancel question", [&] { return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
+        return false;
+    if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
+    if (!waitFor("the answer for B2", [&] { return answers().size() == 2; })) return false;
+    const auto got = answers();
+    note("the hotel's app receives " + got[1]);
+    note("the bank recorded " + std::to_string(paidForOrder("A1").first) + " payment for A1 and " +
+         std::to_string(paidForOrder("B2").first) + " for B2");
+    return got[1].rfind("?status=202", 0) == 0 && got[1].find("orderID=B2") != std::string::npos &&
+           paidForOrder("A1").first == 1 && paidForOrder("B2").first == 0;
+}
+
+// The pay screen asks for BankID; she leaves the question for a minute, the
+// hotel's time limit passes: the hotel's app is told 401 and nothing of the
+// pay screen, its question neither, stays over the home tab.
+bool DeviceRun::inAppLeavesTheBankIdQuestion(const InAppRow&) {
+    if (!inAppBankIdAsked()) return false;
+    note("the app asks " + alertTold(lastScreen_) + "; she leaves the phone for a minute");
+    movePhoneClock(61);
+    if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
+    if (!waitOnPhone("the home tab bar with nothing over it",
+                     [&] { return inAppHomeTabAtRest() && alertTold(lastScreen_).empty(); }))
+        return false;
+    const auto got = answers();
+    note("the hotel's app receives " + (got.empty() ? std::string("nothing") : got[0]));
+    return got.size() == 1 && got[0].rfind("?status=401", 0) == 0 && paidForOrder("A1").first == 0;
+}
+
+bool DeviceRun::inAppEnded(const InAppRow& row) {
+    printIfChanged();
+    for (const auto& answer : answers()) note("the hotel's app receives " + answer);
+    const int paid = paidForOrder("A1").first;
+    int processCalls = 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kInAppProcessPath ? 1 : 0;
+    note(paid ? "the bank recorded her payment to the hotel" : "the bank recorded no payment to the hotel");
+    if (paid != (row.paid ? 1 : 0)) return false;
+    if (!row.paid && processCalls != 0) {
+        note("the app asked the bank to pay, which the case never lets it");
+        return false;
+    }
+    const auto got = answers();
+    const bool ok = got.size() == 1 && got[0].rfind(row.told, 0) == 0;
+    // The answer of a payment made gives the hotel back its data and its order.
+    if (got.size() == 1 && got[0].starts_with("?status=100&"))
         return ok && got[0].find("&data=xyz&orderID=A1") != std::string::npos;
     return ok;
 }
@@ -495,7 +526,7 @@ bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
         note("the hotel's app opens " + url);
         if (!loggedOn) {
             driver_->openURL(url, std::string(kHotelApp));
-            if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+            if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
             loggedOn = true;
         } else {
             // She is in the hotel's app; it opens this app again.

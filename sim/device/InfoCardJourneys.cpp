@@ -9,9 +9,10 @@
 // loadInfoCardView and the transcript says so): she swipes through it, pages
 // on with its button and finishes it, and it is not fetched again.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "merchant/infocards/P2BInfoCardBMO.h"
 #include "shell/BaseTabViewController.h"
@@ -65,7 +66,7 @@ bool DeviceRun::infoCard() {
     prepareReturningUser();
     driver_->launch();
     const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
-    if (!typePinWhenAsked(pinTitle, "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
     const std::string card = "P2BInfoCardViewController";
     if (!waitFor("the info card over the tab screen, its first picture fetched", [&] {
             return cardPageDrawn(lastScreen_, card, 1, 2) && screenAtRest(lastScreen_);
@@ -82,7 +83,7 @@ bool DeviceRun::infoCard() {
     answerNewPhoneQuestion();
 
     const size_t fetchedBefore = requestsEndingWith(*backend_, "login/getActiveInfoCardDetails");
-    if (!restartAndLogOn("1357", "her PIN, the next day")) return false;
+    if (!restartAndLogOn(kHerPin, "her PIN, the next day")) return false;
     // The tab bar looks for a card once it has read her profile: by the time
     // the tab is at rest with her name, and the phone has done what it had
     // to do, a card she had not seen would have been asked for.
@@ -106,7 +107,7 @@ bool DeviceRun::infoCardOlder() {
     platform::UserDefaults::standard()->setObject(platform::Value::object({{kInfoCardIdsKey, "17"}}),
                                                   kInfoCardStoreKey);
     driver_->launch();
-    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), kHerPin, "her PIN")) return false;
     if (!waitFor("the tab screen, without the card she has seen", [&] {
             return peopleTabAtRest(lastScreen_) && screenShows(lastScreen_, R"(label "Kari Nordmann")");
         }))
@@ -167,11 +168,11 @@ bool DeviceRun::infoCardOlder() {
 }
 
 bool DeviceRun::invoiceOptIn() {
-    backend_->withWorld([](World& world) { world.profile.profileOf("98765432")->invoiceOpted = ""; });
+    backend_->withWorld([](World& world) { world.profile.profileOf(kHerNumber)->invoiceOpted = ""; });
     note("she has never said whether she wants invoices in the app");
     prepareReturningUser();
     driver_->launch();
-    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), "1357", "her PIN")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_EXISTING_PIN_TITLE"), kHerPin, "her PIN")) return false;
     const std::string card = "P2PActionCardViewController";
     if (!waitFor("the invoice card over the tab screen", [&] {
             return onTop(lastScreen_, card) && screenShows(lastScreen_, "\n\\s*page 1 of 2\n") && screenAtRest(lastScreen_);
@@ -220,7 +221,7 @@ bool DeviceRun::invoiceOptIn() {
         return false;
     answerNewPhoneQuestion();
     std::string opted;
-    backend_->withWorld([&](World& world) { opted = world.profile.profileOf("98765432")->invoiceOpted; });
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kHerNumber)->invoiceOpted; });
     note("the bank sends her invoices to the app (invoiceOpted \"" + opted + "\")");
     return opted == "Y";
 }

@@ -6,7 +6,7 @@
 #include "sim/device/JourneySteps.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SecretInput.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "platform/Json.h"
 #include "platform/MainLoop.h"

@@ -10,7 +10,7 @@
 
 #include "sim/device/JourneySupport.h"
 #include "sim/device/SecretInput.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "onboarding/BankIDValidationViewController.h"
 #include "shell/AppDelegate.h"

@@ -3,7 +3,7 @@
 // stack, the BankID page presented over it, whether the loading overlay is gone, what the BankID page sends
 // the app when its check is over, the phone's fingerprint sensor as a run
 // scripts it, and readings of the screen's text (what the screen draws is
-// also read with SplitBillOnScreen.h). Main thread only.
+// also read with OnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/ScreenPattern.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
@@ -137,7 +138,7 @@ std::string frameText(const platform::ui::Rect& r);
 void seedAddressBook();
 
 // The journeys' returning customer: her mobile number.
-inline constexpr const char* kReturningCustomer = "98765432";
+inline constexpr const char* kReturningCustomer = kHerNumber;
 
 // Where the app has the bank carry out a payment to a business (a till's, a
 // web shop's, an invoice's).

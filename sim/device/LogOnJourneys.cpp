@@ -4,9 +4,10 @@
 // profile, changed terms, the service down, the network off, the idle
 // period, and a push banner.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "app/AppEnvironment.h"
 #include "app/SimulatedNetwork.h"
@@ -64,7 +65,7 @@ void DeviceRun::typePasscode(const std::string& digits, const std::string& why) 
 
 bool DeviceRun::returningUser() {
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "the right PIN");
+    typePasscode(kHerPin, "the right PIN");
     return homeAfterLogOn("the home tab bar after the log-on");
 }
 
@@ -120,20 +121,20 @@ bool DeviceRun::answerNewPhoneQuestion(bool moveNotifications, bool mustBeAsked)
 
 bool DeviceRun::wrongPasscode() {
     if (!launchReturningUser()) return false;
-    typePasscode("2468", "a wrong PIN");
+    typePasscode(kWrongPin, "a wrong PIN");
     if (!waitFor("the message under the PIN dots", [&] {
             return logOnsAnswered(*backend_) == 1 && nothingLoading(lastScreen_) && !lineUnderDots(lastScreen_).empty();
         }))
         return false;
     note("the app says: " + lineUnderDots(lastScreen_));
-    typePasscode("1357", "the right PIN");
+    typePasscode(kHerPin, "the right PIN");
     return homeAfterLogOn("the home tab bar after the second try");
 }
 
 bool DeviceRun::lockedProfile() {
     if (!launchReturningUser()) return false;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        typePasscode("2468", "a wrong PIN, try " + std::to_string(attempt) + " of 3");
+        typePasscode(kWrongPin, "a wrong PIN, try " + std::to_string(attempt) + " of 3");
         if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
                 return logOnsAnswered(*backend_) == static_cast<size_t>(attempt) && nothingLoading(lastScreen_);
             }))
@@ -144,17 +145,17 @@ bool DeviceRun::lockedProfile() {
     if (!answerAlertSaying(locked, bridge::localized("OK_BUTTON_TEXT"))) return false;
     if (!waitFor("the PIN screen again", [this] { return pinKeyboardUp(lastScreen_, logOnLine()); })) return false;
     note("the line under the dots now reads: " + lineUnderDots(lastScreen_));
-    typePasscode("1357", "the right PIN, but the profile is locked");
+    typePasscode(kHerPin, "the right PIN, but the profile is locked");
     return waitFor("the lock still holding", [&] {
         return logOnsAnswered(*backend_) == 4 && nothingLoading(lastScreen_) && alertSays(lastScreen_, locked);
     });
 }
 
 bool DeviceRun::changedTerms() {
-    backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->termsToAccept = true; });
+    backend_->withWorld([](World& world) { world.customerWithMobileNumber(kHerNumber)->termsToAccept = true; });
     note("the bank has changed its terms of service since the last log-on");
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "the right PIN");
+    typePasscode(kHerPin, "the right PIN");
     // The terms screen asks the bank's web site for the page of the terms.
     static const ScreenPattern asking(R"re(screens: [^\n]*> TermConditonDetailViewController\n[^]*\n\s*web page "([^"]+)" \(loading\))re");
     std::string address;
@@ -252,7 +253,7 @@ bool DeviceRun::idleTimeout() {
     };
 
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on") || !waitOnPhone("her conversations", conversations))
         return false;
     if (!tapShown(R"(^tab "People")", "her People tab")) return false;
@@ -272,7 +273,7 @@ bool DeviceRun::idleTimeout() {
     };
     if (!loggedOutAtBank(1)) return false;
 
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     if (!homeAfterLogOn("the home tab bar after the log-on") || !waitOnPhone("her conversations", conversations))
         return false;
     note("she presses the home button: the app goes to the background, and she leaves the phone for " + told);

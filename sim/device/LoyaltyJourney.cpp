@@ -4,10 +4,11 @@
 // member id, changes the id of the first, and deletes both in one request.
 // The bank's records show each change and the next list shows the result.
 #include "sim/device/CardJourneys.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "profile/loyalty/LoyaltyViewController.h"
 
@@ -33,7 +34,7 @@ std::string membershipsAtBank(BackendDouble& backend) {
     std::string out;
     backend.withWorld([&](World& world) {
         for (const auto& m : world.loyalty.memberships)
-            if (m.mobileNumber == "98765432") out += (out.empty() ? "" : ", ") + m.programId + "=" + m.memberId;
+            if (m.mobileNumber == kHerNumber) out += (out.empty() ? "" : ", ") + m.programId + "=" + m.memberId;
     });
     return out.empty() ? "(none)" : out;
 }

@@ -7,7 +7,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 
 #include "platform/ui/Application.h"
@@ -22,13 +22,47 @@ namespace ui = platform::ui;
 
 namespace {
 
-
 // The screen as the phone draws it shows `text` somewhere.
-bool screenShows(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
+bool drawsText(const std::string& text) { return ui::TextDump::ofApplication().find(text) != std::string::npos; }
+
+// The café's fee below a krone, as every screen shows it.
+constexpr const char* kSmallFeeShown = "kr 0,50";
+
+// The tab screen in front again, at rest.
+bool tabScreenAgain(const std::string& screen) {
+    return screenShows(screen, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
+           screenAtRest(screen);
+}
+
+// How many payments the bank recorded as paid at the café.
+int paidAtTheCafe(BackendDouble& backend) {
+    int paid = 0;
+    backend.withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
+    });
+    return paid;
+}
 
 }  // namespace
 
 bool DeviceRun::payTill(TillOutcome outcome) {
+    tillBankDoes(outcome);
+    // The café's fee is below a krone: it must show before she pays, as the receipt shows it after.
+    const bool smallFee = outcome == TillOutcome::smallFee;
+    if (!tillToTheConfirmScreen(smallFee) || !tillPaysAtTheIssuer(outcome == TillOutcome::bankIdFirst)) return false;
+    if (outcome == TillOutcome::declined) return tillRefusedBackOnTheTab();
+    if (!tillReceiptCheckedOut(smallFee) || !tillReceiptSharedAndClosed()) return false;
+    int processCalls = 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kMerchantProcessPath ? 1 : 0;
+    const int paid = paidAtTheCafe(*backend_);
+    note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times and has " +
+         std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
+    // The first try with BankID still to come is refused; the second pays.
+    return paid == 1 && processCalls == (outcome == TillOutcome::bankIdFirst ? 2 : 1);
+}
+
+void DeviceRun::tillBankDoes(TillOutcome outcome) {
     backend_->withWorld([&](World& world) {
         world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
         world.merchant.tillIssuerOutcome = "OK";
@@ -36,10 +70,11 @@ bool DeviceRun::payTill(TillOutcome outcome) {
     });
     if (outcome == TillOutcome::declined)
         backend_->withWorld([](World& world) { world.merchant.tillProcessRefusal = "6003"; });
-    // The café's fee is below a krone: it must show before she pays, as the receipt shows it after.
-    const bool smallFee = outcome == TillOutcome::smallFee;
-    const std::string feeShown = "kr 0,50";
-    if (smallFee) backend_->withWorld([](World& world) { world.merchant.tillSurchargeFee = "0.50"; });
+    if (outcome == TillOutcome::smallFee)
+        backend_->withWorld([](World& world) { world.merchant.tillSurchargeFee = "0.50"; });
+}
+
+bool DeviceRun::tillToTheConfirmScreen(bool smallFee) {
     if (!openContactPicker()) return false;
     // The café the double serves for "fjell", as its row reads.
     const std::string cafe = "Fjellkaffe Torggata";
@@ -55,7 +90,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     if (!typeOnKeyboard("150", "150")) return false;
     if (!screenMatches("the fee", R"(label "Fee kr [^"]+")")) return false;
-    if (smallFee && !screenShows(feeShown)) {
+    if (smallFee && !drawsText(kSmallFeeShown)) {
         note("the amount screen does not show the fee of 0,50 kr");
         return false;
     }
@@ -67,16 +102,18 @@ bool DeviceRun::payTill(TillOutcome outcome) {
             return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
         }))
         return false;
-    if (smallFee) {
-        if (!screenShows(feeShown)) {
-            note("the confirm screen does not show the fee of 0,50 kr");
-            return false;
-        }
-        note("the fee of 0,50 kr shows before she pays");
+    if (!smallFee) return true;
+    if (!drawsText(kSmallFeeShown)) {
+        note("the confirm screen does not show the fee of 0,50 kr");
+        return false;
     }
+    note("the fee of 0,50 kr shows before she pays");
+    return true;
+}
+
+bool DeviceRun::tillPaysAtTheIssuer(bool bankIdFirst) {
     const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-
     for (int round = 0; round < 2; ++round) {
         if (!waitFor("the card issuer's 3-D Secure page", [&] {
                 return onTop(lastScreen_, "D3SecureVerifyViewController") &&
@@ -90,7 +127,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
             note("the issuer page did not send the browser on");
             return false;
         }
-        if (outcome != TillOutcome::bankIdFirst || round == 1) break;
+        if (!bankIdFirst || round == 1) break;
         const std::string limit = bridge::localized("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
         if (!waitFor("the BankID question", [&] { return alertSays(lastScreen_, limit); })) return false;
         note("the bank says the limit is reached: " + alertTold(lastScreen_));
@@ -98,26 +135,20 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         if (!tapShown("^alert button \"" + literally(bankId) + "\"$", bankId)) return false;
         if (!passBankIdPage()) return false;
     }
+    return true;
+}
 
-    const auto tabScreenAgain = [&] {
-        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
-               screenAtRest(lastScreen_);
-    };
-    if (outcome == TillOutcome::declined) {
-        const std::string failed = bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
-        if (!waitFor("the refusal", [&] { return onscreen::labelReading(failed) != nullptr; })) return false;
-        note("the screen says: " + onscreen::textOf(onscreen::screen()));
-        if (!waitFor("the tab screen again, the picker closed", tabScreenAgain)) return false;
-        bool paid = true;
-        backend_->withWorld([&](World& world) {
-            paid = false;
-            for (const auto& payment : world.merchant.payments)
-                paid = paid || (payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid);
-        });
-        note(paid ? "the bank recorded a payment" : "the bank recorded no payment");
-        return !paid;
-    }
+bool DeviceRun::tillRefusedBackOnTheTab() {
+    const std::string failed = bridge::localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+    if (!waitFor("the refusal", [&] { return onscreen::labelReading(failed) != nullptr; })) return false;
+    note("the screen says: " + onscreen::textOf(onscreen::screen()));
+    if (!waitFor("the tab screen again, the picker closed", [&] { return tabScreenAgain(lastScreen_); })) return false;
+    const bool paid = paidAtTheCafe(*backend_) > 0;
+    note(paid ? "the bank recorded a payment" : "the bank recorded no payment");
+    return !paid;
+}
 
+bool DeviceRun::tillReceiptCheckedOut(bool smallFee) {
     if (!waitFor("the outcome", [&] {
             return onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")) ||
                    onTop(lastScreen_, "P2bPaymentDetailViewController");
@@ -125,7 +156,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     if (!businessReceipt("the café")) return false;
     if (smallFee) {
-        if (!screenShows(feeShown)) {
+        if (!drawsText(kSmallFeeShown)) {
             note("the receipt does not show the fee of 0,50 kr");
             return false;
         }
@@ -157,6 +188,10 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         }))
         return false;
     note("the bank has the payment checked out; the receipt no longer offers " + checkOut);
+    return true;
+}
+
+bool DeviceRun::tillReceiptSharedAndClosed() {
     if (!fingerOnDrawn(R"(^image "icnShare"$)", "share", 0)) return false;
     if (!waitFor("the share sheet", [&] { return onTop(lastScreen_, "ActivityViewController"); })) return false;
     const auto sheet = topmostScreen();
@@ -169,18 +204,7 @@ bool DeviceRun::payTill(TillOutcome outcome) {
         return false;
     const std::string done = bridge::localized("PAYMENT_DONE_BUTTON_TEXT");
     if (!tapShown("^bar button \"" + literally(done) + "\"$", done)) return false;
-    if (!waitFor("the tab screen, the picker closed", tabScreenAgain)) return false;
-    int processCalls = 0;
-    for (const auto& record : backend_->records()) processCalls += record.path == kMerchantProcessPath ? 1 : 0;
-    int paid = 0;
-    backend_->withWorld([&](World& world) {
-        for (const auto& payment : world.merchant.payments)
-            paid += payment.saleUnitId == "8001" && payment.status == PaymentStatus::paid ? 1 : 0;
-    });
-    note("the bank was asked to complete the payment " + std::to_string(processCalls) + " times and has " +
-         std::to_string(paid) + " payment" + (paid == 1 ? "" : "s") + " at the café");
-    // The first try with BankID still to come is refused; the second pays.
-    return paid == 1 && processCalls == (outcome == TillOutcome::bankIdFirst ? 2 : 1);
+    return waitFor("the tab screen, the picker closed", [&] { return tabScreenAgain(lastScreen_); });
 }
 
 }  // namespace kesto::sim

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
@@ -204,7 +205,7 @@ bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {
         if (!waitOnPhone("the answer for K1", [] { return !answersFor("K1").empty(); })) return false;
     }
     note("she logs on again with her PIN");
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     if (!waitOnPhone("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
         return false;
     // Whatever follows (the hotel's time limit included), the order is told once.

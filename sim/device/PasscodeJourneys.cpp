@@ -3,6 +3,7 @@
 // logging on by fingerprint and switching it off again, and a log-on that
 // asks for a BankID check first.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 
@@ -93,13 +94,13 @@ bool DeviceRun::tapFingerprintSwitch(const std::string& why) {
 
 bool DeviceRun::changePasscode() {
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnWithPasscode(kHerPin, "her passcode")) return false;
 
     if (!openSettings()) return false;
     if (!tapListRow("Change PIN", "Change PIN")) return false;
-    if (!typePinWhenAsked(bridge::localized("CURRENT_PIN_TITLE"), "1357", "the old passcode")) return false;
-    if (!typePinWhenAsked(bridge::localized("ENTER_NEW_PIN_TITLE"), "2468", "the new passcode")) return false;
-    if (!typePinWhenAsked(bridge::localized("RE-ENTER_NEW_PIN_TITLE"), "2468", "the new passcode again")) return false;
+    if (!typePinWhenAsked(bridge::localized("CURRENT_PIN_TITLE"), kHerPin, "the old passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_NEW_PIN_TITLE"), kWrongPin, "the new passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("RE-ENTER_NEW_PIN_TITLE"), kWrongPin, "the new passcode again")) return false;
     if (!answerAlertSaying(bridge::localized("UPDATE_PIN_MESSAGE"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     const auto updates = recordsOf(*backend_, "UPDATE_PIN_URL");
     if (updates.size() != 1) {
@@ -109,24 +110,24 @@ bool DeviceRun::changePasscode() {
     const auto& update = updates.back();
     const auto oldPin = update.deciphered.find("oldPinNumber");
     const auto newPin = update.deciphered.find("pinNumber");
-    const bool asTyped = oldPin != update.deciphered.end() && oldPin->second == "1357" &&
-                         newPin != update.deciphered.end() && newPin->second == "2468";
+    const bool asTyped = oldPin != update.deciphered.end() && oldPin->second == kHerPin &&
+                         newPin != update.deciphered.end() && newPin->second == kWrongPin;
     note(std::string("the back end read ") + (asTyped ? "the old and the new passcode as she typed them" : "other passcodes") +
          "; problems: " + problemsOf(update));
     std::string pinAtBank;
-    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber("98765432")->pin; });
+    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kHerNumber)->pin; });
     if (!waitFor("back at the settings", [this] { return settingsDrawn(lastScreen_); })) return false;
-    if (!asTyped || !update.problems.empty() || pinAtBank != "2468") {
+    if (!asTyped || !update.problems.empty() || pinAtBank != kWrongPin) {
         note("the change did not reach the back end as typed");
         return false;
     }
 
     if (!closeSettings()) return false;
     if (!logOut()) return false;
-    if (!logOnWithPasscode("2468", "her new passcode")) return false;
+    if (!logOnWithPasscode(kWrongPin, "her new passcode")) return false;
     const auto logOn = recordsOf(*backend_, "LOGIN_P2P_USER_URL").back();
     const auto sent = logOn.deciphered.find("pinNumber");
-    const bool newOne = sent != logOn.deciphered.end() && sent->second == "2468";
+    const bool newOne = sent != logOn.deciphered.end() && sent->second == kWrongPin;
     note(newOne ? "the log-on carried the new passcode" : "the log-on did not carry the new passcode");
     return newOne;
 }
@@ -137,12 +138,12 @@ bool DeviceRun::fingerprintLogOn() {
     (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match,
                       platform::ScriptedLocalAuthentication::Outcome::match});
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnWithPasscode(kHerPin, "her passcode")) return false;
 
     if (!openSettings() ||
         !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
-    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), kHerPin, "her passcode")) return false;
     if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); })) return false;
     if (Utils::getTouchIdTokenFromKeychain().empty()) {
         note("fingerprint log-on could not be switched on");
@@ -173,17 +174,17 @@ bool DeviceRun::fingerprintLogOn() {
     if (!waitFor("the settings with fingerprint log-on off", [this] { return settingsShowFingerprint(false); }))
         return false;
     std::string tokenAtBank;
-    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber("98765432")->touchIdToken; });
+    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kHerNumber)->touchIdToken; });
     note(tokenAtBank.empty() ? "fingerprint log-on is off; the back end no longer knows a fingerprint token"
                              : "the back end still keeps a fingerprint token");
     return tokenAtBank.empty() && Utils::getTouchIdTokenFromKeychain().empty();
 }
 
 bool DeviceRun::bankIdLogOn() {
-    backend_->withWorld([](World& world) { world.customerWithMobileNumber("98765432")->bankIdRequired = true; });
+    backend_->withWorld([](World& world) { world.customerWithMobileNumber(kHerNumber)->bankIdRequired = true; });
     note("the bank wants a BankID check before this customer's next log-on");
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her passcode");
+    typePasscode(kHerPin, "her passcode");
     if (!answerAlertSaying(bridge::localized("ERROR_CODE_1026"), bridge::localized("BANKID_SCREEN_TITLE"))) return false;
     if (!passBankIdPage()) return false;
     if (!homeAfterLogOn("the home tab bar after the BankID check")) return false;

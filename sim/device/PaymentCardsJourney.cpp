@@ -7,11 +7,12 @@
 // check boxes of its rows, the confirmations' buttons); the journey reads the
 // rows as drawn and what the bank recorded.
 #include "sim/device/CardJourneys.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "shell/BaseTabViewController.h"
 
@@ -71,7 +72,7 @@ std::string cardsAtTheBank(World& world, const std::string& mobileNumber) {
 std::string rowNumberAtTheBank(BackendDouble& backend, const std::string& cardId) {
     std::string number;
     backend.withWorld([&](World& world) {
-        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+        for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             if (cardId.empty() ? card.isDefault : card.cardId == cardId) number = card.number;
     });
     if (number.size() < 2) return "";
@@ -113,18 +114,18 @@ bool DeviceRun::typeCardOnProcessorPage(const std::string& what) {
 
 bool DeviceRun::paymentCards() {
     backend_->withWorld([](World& world) {
-        auto& cards = world.profile.profileOf(kCardCustomer)->cards;
+        auto& cards = world.profile.profileOf(kHerNumber)->cards;
         std::erase_if(cards, [](const PaymentCard& card) { return !card.isDefault; });
         cards.front().expire(todayOnThePhone());
     });
     // On an earlier visit to her cards she asked to be told when a card expires.
     platform::UserDefaults::standard()->setBool(true, BaseTabViewController::kCardExpiryState);
     std::string cards;
-    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kHerNumber); });
     note("Kari's cards at the bank: " + cards + "; she has the card-expiry alert switched on");
 
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     // The tab bar loads her profile and tells her about the expired card.
     if (!answerAlertSaying(bridge::localized("EXPIRED_DEFAULT_CARD_MESSAGE"), bridge::localized("YES_TEXT"))) return false;
 
@@ -187,12 +188,12 @@ bool DeviceRun::paymentCards() {
     if (!edit() || !toolbar("ADD_TEXT")) return false;
     if (!typeCardOnProcessorPage("add a card")) return false;
     if (!waitFor("her card list with two cards", listShows(2, lists))) return false;
-    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kHerNumber); });
     note("her list shows: " + onscreen::rowsTold(onscreen::frontList()) + "; her cards at the bank: " + cards);
     // The card the bank added, as its row draws it.
     std::string addedId;
     backend_->withWorld([&](World& world) {
-        for (const auto& card : world.profile.profileOf(kCardCustomer)->cards)
+        for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             if (!card.isDefault) addedId = card.cardId;
     });
     const std::string fresh = rowNumberAtTheBank(*backend_, addedId);
@@ -212,7 +213,7 @@ bool DeviceRun::paymentCards() {
         };
     };
     if (!waitFor("the new card outlined as her default card", outlinedAsDefault(fresh))) return false;
-    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { cards = cardsAtTheBank(world, kHerNumber); });
     note("her cards at the bank: " + cards);
 
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
@@ -225,7 +226,7 @@ bool DeviceRun::paymentCards() {
     note("her list shows: " + onscreen::rowsTold(onscreen::frontList()));
 
     std::string before;
-    backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kCardCustomer); });
+    backend_->withWorld([&](World& world) { before = cardsAtTheBank(world, kHerNumber); });
     lists = callsTo(*backend_, "GET_ALL_PAYMENT_SOURCE");
     if (!edit() || !tick(fresh) || !toolbar("REPLACE_TEXT")) return false;
     if (!typeCardOnProcessorPage("replace the card")) return false;
@@ -244,7 +245,7 @@ bool DeviceRun::paymentCards() {
 bool DeviceRun::cardReplaced(const std::string& what, const std::string& before) {
     std::string after;
     auto replaced = [&] {
-        backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kCardCustomer); });
+        backend_->withWorld([&](World& world) { after = cardsAtTheBank(world, kHerNumber); });
         return drawnTerminalPage(*backend_) == nullptr && after != before && !onscreen::loaderDrawn();
     };
     if (!waitFor(what, replaced)) return false;

@@ -22,9 +22,10 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "shell/ShellBridges.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Geometry.h"
@@ -101,6 +102,13 @@ std::string told(const std::vector<std::string>& names) {
     return out;
 }
 
+// The button reading `title` in the open drawer of the row of `name`, when
+// it takes a finger now.
+std::shared_ptr<ui::Button> drawerOffers(const std::string& name, const std::string& title) {
+    auto button = onscreen::buttonInRow(onscreen::rowShowing(onscreen::frontList(), name), title);
+    return button && takesAFingerNow(button) ? button : nullptr;
+}
+
 }  // namespace
 
 bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown, bool printsOnTheWay) {
@@ -123,16 +131,22 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
 
 bool DeviceRun::people() {
     if (!launchReturningUser()) return false;
-    typePasscode("1357", "her PIN");
-    // Her people as she reads them: the name each row draws, from the top of
-    // the list down (the search row above them aside).
-    const std::string hint = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
+    typePasscode(kHerPin, "her PIN");
+    std::vector<std::string> sent;
+    if (!peopleFirstTen(sent) || !peopleScrolledToTheEnd(sent)) return false;
+    std::vector<std::string> firstTen;
+    if (!peopleAfterAConversation(sent.front(), firstTen) || !peopleSearched(firstTen)) return false;
+    return peopleRequestRejectedFromTheDrawer() && peopleMoneySentFromTheDrawer();
+}
+
+bool DeviceRun::readPeople(std::vector<std::string>& names) {
+    if (!readDrawnList(names)) return false;
+    std::erase(names, bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT"));
+    return true;
+}
+
+bool DeviceRun::peopleFirstTen(std::vector<std::string>& sent) {
     std::vector<std::string> names;
-    auto readPeople = [&] {
-        if (!readDrawnList(names)) return false;
-        std::erase(names, hint);
-        return true;
-    };
     if (!waitOnVirtualClock("the people tab with her latest conversations", [&] {
             const auto first = namesSent(latestAnswer(*backend_, "0"));
             return !onscreen::loaderDrawn() && onscreen::selectedTab() == "People" && !first.empty() &&
@@ -144,20 +158,22 @@ bool DeviceRun::people() {
     // rows she taps next, so the journey waits for it as every log-on does.
     answerNewPhoneQuestion();
     std::optional<platform::Value> firstAnswer;
-    std::vector<std::string> sent;
     // Every row of the bank's first page drawn, in its order.
     const bool firstPageRead = waitOnVirtualClock("her first ten people as the bank sent them", [&] {
         firstAnswer = latestAnswer(*backend_, "0");
         sent = namesSent(firstAnswer);
-        return readPeople() && names == sent;
+        return readPeople(names) && names == sent;
     });
     const auto* total = firstAnswer ? firstAnswer->find("total") : nullptr;
     note("the tab lists " + std::to_string(names.size()) + " of the " + (total ? total->describe() : "?") +
          " conversations the bank keeps for her, newest first: " + told(names));
-    if (!firstPageRead || names.size() != 10 || !total || total->describe() != "25") return false;
-    const std::string newest = names.front();
+    return firstPageRead && names.size() == 10 && total && total->describe() == "25";
+}
 
-    // Scrolling past the end loads the next ten, twice.
+// Scrolling past the end loads the next ten, twice: she reads every person
+// as the bank `sent` them.
+bool DeviceRun::peopleScrolledToTheEnd(std::vector<std::string>& sent) {
+    std::vector<std::string> names = sent;
     for (const std::size_t expected : {20u, 25u}) {
         const std::string from = std::to_string(names.size());
         auto table = onscreen::frontList();
@@ -167,7 +183,7 @@ bool DeviceRun::people() {
         const double toEnd = table->contentSize().height - table->frame().height() - table->contentOffset().y;
         if (!dragList(table, toEnd + table->frame().height() / 2)) return false;
         if (!waitOnVirtualClock(std::to_string(expected) + " people in the list", [&] {
-                return pageCalls(*backend_, from) > 0 && readPeople() && names.size() == expected;
+                return pageCalls(*backend_, from) > 0 && readPeople(names) && names.size() == expected;
             }))
             return false;
         for (const auto& name : namesSent(latestAnswer(*backend_, from))) sent.push_back(name);
@@ -180,10 +196,12 @@ bool DeviceRun::people() {
         note("the list does not read as the bank sent it: " + told(sent));
         return false;
     }
+    return true;
+}
 
-    // Tapping a row opens the conversation; back on the tab the list starts
-    // again from the first ten.
-    const std::string tapped = newest;
+// Tapping the row of `tapped` opens the conversation; back on the tab the
+// list starts again from the bank's `firstTen`.
+bool DeviceRun::peopleAfterAConversation(const std::string& tapped, std::vector<std::string>& firstTen) {
     if (!scrollListTo(tapped) || !tapDrawnRow(tapped, "she taps " + tapped)) return false;
     const std::string history = bridge::localized("TRANSACTION_HISTORY_TITLE_TEXT");
     if (!waitOnVirtualClock("the conversation with " + tapped, [&] {
@@ -213,7 +231,7 @@ bool DeviceRun::people() {
     // The list starts again from the bank's first ten. (The people badge is
     // told beside the bank's count: the phone's mark of her read
     // conversation may reach the bank after its answer.)
-    std::vector<std::string> firstTen;
+    std::vector<std::string> names;
     std::string unread;
     if (!waitOnVirtualClock("the bank's first ten again, " + writer + " first", [&] {
             if (pageCalls(*backend_, "0") <= firstPagesBefore || !!onscreen::loaderDrawn() ||
@@ -223,16 +241,21 @@ bool DeviceRun::people() {
             const auto* total = answer ? answer->find("totalUnreadCount") : nullptr;
             unread = total ? total->describe() : "";
             firstTen = namesSent(answer);
-            return !firstTen.empty() && firstTen.front() == writer && readPeople() && names == firstTen;
+            return !firstTen.empty() && firstTen.front() == writer && readPeople(names) && names == firstTen;
         }))
         return false;
     note("the list reads " + told(names) + "; the people badge reads " + tabBadge(lastScreen_, "People") +
          " (the bank counts " + unread + " unread)");
+    return true;
+}
 
-    // The search: she looks for a Dahl. At once the list shows the one of
-    // her ten; after the pause the bank's answer brings the one she had not
-    // scrolled to.
+// The search: she looks for a Dahl. At once the list shows the one of her
+// ten; after the pause the bank's answer brings the one she had not scrolled
+// to.
+bool DeviceRun::peopleSearched(const std::vector<std::string>& firstTen) {
+    const std::string hint = bridge::localized("SEARCH_NAME_MOBILE_NUMBER_TEXT");
     const std::string searched = "Dahl";
+    std::vector<std::string> names;
     note("she pulls the list down to the search row and taps it");
     if (!scrollListTo(hint) || !tapDrawnRow(hint, "")) return false;
     // The search opens in a short animation; once it has opened the header's
@@ -261,7 +284,7 @@ bool DeviceRun::people() {
     // the pause of the search has not begun to run out.
     const auto lookDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
     bool filtered = false;
-    while (!(filtered = readPeople() && names == hits) && std::chrono::steady_clock::now() < lookDeadline) {
+    while (!(filtered = readPeople(names) && names == hits) && std::chrono::steady_clock::now() < lookDeadline) {
         loop.runUntil(nullptr, kTick);
         printIfChanged();
     }
@@ -289,24 +312,21 @@ bool DeviceRun::people() {
         if (std::find(merged.begin(), merged.end(), name) == merged.end()) merged.push_back(name);
     note("the bank answers with " + told(matches));
     if (merged.size() == hits.size()) return false;
-    if (!waitOnVirtualClock("the bank's matches in the list", [&] { return readPeople() && names == merged; }))
+    if (!waitOnVirtualClock("the bank's matches in the list", [&] { return readPeople(names) && names == merged; }))
         return false;
     note("the list now shows " + told(names));
     const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
     if (!tapDrawnButton(cancel, "she taps " + cancel)) return false;
-    if (!waitOnVirtualClock("her ten people again", [&] {
-            return onscreen::drawn<ui::SearchBar>(onscreen::screen()).empty() && readPeople() && names == firstTen;
-        }))
-        return false;
+    return waitOnVirtualClock("her ten people again", [&] {
+        return onscreen::drawn<ui::SearchBar>(onscreen::screen()).empty() && readPeople(names) && names == firstTen;
+    });
+}
 
-    // Rejecting a waiting request from the drawer.
+// Rejecting a waiting request from the drawer: the row then offers a request.
+bool DeviceRun::peopleRequestRejectedFromTheDrawer() {
     const std::string asker = "Hanna Dahl";
     const std::string accept = bridge::localized("ACCEPT_TEXT"), reject = bridge::localized("REJECT_TEXT"),
-                      request = bridge::localized("REQUEST_TEXT"), send = bridge::localized("SEND_TEXT");
-    auto drawerOffers = [&](const std::string& name, const std::string& title) {
-        auto button = onscreen::buttonInRow(onscreen::rowShowing(onscreen::frontList(), name), title);
-        return button && takesAFingerNow(button) ? button : nullptr;
-    };
+                      request = bridge::localized("REQUEST_TEXT");
     if (!scrollListTo(asker)) return false;
     note("she swipes " + asker + "'s row to the left (" + asker + " asks her for money)");
     swipe(onscreen::rowShowing(onscreen::frontList(), asker), -100);
@@ -332,10 +352,12 @@ bool DeviceRun::people() {
     note("the row offers " + request + " and no longer " + accept);
     if (drawerOffers(asker, accept)) return false;
     swipe(onscreen::rowShowing(onscreen::frontList(), asker), 100);
-    if (!settle(asker + "'s row closed", [&] { return !drawerOffers(asker, request); })) return false;
+    return settle(asker + "'s row closed", [&] { return !drawerOffers(asker, request); });
+}
 
-    // Sending money from the drawer.
-    const std::string payee = "Jan Olsen";
+// Sending money from the drawer, through the amount entry and the preview.
+bool DeviceRun::peopleMoneySentFromTheDrawer() {
+    const std::string payee = "Jan Olsen", send = bridge::localized("SEND_TEXT");
     if (!scrollListTo(payee)) return false;
     note("she swipes " + payee + "'s row to the right and taps " + send);
     swipe(onscreen::rowShowing(onscreen::frontList(), payee), 100);
@@ -359,6 +381,7 @@ bool DeviceRun::people() {
         }))
         return false;
     if (!tapDrawnButton(pay, "she taps " + pay)) return false;
+    const std::string history = bridge::localized("TRANSACTION_HISTORY_TITLE_TEXT");
     std::string last;
     if (!waitOnVirtualClock("the conversation with " + payee + " after the payment", [&] {
             backend_->withWorld([&](World& world) {

@@ -13,6 +13,7 @@
 // field's clear button, the new one typed, Done once its bank shows) serves
 // payout-account too.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
 
 #include "shell/ShellBridges.h"
@@ -44,7 +45,7 @@ bool DeviceRun::profilePhotoRemove() {
         }))
         return false;
     std::string photoId = "?";
-    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kReturningCustomer)->profilePhotoId; });
+    backend_->withWorld([&](World& world) { photoId = world.profile.profileOf(kHerNumber)->profilePhotoId; });
     note(photoId.empty() ? "the bank keeps no photo for her" : "the bank keeps the photo " + photoId);
     if (!photoId.empty()) return false;
 
@@ -82,7 +83,7 @@ bool DeviceRun::invoiceSwitchFailed() {
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     if (!waitFor("her profile", [this] { return screenAtRest(lastScreen_); })) return false;
     std::string opted;
-    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kReturningCustomer)->invoiceOpted; });
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kHerNumber)->invoiceOpted; });
     note("the bank's invoice choice for Kari stays " + opted);
     return after == before && switchState() == before && opted == (wasOn ? "Y" : "N");
 }
@@ -151,7 +152,7 @@ bool DeviceRun::payoutKnown() {
     // Another customer's payout account, one that passes the account-number rule.
     const std::string known = "15032748217";
     backend_->withWorld([&](World& world) {
-        ProfileDetails other = *world.profile.profileOf(kReturningCustomer);
+        ProfileDetails other = *world.profile.profileOf(kHerNumber);
         other.mobileNumber = "48123456";
         other.firstName = "Ola";
         other.lastName = "Hansen";
@@ -171,7 +172,7 @@ bool DeviceRun::payoutKnown() {
         }))
         return false;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->bankAccountNumber; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kHerNumber)->bankAccountNumber; });
     const bool kept = atBank == "15031234567";
     note(std::string("the bank's payout account for Kari ") + (kept ? "stays as it was" : "changed"));
     return kept;

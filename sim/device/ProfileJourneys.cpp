@@ -21,8 +21,9 @@
 //     information page and meets one that cannot be loaded.
 // Her profile at its edges is played in ProfileEdgeJourneys.cpp.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
 
@@ -81,7 +82,7 @@ void addTrace(HerTraces& traces, const std::string& name, const std::string& tex
 // Her number, and the channel key and push token her watch was given for her.
 HerTraces herTracesOnTheWatch(const std::vector<platform::ScriptedWatchSession::Received>& received) {
     HerTraces traces;
-    addTrace(traces, "her mobile number", kReturningCustomer);
+    addTrace(traces, "her mobile number", kHerNumber);
     for (const auto& each : received) {
         if (platform::watchMessageKind(each.message) != "DHKey") continue;
         if (const auto* key = each.message.find("DHKey")) addTrace(traces, "the channel key", key->describe());
@@ -170,7 +171,7 @@ std::vector<std::string> herStoresLeft(const HerTraces& traces) {
         if (it->path().extension() == ".png") left.push_back("the picture cache keeps " + relative);
         const auto bytes = platform::FileSystem::readAll(it->path()).value_or(platform::FileSystem::Bytes{});
         const std::string text(bytes.begin(), bytes.end());
-        if (text.find(kReturningCustomer) != std::string::npos) left.push_back(relative + " keeps her mobile number");
+        if (text.find(kHerNumber) != std::string::npos) left.push_back(relative + " keeps her mobile number");
     }
     return left;
 }
@@ -253,7 +254,7 @@ bool DeviceRun::profileJourney() {
     const bool stored = callsTo(*backend_, "UPDATE_EMAIL_URL") == stores + 1;
     const bool readAgain = callsTo(*backend_, "GET_PROFILE_URL_KEY") > reads;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->emailAddress; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kHerNumber)->emailAddress; });
     note("the bank keeps " + atBank + (stored && readAgain ? "; the profile was read again after the change" : ""));
     if (!stored || !readAgain || atBank != newAddress) return false;
 
@@ -269,7 +270,7 @@ bool DeviceRun::profileJourney() {
         }))
         return false;
     std::string opted;
-    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kReturningCustomer)->invoiceOpted; });
+    backend_->withWorld([&](World& world) { opted = world.profile.profileOf(kHerNumber)->invoiceOpted; });
     note("the switch is " + now + "; the bank's invoice choice for Kari: " + opted);
     if (opted != (wasOn ? "N" : "Y")) return false;
     return changeProfilePhoto();
@@ -312,7 +313,7 @@ bool DeviceRun::changeProfilePhoto() {
         }))
         return false;
     std::string stored;
-    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kReturningCustomer)->profileImage; });
+    backend_->withWorld([&](World& world) { stored = world.profile.profileOf(kHerNumber)->profileImage; });
     const auto jpeg = platform::Base64::decode(stored);
     const auto decoded = jpeg ? platform::ImageCodec::decode(*jpeg) : std::nullopt;
     if (!decoded) {
@@ -351,7 +352,7 @@ bool DeviceRun::profileDelete(bool refused) {
     CoredataConstant::sharedDBManager()->saveMessageList({"On my way!"});
     note("her watch settings on the phone keep one message template");
     if (refused) {
-        backend_->withWorld([](World& world) { world.profile.profileOf(kReturningCustomer)->deletionRefused = true; });
+        backend_->withWorld([](World& world) { world.profile.profileOf(kHerNumber)->deletionRefused = true; });
         note("the bank will not delete her profile this time");
     }
     if (!openProfileByTouch()) return false;
@@ -359,7 +360,7 @@ bool DeviceRun::profileDelete(bool refused) {
     // What is hers: her number, what her watch was given, her photo at the bank.
     HerTraces traces = herTracesOnTheWatch(watch_->received());
     backend_->withWorld([&](World& world) {
-        addTrace(traces, "her photo", world.profile.profileOf(kReturningCustomer)->profileImage);
+        addTrace(traces, "her photo", world.profile.profileOf(kHerNumber)->profileImage);
     });
     const size_t watchBefore = watch_->received().size();
     const size_t eventsBefore = collector_ ? collector_->received().size() : 0;
@@ -406,7 +407,7 @@ bool DeviceRun::profileDelete(bool refused) {
         return leaks.empty();
     };
     bool atBank = false;
-    backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kReturningCustomer) != nullptr; });
+    backend_->withWorld([&](World& world) { atBank = world.customerWithMobileNumber(kHerNumber) != nullptr; });
     note(std::string("the watch was ") + (watchTold ? "told to clear its data" : "NOT TOLD to clear its data") +
          "; the bank " + (atBank ? "still holds" : "no longer holds") + " her profile");
     if (refused) {
@@ -437,13 +438,13 @@ bool DeviceRun::settingsJourney() {
     FingerprintSensor sensor;
     (*sensor).script({platform::ScriptedLocalAuthentication::Outcome::match});
     if (!launchReturningUser()) return false;
-    if (!logOnWithPasscode("1357", "her passcode")) return false;
+    if (!logOnWithPasscode(kHerPin, "her passcode")) return false;
     // Fingerprint log-on on, switched on as she does it: the settings'
     // switch, her finger on the sensor and her passcode once more.
     if (!openSettings() ||
         !tapFingerprintSwitch("she wants fingerprint log-on, and puts her finger on the sensor when the phone asks"))
         return false;
-    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), "1357", "her passcode")) return false;
+    if (!typePinWhenAsked(bridge::localized("ENTER_PIN_TITLE"), kHerPin, "her passcode")) return false;
     if (!waitFor("the settings with fingerprint log-on on", [this] { return settingsShowFingerprint(true); }))
         return false;
     auto settingsAgain = [this](const std::string& what) {
@@ -460,9 +461,9 @@ bool DeviceRun::settingsJourney() {
         const char* digits;
         const char* told;
     };
-    for (const Step& step : {Step{"Enter your current PIN", "1357", "her passcode"},
-                             Step{"Enter a new PIN", "2468", "a new passcode"},
-                             Step{"Enter the new PIN again", "2468", "the new passcode again"}}) {
+    for (const Step& step : {Step{"Enter your current PIN", kHerPin, "her passcode"},
+                             Step{"Enter a new PIN", kWrongPin, "a new passcode"},
+                             Step{"Enter the new PIN again", kWrongPin, "the new passcode again"}}) {
         if (!typePinWhenAsked(step.asks, step.digits, step.told)) return false;
     }
     const std::string changed = bridge::localized("UPDATE_PIN_MESSAGE");
@@ -471,8 +472,8 @@ bool DeviceRun::settingsJourney() {
     if (!tapShown("^alert button \"" + bridge::localized("OK") + "\"$", "OK")) return false;
     if (!settingsAgain("the settings again")) return false;
     std::string pinAtBank;
-    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kReturningCustomer)->pin; });
-    if (pinAtBank != "2468") {
+    backend_->withWorld([&](World& world) { pinAtBank = world.customerWithMobileNumber(kHerNumber)->pin; });
+    if (pinAtBank != kWrongPin) {
         note("the bank did not take the new passcode");
         return false;
     }
@@ -492,7 +493,7 @@ bool DeviceRun::settingsJourney() {
         }))
         return false;
     std::string tokenAtBank;
-    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kReturningCustomer)->touchIdToken; });
+    backend_->withWorld([&](World& world) { tokenAtBank = world.customerWithMobileNumber(kHerNumber)->touchIdToken; });
     note(tokenAtBank.empty() ? "the bank keeps no fingerprint token" : "the bank still keeps a fingerprint token");
     if (!tokenAtBank.empty()) return false;
 

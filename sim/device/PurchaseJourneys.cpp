@@ -13,10 +13,11 @@
 // screen or what the bank recorded.
 #include <chrono>
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"
@@ -49,7 +50,7 @@ std::string statusAtBank(BackendDouble& backend, const std::string& id) {
 // What the bank counts as due for her.
 std::string dueAtBank(BackendDouble& backend) {
     int64_t count = 0;
-    backend.withWorld([&](World& world) { count = world.merchant.dueCount("98765432"); });
+    backend.withWorld([&](World& world) { count = world.merchant.dueCount(kHerNumber); });
     return count > 0 ? std::to_string(count) : "";
 }
 
@@ -324,7 +325,7 @@ bool DeviceRun::pushMerchantAccept() {
          bridge::localized("ACCEPT_TEXT"));
     driver_->pushAction(kAcceptAction, merchantPush(kPushActionP2b, "Kaffebrenneriet Torget asks you for 120,00 kr", "TX-1003"));
     note("nothing is sent yet: the request is " + statusAtBank(*backend_, "TX-1003") + " (waiting) at the bank");
-    if (!typeOnKeyboard("1357", "her PIN")) return false;
+    if (!typeOnKeyboard(kHerPin, "her PIN")) return false;
     if (!waitFor("the request paid at once", [this] { return statusAtBank(*backend_, "TX-1003") == "3"; })) return false;
     if (!outcomeReceiptAndBack("the request paid")) return false;
     if (!waitFor("the home tab bar", [&] {

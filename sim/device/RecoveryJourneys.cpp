@@ -18,8 +18,9 @@
 // the screen draws; the run plays the BankID service's side of the page
 // drawn (its load and its report).
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "shell/ShellBridges.h"
 
@@ -40,14 +41,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kReturningPasscode = "1357";
-constexpr const char* kNewPasscode = "3719";
-constexpr const char* kCardDigits = "4925001234";  // the first six and the last four of her Visa card
-constexpr const char* kNewAccount = "15032748217";
-
 std::string customerPasscode(BackendDouble& backend) {
     std::string pin;
-    backend.withWorld([&](World& world) { pin = world.customerWithMobileNumber(kReturningCustomer)->pin; });
+    backend.withWorld([&](World& world) { pin = world.customerWithMobileNumber(kHerNumber)->pin; });
     return pin;
 }
 
@@ -107,7 +103,7 @@ bool DeviceRun::lockedReactivation() {
     driver_->launch();
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const std::string told = "a wrong passcode, try " + std::to_string(attempt) + " of 3";
-        if (!typePinWhenAsked("Enter your PIN", "2468", told)) return false;
+        if (!typePinWhenAsked("Enter your PIN", kWrongPin, told)) return false;
         if (!waitFor("the answer to try " + std::to_string(attempt), [&] {
                 return callsTo(*backend_, "LOGIN_P2P_USER_URL") == static_cast<size_t>(attempt) &&
                        !screenShows(lastScreen_, R"(label "Loading\.\.\.")");
@@ -137,23 +133,23 @@ bool DeviceRun::recoverWithNewPasscode(bool byBankId) {
 
     if (!byBankId) {
         if (!tapShown(R"(^field )", "the card number")) return false;
-        if (!typeOnKeyboard(kCardDigits, "the first six and the last four digits of her card")) return false;
+        if (!typeOnKeyboard(kHerCardDigits, "the first six and the last four digits of her card")) return false;
         if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     } else {
         if (!tapShown(R"(^row \d+\.\d+ Confirm with BankID)", "\"Confirm with BankID\"")) return false;
         if (!chooseBankIdAndPass({})) return false;
     }
 
-    if (!typePinWhenAsked("Choose a new PIN", kNewPasscode, "her new passcode")) return false;
-    if (!typePinWhenAsked("Enter the new PIN again", kNewPasscode, "it again to confirm")) return false;
+    if (!typePinWhenAsked("Choose a new PIN", kRecoveryPin, "her new passcode")) return false;
+    if (!typePinWhenAsked("Enter the new PIN again", kRecoveryPin, "it again to confirm")) return false;
     if (!homeAfterLogOn("the home tab bar after the reactivation and log-on")) return false;
     const std::string reactivation = byBankId ? "GET_REACTIVE_PROFILE_BY_BANKID_URL" : "GET_REACTIVE_PROFILE_BY_CARD_URL";
     const size_t reactivations = callsTo(*backend_, reactivation);
     note("reactivations at the bank: " + std::to_string(reactivations) +
-         (customerPasscode(*backend_) == kNewPasscode ? "; the bank holds her new passcode"
+         (customerPasscode(*backend_) == kRecoveryPin ? "; the bank holds her new passcode"
                                                       : "; the bank does not hold her new passcode"));
-    if (reactivations != 1 || customerPasscode(*backend_) != kNewPasscode) return false;
-    return restartAndLogOn(kNewPasscode, "her new passcode");
+    if (reactivations != 1 || customerPasscode(*backend_) != kRecoveryPin) return false;
+    return restartAndLogOn(kRecoveryPin, "her new passcode");
 }
 
 bool DeviceRun::newPhone() {
@@ -164,13 +160,13 @@ bool DeviceRun::newPhone() {
     if (!screenMatches("the reactivation screen",
                        R"(screens: [^\n]*> ReactivateViewContoller\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
-    if (!typeOnKeyboard(kReturningCustomer, std::string("her mobile number ") + kReturningCustomer)) return false;
+    if (!typeOnKeyboard(kHerNumber, std::string("her mobile number ") + kHerNumber)) return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     if (!screenMatches("the SMS-code screen",
                        R"(screens: [^\n]*> VeriFyMobileNumberViewController\n[^]*field placeholder [^\n]*\(editing\))"))
         return false;
     std::string code;
-    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kReturningCustomer); });
+    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kHerNumber); });
     if (code.empty()) {
         note("no SMS code was sent");
         return false;
@@ -178,14 +174,14 @@ bool DeviceRun::newPhone() {
     note("an SMS arrives with the code " + code);
     if (!typeOnKeyboard(code, "the code")) return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
-    if (!typePinWhenAsked("Enter your PIN", kReturningPasscode, "her passcode")) return false;
+    if (!typePinWhenAsked("Enter your PIN", kHerPin, "her passcode")) return false;
     if (!screenMatches("the home tab bar after the log-on", R"(tab "People" \(selected\))")) return false;
     // This is her phone now: she has her notifications come here.
     if (!answerNewPhoneQuestion(true, true)) return false;
     auto uploaded = [&] {
         std::string device;
         backend_->withWorld([&](World& world) {
-            if (auto* customer = world.customerWithMobileNumber(kReturningCustomer)) device = customer->notificationDevice;
+            if (auto* customer = world.customerWithMobileNumber(kHerNumber)) device = customer->notificationDevice;
         });
         return !device.empty() && device == platform::DeviceInfo::current().identifierForVendor();
     };
@@ -195,23 +191,23 @@ bool DeviceRun::newPhone() {
 bool DeviceRun::payoutAccount() {
     if (!openProfileByTouch()) return false;
     if (!tapShown(R"(^row \d+\.\d+ Account number )", "her payout account")) return false;
-    if (!retypePayoutAccount("15032748218", "a number with a wrong last digit")) return false;
+    if (!retypePayoutAccount(kWrongDigitAccount, "a number with a wrong last digit")) return false;
     // Read where she reads it: drawn whole, right above the keyboard.
     if (!messageAboveKeyboard(bridge::localized("ERROR_ACCOUNTNUMBER_VALID"))) return false;
     // The wrong number goes at one touch of the field's clear button.
-    if (!submitPayoutAccount(kNewAccount, "her new account number", true)) return false;
+    if (!submitPayoutAccount(kHerPayoutAccount, "her new account number", true)) return false;
     if (!screenMatches("the identity screen", R"(screen ForGotPinViewController[^]*field placeholder)")) return false;
     if (!tapShown(R"(^field )", "the card number")) return false;
-    if (!typeOnKeyboard(kCardDigits, "the first six and the last four digits of her card")) return false;
+    if (!typeOnKeyboard(kHerCardDigits, "the first six and the last four digits of her card")) return false;
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
     if (!screenMatches("her profile with the new payout account",
                        R"(screen MyProfileViewController[^]*label "Account number"\n\s*label "1503\.27\.48217")"))
         return false;
     std::string atBank;
-    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kReturningCustomer)->bankAccountNumber; });
+    backend_->withWorld([&](World& world) { atBank = world.profile.profileOf(kHerNumber)->bankAccountNumber; });
     note(std::string("her profile shows the payout account she typed; the bank's payout account for Kari is ") +
-         (atBank == kNewAccount ? "that one" : "another"));
-    return atBank == kNewAccount;
+         (atBank == kHerPayoutAccount ? "that one" : "another"));
+    return atBank == kHerPayoutAccount;
 }
 
 }  // namespace kesto::sim

@@ -8,7 +8,7 @@
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScriptedWebPage.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "shell/ShellBridges.h"
 

@@ -10,7 +10,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "platform/ui/TableView.h"
 

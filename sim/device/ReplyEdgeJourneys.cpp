@@ -11,10 +11,11 @@
 //   null): no payment is offered, and the bank is never asked to pay; 15000
 //   øre given as text is paid.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "app/AppEnvironment.h"
 
@@ -175,7 +176,7 @@ bool DeviceRun::logOnByTouch() {
 
 bool DeviceRun::pinByTouch() {
     if (!screenMatches("the PIN screen", R"(label "Enter your PIN")")) return false;
-    if (!typeOnKeyboard("1357", "her PIN")) return false;
+    if (!typeOnKeyboard(kHerPin, "her PIN")) return false;
     if (!screenMatches("the home tab bar", R"(tab "People" \(selected\))")) return false;
     return screenMatches("the people tab with her conversations", R"(label "Anne Larsen")");
 }

@@ -17,7 +17,7 @@
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScriptedWebPage.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 #include "platform/MainLoop.h"
 #include "platform/Resources.h"

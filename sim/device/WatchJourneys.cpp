@@ -5,9 +5,10 @@
 // watch received. She reaches these screens from the settings button of the
 // tab screens. The watch also asks her to log on while the app is open.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 
 
 #include "profile/watch/CoredataConstant.h"
@@ -266,7 +267,7 @@ bool DeviceRun::watchTemplates() {
 bool DeviceRun::watchMaximum() {
     pairWatch();
     backend_->withWorld([](World& world) {
-        auto* profile = world.profile.profileOf("98765432");
+        auto* profile = world.profile.profileOf(kHerNumber);
         profile->limits.set("senderBankIdAmountLimit", Value("500"));
         profile->limits.set("receiverBankIdAmountLimit", Value("300"));
     });
@@ -315,7 +316,7 @@ bool DeviceRun::watchLogin() {
         }))
         return false;
     note("she logs on again with her PIN");
-    typePasscode("1357", "her PIN");
+    typePasscode(kHerPin, "her PIN");
     if (!waitFor("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
         return false;
     // The log-on's messages reach the watch in no fixed order (the timeout setting can come last), so wait

@@ -6,7 +6,7 @@
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScreenPattern.h"
 #include "sim/device/SecretInput.h"
-#include "sim/device/SplitBillOnScreen.h"
+#include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"

@@ -1,10 +1,10 @@
 #pragma once
-// What the split-bill journeys read off the screen, as a person reads it:
-// the views drawn on the key window (nothing hidden, see-through, outside the
-// window or scrolled out of the list that holds it), the rows of the list in
-// front, the texts of a row, the button with a caption, the pivots, the
-// title and bar buttons of the screen in front, the chosen tab. Main thread
-// only.
+// What every journey (and the explorer) reads off the screen, as a person
+// reads it: the views drawn on the key window (nothing hidden, see-through,
+// outside the window or scrolled out of the list that holds it), the rows of
+// the list in front, the texts of a row, the button with a caption, the
+// pivots, the title and bar buttons of the screen in front, the chosen tab.
+// Main thread only.
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
-// What the split-bill journeys read off the screen (SplitBillOnScreen.h).
-#include "sim/device/SplitBillOnScreen.h"
+// What the journeys read off the screen, as a person reads it (OnScreen.h).
+#include "sim/device/OnScreen.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
