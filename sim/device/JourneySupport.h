@@ -180,6 +180,13 @@ std::vector<std::string> keyPresses(const std::string& text);
 // "Middag", fee 2.50 kr".
 std::string describeP2pItem(const P2pItem& item);
 
+// Live Brekke's waiting request of 120 kr to the returning customer: its id,
+// its status at the bank ("6" paid, "7" rejected), and the push that brings it
+// to her phone, its alert telling `shownAmount` (ConversationJourney.cpp).
+inline constexpr const char* kLiveRequestId = "7003";
+std::string liveRequestStatus(BackendDouble& backend);
+platform::Value liveRequestPush(const std::string& shownAmount);
+
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);
 
