@@ -47,10 +47,6 @@ void HomeTabBarController::viewDidLoad() {
     observe(kLoadLoginInfoNotification, &HomeTabBarController::loadLoginUserInfo);
     observe(kGetPeningTransactionNotification, &HomeTabBarController::getReceivePendingTransactionDetail);
     app->sessionPresence().setLoggedOn(true);
-    // She is home, so the launch is over even when its session chain failed
-    // and she logged on through another: a return to the app resumes what
-    // waits (a merchant app's order) as after any launch.
-    app->setIsFromApplicationLunch(false);
     if (homeActionSelector_ == 0)
         app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"),
                          localized("PROFILE_CREATION_MESSAGE_TEXT"), localized("OK_BUTTON_TEXT"));

@@ -280,19 +280,6 @@ TEST_F(TabBarTest, NoWelcomeForALogOnOrAReturnHome) {
     }
 }
 
-// A launch whose session chain failed never ends by itself; her log-on through
-// another chain (her watch's request) ends it, or a return to the app would
-// never resume a merchant app's order waiting for her.
-TEST_F(TabBarTest, ReachingHomeEndsALaunchThatNeverFinished) {
-    for (int selector : {0, 1, 2}) {
-        SCOPED_TRACE(selector);
-        SetUp();
-        app->setIsFromApplicationLunch(true);
-        pushTabBar(selector);
-        EXPECT_FALSE(app->isFromApplicationLunch());
-    }
-}
-
 TEST_F(TabBarTest, BadgesFollowTheCountsTheObjectHolds) {
     pushTabBar(1);
     bmo->people = "3";
