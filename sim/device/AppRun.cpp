@@ -244,6 +244,12 @@ void AppRun::endApp() {
     narration_.forgetScreen();
 }
 
+void AppRun::killApp() {
+    driver_.reset();
+    environment_.reset();
+    narration_.forgetScreen();
+}
+
 bool AppRun::startApp() { return startEnvironment() && connectApp(); }
 
 bool AppRun::bankCallsAtRest() const {

@@ -92,6 +92,9 @@ public:
     // The two halves of a restart: the app ends (its process and services
     // gone, the install kept), and starts again, not yet launched.
     void endApp();
+    // The app ends as a killed process ends: nothing of it runs at its end
+    // (no close, no saving); the install is kept as it was at that moment.
+    void killApp();
     bool startApp();
     bool startEnvironment();
     bool connectApp();

@@ -58,10 +58,6 @@ namespace kesto::sim {
 class BrowserPage;
 
 class DeviceRun : public Narration, public ScreenChecks, public AppRun, public JourneySteps {
-    // The explorer plays the outside events through the run's own pieces
-    // (sim/explore).
-    friend class Explorer;
-
 public:
     explicit DeviceRun(DeviceOptions options, std::FILE* out = stdout);
     ~DeviceRun();
@@ -88,6 +84,9 @@ public:
     static const std::vector<Journey>& journeys();
     // The journey named `name`; null when there is none.
     static const Journey* journeyNamed(const std::string& name);
+
+    // She scrolls the list in front down until a row reads `text`.
+    bool scrollListTo(const std::string& text);
 
 private:
     bool freshInstall();
@@ -147,6 +146,9 @@ private:
     // a money-request push accepted or rejected while logged out.
     bool conversation();
     // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    // From the amount entry a money request she accepted opens (its amount
+    // locked) through Next to the preview.
+    bool acceptedRequestToPreview();
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // Her people as she reads them: the name each row draws, from the top of
@@ -332,9 +334,8 @@ private:
     bool reachChatSend();
     // Puts the keyboard away on the group screen: a finger on the conversation.
     bool putChatKeyboardAway();
-    // She scrolls the list in front down until a row reads `text`.
-    bool scrollListTo(const std::string& text);
-    // And drags it on until that row shows whole (its label `label`).
+    // She scrolls the list in front down until a row reads `label`
+    // (scrollListTo) and drags it on until that row shows whole.
     bool rowIntoSight(const std::string& label);
     bool deleteOpenGroup(const std::string& name);
     bool groupPageTwo();
@@ -514,8 +515,12 @@ private:
     // payment on `road`: she is shown its outcome first, and the bank has it
     // once; then the push's pay screen opens (the hotel's order, which she
     // cancels, answered once).
-    enum class PaymentRoad { till, person, invoice, groupRequest };
-    enum class Arrival { requestPush, hotelLink };
+    // `requestPushFromOutside`: she leaves the app right after her tap and
+    // opens the push from the phone's notifications; `webShopPush`: a web
+    // shop's order pushed instead of the café's request. `moneyRequest`: she
+    // accepts Live Brekke's money-request push and pays it.
+    enum class PaymentRoad { till, person, invoice, groupRequest, moneyRequest };
+    enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink };
     bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
     // WatchJourneys.cpp
     // From the tab bar, opens a watch settings screen through the settings.

@@ -174,16 +174,20 @@ bool merchantOutcomeTold(int status) {
     return status == PaymentStatus::paid || status == PaymentStatus::rejected || status == PaymentStatus::archived;
 }
 
-std::string describeMerchantPayment(const MerchantWorld& merchant, const MerchantPayment& payment) {
-    const int64_t ore = payment.amount < 0 ? -payment.amount : payment.amount;
+std::string kronerText(int64_t ore) {
+    const int64_t whole = ore < 0 ? -ore : ore;
     char amount[40];
-    std::snprintf(amount, sizeof amount, "%s%lld.%02lld", payment.amount < 0 ? "-" : "",
-                  static_cast<long long>(ore / 100), static_cast<long long>(ore % 100));
+    std::snprintf(amount, sizeof amount, "%s%lld.%02lld kr", ore < 0 ? "-" : "", static_cast<long long>(whole / 100),
+                  static_cast<long long>(whole % 100));
+    return amount;
+}
+
+std::string describeMerchantPayment(const MerchantWorld& merchant, const MerchantPayment& payment) {
     const SaleUnit* unit = merchant.saleUnitWithId(payment.saleUnitId);
     const char* outcome = payment.status == PaymentStatus::paid       ? "paid"
                           : payment.status == PaymentStatus::rejected ? "rejected"
                                                                       : "removed";
-    return std::string("a payment of ") + amount + " kr to " + (unit ? unit->saleUnitName : payment.saleUnitId) +
+    return "a payment of " + kronerText(payment.amount) + " to " + (unit ? unit->saleUnitName : payment.saleUnitId) +
            ", " + outcome;
 }
 

@@ -6,6 +6,7 @@
 // also read with OnScreen.h). Main thread only.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -179,8 +180,18 @@ std::vector<std::string> keyPresses(const std::string& text);
 // "Middag", fee 2.50 kr".
 std::string describeP2pItem(const P2pItem& item);
 
+// Live Brekke's waiting request of 120 kr to the returning customer: its id,
+// its status at the bank ("6" paid, "7" rejected), and the push that brings it
+// to her phone, its alert telling `shownAmount` (ConversationJourney.cpp).
+inline constexpr const char* kLiveRequestId = "7003";
+std::string liveRequestStatus(BackendDouble& backend);
+platform::Value liveRequestPush(const std::string& shownAmount);
+
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);
+
+// An amount in øre as the narration tells it: "150.00 kr", "-2.50 kr".
+std::string kronerText(int64_t ore);
 
 // "a payment of 150.00 kr to Hotell Bryggen, paid": the amount from its øre,
 // exactly, and the sale unit's name.

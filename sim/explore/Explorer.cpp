@@ -2,18 +2,24 @@
 #include "shell/ShellBridges.h"
 
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScreenPattern.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/device/SecretInput.h"
 #include "sim/device/OnScreen.h"
 #include "sim/server/BackendDouble.h"
 #include "sim/server/collector/CollectorDouble.h"
 #include "sim/server/merchant/MerchantWorld.h"
+#include "sim/server/p2p/P2pWorld.h"
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/WebServiceHandler.h"
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "model/P2pUser.h"
+#include "profile/watch/CoredataConstant.h"
 #include "shell/PushPayload.h"
 
 #include "platform/FileSystem.h"
@@ -26,11 +32,14 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LifecycleDriver.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/TextDump.h"
+#include "platform/ui/WebView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,11 +82,107 @@ constexpr const char* kProcessPath = "/p2bMobileWebService/v1/payment/inapp/proc
 constexpr const char* kValidatePath = "/p2bMobileWebService/validate/v01/inApp";
 
 // The hotel of the in-app journeys, and a café whose app the explorer adds to the bank's world.
-const Merchant* merchants();
+const Merchant kMerchants[] = {
+    {"the hotel's app", "SU-4001", "400101", "bryggen-app-1", "test.kesto.bryggen", "bryggen://payment-done", "A"},
+    {"the café's app", "SU-4002", "400202", "fjordkafe-app-2", "test.kesto.fjordkafe", "fjordkafe://paid", "F"},
+};
 
-std::string kroner(int64_t ore) {
-    const std::string part = std::to_string(ore % 100);
-    return std::to_string(ore / 100) + "." + (part.size() < 2 ? "0" : "") + part + " kr";
+constexpr const char* kTillRegisterPath = "/p2bMobileWebService/payment/register";
+
+// The groups whose settlement she pays or asks for.
+constexpr const char* kSettleGroup = "Båttur";
+constexpr const char* kAskGroup = "Hyttemiddag";
+
+void addSettledGroups(World& world) {
+    const auto group = [&](int64_t id, const char* name, int64_t herId, int64_t olaId, const char* amount,
+                           const char* share, int64_t payer) {
+        SplitBillGroup added;
+        added.groupId = id;
+        added.name = name;
+        added.createdDate = "2017-05-20 10:00:00.000";
+        added.lastRefreshDate = "2017-05-20 10:00:00.000";
+        added.members.push_back({herId, kHerNumber, "5001", false, true});
+        added.members.push_back({olaId, "91234501", "5002", true, true});
+        GroupExpense expense;
+        expense.expenseId = id * 10;
+        expense.name = name;
+        expense.amount = platform::Decimal::fromString(amount);
+        expense.payerParticipantId = payer;
+        expense.shares = {{herId, platform::Decimal::fromString(share)}, {olaId, platform::Decimal::fromString(share)}};
+        added.expenses.push_back(expense);
+        world.splitBill.groups.push_back(added);
+    };
+    group(150, kSettleGroup, 1501, 1502, "240.00", "120.00", 1502);
+    group(151, kAskGroup, 1511, 1512, "300.00", "150.00", 1511);
+}
+
+
+// The bank's calls that pay or ask for money, on every road.
+bool paysOrAsks(const std::string& path) {
+    static const char* const kEnds[] = {
+        "/payment/inapp/process", "/v1/payment/process",        "/p2b/approve",         "/ecomm/approve",
+        "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
+        "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
+    return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
+}
+
+// The code a reply of the bank carries ("responseInfo"."responseCode" or
+// "errorCode"); "" when it carries none.
+std::string replyCode(const Reply& reply) {
+    const auto read = platform::Json::read(reply.body);
+    if (!read.ok() || !read.value->isObject()) return "";
+    const Value* info = read.value->find("responseInfo");
+    const Value* code = info && info->isObject() ? info->find("responseCode") : read.value->find("errorCode");
+    if (!code) return "";
+    if (const std::string* text = code->asText()) return *text;
+    if (const auto whole = code->asInteger()) return std::to_string(*whole);
+    return "";
+}
+
+// The bank said no: a failed HTTP status, or a code other than success.
+bool refusedBy(const Reply& reply) {
+    if (reply.status != 200) return true;
+    const std::string code = replyCode(reply);
+    return !code.empty() && code != kesto::ReplyCode::successText;
+}
+
+// Øre of an amount in kroner as the bank's calls write it ("100", "100.50",
+// "100,5"); nullopt for anything else.
+std::optional<int64_t> oreOfKroner(const std::string& text) {
+    static const std::regex amount(R"re(\s*([0-9]{1,12})(?:[.,]([0-9]{1,2}))?\s*)re");
+    std::smatch found;
+    if (!std::regex_match(text, found, amount)) return std::nullopt;
+    const std::string part = found[2].matched ? found[2].str() : "0";
+    return std::stoll(found[1].str()) * 100 + std::stoll(part) * (part.size() == 1 ? 10 : 1);
+}
+
+// What the bank keeps of her conversations' item `id`, in the journeys'
+// words: "with Ola Hansen: a payment of 120 kr, ...".
+std::string p2pItemTold(BackendDouble& backend, const std::string& id) {
+    std::string told = "an item " + id + " of her conversations";
+    backend.withWorld([&](World& world) {
+        for (const auto& conversation : world.p2p.conversations)
+            for (const auto& item : conversation.items)
+                if (item.transactionId == id) {
+                    std::string name = conversation.mobileNumber;
+                    if (const P2pPerson* person = world.p2p.personWithMobileNumber(name)) name = person->name();
+                    told = "with " + name + ": " + describeP2pItem(item);
+                }
+    });
+    return told;
+}
+
+// The transaction a push's or a notification's user information names, at
+// any depth ("" when none).
+std::string transactionIn(const Value& info) {
+    for (const auto& [key, entry] : info.entries()) {
+        if (key == "transactionId") {
+            if (const std::string* text = entry.asText()) return *text;
+            if (const auto whole = entry.asInteger()) return std::to_string(*whole);
+        }
+        if (std::string inside = transactionIn(entry); !inside.empty()) return inside;
+    }
+    return "";
 }
 
 // The items of the answer's query ("?status=100&orderID=A1"): the value of `name`, "" without it.
@@ -96,8 +201,10 @@ std::string queryValue(const std::string& query, const std::string& name) {
 // The amount the confirm screen draws ("Kr", "150", ",00"), in øre.
 std::optional<int64_t> amountShown(const std::string& dump) {
     static const std::regex amount(R"re(label "Kr"\n\s*label "([^"\n]+)"\n\s*label ",([0-9]{2})")re");
+    // The preview of a payment to a person: "Ready to send 6 000,00 kr".
+    static const std::regex preview(R"re(\n\s*label "[^"\n0-9]*([0-9][0-9 \xC2\xA0.]*),([0-9]{2}) kr"\n)re");
     std::smatch found;
-    if (!std::regex_search(dump, found, amount)) return std::nullopt;
+    if (!std::regex_search(dump, found, amount) && !std::regex_search(dump, found, preview)) return std::nullopt;
     std::string digits;
     for (char c : found[1].str())
         if (c >= '0' && c <= '9') digits += c;
@@ -150,12 +257,6 @@ ui::Point middleOf(const Value& control) {
     return {number("x") + number("width") / 2, number("y") + number("height") / 2};
 }
 
-const Merchant kMerchants[] = {
-    {"the hotel's app", "SU-4001", "400101", "bryggen-app-1", "test.kesto.bryggen", "bryggen://payment-done", "A"},
-    {"the café's app", "SU-4002", "400202", "fjordkafe-app-2", "test.kesto.fjordkafe", "fjordkafe://paid", "F"},
-};
-
-const Merchant* merchants() { return kMerchants; }
 
 }  // namespace
 
@@ -174,7 +275,7 @@ void Explorer::log(const std::string& line) {
     outcome_.events.push_back(line);
 }
 
-bool Explorer::appRunning() const { return running_ && run_->driver_ != nullptr; }
+bool Explorer::appRunning() const { return running_ && run_->appRunning(); }
 
 std::string Explorer::screen() const {
     return appRunning() ? secretsHidden(ui::TextDump::ofApplication()) : std::string();
@@ -188,7 +289,7 @@ bool Explorer::start() {
     device.patience = 5;
     run_ = std::make_unique<DeviceRun>(device, sink_);
     if (!run_->setUp()) return false;
-    auto& backend = *run_->backend_;
+    auto& backend = run_->backend();
     backend.setRecordLimit(1000000);
     // The café's app beside the hotel's: a second merchant app with its own orders.
     backend.withWorld([](World& world) {
@@ -212,14 +313,37 @@ bool Explorer::start() {
         for (const auto& payment : world.merchant.payments)
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
     });
-    history_.herNumber = kReturningCustomer;
+    history_.herNumber = kHerNumber;
+    // Her address book and position, as the journeys give them: the people
+    // and the businesses near her she pays.
+    seedAddressBook();
     run_->prepareReturningUser();
     run_->pairWatch();
+    // Some tills send her to her card issuer's page first.
+    const bool issuerPage = random_.chance(40);
+    backend.withWorld([&](World& world) {
+        world.merchant.tillSecureAddress = issuerPage ? "https://3ds.kesto.test/acs/till" : "";
+    });
+    // Two groups whose settlement has started: in one she owes Ola 120 kr, in
+    // the other Ola owes her 150 kr.
+    backend.withWorld([](World& world) { addSettledGroups(world); });
+    // From an earlier visit her watch may hold quick messages and a favourite.
+    const bool watchHolds = random_.chance(50);
+    if (watchHolds) {
+        auto live = std::make_shared<P2pUser>();
+        live->strUserName = "Live Brekke";
+        live->strMobileNumber = "91234567";
+        live->strRegisterInP2P = "Y";
+        CoredataConstant::sharedDBManager()->saveContactList({live});
+        CoredataConstant::sharedDBManager()->saveMessageList({"On my way", "Running late"});
+    }
     history_.life = 1;
     running_ = true;
     active_ = true;
-    run_->driver_->launch();
-    log("step 0: the app starts on Kari Nordmann's phone; her watch is paired");
+    run_->driver().launch();
+    log(std::string("step 0: the app starts on Kari Nordmann's phone; her watch is paired") +
+        (watchHolds ? " and holds her quick messages and a favourite" : "") +
+        (issuerPage ? "; tills send her to her card issuer's page" : ""));
     pass(1);
     observe();
     return true;
@@ -238,7 +362,10 @@ void Explorer::pass(double seconds) {
         if (appRunning()) {
             loop.advance(std::min(tick, seconds - passed));
             loop.runUntilIdle();
-            if (run_->watch_) run_->watch_->drain();
+            if (auto* watch = run_->watch()) watch->drain();
+            readBank();
+            readSendings();
+            noteOutcomeTold();
         }
     }
     if (appRunning()) loop.runUntilIdle();
@@ -253,6 +380,7 @@ bool Explorer::tapControl(const std::string& pattern, const std::string& what) {
         log("  she taps " + what);
         ui::Application::shared()->tapAt(middleOf(control));
         platform::MainLoop::main().runUntilIdle();
+        noteOutcomeTold();
         return true;
     }
     log("  no " + what + " is drawn");
@@ -268,6 +396,7 @@ void Explorer::launch(const std::string& url, const std::string& source) {
     }
     checkStores();
     ++history_.life;
+    linksOpened_.clear();
     running_ = true;
     active_ = true;
     ui::LifecycleDriver::LaunchOptions options;
@@ -275,49 +404,72 @@ void Explorer::launch(const std::string& url, const std::string& source) {
         options.url = url;
         options.sourceApplication = source;
     }
-    run_->driver_->launch(options);
+    run_->driver().launch(options);
     platform::MainLoop::main().runUntilIdle();
 }
 
 void Explorer::links() {
     const int count = random_.chance(60) ? 1 : random_.chance(85) ? 2 : 3;
-    const Merchant& first = merchants()[random_.chance(75) ? 0 : 1];
+    const std::size_t first = random_.chance(75) ? 0 : 1;
     static const int64_t kAmounts[] = {15000, 30000, 40000, 11100, 22200, 9900};
-    std::vector<std::pair<const Merchant*, std::string>> urls;
+    // (merchant, URL, index of its order in the history; none for a link opened before)
+    struct Link {
+        std::size_t merchant;
+        std::string url;
+        std::optional<std::size_t> order;
+        bool reads = true;  // its amount is a number
+    };
+    std::vector<Link> urls;
     std::string told;
     for (int i = 0; i < count; ++i) {
-        const Merchant& merchant = i > 0 && random_.chance(30) ? merchants()[random_.below(2)] : first;
+        const int kind = random_.below(100);
+        const std::size_t m = i > 0 && random_.chance(30) ? static_cast<std::size_t>(random_.below(2)) : first;
+        const Merchant& merchant = kMerchants[m];
+        // The same order's link again: one opened before in this start of the app, or in this batch.
+        // (A link it cannot read is no order: it is not opened again as one.)
+        const bool lastReads = !urls.empty() && urls.back().reads;
+        if (kind < 20 && (!linksOpened_.empty() || lastReads)) {
+            const bool batch = lastReads && (linksOpened_.empty() || random_.chance(50));
+            const auto again = batch ? std::make_pair(urls.back().merchant, urls.back().url)
+                                     : linksOpened_[static_cast<std::size_t>(random_.below(static_cast<int>(linksOpened_.size())))];
+            urls.push_back({again.first, again.second, std::nullopt, true});
+            told += (i ? ", " : "") + std::string(kMerchants[again.first].name) + " opens the same order's link again (" +
+                    queryValue(again.second, "orderID") + ")";
+            continue;
+        }
+        const bool unreadable = kind >= 20 && kind < 28;
         const int64_t amount = kAmounts[random_.below(6)];
         const std::string order = merchant.orderPrefix + std::to_string(++ordersMade_);
         const std::string url = std::string("kesto://inapp?version=1&action=inAppPayment&appID=") + merchant.appId +
-                                "&amount=" + std::to_string(amount) + "&orderID=" + order +
+                                "&amount=" + (unreadable ? "1O0x" : std::to_string(amount)) + "&orderID=" + order +
                                 "&merchantSerialNumber=" + merchant.serialNumber + "&fallbackURL=" +
                                 InAppPaymentProcessManager::escape(merchant.fallback) + "&message=Order%20" + order +
                                 "&data=xyz";
-        urls.push_back({&merchant, url});
-        told += (i ? ", " : "") + std::string(merchant.name) + " asks " + kroner(amount) + " for " + order;
-        history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, amount, step_, 0});
+        urls.push_back({m, url, history_.orders.size(), !unreadable});
+        told += (i ? ", " : "") + std::string(merchant.name) +
+                (unreadable ? " sends a link for " + order + " whose amount is no number"
+                            : " asks " + kronerText(amount) + " for " + order);
+        history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, unreadable ? 0 : amount, step_, 0});
     }
     const bool staysAway = random_.chance(15);
     const bool pauses = random_.chance(30);
     log("step " + std::to_string(step_) + ": links: " + told + (pauses ? " (a pause between)" : "") +
         (staysAway ? "; she stays in the merchant's app" : ""));
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        const auto& [merchant, url] = urls[i];
+    for (const auto& link : urls) {
+        const Merchant& merchant = kMerchants[link.merchant];
         if (!appRunning()) {
-            launch(url, merchant->appIdentifier);
-            history_.orders[history_.orders.size() - urls.size() + i].life = history_.life;
-            if (pauses) pass(random_.between(1, 20) / 10.0);
-            continue;
+            launch(link.url, merchant.appIdentifier);
+        } else {
+            if (active_) {
+                run_->driver().resignActive();
+                run_->driver().enterBackground();
+                active_ = false;
+            }
+            run_->driver().openURL(link.url, std::string(merchant.appIdentifier));
+            platform::MainLoop::main().runUntilIdle();
         }
-        history_.orders[history_.orders.size() - urls.size() + i].life = history_.life;
-        if (active_) {
-            run_->driver_->resignActive();
-            run_->driver_->enterBackground();
-            active_ = false;
-        }
-        run_->driver_->openURL(url, std::string(merchant->appIdentifier));
-        platform::MainLoop::main().runUntilIdle();
+        if (link.order) history_.orders[*link.order].life = history_.life;
+        if (link.reads) linksOpened_.push_back({link.merchant, link.url});
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
     if (appRunning() && !active_ && !staysAway) toForeground();
@@ -325,16 +477,41 @@ void Explorer::links() {
 
 void Explorer::typePin() {
     log("step " + std::to_string(step_) + ": she types her PIN");
-    run_->typeOnKeyboard("1357");
+    run_->typeOnKeyboard(kHerPin);
+}
+
+std::string Explorer::payPattern() const {
+    std::string titles = literally(bridge::localized("PAY_BUTTON_TEXT")) + "|" + literally(bridge::localized("PAY_NOW_BUTTON_TEXT"));
+    // The preview's Send and Ask for money send the payment or the request; elsewhere a Send sends a message.
+    if (ui::TextDump::describeChain().ends_with("> PreviewViewController"))
+        titles += "|" + literally(bridge::localized("KESTO_IT_BUTTON_TEXT")) + "|" +
+                  literally(bridge::localized("REQUEST_BUTTON_TEXT"));
+    return "^button \"(" + titles + ")\"$";
+}
+
+bool Explorer::payShown() const {
+    if (!appRunning()) return false;
+    const ScreenPattern pattern(payPattern());
+    const Value controls = controlsOnScreen();
+    for (const auto& control : controls.elements())
+        if (!isKey(control) && pattern.foundIn(controlLine(control))) return true;
+    return false;
+}
+
+void Explorer::notePayTap() {
+    const std::string shown = confirmScreenPart(screen());
+    // The amount she typed counts on the screen her road led to, not on one
+    // that came over it.
+    const auto top = topmostScreen();
+    const bool onRoad = typedAmount_ && top && top == roadScreen_.lock();
+    history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_, onRoad ? typedAmount_ : std::nullopt});
 }
 
 void Explorer::tapPay() {
-    log("step " + std::to_string(step_) + ": she taps Pay");
-    const std::string dump = screen();
-    const std::string shown = confirmScreenPart(dump);
-    ExploredPayTap tap{amountShown(shown), orderShown(shown), step_};
-    if (tapControl("^button \"" + literally(bridge::localized("PAY_BUTTON_TEXT")) + "\"$", "Pay"))
-        history_.payTaps.push_back(tap);
+    log("step " + std::to_string(step_) + ": she taps the payment's button");
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    if (!tapControl(payPattern(), "it")) history_.payTaps.resize(taps);
 }
 
 void Explorer::tapSomething() {
@@ -353,13 +530,7 @@ void Explorer::tapSomething() {
     const Value& chosen = from[static_cast<std::size_t>(random_.below(static_cast<int>(from.size())))];
     const std::string line = controlLine(chosen);
     log("step " + std::to_string(step_) + ": she taps " + line);
-    if (line == "button \"" + bridge::localized("PAY_BUTTON_TEXT") + "\"") {
-        const std::string dump = screen();
-        const std::string shown = confirmScreenPart(dump);
-        history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_});
-    } else if (line == "button \"" + bridge::localized("PAY_NOW_BUTTON_TEXT") + "\"") {
-        history_.otherPaymentStarts.push_back(step_);
-    }
+    if (ScreenPattern(payPattern()).foundIn(line)) notePayTap();
     ui::Application::shared()->tapAt(middleOf(chosen));
     platform::MainLoop::main().runUntilIdle();
 }
@@ -379,8 +550,8 @@ bool Explorer::answerAlert() {
 
 void Explorer::toBackground() {
     log("step " + std::to_string(step_) + ": she leaves the app (background)");
-    run_->driver_->resignActive();
-    run_->driver_->enterBackground();
+    run_->driver().resignActive();
+    run_->driver().enterBackground();
     active_ = false;
 }
 
@@ -391,18 +562,28 @@ void Explorer::toForeground() {
         return;
     }
     log("  she returns to the app (foreground)");
-    run_->driver_->enterForeground();
-    run_->driver_->becomeActive();
+    run_->driver().enterForeground();
+    run_->driver().becomeActive();
     active_ = true;
 }
 
+void Explorer::comeBack() {
+    log("step " + std::to_string(step_) + ": she comes back to the app");
+    toForeground();
+}
+
+void Explorer::endInOrder() { endAndLaunch(false); }
+
+void Explorer::kill() { endAndLaunch(true); }
+
 void Explorer::endAndLaunch(bool kill) {
     log("step " + std::to_string(step_) + (kill ? ": the phone kills the app" : ": she ends the app"));
+    ended();
+    // Her merchant apps open this start's orders again, not an ended one's.
+    linksOpened_.clear();
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
-        run_->driver_.reset();
-        run_->environment_.reset();
-        run_->lastScreen_.clear();
+        run_->killApp();
     } else {
         run_->endApp();
     }
@@ -412,15 +593,27 @@ void Explorer::endAndLaunch(bool kill) {
 }
 
 void Explorer::push() {
-    static const char* const kPushes[] = {
-        R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})",
-        R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})",
-        R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})",
+    struct Push {
+        const char* told;
+        const char* json;
     };
-    const int which = random_.below(3);
-    log("step " + std::to_string(step_) + ": a push arrives (" + std::to_string(which + 1) + " of the three kinds)");
-    const auto read = platform::Json::read(kPushes[which]);
-    if (read.ok()) run_->driver_->remotePush(*read.value, true);
+    static const Push kPushes[] = {
+        {"a person's request (Anna, 50 kr)", R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})"},
+        {"an invoice (Oslo Energi, 842,50 kr)",
+         R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})"},
+        {"a payment from a person (Ola, 120 kr)",
+         R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})"},
+        {"a merchant's payment request (Kaffebrenneriet Torget, 120,00 kr)",
+         R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})"},
+        {"a web shop's order (2 499,00 kr)",
+         R"({"aps":{"action":"ECOMM","alert":"Your order 55120 is ready to pay","transactionId":"TX-2002"}})"},
+        {"a person's request (Live Brekke, 120 kr)",
+         R"({"aps":{"alert":"Live Brekke asks you for 120 kr","category":"REQUEST_PAYMENT_FLOW","requestId":"7003"}})"},
+    };
+    const Push& push = kPushes[random_.below(static_cast<int>(std::size(kPushes)))];
+    log("step " + std::to_string(step_) + ": a push arrives: " + push.told);
+    const auto read = platform::Json::read(push.json);
+    if (read.ok()) run_->driver().remotePush(*read.value, true);
 }
 
 void Explorer::notificationAction() {
@@ -432,18 +625,20 @@ void Explorer::notificationAction() {
     log("step " + std::to_string(step_) + ": she presses " + (accept ? "Accept" : "Reject") + " on the notification \"" +
         notification.alertBody + "\"");
     if (active_) {
-        run_->driver_->resignActive();
-        run_->driver_->enterBackground();
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
     }
-    if (accept) history_.otherPaymentStarts.push_back(step_);
-    run_->driver_->localAction(accept ? kAcceptAction : kRejectAction, notification);
-    run_->driver_->enterForeground();
-    run_->driver_->becomeActive();
+    // Either button starts the bank's work on that payment, whose outcome the screen draws.
+    history_.otherPaymentStarts.push_back(step_);
+    if (accept) history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
+    run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
+    run_->driver().enterForeground();
+    run_->driver().becomeActive();
     active_ = true;
 }
 
 void Explorer::watchRequest() {
-    auto& watch = *run_->watch_;
+    auto& watch = *run_->watch();
     const int which = random_.below(6);
     const std::string at = "step " + std::to_string(step_) + ": ";
     switch (which) {
@@ -476,8 +671,36 @@ void Explorer::watchRequest() {
 void Explorer::bankFault() {
     BackendDouble::Fault fault;
     fault.once = true;
+    // Where: the merchant app's three calls most often, then every other
+    // call a road to a payment makes, her log-on, the session's, the
+    // deletion's and the log-out's.
+    struct Place {
+        const char* path;
+        bool registers;  // its reply carries the amount registered
+    };
+    static const Place kMerchantApp[] = {{kRegisterPath, true}, {kProcessPath, false}, {kValidatePath, false}};
+    static const Place kElsewhere[] = {
+        {kTillRegisterPath, true},
+        {kMerchantProcessPath, false},
+        {"/p2bMobileWebService/v1/payment/p2b/approve", false},
+        {"/p2bMobileWebService/v1/payment/ecomm/approve", false},
+        {"/p2bMobileWebService/v1/payment/ecomm/authenticate", false},
+        {"/p2bMobileWebService/v1/payment/invoice/approve", false},
+        {"/p2bMobileWebService/v1/bankauthentication/fetchsaleunit", false},
+        {"/p2pMobileWebService/payment/getSurchargeFee", false},
+        {"/p2pMobileWebService/payment/makePaymentV02", false},
+        {"/p2pMobileWebService/payment/requestPaymentV02", false},
+        {"LOGIN_P2P_USER_URL", false},
+        {"OPEN_CHANNEL_FOR_DHA_URL", false},
+        {"FINALIZE_CHANNEL_FOR_DHA_URL", false},
+        {"REQUEST_UNAUTHORIZED_TOKEN_URL", false},
+        {"DELETE_P2P_PROFILE_URL", false},
+        {"LOGOUT_P2P_URL", false},
+    };
     const int where = random_.below(10);
-    const char* path = where < 4 ? kRegisterPath : where < 8 ? kProcessPath : kValidatePath;
+    const Place& place = where < 6 ? kMerchantApp[where < 2 ? 0 : where < 5 ? 1 : 2]
+                                   : kElsewhere[random_.below(static_cast<int>(std::size(kElsewhere)))];
+    const char* path = place.path;
     const int kind = random_.below(10);
     std::string told;
     if (kind < 4) {
@@ -489,22 +712,30 @@ void Explorer::bankFault() {
         fault.status = 500;
         told = "refuses with 500, doing nothing";
     } else if (kind < 6) {
-        static const char* const kCodes[] = {"6003", "8107", "4060", "9136"};
-        const char* code = kCodes[random_.below(4)];
+        static const char* const kCodes[] = {"6003", "8107", "4060", "9136", "7000", "1003"};
+        const char* code = kCodes[random_.below(static_cast<int>(std::size(kCodes)))];
         fault.errorCode = Value(code);
         fault.refuse = true;
         told = std::string("refuses with code ") + code;
-    } else if (kind < 8 && path == std::string(kRegisterPath)) {
+    } else if (kind < 8 && place.registers) {
         static const int64_t kOther[] = {1000, 99999999, 15000, 100};
-        const int64_t amount = kOther[random_.below(4)];
-        fault.setFields = {{"result/transactionInfo/amount", Value(amount)}};
-        told = "registers the payment but gives its amount as " + std::to_string(amount) + " øre";
+        const int which = random_.below(6);
+        if (which < 4) {
+            fault.setFields = {{"result/transactionInfo/amount", Value(kOther[which])}};
+            told = "registers the payment but gives its amount as " + std::to_string(kOther[which]) + " øre";
+        } else if (which == 4) {
+            fault.removeFields = {"result/transactionInfo/amount"};
+            told = "registers the payment but gives no amount";
+        } else {
+            fault.nullFields = {"result/transactionInfo/amount"};
+            told = "registers the payment but gives its amount as null";
+        }
     } else {
         fault.dropConnection = true;
         told = "acts, then its answer is lost";
     }
     log("step " + std::to_string(step_) + ": the bank's next answer at " + path + " " + told);
-    run_->backend_->setFault(path, fault);
+    run_->backend().setFault(path, fault);
 }
 
 void Explorer::moveClock() {
@@ -537,7 +768,11 @@ void Explorer::logOut() {
     if (!openHerProfile()) return;
     if (!tapControl(R"(^bar button "Log out"$)", "Log out")) return;
     pass(1);
-    tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK");
+    if (tapControl("^alert button \"" + literally(bridge::localized("OK")) + "\"$", "OK")) ended();
+}
+
+void Explorer::ended() {
+    if (history_.endings.empty() || history_.endings.back() != step_) history_.endings.push_back(step_);
 }
 
 void Explorer::deleteProfile() {
@@ -555,15 +790,165 @@ void Explorer::deleteProfile() {
     tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete");
 }
 
+namespace {
+
+// One thing she does on a road to a payment's screen.
+struct RoadStep {
+    enum Kind { tap, row, segment, type, amount, returnKey } kind;
+    // tap: the pattern of the control; row: a text its row shows; segment:
+    // which of the segments in front (a digit); type: the keys
+    std::string what;
+    std::string told;  // how the transcript names it
+    double dx = 0;     // a row swiped this far to the side (0: tapped)
+};
+
+struct Road {
+    const char* name;
+    std::vector<RoadStep> steps;
+};
+
+// Every road she pays on from the home tab bar, as the journeys take them.
+const std::vector<Road>& roads() {
+    static const std::vector<Road> all = [] {
+        const auto row = [](const char* key) {
+            return RoadStep{RoadStep::row, bridge::localized(key), bridge::localized(key)};
+        };
+        const RoadStep plus{RoadStep::tap, R"(image "plussbutton"$)", "the plus button"};
+        const RoadStep search{RoadStep::tap, R"(^field placeholder "Search)", "the search field"};
+        const RoadStep back{RoadStep::returnKey, "", "the return key"};
+        const RoadStep amount{RoadStep::amount, "", ""};
+        const RoadStep next{RoadStep::tap, "^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$",
+                            "Next"};
+        const RoadStep purchases{RoadStep::tap, R"(^tab "Purchases)", "the Purchases tab"};
+        const auto pick = [](const std::string& name) { return RoadStep{RoadStep::row, name, name}; };
+        const auto type = [](const std::string& keys) { return RoadStep{RoadStep::type, keys, "\"" + keys + "\""}; };
+        const RoadStep groups{RoadStep::tap, R"(^tab "Groups)", "the Groups tab"};
+        const RoadStep settlement{RoadStep::segment, "2", bridge::localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT")};
+        const auto swipe = [](const char* key, double dx) {
+            return RoadStep{RoadStep::row, bridge::localized(key), bridge::localized(key), dx};
+        };
+        const auto button = [](const char* key) {
+            return RoadStep{RoadStep::tap, "^button \"" + literally(bridge::localized(key)) + "\"$", bridge::localized(key)};
+        };
+        return std::vector<Road>{
+            {"a till found by search",
+             {plus, row("SEND_MONEY_TEXT"), search, type("fjell"), back, pick("Fjellkaffe Torggata"), amount, next}},
+            {"a person", {plus, row("SEND_MONEY_TEXT"), search, type("Ola"), back, pick("Ola Hansen"), amount, next}},
+            {"a money request",
+             {plus, row("REQUEST_MONEY_TEXT"), search, type("Live"), back, pick("Live Brekke"), amount, next}},
+            {"an invoice on the due list", {purchases, pick("Kr 842,50")}},
+            {"the web shop's order on the due list", {purchases, pick("Fjellsport Nettbutikk")}},
+            {"a merchant's request on the due list", {purchases, pick("Kaffebrenneriet Torget")}},
+            {"a group's settlement",
+             {groups, pick(kSettleGroup), settlement, swipe("SWIPE_RIGHT_TO_SETTLE_TEXT", 80), button("SEND_TEXT"), next}},
+            {"a group's request for money",
+             {groups, pick(kAskGroup), settlement, swipe("SWIPE_LEFT_TO_SETTLE_TEXT", -80), button("REQUEST_TEXT"), next}},
+        };
+    }();
+    return all;
+}
+
+}  // namespace
+
+void Explorer::road() {
+    const Road& chosen = roads()[static_cast<std::size_t>(random_.below(static_cast<int>(roads().size())))];
+    log("step " + std::to_string(step_) + ": she pays on " + chosen.name);
+    typedAmount_.reset();
+    roadScreen_.reset();
+    roadAdopted_ = false;
+    static const int kKroner[] = {50, 120, 150, 240, 999, 5200};
+    for (const auto& step : chosen.steps) {
+        if (!appRunning()) return;
+        switch (step.kind) {
+            case RoadStep::tap:
+                if (!tapControl(step.what, step.told)) return;
+                break;
+            case RoadStep::row: {
+                const auto row = onscreen::rowShowing(onscreen::frontList(), step.what);
+                if (!row) {
+                    log("  no row shows " + step.told);
+                    return;
+                }
+                log(std::string("  she ") + (step.dx == 0 ? "taps" : step.dx > 0 ? "swipes right" : "swipes left") +
+                    " the row showing " + step.told);
+                run_->swipe(row, step.dx);
+                platform::MainLoop::main().runUntilIdle();
+                break;
+            }
+            case RoadStep::segment: {
+                const auto segments = onscreen::frontSegments();
+                if (!segments) {
+                    log("  no segments are drawn");
+                    return;
+                }
+                log("  she taps " + step.told);
+                run_->tapSegment(segments, std::stoi(step.what));
+                break;
+            }
+            case RoadStep::type:
+                log("  she types " + step.told);
+                if (!run_->typeOnKeyboard(step.what)) return;
+                break;
+            case RoadStep::amount: {
+                const int kroner = kKroner[random_.below(static_cast<int>(std::size(kKroner)))];
+                log("  she types " + std::to_string(kroner) + " kr");
+                if (!run_->typeOnKeyboard(std::to_string(kroner))) return;
+                typedAmount_ = int64_t{kroner} * 100;
+                break;
+            }
+            case RoadStep::returnKey:
+                if (!run_->pressReturnKey()) return;
+                break;
+        }
+        pass(1);
+    }
+    roadStep_ = step_;
+}
+
+void Explorer::issuerPage() {
+    const int kind = random_.below(4);
+    auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+    if (pages.empty()) return;
+    if (kind == 3) {
+        log("step " + std::to_string(step_) + ": she closes the card issuer's page");
+        // She gave the payment up: there is no outcome to wait for.
+        if (tapControl("^bar button ", "the page's bar button")) history_.outcomesTold.push_back(step_);
+        return;
+    }
+    const std::string outcome = kind < 2 ? "OK" : "Failed";
+    // A failed check is told by the issuer's own page.
+    if (outcome == "Failed") history_.outcomesTold.push_back(step_);
+    log("step " + std::to_string(step_) + ": she answers her card issuer; its page ends with \"" + outcome + "\"");
+    run_->backend().withWorld([&](World& world) {
+        world.p2p.threeDSecureOutcome = outcome;
+        world.merchant.tillIssuerOutcome = outcome;
+    });
+    auto& page = *pages.back();
+    if (playTillIssuerPage(page, run_->backend()) || playIssuerPage(page, run_->backend())) {
+        // The double's own page of a till's or a person's payment.
+    } else if (ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController")) {
+        // A web shop's order: the issuer's page sends the browser on to the
+        // return address with its outcome, as every issuer's page does.
+        playScriptedPage(page, run_->backend(), [&](World&, const std::string&, const std::string& address) {
+            return std::optional<std::string>(address + "?issuer&responseCode=" + outcome);
+        });
+    } else {
+        log("  the page is no card issuer's");
+    }
+    platform::MainLoop::main().runUntilIdle();
+}
+
 void Explorer::step() {
     const std::string dump = screen();
     const bool running = appRunning();
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
-    const auto pay = running ? onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT")) : nullptr;
-    const bool payShown = pay && takesAFingerNow(pay);
-    const bool homeInFront = running && homeTabBarInFront(dump);
+    const bool payable = running && payShown();
+    // After the bank recorded her deletion only the world outside acts.
+    const bool hers = !history_.deletedAt;
+    const bool homeInFront = running && hers && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
+    const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
     struct Choice {
         int weight;
         void (Explorer::*act)();
@@ -571,16 +956,18 @@ void Explorer::step() {
     const Choice choices[] = {
         {14, &Explorer::links},
         {pinUp ? 30 : 0, &Explorer::typePin},
-        {payShown ? 25 : 0, &Explorer::tapPay},
+        {payable ? 25 : 0, &Explorer::tapPay},
+        {homeInFront ? 22 : 0, &Explorer::road},
+        {pageShown ? 25 : 0, &Explorer::issuerPage},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething},
         {running && active_ ? 5 : 0, &Explorer::toBackground},
-        {!running || !active_ ? 15 : 0, &Explorer::toForeground},
-        {running ? 2 : 0, nullptr},  // an orderly end
-        {running ? 2 : 0, nullptr},  // a kill
-        {running ? 4 : 0, &Explorer::push},
+        {!running || !active_ ? 15 : 0, &Explorer::comeBack},
+        {running ? 2 : 0, &Explorer::endInOrder},
+        {running ? 2 : 0, &Explorer::kill},
+        {running ? 6 : 0, &Explorer::push},
         {notifications ? 5 : 0, &Explorer::notificationAction},
         {running ? 9 : 0, &Explorer::watchRequest},
-        {10, &Explorer::bankFault},
+        {hers ? 10 : 0, &Explorer::bankFault},
         {running ? 7 : 0, &Explorer::moveClock},
         {homeInFront ? 4 : 0, &Explorer::logOut},
         {homeInFront ? 4 : 0, &Explorer::deleteProfile},
@@ -593,29 +980,25 @@ void Explorer::step() {
         if (pick < choices[chosen].weight) break;
         pick -= choices[chosen].weight;
     }
-    if (chosen == 6 || chosen == 7) {
-        endAndLaunch(chosen == 7);
-    } else if (const auto act = choices[chosen].act; act == &Explorer::toForeground) {
-        log("step " + std::to_string(step_) + ": she comes back to the app");
-        toForeground();
-    } else {
-        // Called through a copy read out of the table first: the sanitizer
-        // build's bounds check of a member-function call made straight from
-        // the array reads its index again after the call.
-        (this->*act)();
-    }
+    // Called through a copy read out of the table first: the sanitizer
+    // build's bounds check of a member-function call made straight from the
+    // array reads its index again after the call.
+    const auto act = choices[chosen].act;
+    (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
+    if (history_.deletedAt) ++stepsSinceDeletion_;
 }
 
-void Explorer::observe() {
-    auto& backend = *run_->backend_;
-    // What the bank did: payments paid, answers lost, requests after the deletion.
-    const auto records = backend.records();
-    for (; recordsRead_ < records.size(); ++recordsRead_) {
-        const auto& record = records[recordsRead_];
+void Explorer::readBank() {
+    auto& backend = run_->backend();
+    const auto records = backend.recordsFrom(recordsRead_);
+    if (records.empty()) return;
+    recordsRead_ += records.size();
+    bool paysOrAsked = false;
+    for (const auto& record : records) {
         const std::string token = tokenOf(record);
-        if (bankDeleted_) {
+        if (history_.deletedAt) {
             const auto number = record.deciphered.find("mobileNumber");
             history_.afterDeletion.push_back(
                 {"bank",
@@ -627,9 +1010,9 @@ void Explorer::observe() {
                    std::find(history_.herTokens.begin(), history_.herTokens.end(), token) == history_.herTokens.end()) {
             history_.herTokens.push_back(token);
         }
-        if (record.endpointKey == "DELETE_P2P_PROFILE_URL" && !bankDeleted_) {
-            bankDeleted_ = true;
-            if (!history_.deletedAt) history_.deletedAt = step_;
+        if (paysOrAsks(record.path)) {
+            history_.paymentCalls.push_back(step_);
+            paysOrAsked = true;
         }
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
@@ -639,22 +1022,163 @@ void Explorer::observe() {
         // An answer later than the phone waits is lost to it as well.
         const bool lost = record.reply.dropConnection ||
                           record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
-        if (record.path == kProcessPath && lost && record.json) {
-            const Value* info = record.json->find("transactionInfo");
-            const Value* id = info ? info->find("kestoTransactionId") : nullptr;
-            if (id && id->asText()) history_.lostTransactions.push_back({*id->asText(), step_});
+        const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
+        const Value* id = info ? info->find("kestoTransactionId") : nullptr;
+        if (record.path == kProcessPath && lost && id && id->asText())
+            history_.lostTransactions.push_back({*id->asText(), step_});
+        // A refusal of a merchant app's order the phone heard.
+        if (!lost && refusedBy(record.reply) && (record.path == kRegisterPath || record.path == kProcessPath)) {
+            ExploredRefusal refusal{"", "", record.path == kProcessPath, replyCode(record.reply), step_};
+            if (refusal.atPayment && id && id->asText()) {
+                backend.withWorld([&](World& world) {
+                    for (const auto& payment : world.merchant.payments)
+                        if (payment.kestoTransactionId == *id->asText()) {
+                            refusal.saleUnitId = payment.saleUnitId;
+                            refusal.orderId = payment.orderId;
+                        }
+                });
+            } else if (!refusal.atPayment && record.json) {
+                const Value* merchantInfo = record.json->find("merchantInfo");
+                const Value* serial = merchantInfo ? merchantInfo->find("serialNumber") : nullptr;
+                const Value* support = info ? info->find("transactionSupportData") : nullptr;
+                const Value* order = support ? support->find("orderId") : nullptr;
+                for (const auto& merchant : kMerchants)
+                    if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
+                        refusal.saleUnitId = merchant.saleUnitId;
+                if (order && order->asText()) refusal.orderId = *order->asText();
+            }
+            if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
+        }
+        // A registration whose reply gives no amount one could pay.
+        if ((record.path == kRegisterPath || record.path == kTillRegisterPath) && !refusedBy(record.reply)) {
+            const auto reply = platform::Json::read(record.reply.body);
+            const Value* result = reply.ok() && reply.value->isObject() ? reply.value->find("result") : nullptr;
+            const Value* registered = result && result->isObject() ? result->find("transactionInfo") : nullptr;
+            const Value* amount = registered && registered->isObject() ? registered->find("amount") : nullptr;
+            const Value* made = registered && registered->isObject() ? registered->find("kestoTransactionId") : nullptr;
+            const bool readable = amount && (amount->asInteger() || (amount->asText() && !amount->asText()->empty()));
+            if (!readable && made && made->asText()) history_.registeredWithoutAmount.push_back(*made->asText());
+        }
+        // A payment to a person (or a group's settlement) the bank made, or her request for money.
+        const bool pays = record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment");
+        const bool asks =
+            record.path.ends_with("/requestPaymentV02") || record.path.ends_with("/splitBillPayment/requestPayment");
+        if (pays || asks) {
+            const auto reply = platform::Json::read(record.reply.body);
+            const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
+            const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
+            if (asks && made && made->asText()) {
+                if (record.path.ends_with("/splitBillPayment/requestPayment"))
+                    log("  the bank recorded a group's request for money of " +
+                        kronerText(amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(0) : 0));
+                else
+                    log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
+            }
+            if (pays && made && made->asText() && amount && amount->asText()) {
+                const Value* request = record.json->find("requestPaymentId");
+                const Value* settlement = record.json->find("expenseSettlementId");
+                const bool settles = record.path.ends_with("/splitBillPayment/makePayment");
+                ExploredPayment payment{"", "", *made->asText(), oreOfKroner(*amount->asText()).value_or(-1), step_,
+                                        settles && settlement && settlement->asText() ? *settlement->asText()
+                                        : request && request->asText()              ? *request->asText()
+                                                                                    : "",
+                                        settles ? "a group's settlement" : request ? "a person's request" : "a person"};
+                history_.paid.push_back(payment);
+                log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
+            }
         }
     }
+    if (!paysOrAsked && history_.deletedAt) return;
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments) {
-            if (payment.action.empty() || payment.status != PaymentStatus::paid) continue;
+            if (payment.status != PaymentStatus::paid) continue;
             if (std::find(paidSeen_.begin(), paidSeen_.end(), payment.kestoTransactionId) != paidSeen_.end()) continue;
             paidSeen_.push_back(payment.kestoTransactionId);
-            history_.paid.push_back({payment.saleUnitId, payment.orderId, payment.kestoTransactionId, payment.amount, step_});
-            log("  the bank paid " + kroner(payment.amount) + " for order " + payment.orderId);
+            const bool inApp = !payment.action.empty();
+            const char* road = inApp                                     ? "a merchant app"
+                               : payment.kind == PaymentKind::request    ? "a merchant's request"
+                               : payment.kind == PaymentKind::webShop    ? "a web shop"
+                               : payment.kind == PaymentKind::invoice    ? "an invoice"
+                                                                         : "a till";
+            history_.paid.push_back({payment.saleUnitId, inApp ? payment.orderId : "", payment.kestoTransactionId,
+                                     payment.amount, step_, payment.kind == PaymentKind::purchase ? "" : payment.kestoTransactionId,
+                                     road});
+            log("  the bank recorded " + describeMerchantPayment(world.merchant, payment) +
+                (inApp ? " (order " + payment.orderId + ")" : ""));
+        }
+        // The deletion as the bank records it: her profile gone.
+        if (!history_.deletedAt && !world.customerWithMobileNumber(history_.herNumber)) {
+            history_.deletedAt = step_;
+            history_.endings.push_back(step_);
+            log("  the bank recorded the deletion of her profile");
         }
     });
+}
+
+void Explorer::readSendings() {
     if (!appRunning()) return;
+    // What reached the watch: from the bank's record of the deletion on, nothing of hers.
+    if (auto* watch = run_->watch()) {
+        watch->deliverQueuedTransfers();
+        watch->drain();
+        const auto received = watch->received();
+        for (; watchRead_ < received.size(); ++watchRead_) {
+            const auto& message = received[watchRead_].message;
+            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", message, step_});
+            else rememberHerKey(message);
+            history_.outputs.push_back({describeWatchMessage(message), step_});
+        }
+        const auto replies = watch->phoneReplies();
+        for (; repliesRead_ < replies.size(); ++repliesRead_) {
+            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
+            else rememberHerKey(replies[repliesRead_]);
+        }
+    }
+    if (auto* collector = run_->collector()) {
+        const auto events = collector->received();
+        for (; collectorRead_ < events.size(); ++collectorRead_) {
+            history_.outputs.push_back({events[collectorRead_].body, step_});
+            if (history_.deletedAt)
+                history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
+        }
+    }
+}
+
+void Explorer::noteOutcomeTold() {
+    if (!appRunning()) return;
+    const std::string chain = ui::TextDump::describeChain();
+    // Back at the log-on screen (the idle log-out, a log-out for another
+    // phone, the service down): her use of the app ended.
+    const bool loggedOut = chain.ends_with("NavigationController > PasscodeNewViewController");
+    if (loggedOut && !loggedOut_) ended();
+    loggedOut_ = loggedOut;
+    // The road's payment screen may come only after the bank's answer to its
+    // last step; the first payment screen within two steps that shows the
+    // amount she typed (or none the explorer reads) is the road's.
+    if (typedAmount_ && !roadAdopted_ && step_ <= roadStep_ + 2 &&
+        (chain.ends_with("> PreviewViewController") || chain.ends_with("> P2bProcessPaymentViewController"))) {
+        const auto shown = amountShown(confirmScreenPart(screen()));
+        if (!shown || *shown == *typedAmount_) roadScreen_ = topmostScreen();
+        roadAdopted_ = true;
+    }
+    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
+    const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
+    bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
+    // An alert over a payment's own screen tells her what became of it.
+    told = told || (ui::AlertCenter::shared().frontmost() &&
+                    (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
+                     inFront("InitiatePaymentViewController")));
+    if (!told)
+        for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
+            if (image->image() && image->image()->name().starts_with("InAppPaymentProgress")) told = true;
+    if (told) history_.outcomesTold.push_back(step_);
+}
+
+void Explorer::observe() {
+    readBank();
+    if (!appRunning()) return;
+    readSendings();
+    noteOutcomeTold();
     // What the merchant apps were told.
     auto application = ui::Application::shared();
     if (application != application_.lock()) {
@@ -669,40 +1193,10 @@ void Explorer::observe() {
             if (!answer) continue;
             history_.answers.push_back({kMerchants[m].fallback, queryValue(*answer, "orderID"),
                                         queryValue(*answer, "status"), queryValue(*answer, "transactionId"), step_});
+            // Answered, she is back in the merchant's app, which tells her the outcome.
+            history_.outcomesTold.push_back(step_);
             log(std::string("  ") + kMerchants[m].name + " receives ?status=" + history_.answers.back().status +
                 " for order " + history_.answers.back().orderId);
-        }
-    }
-    // What reached the watch: after the deletion's clearAllData, nothing of hers.
-    if (auto& watch = run_->watch_) {
-        watch->deliverQueuedTransfers();
-        watch->drain();
-        const auto received = watch->received();
-        for (; watchRead_ < received.size(); ++watchRead_) {
-            const auto& message = received[watchRead_].message;
-            const std::string kind = platform::watchMessageKind(message);
-            if (watchWiped_) history_.afterDeletion.push_back({"watch", message, step_});
-            else rememberHerKey(message);
-            if (kind == "clearAllData" && !watchWiped_) {
-                watchWiped_ = true;
-                if (!history_.deletedAt) history_.deletedAt = step_;
-            }
-            history_.outputs.push_back({describeWatchMessage(message), step_});
-        }
-        const auto replies = watch->phoneReplies();
-        for (; repliesRead_ < replies.size(); ++repliesRead_) {
-            if (history_.deletedAt && *history_.deletedAt < step_)
-                history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
-            else
-                rememberHerKey(replies[repliesRead_]);
-        }
-    }
-    if (auto& collector = run_->collector_) {
-        const auto events = collector->received();
-        for (; collectorRead_ < events.size(); ++collectorRead_) {
-            history_.outputs.push_back({events[collectorRead_].body, step_});
-            if (history_.deletedAt)
-                history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
         }
     }
     // What the screen draws of a merchant payment's outcome.
@@ -726,7 +1220,7 @@ void Explorer::rememberHerKey(const Value& message) {
 
 void Explorer::checkStores() {
     // What the killed or ended app left opens whole at the next start.
-    const auto folder = run_->environment_->installFolder();
+    const auto folder = run_->environment().installFolder();
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
@@ -777,7 +1271,9 @@ Explorer::Outcome Explorer::play() {
         return std::move(outcome_);
     }
     check();
-    for (step_ = 1; step_ <= options_.steps && !outcome_.broken; ++step_) {
+    // After the bank recorded her deletion, a few outside events and the end:
+    // the phone has no customer to play.
+    for (step_ = 1; step_ <= options_.steps && !outcome_.broken && stepsSinceDeletion_ < kStepsAfterDeletion; ++step_) {
         step();
         observe();
         check();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 
 namespace platform::ui {
 class Application;
+class View;
+class ViewController;
 }
 
 namespace kesto::sim {
@@ -76,18 +79,36 @@ public:
 private:
     // At most this many 400 s rests at the end.
     static constexpr int kSettleRounds = 4;
+    // Outside events played once the bank recorded her profile's deletion.
+    static constexpr int kStepsAfterDeletion = 3;
 
     bool start();
     void step();
     // The outside events.
+    // Merchant apps' links: new orders, the same order's link again, a link
+    // whose amount is no number.
     void links();
     void typePin();
+    // She takes one of the roads to a payment's screen (a till found by
+    // search, a person, a money request, an invoice on the due list),
+    // typing its amount where it asks for one.
+    void road();
+    // Her finger on the button that pays (Pay, Pay now, the preview's Send
+    // or Ask for money) where one takes it.
     void tapPay();
+    // The card issuer's page she is shown ends: she passes it, fails it or
+    // closes it.
+    void issuerPage();
     void tapSomething();
     void toBackground();
     void toForeground();
     // Her tap on the first button of an alert on screen; false when none is up.
     bool answerAlert();
+    // She comes back to the app (or opens it when it is not running).
+    void comeBack();
+    // The app ends: she ends it, or the phone kills it; then, sometimes, she opens it again.
+    void endInOrder();
+    void kill();
     void endAndLaunch(bool kill);
     void push();
     void notificationAction();
@@ -108,6 +129,22 @@ private:
     bool tapControl(const std::string& pattern, const std::string& what);
     // Reads what happened since the last look into the history, then checks it.
     void observe();
+    // What the bank did and what left the phone since the last look: read
+    // at every tick of the phone's clock, so what came after the bank
+    // recorded a deletion is told apart from what came before.
+    void readBank();
+    void readSendings();
+    // Whether the screen tells her a payment's outcome now; noted in the history.
+    void noteOutcomeTold();
+    // Her use of the app ended at this step (log-out, end, deletion).
+    void ended();
+    // The buttons that pay on the screen in front (Pay, Pay now; on a
+    // preview Send and Ask for money), as a pattern of the controls' lines;
+    // and whether one is drawn.
+    std::string payPattern() const;
+    bool payShown() const;
+    // Her tap on a payment's button, with what its screen shows, into the history.
+    void notePayTap();
     void check();
     void checkStores();
     void rememberHerKey(const platform::Value& message);
@@ -134,9 +171,17 @@ private:
     std::size_t repliesRead_ = 0;
     std::size_t collectorRead_ = 0;
     std::vector<std::string> paidSeen_;
-    // The bank was asked to delete her profile; the watch was told to clear its data.
-    bool bankDeleted_ = false;
-    bool watchWiped_ = false;
+    // The links of this start of the app that read, to open one again.
+    std::vector<std::pair<std::size_t, std::string>> linksOpened_;  // (merchant, URL)
+    // The amount she typed on the last road and the screen it led to.
+    std::optional<int64_t> typedAmount_;
+    std::weak_ptr<platform::ui::ViewController> roadScreen_;
+    bool roadAdopted_ = false;
+    int roadStep_ = 0;
+    // The log-on screen was in front at the last look.
+    bool loggedOut_ = true;
+    // Steps played since the bank recorded her profile's deletion.
+    int stepsSinceDeletion_ = 0;
     bool running_ = false;
     bool active_ = false;
 };

@@ -32,19 +32,48 @@ struct ExploredAnswer {
     int step = 0;
 };
 
-// A merchant-app payment the bank recorded as paid.
+// A payment the bank recorded as made, on any road: a merchant app's order
+// (its sale unit and order id), a till's, a web shop's, an invoice, a
+// merchant's or a person's request, a payment to a person or a group's
+// settlement.
 struct ExploredPayment {
-    std::string saleUnitId;
-    std::string orderId;
+    std::string saleUnitId;  // the business paid; "" for a person
+    std::string orderId;     // a merchant app's order; "" otherwise
     std::string transactionId;
-    int64_t amount = 0;
+    int64_t amount = 0;  // øre
     int step = 0;
+    // What it answers that must be paid once (a request's, an invoice's or
+    // a web-shop order's transaction); "" for a payment she started herself
+    // (a merchant app's order is told by its sale unit and order id).
+    std::string pays;
+    // The road, as a reader names it ("the till", "a person", ...).
+    std::string road = "a merchant app";
 };
 
-// Her finger on Pay, and what the confirm screen showed then.
+// Her finger on a payment's own button (Pay, Pay now, the preview's Send),
+// and what its screen showed then.
 struct ExploredPayTap {
     std::optional<int64_t> shownAmount;  // øre; nullopt when no amount could be read
     std::string shownOrder;              // the order the screen names, "" when none
+    int step = 0;
+    // The amount she typed on the road that opened this screen; nullopt
+    // when she typed none there (or the screen is another's).
+    std::optional<int64_t> typedAmount;
+};
+
+// She accepted a request or an invoice without its screen's Pay: from its
+// notification, or from the due list.
+struct ExploredAcceptance {
+    std::string pays;  // the transaction she accepted; "" when it could not be told
+    int step = 0;
+};
+
+// The bank refused a merchant app's order: its registration, or its payment.
+struct ExploredRefusal {
+    std::string saleUnitId;
+    std::string orderId;
+    bool atPayment = false;
+    std::string code;  // the refusal's code; "" for a failure without one (HTTP 500)
     int step = 0;
 };
 
@@ -66,16 +95,30 @@ struct ExploredHistory {
     std::vector<ExploredAnswer> answers;
     std::vector<ExploredPayment> paid;
     std::vector<ExploredPayTap> payTaps;
+    std::vector<ExploredAcceptance> acceptances;
+    std::vector<ExploredRefusal> refusals;
+    // Transactions the bank registered with a reply that gave no amount
+    // (none, null, or no number).
+    std::vector<std::string> registeredWithoutAmount;
+    // Steps at which the bank received a call to pay or ask for money (any road).
+    std::vector<int> paymentCalls;
+    // Steps at which her use of the app ended: a log-out, the app ended or
+    // killed, her profile deleted.
+    std::vector<int> endings;
     // Transactions whose answer from the bank was lost after the bank acted,
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
-    // Steps at which she started a payment without the confirm screen's Pay
-    // (a merchant notification's Accept, an invoice's "Pay now"), whose
-    // outcome is drawn too.
+    // Steps at which the screen told her a payment's outcome, whatever it
+    // was: paid, failed or not known (a business's outcome picture, the
+    // conversation her payment to a person went to, an alert after Pay).
+    std::vector<int> outcomesTold;
+    // Steps at which she started a payment or its refusal without a
+    // payment's own button (a notification's Accept or Reject), whose outcome
+    // is drawn too.
     std::vector<int> otherPaymentStarts;
-    // The profile deletion: the step the watch was told to clear its data
-    // (nullopt: not deleted), and what left the phone from then on.
+    // The profile deletion: the step the bank recorded it (nullopt: not
+    // deleted), and what left the phone from then on.
     std::optional<int> deletedAt;
     std::vector<ExploredSending> afterDeletion;
     // Her number and the tokens her phone used before the deletion.

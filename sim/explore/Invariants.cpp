@@ -1,9 +1,14 @@
 #include "sim/explore/Invariants.h"
 
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
+
+#include "backend/merchant/InAppStatus.h"
+#include "backend/road/ReplyCodes.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 #include <utility>
 
@@ -13,11 +18,6 @@ namespace {
 
 std::string orderName(const std::string& fallback, const std::string& orderId) {
     return "order " + orderId + " of " + fallback;
-}
-
-std::string kr(int64_t ore) {
-    const int64_t whole = ore / 100, part = ore % 100;
-    return std::to_string(whole) + "." + (part < 10 ? "0" : "") + std::to_string(part) + " kr";
 }
 
 class Findings {
@@ -39,15 +39,66 @@ const ExploredOrder* orderOf(const ExploredHistory& history, const std::string& 
 }
 
 const ExploredOrder* orderPaidBy(const ExploredHistory& history, const ExploredPayment& payment) {
+    if (payment.orderId.empty()) return nullptr;
     for (const auto& order : history.orders)
         if (order.saleUnitId == payment.saleUnitId && order.orderId == payment.orderId) return &order;
     return nullptr;
 }
 
 const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredOrder& order) {
+    if (order.orderId.empty()) return nullptr;
     for (const auto& payment : history.paid)
         if (payment.saleUnitId == order.saleUnitId && payment.orderId == order.orderId) return &payment;
     return nullptr;
+}
+
+// The bank's last refusal of `order` up to `step`; null when it refused none.
+const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step) {
+    const ExploredRefusal* last = nullptr;
+    for (const auto& refusal : history.refusals)
+        if (refusal.saleUnitId == order.saleUnitId && refusal.orderId == order.orderId && refusal.step <= step)
+            last = &refusal;
+    return last;
+}
+
+// What a merchant app is told when the bank refused its order; nullopt for
+// a refusal that leaves the order to what follows it (BankID asked for, the
+// service down, her session ended) or that the phone cannot read as one (a
+// failure without a code: the bank may have acted, for all the phone knows).
+std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
+    namespace bank = kesto::ReplyCode;
+    if (refusal.code.empty()) return std::nullopt;
+    int code = 0;
+    for (char c : refusal.code) code = c >= '0' && c <= '9' && code < 100000000 ? code * 10 + (c - '0') : code;
+    if (code == bank::transactionLimitReached || code == bank::serviceDown ||
+        code == bank::sessionExpired || code == bank::loggedOnElsewhere || code == bank::bankIdRequired)
+        return std::nullopt;
+    if (refusal.atPayment) return code == bank::fraudStop ? InAppStatus::fraudStop : InAppStatus::failed;
+    if (code == bank::merchantRefused || code == bank::merchantRefusedOther) return InAppStatus::merchantRefused;
+    if (code == bank::fraudStop || code == bank::fraudStopOther) return InAppStatus::fraudStop;
+    if ((code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137)) return InAppStatus::limitOrCard;
+    return InAppStatus::other;
+}
+
+// An order the bank did not pay: its answer against what the bank did with it.
+void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
+                       Findings& found) {
+    const std::string name = orderName(answer.fallback, answer.orderId);
+    const ExploredRefusal* refusal = refusalOf(history, order, answer.step);
+    const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
+    if (expected && answer.status != InAppStatus::text(*expected)) {
+        found.add("refusal told otherwise",
+                  name + ": the bank refused its " + (refusal->atPayment ? "payment" : "registration") +
+                      (refusal->code.empty() ? std::string(" without a code") : " with code " + refusal->code) +
+                      " at step " + std::to_string(refusal->step) + ", yet its app was told status=" + answer.status +
+                      " (status=" + InAppStatus::text(*expected) + " expected)",
+                  answer.step);
+        return;
+    }
+    const bool refusedAtPayment = refusal && refusal->atPayment;
+    if (!refusedAtPayment && answer.status == InAppStatus::text(InAppStatus::failed))
+        found.add("told refused, not refused",
+                  name + " told status=" + answer.status + "; the bank refused no payment of it", answer.step);
 }
 
 void checkAnswers(const ExploredHistory& history, Findings& found) {
@@ -63,19 +114,23 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             found.add("answer for an order never asked", answer.fallback + " received " + told, answer.step);
             continue;
         }
-        if (++times[{answer.fallback, answer.orderId}] == 2)
-            found.add("order answered twice", orderName(answer.fallback, answer.orderId) + " answered again with " + told,
-                      answer.step);
+        // An order answered again is told once as such; its later answers are not read as outcomes.
+        if (const int time = ++times[{answer.fallback, answer.orderId}]; time > 1) {
+            if (time == 2)
+                found.add("order answered twice",
+                          orderName(answer.fallback, answer.orderId) + " answered again with " + told, answer.step);
+            continue;
+        }
         const ExploredPayment* payment = paymentOf(history, *order);
-        if (answer.status == kPaidStatus) {
+        if (answer.status == InAppStatus::text(InAppStatus::paid)) {
             if (!payment) {
-                found.add("told paid, not paid", orderName(answer.fallback, answer.orderId) + " (" + kr(order->amount) +
-                                                     ") told status=100; the bank paid no such order",
+                found.add("told paid, not paid", orderName(answer.fallback, answer.orderId) + " (" + kronerText(order->amount) +
+                                                     ") told status=" + answer.status + "; the bank paid no such order",
                           answer.step);
             } else if (payment->amount != order->amount) {
                 found.add("told paid for another amount",
-                          orderName(answer.fallback, answer.orderId) + " asked " + kr(order->amount) + ", the bank paid " +
-                              kr(payment->amount),
+                          orderName(answer.fallback, answer.orderId) + " asked " + kronerText(order->amount) + ", the bank paid " +
+                              kronerText(payment->amount),
                           answer.step);
             } else if (!answer.transactionId.empty() && answer.transactionId != payment->transactionId) {
                 found.add("told paid with another transaction",
@@ -86,11 +141,13 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else if (payment) {
             const bool lost = std::any_of(history.lostTransactions.begin(), history.lostTransactions.end(),
                                           [&](const auto& l) { return l.first == payment->transactionId; });
-            if (!(lost && answer.status == kUnknownOutcomeStatus))
+            if (!(lost && answer.status == InAppStatus::text(InAppStatus::timeLimit)))
                 found.add("paid order told otherwise",
-                          orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kr(payment->amount) +
+                          orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kronerText(payment->amount) +
                               ") but told status=" + answer.status,
                           answer.step);
+        } else {
+            checkUnpaidAnswer(history, *order, answer, found);
         }
     }
     if (!history.settled) return;
@@ -98,35 +155,96 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         if (order.life != history.life) continue;  // an ended app cannot answer
         if (times.count({order.fallback, order.orderId})) continue;
         found.add("order never answered",
-                  orderName(order.fallback, order.orderId) + " (" + kr(order.amount) + ", opened at step " +
+                  orderName(order.fallback, order.orderId) + " (" + kronerText(order.amount) + ", opened at step " +
                       std::to_string(order.step) + ") was never answered, though nothing of it is left",
                   order.step);
     }
 }
 
+// What one payment answers and must be paid once: a merchant app's order,
+// a request, an invoice or a web-shop order; "" for one she started herself.
+std::string paidOnce(const ExploredPayment& payment) {
+    if (!payment.orderId.empty()) return "order " + payment.orderId + " of " + payment.saleUnitId;
+    return payment.pays.empty() ? "" : "transaction " + payment.pays;
+}
+
 void checkPayments(const ExploredHistory& history, Findings& found) {
+    std::map<std::string, int> times;
+    // Each tap of a payment's button and each acceptance lets the bank pay once.
+    std::vector<bool> tapUsed(history.payTaps.size(), false), acceptanceUsed(history.acceptances.size(), false);
     for (const auto& payment : history.paid) {
         const ExploredOrder* order = orderPaidBy(history, payment);
-        const std::string name = "the bank's payment of " + kr(payment.amount) + " for order " + payment.orderId;
+        const std::string name = "the bank's payment of " + kronerText(payment.amount) + " on " + payment.road +
+                                 (payment.orderId.empty() ? "" : " for order " + payment.orderId);
+        if (const std::string once = paidOnce(payment); !once.empty() && ++times[once] == 2)
+            found.add("paid twice", name + ": the bank paid " + once + " before", payment.step);
+        if (std::find(history.registeredWithoutAmount.begin(), history.registeredWithoutAmount.end(),
+                      payment.transactionId) != history.registeredWithoutAmount.end())
+            found.add("paid without a registered amount",
+                      name + ": the bank's registration of it gave no amount", payment.step);
         if (order && order->amount != payment.amount)
-            found.add("paid another amount than asked", name + ": its app asked " + kr(order->amount), payment.step);
-        const ExploredPayTap* tap = nullptr;
-        for (const auto& t : history.payTaps)
-            if (t.step <= payment.step) tap = &t;
-        if (!tap) {
-            found.add("paid without her Pay", name + ": she never tapped Pay", payment.step);
+            found.add("paid another amount than asked", name + ": its app asked " + kronerText(order->amount),
+                      payment.step);
+        bool accepted = false;
+        for (std::size_t i = 0; i < history.acceptances.size() && !accepted; ++i) {
+            const auto& acceptance = history.acceptances[i];
+            if (acceptanceUsed[i] || acceptance.step > payment.step || payment.pays.empty() ||
+                acceptance.pays != payment.pays)
+                continue;
+            acceptanceUsed[i] = accepted = true;
+        }
+        if (accepted) continue;
+        // The latest tap not yet spent on another payment.
+        std::optional<std::size_t> tapAt;
+        for (std::size_t i = 0; i < history.payTaps.size(); ++i)
+            if (!tapUsed[i] && history.payTaps[i].step <= payment.step) tapAt = i;
+        if (!tapAt) {
+            found.add("paid without her Pay",
+                      name + ": she tapped no Pay for it" + (payment.pays.empty() ? "" : " nor accepted it"),
+                      payment.step);
             continue;
         }
-        if (!tap->shownAmount || *tap->shownAmount != payment.amount)
+        tapUsed[*tapAt] = true;
+        const ExploredPayTap& tap = history.payTaps[*tapAt];
+        const std::string when = " when she tapped Pay at step " + std::to_string(tap.step);
+        if (tap.typedAmount && *tap.typedAmount != payment.amount)
+            found.add("paid another amount than typed", name + ": she typed " + kronerText(*tap.typedAmount) + when,
+                      payment.step);
+        if (tap.shownAmount ? *tap.shownAmount != payment.amount : !tap.typedAmount)
             found.add("paid another amount than shown",
-                      name + ": the confirm screen showed " + (tap->shownAmount ? kr(*tap->shownAmount) : "no amount") +
-                          " when she tapped Pay at step " + std::to_string(tap->step),
+                      name + ": the screen showed " + (tap.shownAmount ? kronerText(*tap.shownAmount) : "no amount") +
+                          when,
                       payment.step);
-        if (!tap->shownOrder.empty() && tap->shownOrder != payment.orderId)
+        if (!tap.shownOrder.empty() && tap.shownOrder != payment.orderId)
             found.add("paid another order than shown",
-                      name + ": the confirm screen showed order " + tap->shownOrder + " when she tapped Pay at step " +
-                          std::to_string(tap->step),
-                      payment.step);
+                      name + ": the confirm screen showed order " + tap.shownOrder + when, payment.step);
+    }
+}
+
+// Every payment she started is told to her with its outcome before she
+// taps another payment's button, unless her use of the app ended first.
+void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
+    constexpr int kNever = 1 << 30;
+    auto firstIn = [](const std::vector<int>& steps, int from, int before) {
+        for (const int step : steps)
+            if (step >= from && step < before) return step;
+        return kNever;
+    };
+    for (std::size_t i = 0; i < history.payTaps.size(); ++i) {
+        const int tapped = history.payTaps[i].step;
+        const int nextTap = i + 1 < history.payTaps.size() ? history.payTaps[i + 1].step : kNever;
+        if (nextTap == tapped) continue;  // two fingers in one step: the later one's outcome counts
+        // Only a tap the bank was asked to act on started a payment.
+        if (firstIn(history.paymentCalls, tapped, nextTap) == kNever) continue;
+        const int ended = firstIn(history.endings, tapped, nextTap);
+        const int told = firstIn(history.outcomesTold, tapped, std::min(nextTap, ended == kNever ? kNever : ended + 1));
+        if (told != kNever || ended != kNever) continue;
+        if (nextTap == kNever && !history.settled) continue;  // it may still be told
+        found.add("outcome not told",
+                  "she tapped Pay at step " + std::to_string(tapped) +
+                      " and the bank was asked to pay, but no outcome was shown to her " +
+                      (nextTap == kNever ? std::string("by the end") : "before her next Pay at step " + std::to_string(nextTap)),
+                  tapped);
     }
 }
 
@@ -150,7 +268,7 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
         for (const auto& answer : history.answers) {
             const ExploredOrder* order = orderOf(history, answer.fallback, answer.orderId);
             if (!order || order->saleUnitId != payment->saleUnitId || order->orderId != payment->orderId) continue;
-            if (answer.status != kUnknownOutcomeStatus)
+            if (answer.status != InAppStatus::text(InAppStatus::timeLimit))
                 found.add("lost answer told as an outcome",
                           orderName(answer.fallback, answer.orderId) + ": the bank's answer was lost, yet its app was told status=" +
                               answer.status,
@@ -175,8 +293,14 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
 }  // namespace
 
 bool tellsASecret(const std::string& line) {
-    static const std::regex secrets(
-        "(^|[^0-9])(1357|2468|3719|15058510170|15032748217|15032748218|4925001234)([^0-9]|$)");
+    static const std::regex secrets([] {
+        std::string any;
+        for (const char* secret : kSecretsTyped) {
+            if (!any.empty()) any += '|';
+            any += secret;
+        }
+        return "(^|[^0-9])(" + any + ")([^0-9]|$)";
+    }());
     return std::regex_search(line, secrets);
 }
 
@@ -205,6 +329,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     Findings found;
     checkAnswers(history, found);
     checkPayments(history, found);
+    checkOutcomesTold(history, found);
     checkLostAnswers(history, found);
     checkDeletion(history, found);
     for (const auto& [line, step] : history.outputs)

@@ -23,11 +23,6 @@ struct Violation {
 // Every violation the history shows, each told once.
 std::vector<Violation> checkInvariants(const ExploredHistory& history);
 
-// The status the app answers a merchant app with when the bank's outcome is
-// not known (its answer was lost).
-inline constexpr const char* kUnknownOutcomeStatus = "401";
-inline constexpr const char* kPaidStatus = "100";
-
 // Whether `line` tells one of the secrets the journeys type (her PIN, a
 // wrong one, a new one; the identity, card and account numbers), as a whole
 // number.

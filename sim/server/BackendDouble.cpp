@@ -56,6 +56,11 @@ std::vector<BackendDouble::Record> BackendDouble::records() const {
     return records_.list();
 }
 
+std::vector<BackendDouble::Record> BackendDouble::recordsFrom(size_t first) const {
+    platform::MutexLock lock(mutex_);
+    return records_.list(first);
+}
+
 std::vector<std::string> BackendDouble::endpointKeys() const {
     platform::MutexLock lock(mutex_);
     std::vector<std::string> keys;

@@ -87,6 +87,9 @@ public:
 
     // The most recent requests, oldest first (at most recordLimit()).
     std::vector<Record> records() const;
+    // Those records from the `first` on (0: the oldest kept), without
+    // copying the ones before it.
+    std::vector<Record> recordsFrom(size_t first) const;
     std::vector<std::string> endpointKeys() const;
     void clearRecords();
     void setRecordLimit(size_t limit);

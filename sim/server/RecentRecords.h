@@ -35,6 +35,11 @@ public:
     void clear() { records_.clear(); }
 
     std::vector<Record> list() const { return {records_.begin(), records_.end()}; }
+    // The records from the `first` on.
+    std::vector<Record> list(size_t first) const {
+        if (first >= records_.size()) return {};
+        return {records_.begin() + static_cast<std::ptrdiff_t>(first), records_.end()};
+    }
     const std::deque<Record>& all() const { return records_; }
     size_t size() const { return records_.size(); }
     size_t limit() const { return limit_; }

@@ -2,10 +2,12 @@
 // held shows nothing; each change below breaks one invariant, and exactly
 // that one is told.
 #include "sim/explore/Invariants.h"
+#include "sim/device/JourneyCustomer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,21 +22,50 @@ constexpr const char* kCafe = "fjordkafe://paid";
 // (401); the profile deleted afterwards, and only the wipe told to the watch.
 ExploredHistory wellBehaved() {
     ExploredHistory h;
-    h.herNumber = "98765432";
+    h.herNumber = kHerNumber;
     h.herTokens = {"TOKEN-1"};
     h.life = 1;
     h.orders = {{kHotel, "SU-4001", "W1", 30000, 1, 1}, {kHotel, "SU-4001", "W2", 40000, 2, 1},
                 {kCafe, "SU-4002", "F3", 9900, 6, 1}};
-    h.payTaps = {{30000, "W1", 3}};
-    h.paid = {{"SU-4001", "W1", "KT-1", 30000, 4}};
+    h.payTaps = {{30000, "W1", 3, std::nullopt}};
+    h.paymentCalls = {3};
+    h.paid = {{"SU-4001", "W1", "KT-1", 30000, 4, "", "a merchant app"}};
     h.answers = {{kHotel, "W1", "100", "KT-1", 4}, {kHotel, "W2", "202", "", 5}, {kCafe, "F3", "401", "", 9}};
     h.outcomesDrawn = {{true, 4}};
+    h.outcomesTold = {4};
     h.deletedAt = 10;
     h.afterDeletion = {{"watch", platform::Value::object({{"dataType", "clearAllData"}}), 10},
                        {"bank", platform::Value::object({{"number", ""}, {"sentToken", "TOKEN-9"}, {"body", "{}"}}), 11}};
     h.outputs = {{"label \"Kr\" label \"300\" label \",00\"", 3}, {"she types her PIN", 1}};
     h.settled = true;
     return h;
+}
+
+// A payment of 150 kr at the till she typed and paid at step 6, paid at step 7.
+void payTill(ExploredHistory& h, std::optional<int64_t> typed, std::optional<int64_t> shown = std::nullopt) {
+    h.payTaps.push_back({shown, "", 6, typed});
+    h.paymentCalls.push_back(6);
+    h.paid.push_back({"8001", "", "KT-5", 15000, 7, "", "the till"});
+    h.outcomesTold.push_back(7);
+}
+
+// A merchant's request for 120 kr (TX-1003) paid at step 8 with no Pay of its own.
+void payRequest(ExploredHistory& h) {
+    h.paid.push_back({"SU-5001", "", "TX-1003", 12000, 8, "TX-1003", "a merchant's request"});
+}
+
+// W1 not paid: the bank refused its payment (with `code`) and its app was told `status`.
+void refuseW1(ExploredHistory& h, const char* code, const char* status) {
+    h.paid.clear();
+    h.outcomesDrawn = {{false, 4}};
+    h.refusals = {{"SU-4001", "W1", true, code, 4}};
+    h.answers[0] = {kHotel, "W1", status, "", 5};
+}
+
+// W2's registration refused with `code` at step 2; its app was told `status`.
+void refuseW2Registration(ExploredHistory& h, const char* code, const char* status) {
+    h.refusals = {{"SU-4001", "W2", false, code, 2}};
+    h.answers[1].status = status;
 }
 
 struct Case {
@@ -139,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  h.afterDeletion.push_back(
                      {"watch",
                       platform::Value::object(
-                          {{"dataType", "DHKey"}, {"DHKey", "c2VjcmV0"}, {"MobileNumber", "98765432"}}),
+                          {{"dataType", "DHKey"}, {"DHKey", "c2VjcmV0"}, {"MobileNumber", kHerNumber}}),
                       12});
              },
              "her data after deletion"},
@@ -166,20 +197,123 @@ INSTANTIATE_TEST_SUITE_P(
              "her data after deletion"},
         Case{"collectorGetsHerNumber",
              [](ExploredHistory& h) {
-                 h.afterDeletion.push_back({"collector", platform::Value("event=logOn&user=98765432"), 12});
+                 h.afterDeletion.push_back({"collector", platform::Value(std::string("event=logOn&user=") + kHerNumber), 12});
              },
              "her data after deletion"},
         // Before the deletion her data goes where it must.
         Case{"herDataBeforeTheWipe",
              [](ExploredHistory& h) {
                  h.deletedAt.reset();
-                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", "98765432"}}), 3});
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 3});
              },
              nullptr},
-        Case{"pinInTheTranscript", [](ExploredHistory& h) { h.outputs.push_back({"she types 1357", 2}); },
+        Case{"pinInTheTranscript", [](ExploredHistory& h) { h.outputs.push_back({std::string("she types ") + kHerPin, 2}); },
              "secret in output"},
         // An amount holding the PIN's digits is no PIN.
         Case{"amountHoldingThePinsDigits", [](ExploredHistory& h) { h.outputs.push_back({"13570 kr", 2}); }, nullptr},
+        // The bank refused the payment: failed (403), or a fraud stop (451) for 7000.
+        Case{"paymentRefusedToldFailed", [](ExploredHistory& h) { refuseW1(h, "4100", "403"); }, nullptr},
+        Case{"paymentRefusedToldOther", [](ExploredHistory& h) { refuseW1(h, "4100", "999"); }, "refusal told otherwise"},
+        // A failure without a code the phone cannot read as a refusal: the outcome is not known.
+        Case{"paymentFailedWithoutCodeToldUnknown", [](ExploredHistory& h) { refuseW1(h, "", "401"); }, nullptr},
+        Case{"paymentFailedWithoutCodeToldFailed", [](ExploredHistory& h) { refuseW1(h, "", "403"); }, nullptr},
+        Case{"paymentRefusedCodeToldOther", [](ExploredHistory& h) { refuseW1(h, "6003", "999"); },
+             "refusal told otherwise"},
+        Case{"fraudStopToldFailed", [](ExploredHistory& h) { refuseW1(h, "7000", "403"); }, "refusal told otherwise"},
+        Case{"fraudStopToldFraudStop", [](ExploredHistory& h) { refuseW1(h, "7000", "451"); }, nullptr},
+        // The registration refused: a limit or card (402), the merchant (301), anything else 999.
+        Case{"registrationLimitToldLimit", [](ExploredHistory& h) { refuseW2Registration(h, "6003", "402"); }, nullptr},
+        Case{"registrationLimitToldCancelled", [](ExploredHistory& h) { refuseW2Registration(h, "6003", "202"); },
+             "refusal told otherwise"},
+        Case{"registrationMerchantToldOther", [](ExploredHistory& h) { refuseW2Registration(h, "8107", "999"); },
+             "refusal told otherwise"},
+        Case{"registrationMerchantToldMerchant", [](ExploredHistory& h) { refuseW2Registration(h, "8107", "301"); },
+             nullptr},
+        Case{"registrationOtherToldFailed", [](ExploredHistory& h) { refuseW2Registration(h, "4100", "403"); },
+             "refusal told otherwise"},
+        // BankID asked for: what follows decides (here she cancels).
+        Case{"registrationAsksBankId", [](ExploredHistory& h) { refuseW2Registration(h, "9136", "202"); }, nullptr},
+        // Told the bank refused its payment, though the bank never saw one.
+        Case{"toldRefusedNotRefused", [](ExploredHistory& h) { h.answers[1].status = "403"; },
+             "told refused, not refused"},
+        // One order paid twice, with a Pay for each.
+        Case{"orderPaidTwice",
+             [](ExploredHistory& h) {
+                 h.payTaps.push_back({30000, "W1", 5, std::nullopt});
+                 h.paid.push_back({"SU-4001", "W1", "KT-2", 30000, 6, "", "a merchant app"});
+                 h.outcomesTold.push_back(6);
+             },
+             "paid twice"},
+        Case{"requestPaidTwice",
+             [](ExploredHistory& h) {
+                 h.acceptances = {{"TX-1003", 7}, {"TX-1003", 9}};
+                 payRequest(h);
+                 payRequest(h);
+                 h.paid.back().step = 10;
+             },
+             "paid twice"},
+        // Her one Pay on W1 paid W1; a till payment after it had no Pay of its own.
+        Case{"paidOnAnotherPaysTap",
+             [](ExploredHistory& h) { h.paid.push_back({"8001", "", "KT-5", 15000, 7, "", "the till"}); },
+             "paid without her Pay"},
+        Case{"requestAcceptedFromItsNotification",
+             [](ExploredHistory& h) {
+                 h.acceptances = {{"TX-1003", 7}};
+                 payRequest(h);
+             },
+             nullptr},
+        Case{"anotherRequestAccepted",
+             [](ExploredHistory& h) {
+                 h.acceptances = {{"TX-1004", 7}};
+                 payRequest(h);
+             },
+             "paid without her Pay"},
+        Case{"acceptedAfterThePayment",
+             [](ExploredHistory& h) {
+                 h.acceptances = {{"TX-1003", 9}};
+                 payRequest(h);
+             },
+             "paid without her Pay"},
+        // The bank's registration of W1 gave no amount; the app paid the amount asked.
+        Case{"paidWithoutARegisteredAmount", [](ExploredHistory& h) { h.registeredWithoutAmount = {"KT-1"}; },
+             "paid without a registered amount"},
+        Case{"anotherRegisteredWithoutAmount", [](ExploredHistory& h) { h.registeredWithoutAmount = {"KT-7"}; },
+             nullptr},
+        // The till: she typed 150 kr, its screen drew no amount the explorer reads.
+        Case{"tillPaidAsTyped", [](ExploredHistory& h) { payTill(h, 15000); }, nullptr},
+        Case{"tillPaidAnotherThanTyped", [](ExploredHistory& h) { payTill(h, 1500); }, "paid another amount than typed"},
+        Case{"tillPaidAnotherThanShown", [](ExploredHistory& h) { payTill(h, 15000, 1500); },
+             "paid another amount than shown"},
+        Case{"tillPaidWithNothingTypedOrShown", [](ExploredHistory& h) { payTill(h, std::nullopt); },
+             "paid another amount than shown"},
+        // Her payment's outcome never shown, by the end or before her next Pay.
+        Case{"outcomeNeverTold", [](ExploredHistory& h) { h.outcomesTold.clear(); }, "outcome not told"},
+        Case{"outcomeNotToldBeforeTheNextPay",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.settled = false;
+                 payTill(h, 15000);
+             },
+             "outcome not told"},
+        Case{"outcomeNotYetTold",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.settled = false;
+             },
+             nullptr},
+        // She logged out (or the app ended) before the outcome came.
+        Case{"endedBeforeTheOutcome",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.endings = {3};
+             },
+             nullptr},
+        // A Pay the bank never heard of (the new phone's question came first) starts no payment.
+        Case{"payThatReachedNoBank",
+             [](ExploredHistory& h) {
+                 h.payTaps.insert(h.payTaps.begin(), {std::nullopt, "", 2, std::nullopt});
+             },
+             nullptr},
         Case{"brokenStore",
              [](ExploredHistory& h) { h.brokenStores.push_back({"Library/Caches/Voduzuzer.sqlite: not whole", 5}); },
              "store broken at a start"}),
