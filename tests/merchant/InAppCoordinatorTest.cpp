@@ -177,6 +177,53 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
     }
 }
 
+// A refused registration's note waits for her tap; whatever ends the order
+// first (its time limit, a notification's Accept that replaces the payment)
+// tells the merchant app the refusal, not a status of its own.
+TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
+    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
+    struct Case {
+        const char* name;
+        const char* code;
+        std::function<void()> ends;
+        std::string answer;
+    };
+    const std::function<void()> timeLimit = [] { coordinator()->handleInAppTransactionTimeout(); };
+    const std::function<void()> accept = [&] {
+        kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
+            push, "ACCEPT_ACTION", "P2B");
+    };
+    const Case cases[] = {
+        {"fraud stop, then the time limit", "7000", timeLimit, "?status=451&"},
+        {"card limit, then the time limit", "6003", timeLimit, "?status=402&"},
+        {"card limit, then a notification's Accept", "6003", accept, "?status=402&"},
+        {"merchant refused, then a notification's Accept", "8108", accept, "?status=301&"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        open();
+        refuse("v1/payment/inapp/register", c.code);
+        logOn();
+        coordinator()->getTransactionDetailForPayment(true);
+        settle();
+        const auto note = ui::testing::frontmostAlert();
+        ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
+        ASSERT_TRUE(answers().empty());
+        c.ends();
+        settle();
+        // Her tap on the note, if it is still up, tells nothing more.
+        if (const auto still = ui::testing::frontmostAlert();
+            still && still->tag == InterAppCommunicationManager::kAnswerAlertTag)
+            ui::testing::answerAlert(0);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+    }
+}
+
 // ---------------------------------------------------------------- a payment at the bank
 
 class InAppAtTheBankTest : public InAppCoordinatorTest {
