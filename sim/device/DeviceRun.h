@@ -290,6 +290,9 @@ private:
     // The amount screen a settlement line opened: her message box, holding
     // the line's message ("`messageKey` #`group`"), edited over the keyboard.
     bool settlementMessageEdited(const char* messageKey, const std::string& group);
+    // The amount screen her payment of a settlement line opened, once the
+    // member is found and the fee's answer is drawn under her message.
+    bool settlementPaymentShown(const std::string& what);
     bool groupEarlySettle();
     // Before every member is done: her request line to Ingrid opened, up to
     // the amount screen with the settlement's message being edited.

@@ -138,9 +138,6 @@ std::string frameText(const platform::ui::Rect& r);
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();
 
-// The journeys' returning customer: her mobile number.
-inline constexpr const char* kReturningCustomer = kHerNumber;
-
 // Where the app has the bank carry out a payment to a business (a till's, a
 // web shop's, an invoice's).
 inline constexpr const char* kMerchantProcessPath = "/p2bMobileWebService/v1/payment/process";
