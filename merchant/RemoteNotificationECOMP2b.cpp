@@ -128,7 +128,11 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
         result->merchant->enumTypeOfMerchant = MerchantType::paymentRequest;
     if (result != payment)
         AppDelegate::shared()->setObjExternalPaymentRequest(std::make_shared<PendingMerchantPayment>(result));
-    startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
+    // Only the payment these details are for: a merchant app's order that
+    // took its place meanwhile is shown once its own registration answers.
+    startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [result] {
+        if (pendingPayment() == result) manager()->startProcessPayment();
+    });
 }
 
 void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {

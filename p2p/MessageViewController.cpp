@@ -233,7 +233,9 @@ void MessageViewController::removeMemory() {
     if (tblSendMesage_) {
         tblSendMesage_->setDelegate({});
         tblSendMesage_->setDataSource({});
-        for (const auto& subview : tblSendMesage_->subviews()) subview->removeFromSuperview();
+        // A removal changes the table's own list of subviews: walk a copy.
+        const auto rows = tblSendMesage_->subviews();
+        for (const auto& subview : rows) subview->removeFromSuperview();
     }
 }
 

@@ -387,7 +387,13 @@ void InterAppCommunicationManager::handleInAppTransactionTimeout() {
     const auto order = pendingOrder();
     // Once she has tapped Pay the bank decides: its outcome is the answer.
     if (!order || order->atBank) return;
-    answerFailure(order, InAppStatus::timeLimit);
+    answerFailure(order, knownStatusOr(*order, InAppStatus::timeLimit));
+}
+
+int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) {
+    // A refusal on her screen is the order's outcome already: what ends the
+    // order before her tap tells that, not a status of its own.
+    return order.note.lock() ? order.noteStatus : status;
 }
 
 void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -420,7 +426,7 @@ void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
     const bool bankHasIt = order->atBank && !order->asksHer;
     if (reason == PaymentDrop::replacedByPush) {
         // A push takes its place: at the bank its outcome is not the app's to know.
-        answerFailure(order, bankHasIt ? InAppStatus::timeLimit : InAppStatus::other);
+        answerFailure(order, bankHasIt ? InAppStatus::timeLimit : knownStatusOr(*order, InAppStatus::other));
         return;
     }
     // At the bank, the bank's outcome answers it: now, when it is on her

@@ -153,6 +153,8 @@ private:
     // the order's.
     void answer(OrderPtr order, bool success, const std::string& status);
     void answerFailure(OrderPtr order, int status);
+    // The status her note about `order` answers while it is up, else `status`.
+    static int knownStatusOr(const Order& order, int status);
     // An order she tapped Pay for is still waiting for the bank.
     bool anyAtBank() const;
     // The request that waited for the one at the bank: read and resumed now.

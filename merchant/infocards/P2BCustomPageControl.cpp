@@ -11,7 +11,9 @@ constexpr double kDotSpacing = 6;
 
 void P2BCustomPageControl::setNumberOfPages(int pages) {
     PageControl::setNumberOfPages(pages);
-    for (const auto& dot : subviews()) dot->removeFromSuperview();
+    // A removal changes the list of subviews: walk a copy.
+    const auto dots = subviews();
+    for (const auto& dot : dots) dot->removeFromSuperview();
     const double width = pages * kDotSize + std::max(0, pages - 1) * kDotSpacing;
     double x = (frame().width() - width) / 2;
     for (int i = 0; i < pages; ++i) {

@@ -104,7 +104,11 @@ void RemoteNotificationP2p::sucessfulWebService(int32_t tag) {
     auto person = pendingPerson();
     const auto& item = person ? person->objP2pTransactionHistory : nullptr;
     if (item && item->strTransactionStatus.value_or("") == "5") {
-        startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [] { manager()->startProcessPayment(); });
+        // Only the request these details are for: a payment that took its
+        // place meanwhile is shown by its own road.
+        startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [person] {
+            if (pendingPerson() == person) manager()->startProcessPayment();
+        });
         return;
     }
     manager()->showErrorInWebservice(1, bridge::localized("REQUEST_ALREADY_SERVED"));

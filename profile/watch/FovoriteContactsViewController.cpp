@@ -311,7 +311,9 @@ void FovoriteContactsViewController::removeAllContactAfterLoginIwatch() {
     if (listOfcontact_) {
         listOfcontact_->setDataSource({});
         listOfcontact_->setDelegate({});
-        for (const auto& subview : listOfcontact_->subviews()) subview->removeFromSuperview();
+        // A removal changes the table's own list of subviews: walk a copy.
+        const auto rows = listOfcontact_->subviews();
+        for (const auto& subview : rows) subview->removeFromSuperview();
         listOfcontact_->removeFromSuperview();
         listOfcontact_.reset();
     }

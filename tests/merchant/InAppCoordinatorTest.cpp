@@ -23,6 +23,7 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/PushPayload.h"
 #include "shell/ShellServices.h"
 #include "tests/support/TestTexts.h"
 #include "sim/server/World.h"
@@ -177,6 +178,53 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
     }
 }
 
+// A refused registration's note waits for her tap; whatever ends the order
+// first (its time limit, a notification's Accept that replaces the payment)
+// tells the merchant app the refusal, not a status of its own.
+TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
+    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
+    struct Case {
+        const char* name;
+        const char* code;
+        std::function<void()> ends;
+        std::string answer;
+    };
+    const std::function<void()> timeLimit = [] { coordinator()->handleInAppTransactionTimeout(); };
+    const std::function<void()> accept = [&] {
+        kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
+            push, "ACCEPT_ACTION", "P2B");
+    };
+    const Case cases[] = {
+        {"fraud stop, then the time limit", "7000", timeLimit, "?status=451&"},
+        {"card limit, then the time limit", "6003", timeLimit, "?status=402&"},
+        {"card limit, then a notification's Accept", "6003", accept, "?status=402&"},
+        {"merchant refused, then a notification's Accept", "8108", accept, "?status=301&"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        open();
+        refuse("v1/payment/inapp/register", c.code);
+        logOn();
+        coordinator()->getTransactionDetailForPayment(true);
+        settle();
+        const auto note = ui::testing::frontmostAlert();
+        ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
+        ASSERT_TRUE(answers().empty());
+        c.ends();
+        settle();
+        // Her tap on the note, if it is still up, tells nothing more.
+        if (const auto still = ui::testing::frontmostAlert();
+            still && still->tag == InterAppCommunicationManager::kAnswerAlertTag)
+            ui::testing::answerAlert(0);
+        settle();
+        const auto got = answers();
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+    }
+}
+
 // ---------------------------------------------------------------- a payment at the bank
 
 class InAppAtTheBankTest : public InAppCoordinatorTest {
@@ -264,6 +312,51 @@ TEST_F(InAppAtTheBankTest, ANotificationsAcceptLeavesThePaymentAtTheBankToItsOut
         ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
         EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
         EXPECT_EQ(paidAtBank("A1"), 1);
+    }
+}
+
+// A notification's payment request has its details and waits half a second
+// to be shown; a merchant app's order takes its place meanwhile. Only the
+// order's own registration shows a pay screen for it: before its answer,
+// or when the bank refuses it, there is none (nothing could be paid).
+TEST_F(InAppAtTheBankTest, ALinkThatReplacesANotificationsRequestIsShownOnlyByItsRegistration) {
+    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
+    struct Case {
+        const char* name;
+        const char* refusal;  // none: the bank takes three seconds, then registers
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a slow registration", nullptr, true},
+        {"a refused registration", "6003", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        logOn();
+        kesto::AppDelegate::shared()->setIsUserLogin(true);
+        kesto::sim::BackendDouble::Fault fault;
+        if (c.refusal)
+            fault.errorCode = platform::Value(c.refusal);
+        else
+            fault.delay = std::chrono::seconds(3);
+        fault.once = true;
+        backend->setFault("/p2bMobileWebService/v1/payment/inapp/register", fault);
+        kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
+            push, kesto::kTapOnNotificationForeground, kesto::kPushActionP2b);
+        step(0.05);  // the request's details are in; its screen is due half a second on
+        open();
+        const auto order = coordinator()->pendingPayment();
+        coordinator()->getTransactionDetailForPayment(false);  // as her return to the app resumes it
+        step(1);
+        EXPECT_FALSE(payScreen()) << "a pay screen before the order's registration answered";
+        for (int i = 0; i < 80; ++i) step(0.05);
+        const auto screen = payScreen();
+        ASSERT_EQ(screen != nullptr, c.shown);
+        if (!screen) continue;
+        EXPECT_EQ(screen->payment(), order);
+        EXPECT_FALSE(screen->payment()->transaction->kestoTransactionId.empty());
     }
 }
 

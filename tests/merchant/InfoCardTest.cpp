@@ -6,6 +6,7 @@
 // fail or arrive for a cell that shows another page by then.
 #include <gtest/gtest.h>
 
+#include "merchant/infocards/P2BCustomPageControl.h"
 #include "merchant/infocards/P2BInfoCardBMO.h"
 #include "merchant/infocards/P2BInfoCardViewController.h"
 #include "platform/DeviceInfo.h"
@@ -319,6 +320,19 @@ TEST_F(InfoCardTest, PastTheMiddleOfAPageTheDotsShowTheNextAndTouchingThemMovesT
     screen->pageControlValueChanged();
     EXPECT_EQ(grid->contentOffset().x, 640);
     EXPECT_EQ(screen->newPage(), 2);
+}
+
+TEST(InfoCardDots, SettingTheNumberOfPagesAgainReplacesEveryDot) {
+    auto dots = std::make_shared<kesto::P2BCustomPageControl>();
+    const struct {
+        int pages;
+        size_t views;
+    } steps[] = {{3, 3}, {2, 2}, {4, 4}, {0, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pages);
+        dots->setNumberOfPages(step.pages);
+        EXPECT_EQ(dots->subviews().size(), step.views);
+    }
 }
 
 TEST_F(InfoCardTest, ALatePictureForACellNowShowingAnotherPageIsDropped) {

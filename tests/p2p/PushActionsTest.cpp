@@ -127,6 +127,19 @@ TEST_F(PushActionsTest, ANewerActionReplacesTheWaitingOne) {
     EXPECT_EQ(statusOf("7003"), "7");
 }
 
+TEST_F(PushActionsTest, ARequestReplacedBeforeItsScreenIsDueIsNotShown) {
+    press(RemoteNotificationP2p::kAcceptAction);
+    RemoteNotificationP2p::sharedNotificationManagerP2P()->processTransaction(false);
+    run();  // 7003's details are in: its screen is due half a second on
+    press(RemoteNotificationP2p::kAcceptAction, "7004");
+    const auto waiting = RemoteNotificationP2p::pendingPerson();
+    ASSERT_NE(waiting, nullptr);
+    advance(RemoteNotificationP2p::kStartDelay);
+    run();
+    EXPECT_EQ(amountScreen(), nullptr) << "a screen for a request whose details were never fetched";
+    EXPECT_EQ(RemoteNotificationP2p::pendingPerson(), waiting);
+}
+
 TEST_F(PushActionsTest, NoNetworkAtTheLogOnContinuationTellsTheCustomer) {
     app->setIsUserLogin(false);
     press(RemoteNotificationP2p::kRejectAction);

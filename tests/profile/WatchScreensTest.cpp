@@ -204,6 +204,22 @@ TEST_F(WatchScreensTest, AClearedStoreReloadsOnlyTheVisibleScreenAndDropsItsWait
     EXPECT_FALSE(screen->btnSync()->isEnabled());
 }
 
+TEST_F(WatchScreensTest, TheWatchLoggingOnEmptiesTheFavouritesScreenWithItsRowsShowing) {
+    store->saveContactList({person("91234567", "Kari"), person("48123456", "Ola"), person("41234567", "Per")});
+    auto screen = std::make_shared<FovoriteContactsViewController>();
+    push(screen);
+    settle();
+    auto table = screen->listOfcontact();
+    ASSERT_TRUE(table);
+    ASSERT_GE(table->subviews().size(), 2u);  // rows drawn: more than one to take away
+    platform::NotificationCenter::defaultCenter().post(WatchSessionLink::kRemoveAllContactAfterLogin);
+    settle();
+    EXPECT_TRUE(table->subviews().empty());
+    EXPECT_EQ(table->superview(), nullptr);
+    EXPECT_EQ(screen->listOfcontact(), nullptr);
+    EXPECT_TRUE(screen->arrFavoriteContact().empty());
+}
+
 TEST_F(WatchScreensTest, LeavingWithChangesAsksFirstButAnEmptiedListLeavesAtOnce) {
     store->saveContactList({person("91234567", "Kari")});
     auto screen = std::make_shared<FovoriteContactsViewController>();
