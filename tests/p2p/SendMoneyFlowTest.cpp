@@ -528,14 +528,14 @@ TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsO
             });
             auto page = payToTheIssuerPage();
             ASSERT_NE(page, nullptr);
-            EXPECT_FALSE(hold.holding()) << "the issuer's page asks her before the bank has anything";
+            EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
             sim::BackendDouble::Fault slow;
             slow.delay = std::chrono::milliseconds(3000);
             slow.once = true;
             env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
             ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
             run();
-            EXPECT_EQ(hold.holding(), outcome == "OK") << "the page's OK sends her payment, a failure nothing";
+            EXPECT_EQ(hold.liveTokens(), 1) << "the page's OK sends her payment; after a failure she is still at the page";
             if (outcome != "OK") page->cancelButtonAction();
             advance(4);
             run();
