@@ -488,9 +488,10 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
 // While her payment is at the bank, from her Send until she is shown the
 // outcome, it holds what comes from outside (pushes, links); every outcome
 // lets go: paid, refused, unknown (an answer lost, or none before the phone's
-// 60-second time-out), a request asked. The card issuer's page asks her
-// before the bank has anything: it holds nothing, its OK sends the payment
-// and holds until the outcome; a page that fails sends nothing.
+// 60-second time-out), a request asked. The card issuer's page is part of
+// her payment and holds while she is at it; its OK sends the payment, held
+// until the outcome; a page that fails sends nothing and her leaving it ends
+// the hold.
 TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsOutcome) {
     struct Case {
         const char* name;
