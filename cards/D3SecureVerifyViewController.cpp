@@ -25,7 +25,11 @@ constexpr int kVerifyReloadIgnoringCache = 4;
 constexpr double kVerifyPageTimeout = 30;
 }  // namespace
 
-D3SecureVerifyViewController::D3SecureVerifyViewController() { setStoryboardIdentifier(kD3SecureVerifyViewController); }
+// The page is made only as her payment's next step: it holds from then on,
+// so its opener may let go of her Pay's hold as soon as it has the page.
+D3SecureVerifyViewController::D3SecureVerifyViewController() : outcomeHold_(OutcomeHold::shared().take()) {
+    setStoryboardIdentifier(kD3SecureVerifyViewController);
+}
 
 void D3SecureVerifyViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
@@ -124,7 +128,9 @@ void D3SecureVerifyViewController::cancelButtonAction() {
         report(false, "");
         return;
     }
-    // The page is pushed inside the presented payment flow: the whole flow goes.
+    // The page is pushed inside the presented payment flow: the whole flow
+    // goes, nothing was paid, and there is no outcome to wait for.
+    outcomeHold_.release();
     dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post(kDismissviewValueNotification); });
 }
 
@@ -139,6 +145,9 @@ void D3SecureVerifyViewController::report(bool success, const std::string& trans
         if (webView3DSecure_) webView3DSecure_->setUserInteractionEnabled(false);
     }
     if (auto delegate = delegate_.lock()) delegate->d3SecureValidationSucceed(success, transactionId);
+    // Only after the opener took the report (and its own hold while the bank
+    // answers it): the hold never lapses between the two.
+    outcomeHold_.release();
 }
 
 }  // namespace kesto

@@ -12,12 +12,19 @@
 // most the page's 30-second time-out: a load neither finished nor failed by
 // then is stopped as a failed one, so she can always leave.
 //
+// For her the payment is under way from her Pay, the issuer's page included:
+// the page holds what comes from outside (OutcomeHold) from its making until
+// it ends, whoever opened it. Its report is handed to the opener first, which
+// holds anew while the bank answers it; a Cancel that closes the flow, the
+// page going, and a logout end the hold as well.
+//
 // Opened by the payment screens, which set the address and themselves as
 // delegate (not retained) and pop the page after the report. Main thread only.
 #include <memory>
 #include <string>
 
 #include "shell/BaseViewViewController.h"
+#include "shell/OutcomeHold.h"
 
 #include "platform/Timer.h"
 #include "platform/ui/WebView.h"
@@ -70,6 +77,8 @@ private:
     bool hasReported_ = false;
     // Stops the load in progress once the page's time-out has passed.
     platform::TimerHandle loadTimeout_;
+    // Her payment is with the card issuer: held from the page's making until it ends.
+    OutcomeHold::Token outcomeHold_;
 };
 
 }  // namespace kesto

@@ -343,8 +343,6 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
-    // The card issuer's page asks her first: nothing is at the bank until it reports.
-    outcomeHold_.release();
     // The bank has a merchant app's payment again only once the page reports.
     if (rules().lands == Lands::merchantApp)
         if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
@@ -355,6 +353,8 @@ void P2bProcessPaymentViewController::open3DSecurePage() {
     page->setIsFromMerchnatPaymnet(true);
     awaiting3DSecureReport_ = true;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
+    // Her payment goes on at the card issuer's page, which holds until it ends.
+    outcomeHold_.release();
 }
 
 void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, const std::string&) {

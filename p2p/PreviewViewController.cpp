@@ -178,10 +178,10 @@ void PreviewViewController::sucessfulPaymentProcess() {
 
 void PreviewViewController::is3dSecureAutheticateRequired(bool) {
     hideLoader();
-    // The card issuer's page asks her first: nothing is at the bank until it reports.
-    outcomeHold_.release();
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
     openSecurePage();
+    // Her payment goes on at the card issuer's page, which holds until it ends.
+    outcomeHold_.release();
 }
 
 void PreviewViewController::passCodeVerifiedWithObject(const std::shared_ptr<ui::ViewController>&,

@@ -4,7 +4,8 @@
 // app, a person, a money request, an invoice, a split-bill request) takes a
 // token at her Pay and lets it go once the outcome is drawn (paid, refused or
 // unknown), and on every other path as well: the screen goes, the bank's own
-// question takes over, a logout lets every token go at once.
+// question takes over, a logout lets every token go at once. The card issuer's
+// page is part of her payment: it holds while it is up, whoever opened it.
 //
 // The entry points of links and notifications ask it first: while a token is
 // held, a push becomes a local notification (the push dispatch does that), and

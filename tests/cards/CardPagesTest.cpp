@@ -14,6 +14,7 @@
 #include "cards/views/CardNumberMask.h"
 
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 
 #include "foundation/Utils/SessionValues.h"
@@ -31,7 +32,12 @@ namespace ui = platform::ui;
 
 struct Opener : d3SecurevalidationDelegate {
     std::vector<std::pair<bool, std::string>> reports;
-    void d3SecureValidationSucceed(bool success, const std::string& id) override { reports.emplace_back(success, id); }
+    // As the payment screens do: the report goes to the bank, held until it answers.
+    OutcomeHold::Token bankAnswers;
+    void d3SecureValidationSucceed(bool success, const std::string& id) override {
+        reports.emplace_back(success, id);
+        bankAnswers = OutcomeHold::shared().take();
+    }
 };
 
 class ThreeDSecureTest : public CardsFixture {
@@ -88,6 +94,52 @@ TEST_F(ThreeDSecureTest, CancelInThePersonToPersonFlowClosesTheFlowThenTellsTheP
     for (const auto& post : platform::NotificationCenter::defaultCenter().posts())
         posted = posted || post.name == "dismissviewValue";
     EXPECT_TRUE(posted);
+}
+
+// Her payment is under way at the issuer's page: what comes from outside
+// waits from the page's opening, past its load's time-out, until the page
+// ends, and the hold never lapses while the opener takes the report to the bank.
+TEST_F(ThreeDSecureTest, ThePageHoldsHerPaymentUntilItEnds) {
+    struct Ending {
+        const char* name;
+        bool merchant;
+        std::function<void()> end;
+        bool openerHolds;  // the report went to the opener, which holds while the bank answers
+    };
+    const Ending endings[] = {
+        {"the issuer's OK", false, [this] { go(redirect() + "?netsTransactionId=7&responseCode=OK"); }, true},
+        {"the issuer's Cancel, merchant flow", true, [this] { go(redirect() + "?tx=1&responseCode=Cancel"); }, true},
+        {"her Cancel, merchant flow", true,
+         [this] { ui::testing::tapOnScreen(page->navigationItem().leftBarButtonItem()->view()); }, true},
+        {"her Cancel closes the person-to-person flow", false,
+         [this] { ui::testing::tapOnScreen(page->navigationItem().leftBarButtonItem()->view()); }, false},
+        {"the issuer's Cancel closes the person-to-person flow", false,
+         [this] { go(redirect() + "?tx=1&responseCode=Cancel"); }, false},
+        {"the page goes", false,
+         [this] {
+             nav()->topViewController()->dismissViewControllerAnimated(false);
+             page.reset();
+         },
+         false},
+    };
+    auto& hold = OutcomeHold::shared();
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TearDown();
+        SetUp();
+        OutcomeHold::resetForTests();
+        present(ending.merchant);
+        EXPECT_EQ(hold.liveTokens(), 1) << "the open page holds";
+        step(31);  // past the load's time-out: she is still at the page
+        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+        EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
+        ending.end();
+        settle();
+        EXPECT_EQ(hold.liveTokens(), ending.openerHolds ? 1 : 0);
+        EXPECT_EQ(opener->bankAnswers.holds(), ending.openerHolds) << "the page let go, the opener did not";
+        opener->bankAnswers.release();
+        EXPECT_FALSE(hold.holding());
+    }
 }
 
 TEST_F(ThreeDSecureTest, AFailedLoadTakesTheLoaderAwaySoCancelWorks) {

@@ -31,6 +31,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/AppDelegate.h"
+#include "sim/device/ScriptedWebPage.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
 #include "tests/support/TestTexts.h"
@@ -543,6 +544,68 @@ TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates
     ASSERT_EQ(records.size(), 1u) << "a second report sends nothing";
     EXPECT_EQ(records[0].json->find("authenticatedVia3dSecure")->describe(), "false");
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::refused) << "the double refuses without 3-D Secure";
+}
+
+// Her payment is under way from her Pay through the card issuer's page to
+// its outcome: the hold never lapses while the page is up, whatever ends it.
+TEST_F(ConfirmAndPayTest, TheCardIssuersPageHoldsHerPaymentUntilItsOutcomeIsDrawn) {
+    struct Ending {
+        const char* name;
+        const char* issuer;  // the page's outcome, played through the page; "" when she taps Cancel
+        kesto::PaymentOutcome outcome;
+    };
+    const Ending endings[] = {
+        {"the issuer's OK", "OK", kesto::PaymentOutcome::paid},
+        {"the issuer's Cancel", "Cancel", kesto::PaymentOutcome::refused},
+        {"her Cancel", "", kesto::PaymentOutcome::refused},
+    };
+    auto& hold = kesto::OutcomeHold::shared();
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TearDown();
+        SetUp();
+        backend->withWorld([&](kesto::sim::World& world) {
+            world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
+            world.merchant.tillIssuerOutcome = ending.issuer;
+        });
+        auto screen = open(registeredTill());
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        settle();
+        auto page = std::dynamic_pointer_cast<kesto::D3SecureVerifyViewController>(flow->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
+        backend->setFault("/p2bMobileWebService/v1/payment/process", nextAnswer([](auto& f) {
+                              f.delay = std::chrono::milliseconds(2000);
+                          }));
+        if (*ending.issuer) {
+            ASSERT_TRUE(kesto::sim::playTillIssuerPage(*page->webView3DSecure(), *backend));
+        } else {
+            // The issuer's page does not load; she leaves it.
+            page->webView3DSecure()->failLoad({-1001, "NSURLErrorDomain", "timed out"});
+            EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
+            ASSERT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
+        }
+        page.reset();
+        for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) {
+            EXPECT_TRUE(hold.holding()) << "released before the outcome";
+            step(0.01);
+        }
+        EXPECT_EQ(screen->paymentStatus(), ending.outcome);
+        EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+    }
+    // The flow goes while she is at the page: nothing waits for it any more.
+    TearDown();
+    SetUp();
+    backend->withWorld([](kesto::sim::World& world) { world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till"; });
+    auto screen = open(registeredTill());
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    EXPECT_TRUE(hold.holding());
+    flow->dismissViewControllerAnimated(false);
+    flow.reset();
+    screen.reset();
+    settle();
+    EXPECT_FALSE(hold.holding()) << "the page went with its screen";
 }
 
 // The Pay button is drawn so that she sees it: a face unlike the screen

@@ -488,9 +488,10 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
 // While her payment is at the bank, from her Send until she is shown the
 // outcome, it holds what comes from outside (pushes, links); every outcome
 // lets go: paid, refused, unknown (an answer lost, or none before the phone's
-// 60-second time-out), a request asked. The card issuer's page asks her
-// before the bank has anything: it holds nothing, its OK sends the payment
-// and holds until the outcome; a page that fails sends nothing.
+// 60-second time-out), a request asked. The card issuer's page is part of
+// her payment and holds while she is at it; its OK sends the payment, held
+// until the outcome; a page that fails sends nothing and her leaving it ends
+// the hold.
 TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsOutcome) {
     struct Case {
         const char* name;
@@ -528,14 +529,14 @@ TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsO
             });
             auto page = payToTheIssuerPage();
             ASSERT_NE(page, nullptr);
-            EXPECT_FALSE(hold.holding()) << "the issuer's page asks her before the bank has anything";
+            EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
             sim::BackendDouble::Fault slow;
             slow.delay = std::chrono::milliseconds(3000);
             slow.once = true;
             env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
             ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
             run();
-            EXPECT_EQ(hold.holding(), outcome == "OK") << "the page's OK sends her payment, a failure nothing";
+            EXPECT_EQ(hold.liveTokens(), 1) << "the page's OK sends her payment; after a failure she is still at the page";
             if (outcome != "OK") page->cancelButtonAction();
             advance(4);
             run();
