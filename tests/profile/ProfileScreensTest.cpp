@@ -566,9 +566,14 @@ TEST_F(ProfileSessionEndTest, TheDeletionIsMarkedBeforeTheCallAndUnmarkedLast) {
 TEST_F(ProfileSessionEndTest, WhileHerDeletionIsUnderwayNothingElseOfHersLeaves) {
     ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
     auto watch = pairWatch();
+    // Her session values wait for a watch out of reach when she confirms.
+    watch->setReachable(false);
+    WatchSessionLink::shared()->shareDhkKeyiWatch();
     auto profile = openProfileOverTabs();
     confirmDeletion(*profile);
     if (HasFatalFailure()) return;
+    watch->setReachable(true);
+    watch->deliverQueuedTransfers();
     int loggedOut = 0;
     CustomerProfile::customerProfileShareInsatnce()->logOutApplicationWithBlock(
         [&loggedOut](const BaseBO::WebserviceObject&, int32_t, int32_t) { ++loggedOut; });
