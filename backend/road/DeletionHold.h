@@ -6,8 +6,8 @@
 // while its answer is still on its way, so whatever else would go out then
 // (a refresh with her session token, a payment, the session values for the
 // watch with her number) is held back where it would leave the phone: the
-// request roads ask holdsBack() before a request starts, the watch link before
-// a message goes. The deletion's own call and its own message to the watch are
+// request roads and the picture loads ask holdsBack() before a request
+// starts, the watch link before a message goes. The deletion's own call and its own message to the watch are
 // the only ones let through.
 //
 // Stateless: the mark is read where it is kept, so a start that finds a
