@@ -400,12 +400,15 @@ void AppRun::pairWatch() {
     narration_.note("her watch is paired with the phone, has the Kesto watch app and is near the phone");
 }
 
-void AppRun::noteWatchReceived() {
+void AppRun::noteWatchReceived(bool byKind) {
     if (!watch_) return;
     watch_->drain();
     const auto received = watch_->received();
+    std::vector<std::string> told;
     for (size_t i = watchReceivedNoted_; i < received.size(); ++i)
-        narration_.note("the watch received (" + received[i].how + ") " + describeWatchMessage(received[i].message));
+        told.push_back("(" + received[i].how + ") " + describeWatchMessage(received[i].message));
+    if (byKind) std::sort(told.begin(), told.end());
+    for (const auto& message : told) narration_.note("the watch received " + message);
     watchReceivedNoted_ = received.size();
 }
 

@@ -150,8 +150,10 @@ public:
     void deliverPush(const platform::Value& userInfo, const std::string& name);
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();
-    // Prints what reached the watch since the last call.
-    void noteWatchReceived();
+    // Prints what reached the watch since the last call: as it came, or
+    // told by kind, for messages that come from answers of the bank that
+    // arrive in either order.
+    void noteWatchReceived(bool byKind = false);
 
     // What the other parts of the run reach of the running app.
     const DeviceOptions& options() const { return options_; }

@@ -36,26 +36,20 @@ namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
-
-constexpr const char* kRequestId = "7003";  // Live's request of 120 kr, waiting
-
-std::string requestStatus(BackendDouble& backend) {
+std::string liveRequestStatus(BackendDouble& backend) {
     std::string status;
     backend.withWorld([&](World& world) {
-        if (const auto* item = world.p2p.findItem(kRequestId).second) status = item->status;
+        if (const auto* item = world.p2p.findItem(kLiveRequestId).second) status = item->status;
     });
     return status;
 }
 
-platform::Value requestPush(const std::string& shownAmount) {
+platform::Value liveRequestPush(const std::string& shownAmount) {
     return platform::Value::object(
         {{"aps", platform::Value::object({{"alert", "Live Brekke asks you for " + shownAmount + " kr"},
                                           {"category", "REQUEST_PAYMENT_FLOW"},
-                                          {"requestId", kRequestId}})}});
+                                          {"requestId", kLiveRequestId}})}});
 }
-
-}  // namespace
 
 bool DeviceRun::conversation() {
     checkBadges_ = true;
@@ -153,24 +147,43 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
     if (!screenMatches("the PIN screen", "label \"" + literally(pinTitle) + "\"")) return false;
     // Live's waiting request asks for the amount of this journey.
     backend_->withWorld([&](World& world) {
-        if (auto* item = world.p2p.findItem(kRequestId).second) item->amount = amount;
+        if (auto* item = world.p2p.findItem(kLiveRequestId).second) item->amount = amount;
     });
     const char* button = accept ? RemoteNotificationP2p::kAcceptAction : RemoteNotificationP2p::kRejectAction;
     note("while the app is logged out, a push says \"Live Brekke asks you for " + shownAmount + " kr\"; she presses " +
          platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT"));
-    driver_->pushAction(button, requestPush(shownAmount));
-    note("nothing is sent yet: the request " + std::string(kRequestId) + " is \"" + requestStatus(*backend_) + "\" at the bank");
+    driver_->pushAction(button, liveRequestPush(shownAmount));
+    note("nothing is sent yet: the request " + std::string(kLiveRequestId) + " is \"" + liveRequestStatus(*backend_) + "\" at the bank");
     if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
     const auto homeAtRest = [&] {
         return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
                screenAtRest(lastScreen_);
     };
     if (!accept) {
-        if (!waitFor("the request rejected at the bank", [this] { return requestStatus(*backend_) == "7"; })) return false;
+        if (!waitFor("the request rejected at the bank", [this] { return liveRequestStatus(*backend_) == "7"; })) return false;
         if (!waitFor("the home tab bar", homeAtRest)) return false;
-        note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (rejected)");
+        note("the bank now has the request as \"" + liveRequestStatus(*backend_) + "\" (rejected)");
         return true;
     }
+    if (!acceptedRequestToPreview()) return false;
+    const std::string send = platform::Resources::main().text("SEND_TEXT");
+    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
+    auto paid = [this] { return liveRequestStatus(*backend_) == "6"; };
+    if (!waitFor("the request paid at the bank", paid)) return false;
+    if (!waitFor("the conversation with Live", [&] {
+            return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
+                   onscreen::labelReading("Live Brekke");
+        }))
+        return false;
+    std::string paidAmount;
+    for (const auto& record : backend_->records())
+        if (record.path == "/p2pMobileWebService/payment/makePaymentV02" && record.json)
+            if (const auto* sent = record.json->find("transactionAmount")) paidAmount = sent->describe();
+    note("the bank now has the request as \"" + liveRequestStatus(*backend_) + "\" (paid), " + paidAmount + " kr");
+    return paidAmount == amount;
+}
+
+bool DeviceRun::acceptedRequestToPreview() {
     if (!waitFor("the amount entry for Live's request", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
                    screenShows(lastScreen_, R"(label "Fee kr [^"]+")");
@@ -185,21 +198,7 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
     if (!waitFor("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
         return false;
     note("the preview reads \"" + readOff(lastScreen_, R"re(\n\s*label "([^"\n]*\d,\d\d kr)"\n)re") + "\"");
-    const std::string send = platform::Resources::main().text("SEND_TEXT");
-    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
-    auto paid = [this] { return requestStatus(*backend_) == "6"; };
-    if (!waitFor("the request paid at the bank", paid)) return false;
-    if (!waitFor("the conversation with Live", [&] {
-            return onTop(lastScreen_, "MessageViewController") && screenAtRest(lastScreen_) &&
-                   onscreen::labelReading("Live Brekke");
-        }))
-        return false;
-    std::string paidAmount;
-    for (const auto& record : backend_->records())
-        if (record.path == "/p2pMobileWebService/payment/makePaymentV02" && record.json)
-            if (const auto* sent = record.json->find("transactionAmount")) paidAmount = sent->describe();
-    note("the bank now has the request as \"" + requestStatus(*backend_) + "\" (paid), " + paidAmount + " kr");
-    return paidAmount == amount;
+    return true;
 }
 
 }  // namespace kesto::sim

@@ -146,6 +146,9 @@ private:
     // a money-request push accepted or rejected while logged out.
     bool conversation();
     // `amount` as the bank keeps it, `shownAmount` as the push says it.
+    // From the amount entry a money request she accepted opens (its amount
+    // locked) through Next to the preview.
+    bool acceptedRequestToPreview();
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // Her people as she reads them: the name each row draws, from the top of
@@ -287,6 +290,9 @@ private:
     // The amount screen a settlement line opened: her message box, holding
     // the line's message ("`messageKey` #`group`"), edited over the keyboard.
     bool settlementMessageEdited(const char* messageKey, const std::string& group);
+    // The amount screen her payment of a settlement line opened, once the
+    // member is found and the fee's answer is drawn under her message.
+    bool settlementPaymentShown(const std::string& what);
     bool groupEarlySettle();
     // Before every member is done: her request line to Ingrid opened, up to
     // the amount screen with the settlement's message being edited.
@@ -509,8 +515,12 @@ private:
     // payment on `road`: she is shown its outcome first, and the bank has it
     // once; then the push's pay screen opens (the hotel's order, which she
     // cancels, answered once).
-    enum class PaymentRoad { till, person, invoice, groupRequest };
-    enum class Arrival { requestPush, hotelLink };
+    // `requestPushFromOutside`: she leaves the app right after her tap and
+    // opens the push from the phone's notifications; `webShopPush`: a web
+    // shop's order pushed instead of the café's request. `moneyRequest`: she
+    // accepts Live Brekke's money-request push and pays it.
+    enum class PaymentRoad { till, person, invoice, groupRequest, moneyRequest };
+    enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink };
     bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
     // WatchJourneys.cpp
     // From the tab bar, opens a watch settings screen through the settings.

@@ -276,6 +276,18 @@ bool DeviceRun::settlementMessageEdited(const char* messageKey, const std::strin
                              literally(localized(messageKey) + " #" + group) + R"(" \(editing\)\n[^]*\nkeyboard letters)");
 }
 
+bool DeviceRun::settlementPaymentShown(const std::string& what) {
+    // The member's lookup and the fee are asked for together and answer in
+    // either order; the loader goes with the lookup's answer, the fee line
+    // comes with the fee's.
+    const std::string sendMoney = localized("SEND_MONEY_TEXT");
+    const std::string fee = localized("INITIAL_TRANSACTION_FEE_TEXT") + " kr ";
+    return waitFor(what + ", its fee drawn", [sendMoney, fee] {
+        return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "" &&
+               onscreen::labelStarting(fee) != nullptr;
+    });
+}
+
 bool DeviceRun::groupEarlySettle() {
     if (!earlySettlementRequest()) return false;
     const std::string shown = onscreen::textOf(onscreen::screen());
@@ -398,11 +410,7 @@ bool DeviceRun::groupSettle() {
     swipe(row, 80);
     if (!settle("the line open on " + send, [send] { return onscreen::buttonSaying(send) != nullptr; })) return false;
     if (!tapDrawnButton(send, "she taps " + send)) return false;
-    const std::string sendMoney = localized("SEND_MONEY_TEXT");
-    if (!waitFor("the payment on the amount screen", [sendMoney] {
-            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
-        }))
-        return false;
+    if (!settlementPaymentShown("the payment on the amount screen")) return false;
     if (!settlementMessageEdited("SETTLEMENT_SEND_MESSAGE_TEXT", "Båttur")) return false;
     const std::string shown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + shown + "\"");

@@ -374,11 +374,7 @@ bool DeviceRun::settleRejected() {
     const std::string send = localized("SEND_TEXT");
     if (!settle("the line open on " + send, [send] { return onscreen::buttonSaying(send) != nullptr; })) return false;
     if (!tapDrawnButton(send, "she taps " + send)) return false;
-    const std::string sendMoney = localized("SEND_MONEY_TEXT");
-    if (!waitFor("the amount screen", [sendMoney] {
-            return !onscreen::loaderDrawn() && onscreen::screenTitle() == sendMoney && onscreen::barCaption(true) != "";
-        }))
-        return false;
+    if (!settlementPaymentShown("the amount screen")) return false;
     const std::string amountShown = onscreen::textOf(onscreen::screen());
     note("the amount screen reads \"" + amountShown + "\"");
     if (amountShown.find("250") == std::string::npos) return false;

@@ -1,16 +1,20 @@
 // Journeys of what comes from outside while her own payment is at the bank: a
 // merchant's payment-request push right after her tap on Pay (at a till, to a
-// person, on an invoice, on a split-bill "Ask for money"), or a hotel's app
-// opening its payment link while she pays a till. She is shown her payment's
-// outcome first; the push waits as a notification (the phone hands it to the
-// app a second later, as it does in front) and opens Kaffebrenneriet Torget's
-// pay screen only afterwards; the hotel's order opens afterwards and is
+// person, on an invoice, on a split-bill "Ask for money", on a money request
+// she accepted from its push), the same push opened from the phone's
+// notifications after she left the app, a web shop's order pushed during her
+// payment at a till, or a hotel's app opening its payment link while she pays
+// a till. She is shown her payment's outcome first; the push waits as a
+// notification (the phone hands it to the app a second later, as it does in
+// front) and opens the pushed request's pay screen only afterwards, the request
+// still waiting at the bank; the hotel's order opens afterwards and is
 // answered once. The bank has her payment once. Every finger goes through the
 // hit test to what the screen draws; every check reads the screen or what the
 // bank recorded.
 #include "sim/device/DeviceRun.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/OnScreen.h"
 #include "sim/server/World.h"
@@ -32,9 +36,20 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Kaffebrenneriet Torget's payment request, as the bank pushes it (sim/device/pushes).
-constexpr const char* kRequestPushFile = KESTO_DEVICE_PUSHES "/kaffebrenneriet-request.json";
-constexpr const char* kRequester = "Kaffebrenneriet Torget";
+// A business's request pushed to her (the push as the bank sends it, in
+// sim/device/pushes): who asks, the amount its pay screen draws, and the
+// transaction the bank keeps waiting for her.
+struct PushedRequest {
+    const char* file;
+    const char* requester;
+    const char* amount;       // as she reads it
+    const char* amountDrawn;  // the pay screen's labels of that amount
+    const char* transactionId;
+};
+constexpr PushedRequest kCafeRequest{KESTO_DEVICE_PUSHES "/kaffebrenneriet-request.json", "Kaffebrenneriet Torget",
+                                     "120,00 kr", R"(label "Kr"\n\s*label "120"\n\s*label ",00"\n)", "TX-1003"};
+constexpr PushedRequest kWebShopOrder{KESTO_DEVICE_PUSHES "/fjellsport-order.json", "Fjellsport Nettbutikk",
+                                      "2499,00 kr", R"(label "Kr"\n\s*label "2499"\n\s*label ",00"\n)", "TX-2002"};
 // How long the bank works on her payment before it answers, in milliseconds.
 constexpr int kBankWorks = 2500;
 
@@ -48,9 +63,9 @@ int paidAtBank(BackendDouble& backend, const std::function<bool(const MerchantPa
     return paid;
 }
 
-// The screen in front is Kaffebrenneriet Torget's pay screen.
-bool requesterPayScreen(const std::string& screen) {
-    return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, literally(kRequester));
+// The screen in front is the pay screen of `request`'s business.
+bool requesterPayScreen(const PushedRequest& request, const std::string& screen) {
+    return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, literally(request.requester));
 }
 
 // Follows the screens printed: which showed her outcome first, and which
@@ -148,6 +163,23 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             };
             break;
         }
+        case PaymentRoad::moneyRequest: {
+            if (!logOnByTouch()) return false;
+            // Away from the app, she presses Accept on the request's push; back in
+            // the app, the request opens.
+            note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
+                 bridge::localized("ACCEPT_TEXT") + " and is back in the app");
+            driver_->resignActive();
+            driver_->enterBackground();
+            driver_->pushAction(RemoteNotificationP2p::kAcceptAction, liveRequestPush("120"));
+            driver_->enterForeground();
+            if (!acceptedRequestToPreview()) return false;
+            paymentPath = "/p2pMobileWebService/payment/makePaymentV02";
+            payButton = bridge::localized("SEND_TEXT");
+            herPayment = "Live Brekke's request of 120 kr";
+            herPayments = [this] { return liveRequestStatus(*backend_) == "6" ? 1 : 0; };
+            break;
+        }
         case PaymentRoad::groupRequest: {
             if (!earlySettlementRequest()) return false;
             if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
@@ -177,8 +209,11 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             };
             break;
         case PaymentRoad::person:
+        case PaymentRoad::moneyRequest:
         case PaymentRoad::groupRequest: {
-            const std::string person = road == PaymentRoad::person ? "Anne Larsen" : "Ingrid Berg";
+            const std::string person = road == PaymentRoad::person         ? "Anne Larsen"
+                                       : road == PaymentRoad::moneyRequest ? "Live Brekke"
+                                                                           : "Ingrid Berg";
             outcomeShown = [person](const std::string& screen) {
                 return onTop(screen, "MessageViewController") && screenShows(screen, "label \"" + person + "\"") &&
                        screenAtRest(screen);
@@ -191,9 +226,11 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     auto hotelOrderShown = [order](const std::string& screen) {
         return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, "label \"[^\"\\n]*: " + order + "\"");
     };
+    const bool pushed = arrival != Arrival::hotelLink;
+    const PushedRequest& request = arrival == Arrival::webShopPush ? kWebShopOrder : kCafeRequest;
+    auto requestShown = [&request](const std::string& screen) { return requesterPayScreen(request, screen); };
     OrderOfScreens screens(*this, outcomeShown,
-                           arrival == Arrival::requestPush ? std::function<bool(const std::string&)>(requesterPayScreen)
-                                                           : hotelOrderShown);
+                           pushed ? std::function<bool(const std::string&)>(requestShown) : hotelOrderShown);
 
     BackendDouble::Fault slow;
     slow.delay = std::chrono::milliseconds(kBankWorks);
@@ -206,21 +243,32 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     const size_t notificationsBefore = application.scheduledLocalNotifications().size();
     // The push waits as a notification while her payment is at the bank.
     bool pushWaited = true;
-    if (arrival == Arrival::requestPush) {
-        const auto push = pushInFile(kRequestPushFile);
+    if (pushed) {
+        const auto push = pushInFile(request.file);
         if (!push) {
-            note(std::string("cannot read the push in ") + kRequestPushFile);
+            note(std::string("cannot read the push in ") + request.file);
             return false;
         }
-        note("right after her tap, while the bank works, a push arrives: \"" + pushAlertText(*push) + "\"");
-        driver_->remotePush(*push, true);
+        if (arrival == Arrival::requestPushFromOutside) {
+            // The phone shows a push to an app in the background; her tap on it
+            // hands the app the push and brings it to the front.
+            note("right after her tap she leaves the app; while the bank works, a push arrives: \"" +
+                 pushAlertText(*push) + "\"; she taps it among the phone's notifications");
+            driver_->resignActive();
+            driver_->enterBackground();
+            driver_->remotePush(*push, true);
+            driver_->enterForeground();
+        } else {
+            note("right after her tap, while the bank works, a push arrives: \"" + pushAlertText(*push) + "\"");
+            driver_->remotePush(*push, true);
+        }
         printIfChanged();
         const auto& scheduled = application.scheduledLocalNotifications();
-        const bool stays = !requesterPayScreen(lastScreen_);
+        const bool stays = !requestShown(lastScreen_);
         if (scheduled.size() == notificationsBefore + 1) {
             const ui::LocalNotification notification = scheduled.back();
             note("the push waits as a notification \"" + notification.alertBody + "\"" +
-                 (stays ? "; her payment stays on the screen" : "; " + std::string(kRequester) + "'s pay screen took its place"));
+                 (stays ? "; her payment stays on the screen" : "; " + std::string(request.requester) + "'s pay screen took its place"));
             // In front, the phone hands the app its notification when it fires, a second later.
             bool fired = false;
             auto fires = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
@@ -253,18 +301,18 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     note("the bank recorded " + herPayment + " " + std::to_string(paid) + " time" + (paid == 1 ? "" : "s"));
     if (paid != 1) return false;
 
-    if (arrival == Arrival::requestPush) {
-        if (!waitFor(std::string(kRequester) + "'s pay screen, with 120,00 kr", [&] {
-                return requesterPayScreen(lastScreen_) && screenAtRest(lastScreen_) &&
-                       screenShows(lastScreen_, R"(label "Kr"\n\s*label "120"\n\s*label ",00"\n)");
+    if (pushed) {
+        if (!waitFor(std::string(request.requester) + "'s pay screen, with " + request.amount, [&] {
+                return requestShown(lastScreen_) && screenAtRest(lastScreen_) &&
+                       screenShows(lastScreen_, request.amountDrawn);
             }))
             return false;
     } else {
         if (!orderPayScreenAtRest(order)) return false;
     }
     note("she was shown her outcome on " + screenNumber(screens.outcomeAt) + ", and " +
-         (arrival == Arrival::requestPush ? std::string(kRequester) + "'s pay screen" : "the hotel's order") +
-         " opened on " + screenNumber(screens.otherAt));
+         (pushed ? std::string(request.requester) + "'s pay screen" : "the hotel's order") + " opened on " +
+         screenNumber(screens.otherAt));
     if (!screens.otherAt || *screens.otherAt <= *screens.outcomeAt) return false;
 
     if (arrival == Arrival::hotelLink) {
@@ -290,9 +338,9 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     std::string status;
     backend_->withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments)
-            if (payment.kestoTransactionId == "TX-1003") status = std::to_string(payment.status);
+            if (payment.kestoTransactionId == request.transactionId) status = std::to_string(payment.status);
     });
-    note("the bank has " + std::string(kRequester) + "'s request as " +
+    note("the bank has " + std::string(request.requester) + "'s request as " +
          (status == std::to_string(PaymentStatus::due) ? "still waiting for her" : "status " + status));
     return pushWaited && status != std::to_string(PaymentStatus::paid) && herPayments() - before == 1;
 }

@@ -138,9 +138,6 @@ std::string frameText(const platform::ui::Rect& r);
 // Oslo, as the contact journeys give them (ContactsJourney.cpp).
 void seedAddressBook();
 
-// The journeys' returning customer: her mobile number.
-inline constexpr const char* kReturningCustomer = kHerNumber;
-
 // Where the app has the bank carry out a payment to a business (a till's, a
 // web shop's, an invoice's).
 inline constexpr const char* kMerchantProcessPath = "/p2bMobileWebService/v1/payment/process";
@@ -179,6 +176,13 @@ std::vector<std::string> keyPresses(const std::string& text);
 // An item of a conversation as the bank keeps it: "a payment of 100 kr,
 // "Middag", fee 2.50 kr".
 std::string describeP2pItem(const P2pItem& item);
+
+// Live Brekke's waiting request of 120 kr to the returning customer: its id,
+// its status at the bank ("6" paid, "7" rejected), and the push that brings it
+// to her phone, its alert telling `shownAmount` (ConversationJourney.cpp).
+inline constexpr const char* kLiveRequestId = "7003";
+std::string liveRequestStatus(BackendDouble& backend);
+platform::Value liveRequestPush(const std::string& shownAmount);
 
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);

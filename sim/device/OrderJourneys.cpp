@@ -108,7 +108,20 @@ bool DeviceRun::twoOrdersBeforePay() {
                    screenAtRest(lastScreen_);
         }))
         return false;
-    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    // W1's registration may or may not reach the bank before W2 takes its
+    // place, as a request already on its way does, so the number the bank
+    // gives W2 differs from run to run: it is told as what it is.
+    std::string w2Id;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments)
+            if (payment.orderId == "W2" && payment.status == PaymentStatus::paid) w2Id = payment.kestoTransactionId;
+    });
+    const std::string w2IdAnswered = "&transactionId=" + w2Id + "&";
+    for (auto answer : hotelAnswers()) {
+        if (const auto at = answer.find(w2IdAnswered); !w2Id.empty() && at != std::string::npos)
+            answer.replace(at, w2IdAnswered.size(), "&transactionId=<the bank's id of W2's payment>&");
+        note("the hotel's app receives " + answer);
+    }
     const auto [w1Count, w1Amount] = paidForOrder("W1");
     const auto [w2Count, w2Amount] = paidForOrder("W2");
     note("the bank recorded " + std::to_string(w1Count) + " payment for W1 and " + std::to_string(w2Count) +
@@ -116,7 +129,7 @@ bool DeviceRun::twoOrdersBeforePay() {
     const auto w1 = answersFor("W1");
     const auto w2 = answersFor("W2");
     return hotelAnswers().size() == 2 && w1.size() == 1 && w1[0].starts_with("?status=999&") && w2.size() == 1 &&
-           w2[0].starts_with("?status=100&transactionId=") && w1Count == 0 && w2Count == 1 && w2Amount == 40000 &&
+           !w2Id.empty() && w2[0].starts_with("?status=100" + w2IdAnswered) && w1Count == 0 && w2Count == 1 && w2Amount == 40000 &&
            w1Amount == 0;
 }
 

@@ -255,6 +255,20 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "right after she asks a group member for money to settle a merchant's payment-request push arrives: she is "
          "shown the group again first, then the request's pay screen opens; the bank has her request once",
          [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::groupRequest, Arrival::requestPush); }},
+        {"pay-till-push-from-outside",
+         "right after her tap on Pay at the café's till she leaves the app, and a merchant's payment-request push "
+         "arrives; she opens it from the phone's notifications: she is shown her payment's outcome and receipt first, "
+         "then the request's pay screen opens; the bank has her payment once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::requestPushFromOutside); }},
+        {"pay-till-web-shop-push",
+         "right after her tap on Pay at the café's till a web shop's push asks her to pay its order: she is shown her "
+         "payment's outcome and receipt first, then the web shop's pay screen opens; the bank has her payment once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::webShopPush); }},
+        {"money-request-push-during-pay",
+         "she accepts Live Brekke's money-request push and pays it; right after her tap a merchant's payment-request "
+         "push arrives: she is shown the conversation with her payment first, then the request's pay screen opens; "
+         "the bank has the request paid once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::moneyRequest, Arrival::requestPush); }},
         {"pay-till-link-during-pay",
          "right after her tap on Pay at the café's till the hotel's app opens its payment link: she is shown her "
          "payment's outcome and receipt first, then the hotel's order opens; she cancels it and the hotel's app is "

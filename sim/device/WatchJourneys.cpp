@@ -319,14 +319,23 @@ bool DeviceRun::watchLogin() {
     typePasscode(kHerPin, "her PIN");
     if (!waitFor("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
         return false;
-    // The log-on's messages reach the watch in no fixed order (the timeout setting can come last), so wait
-    // for what the watch needs: the key press of the log-on and, after it, the session key.
+    // The log-on's messages reach the watch in no fixed order: the session
+    // key goes with every token the session is given, the timeout setting
+    // with the configuration's answer, and the bank answers these calls in
+    // either order. Each message stands alone at the watch, so the order is
+    // no fault. Wait for what the watch needs, the key press of the log-on
+    // and, after it, the session key, and for all the log-on sends (three
+    // session keys and the timeout setting); they are told by kind.
     const bool sessionAgain = waitFor("the watch holds her session again", [this, beforeLogOn] {
         const auto kinds = watch_->receivedKinds();
-        const auto press = std::find(kinds.begin() + std::min(beforeLogOn, kinds.size()), kinds.end(), "keyPress");
-        return press != kinds.end() && std::find(press, kinds.end(), "DHKey") != kinds.end();
+        const auto since = kinds.begin() + std::min(beforeLogOn, kinds.size());
+        const auto press = std::find(since, kinds.end(), "keyPress");
+        return press != kinds.end() && std::find(press, kinds.end(), "DHKey") != kinds.end() &&
+               std::count(since, kinds.end(), "DHKey") >= 3 &&
+               std::find(since, kinds.end(), "InactivityLogout") != kinds.end();
     });
-    noteWatchReceived();
+    note("what the log-on sent the watch, told by kind (it comes in no fixed order):");
+    noteWatchReceived(true);
     note("the watch asks the phone for the session values");
     const size_t replies = watch_->phoneReplies().size();
     watch_->sendToPhone(Value::object({{"dataType", "NOMOBILENUMBERPRESENT"}}), true);
